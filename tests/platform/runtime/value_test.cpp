@@ -1,6 +1,8 @@
 // The dynamic value: typed reads with empty values for other types, VALTYPE, == .
 #include "platform/runtime/value.h"
 
+#include "qstring_print.h"
+
 #include <gtest/gtest.h>
 
 using rt::Value;
