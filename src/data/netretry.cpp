@@ -1,0 +1,44 @@
+#include "data/netretry.h"
+
+#include <thread>
+
+namespace data {
+
+namespace {
+
+class CancelPrompt final : public LockRetryPrompt
+{
+public:
+    int ask(const QString &, const QString &, int) override { return kBoxReplyCancel; }
+    void wait(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+};
+
+std::shared_ptr<LockRetryPrompt> &installedPrompt()
+{
+    static std::shared_ptr<LockRetryPrompt> prompt = std::make_shared<CancelPrompt>();
+    return prompt;
+}
+
+} // namespace
+
+LockRetryPrompt &lockRetryPrompt() { return *installedPrompt(); }
+
+std::shared_ptr<LockRetryPrompt> setLockRetryPrompt(std::shared_ptr<LockRetryPrompt> prompt)
+{
+    std::shared_ptr<LockRetryPrompt> previous = installedPrompt();
+    installedPrompt() = prompt ? std::move(prompt) : std::make_shared<CancelPrompt>();
+    return previous;
+}
+
+bool retryWhileBlocked(const std::function<bool()> &attempt, const QString &text, LockRetryPrompt &prompt)
+{
+    for (;;) {
+        if (attempt())
+            return true;
+        if (prompt.ask(kNetLockCaption, text, kNetLockBoxStyle) != kBoxReplyRetry)
+            return false;
+        prompt.wait(kNetRetryWait);
+    }
+}
+
+} // namespace data
