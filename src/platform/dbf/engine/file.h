@@ -1,0 +1,60 @@
+// A POSIX file descriptor with whole-buffer reads and writes that report a Status, and
+// the fault seam the tests use to make writes fail after a number of bytes.
+#pragma once
+
+#include "platform/dbf/status.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace dbf {
+
+class File
+{
+public:
+    File() = default;
+    ~File();
+    File(const File &) = delete;
+    File &operator=(const File &) = delete;
+    File(File &&other) noexcept;
+    File &operator=(File &&other) noexcept;
+
+    // Opens an existing file; readWrite false opens it read-only.
+    static Result<File> open(const std::string &path, bool readWrite);
+    // Creates a new file (fails when it exists).
+    static Result<File> createNew(const std::string &path);
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    const std::string &path() const { return m_path; }
+    void setPath(std::string path) { m_path = std::move(path); }
+
+    // Reads up to `length` bytes at `offset`; returns the number read (short at the end).
+    Result<size_t> readAt(uint64_t offset, void *buffer, size_t length) const;
+    // Reads exactly `length` bytes or fails (Corrupt when the file is shorter).
+    Status readExact(uint64_t offset, void *buffer, size_t length) const;
+    // Writes all bytes or fails; a failed write may have written a prefix.
+    Status writeAt(uint64_t offset, std::string_view bytes);
+    Result<uint64_t> size() const;
+    Status truncate(uint64_t length);
+    Status sync();
+    // Device and inode: the identity that the in-process lock table keys on.
+    Result<std::pair<uint64_t, uint64_t>> identity() const;
+    void close();
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+};
+
+// Fault seam for tests: a disk with `bytes` more bytes of free space. Writes that extend a
+// file beyond it fail with ENOSPC after a short write, as a full disk does; overwriting
+// bytes inside a file needs no space. A negative budget (the default) switches it off.
+namespace faults {
+void setWriteBudget(int64_t bytes);
+int64_t writeBudget();
+} // namespace faults
+
+} // namespace dbf

@@ -1,0 +1,197 @@
+// In-process lock table and OFD byte-range locks.
+#include "platform/dbf/engine/locks.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <vector>
+
+namespace dbf {
+
+namespace {
+
+struct Held
+{
+    uint64_t length;
+    uint64_t owner;
+    LockMode mode;
+};
+
+struct FileEntry
+{
+    std::multimap<uint64_t, Held> byStart;
+    uint64_t maxLength = 1;
+};
+
+// Invariant: an entry exists for a range exactly while some Locker holds it.
+class LockTable
+{
+public:
+    static LockTable &instance()
+    {
+        static LockTable table;
+        return table;
+    }
+
+    bool tryAdd(std::pair<uint64_t, uint64_t> id, uint64_t start, uint64_t length, uint64_t owner, LockMode mode)
+    {
+        std::lock_guard guard(m_mutex);
+        FileEntry &entry = m_files[id];
+        const uint64_t from = start >= entry.maxLength - 1 ? start - (entry.maxLength - 1) : 0;
+        for (auto it = entry.byStart.lower_bound(from); it != entry.byStart.end() && it->first < start + length; ++it) {
+            const uint64_t end = it->first + it->second.length;
+            if (end <= start || it->second.owner == owner)
+                continue;
+            if (mode == LockMode::Exclusive || it->second.mode == LockMode::Exclusive)
+                return false;
+        }
+        entry.byStart.emplace(start, Held{length, owner, mode});
+        if (length > entry.maxLength)
+            entry.maxLength = length;
+        return true;
+    }
+
+    void remove(std::pair<uint64_t, uint64_t> id, uint64_t start, uint64_t length, uint64_t owner)
+    {
+        std::lock_guard guard(m_mutex);
+        auto fit = m_files.find(id);
+        if (fit == m_files.end())
+            return;
+        auto range = fit->second.byStart.equal_range(start);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second.owner == owner && it->second.length == length) {
+                fit->second.byStart.erase(it);
+                break;
+            }
+        }
+        if (fit->second.byStart.empty())
+            m_files.erase(fit);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::pair<uint64_t, uint64_t>, FileEntry> m_files;
+};
+
+std::atomic<uint64_t> g_nextOwner{1};
+// Some file systems (old NFS, a few FUSE mounts) lack OFD locks; then only the in-process
+// table protects, which is still right within one program.
+std::atomic<bool> g_ofdUnsupported{false};
+
+} // namespace
+
+Locker::Locker(const File &file) : m_file(&file), m_owner(g_nextOwner++)
+{
+    if (auto id = file.identity())
+        m_identity = *id;
+}
+
+Locker::~Locker() { unlockAll(); }
+
+Status Locker::ofdLock(int fd, uint64_t start, uint64_t length, short type)
+{
+    if (g_ofdUnsupported)
+        return {};
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(start);
+    fl.l_len = static_cast<off_t>(length);
+    fl.l_pid = 0;
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
+        return {};
+    const int err = errno;
+    if (err == EAGAIN || err == EACCES)
+        return Status(Code::Locked, m_file->path(), "range " + std::to_string(start) + " held elsewhere");
+    if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+        g_ofdUnsupported = true;
+        return {};
+    }
+    return ioError(m_file->path(), "lock", err);
+}
+
+Status Locker::lock(uint64_t start, uint64_t length, LockMode mode)
+{
+    auto it = m_held.find(start);
+    if (it != m_held.end() && it->second.length == length) {
+        if (it->second.mode == mode)
+            return {};
+        unlock(start, length); // mode change: release and take anew
+    }
+    if (!LockTable::instance().tryAdd(m_identity, start, length, m_owner, mode))
+        return Status(Code::Locked, m_file->path(), "range " + std::to_string(start) + " held by this program");
+    Status st = ofdLock(m_file->fd(), start, length, mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK);
+    if (!st) {
+        LockTable::instance().remove(m_identity, start, length, m_owner);
+        return st;
+    }
+    m_held[start] = Range{length, mode};
+    return {};
+}
+
+void Locker::unlock(uint64_t start, uint64_t length)
+{
+    auto it = m_held.find(start);
+    if (it == m_held.end() || it->second.length != length)
+        return;
+    m_held.erase(it);
+    LockTable::instance().remove(m_identity, start, length, m_owner);
+    if (m_file->isOpen()) {
+        ofdLock(m_file->fd(), start, length, F_UNLCK);
+        // Re-apply what this Locker still holds inside the released range.
+        for (const auto &[s, r] : m_held) {
+            if (s < start + length && s + r.length > start)
+                ofdLock(m_file->fd(), s, r.length, r.mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK);
+        }
+    }
+}
+
+void Locker::unlockAll()
+{
+    for (const auto &[s, r] : m_held) {
+        LockTable::instance().remove(m_identity, s, r.length, m_owner);
+        if (m_file->isOpen())
+            ofdLock(m_file->fd(), s, r.length, F_UNLCK);
+    }
+    m_held.clear();
+}
+
+bool Locker::holds(uint64_t start, uint64_t length) const
+{
+    auto it = m_held.find(start);
+    return it != m_held.end() && it->second.length == length;
+}
+
+Status Locker::rebind(const File &newFile)
+{
+    auto id = newFile.identity();
+    if (!id)
+        return id.status();
+    for (const auto &[s, r] : m_held) {
+        LockTable::instance().remove(m_identity, s, r.length, m_owner);
+        LockTable::instance().tryAdd(*id, s, r.length, m_owner, r.mode);
+        ofdLock(newFile.fd(), s, r.length, r.mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK);
+    }
+    m_file = &newFile;
+    m_identity = *id;
+    return {};
+}
+
+Status Locker::lockDescriptor(const File &file, uint64_t start, uint64_t length, LockMode mode)
+{
+    Locker probe(file);
+    Status st = probe.ofdLock(file.fd(), start, length, mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK);
+    probe.m_file = &file;
+    return st; // probe holds nothing in m_held, so its destructor releases nothing
+}
+
+Result<ScopedLock> ScopedLock::take(Locker &locker, uint64_t start, uint64_t length, LockMode mode)
+{
+    Status st = locker.lock(start, length, mode);
+    if (!st)
+        return st;
+    return ScopedLock(locker, start, length);
+}
+
+} // namespace dbf

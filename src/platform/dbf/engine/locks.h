@@ -1,0 +1,99 @@
+// Byte-range locks as the DBFCDX drivers take them, seen by other processes through
+// open-file-description locks (F_OFD_SETLK) and by other servers of this process through
+// an in-process lock table (a second open of a file in one program conflicts like a
+// second workstation). Every lock is non-blocking.
+//
+// Lock states of one range held by one Locker:
+//   (1) free -> held: in-process table first, then the OFD lock; when the OFD lock is
+//       refused the in-process entry is removed again, so no half-taken lock remains.
+//   (2) held -> free: exactly the range taken is released; ranges of the same Locker that
+//       overlap it (a record lock inside a file lock) are re-applied, because an OFD unlock
+//       would punch a hole into them.
+//   (3) closing the descriptor drops all OFD locks; ~Locker drops the in-process entries.
+#pragma once
+
+#include "platform/dbf/engine/file.h"
+#include "platform/dbf/status.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+namespace dbf {
+
+enum class LockMode { Shared, Exclusive };
+
+class Locker
+{
+public:
+    // REQUIRES: file stays open and at the same inode while the Locker holds locks
+    // (rebind() after a file is replaced).
+    explicit Locker(const File &file);
+    ~Locker();
+    Locker(const Locker &) = delete;
+    Locker &operator=(const Locker &) = delete;
+
+    // Takes [start, start+length) or fails with Locked when another holder has it.
+    // Taking a range this Locker already holds in the same mode succeeds at once.
+    Status lock(uint64_t start, uint64_t length, LockMode mode);
+    void unlock(uint64_t start, uint64_t length);
+    void unlockAll();
+    bool holds(uint64_t start, uint64_t length) const;
+    size_t heldCount() const { return m_held.size(); }
+    // Moves every held lock to another descriptor of a new inode (after an atomic replace);
+    // the in-process entries move with it. REQUIRES: newFile already holds the OFD locks or
+    // nobody else can take them.
+    Status rebind(const File &newFile);
+    // An OFD lock on a file no Locker manages yet (a packed copy before it replaces the
+    // table); it stays with that descriptor.
+    static Status lockDescriptor(const File &file, uint64_t start, uint64_t length, LockMode mode);
+
+private:
+    Status ofdLock(int fd, uint64_t start, uint64_t length, short type);
+    struct Range
+    {
+        uint64_t length;
+        LockMode mode;
+    };
+    const File *m_file;
+    std::pair<uint64_t, uint64_t> m_identity{0, 0};
+    uint64_t m_owner;
+    std::map<uint64_t, Range> m_held; // by start
+};
+
+// Holds one range for a scope (the append lock, the memo allocation lock).
+class ScopedLock
+{
+public:
+    ScopedLock() = default;
+    ScopedLock(Locker &locker, uint64_t start, uint64_t length) : m_locker(&locker), m_start(start), m_length(length)
+    {
+    }
+    ~ScopedLock() { release(); }
+    ScopedLock(ScopedLock &&other) noexcept { *this = std::move(other); }
+    ScopedLock &operator=(ScopedLock &&other) noexcept
+    {
+        release();
+        m_locker = other.m_locker;
+        m_start = other.m_start;
+        m_length = other.m_length;
+        other.m_locker = nullptr;
+        return *this;
+    }
+    // Takes the lock; on failure the guard stays empty.
+    static Result<ScopedLock> take(Locker &locker, uint64_t start, uint64_t length,
+                                   LockMode mode = LockMode::Exclusive);
+    void release()
+    {
+        if (m_locker)
+            m_locker->unlock(m_start, m_length);
+        m_locker = nullptr;
+    }
+
+private:
+    Locker *m_locker = nullptr;
+    uint64_t m_start = 0;
+    uint64_t m_length = 0;
+};
+
+} // namespace dbf

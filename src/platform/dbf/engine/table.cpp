@@ -1,0 +1,987 @@
+// The table writer and reader; invariants are listed in table.h.
+#include "platform/dbf/engine/table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <unistd.h>
+
+namespace dbf {
+
+using namespace format;
+
+namespace {
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\0'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string baseOf(const std::string &path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string withExtension(const std::string &path, const std::string &ext)
+{
+    const std::string base = baseOf(path);
+    const auto dot = base.find_last_of('.');
+    const std::string stem = dot == std::string::npos ? base : base.substr(0, dot);
+    const std::string dir = path.size() > base.size() ? path.substr(0, path.size() - base.size()) : std::string();
+    return dir + stem + ext;
+}
+
+bool isMemoType(char type) { return type == 'M' || type == 'G' || type == 'W'; }
+
+void todayBytes(uint8_t *out)
+{
+    const rt::Date today = rt::Date::today();
+    out[0] = static_cast<uint8_t>(std::max(0, today.year() - 1900));
+    out[1] = static_cast<uint8_t>(today.month());
+    out[2] = static_cast<uint8_t>(today.day());
+}
+
+} // namespace
+
+std::string findFileNoCase(const std::string &dir, const std::string &name)
+{
+    const std::string exact = dir + "/" + name;
+    if (::access(exact.c_str(), F_OK) == 0)
+        return exact;
+    DIR *d = ::opendir(dir.c_str());
+    if (!d)
+        return {};
+    std::string found;
+    while (dirent *e = ::readdir(d)) {
+        if (equalsNoCase(e->d_name, name)) {
+            found = dir + "/" + e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+std::string resolvePathNoCase(const std::string &path)
+{
+    if (::access(path.c_str(), F_OK) == 0)
+        return path;
+    const std::string base = baseOf(path);
+    const std::string dir = path.size() > base.size() ? path.substr(0, path.size() - base.size() - 1) : ".";
+    return findFileNoCase(dir.empty() ? "/" : dir, base);
+}
+
+// ---------------------------------------------------------------- create
+
+Status Table::checkFields(std::vector<FieldDef> &fields, const std::string &path)
+{
+    if (fields.empty())
+        return Status(Code::InvalidArgument, path, "no fields");
+    if (fields.size() > kMaxFields)
+        return Status(Code::InvalidArgument, path, "more than 255 fields");
+    uint32_t offset = 1;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        FieldDef &f = fields[i];
+        if (f.name.empty() || f.name.size() > kMaxFieldName || !std::isalpha(static_cast<unsigned char>(f.name[0])))
+            return Status(Code::InvalidArgument, path, "bad field name '" + f.name + "'");
+        for (char c : f.name) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+                return Status(Code::InvalidArgument, path, "bad field name '" + f.name + "'");
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (equalsNoCase(fields[j].name, f.name))
+                return Status(Code::InvalidArgument, path, "field name '" + f.name + "' twice");
+        }
+        f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(f.type)));
+        switch (f.type) {
+        case 'C':
+            if (f.length < 1 || f.length > 254 || f.decimals != 0)
+                return Status(Code::InvalidArgument, path, "bad width of character field " + f.name);
+            break;
+        case 'N':
+            if (f.length < 1 || f.length > 20 || (f.decimals > 0 && f.decimals + 2 > f.length))
+                return Status(Code::InvalidArgument, path, "bad width of numeric field " + f.name);
+            break;
+        case 'D': f.length = 8; f.decimals = 0; break;
+        case 'L': f.length = 1; f.decimals = 0; break;
+        case 'M': f.length = static_cast<uint16_t>(kMemoPointerWidth); f.decimals = 0; break;
+        default: return Status(Code::InvalidArgument, path, std::string("unsupported field type '") + f.type + "'");
+        }
+        f.offset = offset;
+        offset += f.length;
+    }
+    if (offset > kMaxRecordLength)
+        return Status(Code::InvalidArgument, path, "record longer than 65535 bytes");
+    return {};
+}
+
+Status Table::create(const std::string &path, std::vector<FieldDef> fields, const CreateOptions &options)
+{
+    DBF_RETURN_IF_ERROR(checkFields(fields, path));
+    if (!resolvePathNoCase(path).empty())
+        return Status(Code::InvalidArgument, path, "file exists");
+    const bool memo = std::any_of(fields.begin(), fields.end(), [](const FieldDef &f) { return f.type == 'M'; });
+    const uint32_t headerLength = static_cast<uint32_t>(kHeaderSize + kDescriptorSize * fields.size() + 1);
+    const uint32_t recordLength = fields.back().offset + fields.back().length;
+
+    std::string bytes(headerLength + 1, '\0');
+    auto *h = reinterpret_cast<uint8_t *>(bytes.data());
+    h[kOffVersion] = memo ? kVersionFoxMemo : kVersionPlain;
+    todayBytes(h + kOffUpdated);
+    putLe32(h + kOffRecordCount, 0);
+    putLe16(h + kOffHeaderLength, static_cast<uint16_t>(headerLength));
+    putLe16(h + kOffRecordLength, static_cast<uint16_t>(recordLength));
+    h[kOffFlags] = options.productionIndex ? kFlagProductionIndex : 0;
+    h[kOffCodePage] = kCodePageAnsi;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        uint8_t *d = h + kHeaderSize + i * kDescriptorSize;
+        std::string upper = fields[i].name;
+        for (char &c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::memcpy(d, upper.data(), upper.size());
+        d[kDescOffType] = static_cast<uint8_t>(fields[i].type);
+        putLe32(d + kDescOffOffset, fields[i].offset);
+        d[kDescOffLength] = static_cast<uint8_t>(fields[i].length);
+        d[kDescOffDecimals] = fields[i].decimals;
+    }
+    h[headerLength - 1] = kHeaderTerminator;
+    h[headerLength] = kEndOfFile;
+
+    // The memo file first, the table last and by rename: a failed create leaves no table.
+    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    std::string memoPath;
+    if (memo) {
+        uint32_t bs = options.memoBlockSize;
+        if (bs < 32 || bs > 16384)
+            return Status(Code::InvalidArgument, path, "bad memo block size");
+        memoPath = withExtension(path, ".fpt");
+        std::string mh(kFptHeaderSize, '\0');
+        auto *m = reinterpret_cast<uint8_t *>(mh.data());
+        putBe32(m + kFptOffNextFree, static_cast<uint32_t>((kFptHeaderSize + bs - 1) / bs));
+        putBe16(m + kFptOffBlockSize, static_cast<uint16_t>(bs));
+        const std::string memoTmp = memoPath + ".tmp" + std::to_string(::getpid());
+        auto mf = File::createNew(memoTmp);
+        if (!mf)
+            return mf.status();
+        Status st = mf->writeAt(0, mh);
+        if (st)
+            st = mf->sync();
+        mf->close();
+        if (st && std::rename(memoTmp.c_str(), memoPath.c_str()) != 0)
+            st = ioError(memoPath, "rename", errno);
+        if (!st) {
+            std::remove(memoTmp.c_str());
+            return st;
+        }
+    }
+    auto f = File::createNew(tmp);
+    if (!f) {
+        if (memo)
+            std::remove(memoPath.c_str());
+        return f.status();
+    }
+    Status st = f->writeAt(0, bytes);
+    if (st)
+        st = f->sync();
+    f->close();
+    if (st && std::rename(tmp.c_str(), path.c_str()) != 0)
+        st = ioError(path, "rename", errno);
+    if (!st) {
+        std::remove(tmp.c_str());
+        if (memo)
+            std::remove(memoPath.c_str());
+    }
+    return st;
+}
+
+// ---------------------------------------------------------------- open
+
+Result<std::unique_ptr<Table>> Table::open(const std::string &path, const OpenOptions &options)
+{
+    const std::string resolved = resolvePathNoCase(path);
+    if (resolved.empty())
+        return Status(Code::NotFound, path, "table file does not exist");
+    std::unique_ptr<Table> t(new Table());
+    t->m_options = options;
+    auto file = File::open(resolved, !options.readOnly);
+    if (!file)
+        return file.status();
+    t->m_dbf = std::move(*file);
+    t->m_locker = std::make_unique<Locker>(t->m_dbf);
+    // Exclusive and shared opens refuse each other (our own open-mode byte).
+    const LockMode mode = options.shared ? LockMode::Shared : LockMode::Exclusive;
+    Status st = t->m_locker->lock(kOpenModeLock, 1, mode);
+    if (!st) {
+        if (st.code() == Code::Locked)
+            return Status(Code::Locked, resolved, options.shared ? "table is open exclusively elsewhere"
+                                                                 : "table is open elsewhere");
+        return st;
+    }
+    DBF_RETURN_IF_ERROR(t->load());
+    DBF_RETURN_IF_ERROR(t->openMemo());
+    return t;
+}
+
+Status Table::load()
+{
+    const std::string &p = m_dbf.path();
+    auto size = m_dbf.size();
+    if (!size)
+        return size.status();
+    if (*size < kHeaderSize)
+        return corruption(p, 0, "file shorter than the table header");
+    uint8_t h[kHeaderSize];
+    DBF_RETURN_IF_ERROR(m_dbf.readExact(0, h, kHeaderSize));
+    m_version = h[kOffVersion];
+    m_flags = h[kOffFlags];
+    m_codePage = h[kOffCodePage];
+    m_headerLength = le16(h + kOffHeaderLength);
+    m_recordLength = le16(h + kOffRecordLength);
+    const uint32_t headerCount = le32(h + kOffRecordCount);
+    if (m_headerLength < kHeaderSize + kDescriptorSize + 1)
+        return corruption(p, kOffHeaderLength, "header length too small");
+    if (m_headerLength > *size)
+        return corruption(p, kOffHeaderLength, "header length beyond the end of the file");
+    if (m_recordLength < 2)
+        return corruption(p, kOffRecordLength, "record length too small");
+
+    std::string desc(m_headerLength - kHeaderSize, '\0');
+    DBF_RETURN_IF_ERROR(m_dbf.readExact(kHeaderSize, desc.data(), desc.size()));
+    uint32_t offset = 1;
+    size_t pos = 0;
+    bool terminated = false;
+    while (pos < desc.size()) {
+        if (static_cast<uint8_t>(desc[pos]) == kHeaderTerminator) {
+            terminated = true;
+            break;
+        }
+        if (pos + kDescriptorSize > desc.size())
+            return corruption(p, static_cast<int64_t>(kHeaderSize + pos), "field descriptor runs past the header");
+        const auto *d = reinterpret_cast<const uint8_t *>(desc.data() + pos);
+        FieldDef f;
+        size_t nameLen = 0;
+        while (nameLen < kDescNameLength && d[nameLen] != 0)
+            ++nameLen;
+        f.name.assign(reinterpret_cast<const char *>(d), nameLen);
+        f.type = static_cast<char>(std::toupper(d[kDescOffType]));
+        f.length = d[kDescOffLength];
+        f.decimals = d[kDescOffDecimals];
+        if (f.type == 'C' && f.decimals > 0) { // Clipper's long character fields
+            f.length = static_cast<uint16_t>(f.length + 256 * f.decimals);
+            f.decimals = 0;
+        }
+        if (f.length == 0)
+            return corruption(p, static_cast<int64_t>(kHeaderSize + pos + kDescOffLength), "field of width 0");
+        f.offset = offset;
+        offset += f.length;
+        if (offset > m_recordLength)
+            return corruption(p, static_cast<int64_t>(kHeaderSize + pos), "fields longer than the record");
+        m_fields.push_back(std::move(f));
+        pos += kDescriptorSize;
+    }
+    if (!terminated && m_fields.empty())
+        return corruption(p, kHeaderSize, "no field descriptors");
+    if (m_fields.empty())
+        return corruption(p, kHeaderSize, "table without fields");
+
+    const uint32_t byFile = static_cast<uint32_t>((*size - m_headerLength) / m_recordLength);
+    // The file size is the truth: a cut-off append left records the header does not count
+    // yet; a shortened file holds fewer than it says.
+    m_repaired = byFile != headerCount;
+    m_count = byFile;
+    return {};
+}
+
+Status Table::openMemo()
+{
+    const bool needsMemo =
+        std::any_of(m_fields.begin(), m_fields.end(), [](const FieldDef &f) { return isMemoType(f.type); });
+    if (!needsMemo)
+        return {};
+    m_dbtMemo = m_version == kVersionDbaseMemo;
+    const std::string want = withExtension(m_dbf.path(), m_dbtMemo ? ".dbt" : ".fpt");
+    const std::string found = resolvePathNoCase(want);
+    if (found.empty())
+        return Status(Code::NotFound, want, "memo file missing");
+    auto f = File::open(found, !m_options.readOnly);
+    if (!f)
+        return f.status();
+    m_memo = std::move(*f);
+    m_memoLocker = std::make_unique<Locker>(m_memo);
+    if (m_dbtMemo) {
+        m_memoBlockSize = kDbtBlockSize;
+        return {};
+    }
+    uint8_t mh[8];
+    auto got = m_memo.readAt(0, mh, sizeof mh);
+    if (!got)
+        return got.status();
+    if (*got < sizeof mh)
+        return corruption(found, 0, "memo file shorter than its header");
+    uint32_t bs = be32(mh + 4);
+    if (bs == 0 || bs > 65536)
+        bs = be16(mh + kFptOffBlockSize);
+    if (bs == 0)
+        return corruption(found, kFptOffBlockSize, "memo block size 0");
+    m_memoBlockSize = bs;
+    return {};
+}
+
+Table::~Table() { close(); }
+
+void Table::close()
+{
+    if (!m_dbf.isOpen())
+        return;
+    if (m_modified && !m_options.readOnly) {
+        uint8_t d[3];
+        todayBytes(d);
+        (void)m_dbf.writeAt(kOffUpdated, std::string_view(reinterpret_cast<const char *>(d), 3));
+    }
+    m_lockedRecords.clear();
+    m_fileLocked = false;
+    if (m_memoLocker)
+        m_memoLocker->unlockAll();
+    if (m_locker)
+        m_locker->unlockAll();
+    m_memo.close();
+    m_dbf.close();
+    m_memoLocker.reset();
+    m_locker.reset();
+}
+
+Status Table::checkOpen() const
+{
+    if (!m_dbf.isOpen())
+        return Status(Code::Closed, {}, "table is closed");
+    return {};
+}
+
+Status Table::checkWritable() const
+{
+    DBF_RETURN_IF_ERROR(checkOpen());
+    if (m_options.readOnly)
+        return Status(Code::ReadOnly, path(), "table opened read-only");
+    return {};
+}
+
+int Table::fieldIndex(std::string_view name) const
+{
+    name = trimmed(name);
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (equalsNoCase(m_fields[i].name, name))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Result<uint32_t> Table::refreshRecordCount()
+{
+    DBF_RETURN_IF_ERROR(checkOpen());
+    auto size = m_dbf.size();
+    if (!size)
+        return size.status();
+    m_count = *size < m_headerLength ? 0 : static_cast<uint32_t>((*size - m_headerLength) / m_recordLength);
+    return m_count;
+}
+
+Status Table::readRecord(uint32_t recno, std::string &out)
+{
+    DBF_RETURN_IF_ERROR(checkOpen());
+    if (recno == 0)
+        return Status(Code::NotFound, path(), "record 0");
+    if (recno > m_count) {
+        auto c = refreshRecordCount();
+        if (!c)
+            return c.status();
+        if (recno > m_count)
+            return Status(Code::NotFound, path(), "record " + std::to_string(recno) + " beyond the end");
+    }
+    out.resize(m_recordLength);
+    auto got = m_dbf.readAt(recordOffset(recno), out.data(), m_recordLength);
+    if (!got)
+        return got.status();
+    if (*got != m_recordLength) { // cut behind our back (another program packed)
+        refreshRecordCount();
+        return Status(Code::NotFound, path(), "record " + std::to_string(recno) + " beyond the end");
+    }
+    return {};
+}
+
+std::string Table::blankRecord() const { return std::string(m_recordLength, ' '); }
+
+// ---------------------------------------------------------------- field codecs
+
+FieldValue Table::decode(int field, std::string_view record) const
+{
+    if (field < 0 || static_cast<size_t>(field) >= m_fields.size() || record.size() < m_recordLength)
+        return std::monostate{};
+    const FieldDef &f = m_fields[field];
+    const std::string_view raw = record.substr(f.offset, f.length);
+    const auto *u = reinterpret_cast<const uint8_t *>(raw.data());
+    switch (f.type) {
+    case 'C':
+    case 'V':
+    case 'Q': return std::string(raw);
+    case 'N':
+    case 'F': {
+        const std::string_view t = trimmed(raw);
+        if (t.empty())
+            return rt::Decimal(0);
+        auto d = rt::Decimal::parse(t, '.');
+        if (!d)
+            d = rt::Decimal::parse(t, ','); // some writers use a comma
+        return d ? *d : rt::Decimal(0);
+    }
+    case 'D': return rt::Date::fromDtos(raw);
+    case 'L': {
+        const char c = raw.empty() ? ' ' : raw[0];
+        if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
+            return true;
+        if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
+            return false;
+        return std::monostate{};
+    }
+    case 'I':
+        if (f.length == 4)
+            return rt::Decimal(static_cast<long long>(static_cast<int32_t>(le32(u))));
+        return rt::Decimal(0);
+    case 'Y':
+        if (f.length == 8) {
+            const int64_t v = static_cast<int64_t>(le32(u) | (static_cast<uint64_t>(le32(u + 4)) << 32));
+            return rt::Decimal::fromMantissa(v, 4);
+        }
+        return rt::Decimal(0);
+    case 'B':
+        if (f.length == 8) {
+            double v;
+            std::memcpy(&v, u, 8);
+            return rt::Decimal::fromDouble(v, f.decimals);
+        }
+        return rt::Decimal(0);
+    case 'T':
+        if (f.length == 8)
+            return rt::Date::fromJulianDay(static_cast<int32_t>(le32(u)));
+        return rt::Date();
+    case 'M':
+    case 'G':
+    case 'W': return std::string(); // memos through readMemo
+    default: return std::monostate{};
+    }
+}
+
+Status Table::encode(int field, const FieldValue &value, std::string &record) const
+{
+    if (field < 0 || static_cast<size_t>(field) >= m_fields.size())
+        return Status(Code::NotFound, path(), "no field " + std::to_string(field + 1));
+    if (record.size() < m_recordLength)
+        return Status(Code::InvalidArgument, path(), "record buffer too short");
+    const FieldDef &f = m_fields[field];
+    char *out = record.data() + f.offset;
+    auto wrongType = [&] {
+        return Status(Code::InvalidArgument, path(), "value of the wrong type for field " + f.name);
+    };
+    switch (f.type) {
+    case 'C': {
+        const auto *s = std::get_if<std::string>(&value);
+        if (!s && !std::holds_alternative<std::monostate>(value))
+            return wrongType();
+        std::memset(out, ' ', f.length);
+        if (s)
+            std::memcpy(out, s->data(), std::min<size_t>(s->size(), f.length));
+        return {};
+    }
+    case 'N':
+    case 'F': {
+        rt::Decimal d(0);
+        if (const auto *n = std::get_if<rt::Decimal>(&value))
+            d = *n;
+        else if (!std::holds_alternative<std::monostate>(value))
+            return wrongType();
+        std::string text = d.rounded(f.decimals).toString(f.decimals);
+        if (text == "-0" || (text.rfind("-0.", 0) == 0 && text.find_first_not_of("-0.") == std::string::npos))
+            text.erase(0, 1); // negative zero after rounding
+        if (text.size() > f.length) {
+            return Status(Code::DoesNotFit, path(),
+                          "value " + d.toString() + " does not fit field " + f.name + " (N" + std::to_string(f.length)
+                              + "." + std::to_string(f.decimals) + ")");
+        }
+        std::memset(out, ' ', f.length);
+        std::memcpy(out + f.length - text.size(), text.data(), text.size());
+        return {};
+    }
+    case 'D': {
+        rt::Date d;
+        if (const auto *v = std::get_if<rt::Date>(&value))
+            d = *v;
+        else if (!std::holds_alternative<std::monostate>(value))
+            return wrongType();
+        const std::string text = d.toDtos();
+        std::memcpy(out, text.data(), std::min<size_t>(text.size(), f.length));
+        return {};
+    }
+    case 'L': {
+        if (const auto *b = std::get_if<bool>(&value))
+            out[0] = *b ? 'T' : 'F';
+        else if (std::holds_alternative<std::monostate>(value))
+            out[0] = 'F';
+        else
+            return wrongType();
+        return {};
+    }
+    default: return Status(Code::Unsupported, path(), std::string("writing field type ") + f.type);
+    }
+}
+
+Result<uint32_t> Table::memoPointer(int field, std::string_view record) const
+{
+    const FieldDef &f = m_fields[field];
+    const std::string_view raw = record.substr(f.offset, f.length);
+    if (f.length == kVfpMemoPointerWidth)
+        return le32(reinterpret_cast<const uint8_t *>(raw.data()));
+    const std::string_view t = trimmed(raw);
+    uint64_t v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9')
+            return corruption(path(), -1, "memo pointer of field " + f.name + " is not a number");
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+        if (v > 0xFFFFFFFFu)
+            return corruption(path(), -1, "memo pointer of field " + f.name + " too large");
+    }
+    return static_cast<uint32_t>(v);
+}
+
+Result<std::string> Table::readMemo(int field, std::string_view record) const
+{
+    DBF_RETURN_IF_ERROR(checkOpen());
+    if (field < 0 || static_cast<size_t>(field) >= m_fields.size() || !isMemoType(m_fields[field].type))
+        return Status(Code::InvalidArgument, path(), "not a memo field");
+    if (record.size() < m_recordLength)
+        return Status(Code::InvalidArgument, path(), "record buffer too short");
+    auto ptr = memoPointer(field, record);
+    if (!ptr)
+        return ptr.status();
+    if (*ptr == 0)
+        return std::string();
+    if (!m_memo.isOpen())
+        return Status(Code::NotFound, path(), "memo file missing");
+    auto size = m_memo.size();
+    if (!size)
+        return size.status();
+    const uint64_t at = static_cast<uint64_t>(*ptr) * m_memoBlockSize;
+    if (m_dbtMemo) {
+        if (at >= *size)
+            return corruption(m_memo.path(), static_cast<int64_t>(at), "memo block beyond the end");
+        std::string text;
+        char buf[kDbtBlockSize];
+        uint64_t pos = at;
+        while (pos < *size) {
+            auto got = m_memo.readAt(pos, buf, sizeof buf);
+            if (!got)
+                return got.status();
+            if (*got == 0)
+                break;
+            const char *end = static_cast<const char *>(std::memchr(buf, kEndOfFile, *got));
+            if (end) {
+                text.append(buf, static_cast<size_t>(end - buf));
+                return text;
+            }
+            text.append(buf, *got);
+            pos += *got;
+        }
+        return text;
+    }
+    if (at < kFptHeaderSize || at + kFptBlockHeaderSize > *size)
+        return corruption(m_memo.path(), static_cast<int64_t>(at), "memo block beyond the end");
+    uint8_t bh[kFptBlockHeaderSize];
+    DBF_RETURN_IF_ERROR(m_memo.readExact(at, bh, sizeof bh));
+    const uint32_t length = be32(bh + 4);
+    if (at + kFptBlockHeaderSize + length > *size)
+        return corruption(m_memo.path(), static_cast<int64_t>(at), "memo length beyond the end");
+    std::string text(length, '\0');
+    DBF_RETURN_IF_ERROR(m_memo.readExact(at + kFptBlockHeaderSize, text.data(), length));
+    return text;
+}
+
+Status Table::putMemo(int field, std::string_view text, std::string &record)
+{
+    DBF_RETURN_IF_ERROR(checkWritable());
+    if (field < 0 || static_cast<size_t>(field) >= m_fields.size() || !isMemoType(m_fields[field].type))
+        return Status(Code::InvalidArgument, path(), "not a memo field");
+    const FieldDef &f = m_fields[field];
+    if (m_dbtMemo)
+        return Status(Code::Unsupported, m_memo.path(), "dBASE III memo files are read only");
+    if (!m_memo.isOpen())
+        return Status(Code::NotFound, path(), "memo file missing");
+    uint32_t block = 0;
+    if (!text.empty()) {
+        if (text.size() > 0x7FFFFFF0u)
+            return Status(Code::DoesNotFit, m_memo.path(), "memo too long");
+        auto guard = ScopedLock::take(*m_memoLocker, kFptLock, kFptLockLength);
+        if (!guard)
+            return guard.status();
+        uint8_t mh[4];
+        DBF_RETURN_IF_ERROR(m_memo.readExact(kFptOffNextFree, mh, 4));
+        auto size = m_memo.size();
+        if (!size)
+            return size.status();
+        // Never trust a stale next-free pointer below the end of the file.
+        const uint64_t bySize = (*size + m_memoBlockSize - 1) / m_memoBlockSize;
+        uint64_t next = std::max<uint64_t>(be32(mh), bySize);
+        next = std::max<uint64_t>(next, (kFptHeaderSize + m_memoBlockSize - 1) / m_memoBlockSize);
+        const uint64_t blocks = (kFptBlockHeaderSize + text.size() + m_memoBlockSize - 1) / m_memoBlockSize;
+        if (next + blocks > 0xFFFFFFFFu)
+            return Status(Code::DoesNotFit, m_memo.path(), "memo file full");
+        std::string bytes(blocks * m_memoBlockSize, '\0');
+        auto *b = reinterpret_cast<uint8_t *>(bytes.data());
+        putBe32(b, kFptTypeText);
+        putBe32(b + 4, static_cast<uint32_t>(text.size()));
+        std::memcpy(bytes.data() + kFptBlockHeaderSize, text.data(), text.size());
+        Status st = m_memo.writeAt(next * m_memoBlockSize, bytes);
+        if (!st) {
+            (void)m_memo.truncate(*size);
+            return st;
+        }
+        uint8_t nh[4];
+        putBe32(nh, static_cast<uint32_t>(next + blocks));
+        DBF_RETURN_IF_ERROR(m_memo.writeAt(kFptOffNextFree, std::string_view(reinterpret_cast<char *>(nh), 4)));
+        block = static_cast<uint32_t>(next);
+    }
+    char *out = record.data() + f.offset;
+    if (f.length == kVfpMemoPointerWidth) {
+        putLe32(reinterpret_cast<uint8_t *>(out), block);
+    } else {
+        std::memset(out, ' ', f.length);
+        if (block != 0) {
+            const std::string digits = std::to_string(block);
+            if (digits.size() > f.length)
+                return Status(Code::DoesNotFit, path(), "memo pointer does not fit");
+            std::memcpy(out + f.length - digits.size(), digits.data(), digits.size());
+        }
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- locks
+
+uint64_t Table::recordLockOffset(uint32_t recno) const
+{
+    if (m_options.scheme == LockScheme::Fox)
+        return foxRecordLock(recno);
+    return kClipperHeaderLock + recordOffset(recno);
+}
+
+uint64_t Table::headerLockOffset() const
+{
+    return m_options.scheme == LockScheme::Fox ? kFoxHeaderLock : kClipperHeaderLock;
+}
+
+Status Table::lockRecord(uint32_t recno)
+{
+    DBF_RETURN_IF_ERROR(checkOpen());
+    if (recno == 0 || (m_options.scheme == LockScheme::Fox && recno > kFoxMaxRecords))
+        return Status(Code::InvalidArgument, path(), "no record " + std::to_string(recno));
+    if (!m_options.shared || holdsRecordLock(recno))
+        return {};
+    Status st = m_locker->lock(recordLockOffset(recno), 1, LockMode::Exclusive);
+    if (!st)
+        return st;
+    m_lockedRecords.push_back(recno);
+    return {};
+}
+
+void Table::unlockRecord(uint32_t recno)
+{
+    auto it = std::find(m_lockedRecords.begin(), m_lockedRecords.end(), recno);
+    if (it == m_lockedRecords.end())
+        return;
+    m_lockedRecords.erase(it);
+    m_locker->unlock(recordLockOffset(recno), 1);
+}
+
+void Table::unlockAllRecords()
+{
+    if (!m_locker)
+        return;
+    for (uint32_t r : m_lockedRecords)
+        m_locker->unlock(recordLockOffset(r), 1);
+    m_lockedRecords.clear();
+}
+
+bool Table::holdsRecordLock(uint32_t recno) const
+{
+    return std::find(m_lockedRecords.begin(), m_lockedRecords.end(), recno) != m_lockedRecords.end();
+}
+
+Status Table::lockFile()
+{
+    DBF_RETURN_IF_ERROR(checkOpen());
+    if (!m_options.shared || m_fileLocked)
+        return {};
+    const bool fox = m_options.scheme == LockScheme::Fox;
+    Status st = m_locker->lock(fox ? kFoxFileLockStart : kClipperFileLockStart,
+                               fox ? kFoxFileLockLength : kClipperFileLockLength, LockMode::Exclusive);
+    if (st)
+        m_fileLocked = true;
+    return st;
+}
+
+void Table::unlockFile()
+{
+    if (!m_fileLocked)
+        return;
+    const bool fox = m_options.scheme == LockScheme::Fox;
+    m_locker->unlock(fox ? kFoxFileLockStart : kClipperFileLockStart,
+                     fox ? kFoxFileLockLength : kClipperFileLockLength);
+    m_fileLocked = false;
+}
+
+bool Table::mayWrite(uint32_t recno) const
+{
+    return !m_options.shared || m_fileLocked || holdsRecordLock(recno);
+}
+
+Result<ScopedLock> Table::lockHeader()
+{
+    if (!m_options.shared)
+        return ScopedLock();
+    return ScopedLock::take(*m_locker, headerLockOffset(), 1);
+}
+
+void Table::addHook(std::shared_ptr<RecordHook> hook) { m_hooks.push_back(std::move(hook)); }
+
+void Table::removeHook(const std::shared_ptr<RecordHook> &hook)
+{
+    m_hooks.erase(std::remove(m_hooks.begin(), m_hooks.end(), hook), m_hooks.end());
+}
+
+// ---------------------------------------------------------------- writes
+
+Status Table::writeHeaderCount(uint32_t count)
+{
+    uint8_t h[7];
+    todayBytes(h);
+    putLe32(h + 3, count);
+    return m_dbf.writeAt(kOffUpdated, std::string_view(reinterpret_cast<char *>(h), sizeof h));
+}
+
+Result<uint32_t> Table::append(std::string_view record)
+{
+    DBF_RETURN_IF_ERROR(checkWritable());
+    if (record.size() != m_recordLength)
+        return Status(Code::InvalidArgument, path(), "record of the wrong length");
+    auto header = lockHeader();
+    if (!header)
+        return header.status();
+    auto count = refreshRecordCount();
+    if (!count)
+        return count.status();
+    const uint32_t recno = *count + 1;
+    if (m_options.scheme == LockScheme::Fox && recno > kFoxMaxRecords)
+        return Status(Code::DoesNotFit, path(), "table full");
+    DBF_RETURN_IF_ERROR(lockRecord(recno));
+    const RecordChange change{recno, ChangeKind::Append, {}, record};
+    for (size_t i = 0; i < m_hooks.size(); ++i) {
+        Status st = m_hooks[i]->beforeWrite(change);
+        if (!st) {
+            for (size_t j = 0; j < i; ++j)
+                m_hooks[j]->writeAborted(change);
+            unlockRecord(recno);
+            return st;
+        }
+    }
+    const uint64_t at = recordOffset(recno);
+    std::string bytes(record);
+    bytes.push_back(static_cast<char>(kEndOfFile));
+    Status st = m_dbf.writeAt(at, bytes);
+    if (!st) {
+        // (3): back to the former length, end mark included.
+        (void)m_dbf.truncate(at + 1);
+        (void)m_dbf.writeAt(at, std::string(1, static_cast<char>(kEndOfFile)));
+        for (auto &h : m_hooks)
+            h->writeAborted(change);
+        unlockRecord(recno);
+        return st;
+    }
+    m_count = recno;
+    m_modified = true;
+    Status hookStatus;
+    for (auto &h : m_hooks) {
+        Status hs = h->afterWrite(change);
+        if (!hs && hookStatus)
+            hookStatus = hs;
+    }
+    // (1): the header count last. When it cannot be written the append is taken back, so
+    // a failure reported to the caller leaves no record behind.
+    st = writeHeaderCount(recno);
+    if (!st) {
+        (void)m_dbf.truncate(at + 1);
+        (void)m_dbf.writeAt(at, std::string(1, static_cast<char>(kEndOfFile)));
+        m_count = recno - 1;
+        for (auto &h : m_hooks)
+            h->writeAborted(change);
+        unlockRecord(recno);
+        return st;
+    }
+    if (!hookStatus)
+        return hookStatus;
+    return recno;
+}
+
+Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kind)
+{
+    DBF_RETURN_IF_ERROR(checkWritable());
+    if (bytes.size() != m_recordLength)
+        return Status(Code::InvalidArgument, path(), "record of the wrong length");
+    if (!mayWrite(recno))
+        return Status(Code::Locked, path(), "record " + std::to_string(recno) + " is not locked");
+    std::string old;
+    DBF_RETURN_IF_ERROR(readRecord(recno, old));
+    const RecordChange change{recno, kind, old, bytes};
+    for (size_t i = 0; i < m_hooks.size(); ++i) {
+        Status st = m_hooks[i]->beforeWrite(change);
+        if (!st) {
+            for (size_t j = 0; j < i; ++j)
+                m_hooks[j]->writeAborted(change);
+            return st;
+        }
+    }
+    Status st = m_dbf.writeAt(recordOffset(recno), bytes);
+    if (!st) {
+        // A short write of a record in place: put the old bytes back where we can.
+        (void)m_dbf.writeAt(recordOffset(recno), old);
+        for (auto &h : m_hooks)
+            h->writeAborted(change);
+        return st;
+    }
+    m_modified = true;
+    for (auto &h : m_hooks) {
+        Status hs = h->afterWrite(change);
+        if (!hs)
+            return hs;
+    }
+    return {};
+}
+
+Status Table::zap()
+{
+    DBF_RETURN_IF_ERROR(checkWritable());
+    if (m_options.shared)
+        return Status(Code::NotExclusive, path(), "zap needs the table opened exclusively");
+    DBF_RETURN_IF_ERROR(m_dbf.truncate(m_headerLength));
+    DBF_RETURN_IF_ERROR(m_dbf.writeAt(m_headerLength, std::string(1, static_cast<char>(kEndOfFile))));
+    DBF_RETURN_IF_ERROR(writeHeaderCount(0));
+    m_count = 0;
+    m_modified = true;
+    if (m_memo.isOpen() && !m_dbtMemo) {
+        const uint32_t first = static_cast<uint32_t>((kFptHeaderSize + m_memoBlockSize - 1) / m_memoBlockSize);
+        uint8_t nh[4];
+        putBe32(nh, first);
+        DBF_RETURN_IF_ERROR(m_memo.writeAt(kFptOffNextFree, std::string_view(reinterpret_cast<char *>(nh), 4)));
+        DBF_RETURN_IF_ERROR(m_memo.truncate(std::max<uint64_t>(kFptHeaderSize, uint64_t(first) * m_memoBlockSize)));
+    }
+    for (auto &h : m_hooks)
+        DBF_RETURN_IF_ERROR(h->tableRewritten());
+    return {};
+}
+
+Status Table::pack()
+{
+    DBF_RETURN_IF_ERROR(checkWritable());
+    if (m_options.shared)
+        return Status(Code::NotExclusive, path(), "pack needs the table opened exclusively");
+    auto count = refreshRecordCount();
+    if (!count)
+        return count.status();
+    const std::string tmpPath = path() + ".pk" + std::to_string(::getpid());
+    auto tmp = File::createNew(tmpPath);
+    if (!tmp)
+        return tmp.status();
+    auto fail = [&](Status st) {
+        tmp->close();
+        std::remove(tmpPath.c_str());
+        return st;
+    };
+    std::string header(m_headerLength, '\0');
+    Status st = m_dbf.readExact(0, header.data(), header.size());
+    if (!st)
+        return fail(st);
+    // Live records, copied in chunks so memory does not grow with the table.
+    std::string chunk;
+    std::string record;
+    uint32_t kept = 0;
+    uint64_t out = m_headerLength;
+    for (uint32_t r = 1; r <= *count; ++r) {
+        st = readRecord(r, record);
+        if (!st)
+            return fail(st);
+        if (isDeleted(record))
+            continue;
+        chunk += record;
+        ++kept;
+        if (chunk.size() >= (1u << 20)) {
+            st = tmp->writeAt(out, chunk);
+            if (!st)
+                return fail(st);
+            out += chunk.size();
+            chunk.clear();
+        }
+    }
+    chunk.push_back(static_cast<char>(kEndOfFile));
+    st = tmp->writeAt(out, chunk);
+    auto *h = reinterpret_cast<uint8_t *>(header.data());
+    todayBytes(h + kOffUpdated);
+    putLe32(h + kOffRecordCount, kept);
+    if (st)
+        st = tmp->writeAt(0, header);
+    if (st)
+        st = tmp->sync();
+    // (5): the copy holds the exclusive open lock before it takes the table's name.
+    if (st)
+        st = Locker::lockDescriptor(*tmp, kOpenModeLock, 1, LockMode::Exclusive);
+    if (!st)
+        return fail(st);
+    if (std::rename(tmpPath.c_str(), path().c_str()) != 0)
+        return fail(ioError(path(), "rename", errno));
+    const std::string keptPath = path();
+    tmp->setPath(keptPath);
+    m_dbf = std::move(*tmp);
+    DBF_RETURN_IF_ERROR(m_locker->rebind(m_dbf));
+    m_count = kept;
+    m_modified = true;
+    for (auto &hk : m_hooks)
+        DBF_RETURN_IF_ERROR(hk->tableRewritten());
+    return {};
+}
+
+Status Table::setProductionIndexFlag(bool on)
+{
+    DBF_RETURN_IF_ERROR(checkWritable());
+    const uint8_t flags = on ? (m_flags | kFlagProductionIndex) : (m_flags & ~kFlagProductionIndex);
+    if (flags == m_flags)
+        return {};
+    DBF_RETURN_IF_ERROR(m_dbf.writeAt(kOffFlags, std::string(1, static_cast<char>(flags))));
+    m_flags = flags;
+    return {};
+}
+
+} // namespace dbf

@@ -1,0 +1,224 @@
+// One open dBASE table (.dbf) with its FoxPro memo file (.fpt): header, field descriptors,
+// records as raw Windows-1252 bytes, field codecs, memo blocks, record and file locks,
+// append, zap and pack. Plain C++; the server face (dbserver.h) builds on it.
+//
+// Write-order invariants of the table writer:
+//   (1) append: under the header lock the record count is taken from the file size, the
+//       new record is locked, its bytes (with the 0x1A end mark behind them) are written,
+//       the record hooks run, and only then the header count is written;
+//   (2) after a crash between the record and the header write the file opens with every
+//       complete record: the count is (file size - header length) / record length; a
+//       partly written record is ignored and overwritten by the next append;
+//   (3) a failed record write (full disk) cuts the file back to its former length, so the
+//       table stays as it was;
+//   (4) a memo is written to fresh blocks before the record points at it, and the memo
+//       file's next-free pointer moves only after the blocks are written; an old memo is
+//       never overwritten, so a crash leaves the old or the new text, never a mix;
+//   (5) pack writes a complete new file beside the table, syncs it and renames it over
+//       the table; a failure before the rename removes the copy and leaves the table;
+//   (6) in shared mode a record is written only while this Table holds its lock (or the
+//       file lock); the caller merges its changed fields into the bytes read under it.
+#pragma once
+
+#include "platform/dbf/engine/file.h"
+#include "platform/dbf/engine/format.h"
+#include "platform/dbf/engine/locks.h"
+#include "platform/dbf/status.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/decimal.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace dbf {
+
+struct FieldDef
+{
+    std::string name; // as stored (create: up to 10 letters, digits, '_')
+    char type = 'C';  // C N D L M (read also F I Y B T G W V Q 0)
+    uint16_t length = 0;
+    uint8_t decimals = 0;
+    uint32_t offset = 0; // byte offset in the record; the deleted flag is byte 0
+};
+
+// A decoded field: text bytes (C, M), a number (N F I Y B), a date (D T), a logic (L);
+// monostate for a logic that is neither true nor false ('?', blank) and unknown types.
+using FieldValue = std::variant<std::monostate, std::string, rt::Decimal, rt::Date, bool>;
+
+enum class LockScheme { Fox, Clipper };
+
+struct OpenOptions
+{
+    bool shared = true;
+    bool readOnly = false;
+    // Fox: the offsets DBFCDX uses with a production CDX (every table of the system);
+    // Clipper: those it uses without one.
+    LockScheme scheme = LockScheme::Fox;
+};
+
+struct CreateOptions
+{
+    bool productionIndex = false;
+    uint32_t memoBlockSize = format::kFptDefaultBlockSize;
+};
+
+enum class ChangeKind { Append, Update, Delete, Recall };
+
+struct RecordChange
+{
+    uint32_t recno;
+    ChangeKind kind;
+    std::string_view oldBytes; // empty for an append
+    std::string_view newBytes;
+};
+
+// Seam for index maintenance. Every record write of a Table (append, update, delete,
+// recall) passes through Table::writeRecord/append, which calls each hook with the
+// record's old and new bytes: beforeWrite may refuse the write (nothing is written);
+// afterWrite runs after the record bytes are on disk and, for an append, before the
+// header count is written (so keys are in place when other workstations see the record).
+// The index engine takes its CDX lock in beforeWrite and releases it in afterWrite (or
+// in writeAborted when the record write failed; for an append whose header write failed,
+// writeAborted follows afterWrite and takes the added keys back). tableRewritten follows zap and pack,
+// after which every record number may have changed.
+class RecordHook
+{
+public:
+    virtual ~RecordHook() = default;
+    virtual Status beforeWrite(const RecordChange &) { return {}; }
+    virtual Status afterWrite(const RecordChange &) { return {}; }
+    virtual void writeAborted(const RecordChange &) {}
+    virtual Status tableRewritten() { return {}; }
+};
+
+class Table
+{
+public:
+    // Opens a table; the path's file name is looked up without regard to letter case.
+    static Result<std::unique_ptr<Table>> open(const std::string &path, const OpenOptions &options = {});
+    // Creates an empty table (and its .fpt when a field is "M") with the given spelling.
+    // Fails with InvalidArgument for a bad field list and when the file already exists.
+    static Status create(const std::string &path, std::vector<FieldDef> fields, const CreateOptions &options = {});
+    // Validates a field list as create() would and fills in the offsets.
+    static Status checkFields(std::vector<FieldDef> &fields, const std::string &path);
+
+    ~Table();
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
+    // Releases all locks and closes the files; further calls fail with Closed.
+    void close();
+    bool isOpen() const { return m_dbf.isOpen(); }
+
+    const std::string &path() const { return m_dbf.path(); }
+    const std::string &memoPath() const { return m_memo.path(); }
+    const std::vector<FieldDef> &fields() const { return m_fields; }
+    // Position of the first field of that name (compared without ASCII case), or -1.
+    int fieldIndex(std::string_view name) const;
+    uint32_t headerLength() const { return m_headerLength; }
+    uint16_t recordLength() const { return m_recordLength; }
+    uint8_t version() const { return m_version; }
+    uint8_t codePage() const { return m_codePage; }
+    bool productionIndexFlag() const { return (m_flags & format::kFlagProductionIndex) != 0; }
+    bool hasMemoFile() const { return m_memo.isOpen(); }
+    bool isShared() const { return m_options.shared; }
+    bool isReadOnly() const { return m_options.readOnly; }
+    // True when something was not as the header said (cut-off append, short file).
+    bool repairedOnOpen() const { return m_repaired; }
+
+    // The record count as last seen (open, append, refresh).
+    uint32_t recordCount() const { return m_count; }
+    // Re-reads the count from the file size (what another workstation appended).
+    Result<uint32_t> refreshRecordCount();
+    // Raw bytes of record recno (1-based), deleted flag first. NotFound beyond the end.
+    Status readRecord(uint32_t recno, std::string &out);
+    // A record of blanks (what APPEND writes).
+    std::string blankRecord() const;
+    static bool isDeleted(std::string_view record) { return !record.empty() && record[0] == format::kRecordDeleted; }
+
+    // Field codecs on a record buffer. decode never fails: unreadable numbers read 0.
+    FieldValue decode(int field, std::string_view record) const;
+    // Stores a value (text cut to the width; numbers rounded to the decimals and refused
+    // with DoesNotFit when the digits do not fit). Memo fields go through putMemo.
+    Status encode(int field, const FieldValue &value, std::string &record) const;
+    // The memo text of field (a memo field) in record; "" when none. Corrupt when the
+    // block pointer or length lies outside the memo file.
+    Result<std::string> readMemo(int field, std::string_view record) const;
+    // Writes the text to new memo blocks and points the record's field at them.
+    Status putMemo(int field, std::string_view text, std::string &record);
+
+    // Appends the bytes as a new record and returns its number; in shared mode the new
+    // record stays locked (the caller's APPEND semantics).
+    Result<uint32_t> append(std::string_view record);
+    // Replaces record recno (the record hooks see the bytes on disk before and after).
+    Status writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kind = ChangeKind::Update);
+    // Exclusive only: removes every record (and empties the memo file).
+    Status zap();
+    // Exclusive only: removes the records marked deleted through a new file.
+    Status pack();
+    Status setProductionIndexFlag(bool on);
+
+    // Locks (no-ops in exclusive mode, where the open took the whole file).
+    Status lockRecord(uint32_t recno);
+    void unlockRecord(uint32_t recno);
+    void unlockAllRecords();
+    bool holdsRecordLock(uint32_t recno) const;
+    const std::vector<uint32_t> &lockedRecords() const { return m_lockedRecords; }
+    Status lockFile();
+    void unlockFile();
+    bool holdsFileLock() const { return m_fileLocked; }
+    // May this Table write record recno now (exclusive, file lock or record lock)?
+    bool mayWrite(uint32_t recno) const;
+    // The header (append) lock for a scope.
+    Result<ScopedLock> lockHeader();
+    Locker &locker() { return *m_locker; }
+
+    void addHook(std::shared_ptr<RecordHook> hook);
+    void removeHook(const std::shared_ptr<RecordHook> &hook);
+
+private:
+    Table() = default;
+    Status load();
+    Status openMemo();
+    Status checkOpen() const;
+    Status checkWritable() const;
+    Status writeHeaderCount(uint32_t count);
+    uint64_t recordOffset(uint32_t recno) const
+    {
+        return m_headerLength + static_cast<uint64_t>(recno - 1) * m_recordLength;
+    }
+    uint64_t recordLockOffset(uint32_t recno) const;
+    uint64_t headerLockOffset() const;
+    Result<uint32_t> memoPointer(int field, std::string_view record) const;
+
+    OpenOptions m_options;
+    File m_dbf;
+    File m_memo;
+    std::unique_ptr<Locker> m_locker;
+    std::unique_ptr<Locker> m_memoLocker;
+    std::vector<FieldDef> m_fields;
+    uint8_t m_version = 0;
+    uint8_t m_flags = 0;
+    uint8_t m_codePage = 0;
+    uint32_t m_headerLength = 0;
+    uint16_t m_recordLength = 0;
+    uint32_t m_count = 0;
+    bool m_dbtMemo = false;
+    uint32_t m_memoBlockSize = format::kFptDefaultBlockSize;
+    bool m_repaired = false;
+    bool m_fileLocked = false;
+    bool m_modified = false;
+    std::vector<uint32_t> m_lockedRecords;
+    std::vector<std::shared_ptr<RecordHook>> m_hooks;
+};
+
+// Finds `name` in `dir` without regard to letter case; an exact match wins. Returns the
+// full path, or empty when there is none.
+std::string findFileNoCase(const std::string &dir, const std::string &name);
+// Resolves a full path by its file name without case (the directory is taken as given).
+std::string resolvePathNoCase(const std::string &path);
+
+} // namespace dbf

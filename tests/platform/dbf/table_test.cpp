@@ -1,0 +1,363 @@
+// The engine on real files: create, read back, codecs, damaged files, cut-off appends,
+// full disks, locks between two Tables of this process, zap and pack.
+#include "platform/dbf/engine/table.h"
+#include "tablehelpers.h"
+
+#include <algorithm>
+
+using namespace dbf;
+using namespace dbftest;
+
+namespace {
+
+class TableTest : public DataDir
+{
+protected:
+    std::unique_ptr<Table> createAndOpen(const std::string &name, OpenOptions options = {})
+    {
+        EXPECT_TRUE(Table::create(path(name), allTypes()).isOk());
+        auto t = Table::open(path(name), options);
+        EXPECT_TRUE(t.isOk()) << t.status().toString();
+        return t ? std::move(*t) : nullptr;
+    }
+
+    // Appends one record with the given name and amount; returns its number.
+    uint32_t appendRow(Table &t, const std::string &name, const char *amount)
+    {
+        std::string rec = t.blankRecord();
+        EXPECT_TRUE(t.encode(0, name, rec).isOk());
+        EXPECT_TRUE(t.encode(1, *rt::Decimal::parse(amount), rec).isOk());
+        auto r = t.append(rec);
+        EXPECT_TRUE(r.isOk()) << r.status().toString();
+        return r ? *r : 0;
+    }
+};
+
+TEST_F(TableTest, CreatedTableReadsBackEveryType)
+{
+    auto t = createAndOpen("Mitglied.dbf");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->version(), 0xF5);
+    EXPECT_EQ(t->codePage(), 0x03);
+    EXPECT_EQ(t->fields().size(), 6u);
+    EXPECT_EQ(t->recordLength(), 1 + 20 + 10 + 5 + 8 + 1 + 10);
+
+    std::string rec = t->blankRecord();
+    ASSERT_TRUE(t->encode(0, std::string("M\xfcller"), rec).isOk());
+    ASSERT_TRUE(t->encode(1, *rt::Decimal::parse("12.29"), rec).isOk());
+    ASSERT_TRUE(t->encode(2, rt::Decimal(-42), rec).isOk());
+    ASSERT_TRUE(t->encode(3, rt::Date::fromYmd(1995, 1, 31), rec).isOk());
+    ASSERT_TRUE(t->encode(4, true, rec).isOk());
+    ASSERT_TRUE(t->putMemo(5, "Zeile 1\r\nZeile 2", rec).isOk());
+    auto r = t->append(rec);
+    ASSERT_TRUE(r.isOk());
+    EXPECT_EQ(*r, 1u);
+    t.reset();
+
+    auto again = Table::open(path("MITGLIED.DBF"));
+    ASSERT_TRUE(again.isOk()) << again.status().toString();
+    Table &u = **again;
+    std::string back;
+    ASSERT_TRUE(u.readRecord(1, back).isOk());
+    EXPECT_EQ(std::get<std::string>(u.decode(0, back)), std::string("M\xfcller") + std::string(14, ' '));
+    EXPECT_EQ(std::get<rt::Decimal>(u.decode(1, back)).toString(2), "12.29");
+    EXPECT_EQ(back.substr(21, 10), "     12.29");
+    EXPECT_EQ(std::get<rt::Decimal>(u.decode(2, back)), rt::Decimal(-42));
+    EXPECT_EQ(std::get<rt::Date>(u.decode(3, back)), rt::Date::fromYmd(1995, 1, 31));
+    EXPECT_TRUE(std::get<bool>(u.decode(4, back)));
+    auto memo = u.readMemo(5, back);
+    ASSERT_TRUE(memo.isOk());
+    EXPECT_EQ(*memo, "Zeile 1\r\nZeile 2");
+    const std::string raw = readFile(path("Mitglied.dbf"));
+    EXPECT_EQ(static_cast<uint8_t>(raw.back()), 0x1A);
+}
+
+struct NumberCase
+{
+    uint16_t length;
+    uint8_t decimals;
+    const char *value;
+    const char *stored; // nullptr: does not fit
+};
+
+TEST_F(TableTest, NumbersAreRightAlignedOrRefused)
+{
+    const NumberCase cases[] = {
+        {10, 2, "12.29", "     12.29"}, {10, 2, "-0.5", "     -0.50"}, {10, 2, "1.005", "      1.01"},
+        {5, 0, "99999", "99999"},        {5, 0, "100000", nullptr},     {5, 0, "-9999", "-9999"},
+        {5, 0, "-10000", nullptr},       {4, 2, "9.99", "9.99"},        {4, 2, "10", nullptr},
+        {4, 2, "-0.001", "0.00"},
+    };
+    for (const auto &c : cases) {
+        std::vector<FieldDef> f{{"N", 'N', c.length, c.decimals}};
+        const std::string name = "n" + std::to_string(&c - cases) + ".dbf";
+        ASSERT_TRUE(Table::create(path(name), f).isOk()) << c.value;
+        auto t = Table::open(path(name));
+        ASSERT_TRUE(t.isOk());
+        std::string rec = (*t)->blankRecord();
+        const std::string before = rec;
+        Status st = (*t)->encode(0, *rt::Decimal::parse(c.value), rec);
+        if (c.stored) {
+            ASSERT_TRUE(st.isOk()) << c.value << ": " << st.toString();
+            EXPECT_EQ(rec.substr(1), c.stored) << c.value;
+        } else {
+            EXPECT_EQ(st.code(), Code::DoesNotFit) << c.value;
+            EXPECT_EQ(rec, before) << "nothing stored for " << c.value;
+        }
+    }
+}
+
+TEST_F(TableTest, CreateRefusesBadFieldLists)
+{
+    const std::vector<std::vector<FieldDef>> bad = {
+        {},
+        {{"NAME", 'C', 0, 0}},
+        {{"NAME", 'C', 10, 0}, {"name", 'N', 5, 0}},
+        {{"WAYTOOLONGNAME", 'C', 10, 0}},
+        {{"1ST", 'C', 10, 0}},
+        {{"BETRAG", 'N', 4, 3}},
+        {{"X", 'Q', 4, 0}},
+    };
+    for (size_t i = 0; i < bad.size(); ++i) {
+        const std::string p = path("bad" + std::to_string(i) + ".dbf");
+        EXPECT_EQ(Table::create(p, bad[i]).code(), Code::InvalidArgument) << i;
+        EXPECT_TRUE(resolvePathNoCase(p).empty()) << "no file left behind for case " << i;
+    }
+    ASSERT_TRUE(Table::create(path("x.dbf"), allTypes()).isOk());
+    EXPECT_EQ(Table::create(path("X.DBF"), allTypes()).code(), Code::InvalidArgument) << "never over a table";
+}
+
+TEST_F(TableTest, DuplicateFieldNameReachesTheFirst)
+{
+    ASSERT_TRUE(Table::create(path("d.dbf"), {{"VEREIN", 'C', 5, 0}, {"VEREIX", 'C', 5, 0}}).isOk());
+    corruptAt(path("d.dbf"), 32 + 32 + 5, "N"); // second descriptor becomes VEREIN too
+    auto t = Table::open(path("d.dbf"));
+    ASSERT_TRUE(t.isOk());
+    EXPECT_EQ((*t)->fieldIndex("verein"), 0);
+    EXPECT_EQ((*t)->fields()[1].name, "VEREIN");
+    EXPECT_EQ((*t)->fieldIndex("NOSUCH"), -1);
+}
+
+// Damaged headers open with a Corrupt status, never crash or read out of bounds.
+struct Damage
+{
+    const char *what;
+    size_t offset;
+    std::string bytes;
+    int truncateTo; // -1: keep length
+    Code expected;
+};
+
+TEST_F(TableTest, DamagedTablesFailCleanly)
+{
+    const Damage cases[] = {
+        {"header length beyond end", 8, le16(60000), -1, Code::Corrupt},
+        {"header length too small", 8, le16(10), -1, Code::Corrupt},
+        {"record length zero", 10, le16(0), -1, Code::Corrupt},
+        {"fields longer than record", 10, le16(5), -1, Code::Corrupt},
+        {"descriptor past header", 32 + 32 * 6, std::string("X"), -1, Code::Corrupt},
+        {"file shorter than header", 0, std::string(), 20, Code::Corrupt},
+        {"header cut inside descriptors", 0, std::string(), 100, Code::Corrupt},
+        {"zero width field", 32 + 16, std::string(1, '\0'), -1, Code::Corrupt},
+    };
+    for (const auto &c : cases) {
+        const std::string p = path("damaged.dbf");
+        std::remove(p.c_str());
+        std::remove(path("damaged.fpt").c_str());
+        ASSERT_TRUE(Table::create(p, allTypes()).isOk());
+        if (!c.bytes.empty())
+            corruptAt(p, c.offset, c.bytes);
+        if (c.truncateTo >= 0)
+            writeFile(p, readFile(p).substr(0, static_cast<size_t>(c.truncateTo)));
+        auto t = Table::open(p);
+        ASSERT_FALSE(t.isOk()) << c.what;
+        EXPECT_EQ(t.status().code(), c.expected) << c.what << ": " << t.status().toString();
+        EXPECT_FALSE(t.status().file().empty()) << c.what;
+    }
+}
+
+TEST_F(TableTest, CountBeyondTheEndReadsWhatIsThere)
+{
+    auto t = createAndOpen("cut.dbf");
+    for (int i = 0; i < 3; ++i)
+        appendRow(*t, "N" + std::to_string(i), "1");
+    t.reset();
+    corruptAt(path("cut.dbf"), 4, le32(1000));
+    auto u = Table::open(path("cut.dbf"));
+    ASSERT_TRUE(u.isOk());
+    EXPECT_EQ((*u)->recordCount(), 3u);
+    EXPECT_TRUE((*u)->repairedOnOpen());
+    std::string rec;
+    EXPECT_TRUE((*u)->readRecord(3, rec).isOk());
+    EXPECT_EQ((*u)->readRecord(4, rec).code(), Code::NotFound);
+}
+
+TEST_F(TableTest, CutOffAppendKeepsEveryCompleteRecord)
+{
+    auto t = createAndOpen("crash.dbf");
+    appendRow(*t, "EINS", "1");
+    appendRow(*t, "ZWEI", "2");
+    t.reset();
+    const std::string p = path("crash.dbf");
+    // A crash after the record bytes, before the header count: the count still says 1,
+    // and half of a third record follows.
+    corruptAt(p, 4, le32(1));
+    std::string all = readFile(p);
+    all.pop_back(); // no end mark
+    all += " HALB";
+    writeFile(p, all);
+
+    auto u = Table::open(p);
+    ASSERT_TRUE(u.isOk()) << u.status().toString();
+    EXPECT_EQ((*u)->recordCount(), 2u);
+    std::string rec;
+    ASSERT_TRUE((*u)->readRecord(2, rec).isOk());
+    EXPECT_EQ(std::get<std::string>((*u)->decode(0, rec)).substr(0, 4), "ZWEI");
+    // The next append takes record 3 over the torn bytes and fixes the header.
+    EXPECT_EQ(appendRow(**u, "DREI", "3"), 3u);
+    u->reset();
+    const std::string fixed = readFile(p);
+    EXPECT_EQ(fixed.substr(4, 4), le32(3));
+    EXPECT_EQ(static_cast<uint8_t>(fixed.back()), 0x1A);
+}
+
+TEST_F(TableTest, FullDiskLeavesTheTableAsBefore)
+{
+    auto t = createAndOpen("full.dbf");
+    appendRow(*t, "EINS", "1");
+    const std::string before = readFile(path("full.dbf"));
+    for (int64_t budget : {0, 1, 30, 54}) {
+        faults::setWriteBudget(budget);
+        std::string rec = t->blankRecord();
+        auto r = t->append(rec);
+        faults::setWriteBudget(-1);
+        ASSERT_FALSE(r.isOk()) << budget;
+        EXPECT_EQ(r.status().code(), Code::DiskFull);
+        EXPECT_EQ(readFile(path("full.dbf")), before) << "budget " << budget;
+        EXPECT_FALSE(t->holdsRecordLock(2));
+    }
+    // Memo writes that fail leave the record pointing nowhere new.
+    faults::setWriteBudget(10);
+    std::string rec = t->blankRecord();
+    EXPECT_EQ(t->putMemo(5, std::string(500, 'x'), rec).code(), Code::DiskFull);
+    faults::setWriteBudget(-1);
+    EXPECT_EQ(rec, t->blankRecord());
+    EXPECT_EQ(appendRow(*t, "ZWEI", "2"), 2u);
+}
+
+TEST_F(TableTest, MemoPointerOutOfRangeIsCorrupt)
+{
+    auto t = createAndOpen("memo.dbf");
+    std::string rec = t->blankRecord();
+    ASSERT_TRUE(t->putMemo(5, "Text", rec).isOk());
+    std::string far = rec;
+    far.replace(t->fields()[5].offset, 10, "   9999999");
+    auto m = t->readMemo(5, far);
+    EXPECT_EQ(m.status().code(), Code::Corrupt);
+    far.replace(t->fields()[5].offset, 10, "      12ab");
+    EXPECT_EQ(t->readMemo(5, far).status().code(), Code::Corrupt);
+    far.replace(t->fields()[5].offset, 10, "         1"); // inside the header block
+    EXPECT_EQ(t->readMemo(5, far).status().code(), Code::Corrupt);
+    // A block whose length runs past the end of the memo file.
+    t.reset();
+    const std::string mp = path("memo.fpt");
+    corruptAt(mp, 8 * 64 + 4, std::string("\x00\x10\x00\x00", 4));
+    auto u = Table::open(path("memo.dbf"));
+    ASSERT_TRUE(u.isOk());
+    EXPECT_EQ((*u)->readMemo(5, rec).status().code(), Code::Corrupt);
+}
+
+TEST_F(TableTest, MissingMemoFileIsReported)
+{
+    ASSERT_TRUE(Table::create(path("m.dbf"), allTypes()).isOk());
+    std::remove(path("m.fpt").c_str());
+    auto t = Table::open(path("m.dbf"));
+    ASSERT_FALSE(t.isOk());
+    EXPECT_EQ(t.status().code(), Code::NotFound);
+}
+
+TEST_F(TableTest, TwoTablesOfOneProcessConflictLikeWorkstations)
+{
+    auto a = createAndOpen("lock.dbf");
+    appendRow(*a, "EINS", "1");
+    appendRow(*a, "ZWEI", "2");
+    a->unlockAllRecords();
+    auto b = Table::open(path("lock.dbf"));
+    ASSERT_TRUE(b.isOk());
+    ASSERT_TRUE(a->lockRecord(1).isOk());
+    EXPECT_EQ((*b)->lockRecord(1).code(), Code::Locked);
+    EXPECT_TRUE((*b)->lockRecord(2).isOk());
+    EXPECT_EQ((*b)->lockFile().code(), Code::Locked) << "file lock overlaps a's record lock";
+    std::string rec;
+    ASSERT_TRUE((*b)->readRecord(1, rec).isOk());
+    EXPECT_EQ((*b)->writeRecord(1, rec).code(), Code::Locked);
+    a->unlockRecord(1);
+    (*b)->unlockAllRecords();
+    ASSERT_TRUE((*b)->lockFile().isOk());
+    EXPECT_EQ(a->lockRecord(2).code(), Code::Locked);
+    EXPECT_TRUE((*b)->writeRecord(1, rec).isOk()) << "the file lock allows every write";
+    (*b)->unlockFile();
+    EXPECT_TRUE(a->lockRecord(2).isOk());
+    // Exclusive and shared opens refuse each other.
+    auto ex = Table::open(path("lock.dbf"), {.shared = false});
+    EXPECT_EQ(ex.status().code(), Code::Locked);
+}
+
+TEST_F(TableTest, ZapAndPackNeedExclusiveAndKeepLiveRecords)
+{
+    auto t = createAndOpen("pack.dbf");
+    std::string memoRec;
+    for (int i = 1; i <= 5; ++i) {
+        std::string rec = t->blankRecord();
+        ASSERT_TRUE(t->encode(0, "N" + std::to_string(i), rec).isOk());
+        ASSERT_TRUE(t->putMemo(5, "Memo " + std::to_string(i), rec).isOk());
+        ASSERT_TRUE(t->append(rec).isOk());
+    }
+    for (uint32_t r : {2u, 4u}) {
+        std::string rec;
+        ASSERT_TRUE(t->readRecord(r, rec).isOk());
+        rec[0] = '*';
+        ASSERT_TRUE(t->writeRecord(r, rec, ChangeKind::Delete).isOk());
+    }
+    EXPECT_EQ(t->pack().code(), Code::NotExclusive);
+    EXPECT_EQ(t->zap().code(), Code::NotExclusive);
+    t.reset();
+    auto ex = Table::open(path("pack.dbf"), {.shared = false});
+    ASSERT_TRUE(ex.isOk());
+    ASSERT_TRUE((*ex)->pack().isOk());
+    EXPECT_EQ((*ex)->recordCount(), 3u);
+    EXPECT_EQ(Table::open(path("pack.dbf")).status().code(), Code::Locked) << "still exclusive after the swap";
+    std::vector<std::string> names;
+    for (uint32_t r = 1; r <= 3; ++r) {
+        std::string rec;
+        ASSERT_TRUE((*ex)->readRecord(r, rec).isOk());
+        names.push_back(std::get<std::string>((*ex)->decode(0, rec)).substr(0, 2));
+        EXPECT_EQ(*(*ex)->readMemo(5, rec), "Memo " + names.back().substr(1));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"N1", "N3", "N5"}));
+    ASSERT_TRUE((*ex)->zap().isOk());
+    EXPECT_EQ((*ex)->recordCount(), 0u);
+    ex->reset();
+    EXPECT_EQ(readFile(path("pack.dbf")).size(), 32u + 32 * 6 + 1 + 1);
+    EXPECT_EQ(readFile(path("pack.fpt")).size(), 512u);
+}
+
+TEST_F(TableTest, FailedPackLeavesTheTable)
+{
+    auto t = createAndOpen("p2.dbf");
+    appendRow(*t, "EINS", "1");
+    appendRow(*t, "ZWEI", "2");
+    t.reset();
+    const std::string before = readFile(path("p2.dbf"));
+    auto ex = Table::open(path("p2.dbf"), {.shared = false});
+    ASSERT_TRUE(ex.isOk());
+    faults::setWriteBudget(40);
+    EXPECT_EQ((*ex)->pack().code(), Code::DiskFull);
+    faults::setWriteBudget(-1);
+    ex->reset();
+    EXPECT_EQ(readFile(path("p2.dbf")), before);
+    QDir d(QString::fromStdString(dir()));
+    EXPECT_EQ(d.entryList(QDir::Files).size(), 2) << "no packed copy left behind";
+}
+
+} // namespace
