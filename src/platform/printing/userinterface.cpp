@@ -1,0 +1,177 @@
+#include "platform/printing/userinterface.h"
+
+#include "platform/printing/opl.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace opl {
+
+namespace {
+
+std::unique_ptr<UserInterface> &current()
+{
+    static std::unique_ptr<UserInterface> ui = std::make_unique<QtUserInterface>();
+    return ui;
+}
+
+// The library's print dialog: output (printer, file, preview), printer, copies, pages.
+class PrintDialog : public QDialog
+{
+public:
+    PrintDialog(PrintDialogRecord &record, QWidget *owner) : QDialog(owner), m_record(record)
+    {
+        setWindowTitle(QStringLiteral("Drucken"));
+        auto *layout = new QVBoxLayout(this);
+
+        auto *outputBox = new QGroupBox(QStringLiteral("Ausgabe"), this);
+        auto *outputLayout = new QFormLayout(outputBox);
+        m_toPrinter = new QRadioButton(QStringLiteral("&Drucker"), outputBox);
+        m_printer = new QComboBox(outputBox);
+        m_printer->addItems(QPrinterInfo::availablePrinterNames());
+        const QString def = QPrinterInfo::defaultPrinterName();
+        if (!def.isEmpty())
+            m_printer->setCurrentText(def);
+        outputLayout->addRow(m_toPrinter, m_printer);
+
+        m_toFile = new QRadioButton(QStringLiteral("Da&tei"), outputBox);
+        auto *fileRow = new QHBoxLayout;
+        m_file = new QLineEdit(record.fileName.trimmed(), outputBox);
+        auto *browse = new QPushButton(QStringLiteral("..."), outputBox);
+        fileRow->addWidget(m_file);
+        fileRow->addWidget(browse);
+        outputLayout->addRow(m_toFile, fileRow);
+        connect(browse, &QPushButton::clicked, this, [this] {
+            const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Druckdatei"), m_file->text(),
+                                                           QStringLiteral("PDF-Dateien (*.pdf)"));
+            if (!f.isEmpty()) {
+                m_file->setText(f);
+                m_toFile->setChecked(true);
+            }
+        });
+
+        m_toPreview = new QRadioButton(QStringLiteral("&Vorschau"), outputBox);
+        outputLayout->addRow(m_toPreview);
+        m_toPreview->setEnabled((record.flags1 & kFlagOfferPreview) != 0);
+
+        auto *group = new QButtonGroup(this);
+        group->addButton(m_toPrinter, kOutputPrinter);
+        group->addButton(m_toFile, kOutputFile);
+        group->addButton(m_toPreview, kOutputPreview);
+        if (auto *b = group->button(record.output); b && b->isEnabled())
+            b->setChecked(true);
+        else
+            m_toPrinter->setChecked(true);
+        layout->addWidget(outputBox);
+
+        auto *rangeLayout = new QFormLayout;
+        m_copies = new QSpinBox(this);
+        m_copies->setRange(1, 999);
+        m_copies->setValue(std::max(1, record.copies));
+        rangeLayout->addRow(QStringLiteral("&Exemplare:"), m_copies);
+        m_pages = new QLineEdit(record.pageSelection.trimmed(), this);
+        m_pages->setPlaceholderText(QStringLiteral("alle Seiten, oder z. B. 1-3,5"));
+        rangeLayout->addRow(QStringLiteral("&Seiten:"), m_pages);
+        layout->addLayout(rangeLayout);
+
+        auto *buttons = new QDialogButtonBox(this);
+        buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+        connect(buttons, &QDialogButtonBox::accepted, this, &PrintDialog::tryAccept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+
+    QString printerName() const { return m_printer->currentText(); }
+
+private:
+    void tryAccept()
+    {
+        if (CheckPageString(m_pages->text()) != kOk) {
+            QMessageBox::warning(this, QStringLiteral("Drucken"), GetErrorMsg(kErrorPageString));
+            return;
+        }
+        m_record.output = m_toFile->isChecked() ? kOutputFile : m_toPreview->isChecked() ? kOutputPreview
+                                                                                          : kOutputPrinter;
+        m_record.copies = m_copies->value();
+        if (!m_pages->text().trimmed().isEmpty())
+            m_record.pageSelection = m_pages->text().trimmed();
+        if (m_record.output == kOutputFile)
+            m_record.fileName = m_file->text().trimmed();
+        accept();
+    }
+
+    PrintDialogRecord &m_record;
+    QRadioButton *m_toPrinter, *m_toFile, *m_toPreview;
+    QComboBox *m_printer;
+    QLineEdit *m_file, *m_pages;
+    QSpinBox *m_copies;
+};
+
+} // namespace
+
+UserInterface &userInterface() { return *current(); }
+
+std::unique_ptr<UserInterface> setUserInterface(std::unique_ptr<UserInterface> ui)
+{
+    std::unique_ptr<UserInterface> old = std::move(current());
+    current() = ui ? std::move(ui) : std::make_unique<QtUserInterface>();
+    return old;
+}
+
+int QtUserInterface::printDialog(PrintDialogRecord &record, QString &printerName)
+{
+    PrintDialog dialog(record, record.owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    if (record.output == kOutputPrinter)
+        printerName = dialog.printerName();
+    return 1;
+}
+
+QString QtUserInterface::askFileName(QWidget *owner, const QString &suggestion)
+{
+    return QFileDialog::getSaveFileName(owner, QStringLiteral("Druckdatei"), suggestion,
+                                        QStringLiteral("PDF-Dateien (*.pdf)"));
+}
+
+bool QtUserInterface::openPrinter(QPrinter &printer, const QString &printerName)
+{
+    const QString name = printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName;
+    if (name.isEmpty())
+        return false;
+    printer.setPrinterName(name);
+    return printer.isValid();
+}
+
+void QtUserInterface::errorBox(const QString &text)
+{
+    QMessageBox::critical(nullptr, QStringLiteral("Fehler"), text);
+}
+
+// The dialog call of the library.
+int DLG_Print(PrintDialogRecord &record)
+{
+    Document *doc = document(record.document);
+    QString printer;
+    const int result = userInterface().printDialog(record, printer);
+    if (result == 1 && doc && !printer.isEmpty())
+        LoadDriver(record.document, printer);
+    return result;
+}
+
+} // namespace opl
