@@ -211,13 +211,22 @@ std::string Decimal::toString(int decimals) const
     const bool negative = m < 0;
     i128 a = abs128(m);
     int produced = 0;
-    do {
+    // 128-bit division is slow; amounts fit 64 bits, so switch down as soon as possible.
+    while (a > static_cast<i128>(UINT64_MAX)) {
         *--p = static_cast<char>('0' + static_cast<int>(a % 10));
         a /= 10;
         ++produced;
         if (produced == scale && scale > 0)
             *--p = '.';
-    } while (a != 0 || produced <= scale);
+    }
+    uint64_t small = static_cast<uint64_t>(a);
+    do {
+        *--p = static_cast<char>('0' + static_cast<int>(small % 10));
+        small /= 10;
+        ++produced;
+        if (produced == scale && scale > 0)
+            *--p = '.';
+    } while (small != 0 || produced <= scale);
     if (negative)
         *--p = '-';
     return std::string(p, end);
