@@ -227,8 +227,14 @@ bool ProfileDocument::removeSection(const QString &section)
     bool removed = false;
     qsizetype from = 0;
     while (const auto range = findSection(section, from)) {
-        m_lines.remove(range->header, range->end - range->header);
-        from = range->header;
+        qsizetype begin = range->header;
+        // The blank line that separated a last section goes with it.
+        if (range->end == m_lines.size()) {
+            while (begin > 0 && classify(m_lines[begin - 1]).kind == Kind::Blank)
+                --begin;
+        }
+        m_lines.remove(begin, range->end - begin);
+        from = begin;
         removed = true;
     }
     return removed;

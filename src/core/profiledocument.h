@@ -40,7 +40,8 @@ public:
     void setValue(const QString &section, const QString &key, const QString &value);
     // Removes every line of the key in the section. Returns false when there was none.
     bool removeKey(const QString &section, const QString &key);
-    // Removes every section of that name with all its lines. False when there was none.
+    // Removes every section of that name with all its lines (a last section also takes the
+    // blank lines before it). False when there was none.
     bool removeSection(const QString &section);
 
     const QStringList &lines() const { return m_lines; }
