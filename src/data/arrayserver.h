@@ -1,0 +1,141 @@
+// ARRAYSERVER: rows of values in memory presented as a data server, so a data window or a
+// browser can navigate, read, edit, append and mark rows as on a table. No file behind it.
+// The rows array is the caller's and is changed in place (COMMIT stores the edit buffer
+// into it); the caller must not change its length while the server uses it.
+#pragma once
+
+#include "platform/runtime/value.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace data {
+
+// Notification kinds of the data-server protocol.
+enum NotifyKind : int {
+    kNotifyFieldChange = -1,
+    kNotifyClose = 0,
+    kNotifyIntentToMove = 2,
+    kNotifyRecordChange = 3,
+    kNotifyGoBottom = 4,
+    kNotifyGoTop = 5,
+    kNotifyDelete = 6,
+    kNotifyAppend = 7,
+    kNotifyFileChange = 10,
+};
+
+// A window or browser attached to a data server. For kNotifyIntentToMove a logical FALSE
+// refuses the move; any other reply agrees.
+class DataClient
+{
+public:
+    virtual ~DataClient() = default;
+    virtual rt::Value NOTIFY(int kind, const rt::Value &description) = 0;
+};
+
+class ARRAYSERVER : public rt::Object
+{
+public:
+    // aStructure: one array {name, type letter, length, decimals} per field.
+    // aRows: one array of field values per record, in structure order; kept, not copied.
+    // The deleted filter starts as the run-time's deleted-records setting.
+    ARRAYSERVER(rt::ArrayRef aStructure, rt::ArrayRef aRows);
+
+    QString className() const override { return QStringLiteral("ARRAYSERVER"); }
+    // The server's label: name ARRAYSERVER, caption "ArrayServer".
+    QString NAME() const { return QStringLiteral("ARRAYSERVER"); }
+    QString CAPTION() const { return QStringLiteral("ArrayServer"); }
+
+    // Navigation; each returns TRUE (also when empty or when a client refused the move).
+    bool GOTOP();
+    bool GOBOTTOM();
+    bool GOTO(int64_t nRecord);
+    bool SKIP(int64_t nRecords = 1);
+    uint32_t RECNO() const { return m_recno; }
+    // Assigning RECNO goes to that record; returns the record number afterwards.
+    uint32_t RECNO(int64_t nRecord);
+    uint32_t RECCOUNT() const { return m_count; }
+    uint32_t LASTREC() const { return m_count; }
+    bool BOF() const { return m_bof; }
+    // EOF is a C macro, hence the underscore.
+    bool EOF_() const { return m_eof; }
+
+    // uField: a position (1..FCOUNT), a field symbol or a field name text (both without
+    // regard to case). 0 when it names no field.
+    int FIELDPOS(const rt::Value &uField) const;
+    int FCOUNT() const { return static_cast<int>(m_fields.size()); }
+    // NIL for no field; at end of file the field's default.
+    rt::Value FIELDGET(const rt::Value &uField) const;
+    // The value through the field's picture; at end of file the default, unformatted.
+    rt::Value FIELDGETFORMATTED(const rt::Value &uField) const;
+    // Stores into the edit buffer and notifies kNotifyFieldChange with the field's symbol;
+    // returns the value. At end of file or when FIELDVALIDATE refuses: stores nothing and
+    // returns the field's default. NIL for no field.
+    rt::Value FIELDPUT(const rt::Value &uField, const rt::Value &uValue);
+    rt::ArrayRef DBSTRUCT() const { return m_structure; }
+    // "" for C and M, 0 for N, the empty date for D, FALSE for L; NIL otherwise.
+    rt::Value DEFAULTVALUE(const rt::Value &uField) const;
+    // Whether uValue may be stored in field nPosition: the value's type must be the field's
+    // (NIL is refused), a text must fit the width and a number its digits.
+    virtual bool FIELDVALIDATE(int nPosition, const rt::Value &uValue) const;
+
+    bool APPEND();
+    bool DELETE();
+    bool RECALL();
+    bool RECALLALL();
+    bool DELETED() const;
+    bool COMMIT();
+    bool REFRESH();
+    bool CLOSE();
+
+    bool SETDELETED() const { return m_filter; }
+    // Takes only a logical value: sets the filter, goes to the top, notifies kNotifyFileChange.
+    void SETDELETED(const rt::Value &lValue);
+
+    // Passes the notification to the clients while none is suspended; NIL otherwise. For
+    // kNotifyIntentToMove the reply is FALSE when a client refused.
+    rt::Value NOTIFY(int nKind, const rt::Value &uDescription = {});
+    ARRAYSERVER &SUSPENDNOTIFICATION();
+    ARRAYSERVER &RESETNOTIFICATION();
+
+    void REGISTERCLIENT(DataClient *client);
+    void UNREGISTERCLIENT(DataClient *client);
+
+private:
+    struct Field
+    {
+        QString name;
+        rt::Symbol symbol;
+        char type = 'C';
+        int length = 0;
+        int decimals = 0;
+    };
+
+    bool intentAgreed();
+    rt::ArrayRef copyOfRow(uint32_t recno) const;
+    rt::ArrayRef rowArray(uint32_t recno) const;
+    bool marked(uint32_t recno) const { return m_deleted[recno - 1]; }
+    // Moves forward from the current record past marked rows (deleted filter), without
+    // touching rows or buffer; ends at count + 1 with EOF when none is left.
+    void passMarkedForward();
+    void passMarkedBackward();
+    void loadBuffer();
+
+    std::vector<Field> m_fields;
+    std::vector<rt::Value> m_defaults;
+    rt::ArrayRef m_structure;
+    rt::ArrayRef m_rows;
+    rt::ArrayRef m_buffer;
+    std::vector<bool> m_deleted;
+    std::vector<DataClient *> m_clients;
+    uint32_t m_count = 0;
+    uint32_t m_recno = 1;
+    bool m_eof = false;
+    bool m_bof = false;
+    bool m_filter = false;
+    int16_t m_suspended = 0;
+};
+
+} // namespace data
