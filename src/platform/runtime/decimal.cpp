@@ -52,15 +52,28 @@ i128 divRound(i128 m, int digits)
     return q;
 }
 
-// Brings both mantissas to the larger scale.
+// Brings both mantissas to one scale: the larger one, or, when scaling up would overflow
+// the mantissa (values near the 36-digit limit), the smaller one with the finer side rounded.
 int align(i128 &a, int sa, i128 &b, int sb)
 {
+    if (sa == sb)
+        return sa;
     if (sa < sb) {
-        a *= p10(sb - sa);
-        return sb;
+        i128 scaled;
+        if (!__builtin_mul_overflow(a, p10(sb - sa), &scaled)) {
+            a = scaled;
+            return sb;
+        }
+        b = divRound(b, sb - sa);
+        return sa;
     }
-    b *= p10(sa - sb);
-    return sa;
+    i128 scaled;
+    if (!__builtin_mul_overflow(b, p10(sa - sb), &scaled)) {
+        b = scaled;
+        return sa;
+    }
+    a = divRound(a, sa - sb);
+    return sb;
 }
 
 } // namespace
@@ -252,7 +265,49 @@ Decimal &Decimal::operator-=(const Decimal &other)
 
 Decimal &Decimal::operator*=(const Decimal &other)
 {
-    *this = fromMantissa(m_mantissa * other.m_mantissa, m_scale + other.m_scale);
+    i128 product;
+    const int scale = m_scale + other.m_scale;
+    if (!__builtin_mul_overflow(m_mantissa, other.m_mantissa, &product)) {
+        *this = fromMantissa(product, scale);
+        return *this;
+    }
+    // Long quotients times long quotients: form the exact 256-bit product and give up
+    // its finest decimals, rounding half away from zero, until it fits the mantissa.
+    using u128 = unsigned __int128;
+    const bool negative = (m_mantissa < 0) != (other.m_mantissa < 0);
+    const u128 a = static_cast<u128>(abs128(m_mantissa));
+    const u128 b = static_cast<u128>(abs128(other.m_mantissa));
+    const uint64_t al = static_cast<uint64_t>(a), ah = static_cast<uint64_t>(a >> 64);
+    const uint64_t bl = static_cast<uint64_t>(b), bh = static_cast<uint64_t>(b >> 64);
+    uint64_t limb[4] = {0, 0, 0, 0}; // little-endian 64-bit limbs
+    const uint64_t x[2] = {al, ah}, y[2] = {bl, bh};
+    for (int i = 0; i < 2; ++i) {
+        u128 carry = 0;
+        for (int j = 0; j < 2; ++j) {
+            const u128 t = static_cast<u128>(x[i]) * y[j] + limb[i + j] + carry;
+            limb[i + j] = static_cast<uint64_t>(t);
+            carry = t >> 64;
+        }
+        limb[i + 2] = static_cast<uint64_t>(carry);
+    }
+    const auto fits = [&limb] { return limb[3] == 0 && limb[2] == 0 && (limb[1] >> 63) == 0; };
+    int s = scale;
+    unsigned lastDropped = 0;
+    while ((!fits() || s > kMaxScale) && s > 0) {
+        u128 rem = 0;
+        for (int i = 3; i >= 0; --i) {
+            const u128 cur = (rem << 64) | limb[i];
+            limb[i] = static_cast<uint64_t>(cur / 10);
+            rem = cur % 10;
+        }
+        lastDropped = static_cast<unsigned>(rem);
+        --s;
+    }
+    // REQUIRES of the type: results stay within 36 digits; beyond that the low bits remain.
+    i128 m = static_cast<i128>((static_cast<u128>(limb[1]) << 64) | limb[0]);
+    if (lastDropped >= 5)
+        m += 1;
+    *this = fromMantissa(negative ? -m : m, s);
     return *this;
 }
 

@@ -11,7 +11,8 @@
 namespace rt {
 
 // A signed decimal: mantissa · 10^-scale. Scale runs from 0 to kMaxScale.
-// Invariant: the value is exact; only division and rounding choose a scale.
+// Invariant: the value is exact; only division and rounding choose a scale (and a product
+// finer than kMaxScale decimals, which is rounded). Values stay within 36 significant digits.
 class Decimal
 {
 public:
@@ -26,7 +27,8 @@ public:
     // Reads "12", "-12.5", " 12.50 ", "+3"; the decimal point is given ('.' or ',').
     // Returns nothing for anything else (empty text, letters, two points).
     static std::optional<Decimal> parse(std::string_view text, char decimalPoint = '.');
-    // For values that are not money (ratios, key numbers); rounded to `scale` decimals.
+    // For values that are not money (ratios, key numbers): the shortest text of the double
+    // rounded to `scale` decimals. NaN, infinities and values beyond 36 digits give 0.
     static Decimal fromDouble(double value, int scale = 10);
     static Decimal fromMantissa(__int128 mantissa, int scale);
 

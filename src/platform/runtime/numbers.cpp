@@ -4,6 +4,9 @@
 #include "platform/runtime/numtext.h"
 #include "platform/runtime/settings.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace rt {
 
 namespace {
@@ -55,9 +58,23 @@ QString STR(const Decimal &value, int width, int decimals) { return latin(strTex
 QString STR(int value, int width, int decimals) { return STR(Decimal(value), width, decimals); }
 QString STR(long long value, int width, int decimals) { return STR(Decimal(value), width, decimals); }
 
+// A double the decimal type cannot hold (NaN, infinite, beyond 30 digits) does not fit any
+// width: asterisks, never a silent 0.
+static QString overflowText(int width, int decimals)
+{
+    if (width < 0)
+        width = settings().digits + (decimals > 0 ? decimals + 1 : 0);
+    return QString(std::clamp(width, 1, 255), QLatin1Char('*'));
+}
+
+static bool representable(double value) { return std::isfinite(value) && std::fabs(value) < 1e30; }
+
 QString STR(double value, int width, int decimals)
 {
-    return latin(strText(fromDoubleForText(value), width, doubleDecimals(width, decimals)));
+    const int d = doubleDecimals(width, decimals);
+    if (!representable(value))
+        return overflowText(width, d);
+    return latin(strText(fromDoubleForText(value), width, d));
 }
 
 QString STRZERO(const Decimal &value, int width, int decimals)
@@ -85,6 +102,8 @@ QString strDisplay(const Decimal &value, int width, int decimals)
 
 QString strDisplay(double value, int width, int decimals)
 {
+    if (!representable(value))
+        return overflowText(width, doubleDecimals(width, decimals));
     return latin(strText(fromDoubleForText(value), width, doubleDecimals(width, decimals), settings().decimalSeparator));
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using rt::Decimal;
 
 namespace {
@@ -97,6 +99,21 @@ TEST(DecimalTest, ComparesAcrossScales)
     EXPECT_EQ(Decimal::fromDouble(0.1, 2), dec("0.10"));
     EXPECT_EQ(Decimal::fromDouble(2.675, 2).toString(), "2.68"); // text of 2.675 rounds like the user reads it
     EXPECT_EQ(dec("-0").sign(), 0);
+}
+
+TEST(DecimalTest, LongQuotientsDoNotOverflow)
+{
+    // Two ten-decimal quotients multiplied give twenty decimals: the finest are dropped.
+    const Decimal third = Decimal(1) / Decimal(3);
+    EXPECT_EQ((third * third).rounded(10).toString(), "0.1111111111");
+    const Decimal big = Decimal::parse("12345678901234567.1234567891").value();
+    EXPECT_EQ((big * big).rounded(0).toString(), "152415787532388348574912508489560");
+    // Adding a fine scale to a value near the digit limit keeps the value.
+    const Decimal huge = Decimal::parse("123456789012345678901234567890").value();
+    EXPECT_EQ((huge + Decimal::fromMantissa(5, 18)).toString(), "123456789012345678901234567890");
+    EXPECT_GT(huge, Decimal::fromMantissa(1, 18));
+    EXPECT_TRUE(Decimal::fromDouble(1e300).isZero());
+    EXPECT_TRUE(Decimal::fromDouble(std::nan("")).isZero());
 }
 
 } // namespace

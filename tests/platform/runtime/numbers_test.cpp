@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace rt;
 
 namespace {
@@ -49,6 +51,9 @@ TEST(NumbersTest, StrLayout)
     EXPECT_EQ(STR(0.125, 6, 2), QStringLiteral("  0.13"));
     EXPECT_EQ(STR(2.675, 5, 2), QStringLiteral(" 2.68"));
     EXPECT_EQ(STR(100.0 / 3.0, 10, 2), QStringLiteral("     33.33"));
+    EXPECT_EQ(STR(1e300, 6, 0), QStringLiteral("******"));
+    EXPECT_EQ(STR(std::nan(""), 4, 1), QStringLiteral("****"));
+    EXPECT_EQ(strDisplay(-1e40, 5, 0), QStringLiteral("*****"));
 }
 
 TEST(NumbersTest, StrZeroAndNtrim)
