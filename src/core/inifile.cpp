@@ -7,10 +7,21 @@
 
 #include "platform/runtime/strings.h"
 
+QString directoryFromSetting(const QString &value)
+{
+    QString path = value.trimmed();
+    if (path.isEmpty())
+        return path;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
 INIFILE &INIFILE::INIT(const QString &fileName)
 {
-    QString name = fileName;
-    if (!name.contains(QLatin1Char('.')))
+    QString name = fileName.trimmed().isEmpty() ? QString() : fileName;
+    if (!name.isEmpty() && !name.contains(QLatin1Char('.')))
         name += QLatin1String(".INI");
     setFileName(name);
     return *this;
@@ -53,13 +64,7 @@ QString INIFILE::GETSTRINGCRYPT(const QString &section, const QString &key) cons
 
 QString INIFILE::GETPATH(const QString &section, const QString &key) const
 {
-    QString path = GETSTRING(section, key);
-    if (path.isEmpty())
-        return path;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
+    return directoryFromSetting(GETSTRING(section, key));
 }
 
 QStringList INIFILE::GETSECTION(const QString &section) const

@@ -11,6 +11,12 @@
 
 #include <optional>
 
+// A directory as a settings value holds it, ready to put a file name after: its own letter
+// case, "\" and "/" both turned into "/", a closing "/" added when missing. Empty stays
+// empty. For callers that read a directory with GETSTRING (GETSTRINGUPPER would change the
+// letter case, which a Linux path must keep).
+QString directoryFromSetting(const QString &value);
+
 class INIFILE : public IniFileBase
 {
 public:
@@ -21,7 +27,7 @@ public:
     explicit INIFILE(const QString &fileName) { INIT(fileName); }
 
     // Adds ".INI" when the name holds no point anywhere, then completes it to a full path
-    // (a bare name lies in the current directory).
+    // (a bare name lies in the current directory). An empty name addresses no file.
     INIFILE &INIT(const QString &fileName);
 
     // The value without surrounding blanks, at most 4095 characters; "" for a missing key.
@@ -32,9 +38,8 @@ public:
     QString GETSTRINGPROPER(const QString &section, const QString &key) const;
     QString GETSTRINGOEM(const QString &section, const QString &key) const;
     QString GETSTRINGCRYPT(const QString &section, const QString &key) const;
-    // A directory: the value in its own letter case with "\" and "/" turned into "/" and
-    // a closing "/" added when missing ("d:\daten" gives "d:/daten/"). A missing or empty
-    // key gives the empty text, not the root directory: the caller decides.
+    // A directory: directoryFromSetting of the value ("d:\daten" gives "d:/daten/"). A
+    // missing or empty key gives the empty text, not the root directory: the caller decides.
     QString GETPATH(const QString &section, const QString &key) const;
     // The key names of the section in file order; empty for a missing or empty section.
     QStringList GETSECTION(const QString &section) const;

@@ -7,7 +7,7 @@ void IniFileBase::setFileName(const QString &name)
 {
     QString path = name;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (path.isEmpty()) {
+    if (path.trimmed().isEmpty()) {
         m_fullPath.clear();
         return;
     }

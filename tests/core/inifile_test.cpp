@@ -37,6 +37,16 @@ TEST_F(IniNameTest, NamesWithAPathAreNotCompleted)
     EXPECT_EQ(INIFILESPEC("/etc/quendel/MITGLIED.INI").FULLPATH(), "/etc/quendel/MITGLIED.INI");
 }
 
+TEST_F(IniNameTest, AnEmptyNameAddressesNoFile)
+{
+    INIFILE ini("");
+    EXPECT_EQ(ini.FULLPATH(), "");
+    EXPECT_EQ(INIFILESPEC("  ").FULLPATH(), "");
+    ini.WRITESTRING("A", "b", "c");
+    EXPECT_FALSE(ini.lastWriteOk());
+    EXPECT_TRUE(QDir::current().entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 using IniReadTest = IniFileTest;
 
 struct PathCase
@@ -60,6 +70,9 @@ TEST_F(IniReadTest, GetPathKeepsCaseAndEndsWithTheSeparator)
         writeBytes("MITGLIED.INI", c.stored ? QByteArray("[Path]\r\nDBF=") + c.stored + "\r\n" : QByteArray("[Path]\r\n"));
         EXPECT_EQ(INIFILE(path("MITGLIED.INI")).GETPATH("Path", "DBF"), QString::fromUtf8(c.expected))
             << (c.stored ? c.stored : "(missing)");
+        if (c.stored) {
+            EXPECT_EQ(directoryFromSetting(QString::fromUtf8(c.stored)), QString::fromUtf8(c.expected));
+        }
     }
 }
 
