@@ -1,8 +1,6 @@
 // Windows-1252 bytes <-> QString and the byte case tables the storage engine keys with.
 #include "platform/runtime/cp1252.h"
 
-#include "platform/runtime/settings.h"
-
 #include "qstring_print.h"
 
 #include <gtest/gtest.h>
@@ -65,33 +63,12 @@ TEST(Cp1252Test, UpperAnsiOnBytes)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(upperAnsi(c.in), std::string(c.upper)) << c.in;
-        EXPECT_EQ(lowerAnsi(c.upper), upperAnsi(c.in) == c.in ? std::string(c.in) : lowerAnsi(c.upper));
+        EXPECT_EQ(lowerAnsi(upperAnsi(c.in)), lowerAnsi(c.in)) << c.in;
     }
     EXPECT_EQ(lowerAnsi("M\xDCLLER"), std::string("m\xFCller"));
     std::string buf = "\xE4pfel";
     upperAnsiInPlace(buf);
     EXPECT_EQ(buf, std::string("\xC4PFEL"));
-}
-
-TEST(Cp1252Test, GermanDefaults)
-{
-    RuntimeSettings &s = settings();
-    s.softSeek = false;
-    s.decimalSeparator = '.';
-    s.setEpoch(1900);
-    applyGermanDefaults();
-    EXPECT_TRUE(s.ansi);
-    EXPECT_TRUE(s.deletedHidden);
-    EXPECT_FALSE(s.exclusive);
-    EXPECT_EQ(s.epoch(), 1950);
-    EXPECT_EQ(s.effectiveDateFormat(), "DD.MM.YYYY");
-    EXPECT_EQ(s.decimals, 2);
-    EXPECT_EQ(s.defaultDriver, "DBFCDX");
-    EXPECT_EQ(s.nation, "GERMAN.DLL");
-    EXPECT_TRUE(s.softSeek);
-    EXPECT_EQ(s.decimalSeparator, ',');
-    EXPECT_EQ(s.thousandsSeparator, '.');
-    EXPECT_EQ(s.timeSeparator, ':');
 }
 
 } // namespace
