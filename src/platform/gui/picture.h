@@ -87,8 +87,8 @@ public:
 // The picture engine of a single-line edit (the class library's __FORMATTEDSTRING).
 // Positions are zero-based character indexes of the text; selections run start .. end
 // with end exclusive, as the edit control counts them.
-// Invariant: with a template the text is exactly TEMPLATELENGTH() characters and every
-// literal position holds its literal (the decimal separator for a number's ".").
+// Invariant: with a template the text is exactly TEMPLATELENGTH() characters; the engine's
+// own operations never write a literal position (only TEXT() assign may bring other text).
 // Without a template ("@!" alone, no default) the text is free: every position is an
 // edit position and the text grows and shrinks.
 class FORMATTEDSTRING
@@ -113,8 +113,9 @@ public:
     QString TEMPLATE() const { return m_templ; }
     int TEMPLATELENGTH() const { return int(m_templ.size()); }
     bool hasTemplate() const { return !m_templ.isEmpty(); }
-    QChar DECIMALSEPARATOR() const { return m_seps.decimal; }
-    QChar THOUSANDSEPARATOR() const { return m_seps.thousands; }
+    // The separators as shown ("@E" swaps them for numbers).
+    QChar DECIMALSEPARATOR() const { return m_shown.decimal; }
+    QChar THOUSANDSEPARATOR() const { return m_shown.thousands; }
     void setSeparators(const PictureSeparators &seps);
     int OVERWRITE() const { return m_overwrite; }
     void OVERWRITE(int mode) { m_overwrite = mode; }
@@ -204,13 +205,22 @@ protected:
     }
     PictureOwner *owner() const { return m_owner; }
     void moveCaret(int position);
-    void setTextRaw(const QString &text) { m_text = text; }
+    void setCharRaw(int position, QChar c) { m_text[position] = c; }
     // Shows the thousands separator only between digits of the integer part.
     void fixSeparators();
     void rebuildTemplate();
 
 private:
+    struct Snapshot
+    {
+        QString text;
+        int caret, selStart, selEnd;
+    };
+    Snapshot snapshot() const;
+    // Restores the state before a refused key; returns false.
+    bool refuse(const Snapshot &before);
     bool acceptChar(QChar templateChar, QChar c, QChar *stored) const;
+    bool typeOne(QChar c);
     bool typeDecimalKey();
     void clampSelection();
 
@@ -226,6 +236,7 @@ private:
     bool m_insertToggle = false;
     int m_scrollMode = 0;
     PictureSeparators m_seps;
+    PictureSeparators m_shown; // m_seps, swapped by "@E" in numbers
     QString m_text;
     int m_caret = 0;
     int m_selStart = 0;
