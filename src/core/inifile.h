@@ -56,8 +56,7 @@ public:
     INIFILE &DELETESECTION(const QString &section);
 
 private:
-    INIFILE &writeEntry(const QString &section, const std::optional<QString> &key,
-                        const std::optional<QString> &value);
+    INIFILE &writeEntry(const QString &section, const std::optional<QString> &key, const std::optional<QString> &value);
 };
 
 class WININIFILE : public INIFILE

@@ -1,7 +1,6 @@
 // USUAL2LOGIC, PSZ2ARRAY, CRYPT and DECRYPT.
 #include "core/inifunctions.h"
 
-
 #include "platform/runtime/ansi.h"
 #include "platform/runtime/strings.h"
 

@@ -93,8 +93,8 @@ QString resolveProfilePath(const QString &path)
     return path;
 }
 
-QString readProfileString(const QString &path, const QString &section, const QString &key,
-                          const QString &defaultText, int bufferSize)
+QString readProfileString(const QString &path, const QString &section, const QString &key, const QString &defaultText,
+                          int bufferSize)
 {
     ProfileDocument doc;
     loadDocument(resolveProfilePath(path), doc);
@@ -164,8 +164,8 @@ ProfileWrite writeProfileString(const QString &path, const QString &section, con
     QString reason;
     const Load load = loadDocument(target, doc, &reason);
     if (load == Load::Unreadable)
-        return failure(QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden: %2")
-                           .arg(displayName(target), reason));
+        return failure(
+            QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden: %2").arg(displayName(target), reason));
 
     bool changed = true;
     if (!key) {

@@ -24,8 +24,8 @@ QString resolveProfilePath(const QString &path);
 
 // GetPrivateProfileString: the value, cut to bufferSize - 1 characters; when the key is
 // missing, `defaultText` without trailing blanks (cut likewise).
-QString readProfileString(const QString &path, const QString &section, const QString &key,
-                          const QString &defaultText, int bufferSize);
+QString readProfileString(const QString &path, const QString &section, const QString &key, const QString &defaultText,
+                          int bufferSize);
 // GetPrivateProfileInt: the whole number the value begins with (optional sign, decimal
 // digits, limited to the int range); `defaultValue` when the key is missing or empty,
 // 0 when the value does not begin with a number.

@@ -22,5 +22,4 @@ QString ARRAY2STRING(const QStringList &tokens, QChar delimiter);
 // token count appends the new token at the end (no empty tokens are inserted). The result
 // is normalised: tokens trimmed, every delimiter followed by one blank. A position below 1
 // replaces nothing.
-QString CHANGETOKEN(const QString &text, int position, const QString &newToken,
-                    QChar delimiter = QLatin1Char(','));
+QString CHANGETOKEN(const QString &text, int position, const QString &newToken, QChar delimiter = QLatin1Char(','));

@@ -18,19 +18,19 @@ const Case kCases[] = {
     {"HP LaserJet 4,HPPCL5MS,LPT1:", 3, ",", "LPT1:"},
     {"HP LaserJet 4,HPPCL5MS,LPT1:", 4, ",", ""},
     {",a,,b,", 1, ",", "a"},
-    {",a,,b,", 2, ",", "b"},          // runs of delimiters make no empty token
+    {",a,,b,", 2, ",", "b"}, // runs of delimiters make no empty token
     {",a,,b,", 3, ",", ""},
     {"", 1, ",", ""},
     {"", 5, ",", ""},
     {"abc", 0, ",", "abc"},
     {"abc,def", -1, ",", "abc"},
     {"Name - Ort", 1, "-", "Name "},
-    {"Name - Ort", 2, "-", " Ort"},   // blanks belong to the token
-    {"a b;c", 2, " ;", "b"},          // every character of the set delimits
+    {"Name - Ort", 2, "-", " Ort"}, // blanks belong to the token
+    {"a b;c", 2, " ;", "b"},        // every character of the set delimits
     {"a b;c", 3, " ;", "c"},
-    {"abc", 1, "", "abc"},            // no delimiters: one token
+    {"abc", 1, "", "abc"}, // no delimiters: one token
     {"abc", 2, "", ""},
-    {"aXbxc", 2, "x", "c"},           // characters compare exactly
+    {"aXbxc", 2, "x", "c"}, // characters compare exactly
     {",,,", 1, ",", ""},
 };
 

@@ -67,7 +67,8 @@ TEST_F(IniReadTest, GetPathKeepsCaseAndEndsWithTheSeparator)
         {nullptr, ""}, // a missing key is no directory at all
     };
     for (const PathCase &c : cases) {
-        writeBytes("MITGLIED.INI", c.stored ? QByteArray("[Path]\r\nDBF=") + c.stored + "\r\n" : QByteArray("[Path]\r\n"));
+        writeBytes("MITGLIED.INI",
+                   c.stored ? QByteArray("[Path]\r\nDBF=") + c.stored + "\r\n" : QByteArray("[Path]\r\n"));
         EXPECT_EQ(INIFILE(path("MITGLIED.INI")).GETPATH("Path", "DBF"), QString::fromUtf8(c.expected))
             << (c.stored ? c.stored : "(missing)");
         if (c.stored) {
@@ -100,12 +101,14 @@ struct LogicCase
 
 TEST(Usual2LogicTest, TrueWordsInAnyCase)
 {
+    // clang-format off
     const LogicCase cases[] = {
-        {"ein", true},  {"EIN", true},  {"On", true},   {"ja", true},  {"Ja", true},  {"yEs", true},
-        {"TRUE", true}, {"j", true},    {"Y", true},    {"1", true},   {"0", false},  {"nein", false},
+        {"ein", true},  {"EIN", true},  {"On", true},   {"ja", true},  {"Ja", true},   {"yEs", true},
+        {"TRUE", true}, {"j", true},    {"Y", true},    {"1", true},   {"0", false},   {"nein", false},
         {"", false},    {" ja", false}, {"ja ", false}, {"2", false},  {"jaa", false}, {"_ja_", false},
         {"ein_/_on", false}, // a piece of the word list is no true word
     };
+    // clang-format on
     for (const LogicCase &c : cases)
         EXPECT_EQ(USUAL2LOGIC(rt::Value(c.text)), c.expected) << "\"" << c.text << "\"";
     EXPECT_TRUE(USUAL2LOGIC(rt::Value(true)));
@@ -217,7 +220,9 @@ TEST_F(IniReadTest, OemValuesHoldCodePage850Bytes)
 {
     INIFILE ini(path("O.INI"));
     ini.WRITESTRINGOEM("Dos", "Ort", QString::fromUtf8("Straße Äpfel ö"));
-    EXPECT_EQ(readBytes("O.INI"), QByteArray("[Dos]\r\nOrt=Stra\xE1" "e \x8E" "pfel \x94\r\n"));
+    EXPECT_EQ(readBytes("O.INI"), QByteArray("[Dos]\r\nOrt=Stra\xE1"
+                                             "e \x8E"
+                                             "pfel \x94\r\n"));
     EXPECT_EQ(ini.GETSTRINGOEM("Dos", "Ort"), QString::fromUtf8("Straße Äpfel ö"));
     // A value a DOS program wrote: box characters stay box characters.
     writeBytes("P.INI", "[Dos]\r\nRahmen=\xC9\xCD\xBB \x81\r\n");
@@ -226,8 +231,8 @@ TEST_F(IniReadTest, OemValuesHoldCodePage850Bytes)
 
 TEST(CryptTest, InvertsExactlyAndKeepsTheLength)
 {
-    const char *texts[] = {"", "a", "geheim", "Passwort mit Blanks ", " vorn", "äöüÄÖÜß€", "~~~~~~~~~~~~~~",
-                           "\t\r\n", "中文 und Latin"};
+    const char *texts[] = {
+        "", "a", "geheim", "Passwort mit Blanks ", " vorn", "äöüÄÖÜß€", "~~~~~~~~~~~~~~", "\t\r\n", "中文 und Latin"};
     for (const char *t : texts) {
         const QString text = QString::fromUtf8(t);
         const QString scrambled = CRYPT(text);

@@ -28,7 +28,9 @@ const QByteArray kSample = "; Einstellungen\r\n"
                            "Other=x\r\n"
                            "[Leer]\r\n"
                            "[Umlaut]\r\n"
-                           "Stra\xDF" "e=Gr\xF6\xDF" "e \xE4\xF6\xFC \x80\r\n";
+                           "Stra\xDF"
+                           "e=Gr\xF6\xDF"
+                           "e \xE4\xF6\xFC \x80\r\n";
 
 struct LookupCase
 {
@@ -39,11 +41,11 @@ struct LookupCase
 
 const LookupCase kLookups[] = {
     {"Path", "DBF", "d:\\daten"},
-    {"PATH", "dbf", "d:\\daten"},      // the first key of a name counts
+    {"PATH", "dbf", "d:\\daten"}, // the first key of a name counts
     {" path ", " DBF ", "d:\\daten"},
-    {"Path", "Other", std::nullopt},   // a later section of the same name is not read
+    {"Path", "Other", std::nullopt}, // a later section of the same name is not read
     {"Runtime", "OpeningDialog", "yes"},
-    {"RUNTIME", "debug", "1"},         // tabs count as blanks
+    {"RUNTIME", "debug", "1"}, // tabs count as blanks
     {"Runtime", "NurName", ""},
     {"Runtime", "", std::nullopt},
     {"Runtime", "; Debug", std::nullopt}, // comments are no keys
@@ -88,7 +90,8 @@ TEST(ProfileDocumentTest, LineEndsOfEveryKindAndBackToCrLf)
 
 TEST(ProfileDocumentTest, FileEditedAsUtf8ReadsAsUtf8)
 {
-    const ProfileDocument plain = ProfileDocument::fromBytes("[Path]\r\nDBF=/home/Verein/\xC3\x9C" "bersicht\r\n");
+    const ProfileDocument plain = ProfileDocument::fromBytes("[Path]\r\nDBF=/home/Verein/\xC3\x9C"
+                                                             "bersicht\r\n");
     EXPECT_EQ(plain.value("Path", "DBF").value(), QString::fromUtf8("/home/Verein/Übersicht"));
     const ProfileDocument marked = ProfileDocument::fromBytes("\xEF\xBB\xBF[Path]\r\nDBF=x\r\n");
     EXPECT_EQ(marked.value("Path", "DBF").value(), "x");
@@ -113,9 +116,11 @@ TEST_F(ProfileFileTest, WriteCreatesAnsiCrLfFileWithoutMark)
 {
     const QString file = path("MITGLIED.INI");
     ASSERT_TRUE(writeProfileString(file, "Path", QString("DBF"), QString("/daten/")).ok);
-    ASSERT_TRUE(writeProfileString(file, "Verein", QString("Name"), QString::fromUtf8("Förderverein Müllerstraße €")).ok);
+    ASSERT_TRUE(
+        writeProfileString(file, "Verein", QString("Name"), QString::fromUtf8("Förderverein Müllerstraße €")).ok);
     EXPECT_EQ(readBytes("MITGLIED.INI"), QByteArray("[Path]\r\nDBF=/daten/\r\n\r\n[Verein]\r\n"
-                                                    "Name=F\xF6rderverein M\xFCllerstra\xDF" "e \x80\r\n"));
+                                                    "Name=F\xF6rderverein M\xFCllerstra\xDF"
+                                                    "e \x80\r\n"));
     EXPECT_EQ(readProfileString(file, "VEREIN", "name", "", 4096), QString::fromUtf8("Förderverein Müllerstraße €"));
     EXPECT_EQ(fileNames(), QStringList({"MITGLIED.INI"})); // no temporary file left behind
 }
@@ -224,9 +229,17 @@ struct IntCase
 TEST_F(ProfileFileTest, WholeNumbersTheValueBeginsWith)
 {
     const IntCase cases[] = {
-        {"1", 1},   {"12abc", 12}, {"abc", 0},       {"-5", -5},         {"+3", 3},
-        {"  7  ", 7}, {"0x10", 0}, {"", 0},          {"99999999999", 2147483647},
-        {"-99999999999", -2147483647 - 1},             {"2 Fenster", 2},
+        {"1", 1},
+        {"12abc", 12},
+        {"abc", 0},
+        {"-5", -5},
+        {"+3", 3},
+        {"  7  ", 7},
+        {"0x10", 0},
+        {"", 0},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+        {"2 Fenster", 2},
     };
     for (const IntCase &c : cases) {
         writeBytes("I.INI", QByteArray("[Setup]\r\nMaximized=") + c.value + "\r\n");

@@ -13,6 +13,7 @@ struct TokenCase
     const char *expected;
 };
 
+// clang-format off
 const TokenCase kTokenCases[] = {
     {"a,,b", 1, ',', "a"},
     {"a,,b", 2, ',', ""},
@@ -20,18 +21,19 @@ const TokenCase kTokenCases[] = {
     {"a,,b", 4, ',', ""},
     {"abc", 1, ',', "abc"},
     {"abc", 2, ',', ""},
-    {"a, b", 2, ',', " b"},        // blanks are kept
-    {",a,", 1, ',', ""},           // delimiters at the ends make empty tokens
+    {"a, b", 2, ',', " b"},  // blanks are kept
+    {",a,", 1, ',', ""},     // delimiters at the ends make empty tokens
     {",a,", 2, ',', "a"},
     {",a,", 3, ',', ""},
     {",a,", 4, ',', ""},
     {"", 1, ',', ""},
     {"", 2, ',', ""},
     {"x;y", 2, ';', "y"},
-    {"x,y", 0, ',', "x"},          // n below 1 is the first token
+    {"x,y", 0, ',', "x"},    // n below 1 is the first token
     {"x,y", -3, ',', "x"},
     {"Herr,Name,5,Tip", 3, ',', "5"},
 };
+// clang-format on
 
 TEST(TokenTest, TableOfCases)
 {
@@ -56,11 +58,7 @@ struct SplitCase
 TEST(String2ArrayTest, TrimsEveryTokenAndKeepsEmptyOnes)
 {
     const SplitCase cases[] = {
-        {"a, b ,c", {"a", "b", "c"}},
-        {"a,,b", {"a", "", "b"}},
-        {"", {""}},
-        {" , ", {"", ""}},
-        {"one", {"one"}},
+        {"a, b ,c", {"a", "b", "c"}}, {"a,,b", {"a", "", "b"}}, {"", {""}}, {" , ", {"", ""}}, {"one", {"one"}},
         {"\tx\t,y", {"\tx\t", "y"}}, // only blanks are trimmed
         {",98", {"", "98"}},
     };
@@ -89,13 +87,13 @@ struct ChangeCase
 TEST(ChangeTokenTest, ReplacesOrAppendsAndNormalises)
 {
     const ChangeCase cases[] = {
-        {"a,b", 5, "c", "a, b, c"},          // beyond the count: appended, no gaps
-        {"", 3, "98", ", 98"},               // an empty entry has one empty token
+        {"a,b", 5, "c", "a, b, c"}, // beyond the count: appended, no gaps
+        {"", 3, "98", ", 98"},      // an empty entry has one empty token
         {"Name ,Titel,  120 ,links", 3, "78", "Name, Titel, 78, links"},
         {"a,b,c", 1, "x", "x, b, c"},
         {"a,b,c", 3, "x", "a, b, x"},
         {"a,b,c", 4, "x", "a, b, c, x"},
-        {"a ,  b", 0, "x", "a, b"},          // no position 0: nothing replaced
+        {"a ,  b", 0, "x", "a, b"}, // no position 0: nothing replaced
     };
     for (const ChangeCase &c : cases) {
         EXPECT_EQ(CHANGETOKEN(QString::fromUtf8(c.text), c.position, QString::fromUtf8(c.token)),
