@@ -171,6 +171,8 @@ Date Date::fromText(std::string_view text)
     char separator = 0;
     for (; i < end; ++i) {
         const char c = text[i];
+        if (c == ' ')
+            continue; // " 1. 2.2003" as an edit pads it
         if (c >= '0' && c <= '9') {
             if (widths[part] >= 4)
                 return Date();

@@ -35,7 +35,7 @@ public:
     // "dd.mm.yyyy" (German, with century), or "  .  .    " for the empty date.
     std::string toText() const;
     // Reads "d.m.yyyy", "dd.mm.yy" (two-digit years by the epoch), with '.', '/' or '-';
-    // an empty or invalid text gives the empty date.
+    // blanks are ignored; an empty, blank or invalid text gives the empty date.
     static Date fromText(std::string_view text);
 
     // Two-digit years: yy >= epoch % 100 lies in the epoch's century, else the next one.

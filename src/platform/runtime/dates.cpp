@@ -93,6 +93,8 @@ Date CTOD(const QString &text)
         return Date();
     for (; i < end; ++i) {
         const char16_t c = text[i].unicode();
+        if (c == u' ')
+            continue; // " 1. 2.2003" as an edit pads it
         if (c >= u'0' && c <= u'9') {
             if (widths[part] >= 4)
                 return Date();
