@@ -27,7 +27,7 @@ BrowserSaveQuestion BrowserIniSettings::DESTROYQUESTION() const
 bool BrowserIniSettings::SAVESETTINGS(const BrowserColumns &columns, const QString &file, const QString &section,
                                       QString *error)
 {
-    const int count = columns.COLUMNCOUNT();
+    const int count = columns.columnCount();
     ::INIFILE ini(file);
     QStringList layout;
     for (int i = 0; i < count; ++i)

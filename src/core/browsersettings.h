@@ -1,9 +1,10 @@
 // The INI side of a browser that remembers its column layout (BRWINIFILE): the changed
 // flag, the file and section names, the question on closing, and SAVESETTINGS, which
 // writes one "Spalte<n>" entry per visual column position. The grid layer's BRWINIFILE
-// derives from its browser and from BrowserIniSettings, forwards COLUMNRESIZE and
-// COLUMNMOVED after its own handling, asks DESTROYQUESTION() on closing and offers its
-// columns through BrowserColumns.
+// derives from its browser and from BrowserIniSettings; its COLUMNRESIZE and COLUMNMOVED
+// call noteColumnResized()/noteColumnMoved() after the inherited handling, its DESTROY
+// asks DESTROYQUESTION() when needsSaveQuestion(), and its columns reach SAVESETTINGS
+// through a BrowserColumns adapter.
 #pragma once
 
 #include <QString>
@@ -14,8 +15,9 @@ class BrowserColumns
 {
 public:
     virtual ~BrowserColumns() = default;
-    virtual int COLUMNCOUNT() const = 0;
-    // WIDTH of GETCOLUMN(n), 1 <= n <= COLUMNCOUNT().
+    // COLUMNCOUNT of the browser.
+    virtual int columnCount() const = 0;
+    // WIDTH of GETCOLUMN(n), 1 <= n <= columnCount().
     virtual int columnWidth(int n) const = 0;
     // VISUALPOS of GETCOLUMN(n), counted from 1.
     virtual int columnVisualPos(int n) const = 0;
@@ -43,8 +45,8 @@ public:
     void INISECTION(const QString &section) { m_iniSection = section; }
 
     // Called after the browser's own handling of a resize or move of a column.
-    void COLUMNRESIZE() { m_saveSetting = true; }
-    void COLUMNMOVED() { m_saveSetting = true; }
+    void noteColumnResized() { m_saveSetting = true; }
+    void noteColumnMoved() { m_saveSetting = true; }
 
     // The question to ask before the browser is destroyed, or nothing when the layout is
     // unchanged (nothing is asked and nothing written then).

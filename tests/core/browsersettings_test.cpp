@@ -21,7 +21,7 @@ public:
         int visualPos;
     };
     explicit FakeColumns(std::vector<Column> columns) : m_columns(std::move(columns)) {}
-    int COLUMNCOUNT() const override { return static_cast<int>(m_columns.size()); }
+    int columnCount() const override { return static_cast<int>(m_columns.size()); }
     int columnWidth(int n) const override { return m_columns.at(n - 1).width; }
     int columnVisualPos(int n) const override { return m_columns.at(n - 1).visualPos; }
 
@@ -34,7 +34,7 @@ using BrowserSettingsTest = IniFileTest;
 TEST_F(BrowserSettingsTest, EmptySectionGetsTheWidthAsSecondToken)
 {
     BrowserIniSettings browser;
-    browser.COLUMNRESIZE();
+    browser.noteColumnResized();
     ASSERT_TRUE(browser.SAVESETTINGS(FakeColumns({{100, 1}, {80, 2}, {60, 3}}), path("BRW.INI"), "Mitglieder"));
     EXPECT_EQ(readBytes("BRW.INI"), QByteArray("[Mitglieder]\r\nSpalte1=, 98\r\nSpalte2=, 78\r\nSpalte3=, 58\r\n"));
     EXPECT_FALSE(browser.SAVESETTING());
@@ -70,7 +70,7 @@ TEST_F(BrowserSettingsTest, AsksOnlyAfterAChangeWithTheFileAndSectionInCapitals)
     browser.INISECTION("Browser-Liste");
     EXPECT_FALSE(browser.SAVESETTING());
     EXPECT_FALSE(browser.needsSaveQuestion());
-    browser.COLUMNMOVED();
+    browser.noteColumnMoved();
     EXPECT_TRUE(browser.needsSaveQuestion());
     const BrowserSaveQuestion question = browser.DESTROYQUESTION();
     EXPECT_EQ(question.caption, "Browser in MITGLIED");
@@ -81,7 +81,7 @@ TEST_F(BrowserSettingsTest, AsksOnlyAfterAChangeWithTheFileAndSectionInCapitals)
 TEST_F(BrowserSettingsTest, FailedSaveKeepsTheChangedFlagAndSaysWhy)
 {
     BrowserIniSettings browser;
-    browser.COLUMNRESIZE();
+    browser.noteColumnResized();
     QString error;
     EXPECT_FALSE(browser.SAVESETTINGS(FakeColumns({{100, 1}}), path("fehlt/BRW.INI"), "S", &error));
     EXPECT_TRUE(browser.SAVESETTING());
