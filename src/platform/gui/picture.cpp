@@ -290,11 +290,12 @@ bool FORMATTEDSTRING::acceptChar(QChar templateChar, QChar c, QChar *stored) con
             break;
         case u'L':
             result = pictureUpper(c);
-            fits = QStringLiteral("TFYN").contains(result);
+            fits = QStringLiteral("TFYNJ").contains(result);
             break;
         case u'Y':
-            result = pictureUpper(c);
-            fits = result == u'Y' || result == u'N';
+            // German yes is J; a typed Y means the same.
+            result = pictureUpper(c) == u'Y' ? QChar(u'J') : pictureUpper(c);
+            fits = result == u'J' || result == u'N';
             break;
         case u'!':
             result = pictureUpper(c);

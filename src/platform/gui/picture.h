@@ -7,6 +7,7 @@
 
 #include "platform/runtime/date.h"
 #include "platform/runtime/decimal.h"
+#include "platform/runtime/settings.h"
 #include "platform/runtime/value.h"
 
 #include <QChar>
@@ -15,11 +16,11 @@
 #include <optional>
 #include <vector>
 
-// Separators of the display. German until the run-time settings say otherwise.
+// Separators of the display; a default-made one holds the run-time settings' pair.
 struct PictureSeparators
 {
-    QChar decimal = u',';
-    QChar thousands = u'.';
+    QChar decimal = QChar(rt::settings().decimalSeparator);
+    QChar thousands = QChar(rt::settings().thousandsSeparator);
 };
 
 // A picture split into its "@" function letters and its template.
@@ -40,7 +41,7 @@ bool isPictureEditChar(QChar templateChar, QChar type);
 // --- Value to text (the run-time's TRANSFORM) -------------------------------------------
 // Numbers: digits right-aligned at the template's ".", "," shows the thousands separator
 // between digits, "$"/"*" fill the leading places, a number too wide for the template
-// comes back as asterisks. Functions: B left-justify, Z blank for zero, X " DB" after a
+// comes back with asterisks in its digit places. Functions: B left-justify, Z blank for zero, X " DB" after a
 // negative, C " CR" after a positive, ( parentheses round a negative, E swaps the
 // separators. An empty template gives the plain number ("1234,5").
 QString pictureFormatNumber(const rt::Decimal &value, const QString &picture, const PictureSeparators &seps = {});
@@ -50,9 +51,10 @@ QString pictureFormatText(const QString &value, const QString &picture);
 // Dates: dd.mm.yyyy (dd.mm.yy for an eight-place template, dd/mm/yyyy with "@E");
 // the empty date shows blanks and separators.
 QString pictureFormatDate(rt::Date value, const QString &picture);
-// Logic: "T"/"F" in an "L" place, "Y"/"N" in a "Y" place, ".T."/".F." without template.
+// Logic: "T"/"F" in an "L" place, "J"/"N" in a "Y" place, ".T."/".F." without template.
 QString pictureFormatLogic(bool value, const QString &picture);
-// By the value's type; NIL gives an empty text.
+// By the value's type; NIL gives an empty text. (rt::TRANSFORM is the run-time's own,
+// without the separators as a parameter and without "X", "C" and "(".)
 QString TRANSFORM(const rt::Value &value, const QString &picture, const PictureSeparators &seps = {});
 
 // --- Text to value (UNFORMATSTRING) -----------------------------------------------------
@@ -159,7 +161,8 @@ public:
     int LASTEDITPOS() const;
 
     // Stores c at an edit position (overwriting or inserting by the mode, converted by the
-    // template: "!" upper case, "L" and "Y" upper case). A blank fits everywhere.
+    // template: "!" upper case, "L" takes T F Y N J, "Y" takes J Y N and keeps J or N).
+    // A blank fits everywhere.
     // Returns false and changes nothing when c does not fit or an insert has no room.
     bool PUTCHAR(QChar c, int position);
     // Removes the character at an edit position: the characters right of it in the same

@@ -88,12 +88,20 @@ bool placeNumber(const rt::Decimal &value, const QString &templ, const PictureSe
     return true;
 }
 
+// Digit places and the integer part's thousands places show "*"; the rest stays.
 QString asterisks(const QString &templ, const PictureSeparators &seps)
 {
-    QString text(templ.size(), u'*');
-    const qsizetype point = templ.indexOf(u'.');
-    if (point >= 0)
-        text[point] = seps.decimal;
+    const QString up = templ.toUpper();
+    const qsizetype point = up.indexOf(u'.');
+    QString text = templ;
+    for (qsizetype i = 0; i < up.size(); ++i) {
+        if (isNumberSlot(up[i]) || (up[i] == u',' && (point < 0 || i < point)))
+            text[i] = u'*';
+        else if (i == point)
+            text[i] = seps.decimal;
+        else if (up[i] == u',')
+            text[i] = seps.thousands;
+    }
     return text;
 }
 
@@ -299,7 +307,7 @@ QString pictureFormatLogic(bool value, const QString &picture)
             text[i] = templ[i];
         } else if (!placed) {
             if (t == u'Y')
-                text[i] = value ? u'Y' : u'N';
+                text[i] = value ? u'J' : u'N';
             else
                 text[i] = value ? u'T' : u'F';
             placed = true;

@@ -76,8 +76,9 @@ TEST(PictureEdit, KeySequences)
         {"@!", "C", 0, nullptr, 0, 0, "abß", "ABß", 3},
         {"AN#9", "C", 1, nullptr, 0, 0, "1", "    ", 0, false},
         {"AN#9", "C", 1, nullptr, 0, 0, "a1-7", "a1-7", 4},
-        {"YL", "L", 1, nullptr, 0, 0, "jt", "  ", 0, false},
-        {"YL", "L", 1, nullptr, 0, 0, "yt", "YT", 2},
+        {"YL", "L", 1, nullptr, 0, 0, "xt", "  ", 0, false},
+        {"YL", "L", 1, nullptr, 0, 0, "yt", "JT", 2},
+        {"YL", "L", 1, nullptr, 0, 0, "nj", "NJ", 2},
         // Backspace and Delete close up the section only.
         {"99.9999", "C", 0, "12.2016", 3, 3, "\b", "1 .2016", 1},
         {"99.9999", "C", 0, "12.2016", 2, 2, "\x7f", "12.016 ", 3},
