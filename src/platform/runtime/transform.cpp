@@ -12,7 +12,16 @@ namespace rt {
 
 namespace {
 
-bool isDigitPlace(QChar c) { return c == QLatin1Char('9') || c == QLatin1Char('#'); }
+bool isDigitPlace(QChar c)
+{
+    return c == QLatin1Char('9') || c == QLatin1Char('#') || c == QLatin1Char('$') || c == QLatin1Char('*');
+}
+
+// "$" and "*" places show themselves where a leading blank would stand (cheque style).
+QChar leadingFill(QChar place)
+{
+    return place == QLatin1Char('$') || place == QLatin1Char('*') ? place : QLatin1Char(' ');
+}
 
 QString finishNumber(QString out, const Picture &pic)
 {
@@ -113,6 +122,8 @@ QString TRANSFORM(const Decimal &value, const QString &picture)
             } else if (signPending) {
                 out[i] = QLatin1Char('-');
                 signPending = false;
+            } else {
+                out[i] = leadingFill(c == QLatin1Char(',') && i > 0 ? t[i - 1] : c);
             }
         } else {
             out[i] = c;

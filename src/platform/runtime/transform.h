@@ -27,8 +27,9 @@ Picture splitPicture(const QString &picture);
 // Template characters that stand for one character of the value (an edit position).
 bool isPicturePlaceholder(QChar c);
 
-// Numbers. Template: "9" and "#" take a digit, "." is the decimal point, "," a thousands
-// separator shown only between digits, anything else is copied. Right-aligned, rounded half
+// Numbers. Template: "9", "#", "$" and "*" take a digit ("$" and "*" show themselves in
+// place of leading blanks), "." is the decimal point, "," a thousands separator shown only
+// between digits, anything else is copied. Right-aligned, rounded half
 // away from zero to the template's decimals, the minus sign just left of the first digit.
 // A number that does not fit (sign included) shows "*" in every digit and "," place.
 // Functions: Z blank when zero, B left-aligned, E decimal comma and thousands point.

@@ -48,6 +48,9 @@ TEST(TransformTest, Numbers)
         {"7", "", "         7"},
         {"99.995", "99.99", "**,**"},
         {"-0.001", "9.99", "0,00"},
+        {"12.5", "***.99", "*12,50"},
+        {"12.5", "$$,$$$.99", "$$$$12,50"},
+        {"-5", "***", "*-5"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TRANSFORM(dec(c.value), QString::fromLatin1(c.picture)), QString::fromLatin1(c.out))
