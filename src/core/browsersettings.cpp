@@ -2,6 +2,7 @@
 #include "core/browsersettings.h"
 
 #include "core/inifile.h"
+#include "core/profile.h"
 #include "core/stringlist.h"
 
 #include "platform/runtime/strings.h"
@@ -41,13 +42,14 @@ bool BrowserIniSettings::SAVESETTINGS(const BrowserColumns &columns, const QStri
             layout.append(QString());
         layout[pos - 1] = CHANGETOKEN(entry, 3, QString::number(columns.columnWidth(i) - 2));
     }
-    for (int k = 1; k <= layout.size(); ++k) {
-        ini.WRITESTRING(section, columnKey(k), layout[k - 1]);
-        if (!ini.lastWriteOk()) {
-            if (error)
-                *error = ini.lastError();
-            return false;
-        }
+    QList<std::pair<QString, QString>> entries;
+    for (int k = 1; k <= layout.size(); ++k)
+        entries.append({columnKey(k), layout[k - 1]});
+    const ProfileWrite written = writeProfileStrings(ini.FULLPATH(), section, entries);
+    if (!written.ok) {
+        if (error)
+            *error = written.error;
+        return false;
     }
     m_saveSetting = false;
     return true;

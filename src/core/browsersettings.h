@@ -56,9 +56,10 @@ public:
     // Writes Spalte1 .. Spalte<k> of `section` in `file`: the entry read for column n
     // (GETCOLUMN order) with its third token set to the width less 2 goes to the key of
     // the column's visual position; positions no column holds get an empty entry. Columns
-    // with a visual position below 1 are left out. On success SAVESETTING becomes FALSE and
-    // the result is TRUE; on a failed write it stays TRUE, *error (when given) holds the
-    // German reason, and the entries written before the failure remain.
+    // with a visual position below 1 are left out. All entries go into the file in one
+    // replacement. On success SAVESETTING becomes FALSE and the result is TRUE; on a failed
+    // write the file is unchanged, SAVESETTING stays TRUE and *error (when given) holds the
+    // German reason.
     bool SAVESETTINGS(const BrowserColumns &columns, const QString &file, const QString &section,
                       QString *error = nullptr);
 

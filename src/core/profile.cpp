@@ -138,8 +138,10 @@ QStringList readProfileKeys(const QString &path, const QString &section)
     return doc.keys(section);
 }
 
-ProfileWrite writeProfileString(const QString &path, const QString &section, const std::optional<QString> &key,
-                                const std::optional<QString> &value)
+namespace {
+
+std::optional<ProfileWrite> checkNames(const QString &path, const QString &section, const std::optional<QString> &key,
+                                       const std::optional<QString> &value)
 {
     if (path.isEmpty())
         return failure(QStringLiteral("Für die Einstellungen ist keine Datei angegeben; der Eintrag "
@@ -158,29 +160,74 @@ ProfileWrite writeProfileString(const QString &path, const QString &section, con
         return failure(QStringLiteral("Der Wert für \"%1\" in Abschnitt [%2] enthält einen Zeilenumbruch und "
                                       "wurde nicht in %3 gespeichert.")
                            .arg(key.value_or(QString()), section, displayName(path)));
+    return std::nullopt;
+}
 
-    const QString target = resolveProfilePath(path);
+// Reads the file for a change; nothing when it exists but cannot be read (then *result
+// says why and the file must not be replaced).
+std::optional<ProfileDocument> loadForChange(const QString &target, ProfileWrite *result)
+{
     ProfileDocument doc;
     QString reason;
-    const Load load = loadDocument(target, doc, &reason);
-    if (load == Load::Unreadable)
-        return failure(
+    if (loadDocument(target, doc, &reason) == Load::Unreadable) {
+        *result = failure(
             QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden: %2").arg(displayName(target), reason));
-
-    bool changed = true;
-    if (!key) {
-        changed = doc.removeSection(section);
-    } else if (!value) {
-        changed = doc.removeKey(section, *key);
-    } else {
-        const std::optional<QString> old = doc.value(section, *key);
-        changed = !old || *old != *value;
-        if (changed)
-            doc.setValue(section, *key, *value);
+        return std::nullopt;
     }
-    if (!changed)
-        return {};
-    return saveDocument(target, doc);
+    return doc;
+}
+
+// Sets the value unless it reads back the same already; true when the document changed.
+bool setIfDifferent(ProfileDocument &doc, const QString &section, const QString &key, const QString &value)
+{
+    const std::optional<QString> old = doc.value(section, key);
+    if (old && *old == value)
+        return false;
+    doc.setValue(section, key, value);
+    return true;
+}
+
+} // namespace
+
+ProfileWrite writeProfileString(const QString &path, const QString &section, const std::optional<QString> &key,
+                                const std::optional<QString> &value)
+{
+    if (const auto refused = checkNames(path, section, key, value))
+        return *refused;
+    const QString target = resolveProfilePath(path);
+    ProfileWrite result;
+    std::optional<ProfileDocument> doc = loadForChange(target, &result);
+    if (!doc)
+        return result;
+
+    bool changed = false;
+    if (!key)
+        changed = doc->removeSection(section);
+    else if (!value)
+        changed = doc->removeKey(section, *key);
+    else
+        changed = setIfDifferent(*doc, section, *key, *value);
+    return changed ? saveDocument(target, *doc) : ProfileWrite{};
+}
+
+ProfileWrite writeProfileStrings(const QString &path, const QString &section,
+                                 const QList<std::pair<QString, QString>> &entries)
+{
+    for (const auto &[key, value] : entries) {
+        if (const auto refused = checkNames(path, section, key, value))
+            return *refused;
+    }
+    if (const auto refused = checkNames(path, section, std::nullopt, std::nullopt))
+        return *refused;
+    const QString target = resolveProfilePath(path);
+    ProfileWrite result;
+    std::optional<ProfileDocument> doc = loadForChange(target, &result);
+    if (!doc)
+        return result;
+    bool changed = false;
+    for (const auto &[key, value] : entries)
+        changed = setIfDifferent(*doc, section, key, value) || changed;
+    return changed ? saveDocument(target, *doc) : ProfileWrite{};
 }
 
 ProfileWrite createEmptyProfile(const QString &path)

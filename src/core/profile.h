@@ -6,10 +6,12 @@
 // serves for MITGLIED.INI); a new one is created with the spelling given.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // The outcome of a write; `error` is a whole German sentence for the user.
 struct ProfileWrite
@@ -39,5 +41,8 @@ QStringList readProfileKeys(const QString &path, const QString &section);
 // the file's code page cannot hold. On failure the file is unchanged.
 ProfileWrite writeProfileString(const QString &path, const QString &section, const std::optional<QString> &key,
                                 const std::optional<QString> &value);
+// Writes several keys of one section in one replacement of the file: all or none.
+ProfileWrite writeProfileStrings(const QString &path, const QString &section,
+                                 const QList<std::pair<QString, QString>> &entries);
 // Creates the file empty, or empties an existing one.
 ProfileWrite createEmptyProfile(const QString &path);

@@ -198,6 +198,18 @@ TEST_F(ProfileFileTest, BadNamesAndValuesAreRefusedAndChangeNothing)
     }
 }
 
+TEST_F(ProfileFileTest, SeveralKeysGoInAllOrNone)
+{
+    const QByteArray before = "[Liste]\r\nSpalte1=alt\r\n";
+    writeBytes("B.INI", before);
+    const ProfileWrite refused =
+        writeProfileStrings(path("B.INI"), "Liste", {{"Spalte1", "neu"}, {"Spalte2", "zwei\r\nSpalte9=x"}});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(readBytes("B.INI"), before);
+    ASSERT_TRUE(writeProfileStrings(path("B.INI"), "liste", {{"Spalte1", "neu"}, {"Spalte2", "zwei"}}).ok);
+    EXPECT_EQ(readBytes("B.INI"), QByteArray("[Liste]\r\nSpalte1=neu\r\nSpalte2=zwei\r\n"));
+}
+
 TEST_F(ProfileFileTest, Utf8FileKeepsCharactersWindows1252Lacks)
 {
     writeBytes("U.INI", "[Verein]\r\nName=\xE4\xB8\xAD\xE6\x96\x87\r\n");
