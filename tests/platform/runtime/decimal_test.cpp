@@ -116,4 +116,41 @@ TEST(DecimalTest, LongQuotientsDoNotOverflow)
     EXPECT_TRUE(Decimal::fromDouble(std::nan("")).isZero());
 }
 
+TEST(DecimalTest, AgreesWithAnIndependentDecimalLibrary)
+{
+    // Expected values computed with Python's decimal module (ROUND_HALF_UP, which rounds
+    // half away from zero), division to max(scales, 10) decimals.
+    const struct
+    {
+        const char *a;
+        char op;
+        const char *b;
+        const char *result;
+    } cases[] = {
+        {"8091.11", '+', "-607344514", "-607336422.89"},
+        {"-85.92", '+', "-59623.45", "-59709.37"},
+        {"-5132.62", '+', "80004206501", "80004201368.38"},
+        {"-90504607.84", '-', "539.37", "-90505147.21"},
+        {"99148538.44", '-', "-2.2247967774", "99148540.6647967774"},
+        {"7646230.12", '/', "-7341374031", "-0.0010415258"},
+        {"-16545.6954", '*', "81611178.31", "-1350313697552.346774"},
+        {"-60.01", '*', "-3449330911", "206994347969.11"},
+        {"-1826.6905", '-', "448955862", "-448957688.6905"},
+        {"-0.0000021396", '*', "-86977.45", "0.18609695202"},
+        {"-4519863542.27", '*', "-874377.59", "3952067391218905.7293"},
+        {"-8665768410.38", '/', "-36586041.0239", "236.8599653819"},
+    };
+    for (const auto &c : cases) {
+        const Decimal a = dec(c.a), b = dec(c.b);
+        Decimal r;
+        switch (c.op) {
+        case '+': r = a + b; break;
+        case '-': r = a - b; break;
+        case '*': r = a * b; break;
+        default: r = a / b; break;
+        }
+        EXPECT_EQ(r.toString(), c.result) << c.a << " " << c.op << " " << c.b;
+    }
+}
+
 } // namespace
