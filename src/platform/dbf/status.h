@@ -49,6 +49,13 @@ public:
     int64_t offset() const { return m_offset; }
     // Source line that raised a Corrupt status (0 otherwise).
     int line() const { return m_line; }
+    // What the error is about, for the German message: a field name, a record number.
+    const std::string &subject() const { return m_subject; }
+    Status &withSubject(std::string subject)
+    {
+        m_subject = std::move(subject);
+        return *this;
+    }
     // "Corrupt: /data/Mitglied.dbf at 4711: memo block beyond end (table.cpp:123)".
     std::string toString() const;
 
@@ -58,6 +65,7 @@ private:
     std::string m_detail;
     int64_t m_offset = -1;
     int m_line = 0;
+    std::string m_subject;
 };
 
 // The one way to report damaged bytes: records file, offset and the raising source line.

@@ -106,9 +106,10 @@ constexpr uint64_t kClipperFileLockLength = 0x3FFFFFFF;
 // The memo allocation lock, in the .fpt.
 constexpr uint64_t kFptLock = 0;
 constexpr uint64_t kFptLockLength = 1;
-// Our own open-mode byte, above every DBFCDX range: shared openers hold it shared, an
+// Our own open-mode byte, above every DBFCDX range (and above 0x7FFFFFFF, which the data
+// layer uses for its numbering lock): shared openers hold it shared, an
 // exclusive opener exclusively, so that exclusive and shared opens refuse each other.
-constexpr uint64_t kOpenModeLock = 0x7FFFFFFF;
+constexpr uint64_t kOpenModeLock = 0x80000000;
 
 // --- little/big-endian helpers on raw bytes ---
 inline uint16_t le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }

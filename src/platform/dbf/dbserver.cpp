@@ -1,0 +1,984 @@
+// DBSERVER: navigation, field access, record writes, locks and client notifications.
+#include "platform/dbf/dbserver.h"
+
+#include "platform/runtime/cp1252.h"
+#include "platform/runtime/settings.h"
+
+#include <algorithm>
+
+using dbf::Code;
+using dbf::Status;
+using dbf::Table;
+
+DBSERVER::DBSERVER() = default;
+
+DBSERVER::DBSERVER(const QString &file, const rt::Value &share, const rt::Value &readOnly, const QString &driver)
+{
+    INIT(file, share, readOnly, driver);
+}
+
+DBSERVER::~DBSERVER()
+{
+    if (m_table) {
+        writePending();
+        m_cursor.reset();
+        m_table->close();
+    }
+}
+
+bool DBSERVER::INIT(const QString &file, const rt::Value &share, const rt::Value &readOnly, const QString &driver)
+{
+    if (m_table)
+        return true;
+    if (!driver.isEmpty())
+        m_driver = driver;
+    QString path = normalisedTablePath(file);
+    if (!path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).contains(QLatin1Char('.')))
+        path += QStringLiteral(".dbf");
+    dbf::OpenOptions options;
+    options.shared = share.isLogic() ? share.toLogic() : !rt::settings().exclusive;
+    options.readOnly = readOnly.isLogic() && readOnly.toLogic();
+    auto opened = Table::open(path.toStdString(), options);
+    if (!opened) {
+        m_status = opened.status();
+        m_fileSpec = std::make_shared<DBFILESPEC>(path, m_driver);
+        return false;
+    }
+    m_table = std::move(*opened);
+    m_fileSpec = std::make_shared<DBFILESPEC>(QString::fromStdString(m_table->path()), m_driver);
+    m_cursor = std::make_unique<dbf::NaturalCursor>(*m_table);
+    m_dirty.assign(m_table->fields().size(), false);
+    m_buffer = m_table->blankRecord();
+    buildFieldSpecs();
+    GOTOP();
+    if (m_status.isOk() && m_table->repairedOnOpen())
+        m_status = Status(); // the count was taken from the file size; nothing to report
+    return true;
+}
+
+void DBSERVER::buildFieldSpecs()
+{
+    m_fieldSpecs.clear();
+    m_dataFields.clear();
+    for (const dbf::FieldDef &f : m_table->fields()) {
+        const rt::Symbol sym(f.name);
+        auto spec = std::make_shared<::FIELDSPEC>(nullptr, sym, QString(QChar::fromLatin1(f.type)), f.length,
+                                                  f.decimals);
+        m_fieldSpecs.push_back(spec);
+        m_dataFields.push_back(std::make_shared<::DATAFIELD>(sym, spec));
+    }
+}
+
+bool DBSERVER::USED() const { return m_table != nullptr; }
+bool DBSERVER::SHARED() const { return m_table && m_table->isShared(); }
+bool DBSERVER::READONLY() const { return m_table && m_table->isReadOnly(); }
+
+bool DBSERVER::ensureOpen()
+{
+    m_status = Status();
+    if (m_table)
+        return true;
+    m_status = Status(Code::Closed, m_fileSpec ? m_fileSpec->FULLPATH().toStdString() : std::string(),
+                      "server is closed");
+    return false;
+}
+
+void DBSERVER::setCursor(std::unique_ptr<dbf::Cursor> cursor)
+{
+    if (!m_table)
+        return;
+    m_cursor = cursor ? std::move(cursor) : std::make_unique<dbf::NaturalCursor>(*m_table);
+}
+
+void DBSERVER::registerMethod(rt::Symbol name, Method method) { m_methods[name] = std::move(method); }
+
+// ---------------------------------------------------------------- navigation
+
+bool DBSERVER::intentToMove()
+{
+    const rt::Value reply = NOTIFY(dbf::notify::kIntentToMove);
+    return !(reply.isLogic() && !reply.toLogic());
+}
+
+void DBSERVER::positionPhantom()
+{
+    m_recno = m_table->recordCount() + 1;
+    m_buffer = m_table->blankRecord();
+    m_eof = true;
+}
+
+// Walks from recno in the cursor's direction past records hidden by the deleted setting;
+// recno becomes 0 when none is left. False (with STATUS) on a read error.
+static bool visibleFrom(Table &table, dbf::Cursor &cursor, uint32_t &recno, std::string &buf, bool forward,
+                        Status &status)
+{
+    const bool hide = rt::settings().deletedHidden;
+    while (recno != 0) {
+        Status st = table.readRecord(recno, buf);
+        if (st.code() == Code::NotFound) { // vanished under us (another program packed)
+            recno = 0;
+            break;
+        }
+        if (!st) {
+            status = st;
+            return false;
+        }
+        if (!hide || !Table::isDeleted(buf))
+            return true;
+        auto r = forward ? cursor.next(recno, buf) : cursor.prev(recno, buf);
+        if (!r) {
+            status = r.status();
+            return false;
+        }
+        recno = *r;
+    }
+    return true;
+}
+
+bool DBSERVER::positionOn(uint32_t recno)
+{
+    m_recno = recno;
+    m_eof = false;
+    m_bof = false;
+    return true;
+}
+
+bool DBSERVER::GOTOP()
+{
+    if (!ensureOpen() || !intentToMove() || !writePending())
+        return false;
+    auto first = m_cursor->first();
+    if (!first) {
+        m_status = first.status();
+        return false;
+    }
+    uint32_t rec = *first;
+    std::string buf;
+    if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status))
+        return false;
+    if (rec == 0) {
+        positionPhantom();
+        m_bof = true;
+    } else {
+        m_buffer.swap(buf);
+        positionOn(rec);
+    }
+    NOTIFY(dbf::notify::kGoTop);
+    return true;
+}
+
+bool DBSERVER::GOBOTTOM()
+{
+    if (!ensureOpen() || !intentToMove() || !writePending())
+        return false;
+    auto last = m_cursor->last();
+    if (!last) {
+        m_status = last.status();
+        return false;
+    }
+    uint32_t rec = *last;
+    std::string buf;
+    if (!visibleFrom(*m_table, *m_cursor, rec, buf, false, m_status))
+        return false;
+    if (rec == 0) {
+        positionPhantom();
+        m_bof = true;
+    } else {
+        m_buffer.swap(buf);
+        positionOn(rec);
+    }
+    NOTIFY(dbf::notify::kGoBottom);
+    return true;
+}
+
+bool DBSERVER::GOTO(long long recno)
+{
+    if (!ensureOpen() || !intentToMove() || !writePending())
+        return false;
+    std::string buf;
+    Status st = recno >= 1 && recno <= 0xFFFFFFFFll ? m_table->readRecord(static_cast<uint32_t>(recno), buf)
+                                                    : Status(Code::NotFound, m_table->path(), "no such record");
+    if (st) {
+        m_buffer.swap(buf);
+        positionOn(static_cast<uint32_t>(recno));
+    } else if (st.code() == Code::NotFound) {
+        positionPhantom();
+        m_bof = m_table->recordCount() == 0;
+    } else {
+        m_status = st;
+        return false;
+    }
+    cursorMoved();
+    NOTIFY(dbf::notify::kRecordChange);
+    return true;
+}
+
+bool DBSERVER::SKIP(long long n)
+{
+    if (!ensureOpen() || !intentToMove() || !writePending())
+        return false;
+    if (n == 0) {
+        if (!m_eof) {
+            std::string buf;
+            Status st = m_table->readRecord(m_recno, buf);
+            if (st)
+                m_buffer.swap(buf);
+            else if (st.code() == Code::NotFound)
+                positionPhantom();
+            else {
+                m_status = st;
+                return false;
+            }
+        }
+        NOTIFY(dbf::notify::kRecordChange);
+        return true;
+    }
+    std::string buf = m_buffer;
+    if (n > 0) {
+        if (m_eof) {
+            NOTIFY(dbf::notify::kRecordChange);
+            return true;
+        }
+        m_bof = false;
+        uint32_t rec = m_recno;
+        for (long long i = 0; i < n && rec != 0; ++i) {
+            auto next = m_cursor->next(rec, buf);
+            if (!next) {
+                m_status = next.status();
+                return false;
+            }
+            rec = *next;
+            if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status))
+                return false;
+        }
+        if (rec == 0)
+            positionPhantom();
+        else {
+            m_buffer.swap(buf);
+            positionOn(rec);
+        }
+    } else {
+        uint32_t rec = m_recno;
+        long long steps = -n;
+        bool ok = true;
+        if (m_eof) {
+            auto last = m_cursor->last();
+            if (!last) {
+                m_status = last.status();
+                return false;
+            }
+            rec = *last;
+            ok = visibleFrom(*m_table, *m_cursor, rec, buf, false, m_status);
+            --steps;
+        }
+        for (long long i = 0; ok && i < steps && rec != 0; ++i) {
+            auto prev = m_cursor->prev(rec, buf);
+            if (!prev) {
+                m_status = prev.status();
+                return false;
+            }
+            const uint32_t from = rec;
+            rec = *prev;
+            ok = visibleFrom(*m_table, *m_cursor, rec, buf, false, m_status);
+            if (ok && rec == 0) { // before the first record: stand on the first, BOF
+                rec = from;
+                ok = m_table->readRecord(rec, buf).isOk();
+                if (ok && rt::settings().deletedHidden && Table::isDeleted(buf)) {
+                    auto first = m_cursor->first();
+                    rec = first ? *first : 0;
+                    ok = visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status);
+                }
+                if (ok) {
+                    if (rec == 0) {
+                        positionPhantom();
+                        m_bof = true;
+                    } else {
+                        m_buffer.swap(buf);
+                        positionOn(rec);
+                        m_bof = true;
+                    }
+                }
+                NOTIFY(dbf::notify::kRecordChange);
+                return ok;
+            }
+        }
+        if (!ok)
+            return false;
+        if (rec == 0) { // empty order
+            positionPhantom();
+            m_bof = true;
+        } else {
+            m_buffer.swap(buf);
+            positionOn(rec);
+        }
+    }
+    NOTIFY(dbf::notify::kRecordChange);
+    return true;
+}
+
+long long DBSERVER::LASTREC()
+{
+    if (!m_table)
+        return 0;
+    auto c = m_table->refreshRecordCount();
+    if (!c) {
+        m_status = c.status();
+        return m_table->recordCount();
+    }
+    return *c;
+}
+
+bool DBSERVER::REFRESH()
+{
+    if (!ensureOpen())
+        return false;
+    if (!m_eof) {
+        std::string fresh;
+        Status st = m_table->readRecord(m_recno, fresh);
+        if (!st) {
+            m_status = st;
+            return false;
+        }
+        // Changes not yet written stay on top of what is on disk now.
+        const auto &fields = m_table->fields();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (m_dirty[i])
+                fresh.replace(fields[i].offset, fields[i].length, m_buffer, fields[i].offset, fields[i].length);
+        }
+        m_buffer.swap(fresh);
+    }
+    NOTIFY(dbf::notify::kRecordChange);
+    return true;
+}
+
+// ---------------------------------------------------------------- fields
+
+int DBSERVER::FCOUNT() const { return m_table ? static_cast<int>(m_table->fields().size()) : 0; }
+
+int DBSERVER::FIELDPOS(const rt::Value &field) const
+{
+    if (!m_table)
+        return 0;
+    const int n = FCOUNT();
+    switch (field.type()) {
+    case rt::Type::Number: {
+        const long long p = field.toNumber().toLongLong();
+        return p >= 1 && p <= n ? static_cast<int>(p) : 0;
+    }
+    case rt::Type::Symbol: return m_table->fieldIndex(field.toSymbol().name()) + 1;
+    case rt::Type::String: return m_table->fieldIndex(rt::toAnsi(field.toString())) + 1;
+    default: return 0;
+    }
+}
+
+QString DBSERVER::FIELDNAME(int position) const
+{
+    if (position < 1 || position > FCOUNT())
+        return {};
+    return rt::fromAnsi(m_table->fields()[position - 1].name).toUpper();
+}
+
+rt::Symbol DBSERVER::FIELDSYM(int position) const
+{
+    if (position < 1 || position > FCOUNT())
+        return {};
+    return rt::Symbol(m_table->fields()[position - 1].name);
+}
+
+static std::string fieldLabel(const rt::Value &field)
+{
+    switch (field.type()) {
+    case rt::Type::Symbol: return field.toSymbol().name();
+    case rt::Type::String: return rt::toAnsi(field.toString());
+    case rt::Type::Number: return "#" + field.toNumber().toString();
+    default: return "?";
+    }
+}
+
+rt::Value DBSERVER::emptyValue(int field) const
+{
+    switch (m_table->fields()[field].type) {
+    case 'C': return rt::fromAnsi(std::string(m_table->fields()[field].length, ' '));
+    case 'M': return QString();
+    case 'N':
+    case 'F':
+    case 'I':
+    case 'Y':
+    case 'B': return rt::Decimal(0);
+    case 'D':
+    case 'T': return rt::Date();
+    case 'L': return false;
+    default: return {};
+    }
+}
+
+rt::Value DBSERVER::FIELDGET(const rt::Value &field)
+{
+    if (!ensureOpen())
+        return {};
+    const int i = FIELDPOS(field) - 1;
+    if (i < 0) {
+        m_status = Status(Code::NotFound, m_table->path(), "no field " + fieldLabel(field)).withSubject(fieldLabel(field));
+        return {};
+    }
+    const dbf::FieldDef &f = m_table->fields()[i];
+    if (f.type == 'M' || f.type == 'G' || f.type == 'W') {
+        auto pending = m_pendingMemos.find(i);
+        if (pending != m_pendingMemos.end())
+            return rt::fromAnsi(pending->second);
+        if (m_eof)
+            return QString();
+        auto text = m_table->readMemo(i, m_buffer);
+        if (!text) {
+            m_status = text.status();
+            return QString();
+        }
+        return rt::fromAnsi(*text);
+    }
+    if (m_eof)
+        return emptyValue(i);
+    const dbf::FieldValue v = m_table->decode(i, m_buffer);
+    if (const auto *s = std::get_if<std::string>(&v))
+        return rt::fromAnsi(*s);
+    if (const auto *d = std::get_if<rt::Decimal>(&v))
+        return *d;
+    if (const auto *d = std::get_if<rt::Date>(&v))
+        return *d;
+    if (const auto *b = std::get_if<bool>(&v))
+        return *b;
+    return f.type == 'L' ? rt::Value(false) : rt::Value();
+}
+
+bool DBSERVER::lockForWrite(uint32_t recno, bool &autoLocked)
+{
+    autoLocked = false;
+    if (m_table->mayWrite(recno))
+        return true;
+    Status st = m_table->lockRecord(recno);
+    if (!st) {
+        m_status = st.withSubject(std::to_string(recno));
+        return false;
+    }
+    autoLocked = true;
+    return true;
+}
+
+rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
+{
+    if (!ensureOpen())
+        return {};
+    const int i = FIELDPOS(field) - 1;
+    const std::string label = fieldLabel(field);
+    if (i < 0) {
+        m_status = Status(Code::NotFound, m_table->path(), "no field " + label).withSubject(label);
+        return {};
+    }
+    const dbf::FieldDef &f = m_table->fields()[i];
+    if (m_table->isReadOnly()) {
+        m_status = Status(Code::ReadOnly, m_table->path(), "table opened read-only");
+        return {};
+    }
+    if (m_eof) {
+        m_status = Status(Code::InvalidArgument, m_table->path(), "no current record").withSubject(f.name);
+        return {};
+    }
+    dbf::FieldValue converted;
+    bool typeOk = true;
+    switch (f.type) {
+    case 'C':
+    case 'M':
+        if (value.isString())
+            converted = rt::toAnsi(value.toString());
+        else
+            typeOk = false;
+        break;
+    case 'N':
+    case 'F':
+        if (value.isNumber())
+            converted = value.toNumber();
+        else
+            typeOk = false;
+        break;
+    case 'D':
+        if (value.isDate())
+            converted = value.toDate();
+        else
+            typeOk = false;
+        break;
+    case 'L':
+        if (value.isLogic())
+            converted = value.toLogic();
+        else
+            typeOk = false;
+        break;
+    default:
+        m_status = Status(Code::Unsupported, m_table->path(), std::string("writing field type ") + f.type)
+                       .withSubject(f.name);
+        return {};
+    }
+    if (!typeOk) {
+        m_status = Status(Code::InvalidArgument, m_table->path(), "value of the wrong type for field " + f.name)
+                       .withSubject(f.name);
+        return {};
+    }
+    bool autoLocked = false;
+    if (!lockForWrite(m_recno, autoLocked))
+        return {};
+    if (f.type == 'M') {
+        m_pendingMemos[i] = std::get<std::string>(converted);
+    } else {
+        Status st = m_table->encode(i, converted, m_buffer);
+        if (!st) {
+            if (autoLocked)
+                m_table->unlockRecord(m_recno);
+            m_status = st.withSubject(f.name);
+            return {};
+        }
+    }
+    if (autoLocked)
+        m_autoLocked = m_recno;
+    m_dirty[i] = true;
+    NOTIFY(dbf::notify::kFieldChange, rt::Symbol(f.name));
+    return value;
+}
+
+rt::Value DBSERVER::FIELDINFO(int kind, const rt::Value &field) const
+{
+    const int i = FIELDPOS(field) - 1;
+    if (i < 0)
+        return {};
+    const dbf::FieldDef &f = m_table->fields()[i];
+    switch (kind) {
+    case 1: return FIELDNAME(i + 1);
+    case 2: return QString(QChar::fromLatin1(f.type));
+    case 3: return static_cast<int>(f.length);
+    case 4: return static_cast<int>(f.decimals);
+    default: return {};
+    }
+}
+
+rt::Value DBSERVER::DBSTRUCT() const
+{
+    rt::Array rows;
+    for (int p = 1; p <= FCOUNT(); ++p) {
+        rows.push_back(rt::Value::array({FIELDINFO(1, p), FIELDINFO(2, p), FIELDINFO(3, p), FIELDINFO(4, p)}));
+    }
+    return rt::Value::array(std::move(rows));
+}
+
+FieldSpecRef DBSERVER::FIELDSPEC(const rt::Value &field) const
+{
+    const int i = FIELDPOS(field) - 1;
+    return i < 0 ? nullptr : m_dataFields[i]->FIELDSPEC();
+}
+
+DataFieldRef DBSERVER::DATAFIELD(int position) const
+{
+    if (position < 1 || position > static_cast<int>(m_dataFields.size()))
+        return nullptr;
+    return m_dataFields[position - 1];
+}
+
+bool DBSERVER::SETDATAFIELD(int position, DataFieldRef field)
+{
+    if (position < 1 || position > static_cast<int>(m_dataFields.size()) || !field)
+        return false;
+    m_dataFields[position - 1] = std::move(field);
+    return true;
+}
+
+// ---------------------------------------------------------------- writes
+
+bool DBSERVER::writePending()
+{
+    if (!m_table)
+        return true;
+    const bool dirty = !m_pendingMemos.empty() || std::find(m_dirty.begin(), m_dirty.end(), true) != m_dirty.end();
+    if (!dirty)
+        return true;
+    const uint32_t rec = m_recno;
+    bool autoLocked = false;
+    if (!lockForWrite(rec, autoLocked))
+        return false;
+    auto fail = [&](Status st) {
+        if (autoLocked)
+            m_table->unlockRecord(rec);
+        m_status = st;
+        return false;
+    };
+    // Only the fields this server changed go over what is on disk now.
+    std::string fresh;
+    Status st = m_table->readRecord(rec, fresh);
+    if (!st)
+        return fail(st);
+    const auto &fields = m_table->fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (m_dirty[i] && fields[i].type != 'M')
+            fresh.replace(fields[i].offset, fields[i].length, m_buffer, fields[i].offset, fields[i].length);
+    }
+    for (const auto &[i, text] : m_pendingMemos) {
+        st = m_table->putMemo(i, text, fresh);
+        if (!st)
+            return fail(st.withSubject(fields[i].name));
+    }
+    st = m_table->writeRecord(rec, fresh, dbf::ChangeKind::Update);
+    if (!st)
+        return fail(st);
+    m_buffer.swap(fresh);
+    std::fill(m_dirty.begin(), m_dirty.end(), false);
+    m_pendingMemos.clear();
+    if (autoLocked || m_autoLocked == rec) {
+        m_table->unlockRecord(rec);
+        m_autoLocked = 0;
+    }
+    return true;
+}
+
+bool DBSERVER::COMMIT()
+{
+    if (!ensureOpen())
+        return false;
+    return writePending();
+}
+
+bool DBSERVER::APPEND(bool releaseLocks)
+{
+    if (!ensureOpen())
+        return false;
+    if (m_table->isReadOnly()) {
+        m_status = Status(Code::ReadOnly, m_table->path(), "table opened read-only");
+        return false;
+    }
+    if (!intentToMove() || !writePending())
+        return false;
+    if (releaseLocks) {
+        m_table->unlockAllRecords();
+        m_autoLocked = 0;
+    }
+    const std::string blank = m_table->blankRecord();
+    auto recno = m_table->append(blank);
+    if (!recno) {
+        m_status = recno.status();
+        return false;
+    }
+    m_buffer = blank;
+    positionOn(*recno);
+    cursorMoved();
+    NOTIFY(dbf::notify::kAppend);
+    return true;
+}
+
+bool DBSERVER::writeFlag(char flag, dbf::ChangeKind kind)
+{
+    if (m_eof) {
+        m_status = Status(Code::InvalidArgument, m_table->path(), "no current record");
+        return false;
+    }
+    if (m_table->isReadOnly()) {
+        m_status = Status(Code::ReadOnly, m_table->path(), "table opened read-only");
+        return false;
+    }
+    bool autoLocked = false;
+    if (!lockForWrite(m_recno, autoLocked))
+        return false;
+    std::string fresh;
+    Status st = m_table->readRecord(m_recno, fresh);
+    if (st && fresh[0] != flag) {
+        fresh[0] = flag;
+        st = m_table->writeRecord(m_recno, fresh, kind);
+    }
+    if (st)
+        m_buffer.swap(fresh);
+    if (autoLocked)
+        m_table->unlockRecord(m_recno);
+    if (!st) {
+        m_status = st;
+        return false;
+    }
+    return true;
+}
+
+bool DBSERVER::DELETE()
+{
+    if (!ensureOpen() || !writePending() || !writeFlag(dbf::format::kRecordDeleted, dbf::ChangeKind::Delete))
+        return false;
+    NOTIFY(dbf::notify::kDelete);
+    return true;
+}
+
+bool DBSERVER::RECALL()
+{
+    if (!ensureOpen() || !writePending())
+        return false;
+    return writeFlag(dbf::format::kRecordLive, dbf::ChangeKind::Recall);
+}
+
+bool DBSERVER::DELETED() const { return m_table && !m_eof && Table::isDeleted(m_buffer); }
+
+bool DBSERVER::DELETEALL()
+{
+    if (!ensureOpen() || !writePending())
+        return false;
+    if (m_table->isReadOnly()) {
+        m_status = Status(Code::ReadOnly, m_table->path(), "table opened read-only");
+        return false;
+    }
+    // All or nothing at the lock: no record is marked while another holder has one.
+    const bool hadFileLock = m_table->holdsFileLock();
+    Status st = m_table->lockFile();
+    if (!st) {
+        m_status = st;
+        return false;
+    }
+    auto first = m_cursor->first();
+    if (!first)
+        st = first.status();
+    uint32_t rec = first ? *first : 0;
+    std::string buf;
+    while (st && rec != 0) {
+        st = m_table->readRecord(rec, buf);
+        if (!st)
+            break;
+        if (!Table::isDeleted(buf)) {
+            std::string marked = buf;
+            marked[0] = dbf::format::kRecordDeleted;
+            st = m_table->writeRecord(rec, marked, dbf::ChangeKind::Delete);
+            if (!st)
+                break;
+        }
+        auto next = m_cursor->next(rec, buf);
+        if (!next)
+            st = next.status();
+        rec = next ? *next : 0;
+    }
+    if (!hadFileLock)
+        m_table->unlockFile();
+    if (!st) {
+        m_status = st;
+        return false;
+    }
+    NOTIFY(dbf::notify::kFileChange);
+    return GOTOP();
+}
+
+bool DBSERVER::ZAP()
+{
+    if (!ensureOpen())
+        return false;
+    std::fill(m_dirty.begin(), m_dirty.end(), false);
+    m_pendingMemos.clear();
+    Status st = m_table->zap();
+    if (!st) {
+        m_status = st;
+        return false;
+    }
+    positionPhantom();
+    m_bof = true;
+    NOTIFY(dbf::notify::kFileChange);
+    return true;
+}
+
+bool DBSERVER::PACK()
+{
+    if (!ensureOpen() || !writePending())
+        return false;
+    Status st = m_table->pack();
+    if (!st) {
+        m_status = st;
+        return false;
+    }
+    NOTIFY(dbf::notify::kFileChange);
+    return GOTOP();
+}
+
+bool DBSERVER::CLOSE()
+{
+    if (!m_table)
+        return true;
+    m_status = Status();
+    const bool written = writePending();
+    NOTIFY(dbf::notify::kClose);
+    m_cursor.reset();
+    m_table->close();
+    m_table.reset();
+    m_eof = m_bof = true;
+    m_recno = 0;
+    std::fill(m_dirty.begin(), m_dirty.end(), false);
+    m_pendingMemos.clear();
+    m_autoLocked = 0;
+    return written;
+}
+
+// ---------------------------------------------------------------- locks
+
+bool DBSERVER::RLOCK(const rt::Value &recno)
+{
+    if (!ensureOpen())
+        return false;
+    const long long rec = recno.isNil() ? (m_eof ? 0 : m_recno) : recno.toNumber().toLongLong();
+    if (rec < 1 || rec > LASTREC()) {
+        m_status = Status(Code::NotFound, m_table->path(), "no record to lock").withSubject(std::to_string(rec));
+        return false;
+    }
+    Status st = m_table->lockRecord(static_cast<uint32_t>(rec));
+    if (!st) {
+        m_status = st.withSubject(std::to_string(rec));
+        return false;
+    }
+    if (m_autoLocked == rec)
+        m_autoLocked = 0; // now held on purpose
+    return true;
+}
+
+bool DBSERVER::UNLOCK(const rt::Value &recno)
+{
+    if (!ensureOpen())
+        return false;
+    const bool written = writePending();
+    if (recno.isNil()) {
+        m_table->unlockAllRecords();
+        m_table->unlockFile();
+        m_autoLocked = 0;
+    } else {
+        const long long rec = recno.toNumber().toLongLong();
+        if (rec >= 1 && rec <= 0xFFFFFFFFll)
+            m_table->unlockRecord(static_cast<uint32_t>(rec));
+        if (m_autoLocked == rec)
+            m_autoLocked = 0;
+    }
+    return written;
+}
+
+bool DBSERVER::FLOCK()
+{
+    if (!ensureOpen())
+        return false;
+    Status st = m_table->lockFile();
+    if (!st)
+        m_status = st;
+    return st.isOk();
+}
+
+bool DBSERVER::LOCKSELECTION()
+{
+    if (!ensureOpen())
+        return false;
+    auto first = m_cursor->first();
+    if (!first) {
+        m_status = first.status();
+        return false;
+    }
+    uint32_t rec = *first;
+    std::string buf;
+    while (true) {
+        if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status))
+            return false;
+        if (rec == 0)
+            return true;
+        Status st = m_table->lockRecord(rec);
+        if (!st) {
+            m_status = st.withSubject(std::to_string(rec));
+            return false;
+        }
+        auto next = m_cursor->next(rec, buf);
+        if (!next) {
+            m_status = next.status();
+            return false;
+        }
+        rec = *next;
+    }
+}
+
+std::vector<long long> DBSERVER::DBRLOCKLIST() const
+{
+    std::vector<long long> list;
+    if (m_table) {
+        for (uint32_t r : m_table->lockedRecords())
+            list.push_back(r);
+    }
+    return list;
+}
+
+// ---------------------------------------------------------------- clients
+
+bool DBSERVER::REGISTERCLIENT(const rt::ObjectRef &client)
+{
+    if (!client)
+        return false;
+    for (const auto &c : m_clients) {
+        if (c.lock() == client)
+            return true;
+    }
+    m_clients.push_back(client);
+    return true;
+}
+
+bool DBSERVER::REGISTERCLIENT(dbf::Client *client)
+{
+    if (!client)
+        return false;
+    if (std::find(m_nativeClients.begin(), m_nativeClients.end(), client) == m_nativeClients.end())
+        m_nativeClients.push_back(client);
+    return true;
+}
+
+bool DBSERVER::UNREGISTERCLIENT(const rt::ObjectRef &client, bool allowClose)
+{
+    const auto before = m_clients.size();
+    m_clients.erase(std::remove_if(m_clients.begin(), m_clients.end(),
+                                   [&](const std::weak_ptr<rt::Object> &c) {
+                                       auto locked = c.lock();
+                                       return !locked || locked == client;
+                                   }),
+                    m_clients.end());
+    const bool removed = m_clients.size() != before;
+    if (allowClose && m_clients.empty() && m_nativeClients.empty())
+        CLOSE();
+    return removed;
+}
+
+bool DBSERVER::UNREGISTERCLIENT(dbf::Client *client, bool allowClose)
+{
+    auto it = std::find(m_nativeClients.begin(), m_nativeClients.end(), client);
+    const bool removed = it != m_nativeClients.end();
+    if (removed)
+        m_nativeClients.erase(it);
+    std::erase_if(m_clients, [](const std::weak_ptr<rt::Object> &c) { return c.expired(); });
+    if (allowClose && m_clients.empty() && m_nativeClients.empty())
+        CLOSE();
+    return removed;
+}
+
+std::vector<rt::ObjectRef> DBSERVER::CLIENTS() const
+{
+    std::vector<rt::ObjectRef> list;
+    for (const auto &c : m_clients) {
+        if (auto locked = c.lock())
+            list.push_back(locked);
+    }
+    return list;
+}
+
+rt::Value DBSERVER::NOTIFY(int kind, const rt::Value &description)
+{
+    if (m_suspended > 0 || (m_clients.empty() && m_nativeClients.empty()))
+        return {};
+    bool refused = false;
+    static const rt::Symbol kNotify("NOTIFY");
+    // Copies: a client may unregister (or close us) while it is told.
+    const std::vector<rt::ObjectRef> clients = CLIENTS();
+    const std::vector<dbf::Client *> natives = m_nativeClients;
+    for (const auto &c : clients) {
+        const rt::Value reply = c->send(kNotify, {rt::Value(kind), description});
+        if (reply.isLogic() && !reply.toLogic())
+            refused = true;
+    }
+    for (dbf::Client *c : natives) {
+        const rt::Value reply = c->NOTIFY(kind, description);
+        if (reply.isLogic() && !reply.toLogic())
+            refused = true;
+    }
+    if (kind == dbf::notify::kIntentToMove)
+        return !refused;
+    return {};
+}

@@ -1,0 +1,241 @@
+// DBSERVER: the table server every table class of the system derives from (through
+// DBABSTRACT, DBDYNAMIC, DBSHELLSERVER). One object is one work area: its own open file
+// description, record pointer, buffer, locks and clients, so two servers of one table in
+// one program behave like two workstations. Global namespace, like the other classes the
+// system names; the engine below it lives in namespace dbf.
+//
+// Results follow the xBase library: operations answer TRUE/FALSE (or the value), and a
+// failure leaves its reason in STATUS() for the caller's German message (ERRORMESSAGE()).
+// Nothing throws.
+//
+// Buffer and writes: FIELDPUT changes the record buffer; COMMIT, every move, UNLOCK and
+// CLOSE write it. In shared mode a FIELDPUT on a record this server has not locked locks
+// it for the write (and COMMIT releases that lock again); when another holder has the
+// record the FIELDPUT is refused. COMMIT re-reads the record under its lock and writes only
+// the fields this server changed, so two workstations editing different fields of one
+// record do not undo each other.
+//
+// Seams for the index engine (orders plug in without changing this class's users):
+//   (1) navigation: every move goes through the Cursor returned by cursor(); natural
+//       order is the default. An order (tag with scope and direction) installs its own
+//       Cursor with setCursor() and resyncs after GOTO through cursorMoved().
+//   (2) record writes: append, the commit of changed fields, delete and recall all pass
+//       through dbf::Table::append/writeRecord, which call the dbf::RecordHook objects
+//       added with table()->addHook() with the old and new record bytes; key maintenance
+//       under the CDX lock hooks in there.
+// The order operations (SETINDEX, SETORDER, SEEK, ORDERSCOPE, ORDERDESCEND, CREATEORDER,
+// ORDERINFO, ...) are to be added to this class by the index integration on top of these
+// seams; late-bound sends reach them through registerMethod().
+#pragma once
+
+#include "platform/dbf/cursor.h"
+#include "platform/dbf/dbfilespec.h"
+#include "platform/dbf/engine/table.h"
+#include "platform/dbf/fieldspec.h"
+#include "platform/dbf/status.h"
+#include "platform/runtime/value.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace dbf {
+
+// Notification kinds of the database class library, as the servers send them.
+namespace notify {
+constexpr int kFieldChange = -1;  // FIELDPUT; description: the field's symbol
+constexpr int kClose = 0;         // the server closes
+constexpr int kIntentToMove = 2;  // before a move or append; a FALSE reply cancels it
+constexpr int kRecordChange = 3;  // the current record changed (GOTO, SKIP, REFRESH)
+constexpr int kGoBottom = 4;
+constexpr int kGoTop = 5;
+constexpr int kDelete = 6;
+constexpr int kAppend = 7;
+constexpr int kFileChange = 10;   // the visible record set changed (ZAP, PACK, DELETEALL)
+} // namespace notify
+
+// A C++ client (a grid, a window) that is not an rt::Object; same reply rules as #NOTIFY.
+class Client
+{
+public:
+    virtual ~Client() = default;
+    virtual rt::Value NOTIFY(int kind, const rt::Value &description) = 0;
+};
+
+// The German sentence for a failed status, with the file's name (the one place these
+// texts are made for the table layer).
+QString germanMessage(const Status &status);
+
+} // namespace dbf
+
+class DBSERVER : public rt::Object
+{
+public:
+    // Opens cFile ("Orte.dbf" with directory; no extension: ".dbf"). share and readOnly
+    // NIL take the run-time settings (shared unless the exclusive setting is on). On
+    // failure USED() is FALSE and STATUS() tells why.
+    explicit DBSERVER(const QString &file, const rt::Value &share = {}, const rt::Value &readOnly = {},
+                      const QString &driver = {});
+    ~DBSERVER() override;
+    DBSERVER(const DBSERVER &) = delete;
+    DBSERVER &operator=(const DBSERVER &) = delete;
+
+    QString className() const override { return QStringLiteral("DBSERVER"); }
+    bool respondsTo(rt::Symbol method) const override;
+    rt::Value send(rt::Symbol method, const std::vector<rt::Value> &args) override;
+
+    // --- state
+    bool USED() const;
+    const dbf::Status &STATUS() const { return m_status; }
+    QString ERRORMESSAGE() const { return dbf::germanMessage(m_status); }
+    QString RDDNAME() const { return m_driver; }
+    std::shared_ptr<DBFILESPEC> FILESPEC() const { return m_fileSpec; }
+    bool SHARED() const;
+    bool READONLY() const;
+
+    // --- navigation (each sends intent-to-move first and writes a changed buffer)
+    bool GOTOP();
+    bool GOBOTTOM();
+    // A number that names no record goes to the phantom record after the last.
+    bool GOTO(long long recno);
+    // n records in the current order; SKIP(0) re-reads the current record.
+    bool SKIP(long long n = 1);
+    bool BOF() const { return m_bof; }
+    // EOF is a C macro, hence the underscore (late-bound #EOF reaches it).
+    bool EOF_() const { return m_eof; }
+    // The current record number; LASTREC()+1 on the phantom record.
+    long long RECNO() const { return m_recno; }
+    bool RECNO(long long recno) { return GOTO(recno); }
+    // Records in the file, deleted ones included (re-read from the file).
+    long long LASTREC();
+    long long RECCOUNT() { return LASTREC(); }
+    // Re-reads the current record; changes not yet written stay in the buffer.
+    bool REFRESH();
+
+    // --- fields; uField is a position (1..FCOUNT), a symbol or a name, matched without case
+    int FCOUNT() const;
+    int FIELDPOS(const rt::Value &field) const;
+    QString FIELDNAME(int position) const;
+    rt::Symbol FIELDSYM(int position) const;
+    // The value: text padded to the width, numbers, dates, logic, memo text. On the
+    // phantom record the empty value of the type. NIL (and STATUS NotFound) for no field.
+    rt::Value FIELDGET(const rt::Value &field);
+    // Stores the value in the buffer (text cut to the width) and returns it; NIL when
+    // nothing was stored: no such field, wrong type, a number that does not fit, the
+    // phantom record, a read-only table, a record another holder has locked.
+    rt::Value FIELDPUT(const rt::Value &field, const rt::Value &value);
+    // k: 1 name, 2 type letter, 3 length, 4 decimals. NIL for no field.
+    rt::Value FIELDINFO(int kind, const rt::Value &field) const;
+    // {name, type, length, decimals} per field.
+    rt::Value DBSTRUCT() const;
+    FieldSpecRef FIELDSPEC(const rt::Value &field) const;
+    DataFieldRef DATAFIELD(int position) const;
+    bool SETDATAFIELD(int position, DataFieldRef field);
+
+    // --- records
+    // Appends a blank record and makes it current; lReleaseLocks TRUE first releases the
+    // locks held. In shared mode the new record stays locked.
+    bool APPEND(bool releaseLocks = true);
+    bool COMMIT();
+    bool DELETE();
+    bool RECALL();
+    bool DELETED() const;
+    // Marks every record of the current order deleted, under the file lock.
+    bool DELETEALL();
+    // Exclusive only.
+    bool ZAP();
+    bool PACK();
+    // Writes the buffer, tells the clients and closes; a second CLOSE does nothing.
+    bool CLOSE();
+
+    // --- locks (never wait)
+    // NIL: the current record. Other locks of this server stay.
+    bool RLOCK(const rt::Value &recno = {});
+    // NIL: every record lock and the file lock.
+    bool UNLOCK(const rt::Value &recno = {});
+    bool FLOCK();
+    // Locks every record of the current order; those taken stay held on failure.
+    bool LOCKSELECTION();
+    std::vector<long long> DBRLOCKLIST() const;
+
+    // --- clients and notifications
+    bool REGISTERCLIENT(const rt::ObjectRef &client);
+    // Closes the server when the last client leaves and allowClose is TRUE.
+    bool UNREGISTERCLIENT(const rt::ObjectRef &client, bool allowClose = false);
+    std::vector<rt::ObjectRef> CLIENTS() const;
+    // The same for C++ clients; the client must unregister before it dies.
+    bool REGISTERCLIENT(dbf::Client *client);
+    bool UNREGISTERCLIENT(dbf::Client *client, bool allowClose = false);
+    // Sends #NOTIFY(kind, description) to every client unless suspended. For
+    // intent-to-move the answer is FALSE when a client refused; otherwise NIL.
+    rt::Value NOTIFY(int kind, const rt::Value &description = {});
+    void SUSPENDNOTIFICATION() { ++m_suspended; }
+    // Never below zero.
+    void RESETNOTIFICATION()
+    {
+        if (m_suspended > 0)
+            --m_suspended;
+    }
+    int notificationSuspension() const { return m_suspended; }
+
+protected:
+    // For derived classes that open in their own INIT.
+    DBSERVER();
+    // Opens (when not yet open). Returns USED().
+    bool INIT(const QString &file, const rt::Value &share = {}, const rt::Value &readOnly = {},
+              const QString &driver = {});
+    void setStatus(dbf::Status status) { m_status = std::move(status); }
+
+    // Seam (1): the engine table and the cursor.
+    dbf::Table *table() { return m_table.get(); }
+    dbf::Cursor &cursor() { return *m_cursor; }
+    // Installs an order's cursor (null: natural order again). The position stays.
+    void setCursor(std::unique_ptr<dbf::Cursor> cursor);
+    // After a move that did not come from the cursor (GOTO, APPEND) the cursor may want
+    // to find its key again; the default does nothing.
+    virtual void cursorMoved() {}
+    // The current record's bytes (the buffer).
+    const std::string &recordBuffer() const { return m_buffer; }
+
+    // Late-bound sends: derived classes add their methods here (the index integration
+    // adds SETORDER, SEEK ...); names compare without case.
+    using Method = std::function<rt::Value(DBSERVER &, const std::vector<rt::Value> &)>;
+    void registerMethod(rt::Symbol name, Method method);
+
+private:
+    bool ensureOpen();
+    bool intentToMove();
+    bool settle(uint32_t recno, bool forward);
+    bool positionOn(uint32_t recno);
+    void positionPhantom();
+    bool stepFiltered(uint32_t &recno, bool forward);
+    bool writePending();
+    bool lockForWrite(uint32_t recno, bool &autoLocked);
+    bool writeFlag(char flag, dbf::ChangeKind kind);
+    rt::Value emptyValue(int field) const;
+    void buildFieldSpecs();
+
+    std::unique_ptr<dbf::Table> m_table;
+    std::unique_ptr<dbf::Cursor> m_cursor;
+    std::shared_ptr<DBFILESPEC> m_fileSpec;
+    QString m_driver = QStringLiteral("DBFCDX");
+    dbf::Status m_status;
+
+    uint32_t m_recno = 0;
+    bool m_bof = true;
+    bool m_eof = true;
+    std::string m_buffer;
+    std::vector<bool> m_dirty;
+    std::map<int, std::string> m_pendingMemos;
+    uint32_t m_autoLocked = 0; // record locked by FIELDPUT for its write
+
+    std::vector<std::weak_ptr<rt::Object>> m_clients;
+    std::vector<dbf::Client *> m_nativeClients;
+    int m_suspended = 0;
+    std::vector<FieldSpecRef> m_fieldSpecs;
+    std::vector<DataFieldRef> m_dataFields;
+    std::map<rt::Symbol, Method> m_methods;
+};

@@ -1,0 +1,53 @@
+// German sentences for table-layer statuses: the one boundary where engine errors become
+// user text. Whole sentences with placeholders, never glued fragments.
+#include "platform/dbf/dbserver.h"
+
+#include "platform/runtime/cp1252.h"
+
+namespace dbf {
+
+QString germanMessage(const Status &status)
+{
+    const std::string &path = status.file();
+    const QString file = rt::fromAnsi(path.substr(path.find_last_of('/') == std::string::npos
+                                                      ? 0
+                                                      : path.find_last_of('/') + 1));
+    const QString subject = rt::fromAnsi(status.subject());
+    switch (status.code()) {
+    case Code::Ok: return {};
+    case Code::NotFound:
+        if (!subject.isEmpty() && status.detail().rfind("no field", 0) == 0)
+            return QStringLiteral("Das Feld %1 gibt es in der Tabelle %2 nicht.").arg(subject, file);
+        if (!subject.isEmpty())
+            return QStringLiteral("Den Datensatz %1 gibt es in der Tabelle %2 nicht.").arg(subject, file);
+        return QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(file);
+    case Code::Locked:
+        if (!subject.isEmpty())
+            return QStringLiteral("Der Datensatz %1 der Tabelle %2 wird gerade von einem anderen Benutzer "
+                                  "bearbeitet.")
+                .arg(subject, file);
+        return QStringLiteral("Die Tabelle %1 ist von einem anderen Benutzer gesperrt.").arg(file);
+    case Code::Corrupt:
+        return QStringLiteral("Die Datei %1 ist beschädigt (Position %2).").arg(file).arg(status.offset());
+    case Code::Io: return QStringLiteral("Die Datei %1 konnte nicht gelesen oder geschrieben werden.").arg(file);
+    case Code::DiskFull:
+        return QStringLiteral("Auf dem Datenträger ist kein Platz mehr für die Datei %1. Die Änderung wurde nicht "
+                              "gespeichert.")
+            .arg(file);
+    case Code::DoesNotFit:
+        return QStringLiteral("Der Wert passt nicht in das Feld %1 der Tabelle %2.").arg(subject, file);
+    case Code::InvalidArgument:
+        if (!subject.isEmpty())
+            return QStringLiteral("Der Wert für das Feld %1 der Tabelle %2 ist ungültig.").arg(subject, file);
+        return QStringLiteral("Die Angaben für die Tabelle %1 sind ungültig.").arg(file);
+    case Code::ReadOnly: return QStringLiteral("Die Tabelle %1 ist nur zum Lesen geöffnet.").arg(file);
+    case Code::NotExclusive:
+        return QStringLiteral("Die Tabelle %1 muss dafür exklusiv geöffnet sein.").arg(file);
+    case Code::Closed: return QStringLiteral("Die Tabelle %1 ist geschlossen.").arg(file);
+    case Code::Unsupported:
+        return QStringLiteral("Diese Art von Feld kann in der Datei %1 nicht geschrieben werden.").arg(file);
+    }
+    return {};
+}
+
+} // namespace dbf
