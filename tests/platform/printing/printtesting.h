@@ -1,0 +1,153 @@
+// Test helpers for the print library and the print classes: a scripted user interface
+// (print dialog replies, error boxes, printer pointed at a PDF file) and pdftotext.
+#pragma once
+
+#include "platform/printing/faults.h"
+#include "platform/printing/opl.h"
+#include "platform/printing/userinterface.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace printtest {
+
+// One answer of the print dialog.
+struct DialogReply
+{
+    int result = 1; // 1 confirmed, 0 cancelled
+    int output = opl::kOutputPreview;
+    int copies = 1;
+    QString pages;   // empty: leave the buffer alone
+    QString file;    // empty: leave the buffer alone
+    QString printer; // printer name for output 1
+};
+
+// Answers the library's user interactions from a script and records them. Strict: an
+// interaction without a scripted answer fails the test, and so does an unused answer.
+class ScriptedUi : public opl::UserInterface
+{
+public:
+    std::deque<DialogReply> dialogReplies;
+    std::deque<QString> fileNameReplies;
+    std::vector<opl::PrintDialogRecord> dialogRecords;
+    QStringList errorBoxes;
+    // When set, "printing" writes this PDF file through QPrinter instead.
+    QString printerPdf;
+    QStringList printersOpened;
+
+    int printDialog(opl::PrintDialogRecord &record, QString &printerName) override
+    {
+        dialogRecords.push_back(record);
+        if (dialogReplies.empty()) {
+            ADD_FAILURE() << "unexpected print dialog";
+            return 0;
+        }
+        const DialogReply r = dialogReplies.front();
+        dialogReplies.pop_front();
+        if (r.result != 1)
+            return r.result;
+        record.output = r.output;
+        record.copies = r.copies;
+        if (!r.pages.isEmpty())
+            record.pageSelection = r.pages;
+        if (!r.file.isEmpty())
+            record.fileName = r.file;
+        printerName = r.printer;
+        return 1;
+    }
+
+    QString askFileName(QWidget *, const QString &) override
+    {
+        if (fileNameReplies.empty()) {
+            ADD_FAILURE() << "unexpected file name question";
+            return {};
+        }
+        QString f = fileNameReplies.front();
+        fileNameReplies.pop_front();
+        return f;
+    }
+
+    bool openPrinter(QPrinter &printer, const QString &name) override
+    {
+        printersOpened << name;
+        if (printerPdf.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printerPdf);
+        return true;
+    }
+
+    void errorBox(const QString &text) override { errorBoxes << text; }
+};
+
+// Installs a ScriptedUi for the test's lifetime and checks that every answer was used.
+class UiGuard
+{
+public:
+    UiGuard()
+    {
+        auto ui = std::make_unique<ScriptedUi>();
+        m_ui = ui.get();
+        m_previous = opl::setUserInterface(std::move(ui));
+        opl::faults::clear();
+    }
+    ~UiGuard()
+    {
+        EXPECT_TRUE(m_ui->dialogReplies.empty()) << "print dialog reply left over";
+        EXPECT_TRUE(m_ui->fileNameReplies.empty()) << "file name reply left over";
+        opl::faults::clear();
+        opl::setUserInterface(std::move(m_previous));
+    }
+    ScriptedUi &operator*() { return *m_ui; }
+    ScriptedUi *operator->() { return m_ui; }
+
+private:
+    ScriptedUi *m_ui;
+    std::unique_ptr<opl::UserInterface> m_previous;
+};
+
+// The text of a PDF as pdftotext reads it (pages separated by form feeds).
+inline QString pdfText(const QString &path, bool layout = false)
+{
+    QProcess p;
+    QStringList args;
+    if (layout)
+        args << QStringLiteral("-layout");
+    args << path << QStringLiteral("-");
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The pages of a PDF, each as pdftotext reads it.
+inline QStringList pdfPages(const QString &path, bool layout = false)
+{
+    QStringList pages = pdfText(path, layout).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// "Page size:" line of pdfinfo for page 1, e.g. "595.276 x 841.89 pts (A4)".
+inline QString pdfPageSize(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    if (!p.waitForFinished(30000))
+        return {};
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Page size:")))
+            return line.mid(10).trimmed();
+    return {};
+}
+
+} // namespace printtest
