@@ -36,4 +36,12 @@ QString PADL(const QString &text, int length, QChar fill = QLatin1Char(' '));
 QString REPLICATE(const QString &text, int count);
 QString SPACE(int count);
 
+// The run-time's collating comparison under the German nation module: negative when a
+// sorts before b, 0 when equal, positive otherwise. Character by character by a weight per
+// Windows-1252 character: controls, blank, punctuation, digits, then the letters with each
+// capital just before its small letter and accented forms after the plain one
+// (A a Ä ä B b ... S s ß T t ...); a text that is a prefix of the other sorts first.
+// Characters outside the code page sort last, by code point.
+int compareCollated(const QString &a, const QString &b);
+
 } // namespace rt

@@ -110,4 +110,21 @@ TEST(StringsTest, PaddingAndRepetition)
     EXPECT_EQ(SPACE(-1), QString());
 }
 
+TEST(StringsTest, GermanCollation)
+{
+    // Each text sorts strictly before the next one.
+    const char *ordered[] = {
+        "",      " ",      "!",      "0",       "9",      "A",     "Ab",      "a",       "Ä",
+        "ä",     "äb",     "B",      "Mueller", "Muller", "Müller", "Mülller", "S",       "s",
+        "ß",     "T",      "Z",      "z",       "Ž",      "Łódź",
+    };
+    const size_t n = sizeof ordered / sizeof ordered[0];
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const QString a = q(ordered[i]), b = q(ordered[i + 1]);
+        EXPECT_LT(compareCollated(a, b), 0) << ordered[i] << " < " << ordered[i + 1];
+        EXPECT_GT(compareCollated(b, a), 0) << ordered[i + 1] << " > " << ordered[i];
+    }
+    EXPECT_EQ(compareCollated(q("Müller"), q("Müller")), 0);
+}
+
 } // namespace
