@@ -12,7 +12,9 @@
 
 namespace {
 
-const std::string kName = "M\xFCller-L\xFC" "denscheid                              Hauptstra\xDF" "e 12";
+const std::string kName = "M\xFCller-L\xFC"
+                          "denscheid                              Hauptstra\xDF"
+                          "e 12";
 
 void BM_UpperAnsiInPlace(benchmark::State &state)
 {
@@ -59,7 +61,8 @@ BENCHMARK(BM_StrText);
 void BM_ValText(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(rt::valText("12 Hauptstra\xDF" "e"));
+        benchmark::DoNotOptimize(rt::valText("12 Hauptstra\xDF"
+                                             "e"));
 }
 BENCHMARK(BM_ValText);
 

@@ -46,8 +46,14 @@ constexpr CaseTables kCase;
 
 } // namespace
 
-uint8_t upperAnsiByte(uint8_t c) { return kCase.upper[c]; }
-uint8_t lowerAnsiByte(uint8_t c) { return kCase.lower[c]; }
+uint8_t upperAnsiByte(uint8_t c)
+{
+    return kCase.upper[c];
+}
+uint8_t lowerAnsiByte(uint8_t c)
+{
+    return kCase.lower[c];
+}
 
 void upperAnsiInPlace(char *bytes, size_t length)
 {

@@ -20,9 +20,15 @@ std::string upperAnsi(std::string_view bytes);
 std::string lowerAnsi(std::string_view bytes);
 // Folds in place; for key buffers that are already allocated.
 void upperAnsiInPlace(char *bytes, size_t length);
-inline void upperAnsiInPlace(std::string &bytes) { upperAnsiInPlace(bytes.data(), bytes.size()); }
+inline void upperAnsiInPlace(std::string &bytes)
+{
+    upperAnsiInPlace(bytes.data(), bytes.size());
+}
 void lowerAnsiInPlace(char *bytes, size_t length);
-inline void lowerAnsiInPlace(std::string &bytes) { lowerAnsiInPlace(bytes.data(), bytes.size()); }
+inline void lowerAnsiInPlace(std::string &bytes)
+{
+    lowerAnsiInPlace(bytes.data(), bytes.size());
+}
 
 // Unicode code point of a Windows-1252 byte; the five unassigned bytes map to themselves
 // (U+0081, U+008D, U+008F, U+0090, U+009D), as Windows does.

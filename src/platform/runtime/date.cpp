@@ -34,7 +34,10 @@ void fromJdn(int32_t jdn, int &y, int &m, int &d)
     y = 100 * b + dd - 4800 + mm / 10;
 }
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysInMonth(int y, int m)
 {
@@ -196,9 +199,15 @@ Date Date::fromText(std::string_view text)
     return fromYmd(year, parts[1], parts[0]);
 }
 
-void Date::setEpoch(int year) { g_epoch.store(year); }
+void Date::setEpoch(int year)
+{
+    g_epoch.store(year);
+}
 
-int Date::epoch() { return g_epoch.load(); }
+int Date::epoch()
+{
+    return g_epoch.load();
+}
 
 int Date::expandYear(int twoDigitYear)
 {
@@ -218,6 +227,9 @@ Date Date::today()
     return fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-void Date::setToday(Date date) { g_today.store(date.m_jdn); }
+void Date::setToday(Date date)
+{
+    g_today.store(date.m_jdn);
+}
 
 } // namespace rt

@@ -49,7 +49,10 @@ void putDigits(QChar *p, int value, int width)
 
 } // namespace
 
-QString DTOC(Date date) { return formatDate(date, settings().effectiveDateFormat()); }
+QString DTOC(Date date)
+{
+    return formatDate(date, settings().effectiveDateFormat());
+}
 
 QString formatDate(Date date, std::string_view format)
 {
@@ -124,16 +127,37 @@ Date CTOD(const QString &text)
     return Date::fromYmd(y, m, d);
 }
 
-QString DTOS(Date date) { return QString::fromLatin1(date.toDtos().c_str()); }
+QString DTOS(Date date)
+{
+    return QString::fromLatin1(date.toDtos().c_str());
+}
 
-Date STOD(const QString &text) { return Date::fromDtos(text.toLatin1().toStdString()); }
+Date STOD(const QString &text)
+{
+    return Date::fromDtos(text.toLatin1().toStdString());
+}
 
-int YEAR(Date date) { return date.year(); }
-int MONTH(Date date) { return date.month(); }
-int DAY(Date date) { return date.day(); }
-int DOW(Date date) { return date.dow(); }
+int YEAR(Date date)
+{
+    return date.year();
+}
+int MONTH(Date date)
+{
+    return date.month();
+}
+int DAY(Date date)
+{
+    return date.day();
+}
+int DOW(Date date)
+{
+    return date.dow();
+}
 
-Date TODAY() { return Date::today(); }
+Date TODAY()
+{
+    return Date::today();
+}
 
 QString TIME()
 {
@@ -148,6 +172,9 @@ QString TIME()
     return out;
 }
 
-void setTimeOfDay(int secondsAfterMidnight) { g_timeOfDay.store(secondsAfterMidnight); }
+void setTimeOfDay(int secondsAfterMidnight)
+{
+    g_timeOfDay.store(secondsAfterMidnight);
+}
 
 } // namespace rt

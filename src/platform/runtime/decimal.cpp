@@ -2,8 +2,8 @@
 // everywhere, as the xBase run-time rounds amounts.
 #include "platform/runtime/decimal.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace rt {
@@ -33,9 +33,15 @@ struct Pow10Table
 };
 constexpr Pow10Table kPow10;
 
-i128 p10(int n) { return kPow10.v[n < 0 ? 0 : (n > kMaxPow ? kMaxPow : n)]; }
+i128 p10(int n)
+{
+    return kPow10.v[n < 0 ? 0 : (n > kMaxPow ? kMaxPow : n)];
+}
 
-i128 abs128(i128 v) { return v < 0 ? -v : v; }
+i128 abs128(i128 v)
+{
+    return v < 0 ? -v : v;
+}
 
 // Divides by 10^digits, rounding half away from zero.
 i128 divRound(i128 m, int digits)
@@ -167,7 +173,10 @@ Decimal Decimal::fromDouble(double value, int scale)
     return parsed ? parsed->rounded(scale) : Decimal();
 }
 
-Decimal Decimal::abs() const { return fromMantissa(abs128(m_mantissa), m_scale); }
+Decimal Decimal::abs() const
+{
+    return fromMantissa(abs128(m_mantissa), m_scale);
+}
 
 Decimal Decimal::rounded(int decimals) const
 {
@@ -193,7 +202,10 @@ Decimal Decimal::truncated(int decimals) const
     return fromMantissa(m_mantissa / p10(digits) * p10(-decimals), 0);
 }
 
-long long Decimal::toLongLong() const { return static_cast<long long>(m_mantissa / p10(m_scale)); }
+long long Decimal::toLongLong() const
+{
+    return static_cast<long long>(m_mantissa / p10(m_scale));
+}
 
 double Decimal::toDouble() const
 {
@@ -245,7 +257,10 @@ std::string Decimal::toString(int decimals) const
     return std::string(p, end);
 }
 
-Decimal Decimal::operator-() const { return fromMantissa(-m_mantissa, m_scale); }
+Decimal Decimal::operator-() const
+{
+    return fromMantissa(-m_mantissa, m_scale);
+}
 
 Decimal &Decimal::operator+=(const Decimal &other)
 {

@@ -64,10 +64,7 @@ public:
     friend Decimal operator*(Decimal a, const Decimal &b) { return a *= b; }
     friend Decimal operator/(Decimal a, const Decimal &b) { return a /= b; }
     friend bool operator==(const Decimal &a, const Decimal &b) { return compare(a, b) == 0; }
-    friend std::strong_ordering operator<=>(const Decimal &a, const Decimal &b)
-    {
-        return compare(a, b) <=> 0;
-    }
+    friend std::strong_ordering operator<=>(const Decimal &a, const Decimal &b) { return compare(a, b) <=> 0; }
 
 private:
     static int compare(const Decimal &a, const Decimal &b);

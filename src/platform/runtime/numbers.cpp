@@ -11,7 +11,10 @@ namespace rt {
 
 namespace {
 
-QString latin(const std::string &s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString latin(const std::string &s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // Only ASCII can be part of a number; anything else ends the reading anyway.
 std::string asciiPrefix(const QString &text)
@@ -27,7 +30,10 @@ std::string asciiPrefix(const QString &text)
     return out;
 }
 
-Decimal fromDoubleForText(double value) { return Decimal::fromDouble(value, Decimal::kMaxScale); }
+Decimal fromDoubleForText(double value)
+{
+    return Decimal::fromDouble(value, Decimal::kMaxScale);
+}
 
 int doubleDecimals(int width, int decimals)
 {
@@ -54,9 +60,18 @@ QString zeroFilled(QString s)
 
 } // namespace
 
-QString STR(const Decimal &value, int width, int decimals) { return latin(strText(value, width, decimals)); }
-QString STR(int value, int width, int decimals) { return STR(Decimal(value), width, decimals); }
-QString STR(long long value, int width, int decimals) { return STR(Decimal(value), width, decimals); }
+QString STR(const Decimal &value, int width, int decimals)
+{
+    return latin(strText(value, width, decimals));
+}
+QString STR(int value, int width, int decimals)
+{
+    return STR(Decimal(value), width, decimals);
+}
+QString STR(long long value, int width, int decimals)
+{
+    return STR(Decimal(value), width, decimals);
+}
 
 // A double the decimal type cannot hold (NaN, infinite, beyond 30 digits) does not fit any
 // width: asterisks, never a silent 0.
@@ -67,7 +82,10 @@ static QString overflowText(int width, int decimals)
     return QString(std::clamp(width, 1, 255), QLatin1Char('*'));
 }
 
-static bool representable(double value) { return std::isfinite(value) && std::fabs(value) < 1e30; }
+static bool representable(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < 1e30;
+}
 
 QString STR(double value, int width, int decimals)
 {
@@ -81,8 +99,14 @@ QString STRZERO(const Decimal &value, int width, int decimals)
 {
     return zeroFilled(STR(value, width, decimals < 0 ? 0 : decimals));
 }
-QString STRZERO(int value, int width, int decimals) { return STRZERO(Decimal(value), width, decimals); }
-QString STRZERO(long long value, int width, int decimals) { return STRZERO(Decimal(value), width, decimals); }
+QString STRZERO(int value, int width, int decimals)
+{
+    return STRZERO(Decimal(value), width, decimals);
+}
+QString STRZERO(long long value, int width, int decimals)
+{
+    return STRZERO(Decimal(value), width, decimals);
+}
 
 QString NTRIM(const Decimal &value, int decimals)
 {
@@ -90,10 +114,19 @@ QString NTRIM(const Decimal &value, int decimals)
         decimals = value.scale() == 0 ? 0 : settings().decimals;
     return latin(value.toString(decimals));
 }
-QString NTRIM(int value) { return NTRIM(Decimal(value)); }
-QString NTRIM(long long value) { return NTRIM(Decimal(value)); }
+QString NTRIM(int value)
+{
+    return NTRIM(Decimal(value));
+}
+QString NTRIM(long long value)
+{
+    return NTRIM(Decimal(value));
+}
 
-Decimal VAL(const QString &text) { return valText(asciiPrefix(text), '.'); }
+Decimal VAL(const QString &text)
+{
+    return valText(asciiPrefix(text), '.');
+}
 
 QString strDisplay(const Decimal &value, int width, int decimals)
 {
@@ -104,7 +137,8 @@ QString strDisplay(double value, int width, int decimals)
 {
     if (!representable(value))
         return overflowText(width, doubleDecimals(width, decimals));
-    return latin(strText(fromDoubleForText(value), width, doubleDecimals(width, decimals), settings().decimalSeparator));
+    return latin(
+        strText(fromDoubleForText(value), width, doubleDecimals(width, decimals), settings().decimalSeparator));
 }
 
 QString ntrimDisplay(const Decimal &value, int decimals)
@@ -114,6 +148,9 @@ QString ntrimDisplay(const Decimal &value, int decimals)
     return s;
 }
 
-Decimal valDisplay(const QString &text) { return valText(asciiPrefix(text), settings().decimalSeparator); }
+Decimal valDisplay(const QString &text)
+{
+    return valText(asciiPrefix(text), settings().decimalSeparator);
+}
 
 } // namespace rt

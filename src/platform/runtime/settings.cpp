@@ -25,9 +25,15 @@ std::string RuntimeSettings::effectiveDateFormat() const
     return out;
 }
 
-int RuntimeSettings::epoch() const { return Date::epoch(); }
+int RuntimeSettings::epoch() const
+{
+    return Date::epoch();
+}
 
-void RuntimeSettings::setEpoch(int year) const { Date::setEpoch(year); }
+void RuntimeSettings::setEpoch(int year) const
+{
+    Date::setEpoch(year);
+}
 
 RuntimeSettings &settings()
 {

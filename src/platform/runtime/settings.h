@@ -12,19 +12,19 @@ namespace rt {
 // the start-up behave like the program.
 struct RuntimeSettings
 {
-    bool ansi = true;                       // strings are handled in the ANSI code page
+    bool ansi = true;                          // strings are handled in the ANSI code page
     std::string internationalMode = "WINDOWS"; // separators and time format from the locale
-    bool deletedHidden = true;              // records marked deleted are skipped everywhere
-    bool exclusive = false;                 // tables open shared
-    std::string dateFormat = "DD.MM.YY";    // order and separator of dates
-    bool century = true;                    // years are shown with four digits
+    bool deletedHidden = true;                 // records marked deleted are skipped everywhere
+    bool exclusive = false;                    // tables open shared
+    std::string dateFormat = "DD.MM.YY";       // order and separator of dates
+    bool century = true;                       // years are shown with four digits
     bool threeDControls = true;
-    int decimals = 2;                       // decimals of numbers shown without a count
-    int digits = 10;                        // integer width of numbers shown without a width
+    int decimals = 2; // decimals of numbers shown without a count
+    int digits = 10;  // integer width of numbers shown without a width
     std::string defaultDriver = "DBFCDX";
     std::string nation = "GERMAN.DLL";
-    bool softSeek = true;                   // a seek for a missing key stops on the next greater key
-    char decimalSeparator = ',';            // display only: STR and VAL keep '.'
+    bool softSeek = true;        // a seek for a missing key stops on the next greater key
+    char decimalSeparator = ','; // display only: STR and VAL keep '.'
     char thousandsSeparator = '.';
     char timeSeparator = ':';
 

@@ -8,8 +8,7 @@ namespace rt {
 
 namespace {
 
-template <uint8_t (*Fold)(uint8_t)>
-QString foldCase(const QString &text)
+template <uint8_t (*Fold)(uint8_t)> QString foldCase(const QString &text)
 {
     QString out = text;
     QChar *p = out.data(); // detaches once
@@ -32,12 +31,13 @@ QString foldCase(const QString &text)
 
 // Letters in collating order; the pairs are capital and small, accents after the plain letter.
 constexpr const char *kLetterOrder[] = {
-    "Aa", "\xC0\xE0", "\xC1\xE1", "\xC2\xE2", "\xC3\xE3", "\xC4\xE4", "\xC5\xE5", "\xC6\xE6", "Bb", "Cc", "\xC7\xE7",
-    "Dd", "\xD0\xF0", "Ee", "\xC8\xE8", "\xC9\xE9", "\xCA\xEA", "\xCB\xEB", "Ff", "Gg", "Hh", "Ii", "\xCC\xEC",
-    "\xCD\xED", "\xCE\xEE", "\xCF\xEF", "Jj", "Kk", "Ll", "Mm", "Nn", "\xD1\xF1", "Oo", "\xD2\xF2", "\xD3\xF3",
-    "\xD4\xF4", "\xD5\xF5", "\xD6\xF6", "\xD8\xF8", "\x8C\x9C", "Pp", "Qq", "Rr", "Ss", "\x8A\x9A", "\xDF", "Tt",
-    "\xDE\xFE", "Uu", "\xD9\xF9", "\xDA\xFA", "\xDB\xFB", "\xDC\xFC", "Vv", "Ww", "Xx", "Yy", "\xDD\xFD", "\x9F\xFF",
-    "Zz", "\x8E\x9E",
+    "Aa",       "\xC0\xE0", "\xC1\xE1", "\xC2\xE2", "\xC3\xE3", "\xC4\xE4", "\xC5\xE5", "\xC6\xE6", "Bb",
+    "Cc",       "\xC7\xE7", "Dd",       "\xD0\xF0", "Ee",       "\xC8\xE8", "\xC9\xE9", "\xCA\xEA", "\xCB\xEB",
+    "Ff",       "Gg",       "Hh",       "Ii",       "\xCC\xEC", "\xCD\xED", "\xCE\xEE", "\xCF\xEF", "Jj",
+    "Kk",       "Ll",       "Mm",       "Nn",       "\xD1\xF1", "Oo",       "\xD2\xF2", "\xD3\xF3", "\xD4\xF4",
+    "\xD5\xF5", "\xD6\xF6", "\xD8\xF8", "\x8C\x9C", "Pp",       "Qq",       "Rr",       "Ss",       "\x8A\x9A",
+    "\xDF",     "Tt",       "\xDE\xFE", "Uu",       "\xD9\xF9", "\xDA\xFA", "\xDB\xFB", "\xDC\xFC", "Vv",
+    "Ww",       "Xx",       "Yy",       "\xDD\xFD", "\x9F\xFF", "Zz",       "\x8E\x9E",
 };
 
 struct CollationTable
@@ -115,8 +115,14 @@ int compareCollated(const QString &a, const QString &b)
     return a.size() < b.size() ? -1 : 1;
 }
 
-QString UPPER(const QString &text) { return foldCase<upperAnsiByte>(text); }
-QString LOWER(const QString &text) { return foldCase<lowerAnsiByte>(text); }
+QString UPPER(const QString &text)
+{
+    return foldCase<upperAnsiByte>(text);
+}
+QString LOWER(const QString &text)
+{
+    return foldCase<lowerAnsiByte>(text);
+}
 
 QString RTRIM(const QString &text)
 {
@@ -126,7 +132,10 @@ QString RTRIM(const QString &text)
     return n == text.size() ? text : text.left(n);
 }
 
-QString TRIM(const QString &text) { return RTRIM(text); }
+QString TRIM(const QString &text)
+{
+    return RTRIM(text);
+}
 
 QString LTRIM(const QString &text)
 {
@@ -136,7 +145,10 @@ QString LTRIM(const QString &text)
     return i == 0 ? text : text.mid(i);
 }
 
-QString ALLTRIM(const QString &text) { return LTRIM(RTRIM(text)); }
+QString ALLTRIM(const QString &text)
+{
+    return LTRIM(RTRIM(text));
+}
 
 QString LEFT(const QString &text, int count)
 {
@@ -201,6 +213,9 @@ QString REPLICATE(const QString &text, int count)
     return text.repeated(count);
 }
 
-QString SPACE(int count) { return REPLICATE(QStringLiteral(" "), count); }
+QString SPACE(int count)
+{
+    return REPLICATE(QStringLiteral(" "), count);
+}
 
 } // namespace rt

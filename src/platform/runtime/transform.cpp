@@ -146,8 +146,14 @@ QString TRANSFORM(const Decimal &value, const QString &picture)
     return finishNumber(out, pic);
 }
 
-QString TRANSFORM(int value, const QString &picture) { return TRANSFORM(Decimal(value), picture); }
-QString TRANSFORM(long long value, const QString &picture) { return TRANSFORM(Decimal(value), picture); }
+QString TRANSFORM(int value, const QString &picture)
+{
+    return TRANSFORM(Decimal(value), picture);
+}
+QString TRANSFORM(long long value, const QString &picture)
+{
+    return TRANSFORM(Decimal(value), picture);
+}
 QString TRANSFORM(double value, const QString &picture)
 {
     return TRANSFORM(Decimal::fromDouble(value, Decimal::kMaxScale), picture);

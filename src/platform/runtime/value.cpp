@@ -3,9 +3,15 @@
 
 namespace rt {
 
-bool Object::respondsTo(Symbol) const { return false; }
+bool Object::respondsTo(Symbol) const
+{
+    return false;
+}
 
-Value Object::send(Symbol, const std::vector<Value> &) { return Value(); }
+Value Object::send(Symbol, const std::vector<Value> &)
+{
+    return Value();
+}
 
 bool Value::toLogic() const
 {

@@ -30,7 +30,7 @@ TEST(Cp1252Test, KnownCharacters)
         const char *utf8;
     } cases[] = {
         {"\xE4\xF6\xFC\xDF", "äöüß"}, {"\xC4\xD6\xDC", "ÄÖÜ"}, {"\x80", "€"},
-        {"\x84\x93", "„“"},           {"\x96\x97", "–—"},       {"abc", "abc"},
+        {"\x84\x93", "„“"},           {"\x96\x97", "–—"},      {"abc", "abc"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(fromAnsi(c.bytes), QString::fromUtf8(c.utf8)) << c.utf8;
@@ -41,7 +41,8 @@ TEST(Cp1252Test, KnownCharacters)
 TEST(Cp1252Test, UnmappableCharactersAreReported)
 {
     bool ok = true;
-    EXPECT_EQ(toAnsi(QString::fromUtf8("Łódź"), &ok), std::string("?\xF3" "d?"));
+    EXPECT_EQ(toAnsi(QString::fromUtf8("Łódź"), &ok), std::string("?\xF3"
+                                                                  "d?"));
     EXPECT_FALSE(ok);
     EXPECT_FALSE(isAnsi(QString::fromUtf8("Ω")));
     EXPECT_TRUE(isAnsi(QString::fromUtf8("Müller €")));
@@ -54,10 +55,13 @@ TEST(Cp1252Test, UpperAnsiOnBytes)
         const char *in;
         const char *upper;
     } cases[] = {
-        {"m\xFCller", "M\xDCLLER"},  // müller
-        {"stra\xDF" "e", "STRA\xDF" "E"}, // ß stays
+        {"m\xFCller", "M\xDCLLER"}, // müller
+        {"stra\xDF"
+         "e",
+         "STRA\xDF"
+         "E"}, // ß stays
         {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F"},
-        {"\xF7\xB5", "\xF7\xB5"},    // ÷ and µ stay
+        {"\xF7\xB5", "\xF7\xB5"}, // ÷ and µ stay
         {"abc 123", "ABC 123"},
         {"", ""},
     };

@@ -9,7 +9,10 @@ using rt::Decimal;
 
 namespace {
 
-Decimal dec(const char *text) { return Decimal::parse(text).value(); }
+Decimal dec(const char *text)
+{
+    return Decimal::parse(text).value();
+}
 
 struct ParseCase
 {
@@ -21,12 +24,14 @@ struct ParseCase
 TEST(DecimalTest, ParsesAndPrints)
 {
     const ParseCase cases[] = {
-        {"12", '.', "12"},        {"-12.5", '.', "-12.5"},  {" 12.50 ", '.', "12.5"},
-        {"+3", '.', "3"},         {"12,29", ',', "12.29"},  {".5", '.', "0.5"},
-        {"-0.05", '.', "-0.05"},  {"0", '.', "0"},          {"", '.', nullptr},
-        {"   ", '.', nullptr},    {"12a", '.', nullptr},    {"1.2.3", '.', nullptr},
-        {"12,5", '.', nullptr},   {"-", '.', nullptr},      {"1 2", '.', nullptr},
-        {"123456789012345678901234567890123456789", '.', nullptr},
+        {"12", '.', "12"},        {"-12.5", '.', "-12.5"},
+        {" 12.50 ", '.', "12.5"}, {"+3", '.', "3"},
+        {"12,29", ',', "12.29"},  {".5", '.', "0.5"},
+        {"-0.05", '.', "-0.05"},  {"0", '.', "0"},
+        {"", '.', nullptr},       {"   ", '.', nullptr},
+        {"12a", '.', nullptr},    {"1.2.3", '.', nullptr},
+        {"12,5", '.', nullptr},   {"-", '.', nullptr},
+        {"1 2", '.', nullptr},    {"123456789012345678901234567890123456789", '.', nullptr},
     };
     for (const auto &c : cases) {
         const auto d = Decimal::parse(c.text, c.point);
@@ -47,9 +52,9 @@ TEST(DecimalTest, ToStringWithFixedDecimalsRoundsHalfAwayFromZero)
         int decimals;
         const char *out;
     } cases[] = {
-        {"12.5", 2, "12.50"},  {"2.345", 2, "2.35"},   {"-2.345", 2, "-2.35"}, {"2.344", 2, "2.34"},
-        {"0.5", 0, "1"},       {"-0.5", 0, "-1"},      {"0.004", 2, "0.00"},   {"12", 0, "12"},
-        {"0.05", 1, "0.1"},    {"-0.04", 1, "0.0"},   {"99.995", 2, "100.00"},
+        {"12.5", 2, "12.50"}, {"2.345", 2, "2.35"}, {"-2.345", 2, "-2.35"},  {"2.344", 2, "2.34"},
+        {"0.5", 0, "1"},      {"-0.5", 0, "-1"},    {"0.004", 2, "0.00"},    {"12", 0, "12"},
+        {"0.05", 1, "0.1"},   {"-0.04", 1, "0.0"},  {"99.995", 2, "100.00"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(dec(c.in).toString(c.decimals), c.out) << c.in << " " << c.decimals;
@@ -144,10 +149,18 @@ TEST(DecimalTest, AgreesWithAnIndependentDecimalLibrary)
         const Decimal a = dec(c.a), b = dec(c.b);
         Decimal r;
         switch (c.op) {
-        case '+': r = a + b; break;
-        case '-': r = a - b; break;
-        case '*': r = a * b; break;
-        default: r = a / b; break;
+        case '+':
+            r = a + b;
+            break;
+        case '-':
+            r = a - b;
+            break;
+        case '*':
+            r = a * b;
+            break;
+        default:
+            r = a / b;
+            break;
         }
         EXPECT_EQ(r.toString(), c.result) << c.a << " " << c.op << " " << c.b;
     }

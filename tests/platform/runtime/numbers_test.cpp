@@ -15,7 +15,10 @@ using namespace rt;
 
 namespace {
 
-Decimal dec(const char *text) { return Decimal::parse(text).value(); }
+Decimal dec(const char *text)
+{
+    return Decimal::parse(text).value();
+}
 
 TEST(NumbersTest, StrLayout)
 {
@@ -29,15 +32,15 @@ TEST(NumbersTest, StrLayout)
         {"12", -1, -1, "        12"},
         {"12.5", -1, -1, "        12.50"}, // no width: ten integer places plus the decimals
         {"12.5", 6, 2, " 12.50"},
-        {"12.5", 10, -1, "        13"},    // width without decimals: none
+        {"12.5", 10, -1, "        13"}, // width without decimals: none
         {"2.345", 10, 2, "      2.35"},
         {"-2.345", 10, 2, "     -2.35"},
-        {"-0.004", 6, 2, "  0.00"},        // no negative zero
+        {"-0.004", 6, 2, "  0.00"}, // no negative zero
         {"10010", 10, 0, "     10010"},
         {"123456", 5, 0, "*****"},
         {"-1234", 4, 0, "****"},
         {"-123", 4, 0, "-123"},
-        {"99.995", 5, 2, "*****"},         // rounds up to 100.00, which needs six
+        {"99.995", 5, 2, "*****"}, // rounds up to 100.00, which needs six
         {"99.995", 6, 2, "100.00"},
         {"12345678901", -1, -1, "**********"},
         {"0.5", 1, 0, "1"},
@@ -77,11 +80,12 @@ TEST(NumbersTest, ValReadsTheLeadingNumber)
         const char *text;
         const char *value;
     } cases[] = {
-        {"12", "12"},          {"  12.5 kg", "12.5"}, {"-3.25", "-3.25"}, {"+4", "4"},
-        {"1,5", "1"},          {"abc", "0"},          {"", "0"},          {"   ", "0"},
-        {"12a3", "12"},        {"1.2.3", "1.2"},      {".5", "0.5"},      {"5.", "5"},
-        {"-", "0"},            {"- 5", "0"},          {"0012", "12"},     {"12 34", "12"},
-        {"Hauptstr. 5", "0"},  {"5a Hauptstraße", "5"},
+        {"12", "12"},     {"  12.5 kg", "12.5"}, {"-3.25", "-3.25"},
+        {"+4", "4"},      {"1,5", "1"},          {"abc", "0"},
+        {"", "0"},        {"   ", "0"},          {"12a3", "12"},
+        {"1.2.3", "1.2"}, {".5", "0.5"},         {"5.", "5"},
+        {"-", "0"},       {"- 5", "0"},          {"0012", "12"},
+        {"12 34", "12"},  {"Hauptstr. 5", "0"},  {"5a Hauptstraße", "5"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(VAL(QString::fromUtf8(c.text)), dec(c.value)) << c.text;
@@ -99,7 +103,7 @@ TEST(NumbersTest, DisplayFormsUseTheDecimalComma)
     EXPECT_EQ(valDisplay(QStringLiteral("150,00")), dec("150.00"));
     EXPECT_EQ(valDisplay(QStringLiteral(" 1,5")), dec("1.5"));
     EXPECT_EQ(valDisplay(QStringLiteral("1.234,50")), Decimal(1)); // thousands points are the caller's
-    EXPECT_EQ(STR(dec("1.5"), 5, 1), QStringLiteral("  1.5")); // STR keeps the point
+    EXPECT_EQ(STR(dec("1.5"), 5, 1), QStringLiteral("  1.5"));     // STR keeps the point
 }
 
 } // namespace

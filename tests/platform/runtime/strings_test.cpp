@@ -9,7 +9,10 @@ using namespace rt;
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 TEST(StringsTest, CaseFollowsTheAnsiCodePage)
 {
@@ -19,10 +22,17 @@ TEST(StringsTest, CaseFollowsTheAnsiCodePage)
         const char *upper;
         const char *lower;
     } cases[] = {
-        {"müller", "MÜLLER", "müller"},   {"Straße", "STRAßE", "straße"},  {"äöü", "ÄÖÜ", "äöü"},
-        {"ÄÖÜ", "ÄÖÜ", "äöü"},            {"éèçñ", "ÉÈÇÑ", "éèçñ"},         {"ÿ œ š ž", "Ÿ Œ Š Ž", "ÿ œ š ž"},
-        {"µ", "µ", "µ"},                  {"÷ ×", "÷ ×", "÷ ×"},            {"abc123-_", "ABC123-_", "abc123-_"},
-        {"", "", ""},                     {"łódź", "łÓDź", "łódź"}, // ł and ź are not in the code page
+        {"müller", "MÜLLER", "müller"},
+        {"Straße", "STRAßE", "straße"},
+        {"äöü", "ÄÖÜ", "äöü"},
+        {"ÄÖÜ", "ÄÖÜ", "äöü"},
+        {"éèçñ", "ÉÈÇÑ", "éèçñ"},
+        {"ÿ œ š ž", "Ÿ Œ Š Ž", "ÿ œ š ž"},
+        {"µ", "µ", "µ"},
+        {"÷ ×", "÷ ×", "÷ ×"},
+        {"abc123-_", "ABC123-_", "abc123-_"},
+        {"", "", ""},
+        {"łódź", "łÓDź", "łódź"}, // ł and ź are not in the code page
     };
     for (const auto &c : cases) {
         EXPECT_EQ(UPPER(q(c.in)), q(c.upper)) << c.in;
@@ -39,8 +49,11 @@ TEST(StringsTest, TrimOnlyBlanks)
         const char *ltrim;
         const char *alltrim;
     } cases[] = {
-        {"  ab  ", "  ab", "ab  ", "ab"}, {"ab", "ab", "ab", "ab"}, {"    ", "", "", ""},
-        {"", "", "", ""},                 {"\tab\t", "\tab\t", "\tab\t", "\tab\t"},
+        {"  ab  ", "  ab", "ab  ", "ab"},
+        {"ab", "ab", "ab", "ab"},
+        {"    ", "", "", ""},
+        {"", "", "", ""},
+        {"\tab\t", "\tab\t", "\tab\t", "\tab\t"},
         {" a b ", " a b", "a b ", "a b"},
     };
     for (const auto &c : cases) {
@@ -68,7 +81,7 @@ TEST(StringsTest, SlicingWithOutOfRangeCounts)
         int count;
         const char *out;
     } sub[] = {
-        {1, 3, "Mül"}, {2, -1, "üller"}, {0, 2, "Mü"}, {6, 5, "r"}, {7, 1, ""},
+        {1, 3, "Mül"}, {2, -1, "üller"}, {0, 2, "Mü"}, {6, 5, "r"},    {7, 1, ""},
         {99, 1, ""},   {-2, -1, "er"},   {-1, 1, "r"}, {-99, 2, "Mü"}, {3, 0, ""},
     };
     for (const auto &c : sub)
@@ -94,9 +107,8 @@ TEST(StringsTest, PaddingAndRepetition)
         const char *padr;
         const char *padl;
     } cases[] = {
-        {"ab", 4, "ab  ", "  ab"}, {"abcdef", 3, "abc", "abc"}, {"ab", 2, "ab", "ab"},
-        {"", 2, "  ", "  "},       {"ab", 0, "", ""},           {"ab", -1, "", ""},
-        {"ä", 3, "ä  ", "  ä"},
+        {"ab", 4, "ab  ", "  ab"}, {"abcdef", 3, "abc", "abc"}, {"ab", 2, "ab", "ab"},  {"", 2, "  ", "  "},
+        {"ab", 0, "", ""},         {"ab", -1, "", ""},          {"ä", 3, "ä  ", "  ä"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(PADR(q(c.in), c.len), q(c.padr)) << c.in << " " << c.len;
@@ -114,9 +126,8 @@ TEST(StringsTest, GermanCollation)
 {
     // Each text sorts strictly before the next one.
     const char *ordered[] = {
-        "",      " ",      "!",      "0",       "9",      "A",     "Ab",      "a",       "Ä",
-        "ä",     "äb",     "B",      "Mueller", "Muller", "Müller", "Mülller", "S",       "s",
-        "ß",     "T",      "Z",      "z",       "Ž",      "Łódź",
+        "",        " ",      "!",      "0",       "9", "A", "Ab", "a", "Ä", "ä", "äb", "B",
+        "Mueller", "Muller", "Müller", "Mülller", "S", "s", "ß",  "T", "Z", "z", "Ž",  "Łódź",
     };
     const size_t n = sizeof ordered / sizeof ordered[0];
     for (size_t i = 0; i + 1 < n; ++i) {

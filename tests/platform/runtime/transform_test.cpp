@@ -12,7 +12,10 @@ using namespace rt;
 
 namespace {
 
-Decimal dec(const char *text) { return Decimal::parse(text).value(); }
+Decimal dec(const char *text)
+{
+    return Decimal::parse(text).value();
+}
 
 TEST(TransformTest, Numbers)
 {
@@ -82,7 +85,7 @@ TEST(TransformTest, Texts)
         {"straße", "@!", "STRAßE"},
         {"müller", "!XXXXX", "Müller"},
         {"0512", "@R 99.99", "05.12"},
-        {"0512", "99.99", "05.2 "},   // without R the point takes the place of a character
+        {"0512", "99.99", "05.2 "}, // without R the point takes the place of a character
         {"05.12", "99.99", "05.12"},
         {"01.2025", "99.9999", "01.2025"},
         {"4711", "9999999999999", "4711         "},
@@ -120,7 +123,7 @@ TEST(TransformTest, SplitsPictures)
         const char *functions;
         const char *tmpl;
     } cases[] = {
-        {"@R 99.99", "R", "99.99"}, {"@r! xx", "R!", "XX"}, {"999.99", "", "999.99"},
+        {"@R 99.99", "R", "99.99"}, {"@r! xx", "R!", "XX"},   {"999.99", "", "999.99"},
         {"@99.99", "99.99", ""},    {"@Z  999 ", "Z", "999"}, {"", "", ""},
     };
     for (const auto &c : cases) {

@@ -61,9 +61,8 @@ TEST(ValueTest, EqualityAsTheRunTimeSeesIt)
 
 TEST(ValueTest, CodeBlocksEvaluateWithArguments)
 {
-    const Value block(rt::CodeBlock([](const std::vector<Value> &args) {
-        return Value(args.at(0).toNumber() + args.at(1).toNumber());
-    }));
+    const Value block(rt::CodeBlock(
+        [](const std::vector<Value> &args) { return Value(args.at(0).toNumber() + args.at(1).toNumber()); }));
     EXPECT_EQ(block.eval({Value(2), Value(3)}), Value(5));
 }
 
