@@ -88,6 +88,8 @@ Decimal::Decimal(int value) : m_mantissa(value) {}
 Decimal::Decimal(long long value) : m_mantissa(value) {}
 Decimal::Decimal(long value) : m_mantissa(value) {}
 Decimal::Decimal(unsigned value) : m_mantissa(value) {}
+Decimal::Decimal(unsigned long value) : m_mantissa(value) {}
+Decimal::Decimal(unsigned long long value) : m_mantissa(value) {}
 
 Decimal Decimal::fromMantissa(__int128 mantissa, int scale)
 {

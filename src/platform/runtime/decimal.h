@@ -23,6 +23,8 @@ public:
     Decimal(long long value);
     Decimal(long value);
     Decimal(unsigned value);
+    Decimal(unsigned long value);
+    Decimal(unsigned long long value);
 
     // Reads "12", "-12.5", " 12.50 ", "+3"; the decimal point is given ('.' or ',').
     // Returns nothing for anything else (empty text, letters, two points).
