@@ -1,0 +1,171 @@
+// A FoxPro compound index bag (.cdx): the tag directory, the tags and their B-trees, kept
+// right under the CDX lock so several workstations can share it.
+//
+// How to use (DBSERVER side):
+//   Bag::Options o; o.fields = table field list (FieldDef with record offsets);
+//   auto bag = Bag::open(path, o);        // NotFound: no bag; Corrupt: damaged; InvalidArgument:
+//                                         // a key expression outside the evaluator
+//   bag->tagCount(), bag->tag(i)          // creation order = order numbers 1..n (i is 0-based)
+//   bag->findTag("miname")                // without case; -1 when unknown
+//   bag->updateRecord(recno, oldRec, newRec)   // append (old null), field write (both);
+//                                              // keeps every tag right, one lock, one counter bump
+//   Cursor c(*bag, i);  c.first(); c.next(); c.seek(key, len) ...   (cursor.h)
+//   Building: TagBuilder b(spec) ... b.add(key, recno) ...; bag->addTag(b) (add or replace).
+//   A new bag: Bag::create(tempPath, o), addTag for each tag, close, rename into place.
+// Every public operation takes the CDX lock (shared to read, exclusive to write) unless the
+// caller holds it through a LockGuard, and first drops cached pages when the change counter
+// in the bag header moved. Writes increment the counter. A damaged page is a Corrupt status
+// from the operation that meets it ("Index ... ist beschädigt" is made from it by the server).
+//
+// Invariants: (1) keys of a tag are stored ascending by (key bytes, record number), no pair
+// twice; (2) an interior entry holds the largest entry of its child; (3) leaves of one tag are
+// linked left to right; (4) pages are written before the header or directory entry that makes
+// them reachable, and freed pages go to the free list only once nothing points to them.
+#pragma once
+
+#include "platform/dbf/cdx/builder.h"
+#include "platform/dbf/cdx/format.h"
+#include "platform/dbf/cdx/node.h"
+#include "platform/dbf/cdx/pagefile.h"
+#include "platform/dbf/keyexpr.h"
+#include "platform/dbf/status.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace dbf::cdx {
+
+struct Tag
+{
+    std::string name; // as stored (upper case)
+    std::string keyExpr;
+    std::string forExpr; // empty without FOR clause
+    int keyLength = 0;
+    KeyType type = KeyType::Character;
+    uint8_t options = 0;
+    bool unique = false;
+    bool descending = false;
+    uint32_t header = 0; // offset of the tag's 1024-byte header
+    uint32_t root = 0;
+    // Compiled when the bag was opened with a field list.
+    std::shared_ptr<KeyExpr> key;
+    std::shared_ptr<KeyExpr> condition; // FOR clause
+
+    uint8_t pad() const { return keyPadByte(type); }
+    // The record's key into out (keyLength bytes); false when the FOR clause leaves it out.
+    // REQUIRES: key is compiled.
+    bool keyOf(const uint8_t *record, uint8_t *out) const;
+};
+
+class Cursor;
+
+class Bag
+{
+public:
+    struct Options
+    {
+        std::vector<FieldDef> fields; // empty: expressions are not compiled (raw access, tools)
+        bool readOnly = false;
+        int lockTimeoutMs = 5000;
+        size_t cacheNodes = 32768; // decoded pages kept; past it the cache starts afresh
+    };
+
+    static Result<std::unique_ptr<Bag>> open(const std::string &path, const Options &options);
+    // A new empty bag (only the tag directory); fails when the file exists.
+    static Result<std::unique_ptr<Bag>> create(const std::string &path, const Options &options);
+    ~Bag();
+
+    const std::string &path() const { return m_file.path(); }
+    size_t tagCount() const { return m_tags.size(); }
+    const Tag &tag(size_t i) const { return m_tags[i]; }
+    int findTag(std::string_view name) const;
+    // For bags opened without fields: the type decides the padding of compressed keys.
+    void setKeyType(size_t tag, KeyType type);
+    uint32_t changeCounter() const { return m_counter; }
+    // Moves whenever cached pages were dropped or rewritten; cursors re-find their place then.
+    uint64_t generation() const { return m_generation; }
+
+    // Adds one entry; an entry already there is left alone; a unique tag keeps the first record.
+    Status insertKey(size_t tag, const uint8_t *key, uint32_t recno);
+    // Removes one entry; NotFound when it is not there.
+    Status deleteKey(size_t tag, const uint8_t *key, uint32_t recno);
+    // Keeps every tag right for one record: old null = appended, new null = removed.
+    // REQUIRES: the bag was opened with fields.
+    Status updateRecord(uint32_t recno, const uint8_t *oldRecord, const uint8_t *newRecord);
+
+    // Builds the tag from the builder's entries and adds it, or replaces the tag of that name
+    // (its old pages go to the free list). The builder is spent.
+    Status addTag(TagBuilder &builder);
+    // Walks a whole tag: page bounds, order, links, parent keys. Returns the number of keys.
+    Result<uint64_t> verify(size_t tag);
+
+    // Holds the CDX lock across several operations (a grid page of skips, a batch of writes).
+    class LockGuard
+    {
+    public:
+        LockGuard(LockGuard &&other) noexcept : m_bag(other.m_bag) { other.m_bag = nullptr; }
+        ~LockGuard();
+        LockGuard(const LockGuard &) = delete;
+        LockGuard &operator=(const LockGuard &) = delete;
+
+    private:
+        friend class Bag;
+        explicit LockGuard(Bag *bag) : m_bag(bag) {}
+        Bag *m_bag;
+    };
+    Result<LockGuard> lock(LockMode mode);
+
+private:
+    friend class Cursor;
+    struct PathStep
+    {
+        std::shared_ptr<Node> node;
+        size_t index;
+    };
+
+    Bag() = default;
+    Status begin(LockMode mode);
+    Status end(Status result, bool wrote);
+    Status refresh();
+    Status loadDirectory();
+    Status readTagHeader(uint32_t offset, Tag &tag);
+    Status compileTag(Tag &tag);
+
+    Result<std::shared_ptr<Node>> node(const Tag &tag, uint32_t offset);
+    Status store(const Tag &tag, Node &node);
+    Result<uint32_t> allocatePage();
+    Status freePage(uint32_t offset);
+    Status writeRoot(Tag &tag, uint32_t root);
+
+    Status insertEntry(Tag &tag, const uint8_t *key, uint32_t recno);
+    Status deleteEntry(Tag &tag, const uint8_t *key, uint32_t recno);
+    Status descend(const Tag &tag, const uint8_t *key, uint32_t recno, std::vector<PathStep> &path,
+                   std::shared_ptr<Node> &leaf);
+    Status fixParentKeys(std::vector<PathStep> &path, const Node &child, std::vector<Node *> &dirty);
+    Status splitUpward(Tag &tag, std::vector<PathStep> &path, std::shared_ptr<Node> node, std::vector<Node *> &dirty);
+    Result<bool> hasKey(const Tag &tag, const uint8_t *key);
+    Status writeTree(TagBuilder &builder, uint32_t &root);
+    Status collectPages(const Tag &tag, uint32_t offset, int depth, std::vector<uint32_t> &pages);
+    Tag &directory() { return m_directory; }
+
+    PageFile m_file;
+    Options m_options;
+    Tag m_directory;
+    std::vector<Tag> m_tags; // creation order (by header offset)
+    std::unordered_map<uint32_t, std::shared_ptr<Node>> m_cache;
+    uint32_t m_counter = 0;
+    uint32_t m_freeList = 0;
+    uint64_t m_fileSize = 0;
+    uint64_t m_generation = 0;
+    bool m_loaded = false;
+    bool m_headerDirty = false;
+    int m_depth = 0;
+    LockMode m_mode = LockMode::None;
+};
+
+} // namespace dbf::cdx

@@ -1,0 +1,257 @@
+// External merge sort of index entries: sorted runs in unlinked temporary files, merged
+// through a small heap with one read buffer per run.
+#include "platform/dbf/cdx/builder.h"
+
+#include "platform/dbf/cdx/format.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <queue>
+#include <unistd.h>
+
+namespace dbf::cdx {
+
+Status validateSpec(const TagSpec &spec)
+{
+    if (spec.name.empty() || spec.name.size() > static_cast<size_t>(kTagNameLength))
+        return Status(Code::InvalidArgument, {}, "tag name \"" + spec.name + "\" must have 1 to 10 characters");
+    for (char c : spec.name)
+        if (c == ' ' || c == '\0')
+            return Status(Code::InvalidArgument, {}, "tag name \"" + spec.name + "\" contains a blank");
+    if (spec.keyLength < 1 || spec.keyLength > kMaxKeyLength)
+        return Status(Code::InvalidArgument, {}, "key length " + std::to_string(spec.keyLength) + " out of range");
+    if (spec.keyExpr.empty() || spec.keyExpr.size() + spec.forExpr.size() + 2 > header::kPoolSize)
+        return Status(Code::InvalidArgument, {}, "key and FOR expressions do not fit the tag header");
+    return {};
+}
+
+TagBuilder::TagBuilder(TagSpec spec, size_t memoryLimit, std::string tempDir)
+    : m_spec(std::move(spec)),
+      m_entrySize(static_cast<size_t>(std::max(m_spec.keyLength, 1)) + 4),
+      m_memoryLimit(std::max(memoryLimit, m_entrySize * 16)),
+      m_tempDir(tempDir.empty() ? std::string("/tmp") : std::move(tempDir))
+{
+}
+
+TagBuilder::~TagBuilder()
+{
+    for (int fd : m_runs)
+        ::close(fd);
+}
+
+Status TagBuilder::add(const uint8_t *key, uint32_t recno)
+{
+    const size_t at = m_buffer.size();
+    if (at + m_entrySize > m_memoryLimit && at > 0) {
+        DBF_RETURN_IF_ERROR(spill());
+    }
+    const size_t pos = m_buffer.size();
+    m_buffer.resize(pos + m_entrySize);
+    std::memcpy(m_buffer.data() + pos, key, m_entrySize - 4);
+    std::memcpy(m_buffer.data() + pos + m_entrySize - 4, &recno, 4);
+    ++m_count;
+    m_maxRecno = std::max(m_maxRecno, recno);
+    return {};
+}
+
+void TagBuilder::sortBuffer(std::vector<uint32_t> &order) const
+{
+    struct Item
+    {
+        uint64_t prefix;
+        uint32_t index;
+    };
+    const size_t n = m_buffer.size() / m_entrySize;
+    const size_t kl = m_entrySize - 4;
+    const size_t prefixLen = std::min<size_t>(kl, 8);
+    std::vector<Item> items(n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t *k = m_buffer.data() + i * m_entrySize;
+        uint64_t p = 0;
+        for (size_t b = 0; b < 8; ++b)
+            p = (p << 8) | (b < prefixLen ? k[b] : 0);
+        items[i] = {p, static_cast<uint32_t>(i)};
+    }
+    const uint8_t *base = m_buffer.data();
+    const size_t entry = m_entrySize;
+    std::sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const uint8_t *ka = base + a.index * entry, *kb = base + b.index * entry;
+        if (kl > 8) {
+            const int c = std::memcmp(ka + 8, kb + 8, kl - 8);
+            if (c != 0)
+                return c < 0;
+        }
+        uint32_t ra, rb;
+        std::memcpy(&ra, ka + kl, 4);
+        std::memcpy(&rb, kb + kl, 4);
+        return ra < rb;
+    });
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = items[i].index;
+}
+
+Status TagBuilder::spill()
+{
+    std::vector<uint32_t> order;
+    sortBuffer(order);
+    std::string pattern = m_tempDir + "/cdxsortXXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return ioError(pattern, "create sort run", errno);
+    ::unlink(pattern.c_str());
+    std::vector<uint8_t> out;
+    out.reserve(std::min<size_t>(m_buffer.size(), size_t(1) << 20));
+    auto flush = [&]() -> Status {
+        size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return ioError(pattern, "write sort run", errno);
+            }
+            done += static_cast<size_t>(n);
+        }
+        out.clear();
+        return {};
+    };
+    for (uint32_t i : order) {
+        const uint8_t *e = m_buffer.data() + size_t(i) * m_entrySize;
+        out.insert(out.end(), e, e + m_entrySize);
+        if (out.size() >= (size_t(1) << 20)) {
+            Status st = flush();
+            if (!st) {
+                ::close(fd);
+                return st;
+            }
+        }
+    }
+    Status st = flush();
+    if (!st) {
+        ::close(fd);
+        return st;
+    }
+    m_runs.push_back(fd);
+    m_buffer.clear();
+    return {};
+}
+
+namespace {
+
+// Buffered sequential reader of one run.
+class RunReader
+{
+public:
+    RunReader(int fd, size_t entrySize) : m_fd(fd), m_entry(entrySize)
+    {
+        m_buf.resize(entrySize * std::max<size_t>(1, (size_t(256) << 10) / entrySize));
+        ::lseek(fd, 0, SEEK_SET);
+    }
+    // Moves to the next entry; false at the end.
+    Result<bool> advance()
+    {
+        m_pos += m_entry;
+        if (m_pos + m_entry <= m_len)
+            return true;
+        size_t keep = 0;
+        m_len = 0;
+        m_pos = 0;
+        while (keep < m_buf.size()) {
+            const ssize_t n = ::read(m_fd, m_buf.data() + keep, m_buf.size() - keep);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return ioError("sort run", "read", errno);
+            }
+            if (n == 0)
+                break;
+            keep += static_cast<size_t>(n);
+        }
+        m_len = keep - keep % m_entry;
+        return m_len > 0;
+    }
+    const uint8_t *entry() const { return m_buf.data() + m_pos; }
+
+private:
+    int m_fd;
+    size_t m_entry;
+    std::vector<uint8_t> m_buf;
+    size_t m_pos = 0;
+    size_t m_len = 0;
+    bool m_started = false;
+};
+
+} // namespace
+
+Status TagBuilder::drain(const std::function<Status(const uint8_t *, uint32_t)> &sink)
+{
+    const size_t kl = m_entrySize - 4;
+    std::vector<uint8_t> last;
+    bool haveLast = false;
+    auto emit = [&](const uint8_t *e) -> Status {
+        if (m_spec.unique) {
+            if (haveLast && std::memcmp(last.data(), e, kl) == 0)
+                return {};
+            last.assign(e, e + kl);
+            haveLast = true;
+        }
+        uint32_t recno;
+        std::memcpy(&recno, e + kl, 4);
+        return sink(e, recno);
+    };
+
+    if (m_runs.empty()) {
+        std::vector<uint32_t> order;
+        sortBuffer(order);
+        for (uint32_t i : order)
+            DBF_RETURN_IF_ERROR(emit(m_buffer.data() + size_t(i) * m_entrySize));
+        m_buffer.clear();
+        m_buffer.shrink_to_fit();
+        return {};
+    }
+    if (!m_buffer.empty())
+        DBF_RETURN_IF_ERROR(spill());
+    m_buffer.shrink_to_fit();
+
+    std::vector<RunReader> readers;
+    readers.reserve(m_runs.size());
+    for (int fd : m_runs)
+        readers.emplace_back(fd, m_entrySize);
+    auto greater = [&](size_t a, size_t b) {
+        const uint8_t *ea = readers[a].entry(), *eb = readers[b].entry();
+        const int c = std::memcmp(ea, eb, kl);
+        if (c != 0)
+            return c > 0;
+        uint32_t ra, rb;
+        std::memcpy(&ra, ea + kl, 4);
+        std::memcpy(&rb, eb + kl, 4);
+        return ra > rb;
+    };
+    std::priority_queue<size_t, std::vector<size_t>, decltype(greater)> heap(greater);
+    for (size_t i = 0; i < readers.size(); ++i) {
+        // The first advance fills the buffer; position 0 then holds the first entry.
+        auto more = readers[i].advance();
+        if (!more)
+            return more.status();
+        if (*more)
+            heap.push(i);
+    }
+    while (!heap.empty()) {
+        const size_t i = heap.top();
+        heap.pop();
+        DBF_RETURN_IF_ERROR(emit(readers[i].entry()));
+        auto more = readers[i].advance();
+        if (!more)
+            return more.status();
+        if (*more)
+            heap.push(i);
+    }
+    return {};
+}
+
+} // namespace dbf::cdx

@@ -1,0 +1,465 @@
+// Cursor moves in ascending storage order internally; descending traversal and scopes are
+// mapped onto it. Sibling hops check the back link and the key order, so a damaged chain
+// ends in a Corrupt status instead of an endless walk.
+#include "platform/dbf/cdx/cursor.h"
+
+#include <algorithm>
+
+namespace dbf::cdx {
+
+namespace {
+constexpr int kMaxDepth = 32;
+
+// First index in [0, count) for which pred holds (pred monotone false..true).
+template <typename Pred> size_t partitionPoint(size_t count, Pred pred)
+{
+    size_t lo = 0, hi = count;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (pred(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+} // namespace
+
+Cursor::Cursor(Bag &bag, size_t tag)
+    : m_bag(bag), m_tag(tag), m_keyLength(tag < bag.tagCount() ? bag.tag(tag).keyLength : 0),
+      m_descending(tag < bag.tagCount() && bag.tag(tag).descending)
+{
+}
+
+void Cursor::setScope(std::string top, std::string bottom)
+{
+    m_top = std::move(top);
+    m_bottom = std::move(bottom);
+}
+
+Status Cursor::checkTag() const
+{
+    if (m_tag >= m_bag.m_tags.size())
+        return Status(Code::NotFound, m_bag.path(), "no such tag");
+    return {};
+}
+
+int Cursor::comparePrefix(const uint8_t *entry, const uint8_t *key, size_t length) const
+{
+    const size_t n = std::min(length, static_cast<size_t>(m_keyLength));
+    return std::memcmp(entry, key, n);
+}
+
+int Cursor::comparePrefix(const uint8_t *entry, const std::string &bound) const
+{
+    return comparePrefix(entry, reinterpret_cast<const uint8_t *>(bound.data()), bound.size());
+}
+
+bool Cursor::aboveLow(const Pos &p) const
+{
+    return low().empty() || comparePrefix(p.leaf->key(p.index), low()) >= 0;
+}
+
+bool Cursor::belowHigh(const Pos &p) const
+{
+    return high().empty() || comparePrefix(p.leaf->key(p.index), high()) <= 0;
+}
+
+Status Cursor::ascFirst(Pos &out)
+{
+    const Tag &tag = tagRef();
+    out = Pos{};
+    auto cur = m_bag.node(tag, tag.root);
+    for (int depth = 0;; ++depth) {
+        if (!cur)
+            return cur.status();
+        if ((*cur)->isLeaf())
+            break;
+        if (depth > kMaxDepth)
+            return corruption(m_bag.path(), (*cur)->offset, "index tree deeper than possible (cycle)");
+        cur = m_bag.node(tag, (*cur)->children.front());
+    }
+    Pos p{*cur, 0};
+    if (p.leaf->count() == 0) {
+        // Skip empty leaves to the right; step() from a virtual position before index 0.
+        p.index = 0;
+        DBF_RETURN_IF_ERROR(step(p, +1));
+        out = p;
+        return {};
+    }
+    out = p;
+    return {};
+}
+
+Status Cursor::ascLast(Pos &out)
+{
+    const Tag &tag = tagRef();
+    out = Pos{};
+    auto cur = m_bag.node(tag, tag.root);
+    for (int depth = 0;; ++depth) {
+        if (!cur)
+            return cur.status();
+        if ((*cur)->isLeaf())
+            break;
+        if (depth > kMaxDepth)
+            return corruption(m_bag.path(), (*cur)->offset, "index tree deeper than possible (cycle)");
+        cur = m_bag.node(tag, (*cur)->children.back());
+    }
+    Pos p{*cur, 0};
+    if (p.leaf->count() == 0) {
+        DBF_RETURN_IF_ERROR(step(p, -1));
+        out = p;
+        return {};
+    }
+    p.index = p.leaf->count() - 1;
+    out = p;
+    return {};
+}
+
+Status Cursor::ascLowerBound(const uint8_t *key, size_t length, bool strict, Pos &out)
+{
+    const Tag &tag = tagRef();
+    out = Pos{};
+    auto pred = [&](const Node &n) {
+        return [&, strict](size_t i) {
+            const int c = comparePrefix(n.key(i), key, length);
+            return strict ? c > 0 : c >= 0;
+        };
+    };
+    auto cur = m_bag.node(tag, tag.root);
+    for (int depth = 0;; ++depth) {
+        if (!cur)
+            return cur.status();
+        const Node &n = **cur;
+        if (n.isLeaf())
+            break;
+        if (depth > kMaxDepth)
+            return corruption(m_bag.path(), n.offset, "index tree deeper than possible (cycle)");
+        const size_t i = partitionPoint(n.count(), pred(n));
+        if (i == n.count())
+            return {}; // every key is smaller
+        cur = m_bag.node(tag, n.children[i]);
+    }
+    Pos p{*cur, 0};
+    p.index = partitionPoint(p.leaf->count(), pred(*p.leaf));
+    if (p.index == p.leaf->count()) {
+        // Parent keys above the leaf's own (left by other writers): continue to the right.
+        if (p.leaf->count() > 0)
+            p.index = p.leaf->count() - 1;
+        DBF_RETURN_IF_ERROR(step(p, +1));
+        while (p.valid() && !pred(*p.leaf)(p.index))
+            DBF_RETURN_IF_ERROR(step(p, +1));
+    }
+    out = p;
+    return {};
+}
+
+Status Cursor::ascLastNotAbove(const uint8_t *key, size_t length, Pos &out)
+{
+    Pos p;
+    DBF_RETURN_IF_ERROR(ascLowerBound(key, length, true, p));
+    if (!p.valid())
+        return ascLast(out);
+    DBF_RETURN_IF_ERROR(step(p, -1));
+    out = p;
+    return {};
+}
+
+Status Cursor::step(Pos &p, int direction)
+{
+    const Tag &tag = tagRef();
+    Node *n = p.leaf.get();
+    if (n->count() > 0) {
+        if (direction > 0 && p.index + 1 < n->count()) {
+            ++p.index;
+            return {};
+        }
+        if (direction < 0 && p.index > 0) {
+            --p.index;
+            return {};
+        }
+    }
+    // Hop to the neighbour leaf, skipping empty ones; every hop must keep the order.
+    std::shared_ptr<Node> from = p.leaf;
+    const uint8_t *lastKey = from->count() ? from->key(p.index) : nullptr;
+    uint32_t lastRec = from->count() ? from->recnos[p.index] : 0;
+    const uint64_t maxHops = m_bag.m_fileSize / kPageSize + 1;
+    for (uint64_t hop = 0;; ++hop) {
+        const uint32_t next = direction > 0 ? from->right : from->left;
+        if (next == kNoPage) {
+            p = Pos{};
+            return {};
+        }
+        if (hop > maxHops)
+            return corruption(m_bag.path(), from->offset, "leaf chain forms a cycle");
+        auto nb = m_bag.node(tag, next);
+        if (!nb)
+            return nb.status();
+        std::shared_ptr<Node> to = *nb;
+        if (!to->isLeaf() || (direction > 0 ? to->left : to->right) != from->offset)
+            return corruption(m_bag.path(), from->offset, "leaf sibling links broken");
+        if (to->count() > 0) {
+            const size_t idx = direction > 0 ? 0 : to->count() - 1;
+            if (lastKey) {
+                const int c = compareEntries(to->key(idx), to->recnos[idx], lastKey, lastRec, m_keyLength);
+                if (direction > 0 ? c <= 0 : c >= 0)
+                    return corruption(m_bag.path(), to->offset, "leaf keys out of order across pages");
+            }
+            p = Pos{to, idx};
+            return {};
+        }
+        from = to;
+    }
+}
+
+Status Cursor::sync(Pos &p, bool &exact)
+{
+    exact = true;
+    if (m_generation == m_bag.generation() && m_pos.valid()) {
+        p = m_pos;
+        return {};
+    }
+    // The bag changed: find the entry again, or the next greater one.
+    const Tag &tag = tagRef();
+    std::vector<Bag::PathStep> path;
+    std::shared_ptr<Node> leaf;
+    DBF_RETURN_IF_ERROR(m_bag.descend(tag, m_key.data(), m_recno, path, leaf));
+    const size_t kl = static_cast<size_t>(m_keyLength);
+    size_t i = partitionPoint(leaf->count(), [&](size_t k) {
+        return compareEntries(leaf->key(k), leaf->recnos[k], m_key.data(), m_recno, m_keyLength) >= 0;
+    });
+    p = Pos{leaf, i};
+    if (i == leaf->count()) {
+        if (leaf->count() > 0)
+            p.index = leaf->count() - 1;
+        DBF_RETURN_IF_ERROR(step(p, +1));
+        exact = false; // an invalid p now means: behind the last entry
+        return {};
+    }
+    exact = std::memcmp(leaf->key(i), m_key.data(), kl) == 0 && leaf->recnos[i] == m_recno;
+    return {};
+}
+
+void Cursor::setPosition(const Pos &p)
+{
+    m_pos = p;
+    m_generation = m_bag.generation();
+    m_key.assign(p.leaf->key(p.index), p.leaf->key(p.index) + m_keyLength);
+    m_recno = p.leaf->recnos[p.index];
+    m_on = true;
+    m_eof = false;
+}
+
+void Cursor::setEof()
+{
+    m_pos = Pos{};
+    m_on = false;
+    m_eof = true;
+}
+
+Status Cursor::firstInScope(Pos &out)
+{
+    Pos p;
+    if (!m_descending) {
+        if (low().empty())
+            DBF_RETURN_IF_ERROR(ascFirst(p));
+        else
+            DBF_RETURN_IF_ERROR(ascLowerBound(reinterpret_cast<const uint8_t *>(low().data()), low().size(), false, p));
+        if (p.valid() && !belowHigh(p))
+            p = Pos{};
+    } else {
+        if (high().empty())
+            DBF_RETURN_IF_ERROR(ascLast(p));
+        else
+            DBF_RETURN_IF_ERROR(ascLastNotAbove(reinterpret_cast<const uint8_t *>(high().data()), high().size(), p));
+        if (p.valid() && !aboveLow(p))
+            p = Pos{};
+    }
+    out = p;
+    return {};
+}
+
+Status Cursor::lastInScope(Pos &out)
+{
+    Pos p;
+    if (!m_descending) {
+        if (high().empty())
+            DBF_RETURN_IF_ERROR(ascLast(p));
+        else
+            DBF_RETURN_IF_ERROR(ascLastNotAbove(reinterpret_cast<const uint8_t *>(high().data()), high().size(), p));
+        if (p.valid() && !aboveLow(p))
+            p = Pos{};
+    } else {
+        if (low().empty())
+            DBF_RETURN_IF_ERROR(ascFirst(p));
+        else
+            DBF_RETURN_IF_ERROR(ascLowerBound(reinterpret_cast<const uint8_t *>(low().data()), low().size(), false, p));
+        if (p.valid() && !belowHigh(p))
+            p = Pos{};
+    }
+    out = p;
+    return {};
+}
+
+Status Cursor::first()
+{
+    DBF_RETURN_IF_ERROR(checkTag());
+    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    Pos p;
+    Status st = firstInScope(p);
+    m_bof = false;
+    if (st) {
+        if (p.valid())
+            setPosition(p);
+        else {
+            setEof();
+            m_bof = true;
+        }
+    }
+    return m_bag.end(st, false);
+}
+
+Status Cursor::last()
+{
+    DBF_RETURN_IF_ERROR(checkTag());
+    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    Pos p;
+    Status st = lastInScope(p);
+    m_bof = false;
+    if (st) {
+        if (p.valid())
+            setPosition(p);
+        else {
+            setEof();
+            m_bof = true;
+        }
+    }
+    return m_bag.end(st, false);
+}
+
+Status Cursor::next()
+{
+    if (m_eof)
+        return {};
+    if (!m_on)
+        return first();
+    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    Pos p;
+    bool exact = true;
+    Status st = sync(p, exact);
+    if (st) {
+        // Ascending: the entry after; descending: the one before. A vanished entry already
+        // left us on its successor.
+        if (!m_descending) {
+            if (exact && p.valid())
+                st = step(p, +1);
+        } else {
+            st = p.valid() ? step(p, -1) : ascLast(p);
+        }
+    }
+    if (st) {
+        m_bof = false;
+        if (p.valid() && aboveLow(p) && belowHigh(p))
+            setPosition(p);
+        else
+            setEof();
+    }
+    return m_bag.end(st, false);
+}
+
+Status Cursor::prev()
+{
+    if (m_eof || !m_on) {
+        Status st = last();
+        return st;
+    }
+    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    Pos p;
+    bool exact = true;
+    Status st = sync(p, exact);
+    if (st) {
+        if (!m_descending) {
+            st = p.valid() ? step(p, -1) : ascLast(p);
+        } else if (exact && p.valid()) {
+            st = step(p, +1);
+        }
+    }
+    if (st) {
+        if (p.valid() && aboveLow(p) && belowHigh(p)) {
+            setPosition(p);
+            m_bof = false;
+        } else {
+            // Before the first key: stand on the first one with the BOF mark.
+            Pos f;
+            st = firstInScope(f);
+            if (st) {
+                if (f.valid())
+                    setPosition(f);
+                else
+                    setEof();
+                m_bof = true;
+            }
+        }
+    }
+    return m_bag.end(st, false);
+}
+
+Result<bool> Cursor::seek(const uint8_t *key, size_t length)
+{
+    DBF_RETURN_IF_ERROR(checkTag());
+    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    Pos p;
+    Status st;
+    if (!m_descending) {
+        st = ascLowerBound(key, length, false, p);
+        if (st && p.valid() && !aboveLow(p))
+            st = firstInScope(p);
+    } else {
+        st = ascLastNotAbove(key, length, p);
+        if (st && p.valid() && !belowHigh(p))
+            st = firstInScope(p);
+    }
+    bool found = false;
+    if (st) {
+        m_bof = false;
+        if (p.valid() && aboveLow(p) && belowHigh(p)) {
+            setPosition(p);
+            found = comparePrefix(p.leaf->key(p.index), key, length) == 0;
+        } else {
+            setEof();
+        }
+    }
+    st = m_bag.end(st, false);
+    if (!st)
+        return st;
+    return found;
+}
+
+Result<bool> Cursor::goTo(const uint8_t *key, uint32_t recno)
+{
+    DBF_RETURN_IF_ERROR(checkTag());
+    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    std::vector<Bag::PathStep> path;
+    std::shared_ptr<Node> leaf;
+    Status st = m_bag.descend(tagRef(), key, recno, path, leaf);
+    bool found = false;
+    if (st) {
+        const size_t i = partitionPoint(leaf->count(), [&](size_t k) {
+            return compareEntries(leaf->key(k), leaf->recnos[k], key, recno, m_keyLength) >= 0;
+        });
+        Pos p{leaf, i};
+        found = i < leaf->count() && leaf->recnos[i] == recno &&
+                std::memcmp(leaf->key(i), key, static_cast<size_t>(m_keyLength)) == 0 && aboveLow(p) && belowHigh(p);
+        m_bof = false;
+        if (found)
+            setPosition(p);
+        else
+            setEof();
+    }
+    st = m_bag.end(st, false);
+    if (!st)
+        return st;
+    return found;
+}
+
+} // namespace dbf::cdx

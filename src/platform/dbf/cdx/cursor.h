@@ -1,0 +1,104 @@
+// A position in one tag of a bag: first/last/next/prev in the tag's order (or reversed),
+// soft seek with a separate found result, prefix scopes. Each call takes the shared CDX lock
+// (unless the caller holds a Bag::LockGuard) and re-finds its place by key and record number
+// when the bag changed since the last call, so another workstation's writes are seen.
+//
+// How to use (DBSERVER side):
+//   Cursor c(bag, tagIndex);            // direction from the tag's descending flag
+//   c.setScope(top, bottom);            // key prefixes in traversal order; empty = open end
+//   c.first(); while (!c.eof()) { c.recno(); c.next(); }
+//   auto found = c.seek(key, len);      // soft: stands on the next key in order when not found
+//   c.goTo(key, recno);                 // after GOTO: the entry of the current record
+// Moving past the last key sets eof(); prev() before the first sets bof() and stands on the
+// first key (as SKIP -1 at the top does); prev() from eof() goes to the last key.
+#pragma once
+
+#include "platform/dbf/cdx/bag.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dbf::cdx {
+
+class Cursor
+{
+public:
+    Cursor(Bag &bag, size_t tag);
+
+    size_t tag() const { return m_tag; }
+    int keyLength() const { return m_keyLength; }
+    bool descending() const { return m_descending; }
+    void setDescending(bool descending) { m_descending = descending; }
+    // Scope bounds as key prefixes (raw key bytes; numeric scopes as whole 8-byte keys).
+    // top bounds the first key in traversal order, bottom the last.
+    void setScope(std::string top, std::string bottom);
+    void clearScope() { setScope({}, {}); }
+    const std::string &topScope() const { return m_top; }
+    const std::string &bottomScope() const { return m_bottom; }
+
+    Status first();
+    Status last();
+    Status next();
+    Status prev();
+    // Soft seek over the first `length` bytes of the keys (a prefix when shorter than the key).
+    Result<bool> seek(const uint8_t *key, size_t length);
+    Result<bool> seek(const std::string &key) { return seek(reinterpret_cast<const uint8_t *>(key.data()), key.size()); }
+    // Stands on exactly this entry; false (and eof) when the tag does not hold it or it lies
+    // outside the scope.
+    Result<bool> goTo(const uint8_t *key, uint32_t recno);
+
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool onEntry() const { return m_on; }
+    // REQUIRES: onEntry().
+    const uint8_t *key() const { return m_key.data(); }
+    std::string keyString() const { return std::string(m_key.begin(), m_key.end()); }
+    uint32_t recno() const { return m_recno; }
+
+private:
+    struct Pos
+    {
+        std::shared_ptr<Node> leaf;
+        size_t index = 0;
+        bool valid() const { return leaf != nullptr; }
+    };
+
+    const Tag &tagRef() const { return m_bag.m_tags[m_tag]; }
+    Status checkTag() const;
+    int comparePrefix(const uint8_t *entry, const std::string &bound) const;
+    int comparePrefix(const uint8_t *entry, const uint8_t *key, size_t length) const;
+    bool aboveLow(const Pos &p) const;
+    bool belowHigh(const Pos &p) const;
+    const std::string &low() const { return m_descending ? m_bottom : m_top; }
+    const std::string &high() const { return m_descending ? m_top : m_bottom; }
+
+    Status ascFirst(Pos &out);
+    Status ascLast(Pos &out);
+    // First entry whose prefix is >= key (> key when strict).
+    Status ascLowerBound(const uint8_t *key, size_t length, bool strict, Pos &out);
+    // Last entry whose prefix is <= key.
+    Status ascLastNotAbove(const uint8_t *key, size_t length, Pos &out);
+    Status step(Pos &p, int direction);
+    Status sync(Pos &p, bool &exact);
+    Status firstInScope(Pos &out);
+    Status lastInScope(Pos &out);
+    void setPosition(const Pos &p);
+    void setEof();
+
+    Bag &m_bag;
+    size_t m_tag;
+    int m_keyLength;
+    bool m_descending;
+    std::string m_top;
+    std::string m_bottom;
+    Pos m_pos;
+    uint64_t m_generation = 0;
+    std::vector<uint8_t> m_key;
+    uint32_t m_recno = 0;
+    bool m_on = false;
+    bool m_eof = false;
+    bool m_bof = false;
+};
+
+} // namespace dbf::cdx

@@ -1,0 +1,171 @@
+// Page codec of CDX nodes: compressed leaves (duplicate and trailing counts per entry, key
+// bytes growing down from the end of the page) and plain interior entries.
+#include "platform/dbf/cdx/node.h"
+
+#include <algorithm>
+
+namespace dbf::cdx {
+
+namespace {
+uint64_t maskOf(int bits) { return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1; }
+} // namespace
+
+LeafFormat chooseLeafFormat(int keyLength, uint32_t maxRecno)
+{
+    const int need = std::max(bitLength(maxRecno), 1);
+    int countBits = bitLength(static_cast<uint64_t>(keyLength));
+    // Past four bytes per entry some readers give up; cap the counts instead (a writer may
+    // always store more key bytes than it must).
+    if (need + 2 * countBits > 32)
+        countBits = (32 - need) / 2;
+    LeafFormat f;
+    f.dupBits = countBits;
+    f.trailBits = countBits;
+    f.entryBytes = (need + 2 * countBits + 7) / 8;
+    f.recnoBits = 8 * f.entryBytes - 2 * countBits;
+    return f;
+}
+
+int trailingCount(const uint8_t *key, int keyLength, uint8_t pad, int cap)
+{
+    int n = 0;
+    while (n < keyLength && n < cap && key[keyLength - 1 - n] == pad)
+        ++n;
+    return n;
+}
+
+int sharedCount(const uint8_t *previous, const uint8_t *key, int keyLength, int cap)
+{
+    int n = 0;
+    const int limit = std::min(keyLength, cap);
+    while (n < limit && previous[n] == key[n])
+        ++n;
+    return n;
+}
+
+int compareEntries(const uint8_t *a, uint32_t recA, const uint8_t *b, uint32_t recB, int keyLength)
+{
+    const int c = std::memcmp(a, b, static_cast<size_t>(keyLength));
+    if (c != 0)
+        return c;
+    return recA < recB ? -1 : (recA > recB ? 1 : 0);
+}
+
+Status decodeNode(const uint8_t *page, uint32_t offset, int keyLength, uint8_t pad, const std::string &file,
+                  Node &out)
+{
+    auto bad = [&](int at, const std::string &what) { return corruption(file, int64_t(offset) + at, what); };
+    out.offset = offset;
+    out.attributes = get16(page + node::kAttributes);
+    out.left = get32(page + node::kLeft);
+    out.right = get32(page + node::kRight);
+    out.keyLength = keyLength;
+    const size_t count = get16(page + node::kCount);
+    const size_t kl = static_cast<size_t>(keyLength);
+    out.keys.resize(count * kl);
+    out.recnos.resize(count);
+    out.children.clear();
+
+    if (out.isLeaf()) {
+        const int entryBytes = page[leaf::kEntryBytes];
+        const int rb = page[leaf::kRecnoBits], db = page[leaf::kDupBits], tb = page[leaf::kTrailBits];
+        if (entryBytes < 1 || entryBytes > 8 || rb < 1 || db > 16 || tb > 16 || rb + db + tb > 8 * entryBytes)
+            return bad(leaf::kRecnoBits, "leaf bit fields out of range");
+        if (count * static_cast<size_t>(entryBytes) > static_cast<size_t>(leaf::kSpace))
+            return bad(node::kCount, "leaf key count beyond the page");
+        const uint64_t rmask = maskOf(rb), dmask = maskOf(db), tmask = maskOf(tb);
+        size_t keyPos = kPageSize;
+        const size_t entriesEnd = leaf::kEntries + count * static_cast<size_t>(entryBytes);
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t *e = page + leaf::kEntries + i * static_cast<size_t>(entryBytes);
+            uint64_t v = 0;
+            for (int b = entryBytes - 1; b >= 0; --b)
+                v = (v << 8) | e[b];
+            const uint32_t recno = static_cast<uint32_t>(v & rmask);
+            const size_t dup = static_cast<size_t>((v >> rb) & dmask);
+            const size_t trail = static_cast<size_t>((v >> (rb + db)) & tmask);
+            if (dup + trail > kl || (i == 0 && dup > 0))
+                return bad(leaf::kEntries + int(i) * entryBytes, "leaf entry counts exceed the key length");
+            const size_t stored = kl - dup - trail;
+            if (keyPos < entriesEnd + stored)
+                return bad(leaf::kEntries + int(i) * entryBytes, "leaf keys overlap the entries");
+            keyPos -= stored;
+            uint8_t *key = out.keys.data() + i * kl;
+            if (dup > 0)
+                std::memcpy(key, key - kl, dup);
+            std::memcpy(key + dup, page + keyPos, stored);
+            std::memset(key + dup + stored, pad, trail);
+            out.recnos[i] = recno;
+            if (i > 0 && compareEntries(key - kl, out.recnos[i - 1], key, recno, keyLength) >= 0)
+                return bad(leaf::kEntries + int(i) * entryBytes, "leaf keys out of order");
+        }
+        return {};
+    }
+
+    if (count == 0 || count > static_cast<size_t>(interiorCapacity(keyLength)))
+        return bad(node::kCount, "interior key count out of range");
+    out.children.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t *e = page + node::kInteriorEntries + i * (kl + 8);
+        std::memcpy(out.keys.data() + i * kl, e, kl);
+        out.recnos[i] = get32be(e + kl);
+        out.children[i] = get32be(e + kl + 4);
+        if (i > 0 && compareEntries(out.key(i - 1), out.recnos[i - 1], out.key(i), out.recnos[i], keyLength) > 0)
+            return bad(node::kInteriorEntries + int(i * (kl + 8)), "interior keys out of order");
+    }
+    return {};
+}
+
+bool encodeNode(const Node &n, uint8_t pad, uint8_t *page)
+{
+    std::memset(page, 0, kPageSize);
+    put16(page + node::kAttributes, n.attributes);
+    put16(page + node::kCount, static_cast<uint16_t>(n.count()));
+    put32(page + node::kLeft, n.left);
+    put32(page + node::kRight, n.right);
+    const int kl = n.keyLength;
+    if (!n.isLeaf()) {
+        if (n.count() > static_cast<size_t>(interiorCapacity(kl)))
+            return false;
+        for (size_t i = 0; i < n.count(); ++i) {
+            uint8_t *e = page + node::kInteriorEntries + i * static_cast<size_t>(kl + 8);
+            std::memcpy(e, n.key(i), static_cast<size_t>(kl));
+            put32be(e + kl, n.recnos[i]);
+            put32be(e + kl + 4, n.children[i]);
+        }
+        return true;
+    }
+    uint32_t maxRecno = 0;
+    for (uint32_t r : n.recnos)
+        maxRecno = std::max(maxRecno, r);
+    const LeafFormat f = chooseLeafFormat(kl, maxRecno);
+    const int dupCap = (1 << f.dupBits) - 1, trailCap = (1 << f.trailBits) - 1;
+    int keyPos = static_cast<int>(kPageSize);
+    int entryPos = leaf::kEntries;
+    for (size_t i = 0; i < n.count(); ++i) {
+        const uint8_t *key = n.key(i);
+        const int trail = trailingCount(key, kl, pad, trailCap);
+        const int dup = i == 0 ? 0 : sharedCount(n.key(i - 1), key, kl - trail, dupCap);
+        const int stored = kl - dup - trail;
+        keyPos -= stored;
+        if (keyPos < entryPos + f.entryBytes)
+            return false;
+        std::memcpy(page + keyPos, key + dup, static_cast<size_t>(stored));
+        uint64_t v = uint64_t(n.recnos[i]) | (uint64_t(dup) << f.recnoBits) |
+                     (uint64_t(trail) << (f.recnoBits + f.dupBits));
+        for (int b = 0; b < f.entryBytes; ++b)
+            page[entryPos + b] = static_cast<uint8_t>(v >> (8 * b));
+        entryPos += f.entryBytes;
+    }
+    put16(page + leaf::kFreeBytes, static_cast<uint16_t>(keyPos - entryPos));
+    put32(page + leaf::kRecnoMask, static_cast<uint32_t>(maskOf(f.recnoBits)));
+    page[leaf::kDupMask] = static_cast<uint8_t>(maskOf(f.dupBits));
+    page[leaf::kTrailMask] = static_cast<uint8_t>(maskOf(f.trailBits));
+    page[leaf::kRecnoBits] = static_cast<uint8_t>(f.recnoBits);
+    page[leaf::kDupBits] = static_cast<uint8_t>(f.dupBits);
+    page[leaf::kTrailBits] = static_cast<uint8_t>(f.trailBits);
+    page[leaf::kEntryBytes] = static_cast<uint8_t>(f.entryBytes);
+    return true;
+}
+
+} // namespace dbf::cdx

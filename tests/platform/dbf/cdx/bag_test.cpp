@@ -1,0 +1,523 @@
+// Compound index bags: fixtures of other writers, bags we write read back by an independent
+// reader, building by sorting against inserting, and a random walk against a simple model.
+#include "cdx_support.h"
+
+#include "support/paths.h"
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using namespace cdxtest;
+using dbf::cdx::Bag;
+using dbf::cdx::Cursor;
+using dbf::cdx::TagBuilder;
+using dbf::cdx::TagSpec;
+
+struct FixtureBag
+{
+    const char *table;
+    const char *bag;
+    size_t tags;
+};
+
+class FixtureBags : public ::testing::TestWithParam<FixtureBag>
+{
+};
+
+// Every tag of a bag written by another program lists exactly the keys computed from its
+// table by our evaluator, in the same order.
+TEST_P(FixtureBags, TagOrderMatchesKeysComputedFromTheTable)
+{
+    const FixtureBag &p = GetParam();
+    const std::string rel = std::string("xbase/") + p.bag;
+    const QString bagPath = testsupport::fixturePath(QString::fromStdString(rel));
+    const QString tablePath = testsupport::fixturePath(QString::fromStdString(std::string("xbase/") + p.table));
+    if (bagPath.isEmpty() || tablePath.isEmpty())
+        GTEST_SKIP() << "shared fixture " << rel << " not found beside the clone; skipped";
+    DbfTable table;
+    ASSERT_TRUE(readDbf(tablePath.toStdString(), table));
+    Bag::Options o;
+    o.fields = table.fields;
+    o.readOnly = true;
+    auto bag = Bag::open(bagPath.toStdString(), o);
+    ASSERT_TRUE(bag) << bag.status().toString();
+    ASSERT_EQ((*bag)->tagCount(), p.tags);
+    for (size_t t = 0; t < (*bag)->tagCount(); ++t) {
+        const dbf::cdx::Tag &tag = (*bag)->tag(t);
+        SCOPED_TRACE(tag.name + " = " + tag.keyExpr);
+        std::vector<Entry> expected;
+        for (size_t r = 0; r < table.records.size(); ++r) {
+            std::string key(static_cast<size_t>(tag.keyLength), '\0');
+            if (tag.keyOf(table.records[r].data(), reinterpret_cast<uint8_t *>(key.data())))
+                expected.emplace_back(key, static_cast<uint32_t>(r + 1));
+        }
+        std::sort(expected.begin(), expected.end());
+        Cursor c(**bag, t);
+        EXPECT_EQ(readAll(c), expected);
+        std::vector<Entry> reversed(expected.rbegin(), expected.rend());
+        EXPECT_EQ(readAll(c, true), reversed);
+        auto keys = (*bag)->verify(t);
+        ASSERT_TRUE(keys) << keys.status().toString();
+        EXPECT_EQ(*keys, expected.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherWriters, FixtureBags,
+                         ::testing::Values(FixtureBag{"vfp/calls.dbf", "vfp/calls.CDX", 2},
+                                           FixtureBag{"vfp/contacts.dbf", "vfp/contacts.CDX", 2},
+                                           FixtureBag{"vfp/setup.dbf", "vfp/setup.CDX", 1},
+                                           FixtureBag{"vfp/types.dbf", "vfp/types.CDX", 1},
+                                           FixtureBag{"harbour/users.dbf", "harbour/users.cdx", 2}));
+
+TEST(FixtureBagsMeta, TagsListInCreationOrderWithTheirHeaders)
+{
+    QUENDEL_REQUIRE_FIXTURE(path, "xbase/harbour/users.cdx");
+    Bag::Options o;
+    o.readOnly = true;
+    auto bag = Bag::open(path.toStdString(), o);
+    ASSERT_TRUE(bag) << bag.status().toString();
+    ASSERT_EQ((*bag)->tagCount(), 2u);
+    EXPECT_EQ((*bag)->tag(0).name, "DPT");
+    EXPECT_EQ((*bag)->tag(0).keyExpr, "dpt");
+    EXPECT_EQ((*bag)->tag(0).keyLength, 3);
+    EXPECT_EQ((*bag)->tag(1).name, "ID");
+    EXPECT_EQ((*bag)->tag(1).keyLength, 8);
+    EXPECT_EQ((*bag)->findTag("id"), 1);
+    EXPECT_EQ((*bag)->findTag("Dpt"), 0);
+    EXPECT_EQ((*bag)->findTag("nope"), -1);
+}
+
+// ---- bags we write --------------------------------------------------------------------
+
+std::vector<Entry> randomEntries(size_t n, size_t keyLength, uint32_t seed, int alphabet = 26)
+{
+    std::mt19937 rng(seed);
+    std::vector<Entry> out;
+    for (size_t i = 0; i < n; ++i) {
+        std::string k;
+        const size_t len = 1 + rng() % keyLength;
+        for (size_t j = 0; j < len; ++j)
+            k.push_back(static_cast<char>('A' + rng() % static_cast<uint32_t>(alphabet)));
+        out.emplace_back(charKey(k, keyLength), static_cast<uint32_t>(i + 1));
+    }
+    return out;
+}
+
+TagSpec charSpec(const std::string &name, int keyLength)
+{
+    TagSpec s;
+    s.name = name;
+    s.keyExpr = "Upper(" + name + ")";
+    s.type = dbf::KeyType::Character;
+    s.keyLength = keyLength;
+    return s;
+}
+
+std::unique_ptr<Bag> newBag(const std::string &path)
+{
+    auto bag = Bag::create(path, {});
+    EXPECT_TRUE(bag) << bag.status().toString();
+    return bag ? std::move(*bag) : nullptr;
+}
+
+void addBuilt(Bag &bag, const TagSpec &spec, const std::vector<Entry> &entries, size_t memoryLimit = TagBuilder::kDefaultMemoryLimit)
+{
+    TagBuilder b(spec, memoryLimit);
+    for (const Entry &e : entries)
+        ASSERT_TRUE(b.add(bytes(e.first), e.second));
+    dbf::Status st = bag.addTag(b);
+    ASSERT_TRUE(st) << st.toString();
+}
+
+// Runs index_dump on a copy named as it wants it; empty when the tool is missing.
+bool indexDump(const std::string &bagPath, const std::string &tag, const std::string &type, std::vector<std::string> &lines)
+{
+    if (std::system("command -v index_dump >/dev/null 2>&1") != 0)
+        return false;
+    const std::string out = bagPath + ".dump";
+    const std::string cmd = "index_dump -type=" + type + " '" + bagPath + "' " + tag + " > '" + out + "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return true;
+}
+
+TEST(WrittenBags, AnIndependentReaderSeesTheSameKeysInTheSameOrder)
+{
+    TempDir dir;
+    const std::string path = dir.file("members.cdx");
+    std::vector<Entry> names = randomEntries(3000, 20, 7);
+    std::vector<Entry> numbers;
+    std::mt19937 rng(11);
+    for (uint32_t r = 1; r <= 3000; ++r)
+        numbers.emplace_back(numKey(static_cast<double>(static_cast<int>(rng() % 20000) - 10000) / 4), r);
+    {
+        auto bag = newBag(path);
+        ASSERT_TRUE(bag);
+        addBuilt(*bag, charSpec("NAME", 20), names);
+        TagSpec num;
+        num.name = "NUM";
+        num.keyExpr = "Val(Mitnummer)";
+        num.type = dbf::KeyType::Numeric;
+        num.keyLength = 8;
+        addBuilt(*bag, num, numbers);
+        // Keys added one at a time after the build must also be right for the other reader.
+        for (uint32_t r = 3001; r <= 3400; ++r) {
+            const std::string k = charKey("M" + std::to_string(r * 7919 % 1000), 20);
+            ASSERT_TRUE(bag->insertKey(0, bytes(k), r));
+            names.emplace_back(k, r);
+        }
+    }
+    std::vector<std::string> lines;
+    if (!indexDump(path, "NAME", "char", lines))
+        GTEST_SKIP() << "index_dump (libdbd-xbase-perl) not installed; independent check skipped";
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(lines.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string key = names[i].first;
+        key.erase(key.find_last_not_of(' ') + 1);
+        EXPECT_EQ(lines[i], key + " " + std::to_string(names[i].second)) << "line " << i;
+    }
+    lines.clear();
+    ASSERT_TRUE(indexDump(path, "NUM", "num", lines));
+    std::sort(numbers.begin(), numbers.end());
+    ASSERT_EQ(lines.size(), numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        std::istringstream ls(lines[i]);
+        double value = 0;
+        uint32_t recno = 0;
+        ls >> value >> recno;
+        EXPECT_EQ(numKey(value), numbers[i].first) << lines[i];
+        EXPECT_EQ(recno, numbers[i].second) << lines[i];
+    }
+}
+
+TEST(WrittenBags, SortedBuildEqualsOneByOneInsertsAndExternalSortEqualsInMemory)
+{
+    TempDir dir;
+    const std::vector<Entry> entries = randomEntries(6000, 12, 3, 4); // few letters: many duplicates
+    auto sorted = newBag(dir.file("sorted.cdx"));
+    auto spilled = newBag(dir.file("spilled.cdx"));
+    auto inserted = newBag(dir.file("inserted.cdx"));
+    ASSERT_TRUE(sorted && spilled && inserted);
+    addBuilt(*sorted, charSpec("K", 12), entries);
+    {
+        TagBuilder b(charSpec("K", 12), 16 * 1024); // forces several runs
+        for (const Entry &e : entries)
+            ASSERT_TRUE(b.add(bytes(e.first), e.second));
+        EXPECT_GT(b.runCount(), 1u);
+        ASSERT_TRUE(spilled->addTag(b));
+    }
+    addBuilt(*inserted, charSpec("K", 12), {});
+    for (const Entry &e : entries)
+        ASSERT_TRUE(inserted->insertKey(0, bytes(e.first), e.second));
+    std::vector<Entry> expected = entries;
+    std::sort(expected.begin(), expected.end());
+    for (Bag *bag : {sorted.get(), spilled.get(), inserted.get()}) {
+        Cursor c(*bag, 0);
+        EXPECT_EQ(readAll(c), expected) << bag->path();
+        auto n = bag->verify(0);
+        ASSERT_TRUE(n) << n.status().toString();
+        EXPECT_EQ(*n, expected.size());
+    }
+}
+
+TEST(WrittenBags, UniqueTagKeepsTheFirstRecordOfEachKey)
+{
+    TempDir dir;
+    auto bag = newBag(dir.file("u.cdx"));
+    ASSERT_TRUE(bag);
+    TagSpec spec = charSpec("U", 4);
+    spec.unique = true;
+    addBuilt(*bag, spec, {{"BB  ", 5}, {"AA  ", 3}, {"BB  ", 2}, {"AA  ", 9}});
+    ASSERT_TRUE(bag->insertKey(0, bytes(std::string("AA  ")), 1)); // key there: left alone
+    ASSERT_TRUE(bag->insertKey(0, bytes(std::string("CC  ")), 4));
+    Cursor c(*bag, 0);
+    EXPECT_EQ(readAll(c), (std::vector<Entry>{{"AA  ", 3}, {"BB  ", 2}, {"CC  ", 4}}));
+    EXPECT_TRUE(bag->tag(0).unique);
+}
+
+TEST(WrittenBags, FreedPagesAreReusedAndReplacingATagKeepsItsOrderNumber)
+{
+    TempDir dir;
+    const std::string path = dir.file("free.cdx");
+    auto bag = newBag(path);
+    ASSERT_TRUE(bag);
+    addBuilt(*bag, charSpec("A", 30), {});
+    addBuilt(*bag, charSpec("B", 10), {{charKey("X", 10), 1}});
+    const std::vector<Entry> entries = randomEntries(2000, 30, 5);
+    for (const Entry &e : entries)
+        ASSERT_TRUE(bag->insertKey(0, bytes(e.first), e.second));
+    const auto grown = fs::file_size(path);
+    for (const Entry &e : entries)
+        ASSERT_TRUE(bag->deleteKey(0, bytes(e.first), e.second));
+    EXPECT_EQ(bag->deleteKey(0, bytes(entries[0].first), entries[0].second).code(), dbf::Code::NotFound);
+    Cursor c(*bag, 0);
+    EXPECT_TRUE(readAll(c).empty());
+    for (const Entry &e : entries)
+        ASSERT_TRUE(bag->insertKey(0, bytes(e.first), e.second));
+    EXPECT_LE(fs::file_size(path), grown + 2 * dbf::cdx::kPageSize);
+    // Replace tag A by a build: same order number, old pages reused by the next writes.
+    addBuilt(*bag, charSpec("A", 30), entries);
+    ASSERT_EQ(bag->tagCount(), 2u);
+    EXPECT_EQ(bag->tag(0).name, "A");
+    const auto afterReplace = fs::file_size(path);
+    addBuilt(*bag, charSpec("A", 30), entries);
+    EXPECT_LE(fs::file_size(path), afterReplace + dbf::cdx::kHeaderSize);
+    auto n = bag->verify(0);
+    ASSERT_TRUE(n) << n.status().toString();
+    EXPECT_EQ(*n, entries.size());
+    auto m = bag->verify(1);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(*m, 1u);
+}
+
+// ---- cursor semantics -------------------------------------------------------------------
+
+class CursorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        bag = newBag(dir.file("c.cdx"));
+        ASSERT_TRUE(bag);
+        // Keys "A1".."E3" with record numbers in a different order than the keys.
+        std::vector<Entry> e;
+        uint32_t r = 15;
+        for (char a = 'A'; a <= 'E'; ++a)
+            for (char b = '1'; b <= '3'; ++b)
+                e.emplace_back(std::string{a, b, ' ', ' '}, r--);
+        addBuilt(*bag, charSpec("K", 4), e);
+    }
+    std::string at(Cursor &c) { return c.onEntry() ? c.keyString().substr(0, 2) : "<none>"; }
+
+    TempDir dir;
+    std::unique_ptr<Bag> bag;
+};
+
+TEST_F(CursorTest, SoftSeekStandsOnTheNextKeyInTraversalOrder)
+{
+    struct Case
+    {
+        bool descending;
+        std::string key;
+        bool found;
+        std::string at;
+    } cases[] = {
+        {false, "B", true, "B1"},   {false, "B2", true, "B2"}, {false, "B4", false, "C1"},
+        {false, "0", false, "A1"},  {false, "F", false, "<none>"}, {false, "B2  ", true, "B2"},
+        {true, "B", true, "B3"},    {true, "B4", false, "B3"}, {true, "0", false, "<none>"},
+        {true, "F", false, "E3"},   {true, "C1", true, "C1"},
+    };
+    for (const Case &k : cases) {
+        Cursor c(*bag, 0);
+        c.setDescending(k.descending);
+        auto found = c.seek(k.key);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(*found, k.found) << k.key << (k.descending ? " desc" : "");
+        EXPECT_EQ(at(c), k.at) << k.key << (k.descending ? " desc" : "");
+        EXPECT_EQ(c.eof(), k.at == "<none>");
+    }
+}
+
+TEST_F(CursorTest, ScopesBoundTraversalBothWays)
+{
+    Cursor c(*bag, 0);
+    c.setScope("B", "C");
+    std::vector<std::string> seen;
+    for (const Entry &e : readAll(c))
+        seen.push_back(e.first.substr(0, 2));
+    EXPECT_EQ(seen, (std::vector<std::string>{"B1", "B2", "B3", "C1", "C2", "C3"}));
+    // Seeks outside the scope: before it lands on its first key, after it is eof.
+    auto f = c.seek("A2");
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(*f);
+    EXPECT_EQ(at(c), "B1");
+    f = c.seek("D");
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(*f);
+    EXPECT_TRUE(c.eof());
+    // prev at the top: BOF and still on the first key; prev from eof: the last key.
+    ASSERT_TRUE(c.first());
+    ASSERT_TRUE(c.prev());
+    EXPECT_TRUE(c.bof());
+    EXPECT_EQ(at(c), "B1");
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(at(c), "B2");
+    ASSERT_TRUE(c.last());
+    ASSERT_TRUE(c.next());
+    EXPECT_TRUE(c.eof());
+    ASSERT_TRUE(c.prev());
+    EXPECT_EQ(at(c), "C3");
+    // Descending: top scope is where traversal starts.
+    c.setDescending(true);
+    c.setScope("D", "B");
+    seen.clear();
+    for (const Entry &e : readAll(c))
+        seen.push_back(e.first.substr(0, 2));
+    EXPECT_EQ(seen, (std::vector<std::string>{"D3", "D2", "D1", "C3", "C2", "C1", "B3", "B2", "B1"}));
+    // An empty scope gives eof at once.
+    c.setDescending(false);
+    c.setScope("X", "Z");
+    ASSERT_TRUE(c.first());
+    EXPECT_TRUE(c.eof());
+}
+
+TEST_F(CursorTest, GoToFindsTheEntryOfARecord)
+{
+    Cursor c(*bag, 0);
+    auto f = c.goTo(bytes(std::string("C2  ")), 8);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(*f);
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(at(c), "C3");
+    f = c.goTo(bytes(std::string("C2  ")), 9);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(*f);
+}
+
+TEST_F(CursorTest, AnotherBagObjectSeesWritesAtItsNextSkip)
+{
+    Bag::Options o;
+    auto other = Bag::open(bag->path(), o);
+    ASSERT_TRUE(other) << other.status().toString();
+    Cursor c(**other, 0);
+    ASSERT_TRUE(c.seek("B2"));
+    // The entry under the cursor and its successor go away, a new one comes in between.
+    ASSERT_TRUE(bag->deleteKey(0, bytes(std::string("B2  ")), 11));
+    ASSERT_TRUE(bag->deleteKey(0, bytes(std::string("B3  ")), 10));
+    ASSERT_TRUE(bag->insertKey(0, bytes(std::string("B25 ")), 99));
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.keyString(), "B25 ");
+    EXPECT_EQ(c.recno(), 99u);
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(at(c), "C1");
+    EXPECT_NE((*other)->changeCounter(), 0u);
+    EXPECT_EQ((*other)->changeCounter(), bag->changeCounter());
+}
+
+// ---- random operations against a model -------------------------------------------------
+
+struct RandomCase
+{
+    int keyLength;
+    uint32_t seed;
+    bool numeric;
+};
+
+class RandomOperations : public ::testing::TestWithParam<RandomCase>
+{
+};
+
+TEST_P(RandomOperations, MatchAMultisetModel)
+{
+    const RandomCase rc = GetParam();
+    TempDir dir;
+    auto bag = newBag(dir.file("r.cdx"));
+    ASSERT_TRUE(bag);
+    TagSpec spec = charSpec("R", rc.keyLength);
+    if (rc.numeric) {
+        spec.type = dbf::KeyType::Numeric;
+        spec.keyLength = 8;
+    }
+    addBuilt(*bag, spec, {});
+    const size_t kl = static_cast<size_t>(spec.keyLength);
+    std::mt19937 rng(rc.seed);
+    std::set<Entry> model;
+    auto randomKey = [&]() {
+        if (rc.numeric)
+            return numKey(static_cast<double>(static_cast<int>(rng() % 400) - 200) / 2);
+        std::string k;
+        const size_t len = 1 + rng() % kl;
+        for (size_t j = 0; j < len; ++j)
+            k.push_back(static_cast<char>('a' + rng() % 3));
+        return charKey(k, kl);
+    };
+    Cursor c(*bag, 0);
+    uint32_t nextRecno = 1;
+    for (int op = 0; op < 6000; ++op) {
+        const uint32_t what = rng() % 10;
+        if (what < 4 || model.size() < 5) {
+            const std::string k = randomKey();
+            const uint32_t r = nextRecno++;
+            ASSERT_TRUE(bag->insertKey(0, bytes(k), r));
+            model.emplace(k, r);
+        } else if (what < 6) {
+            auto it = model.begin();
+            std::advance(it, static_cast<long>(rng() % model.size()));
+            ASSERT_TRUE(bag->deleteKey(0, bytes(it->first), it->second));
+            model.erase(it);
+        } else if (what < 8) {
+            // Soft seek with a prefix, then a few skips in a random direction.
+            std::string k = randomKey().substr(0, rc.numeric ? 8 : 1 + rng() % kl);
+            const bool desc = rng() % 2;
+            c.setDescending(desc);
+            c.clearScope();
+            auto found = c.seek(k);
+            ASSERT_TRUE(found);
+            auto prefixLess = [&](const Entry &e) { return e.first.compare(0, k.size(), k) < 0; };
+            auto prefixLessEq = [&](const Entry &e) { return e.first.compare(0, k.size(), k) <= 0; };
+            std::vector<Entry> order(model.begin(), model.end());
+            if (desc)
+                std::reverse(order.begin(), order.end());
+            auto it = desc ? std::find_if(order.begin(), order.end(), prefixLessEq)
+                           : std::find_if_not(order.begin(), order.end(), prefixLess);
+            if (it == order.end()) {
+                ASSERT_TRUE(c.eof());
+                continue;
+            }
+            ASSERT_TRUE(c.onEntry());
+            ASSERT_EQ(Entry(c.keyString(), c.recno()), *it) << "seek op " << op;
+            EXPECT_EQ(*found, it->first.compare(0, k.size(), k) == 0);
+            for (int s = 0; s < 5; ++s) {
+                const bool forward = rng() % 3 != 0;
+                if (forward) {
+                    ASSERT_TRUE(c.next());
+                    ++it;
+                    if (it == order.end()) {
+                        ASSERT_TRUE(c.eof());
+                        break;
+                    }
+                } else {
+                    ASSERT_TRUE(c.prev());
+                    if (it == order.begin()) {
+                        ASSERT_TRUE(c.bof());
+                    } else {
+                        --it;
+                    }
+                }
+                ASSERT_TRUE(c.onEntry()) << "op " << op;
+                ASSERT_EQ(Entry(c.keyString(), c.recno()), *it) << "skip op " << op;
+            }
+        } else {
+            // A scope from two random prefixes: the cursor lists exactly the model's slice.
+            std::string a = randomKey().substr(0, rc.numeric ? 8 : 1), b = randomKey().substr(0, rc.numeric ? 8 : 1);
+            if (b < a)
+                std::swap(a, b);
+            c.setDescending(false);
+            c.setScope(a, b);
+            std::vector<Entry> expected;
+            for (const Entry &e : model)
+                if (e.first.compare(0, a.size(), a) >= 0 && e.first.compare(0, b.size(), b) <= 0)
+                    expected.push_back(e);
+            ASSERT_EQ(readAll(c), expected) << "scope op " << op;
+            c.clearScope();
+        }
+    }
+    c.setDescending(false);
+    EXPECT_EQ(readAll(c), std::vector<Entry>(model.begin(), model.end()));
+    auto n = bag->verify(0);
+    ASSERT_TRUE(n) << n.status().toString();
+    EXPECT_EQ(*n, model.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomOperations,
+                         ::testing::Values(RandomCase{6, 1, false}, RandomCase{40, 2, false}, RandomCase{150, 3, false},
+                                           RandomCase{8, 4, true}));
+
+} // namespace
