@@ -154,6 +154,20 @@ int DOW(Date date)
     return date.dow();
 }
 
+QDate toQDate(Date date)
+{
+    if (date.isEmpty())
+        return QDate();
+    return QDate(date.year(), date.month(), date.day());
+}
+
+Date fromQDate(const QDate &date)
+{
+    if (!date.isValid())
+        return Date();
+    return Date::fromYmd(date.year(), date.month(), date.day());
+}
+
 Date TODAY()
 {
     return Date::today();

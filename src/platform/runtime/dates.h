@@ -4,6 +4,7 @@
 
 #include "platform/runtime/date.h"
 
+#include <QDate>
 #include <QString>
 
 #include <string_view>
@@ -30,6 +31,10 @@ int YEAR(Date date);
 int MONTH(Date date);
 int DAY(Date date);
 int DOW(Date date);
+
+// Between the run-time date and Qt's (calendar widgets); the empty date is a null QDate.
+QDate toQDate(Date date);
+Date fromQDate(const QDate &date);
 
 // Today from the injectable clock (Date::setToday).
 Date TODAY();

@@ -81,6 +81,15 @@ TEST_F(DatesTest, DtosStodAndParts)
     EXPECT_EQ(DOW(Date()), 0);
 }
 
+TEST_F(DatesTest, QDateConversions)
+{
+    EXPECT_EQ(toQDate(Date::fromYmd(2024, 2, 29)), QDate(2024, 2, 29));
+    EXPECT_TRUE(toQDate(Date()).isNull());
+    EXPECT_EQ(fromQDate(QDate(1995, 1, 31)).julianDay(), 2449749);
+    EXPECT_TRUE(fromQDate(QDate()).isEmpty());
+    EXPECT_TRUE(fromQDate(QDate(-5, 1, 1)).isEmpty()); // before year 1: no dd.mm.yyyy form
+}
+
 TEST_F(DatesTest, TodayAndTimeFromTheClock)
 {
     Date::setToday(Date::fromYmd(2026, 12, 18));
