@@ -1,5 +1,8 @@
 // Test main of every test binary: an offscreen QApplication and the German locale, so
-// widget tests and number/date texts behave the same on every machine.
+// widget tests and number/date texts behave the same on every machine; message boxes
+// and modal dialogs fail the test unless a script answers them.
+#include "support/scriptedreplies.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QApplication app(argc, argv);
+    testsupport::installStrictGuard();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

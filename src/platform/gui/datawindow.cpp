@@ -1,0 +1,274 @@
+// Data windows: frames (MDI child, sub-form, top-level, dialog), views, sibling
+// disabling, the Close item, field binding, and the simple browse view.
+#include "platform/gui/datawindow.h"
+
+#include "platform/gui/formbuilder.h"
+#include "platform/gui/shellwindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum class Frame { Auto, Dialog };
+
+} // namespace
+
+DATAWINDOW::DATAWINDOW(WINDOW *owner, const QString &templateName, int controlId) : WINDOW(owner)
+{
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("FORMSURFACE"));
+    auto *parentData = dynamic_cast<DATAWINDOW *>(owner);
+    CONTROL *slot = parentData && controlId ? parentData->controlById(controlId) : nullptr;
+    if (slot && slot->widget()) {
+        // A sub-form takes the place and size of its slot on the owner.
+        form->setParent(parentData->surface());
+        form->setGeometry(slot->widget()->geometry());
+        slot->HIDE();
+        m_subFormOf = parentData;
+        parentData->addSubForm(this);
+        setWidgets(form, form);
+    } else {
+        auto *outer = new QWidget;
+        m_stack = new QStackedWidget(outer);
+        auto *layout = new QVBoxLayout(outer);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_stack);
+        m_stack->addWidget(form);
+        if (auto *shell = dynamic_cast<SHELLWINDOW *>(owner)) {
+            QMdiSubWindow *sub = shell->addSubWindow(this, outer);
+            setWidgets(sub, form);
+        } else {
+            outer->setProperty("gui_window", quintptr(static_cast<WINDOW *>(this)));
+            setWidgets(outer, form);
+        }
+    }
+    if (templateName.isEmpty())
+        return;
+    gui::TemplateResult t = gui::loadTemplate(templateName);
+    if (!t) {
+        m_problems << t.error;
+        return;
+    }
+    m_template = std::move(t.value);
+    setDialogFont(m_template->font.toQFont());
+    m_problems << gui::buildForm(*this, *m_template).problems;
+    if (!m_template->caption.isEmpty())
+        CAPTION(m_template->caption);
+    HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol(m_template->name.toStdString()), m_template->caption,
+                                              m_template->description, m_template->helpContext));
+    if (QMdiSubWindow *sub = subWindow())
+        sub->resize(sub->sizeHint().expandedTo(form->size() + (sub->size() - sub->contentsRect().size())));
+    else if (!m_subFormOf)
+        widget()->resize(form->size());
+}
+
+DATAWINDOW::~DATAWINDOW()
+{
+    if (m_subFormOf && gui::isLiveWindow(m_subFormOf))
+        m_subFormOf->removeSubForm(this);
+}
+
+const gui::HandlerTable &DATAWINDOW::classHandlers()
+{
+    static const gui::HandlerTable table(&WINDOW::classHandlers(), {
+        {"COMMIT", gui::on(&DATAWINDOW::COMMIT)},
+        {"VIEWFORM", gui::on(&DATAWINDOW::VIEWFORM)},
+        {"VIEWTABLE", gui::on(&DATAWINDOW::VIEWTABLE)},
+    });
+    return table;
+}
+
+QMdiSubWindow *DATAWINDOW::subWindow() const { return qobject_cast<QMdiSubWindow *>(widget()); }
+
+void DATAWINDOW::removeSubForm(DATAWINDOW *sub)
+{
+    m_subForms.erase(std::remove(m_subForms.begin(), m_subForms.end(), sub), m_subForms.end());
+}
+
+void DATAWINDOW::SHOW(int showState)
+{
+    if (QMdiSubWindow *sub = subWindow()) {
+        if (showState == SHOWZOOMED)
+            sub->showMaximized();
+        else if (showState == SHOWMINIMIZED)
+            sub->showMinimized();
+        else
+            sub->show();
+        if (auto *s = dynamic_cast<SHELLWINDOW *>(OWNER()); s && showState != SHOWINACTIVE)
+            s->activate(this);
+        return;
+    }
+    WINDOW::SHOW(showState);
+}
+
+rt::Symbol DATAWINDOW::CURRENTVIEW() const
+{
+    const bool browse = m_stack && m_browser && m_stack->currentWidget() == m_browser->widget();
+    return rt::Symbol(browse ? "BROWSEVIEW" : "FORMVIEW");
+}
+
+void DATAWINDOW::VIEWFORM()
+{
+    if (m_stack)
+        m_stack->setCurrentWidget(surface());
+}
+
+void DATAWINDOW::VIEWTABLE()
+{
+    if (!m_stack)
+        return;
+    if (!m_browser)
+        BROWSER(std::make_unique<DATABROWSER>(this));
+    m_browser->REFRESH();
+    m_stack->setCurrentWidget(m_browser->widget());
+}
+
+void DATAWINDOW::BROWSER(std::unique_ptr<DATABROWSER> browser)
+{
+    if (m_browser && m_stack && m_browser->widget())
+        m_stack->removeWidget(m_browser->widget());
+    m_browser = std::move(browser);
+    if (m_browser && m_stack)
+        m_stack->addWidget(m_browser->widget());
+}
+
+void DATAWINDOW::setSiblingsEnabled(bool enabled)
+{
+    if (QMdiSubWindow *sub = subWindow()) {
+        for (QMdiSubWindow *other : sub->mdiArea()->subWindowList())
+            if (other != sub)
+                other->setEnabled(enabled);
+        sub->setEnabled(true);
+        return;
+    }
+    if (!widget() || !widget()->isWindow())
+        return;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != widget() && w->isWindow() && !qobject_cast<QDialog *>(w))
+            w->setEnabled(enabled);
+    widget()->setEnabled(true);
+}
+
+void DATAWINDOW::setCloseEnabled(bool on)
+{
+    WINDOW::setCloseEnabled(on);
+    gui::setSystemMenuCloseEnabled(subWindow(), on);
+}
+
+void DATAWINDOW::installMenu()
+{
+    if (auto *s = dynamic_cast<SHELLWINDOW *>(OWNER()))
+        s->childMenuChanged();
+}
+
+void DATAWINDOW::destroyed()
+{
+    if (auto *s = dynamic_cast<SHELLWINDOW *>(OWNER()))
+        s->childMenuChanged();
+}
+
+void DATAWINDOW::USE(gui::DataServer *server)
+{
+    m_binding = gui::FormBinding();
+    m_binding.setServer(server);
+    if (!server)
+        return;
+    m_binding.bindByName(CONTROLS());
+    SCATTER();
+}
+
+void DATAWINDOW::SCATTER() { m_binding.scatter(); }
+
+bool DATAWINDOW::GATHER() { return m_binding.gather(); }
+
+bool DATAWINDOW::COMMIT()
+{
+    if (!GATHER())
+        return false;
+    return !SERVER() || SERVER()->commit();
+}
+
+void DATAWINDOW::UNDO() { SCATTER(); }
+
+DATADIALOG::DATADIALOG(WINDOW *owner, const QString &templateName, bool modal)
+    : DATAWINDOW(nullptr, templateName, 0)
+{
+    // A dialog frame around the form; owned by the owner's window for stacking.
+    if (widget()) {
+        widget()->setWindowFlags(Qt::Dialog);
+        if (owner && owner->widget())
+            widget()->setParent(owner->widget(), Qt::Dialog);
+        widget()->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    }
+    (void)owner;
+}
+
+DATABROWSER::DATABROWSER(DATAWINDOW *owner) : m_owner(owner)
+{
+    auto *table = new QTableWidget;
+    table->setObjectName(QStringLiteral("DATABROWSER"));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->hide();
+    if (owner && owner->surface())
+        table->setFont(owner->surface()->font());
+    m_table = table;
+}
+
+DATABROWSER::~DATABROWSER() { delete m_table.data(); }
+
+QWidget *DATABROWSER::widget() const { return m_table; }
+
+void DATABROWSER::ADDCOLUMN(const DATACOLUMN &column)
+{
+    m_columns.push_back(column);
+    auto *t = static_cast<QTableWidget *>(m_table.data());
+    t->setColumnCount(int(m_columns.size()));
+    t->setHorizontalHeaderItem(int(m_columns.size()) - 1, new QTableWidgetItem(column.CAPTION()));
+    t->setColumnWidth(int(m_columns.size()) - 1, columnPixelWidth(int(m_columns.size()) - 1));
+}
+
+int DATABROWSER::columnPixelWidth(int column) const
+{
+    if (column < 0 || column >= int(m_columns.size()) || !m_table)
+        return 0;
+    const QFontMetrics fm(m_table->font());
+    return m_columns[column].WIDTH() * fm.averageCharWidth();
+}
+
+void DATABROWSER::REFRESH()
+{
+    auto *t = static_cast<QTableWidget *>(m_table.data());
+    if (!t)
+        return;
+    t->setRowCount(0);
+    gui::DataServer *s = m_owner ? m_owner->SERVER() : nullptr;
+    if (!s || !s->goTop())
+        return;
+    int row = 0;
+    while (!s->eof()) {
+        t->insertRow(row);
+        for (int c = 0; c < int(m_columns.size()); ++c) {
+            const rt::Value v = s->fieldGet(m_columns[c].NAMESYM());
+            t->setItem(row, c, new QTableWidgetItem(v.isString() ? v.toString().trimmed() : v.toString()));
+        }
+        ++row;
+        if (!s->skip(1))
+            break;
+    }
+}
+
+int DATABROWSER::rowCount() const { return m_table ? static_cast<QTableWidget *>(m_table.data())->rowCount() : 0; }
+
+QString DATABROWSER::cellText(int row, int column) const
+{
+    auto *t = static_cast<QTableWidget *>(m_table.data());
+    auto *item = t ? t->item(row, column) : nullptr;
+    return item ? item->text() : QString();
+}

@@ -1,0 +1,472 @@
+// Single- and multi-line edits. With a picture (or a numeric or date field) every key,
+// paste and cut goes through the picture engine, which keeps literals and separators.
+#include "platform/gui/edits.h"
+
+#include "platform/gui/window.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace gui {
+
+namespace {
+bool g_insertToggle = false;
+
+QString defaultTemplateFor(QChar type, int length, int decimals)
+{
+    if (type == u'N' && length > 0) {
+        if (decimals > 0 && length > decimals + 1)
+            return QString(length - decimals - 1, u'9') + u'.' + QString(decimals, u'9');
+        return QString(length, u'9');
+    }
+    return {};
+}
+} // namespace
+
+bool insertToggle() { return g_insertToggle; }
+void setInsertToggle(bool on) { g_insertToggle = on; }
+
+void EditWidget::keyPressEvent(QKeyEvent *e)
+{
+    if (m_edit && m_edit->handleKey(e))
+        return;
+    QLineEdit::keyPressEvent(e);
+}
+
+void EditWidget::focusInEvent(QFocusEvent *e) { QLineEdit::focusInEvent(e); }
+
+} // namespace gui
+
+SINGLELINEEDIT::SINGLELINEEDIT(WINDOW *owner, int id) : CONTROL(owner, id, new gui::EditWidget(this))
+{
+    QObject::connect(lineEdit(), &QLineEdit::textChanged, lineEdit(), [this](const QString &) {
+        if (!m_showing || !m_engine)
+            notifyOwner(rt::Symbol("EDITCHANGE"));
+    });
+    QObject::connect(lineEdit(), &QLineEdit::textEdited, lineEdit(), [this](const QString &) { userChanged(); });
+}
+
+SINGLELINEEDIT::~SINGLELINEEDIT()
+{
+    if (auto *w = static_cast<gui::EditWidget *>(lineEdit()))
+        w->detach();
+}
+
+QLineEdit *SINGLELINEEDIT::lineEdit() const { return static_cast<QLineEdit *>(widget()); }
+
+void SINGLELINEEDIT::userChanged()
+{
+    VALUECHANGED(true);
+    MODIFIED(true);
+}
+
+QString SINGLELINEEDIT::TEXTVALUE() const { return lineEdit() ? lineEdit()->text() : QString(); }
+
+void SINGLELINEEDIT::TEXTVALUE(const QString &text)
+{
+    if (!lineEdit())
+        return;
+    if (m_engine) {
+        m_engine->TEXT(text);
+        showEngineText();
+        notifyOwner(rt::Symbol("EDITCHANGE"));
+    } else {
+        lineEdit()->setText(text);
+    }
+}
+
+rt::Value SINGLELINEEDIT::VALUE() const
+{
+    if (m_engine)
+        return m_engine->value();
+    const QString text = TEXTVALUE();
+    const QString code = QString(m_type);
+    return UNFORMATSTRING(text, QString(), code);
+}
+
+void SINGLELINEEDIT::VALUE(const rt::Value &v)
+{
+    if (!lineEdit())
+        return;
+    if (m_engine) {
+        m_engine->setValue(v);
+        showEngineText();
+        notifyOwner(rt::Symbol("EDITCHANGE"));
+        return;
+    }
+    lineEdit()->setText(v.isString() ? v.toString() : TRANSFORM(v, QString()));
+}
+
+void SINGLELINEEDIT::setFieldType(QChar type, int length, int decimals)
+{
+    m_type = type.toUpper();
+    m_length = length;
+    m_decimals = decimals;
+    if (lineEdit() && length > 0 && !m_engine)
+        lineEdit()->setMaxLength(length);
+    rebuildEngine();
+}
+
+void SINGLELINEEDIT::PICTURE(const QString &picture)
+{
+    m_picture = picture;
+    rebuildEngine();
+}
+
+void SINGLELINEEDIT::rebuildEngine()
+{
+    const rt::Value current = m_engine ? m_engine->value() : rt::Value();
+    const QString deflt = gui::defaultTemplateFor(m_type, m_length, m_decimals);
+    const bool wanted = !m_picture.isEmpty() || m_type == u'N' || m_type == u'D';
+    if (!wanted) {
+        m_engine.reset();
+        if (lineEdit())
+            lineEdit()->setMaxLength(m_length > 0 ? m_length : 32767);
+        return;
+    }
+    const QString text = TEXTVALUE();
+    m_engine = std::make_unique<FORMATTEDSTRING>(this, m_picture, QString(m_type), m_overwrite, deflt);
+    m_engine->setInsertToggle(gui::insertToggle());
+    if (lineEdit())
+        lineEdit()->setMaxLength(32767);
+    if (!current.isNil())
+        m_engine->setValue(current);
+    else if (!text.isEmpty())
+        m_engine->setValue(UNFORMATSTRING(text, QString(), QString(m_type)));
+    else
+        m_engine->setValue(rt::Value());
+    showEngineText();
+}
+
+void SINGLELINEEDIT::showEngineText()
+{
+    if (!m_engine || !lineEdit())
+        return;
+    m_showing = true;
+    const int caret = m_engine->caret();
+    lineEdit()->setText(m_engine->TEXT());
+    lineEdit()->setCursorPosition(std::min<int>(caret, m_engine->TEXT().size()));
+    m_showing = false;
+}
+
+void SINGLELINEEDIT::pictureTextChanged(const QString &text)
+{
+    if (!lineEdit())
+        return;
+    m_showing = true;
+    lineEdit()->setText(text);
+    m_showing = false;
+}
+
+void SINGLELINEEDIT::pictureCaretMoved(int position)
+{
+    if (lineEdit())
+        lineEdit()->setCursorPosition(position);
+}
+
+void SINGLELINEEDIT::syncEngineSelection()
+{
+    if (!m_engine || !lineEdit())
+        return;
+    m_engine->setInsertToggle(gui::insertToggle());
+    if (lineEdit()->hasSelectedText()) {
+        const int s = lineEdit()->selectionStart();
+        const int e = s + int(lineEdit()->selectedText().size());
+        // The caret stands at the end the user extended to.
+        if (lineEdit()->cursorPosition() == s)
+            m_engine->setSelection(e, s);
+        else
+            m_engine->setSelection(s, e);
+    } else {
+        m_engine->setCaret(lineEdit()->cursorPosition());
+    }
+}
+
+bool SINGLELINEEDIT::handleKey(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
+        gui::setInsertToggle(!gui::insertToggle());
+        return false;
+    }
+    if (READONLY())
+        return false;
+    if (!m_engine) {
+        // Overwrite without a picture: a typed character replaces the one at the caret.
+        const bool over = m_overwrite == OVERWRITE_ALWAYS || (m_overwrite == OVERWRITE_ONKEY && !gui::insertToggle());
+        if (over && !e->text().isEmpty() && e->text()[0].isPrint() && !lineEdit()->hasSelectedText() &&
+            lineEdit()->cursorPosition() < lineEdit()->text().size()) {
+            lineEdit()->setSelection(lineEdit()->cursorPosition(), 1);
+        }
+        return false;
+    }
+    const QString before = m_engine->TEXT();
+    bool handled = true;
+    bool ok = true;
+    syncEngineSelection();
+    if (e->matches(QKeySequence::Paste)) {
+        ok = m_engine->paste(QApplication::clipboard()->text());
+    } else if (e->matches(QKeySequence::Cut)) {
+        const QString cut = m_engine->CUT();
+        if (!cut.isEmpty())
+            QApplication::clipboard()->setText(cut);
+    } else if (e->matches(QKeySequence::Copy)) {
+        const QString copy = m_engine->COPY();
+        if (!copy.isEmpty())
+            QApplication::clipboard()->setText(copy);
+        return true;
+    } else if (e->key() == Qt::Key_Backspace) {
+        ok = m_engine->backspace();
+    } else if (e->key() == Qt::Key_Delete) {
+        ok = m_engine->deleteForward();
+    } else if ((e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) && !(e->modifiers() & Qt::ShiftModifier)) {
+        const int to = e->key() == Qt::Key_Left ? m_engine->caretLeft(m_engine->caret())
+                                                : m_engine->caretRight(m_engine->caret());
+        m_engine->setCaret(to);
+        lineEdit()->setCursorPosition(to);
+        return true;
+    } else if (!e->text().isEmpty() && e->text()[0].isPrint() &&
+               !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        for (QChar c : e->text())
+            ok = m_engine->typeChar(c) && ok;
+    } else {
+        handled = false;
+    }
+    if (!handled)
+        return false;
+    if (!ok)
+        QApplication::beep();
+    showEngineText();
+    if (m_engine->TEXT() != before) {
+        userChanged();
+        notifyOwner(rt::Symbol("EDITCHANGE"));
+    }
+    return true;
+}
+
+void SINGLELINEEDIT::applySetting(const QString &name, const QJsonValue &value)
+{
+    if (name == QLatin1String("PICTURE")) {
+        PICTURE(value.toString());
+    } else if (name == QLatin1String("TEXTLIMIT")) {
+        TEXTLIMIT(value.toInt());
+    } else if (name == QLatin1String("OVERWRITE")) {
+        OVERWRITE(value.toInt());
+    } else if (name == QLatin1String("FIELDTYPE")) {
+        const QJsonArray a = value.toArray();
+        if (!a.isEmpty() && !a[0].toString().isEmpty())
+            setFieldType(a[0].toString()[0], a.size() > 1 ? a[1].toInt() : 0, a.size() > 2 ? a[2].toInt() : 0);
+    }
+    CONTROL::applySetting(name, value);
+}
+
+int SINGLELINEEDIT::TEXTLIMIT() const { return lineEdit() ? lineEdit()->maxLength() : 0; }
+void SINGLELINEEDIT::TEXTLIMIT(int n)
+{
+    if (lineEdit() && !m_engine)
+        lineEdit()->setMaxLength(n > 0 ? n : 32767);
+}
+
+bool SINGLELINEEDIT::READONLY() const { return lineEdit() && lineEdit()->isReadOnly(); }
+void SINGLELINEEDIT::READONLY(bool on)
+{
+    if (lineEdit())
+        lineEdit()->setReadOnly(on);
+}
+
+void SINGLELINEEDIT::OVERWRITE(int mode)
+{
+    m_overwrite = mode;
+    if (m_engine)
+        m_engine->OVERWRITE(mode);
+}
+
+gui::Selection SINGLELINEEDIT::SELECTION() const
+{
+    if (!lineEdit())
+        return {};
+    if (!lineEdit()->hasSelectedText())
+        return {lineEdit()->cursorPosition(), lineEdit()->cursorPosition()};
+    const int s = lineEdit()->selectionStart();
+    return {s, s + int(lineEdit()->selectedText().size())};
+}
+
+void SINGLELINEEDIT::SELECTION(gui::Selection s)
+{
+    if (!lineEdit())
+        return;
+    if (s.end <= s.start)
+        lineEdit()->setCursorPosition(s.start);
+    else
+        lineEdit()->setSelection(s.start, s.end - s.start);
+}
+
+int SINGLELINEEDIT::CARETPOSITION() const { return lineEdit() ? lineEdit()->cursorPosition() : 0; }
+void SINGLELINEEDIT::CARETPOSITION(int position)
+{
+    if (lineEdit())
+        lineEdit()->setCursorPosition(position);
+}
+void SINGLELINEEDIT::SELECTALL()
+{
+    if (lineEdit())
+        lineEdit()->selectAll();
+}
+
+void SINGLELINEEDIT::COPY()
+{
+    if (!lineEdit())
+        return;
+    if (m_engine) {
+        syncEngineSelection();
+        const QString t = m_engine->COPY();
+        if (!t.isEmpty())
+            QApplication::clipboard()->setText(t);
+    } else {
+        lineEdit()->copy();
+    }
+}
+
+void SINGLELINEEDIT::CUT()
+{
+    if (!lineEdit() || READONLY())
+        return;
+    if (m_engine) {
+        syncEngineSelection();
+        const QString before = m_engine->TEXT();
+        const QString t = m_engine->CUT();
+        if (!t.isEmpty())
+            QApplication::clipboard()->setText(t);
+        showEngineText();
+        if (m_engine->TEXT() != before) {
+            userChanged();
+            notifyOwner(rt::Symbol("EDITCHANGE"));
+        }
+    } else {
+        lineEdit()->cut();
+        userChanged();
+    }
+}
+
+void SINGLELINEEDIT::PASTE() { PASTE(QApplication::clipboard()->text()); }
+
+void SINGLELINEEDIT::PASTE(const QString &text)
+{
+    if (!lineEdit() || READONLY())
+        return;
+    if (m_engine) {
+        syncEngineSelection();
+        const QString before = m_engine->TEXT();
+        m_engine->paste(text);
+        showEngineText();
+        if (m_engine->TEXT() != before) {
+            userChanged();
+            notifyOwner(rt::Symbol("EDITCHANGE"));
+        }
+    } else {
+        lineEdit()->insert(text);
+        userChanged();
+    }
+}
+
+void SINGLELINEEDIT::CLEAR()
+{
+    if (!lineEdit())
+        return;
+    if (m_engine) {
+        m_engine->setValue(rt::Value());
+        showEngineText();
+        notifyOwner(rt::Symbol("EDITCHANGE"));
+    } else {
+        lineEdit()->clear();
+    }
+}
+
+void SINGLELINEEDIT::UNDO()
+{
+    if (lineEdit() && !m_engine)
+        lineEdit()->undo();
+}
+
+MULTILINEEDIT::MULTILINEEDIT(WINDOW *owner, int id) : CONTROL(owner, id, new QPlainTextEdit)
+{
+    textEdit()->setTabChangesFocus(true);
+    QObject::connect(textEdit(), &QPlainTextEdit::textChanged, textEdit(), [this] {
+        if (m_limit > 0 && textEdit()->toPlainText().size() > m_limit) {
+            QTextCursor c = textEdit()->textCursor();
+            c.deletePreviousChar();
+            return;
+        }
+        if (!m_filling) {
+            VALUECHANGED(true);
+            MODIFIED(true);
+        }
+        notifyOwner(rt::Symbol("EDITCHANGE"));
+    });
+}
+
+QPlainTextEdit *MULTILINEEDIT::textEdit() const { return static_cast<QPlainTextEdit *>(widget()); }
+
+QString MULTILINEEDIT::TEXTVALUE() const
+{
+    if (!textEdit())
+        return {};
+    QString t = textEdit()->toPlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+void MULTILINEEDIT::TEXTVALUE(const QString &text)
+{
+    if (!textEdit())
+        return;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_filling = true;
+    textEdit()->setPlainText(t);
+    m_filling = false;
+}
+
+bool MULTILINEEDIT::READONLY() const { return textEdit() && textEdit()->isReadOnly(); }
+void MULTILINEEDIT::READONLY(bool on)
+{
+    if (textEdit())
+        textEdit()->setReadOnly(on);
+}
+
+gui::Selection MULTILINEEDIT::SELECTION() const
+{
+    if (!textEdit())
+        return {};
+    // Positions count CR LF as two characters, as the Windows edit does.
+    const QTextCursor c = textEdit()->textCursor();
+    auto windowsPos = [this](int pos) {
+        const QString t = textEdit()->toPlainText().left(pos);
+        return pos + int(t.count(QLatin1Char('\n')));
+    };
+    return {windowsPos(c.selectionStart()), windowsPos(c.selectionEnd())};
+}
+
+void MULTILINEEDIT::SELECTION(gui::Selection s)
+{
+    if (!textEdit())
+        return;
+    const QString t = TEXTVALUE();
+    auto qtPos = [&t](int pos) { return pos - int(t.left(pos).count(QLatin1Char('\r'))); };
+    QTextCursor c = textEdit()->textCursor();
+    c.setPosition(qtPos(s.start));
+    c.setPosition(qtPos(std::max(s.start, s.end)), QTextCursor::KeepAnchor);
+    textEdit()->setTextCursor(c);
+}
+
+void MULTILINEEDIT::PASTE(const QString &text)
+{
+    if (!textEdit() || READONLY())
+        return;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    textEdit()->textCursor().insertText(t);
+}

@@ -1,0 +1,150 @@
+// SINGLELINEEDIT (with the picture engine, field type and length, overwrite mode,
+// selection, clipboard, read-only and password styles) and MULTILINEEDIT.
+#pragma once
+
+#include "platform/gui/control.h"
+#include "platform/gui/picture.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+class SINGLELINEEDIT;
+
+namespace gui {
+
+// The line edit behind SINGLELINEEDIT: keys go through the picture engine when one is set.
+class EditWidget : public QLineEdit
+{
+public:
+    explicit EditWidget(SINGLELINEEDIT *edit) : m_edit(edit) {}
+    void detach() { m_edit = nullptr; }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+
+private:
+    SINGLELINEEDIT *m_edit;
+};
+
+// Selection of an edit: start and end counted from 0, end exclusive.
+struct Selection
+{
+    int start = 0;
+    int end = 0;
+};
+
+// The keyboard's Insert toggle, shared by all edits as in Windows.
+bool insertToggle();
+void setInsertToggle(bool on);
+
+} // namespace gui
+
+// Overwrite modes.
+constexpr int OVERWRITE_NEVER = 0;
+constexpr int OVERWRITE_ONKEY = 1;
+constexpr int OVERWRITE_ALWAYS = 2;
+
+class SINGLELINEEDIT : public CONTROL, public PictureOwner
+{
+public:
+    SINGLELINEEDIT(WINDOW *owner, int id);
+    ~SINGLELINEEDIT() override;
+    QString className() const override { return QStringLiteral("SINGLELINEEDIT"); }
+
+    QString CAPTION() const override { return TEXTVALUE(); }
+    void CAPTION(const QString &text) override { TEXTVALUE(text); }
+    // The text as shown (through the picture).
+    QString TEXTVALUE() const override;
+    void TEXTVALUE(const QString &text) override;
+    // The value read back by the field type ("C" text, "N" number, "D" date, "L" logic).
+    rt::Value VALUE() const override;
+    // Shows a value through the picture; counts as a fill (VALUECHANGED stays as it is).
+    void VALUE(const rt::Value &v) override;
+
+    // The field type, length and decimals the edit formats, limits and reads by.
+    void setFieldType(QChar type, int length = 0, int decimals = 0);
+    QChar FIELDTYPE() const { return m_type; }
+    int FIELDLENGTH() const { return m_length; }
+    int FIELDDECIMALS() const { return m_decimals; }
+    QString PICTURE() const { return m_picture; }
+    virtual void PICTURE(const QString &picture);
+    FORMATTEDSTRING *formattedString() const { return m_engine.get(); }
+
+    int TEXTLIMIT() const;
+    void TEXTLIMIT(int n);
+    bool READONLY() const;
+    virtual void READONLY(bool on);
+    int OVERWRITE() const { return m_overwrite; }
+    void OVERWRITE(int mode);
+    gui::Selection SELECTION() const;
+    void SELECTION(gui::Selection s);
+    int CARETPOSITION() const;
+    void CARETPOSITION(int position);
+    void SELECTALL();
+
+    void COPY();
+    void CUT();
+    // Pastes the clipboard's text.
+    void PASTE();
+    // Pastes `text` at the caret, replacing the selection, through the picture.
+    void PASTE(const QString &text);
+    void CLEAR();
+    void UNDO();
+
+    QLineEdit *lineEdit() const;
+    bool reportsEditFocus() const override { return true; }
+    // Template settings PICTURE, TEXTLIMIT, OVERWRITE and FIELDTYPE (["N", 10, 2]).
+    void applySetting(const QString &name, const QJsonValue &value) override;
+
+    // Keys as the edit handles them (picture engine, overwrite); TRUE when consumed.
+    bool handleKey(QKeyEvent *e);
+
+    // PictureOwner.
+    void pictureTextChanged(const QString &text) override;
+    void pictureCaretMoved(int position) override;
+
+protected:
+    void rebuildEngine();
+    void syncEngineSelection();
+    void showEngineText();
+
+private:
+    friend class gui::EditWidget;
+    void userChanged();
+
+    QChar m_type = u'C';
+    int m_length = 0;
+    int m_decimals = 0;
+    QString m_picture;
+    int m_overwrite = OVERWRITE_NEVER;
+    std::unique_ptr<FORMATTEDSTRING> m_engine;
+    bool m_showing = false;
+};
+
+class MULTILINEEDIT : public CONTROL
+{
+public:
+    MULTILINEEDIT(WINDOW *owner, int id);
+    QString className() const override { return QStringLiteral("MULTILINEEDIT"); }
+    // Text with CR LF line breaks, as the Windows edit and the memo fields keep it.
+    QString TEXTVALUE() const override;
+    void TEXTVALUE(const QString &text) override;
+    QString CAPTION() const override { return TEXTVALUE(); }
+    void CAPTION(const QString &text) override { TEXTVALUE(text); }
+    bool READONLY() const;
+    virtual void READONLY(bool on);
+    int TEXTLIMIT() const { return m_limit; }
+    void TEXTLIMIT(int n) { m_limit = n; }
+    gui::Selection SELECTION() const;
+    void SELECTION(gui::Selection s);
+    void PASTE(const QString &text);
+    QPlainTextEdit *textEdit() const;
+    bool reportsEditFocus() const override { return true; }
+
+private:
+    int m_limit = 0;
+    bool m_filling = false;
+};

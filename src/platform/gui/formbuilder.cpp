@@ -1,0 +1,131 @@
+// Building a window's controls from its template.
+#include "platform/gui/formbuilder.h"
+
+#include "platform/gui/controlregistry.h"
+#include "platform/gui/edits.h"
+#include "platform/gui/listcontrols.h"
+#include "platform/gui/textcontrols.h"
+#include "platform/gui/window.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+
+namespace gui {
+
+namespace {
+
+constexpr unsigned kTabStop = 0x00010000;
+constexpr unsigned kGroup = 0x00020000;
+constexpr unsigned kDisabled = 0x08000000;
+
+void applyStyles(CONTROL &c, const ControlTemplate &t)
+{
+    const unsigned s = t.styleBits;
+    if (auto *sle = dynamic_cast<SINGLELINEEDIT *>(&c)) {
+        if (s & 0x0800)
+            sle->READONLY(true);
+        if (s & 0x0020)
+            sle->lineEdit()->setEchoMode(QLineEdit::Password);
+        if (s & 0x0002)
+            sle->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        else if (s & 0x0001)
+            sle->lineEdit()->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        if (!(t.hasStyle(QStringLiteral("WS_BORDER")) || t.hasStyle(QStringLiteral("WS_EX_CLIENTEDGE"))))
+            sle->lineEdit()->setFrame(false);
+    } else if (auto *mle = dynamic_cast<MULTILINEEDIT *>(&c)) {
+        if (s & 0x0800)
+            mle->READONLY(true);
+    } else if (auto *pb = dynamic_cast<PUSHBUTTON *>(&c)) {
+        if ((s & 0xF) == 0x1)
+            pb->SETDEFAULT(true);
+        if ((s & 0xF) == 0xB)
+            pb->OWNERDRAW(true);
+    } else if (auto *list = dynamic_cast<LISTCONTROL *>(&c)) {
+        if (dynamic_cast<COMBOBOX *>(&c) ? (s & 0x0100) : (s & 0x0002))
+            list->SORTED(true);
+    }
+    if (s & kDisabled)
+        c.DISABLE();
+    if (c.widget() && !(s & kTabStop) && (c.widget()->focusPolicy() & Qt::TabFocus))
+        c.widget()->setFocusPolicy(Qt::ClickFocus);
+}
+
+} // namespace
+
+BuildResult buildForm(WINDOW &window, const DialogTemplate &t)
+{
+    BuildResult result;
+    QWidget *surface = window.surface();
+    const QFont dialogFont = t.font.toQFont();
+    const DialogUnits du(dialogFont);
+    surface->setFont(dialogFont);
+    surface->resize(du.size(t.size));
+    surface->setMinimumSize(du.size(t.size));
+
+    std::vector<std::pair<CONTROL *, const ControlTemplate *>> made;
+    for (const ControlTemplate &ct : t.controls) {
+        const ControlFactory *f = controlFactory(ct.className);
+        if (!f && !ct.baseClass.isEmpty())
+            f = controlFactory(ct.baseClass);
+        if (!f) {
+            result.problems << t.name + QStringLiteral(", control ") + ct.name + QStringLiteral(": class ") +
+                                   ct.className + QStringLiteral(" is not registered");
+            f = controlFactory(QStringLiteral("CUSTOMCONTROL"));
+        }
+        std::unique_ptr<CONTROL> c = (*f)(window, ct);
+        if (!c) {
+            result.problems << t.name + QStringLiteral(", control ") + ct.name + QStringLiteral(": not created");
+            continue;
+        }
+        c->setStyleBits(ct.styleBits);
+        c->NAMESYM(rt::Symbol(ct.name.toStdString()));
+        c->HYPERLABEL(std::make_shared<HYPERLABEL>(c->NAMESYM(), ct.labelCaption.value_or(ct.text), ct.description,
+                                                   ct.helpContext));
+        if (c->widget()) {
+            c->widget()->setGeometry(du.rect(ct.rect));
+            if (ct.font)
+                c->FONT(std::make_shared<FONT>(ct.font->face, ct.font->pointSize, ct.font->bold, ct.font->italic));
+        }
+        if (!ct.text.isEmpty())
+            c->CAPTION(ct.text);
+        applyStyles(*c, ct);
+        for (const auto &[name, value] : ct.settings)
+            c->applySetting(name, value);
+        if (ct.setting(QStringLiteral("HIDDEN")).toBool(false))
+            c->HIDE();
+        else
+            c->SHOW();
+        made.emplace_back(window.addControl(std::move(c)), &ct);
+    }
+
+    // Tab order follows the template.
+    QWidget *previous = nullptr;
+    for (auto &[c, ct] : made) {
+        if (!c->widget() || c->widget()->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, c->widget());
+        previous = c->widget();
+    }
+
+    // Radio buttons form exclusive runs: a run starts at WS_GROUP or after another control.
+    QButtonGroup *group = nullptr;
+    for (auto &[c, ct] : made) {
+        auto *radio = dynamic_cast<RADIOBUTTON *>(c);
+        if (!radio) {
+            group = nullptr;
+            continue;
+        }
+        if (!group || (ct->styleBits & kGroup)) {
+            group = new QButtonGroup(surface);
+            group->setExclusive(true);
+        }
+        group->addButton(radio->radioButton());
+    }
+    for (auto &[c, ct] : made)
+        if (auto *g = dynamic_cast<RADIOBUTTONGROUP *>(c))
+            g->resolveButtons();
+    return result;
+}
+
+} // namespace gui

@@ -1,0 +1,211 @@
+// List controls: COMBOBOX (drop-down with or without edit, sorted, items with values,
+// FILLUSING), LISTBOX; and the rest of the library's controls: CUSTOMCONTROL, TABCONTROL,
+// LISTVIEW, TREEVIEW, VERTICALSPINNER, VERTICALSLIDER. Item numbers count from 1; 0 is none.
+#pragma once
+
+#include "platform/gui/control.h"
+
+#include <functional>
+
+class QComboBox;
+class QListWidget;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QScrollBar;
+class QSlider;
+
+namespace gui {
+class DataServer;
+// Items of a list with their values (text shown, value returned by VALUE).
+struct ListItem
+{
+    QString text;
+    rt::Value value;
+};
+} // namespace gui
+
+// Shared item handling of COMBOBOX and LISTBOX.
+class LISTCONTROL : public CONTROL
+{
+public:
+    using CONTROL::CONTROL;
+    // Adds an item; position 0 appends (sorted lists insert in order). Returns its number.
+    int ADDITEM(const QString &text, int position = 0, const rt::Value &value = rt::Value());
+    void DELETEITEM(int itemNo);
+    void DELETEALL();
+    int ITEMCOUNT() const { return int(m_items.size()); }
+    QString GETITEM(int itemNo) const;
+    rt::Value GETITEMVALUE(int itemNo) const;
+    // Item number of the first item with that text (exactly), 0 when none.
+    int FINDITEM(const QString &text) const;
+    int FINDITEMVALUE(const rt::Value &value) const;
+    virtual int CURRENTITEMNO() const = 0;
+    virtual void CURRENTITEMNO(int itemNo) = 0;
+    QString CURRENTITEM() const { return GETITEM(CURRENTITEMNO()); }
+    // The current item's value (its text when the item has no value); NIL when none.
+    rt::Value VALUE() const override;
+    // Selects the item with that value (or text); none when there is none.
+    void VALUE(const rt::Value &v) override;
+    // Fills from an array of {text, value} pairs (or plain texts).
+    void FILLUSING(const std::vector<gui::ListItem> &items);
+    // Fills from any row source: `rows` calls `emit` once per row.
+    void FILLUSING(const std::function<void(const std::function<void(const QString &, const rt::Value &)> &emit)> &rows);
+    // Fills from a server: one item per record from the top, showing field `shown`
+    // (without surrounding blanks) with the value of field `value`.
+    void FILLUSING(gui::DataServer &server, rt::Symbol shown, rt::Symbol value);
+    bool SORTED() const { return m_sorted; }
+    void SORTED(bool on) { m_sorted = on; }
+
+protected:
+    virtual void insertWidgetItem(int index, const QString &text) = 0;
+    virtual void removeWidgetItem(int index) = 0;
+    virtual void clearWidget() = 0;
+    std::vector<gui::ListItem> m_items;
+    bool m_sorted = false;
+    bool m_filling = false;
+};
+
+class COMBOBOX : public LISTCONTROL
+{
+public:
+    // `editable`: a drop-down with an edit part (CBS_DROPDOWN); else a drop-down list.
+    COMBOBOX(WINDOW *owner, int id, bool editable = false);
+    QString className() const override { return QStringLiteral("COMBOBOX"); }
+    int CURRENTITEMNO() const override;
+    void CURRENTITEMNO(int itemNo) override;
+    QString TEXTVALUE() const override;
+    void TEXTVALUE(const QString &text) override;
+    QString CAPTION() const override { return TEXTVALUE(); }
+    void CAPTION(const QString &text) override { TEXTVALUE(text); }
+    rt::Value VALUE() const override;
+    void VALUE(const rt::Value &v) override;
+    bool EDITABLE() const;
+    // Height of the edit part in pixels.
+    void EDITHEIGHT(int pixels);
+    QComboBox *comboBox() const;
+    bool reportsEditFocus() const override { return EDITABLE(); }
+
+protected:
+    void insertWidgetItem(int index, const QString &text) override;
+    void removeWidgetItem(int index) override;
+    void clearWidget() override;
+};
+
+class LISTBOX : public LISTCONTROL
+{
+public:
+    LISTBOX(WINDOW *owner, int id);
+    QString className() const override { return QStringLiteral("LISTBOX"); }
+    int CURRENTITEMNO() const override;
+    void CURRENTITEMNO(int itemNo) override;
+    QString TEXTVALUE() const override { return CURRENTITEM(); }
+    void TEXTVALUE(const QString &text) override { CURRENTITEMNO(FINDITEM(text)); }
+    QListWidget *listWidget() const;
+
+protected:
+    void insertWidgetItem(int index, const QString &text) override;
+    void removeWidgetItem(int index) override;
+    void clearWidget() override;
+};
+
+// A slot of the template for a control that a later subsystem supplies (the grid).
+class CUSTOMCONTROL : public CONTROL
+{
+public:
+    CUSTOMCONTROL(WINDOW *owner, int id);
+    explicit CUSTOMCONTROL(WINDOW *owner, int id, QWidget *widget) : CONTROL(owner, id, widget) {}
+    QString className() const override { return QStringLiteral("CUSTOMCONTROL"); }
+};
+
+class TABCONTROL : public CONTROL
+{
+public:
+    TABCONTROL(WINDOW *owner, int id);
+    QString className() const override { return QStringLiteral("TABCONTROL"); }
+    // Appends a tab named `name`; `page` (may be null) is shown under it. Image 0 is none.
+    void APPENDTAB(rt::Symbol name, const QString &caption, QWidget *page = nullptr, int image = 0);
+    void SELECTTAB(rt::Symbol name);
+    rt::Symbol SELECTEDTAB() const;
+    int TABCOUNT() const { return int(m_names.size()); }
+    QString TABCAPTION(rt::Symbol name) const;
+    void TABCAPTION(rt::Symbol name, const QString &caption);
+    void ENABLETAB(rt::Symbol name, bool on);
+    void ADDTIPTEXT(rt::Symbol name, const QString &text);
+    QWidget *page(rt::Symbol name) const;
+    void setPage(rt::Symbol name, QWidget *page);
+    QTabWidget *tabWidget() const;
+
+private:
+    int indexOf(rt::Symbol name) const;
+    std::vector<rt::Symbol> m_names;
+};
+
+// Report-style list with columns (widths in characters of the control's font).
+class LISTVIEW : public CONTROL
+{
+public:
+    LISTVIEW(WINDOW *owner, int id);
+    QString className() const override { return QStringLiteral("LISTVIEW"); }
+    void ADDCOLUMN(rt::Symbol name, int widthChars, const QString &caption);
+    int COLUMNCOUNT() const;
+    // Adds a row with one text per column; returns its number.
+    int ADDITEM(const QStringList &texts, const rt::Value &value = rt::Value());
+    void DELETEALL();
+    int ITEMCOUNT() const;
+    QString GETITEMTEXT(int itemNo, int column) const;
+    rt::Value GETITEMVALUE(int itemNo) const;
+    int SELECTEDITEMNO() const;
+    void SELECTITEM(int itemNo);
+    QTreeWidget *treeWidget() const;
+
+private:
+    std::vector<rt::Symbol> m_columns;
+    std::vector<rt::Value> m_values;
+};
+
+class TREEVIEW : public CONTROL
+{
+public:
+    TREEVIEW(WINDOW *owner, int id);
+    QString className() const override { return QStringLiteral("TREEVIEW"); }
+    // Adds an item named `name` under `parent` (the empty symbol for the root).
+    bool ADDITEM(rt::Symbol parent, rt::Symbol name, const QString &text, const rt::Value &value = rt::Value());
+    void DELETEALL();
+    int ITEMCOUNT() const;
+    rt::Symbol SELECTEDITEM() const;
+    void SELECTITEM(rt::Symbol name);
+    void EXPAND(rt::Symbol name);
+    QString ITEMTEXT(rt::Symbol name) const;
+    rt::Value ITEMVALUE(rt::Symbol name) const;
+    QTreeWidget *treeWidget() const;
+
+private:
+    QTreeWidgetItem *find(rt::Symbol name) const;
+};
+
+class VERTICALSPINNER : public CONTROL
+{
+public:
+    VERTICALSPINNER(WINDOW *owner, int id);
+    QString className() const override { return QStringLiteral("VERTICALSPINNER"); }
+    void RANGE(int min, int max);
+    int POSITION() const;
+    void POSITION(int value);
+    rt::Value VALUE() const override { return rt::Value(POSITION()); }
+    void VALUE(const rt::Value &v) override { POSITION(int(v.toNumber().toLongLong())); }
+    QScrollBar *scrollBar() const;
+};
+
+class VERTICALSLIDER : public CONTROL
+{
+public:
+    VERTICALSLIDER(WINDOW *owner, int id);
+    QString className() const override { return QStringLiteral("VERTICALSLIDER"); }
+    void RANGE(int min, int max);
+    int POSITION() const;
+    void POSITION(int value);
+    rt::Value VALUE() const override { return rt::Value(POSITION()); }
+    void VALUE(const rt::Value &v) override { POSITION(int(v.toNumber().toLongLong())); }
+    QSlider *slider() const;
+};

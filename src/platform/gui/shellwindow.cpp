@@ -1,0 +1,261 @@
+// The MDI shell and plain MDI children.
+#include "platform/gui/shellwindow.h"
+
+#include "platform/gui/menu.h"
+#include "platform/gui/windowclasses.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace gui {
+
+WINDOW *windowOf(const QWidget *frame)
+{
+    if (!frame)
+        return nullptr;
+    auto *w = reinterpret_cast<WINDOW *>(frame->property("gui_window").value<quintptr>());
+    return isLiveWindow(w) ? w : nullptr;
+}
+
+void setSystemMenuCloseEnabled(QMdiSubWindow *sub, bool on)
+{
+    if (!sub || !sub->systemMenu())
+        return;
+    // The Close item is the last one of the child's system menu.
+    const auto actions = sub->systemMenu()->actions();
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it)
+        if (!(*it)->isSeparator()) {
+            (*it)->setEnabled(on);
+            break;
+        }
+}
+
+} // namespace gui
+
+SHELLWINDOW::SHELLWINDOW(WINDOW *owner) : WINDOW(owner)
+{
+    auto *main = new QMainWindow;
+    main->setObjectName(QStringLiteral("SHELLWINDOW"));
+    m_area = new QMdiArea(main);
+    m_area->setObjectName(QStringLiteral("MDICLIENT"));
+    main->setCentralWidget(m_area);
+    main->resize(1024, 768);
+    main->setProperty("gui_window", quintptr(static_cast<WINDOW *>(this)));
+    QObject::connect(m_area, &QMdiArea::subWindowActivated, main,
+                     [this](QMdiSubWindow *sub) { onSubWindowActivated(sub); });
+    setWidgets(main, m_area);
+}
+
+SHELLWINDOW::~SHELLWINDOW() = default;
+
+const gui::HandlerTable &SHELLWINDOW::classHandlers()
+{
+    static const gui::HandlerTable table(&WINDOW::classHandlers(), {
+        {"CASCADE", gui::on(&SHELLWINDOW::CASCADE)},
+        {"TILE", gui::on(&SHELLWINDOW::TILE)},
+        {"ARRANGEICONS", gui::on(&SHELLWINDOW::ARRANGEICONS)},
+        {"CLOSEALL", gui::on(&SHELLWINDOW::CLOSEALL)},
+    });
+    return table;
+}
+
+QMainWindow *SHELLWINDOW::mainWindow() const { return static_cast<QMainWindow *>(widget()); }
+
+void SHELLWINDOW::ENABLESTATUSBAR(bool on)
+{
+    if (!on) {
+        m_statusBar.reset();
+        mainWindow()->setStatusBar(nullptr);
+        return;
+    }
+    if (m_statusBar)
+        return;
+    auto *bar = new QStatusBar(mainWindow());
+    bar->setObjectName(QStringLiteral("STATUSBAR"));
+    mainWindow()->setStatusBar(bar);
+    m_statusBar = std::make_unique<::STATUSBAR>(bar);
+}
+
+void SHELLWINDOW::ENABLETOOLBAR(bool on)
+{
+    if (m_toolBar) {
+        delete m_toolBar->widget();
+        m_toolBar.reset();
+    }
+    if (!on || !MENU())
+        return;
+    auto *bar = new QToolBar(mainWindow());
+    bar->setObjectName(QStringLiteral("TOOLBAR"));
+    bar->setMovable(false);
+    mainWindow()->addToolBar(bar);
+    ::MENU *menu = MENU();
+    m_toolBar = std::make_unique<::TOOLBAR>(bar, *menu, [this, menu](int id) { dispatchMenuItem(menu, id); });
+}
+
+void SHELLWINDOW::CASCADE() { m_area->cascadeSubWindows(); }
+void SHELLWINDOW::TILE() { m_area->tileSubWindows(); }
+
+void SHELLWINDOW::ARRANGEICONS()
+{
+    // Minimised children in a row along the bottom of the client area.
+    int x = 0;
+    for (QMdiSubWindow *sub : m_area->subWindowList(QMdiArea::CreationOrder))
+        if (sub->isMinimized()) {
+            sub->move(x, m_area->viewport()->height() - sub->height());
+            x += sub->width();
+        }
+}
+
+void SHELLWINDOW::CLOSEALL()
+{
+    for (WINDOW *w : mdiChildren())
+        w->ENDWINDOW();
+}
+
+std::vector<WINDOW *> SHELLWINDOW::mdiChildren() const
+{
+    std::vector<WINDOW *> out;
+    for (QMdiSubWindow *sub : m_area->subWindowList(QMdiArea::CreationOrder))
+        if (WINDOW *w = gui::windowOf(sub); w && !w->isClosed())
+            out.push_back(w);
+    return out;
+}
+
+WINDOW *SHELLWINDOW::activeChild() const
+{
+    QMdiSubWindow *sub = m_area->activeSubWindow();
+    if (!sub)
+        sub = m_area->currentSubWindow();
+    return gui::windowOf(sub);
+}
+
+void SHELLWINDOW::activate(WINDOW *child)
+{
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (gui::windowOf(sub) == child) {
+            m_area->setActiveSubWindow(sub);
+            // Offscreen there is no window activation; report it all the same.
+            if (m_lastActive != sub)
+                onSubWindowActivated(sub);
+        }
+}
+
+QMdiSubWindow *SHELLWINDOW::addSubWindow(WINDOW *child, QWidget *surface)
+{
+    QMdiSubWindow *sub = m_area->addSubWindow(surface);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setProperty("gui_window", quintptr(child));
+    return sub;
+}
+
+void SHELLWINDOW::onSubWindowActivated(QMdiSubWindow *sub)
+{
+    if (sub == m_lastActive)
+        return;
+    if (WINDOW *old = gui::windowOf(m_lastActive); old && !old->isClosed()) {
+        EVENT ev(rt::Symbol("DEACTIVATE"));
+        ev.setWindow(old);
+        old->DEACTIVATE(ev);
+    }
+    m_lastActive = sub;
+    if (WINDOW *w = gui::windowOf(sub); w && !w->isClosed()) {
+        EVENT ev(rt::Symbol("ACTIVATE"));
+        ev.setWindow(w);
+        w->ACTIVATE(ev);
+    }
+    rebuildMenuBar();
+}
+
+::MENU *SHELLWINDOW::shownMenu() const
+{
+    if (WINDOW *c = activeChild(); c && c->MENU())
+        return c->MENU();
+    return MENU();
+}
+
+void SHELLWINDOW::installMenu() { rebuildMenuBar(); }
+void SHELLWINDOW::childMenuChanged() { rebuildMenuBar(); }
+
+void SHELLWINDOW::rebuildMenuBar()
+{
+    ::MENU *menu = shownMenu();
+    if (menu == m_shownMenu && menu)
+        return;
+    m_shownMenu = menu;
+    QMenuBar *bar = mainWindow()->menuBar();
+    if (!menu) {
+        bar->clear();
+        return;
+    }
+    gui::MenuCallbacks cb;
+    cb.triggered = [this, menu](int id) { dispatchMenuItem(menu, id); };
+    cb.highlighted = [this, menu](int id) { highlight(menu, id); };
+    cb.windowList = [this](QMenu *list) {
+        int n = 1;
+        for (WINDOW *w : mdiChildren()) {
+            QAction *a = list->addAction(QStringLiteral("&%1 %2").arg(n++).arg(w->CAPTION()));
+            a->setCheckable(true);
+            a->setChecked(w == activeChild());
+            QObject::connect(a, &QAction::triggered, list, [this, w] {
+                if (gui::isLiveWindow(w))
+                    activate(w);
+            });
+        }
+    };
+    menu->buildInto(bar, cb);
+}
+
+void SHELLWINDOW::highlight(::MENU *menu, int id)
+{
+    if (!m_statusBar)
+        return;
+    const auto label = menu->HYPERLABEL(id);
+    m_statusBar->SETMESSAGE(label ? label->DESCRIPTION() : QString());
+}
+
+void SHELLWINDOW::dispatchMenuItem(::MENU *menu, int id)
+{
+    if (!menu || !menu->ISENABLED(id))
+        return;
+    const rt::Symbol name = menu->NAMESYM(id);
+    auto event = std::make_shared<MENUCOMMANDEVENT>(id, name, menu);
+    WINDOW *start = activeChild();
+    if (!start)
+        start = this;
+    event->setWindow(start);
+    if (!name.isEmpty()) {
+        for (WINDOW *w = start; w; w = w->OWNER())
+            if (w->sendIfAnswered(name))
+                return;
+        if (this != start && sendIfAnswered(name))
+            return;
+        if (gui::createWindowOfClass(name, this))
+            return;
+    }
+    MENUCOMMAND(*event);
+}
+
+void SHELLWINDOW::setCloseEnabled(bool on) { WINDOW::setCloseEnabled(on); }
+
+CHILDAPPWINDOW::CHILDAPPWINDOW(WINDOW *owner) : WINDOW(owner)
+{
+    auto *surface = new QWidget;
+    if (auto *shell = dynamic_cast<SHELLWINDOW *>(owner)) {
+        QMdiSubWindow *sub = shell->addSubWindow(this, surface);
+        setWidgets(sub, surface);
+    } else {
+        surface->setProperty("gui_window", quintptr(static_cast<WINDOW *>(this)));
+        setWidgets(surface, surface);
+    }
+}
+
+QMdiSubWindow *CHILDAPPWINDOW::subWindow() const { return qobject_cast<QMdiSubWindow *>(widget()); }
+
+void CHILDAPPWINDOW::setCloseEnabled(bool on)
+{
+    WINDOW::setCloseEnabled(on);
+    gui::setSystemMenuCloseEnabled(subWindow(), on);
+}

@@ -1,0 +1,67 @@
+// STATUSBAR and TOOLBAR of the shell. The status bar has a message area (hyper-label
+// descriptions of the focused control or highlighted menu item), the keyboard state and
+// a clock; the tool bar shows buttons for menu items with the library's stock images.
+#pragma once
+
+#include "platform/gui/menu.h"
+#include "platform/runtime/value.h"
+
+#include <QPointer>
+#include <QStatusBar>
+#include <QTime>
+#include <QToolBar>
+
+#include <functional>
+
+class QLabel;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+class STATUSBAR : public rt::Object
+{
+public:
+    explicit STATUSBAR(QStatusBar *bar);
+    ~STATUSBAR() override;
+    QString className() const override { return QStringLiteral("STATUSBAR"); }
+
+    // The message area.
+    void SETMESSAGE(const QString &text);
+    QString MESSAGE() const;
+    // The library's name for the message area's text.
+    void CONTROLTEXT(const QString &text) { SETMESSAGE(text); }
+    QString CONTROLTEXT() const { return MESSAGE(); }
+    // Keyboard state: insert (FALSE = overwrite).
+    void SETINSERTMODE(bool insert);
+    QString keyboardText() const;
+    // The clock's text ("HH:mm"); the time source is replaceable for tests.
+    QString clockText() const;
+    void setClockSource(std::function<QTime()> now);
+    void refreshClock();
+    QStatusBar *widget() const { return m_bar; }
+
+private:
+    QPointer<QStatusBar> m_bar;
+    QLabel *m_message = nullptr;
+    QLabel *m_keyboard = nullptr;
+    QLabel *m_clock = nullptr;
+    QTimer *m_timer = nullptr;
+    std::function<QTime()> m_now;
+};
+
+class TOOLBAR : public rt::Object
+{
+public:
+    // Buttons for the menu's tool-bar entries; a click reports the item id to `triggered`.
+    TOOLBAR(QToolBar *bar, const MENU &menu, std::function<void(int id)> triggered);
+    QString className() const override { return QStringLiteral("TOOLBAR"); }
+    QToolBar *widget() const { return m_bar; }
+    void ENABLEITEM(int id, bool enabled = true);
+    void DISABLEITEM(int id) { ENABLEITEM(id, false); }
+    int buttonCount() const;
+    // Clicks the button of an item, as the user would (tests).
+    bool click(int id);
+
+private:
+    QPointer<QToolBar> m_bar;
+};

@@ -1,0 +1,24 @@
+// Window classes by name: a menu event that names no method but a class creates that class
+// with the window as owner. Task subsystems register their classes here.
+#pragma once
+
+#include "platform/runtime/symbol.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class WINDOW;
+
+namespace gui {
+
+using WindowFactory = std::function<WINDOW *(WINDOW *owner)>;
+
+// Registers a factory; a later registration of the same name replaces the earlier one.
+void registerWindowClass(rt::Symbol name, WindowFactory factory);
+bool hasWindowClass(rt::Symbol name);
+// Creates and shows a window of that class; null when no such class is registered.
+WINDOW *createWindowOfClass(rt::Symbol name, WINDOW *owner);
+QStringList windowClassNames();
+
+} // namespace gui
