@@ -1,0 +1,168 @@
+// The preview window: opened from DOC_VERARBEITEN into the shell's MDI area, layout of
+// its controls, paging, printing from the preview, and ending the document on close.
+#include "platform/printing/preview.h"
+#include "platform/printing/printtesting.h"
+#include "print/mdidruckvorschau.h"
+#include "testforms.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+using printtest::UiGuard;
+
+namespace {
+
+struct Shell
+{
+    QMainWindow window;
+    QMdiArea *area = new QMdiArea;
+    Shell()
+    {
+        window.setCentralWidget(area);
+        window.resize(1200, 900);
+        window.show();
+    }
+};
+
+// A confirmed preview of a list with `rows` rows; returns the window.
+MDIDRUCKVORSCHAU *openPreview(UiGuard &ui, QWidget *owner, int rows, int &handle,
+                              const QString &title = QStringLiteral("Mitgliederliste"))
+{
+    opl::RegisterOPLPreview(0);
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPreview));
+    auto form = erstelleDruckform<TestListe>(title, owner, 1023, testRows(rows));
+    handle = form->DOCUMENT_HANDLE();
+    EXPECT_TRUE(form->DOC_DRUCKEN_TRUE());
+    EXPECT_TRUE(form->DOC_VERARBEITEN());
+    EXPECT_FALSE(form->DOC_VERARBEITEN());
+    for (QMdiArea *area : owner->findChildren<QMdiArea *>())
+        for (QMdiSubWindow *sub : area->subWindowList())
+            if (auto *p = qobject_cast<MDIDRUCKVORSCHAU *>(sub->widget()))
+                return p;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Druckvorschau, OpensAsMdiChildAndEndsTheDocumentOnClose)
+{
+    UiGuard ui;
+    Shell shell;
+    int handle = 0;
+    MDIDRUCKVORSCHAU *preview = openPreview(ui, &shell.window, 100, handle);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Druckvorschau: Mitgliederliste"));
+    ASSERT_TRUE(preview->pageView());
+    EXPECT_EQ(preview->pageView()->pageCount(), 3);
+    // The form object lives on in the preview after the creator let it go.
+    ASSERT_NE(opl::document(handle), nullptr);
+    EXPECT_EQ(preview->owner(), &shell.window);
+
+    EXPECT_TRUE(preview->LETZTESEITE());
+    EXPECT_EQ(preview->pageView()->currentPage(), 3);
+    EXPECT_TRUE(preview->VORHERIGESEITE());
+    EXPECT_TRUE(preview->ERSTESEITE());
+    EXPECT_TRUE(preview->NAECHSTESEITE());
+    EXPECT_EQ(preview->pageView()->currentPage(), 2);
+    EXPECT_TRUE(preview->ZEIGESEITE(3));
+    EXPECT_EQ(preview->pageView()->currentPage(), 3);
+    EXPECT_TRUE(preview->SETZEZOOMFAKTOR(150));
+    EXPECT_EQ(preview->pageView()->zoomPercent(), 150);
+    EXPECT_TRUE(preview->BREITEEINPASSEN());
+    EXPECT_TRUE(preview->SEITEEINPASSEN());
+
+    // The toolbar's close button closes the window and ends the document once.
+    preview->toolbar()->findChild<QToolButton *>(QStringLiteral("schliessen"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(opl::document(handle), nullptr);
+    EXPECT_TRUE(shell.area->subWindowList().isEmpty());
+    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+}
+
+TEST(Druckvorschau, LaysOutItsControls)
+{
+    UiGuard ui;
+    Shell shell;
+    int handle = 0;
+    MDIDRUCKVORSCHAU *preview = openPreview(ui, &shell.window, 3, handle, QString());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Druckvorschau: "));
+    preview->resize(800, 600);
+    preview->MOVEWINDOW();
+    const int w = preview->width(), h = preview->height();
+    EXPECT_EQ(preview->toolbar()->geometry(), QRect(0, 0, w, 30));
+    EXPECT_EQ(preview->pageView()->geometry(), QRect(25, 55, w - 25, h - 55));
+    EXPECT_EQ(preview->horizontalRuler()->geometry(), QRect(24, 30, w - 24, 25));
+    EXPECT_EQ(preview->verticalRuler()->geometry(), QRect(0, 54, 25, h - 54));
+    EXPECT_EQ(preview->palette().color(QPalette::Window), QColor(192, 192, 192));
+    preview->close();
+}
+
+TEST(Druckvorschau, PrintsFromThePreviewThroughTheDialog)
+{
+    UiGuard ui;
+    Shell shell;
+    QTemporaryDir dir;
+    int handle = 0;
+    MDIDRUCKVORSCHAU *preview = openPreview(ui, &shell.window, 50, handle);
+    ASSERT_TRUE(preview);
+
+    ui->dialogReplies.push_back(printtest::cancelled());
+    EXPECT_FALSE(preview->DRUCKEN());
+
+    const QString file = dir.filePath(QStringLiteral("aus_vorschau.pdf"));
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, QStringLiteral("2"), file));
+    preview->toolbar()->findChild<QToolButton *>(QStringLiteral("drucken"))->click();
+    const opl::PrintDialogRecord &r = ui->dialogRecords.back();
+    EXPECT_EQ(r.owner, preview);
+    EXPECT_EQ(r.preview, preview->pageView());
+    EXPECT_EQ(r.document, handle);
+    EXPECT_EQ(r.flags1, 1021u);
+    EXPECT_EQ(r.flags2, 19u);
+    const QStringList pages = printtest::pdfPages(file);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Seite: 2 von 2")));
+
+    // Preview chosen in the preview's own dialog does nothing but still counts as done.
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPreview));
+    EXPECT_TRUE(preview->DRUCKEN());
+    preview->close();
+    preview->close();
+    EXPECT_EQ(opl::document(handle), nullptr);
+}
+
+TEST(Druckvorschau, BrokenDocumentOpensNoPreview)
+{
+    UiGuard ui;
+    Shell shell;
+    opl::RegisterOPLPreview(0);
+    opl::faults::inject("Line", 4);
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPreview));
+    auto form = erstelleDruckform<TestListe>(QStringLiteral("Kaputt"), &shell.window, 1023, testRows(5));
+    EXPECT_EQ(ui->errorBoxes.size(), 1);
+    EXPECT_FALSE(form->DOC_VERARBEITEN());
+    EXPECT_TRUE(shell.area->subWindowList().isEmpty());
+}
+
+TEST(Druckvorschau, WithoutRegisteredClassesTheWindowHasNoControls)
+{
+    UiGuard ui;
+    Shell shell;
+    opl::UnregisterOPLPreview(0);
+    auto form = erstelleDruckform<TestListe>(QStringLiteral("Ohne"), nullptr, 1023, testRows(2));
+    auto *preview = new MDIDRUCKVORSCHAU(&shell.window, form);
+    EXPECT_EQ(preview->pageView(), nullptr);
+    EXPECT_EQ(preview->toolbar(), nullptr);
+    EXPECT_TRUE(preview->ERSTESEITE());
+    preview->resize(10, 10);
+    preview->MOVEWINDOW();
+    preview->close();
+    opl::RegisterOPLPreview(0);
+}

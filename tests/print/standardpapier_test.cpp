@@ -1,0 +1,181 @@
+// The print-form base: the job in INIT, the page events, form errors, and a list form
+// written to PDF and read back.
+#include "platform/printing/printtesting.h"
+#include "platform/printing/recorder.h"
+#include "print/briefkopf.h"
+#include "print/standardpapier.h"
+#include "testforms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+using printtest::UiGuard;
+
+TEST(Standardpapier, JobRunsTheHooksInOrder)
+{
+    UiGuard ui;
+    QWidget owner;
+    auto form = std::make_shared<HookForm>();
+    form->seiten = [](HookForm &f) {
+        f.SEITE_NEUE_SEITE();
+        f.SEITE_NEUE_SEITE();
+    };
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPreview));
+    form->INIT(QStringLiteral("Haken"), &owner);
+    EXPECT_EQ(ui->dialogRecords.at(0).flags1, 1023u); // flags left out
+    EXPECT_EQ(form->log, (QStringList{"SETPRINTER", "ONSET", "KOPF", "FUSS", "ONSTARTDOKUMENT", "SEITEN",
+                                      "ONSTARTSEITE 1", "ONENDSEITE 1 FALSE", "ONSTARTSEITE 2"}));
+    form->log.clear();
+    opl::RegisterOPLPreview(0);
+    EXPECT_TRUE(form->DOC_VERARBEITEN());
+    EXPECT_EQ(form->log, (QStringList{"ONENDSEITE 2 TRUE", "ONENDDOKUMENT"}));
+    // A second processing outputs nothing.
+    EXPECT_FALSE(form->DOC_VERARBEITEN());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("MDIDRUCKVORSCHAU"))
+            w->close();
+}
+
+TEST(Standardpapier, NoOwnerLaysOutWithoutOutput)
+{
+    UiGuard ui;
+    auto form = erstelleDruckform<HookForm>(QStringLiteral("Ohne"), nullptr, std::nullopt);
+    EXPECT_TRUE(ui->dialogRecords.empty());
+    EXPECT_TRUE(form->log.contains(QStringLiteral("SEITEN")));
+    EXPECT_FALSE(form->DOC_DRUCKEN_TRUE());
+    form->log.clear();
+    EXPECT_FALSE(form->DOC_VERARBEITEN());
+    EXPECT_EQ(form->log, (QStringList{"ONENDSEITE 0 TRUE", "ONENDDOKUMENT"}));
+}
+
+TEST(Standardpapier, CancelledDialogProducesNothing)
+{
+    UiGuard ui;
+    QWidget owner;
+    QTemporaryDir dir;
+    ui->dialogReplies.push_back(printtest::cancelled());
+    auto form = erstelleDruckform<TestListe>(QStringLiteral("Abgebrochen"), &owner, 1023, testRows(5));
+    EXPECT_EQ(form->DOC_ANZAHL_SEITEN(), 0);
+    EXPECT_TRUE(opl::recordDocument(form->DOCUMENT_HANDLE()).empty());
+    EXPECT_FALSE(form->DOC_DRUCKEN_TRUE());
+    EXPECT_FALSE(druckeFormular<TestListe>(QStringLiteral("x"), nullptr)); // no owner, no output
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+}
+
+TEST(Standardpapier, FormErrorStopsAfterTheHeader)
+{
+    UiGuard ui;
+    QWidget owner;
+    auto form = std::make_shared<HookForm>();
+    form->kopf = [](HookForm &f) { EXPECT_FALSE(f.DOC_FEHLER(0, QStringLiteral("Kein Verein"))); };
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPrinter));
+    form->INIT(QStringLiteral("Fehler"), &owner, 1023);
+    EXPECT_EQ(form->log, (QStringList{"SETPRINTER", "ONSET", "KOPF"}));
+    EXPECT_EQ(ui->errorBoxes, QStringList{QStringLiteral("Kein Verein Fehler:Nr.:0000000000")});
+    EXPECT_FALSE(form->DOC_DRUCKEN_TRUE());
+    EXPECT_FALSE(form->LDRUCKFEHLER());
+    EXPECT_EQ(form->DOC_GET_FEHLERTEXT(), QStringLiteral("Kein Verein"));
+    EXPECT_EQ(form->DOC_GET_FEHLERNUMMER(), 0);
+    EXPECT_FALSE(form->DOC_VERARBEITEN());
+
+    auto clean = std::make_shared<HookForm>();
+    EXPECT_EQ(clean->DOC_GET_FEHLERTEXT(), QStringLiteral("Kein Fehler."));
+    EXPECT_EQ(clean->DOC_GET_FEHLERNUMMER(), 0);
+    EXPECT_TRUE(clean->DOC_FEHLER(7, QStringLiteral("Sieben")));
+    EXPECT_EQ(clean->DOC_GET_FEHLERNUMMER(), 7);
+}
+
+TEST(Standardpapier, ErrorInTheFirstTextCallStopsTheDrawing)
+{
+    UiGuard ui;
+    QWidget owner;
+    QTemporaryDir dir;
+    opl::faults::inject("TextAbsolute", 3);
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, dir.filePath(QStringLiteral("kaputt.pdf"))));
+    auto form = erstelleDruckform<TestListe>(QStringLiteral("Kaputt"), &owner, 1023, testRows(100));
+    ASSERT_EQ(ui->errorBoxes.size(), 1);
+    EXPECT_TRUE(ui->errorBoxes[0].endsWith(QStringLiteral(" Fehler:Nr.:0000000003")));
+    // Pages are still opened, but nothing is drawn on them.
+    EXPECT_EQ(form->DOC_ANZAHL_SEITEN(), 3);
+    for (const auto &page : opl::recordDocument(form->DOCUMENT_HANDLE()))
+        EXPECT_TRUE(page.items.empty());
+    EXPECT_FALSE(form->DOC_DRUCKEN_TRUE());
+    EXPECT_FALSE(form->DOC_VERARBEITEN());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("kaputt.pdf"))));
+    EXPECT_EQ(ui->errorBoxes.size(), 1);
+}
+
+TEST(Standardpapier, ListLayoutMatchesTheFrame)
+{
+    UiGuard ui;
+    const Briefkopf kopf{QStringLiteral("Verein"), QStringLiteral("Ortsverband Nord     "),
+                         QStringLiteral("Hauptstr. 1  "), QStringLiteral("56130 Bad Ems"), {}};
+    auto form = erstelleDruckform<TestListe>(QStringLiteral("Mitgliederliste"), nullptr, 1023, testRows(89), kopf);
+    const auto pages = opl::recordDocument(form->DOCUMENT_HANDLE());
+    ASSERT_EQ(pages.size(), 3u); // 44 + 44 + 1 rows
+    const opl::RecordedPage &first = pages[0];
+    const auto *head = first.findText(QStringLiteral("Ortsverband Nord, Hauptstr. 1, 56130 Bad Ems"));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->x1, 200);
+    EXPECT_EQ(head->y1, 100);
+    const auto *row1 = first.findText(QStringLiteral("Name 1"));
+    const auto *row44 = first.findText(QStringLiteral("Name 44"));
+    ASSERT_TRUE(row1 && row44);
+    EXPECT_EQ(row1->y1, 100 + 210);
+    EXPECT_EQ(row44->y1, 100 + 2360);
+    EXPECT_LE(row44->y2, 100 + 2450); // clear of the footer rule
+    EXPECT_TRUE(pages[1].findText(QStringLiteral("Name 45")));
+    const auto *footer = pages[2].findText(QStringLiteral("Seite: 3 von 3"));
+    ASSERT_TRUE(footer);
+    EXPECT_NEAR(footer->x2, 2100 - 200, 1);
+    EXPECT_EQ(footer->font, (opl::FontSpec{QStringLiteral("Arial"), 50, 8}));
+    EXPECT_EQ(first.findText(QStringLiteral("Mitgliederliste"))->font.style, 1);
+}
+
+TEST(Standardpapier, ThreePageListToPdf)
+{
+    UiGuard ui;
+    QWidget owner;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("liste.pdf"));
+    QStringList rows = testRows(100);
+    rows[0] = QStringLiteral("Meier & Co");
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, file));
+    EXPECT_TRUE(druckeFormular<TestListe>(QStringLiteral("Liste 100% Verein"), &owner, rows));
+    const QStringList pages = printtest::pdfPages(file);
+    ASSERT_EQ(pages.size(), 3);
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_TRUE(pages[p - 1].contains(QStringLiteral("Seite: %1 von 3").arg(p))) << pages[p - 1].toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Meier & Co")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("&&")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Liste 100% Verein")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Name 100")));
+    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+}
+
+TEST(Standardpapier, LetterheadLine)
+{
+    const struct
+    {
+        Briefkopf kopf;
+        const char *line;
+        const char *withName;
+    } cases[] = {
+        {{"Kinderhilfe  ", "Kreisverband", "Weg 2 ", "12345 Dorf", {}}, "Kreisverband, Weg 2, 12345 Dorf",
+         "Kinderhilfe  Kreisverband, Weg 2, 12345 Dorf"},
+        {{}, ", , ", "  , , "},
+        {{"A", "B", "   ", "C", {}}, "B, , C", "A  B, , C"},
+        {{"A", "  B", "C", "D", {}}, "  B, C, D", "A    B, C, D"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(briefkopfZeile(c.kopf), QString::fromUtf8(c.line));
+        EXPECT_EQ(briefkopfZeileMitName(c.kopf), QString::fromUtf8(c.withName));
+    }
+}
