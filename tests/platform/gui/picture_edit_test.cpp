@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
+#include <random>
 
 // Readable failures: texts print as text.
 static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
@@ -301,6 +303,78 @@ TEST(PictureRightAligned, CurrencyPlacedOnce)
     e.setValue(rt::Value());
     EXPECT_EQ(e.PICTURE(), QStringLiteral("@$ 999.99"));
     EXPECT_TRUE(none.pictures.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Random key sequences on the pictures the windows use: the text keeps the template's
+// length and literals whatever is typed, pasted or deleted.
+TEST(PictureEdit, RandomKeysKeepTheTemplate)
+{
+    const struct
+    {
+        const char *picture, *type;
+    } pictures[] = {
+        {"9.9999", "C"},    {"99.9999", "C"},   {"99.99.9999", "D"}, {"9,999.99", "N"}, {"999999999999999999.999999", "N"},
+        {"@R 99-99", "C"},  {"XXXXXXXX", "C"},  {"@! XX", "C"},      {"9999", "N"},     {"@$ 9,999.99", "N"},
+    };
+    const QString alphabet = QStringLiteral("0123456789,.-+ aZä/:$");
+    std::mt19937 random(20161231);
+    for (const auto &p : pictures) {
+        for (int mode = 0; mode < 3; ++mode) {
+            for (int right = 0; right < 2; ++right) {
+                std::unique_ptr<FORMATTEDSTRING> e;
+                if (right)
+                    e = std::make_unique<RIGHTSLEFORMATTEDSTRING>(nullptr, QString::fromUtf8(p.picture),
+                                                                  QString::fromUtf8(p.type), mode);
+                else
+                    e = std::make_unique<FORMATTEDSTRING>(nullptr, QString::fromUtf8(p.picture),
+                                                          QString::fromUtf8(p.type), mode);
+                e->setValue(rt::Value());
+                const QString empty = e->TEXT();
+                const int n = e->TEMPLATELENGTH();
+                for (int step = 0; step < 300; ++step) {
+                    const int len = int(e->TEXT().size());
+                    const int a = int(random() % (len + 2)) - 1;
+                    const int b = int(random() % (len + 2)) - 1;
+                    e->setSelection(std::max(a, 0), std::max(b, 0));
+                    switch (random() % 6) {
+                    case 0:
+                        e->backspace();
+                        break;
+                    case 1:
+                        e->deleteForward();
+                        break;
+                    case 2:
+                        e->CUT();
+                        break;
+                    case 3:
+                        e->paste(alphabet.mid(int(random() % alphabet.size()), 4));
+                        break;
+                    default:
+                        e->typeChar(alphabet[int(random() % alphabet.size())]);
+                        break;
+                    }
+                    const QString text = e->TEXT();
+                    ASSERT_EQ(text.size(), n) << p.picture << " step " << step;
+                    for (int i = 0; i < n; ++i) {
+                        if (e->ISEDITPOS(i))
+                            continue;
+                        const bool thousands = e->TYPE() == u'N' && e->TEMPLATE()[i] == u',';
+                        if (thousands)
+                            ASSERT_TRUE(text[i] == e->THOUSANDSEPARATOR() || text[i] == u' ') << text.toStdString();
+                        else
+                            ASSERT_EQ(text[i], empty[i]) << p.picture << " '" << text.toStdString() << "'";
+                    }
+                    ASSERT_GE(e->caret(), 0);
+                    ASSERT_LE(e->caret(), n);
+                    (void)e->value();
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
+#include <random>
 
 static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -203,6 +205,53 @@ TEST(PictureEntry, SetFieldReadings)
     EXPECT_EQ(money.CIGNORECHARS, QStringLiteral(".()$ €"));
     EXPECT_EQ(money.pasteChars(QStringLiteral("1.234,50 €")), QStringLiteral("1234,50"));
     EXPECT_EQ(money.valueOf(QStringLiteral("€ 1.234,50")), rt::Decimal::parse("1234.5").value());
+}
+
+} // namespace
+
+namespace {
+
+// Random keys on amounts and counts: the text never changes its width, and a refused key
+// leaves the text as it was.
+TEST(PictureEntry, RandomKeysKeepTheWidth)
+{
+    const char *pictures[] = {"9,999.99", "999.99", "9999", "99,999,999.999"};
+    const int keys[] = {RightNumberEntry::kBackspace, RightNumberEntry::kDelete, RightNumberEntry::kEnd,
+                        RightNumberEntry::kHome, RightNumberEntry::kLeft, RightNumberEntry::kRight};
+    const QString chars = QStringLiteral("0123456789,.-+ x#$%'");
+    std::mt19937 random(4102);
+    for (const char *picture : pictures) {
+        for (int overwrite = 0; overwrite < 3; ++overwrite) {
+            RightNumberEntry entry(QString::fromUtf8(picture), kGerman);
+            entry.overwrite = overwrite;
+            QString text = entry.SETFIELD(QStringLiteral("0"), 1);
+            const int w = int(text.size());
+            int a = 0, b = 0;
+            for (int step = 0; step < 400; ++step) {
+                const bool isChar = random() % 3 != 0;
+                const Event event = isChar ? Event::character(chars[int(random() % chars.size())])
+                                           : Event::key(keys[random() % std::size(keys)]);
+                if (random() % 4 == 0) {
+                    a = int(random() % (w + 1));
+                    b = int(random() % (w + 1));
+                    if (a > b)
+                        std::swap(a, b);
+                    entry.LALLSELECTED = a == 0 && b == w && random() % 2;
+                }
+                const auto r = entry.PROCESSNUM(event, text, a, b);
+                if (r.written) {
+                    ASSERT_EQ(r.text.size(), w) << picture << " '" << r.text.toStdString() << "'";
+                    ASSERT_FALSE(r.text.contains(u'*'));
+                    text = r.text;
+                    a = b = r.selStart;
+                } else if (r.selectionSet) {
+                    a = b = r.selStart;
+                }
+                ASSERT_GE(a, 0);
+                ASSERT_LE(a, w);
+            }
+        }
+    }
 }
 
 } // namespace
