@@ -1,0 +1,175 @@
+// Several processes on one table: concurrent appends lose and duplicate no record, and a
+// record one process holds cannot be locked or written by another, whether that is our
+// program or another one using POSIX locks at the DBFCDX offsets. The children are this
+// test binary started again with a filter and a role in the environment.
+#include "platform/dbf/dbserver.h"
+#include "platform/runtime/settings.h"
+#include "tablehelpers.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <chrono>
+#include <random>
+#include <set>
+#include <thread>
+
+using namespace dbftest;
+
+namespace {
+
+constexpr int kProcesses = 4;
+constexpr int kAppendsEach = 2000;
+
+QString env(const char *name) { return qEnvironmentVariable(name); }
+
+QProcess *startChild(const QString &role, const QString &table, int id, QObject *parent = nullptr)
+{
+    auto *p = new QProcess(parent);
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DBF_CHILD_ROLE"), role);
+    e.insert(QStringLiteral("DBF_CHILD_TABLE"), table);
+    e.insert(QStringLiteral("DBF_CHILD_ID"), QString::number(id));
+    p->setProcessEnvironment(e);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--gtest_filter=MultiProcessChild.Run")});
+    return p;
+}
+
+bool waitForFile(const QString &file, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (QFileInfo::exists(file))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+rt::Value structure()
+{
+    auto row = [](const char *n, const char *t, int l, int d) {
+        return rt::Value::array({rt::Value(n), rt::Value(t), rt::Value(l), rt::Value(d)});
+    };
+    return rt::Value::array({row("PROC", "N", 2, 0), row("SEQ", "N", 6, 0), row("NAME", "C", 30, 0)});
+}
+
+// The child side: not a test of its own (skips when run without a role).
+TEST(MultiProcessChild, Run)
+{
+    const QString role = env("DBF_CHILD_ROLE");
+    if (role.isEmpty())
+        GTEST_SKIP() << "helper process of MultiProcessTest; runs only when started by it";
+    const QString table = env("DBF_CHILD_TABLE");
+    const int id = env("DBF_CHILD_ID").toInt();
+    DBSERVER s(table);
+    ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+    if (role == QLatin1String("append")) {
+        std::mt19937 rng(static_cast<unsigned>(id) * 7919u);
+        for (int seq = 1; seq <= kAppendsEach; ++seq) {
+            int tries = 0;
+            while (!s.APPEND()) {
+                ASSERT_EQ(s.STATUS().code(), dbf::Code::Locked) << s.STATUS().toString();
+                ASSERT_LT(++tries, 100000) << "append lock never free";
+                std::this_thread::sleep_for(std::chrono::microseconds(20 + rng() % 100));
+            }
+            ASSERT_FALSE(s.FIELDPUT("PROC", rt::Decimal(id)).isNil()) << s.STATUS().toString();
+            ASSERT_FALSE(s.FIELDPUT("SEQ", rt::Decimal(seq)).isNil());
+            ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("Prozess %1 Satz %2").arg(id).arg(seq)).isNil());
+            ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
+        }
+    } else if (role == QLatin1String("hold")) {
+        ASSERT_TRUE(s.RLOCK(1)) << s.STATUS().toString();
+        writeFile(table.toStdString() + ".ready", "1");
+        ASSERT_TRUE(waitForFile(table + QStringLiteral(".done"), 20000));
+        ASSERT_TRUE(s.UNLOCK());
+    }
+    ASSERT_TRUE(s.CLOSE());
+}
+
+class MultiProcessTest : public DataDir
+{
+protected:
+    void SetUp() override
+    {
+        rt::applyGermanDefaults();
+        DBFILESPEC spec;
+        ASSERT_TRUE(spec.CREATE(table(), structure()));
+    }
+    QString table() const { return QString::fromStdString(path("Zugriff.dbf")); }
+};
+
+TEST_F(MultiProcessTest, ConcurrentAppendsLoseAndDuplicateNothing)
+{
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int id = 1; id <= kProcesses; ++id)
+        children.emplace_back(startChild(QStringLiteral("append"), table(), id));
+    for (auto &c : children) {
+        ASSERT_TRUE(c->waitForFinished(120000)) << "child did not finish";
+        EXPECT_EQ(c->exitCode(), 0) << c->readAll().toStdString();
+    }
+    DBSERVER s(table());
+    ASSERT_EQ(s.LASTREC(), kProcesses * kAppendsEach);
+    std::set<std::pair<int, int>> seen;
+    int lastSeq[kProcesses + 1] = {};
+    for (s.GOTOP(); !s.EOF_(); s.SKIP()) {
+        const int proc = static_cast<int>(s.FIELDGET("PROC").toNumber().toLongLong());
+        const int seq = static_cast<int>(s.FIELDGET("SEQ").toNumber().toLongLong());
+        ASSERT_TRUE(proc >= 1 && proc <= kProcesses) << "record " << s.RECNO() << " is blank or torn";
+        EXPECT_TRUE(seen.insert({proc, seq}).second) << "duplicate " << proc << "/" << seq;
+        EXPECT_GT(seq, lastSeq[proc]) << "each process's records in its order";
+        lastSeq[proc] = seq;
+        EXPECT_EQ(s.FIELDGET("NAME").toString().trimmed(), QStringLiteral("Prozess %1 Satz %2").arg(proc).arg(seq));
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kProcesses * kAppendsEach));
+    // The header count agrees with the file (nothing left to recover).
+    const std::string raw = readFile(table().toStdString());
+    EXPECT_EQ(raw.substr(4, 4), le32(kProcesses * kAppendsEach));
+    EXPECT_EQ(static_cast<uint8_t>(raw.back()), 0x1A);
+}
+
+TEST_F(MultiProcessTest, RecordHeldByAnotherProcessIsRefused)
+{
+    {
+        DBSERVER s(table());
+        ASSERT_TRUE(s.APPEND() && s.APPEND() && s.UNLOCK());
+    }
+    std::unique_ptr<QProcess> child(startChild(QStringLiteral("hold"), table(), 1));
+    ASSERT_TRUE(waitForFile(table() + QStringLiteral(".ready"), 20000)) << child->readAll().toStdString();
+
+    DBSERVER s(table());
+    EXPECT_FALSE(s.RLOCK(1));
+    EXPECT_EQ(s.STATUS().code(), dbf::Code::Locked);
+    ASSERT_TRUE(s.GOTO(1));
+    EXPECT_TRUE(s.FIELDPUT("NAME", "X").isNil()) << "no write to a record another process holds";
+    EXPECT_FALSE(s.FLOCK());
+    EXPECT_TRUE(s.RLOCK(2)) << "the other record is free";
+    ASSERT_TRUE(s.UNLOCK());
+
+    // Another program taking a POSIX lock at the DBFCDX offset of record 1 sees it held.
+    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) {
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import fcntl,sys\nf=open(sys.argv[1],'r+b')\n"
+                                 "def t(o):\n try:\n  fcntl.lockf(f,fcntl.LOCK_EX|fcntl.LOCK_NB,1,o); return 'free'\n"
+                                 " except OSError: return 'held'\n"
+                                 "print(t(0x7FFFFFFE-1), t(0x7FFFFFFE-2))"),
+                  table()});
+        ASSERT_TRUE(py.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("held free"))
+            << py.readAllStandardError().toStdString();
+    }
+
+    writeFile(table().toStdString() + ".done", "1");
+    ASSERT_TRUE(child->waitForFinished(30000));
+    EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+    EXPECT_TRUE(s.RLOCK(1)) << "free once the holder let go";
+    EXPECT_FALSE(s.FIELDPUT("NAME", "X").isNil());
+    EXPECT_TRUE(s.COMMIT());
+}
+
+} // namespace
