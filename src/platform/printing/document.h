@@ -3,6 +3,8 @@
 // the lists afterwards, so "%s" and "%g" can take page number and page count.
 #pragma once
 
+#include "platform/printing/opl.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -66,8 +68,6 @@ struct BrushSpec
     QColor color = Qt::black;
     friend bool operator==(const BrushSpec &, const BrushSpec &) = default;
 };
-
-enum Alignment : int { kAlignLeft = 1, kAlignRight = 2, kAlignCenter = 3 };
 
 // A table placed on a page; cells may still change after it was placed.
 struct TableCell

@@ -39,6 +39,9 @@ enum : int {
     kErrorUnsupported = 12 // Windows bitmap handles have no meaning here
 };
 
+// Alignment codes of TextFormatted, TextArea and the table cells.
+enum Alignment : int { kAlignLeft = 1, kAlignRight = 2, kAlignCenter = 3 };
+
 // Dialog record of DLG_Print (ten fields, in their order). Output mode, copies and the
 // two texts are in and out.
 struct PrintDialogRecord
