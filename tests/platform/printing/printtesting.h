@@ -30,6 +30,23 @@ struct DialogReply
     QString printer; // printer name for output 1
 };
 
+inline DialogReply confirmed(int output, int copies = 1, QString pages = {}, QString file = {}, QString printer = {})
+{
+    DialogReply r;
+    r.output = output;
+    r.copies = copies;
+    r.pages = std::move(pages);
+    r.file = std::move(file);
+    r.printer = std::move(printer);
+    return r;
+}
+inline DialogReply cancelled()
+{
+    DialogReply r;
+    r.result = 0;
+    return r;
+}
+
 // Answers the library's user interactions from a script and records them. Strict: an
 // interaction without a scripted answer fails the test, and so does an unused answer.
 class ScriptedUi : public opl::UserInterface
