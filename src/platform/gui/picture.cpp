@@ -323,6 +323,9 @@ bool FORMATTEDSTRING::PUTCHAR(QChar c, int position)
     const QChar templateChar = hasTemplate() ? m_templ[position] : QChar(u'X');
     if (!acceptChar(templateChar, c, &stored))
         return false;
+    // A number's sign belongs to its integer part.
+    if (m_type == u'N' && c == u'-' && m_pointIndex >= 0 && position > m_pointIndex)
+        return false;
     if (!hasTemplate()) {
         if (overwriting() && position < m_text.size())
             m_text[position] = stored;
@@ -458,8 +461,18 @@ bool FORMATTEDSTRING::typeDecimalKey()
 
 bool FORMATTEDSTRING::typeOne(QChar c)
 {
-    if (m_type == u'N' && hasTemplate() && (c == m_shown.decimal || c == u'.' || c == u','))
+    const bool decimalKey = c == m_shown.decimal || c == u'.' || c == u',';
+    if (m_type == u'N' && hasTemplate() && decimalKey)
         return typeDecimalKey();
+    if (m_type == u'N' && !hasTemplate() && decimalKey) {
+        // A number without template takes one decimal separator where the caret is.
+        if (m_text.contains(m_shown.decimal))
+            return false;
+        m_text.insert(std::min<qsizetype>(m_caret, m_text.size()), m_shown.decimal);
+        UPDATEEDITOWNER();
+        moveCaret(m_caret + 1);
+        return true;
+    }
     int position = m_caret;
     if (!ISEDITPOS(position))
         position = NEXTEDITPOS(position);

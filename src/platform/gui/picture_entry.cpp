@@ -361,3 +361,28 @@ RightNumberEntry::Result RightNumberEntry::PROCESSNUM(const Event &event, const 
     result.selStart = result.selEnd = pos;
     return result;
 }
+
+RightNumberEntry::Result RightNumberEntry::RSLEPASTE(const QString &clipboard, const QString &text, int selStart,
+                                                     int selEnd)
+{
+    Result total;
+    QString current = text;
+    int a = std::min(selStart, selEnd);
+    int b = std::max(selStart, selEnd);
+    auto apply = [&](const Result &r) {
+        total.beep = total.beep || r.beep;
+        if (r.written) {
+            total.written = true;
+            current = r.text;
+        }
+        if (r.written || r.selectionSet)
+            a = b = r.selStart;
+    };
+    if (a != b)
+        apply(PROCESSNUM(Event::key(kDelete), current, a, b));
+    for (QChar c : pasteChars(clipboard))
+        apply(PROCESSNUM(Event::character(c), current, a, b));
+    total.text = current;
+    total.selStart = total.selEnd = a;
+    return total;
+}

@@ -67,6 +67,9 @@ public:
     rt::Decimal valueOf(const QString &text) const;
     // The characters RSLEPASTE types for a clipboard text (CIGNORECHARS dropped).
     QString pasteChars(const QString &clipboard) const;
+    // The numeric paste as typing: a selection is deleted (a Delete key), then each of
+    // pasteChars() is one typed character. Written when anything was; beeps are collected.
+    Result RSLEPASTE(const QString &clipboard, const QString &text, int selStart, int selEnd);
 
 private:
     int decimalsInPicture() const;

@@ -207,6 +207,32 @@ TEST(PictureEntry, SetFieldReadings)
     EXPECT_EQ(money.valueOf(QStringLiteral("€ 1.234,50")), rt::Decimal::parse("1234.5").value());
 }
 
+TEST(PictureEntry, PasteTypesTheDigits)
+{
+    struct Case
+    {
+        const char *clipboard, *text;
+        int start, end;
+        bool allSelected;
+        const char *expected;
+        int caret;
+    } const cases[] = {
+        {"1.234,50 €", "    0,00", 5, 5, false, "1.234,50", 8},
+        {"(12,5)", "    0,00", 0, 8, true, "   12,50", 7},
+        {"-7", "    0,00", 5, 5, false, "   -7,00", 5},
+        {"3", "  123,50", 2, 4, false, "   33,50", 4},
+    };
+    for (const auto &c : cases) {
+        RightNumberEntry entry(QStringLiteral("9,999.99"), kGerman);
+        entry.setCurrency(QStringLiteral("€"));
+        entry.LALLSELECTED = c.allSelected;
+        const auto r = entry.RSLEPASTE(QString::fromUtf8(c.clipboard), QString::fromUtf8(c.text), c.start, c.end);
+        EXPECT_TRUE(r.written) << c.clipboard;
+        EXPECT_EQ(r.text, QString::fromUtf8(c.expected)) << c.clipboard;
+        EXPECT_EQ(r.selStart, c.caret) << c.clipboard;
+    }
+}
+
 } // namespace
 
 namespace {
