@@ -47,9 +47,7 @@ void FORMATTEDSTRING::rebuildTemplate()
     m_literals = templ;
     m_templ = templ.toUpper();
     m_pointIndex = m_type == u'N' ? int(m_templ.indexOf(u'.')) : -1;
-    m_shown = m_seps;
-    if (m_type == u'N' && m_parts.hasFunction(u'E'))
-        std::swap(m_shown.decimal, m_shown.thousands);
+    m_shown = m_type == u'N' && m_parts.hasFunction(u'E') ? pictureEuropean() : m_seps;
 }
 
 void FORMATTEDSTRING::PICTURE(const QString &picture)

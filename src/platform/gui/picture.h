@@ -42,8 +42,9 @@ bool isPictureEditChar(QChar templateChar, QChar type);
 // Numbers: digits right-aligned at the template's ".", "," shows the thousands separator
 // between digits, "$"/"*" fill the leading places, a number too wide for the template
 // comes back with asterisks in its digit places. Functions: B left-justify, Z blank for zero, X " DB" after a
-// negative, C " CR" after a positive, ( parentheses round a negative, E swaps the
-// separators. An empty template gives the plain number ("1234,5").
+// negative, C " CR" after a positive, ( parentheses round a negative, E decimal comma
+// and thousands point whatever the separators. An empty template gives the plain number
+// with its own decimals ("1234,5").
 QString pictureFormatNumber(const rt::Decimal &value, const QString &picture, const PictureSeparators &seps = {});
 // Texts: edit positions take the value's characters ("!" and "@!" upper-case them);
 // literals are inserted with "@R", otherwise they stand in place of the value's character.
@@ -115,7 +116,7 @@ public:
     QString TEMPLATE() const { return m_templ; }
     int TEMPLATELENGTH() const { return int(m_templ.size()); }
     bool hasTemplate() const { return !m_templ.isEmpty(); }
-    // The separators as shown ("@E" swaps them for numbers).
+    // The separators as shown ("@E" makes them comma and point for numbers).
     QChar DECIMALSEPARATOR() const { return m_shown.decimal; }
     QChar THOUSANDSEPARATOR() const { return m_shown.thousands; }
     void setSeparators(const PictureSeparators &seps);
@@ -239,7 +240,7 @@ private:
     bool m_insertToggle = false;
     int m_scrollMode = 0;
     PictureSeparators m_seps;
-    PictureSeparators m_shown; // m_seps, swapped by "@E" in numbers
+    PictureSeparators m_shown; // m_seps, or comma and point by "@E" in numbers
     QString m_text;
     int m_caret = 0;
     int m_selStart = 0;

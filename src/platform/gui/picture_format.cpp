@@ -119,6 +119,8 @@ bool isBlankText(const QString &s)
 
 } // namespace
 
+PictureSeparators pictureEuropean() { return PictureSeparators{u',', u'.'}; }
+
 QChar pictureUpper(QChar c)
 {
     const uint8_t byte = rt::unicodeToAnsi(c.unicode(), 0);
@@ -193,12 +195,15 @@ bool isPictureEditChar(QChar templateChar, QChar type)
 QString pictureFormatNumber(const rt::Decimal &value, const QString &picture, const PictureSeparators &seps)
 {
     const PictureParts parts = splitPicture(picture);
-    PictureSeparators shown = seps;
-    if (parts.hasFunction(u'E'))
-        std::swap(shown.decimal, shown.thousands);
+    const PictureSeparators shown = parts.hasFunction(u'E') ? pictureEuropean() : seps;
     const QString &templ = parts.templ;
-    if (parts.hasFunction(u'Z') && value.isZero())
-        return QString(templ.size(), u' ');
+    if (parts.hasFunction(u'Z')) {
+        // Zero as the template shows it: 0,004 in "999.99" is blank too.
+        const qsizetype point = templ.indexOf(u'.');
+        const int decimals = point < 0 ? 0 : int(std::count_if(templ.begin() + point, templ.end(), isNumberSlot));
+        if (value.rounded(decimals).isZero())
+            return QString(templ.size(), u' ');
+    }
 
     const bool negative = value.sign() < 0;
     const bool parens = negative && (parts.hasFunction(u'(') || parts.hasFunction(u')'));

@@ -16,5 +16,7 @@ QChar pictureUpper(QChar c);
 std::optional<rt::Decimal> pictureVal(const QString &text, QChar decimal);
 // The template of a date: the picture's own when it has edit places, else the date format.
 QString pictureDateTemplate(const PictureParts &parts);
+// The separators of function "E": decimal comma, thousands point.
+PictureSeparators pictureEuropean();
 // "@funcs " of a picture, or "" without functions.
 QString pictureFunctionPrefix(const PictureParts &parts);

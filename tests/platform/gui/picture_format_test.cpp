@@ -67,7 +67,9 @@ TEST(PictureFormat, NumbersGerman)
         {"-3", "@!", "-3"},
         {"5", "$$$9", "$$$5"},
         {"5", "***9", "***5"},
-        {"1234.5", "@E 9,999.99", "1,234.50"},
+        {"1234.5", "@E 9,999.99", "1.234,50"},
+        {"0.004", "@Z 999.99", "      "},
+        {"0.005", "@Z 999.99", "  0,01"},
         {"12.29", "9999999.99", "     12,29"},
         {"123456789012345678.123456", "999999999999999999.999999", "123456789012345678,123456"},
         {"1230", "99:99", "12:30"},
@@ -76,6 +78,9 @@ TEST(PictureFormat, NumbersGerman)
         EXPECT_EQ(pictureFormatNumber(dec(c.value), QString::fromUtf8(c.picture), kGerman), QString::fromUtf8(c.expected))
             << c.value << " through " << c.picture;
     }
+    // "E" shows the German pair also where the settings say otherwise.
+    EXPECT_EQ(pictureFormatNumber(dec("1234.5"), QStringLiteral("@E 9,999.99"), kPoint), QStringLiteral("1.234,50"));
+    EXPECT_EQ(pictureFormatNumber(dec("1234.5"), QStringLiteral("9,999.99"), kPoint), QStringLiteral("1,234.50"));
 }
 
 TEST(PictureFormat, TextsDatesLogics)
