@@ -80,7 +80,10 @@ QString FORMATTEDSTRING::effectivePicture() const { return pictureFunctionPrefix
 
 void FORMATTEDSTRING::TEXT(const QString &text)
 {
-    m_text = hasTemplate() ? text.leftJustified(m_templ.size(), u' ', true) : text;
+    if (hasTemplate())
+        m_text = text.leftJustified(m_templ.size(), u' ', true);
+    else
+        m_text = m_maxLength > 0 ? text.left(m_maxLength) : text;
     clampSelection();
 }
 
@@ -325,10 +328,13 @@ bool FORMATTEDSTRING::PUTCHAR(QChar c, int position)
     if (m_type == u'N' && c == u'-' && m_pointIndex >= 0 && position > m_pointIndex)
         return false;
     if (!hasTemplate()) {
-        if (overwriting() && position < m_text.size())
+        if (overwriting() && position < m_text.size()) {
             m_text[position] = stored;
-        else
-            m_text.insert(std::min<qsizetype>(position, m_text.size()), stored);
+            return true;
+        }
+        if (m_maxLength > 0 && m_text.size() >= m_maxLength)
+            return false;
+        m_text.insert(std::min<qsizetype>(position, m_text.size()), stored);
         return true;
     }
     if (overwriting()) {
@@ -464,7 +470,7 @@ bool FORMATTEDSTRING::typeOne(QChar c)
         return typeDecimalKey();
     if (m_type == u'N' && !hasTemplate() && decimalKey) {
         // A number without template takes one decimal separator where the caret is.
-        if (m_text.contains(m_shown.decimal))
+        if (m_text.contains(m_shown.decimal) || (m_maxLength > 0 && m_text.size() >= m_maxLength))
             return false;
         m_text.insert(std::min<qsizetype>(m_caret, m_text.size()), m_shown.decimal);
         UPDATEEDITOWNER();

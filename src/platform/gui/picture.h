@@ -13,6 +13,7 @@
 #include <QChar>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -125,6 +126,10 @@ public:
     // The keyboard's Insert toggle, as the edit sees it.
     void setInsertToggle(bool on) { m_insertToggle = on; }
     bool overwriting() const { return m_overwrite == 1 || (m_overwrite == 2 && !m_insertToggle); }
+
+    // The most characters a text without template takes (the edit's text limit); 0: any.
+    void setMaxLength(int length) { m_maxLength = std::max(length, 0); }
+    int maxLength() const { return m_maxLength; }
 
     // The text buffer. Assigning takes a text from elsewhere, cut or padded to the template.
     QString TEXT() const { return m_text; }
@@ -239,6 +244,7 @@ private:
     int m_overwrite = 0;
     bool m_insertToggle = false;
     int m_scrollMode = 0;
+    int m_maxLength = 0;
     PictureSeparators m_seps;
     PictureSeparators m_shown; // m_seps, or comma and point by "@E" in numbers
     QString m_text;

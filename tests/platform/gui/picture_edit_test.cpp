@@ -143,6 +143,22 @@ TEST(PictureEdit, ValuesShownAndRead)
     EXPECT_EQ(money.TEXT(), QStringLiteral("   12,0"));
 }
 
+TEST(PictureEdit, TextLimitWithoutTemplate)
+{
+    FORMATTEDSTRING name(nullptr, QStringLiteral("@!"), QStringLiteral("C"), 0);
+    name.setMaxLength(4);
+    EXPECT_TRUE(name.paste(QStringLiteral("müller")));
+    EXPECT_EQ(name.TEXT(), QStringLiteral("MÜLL"));
+    name.setCaret(1);
+    EXPECT_FALSE(name.typeChar(u'x'));
+    name.TEXT(QStringLiteral("abcdef"));
+    EXPECT_EQ(name.TEXT(), QStringLiteral("abcd"));
+    name.setSelection(1, 3);
+    EXPECT_TRUE(name.typeChar(u'x'));
+    EXPECT_EQ(name.TEXT(), QStringLiteral("aXd"));
+    EXPECT_EQ(name.caret(), 2);
+}
+
 TEST(PictureEdit, EditPositions)
 {
     FORMATTEDSTRING e(nullptr, QStringLiteral("99.99.9999"), QStringLiteral("D"));
