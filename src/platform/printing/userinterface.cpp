@@ -1,5 +1,7 @@
 #include "platform/printing/userinterface.h"
 
+#include "platform/gui/filedialogs.h"
+#include "platform/gui/textbox.h"
 #include "platform/printing/opl.h"
 
 #include <QButtonGroup>
@@ -143,10 +145,12 @@ int QtUserInterface::printDialog(PrintDialogRecord &record, QString &printerName
     return 1;
 }
 
-QString QtUserInterface::askFileName(QWidget *owner, const QString &suggestion)
+QString QtUserInterface::askFileName(QWidget *, const QString &suggestion)
 {
-    return QFileDialog::getSaveFileName(owner, QStringLiteral("Druckdatei"), suggestion,
-                                        QStringLiteral("PDF-Dateien (*.pdf)"));
+    SAVEASDIALOG dialog(nullptr, suggestion);
+    dialog.CAPTION(QStringLiteral("Druckdatei"));
+    dialog.SETFILTER(QStringLiteral("*.pdf"), QStringLiteral("PDF-Dateien"));
+    return dialog.SHOW() ? dialog.FILENAME() : QString();
 }
 
 bool QtUserInterface::openPrinter(QPrinter &printer, const QString &printerName)
@@ -160,7 +164,7 @@ bool QtUserInterface::openPrinter(QPrinter &printer, const QString &printerName)
 
 void QtUserInterface::errorBox(const QString &text)
 {
-    QMessageBox::critical(nullptr, QStringLiteral("Fehler"), text);
+    ERRORBOX(nullptr, text).SHOW();
 }
 
 // The dialog call of the library.

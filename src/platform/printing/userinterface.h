@@ -34,7 +34,8 @@ UserInterface &userInterface();
 // Installs another interface and returns the one it replaces (null gives Qt's back).
 std::unique_ptr<UserInterface> setUserInterface(std::unique_ptr<UserInterface> ui);
 
-// Qt's widgets: QDialog print dialog, QFileDialog, QPrinterInfo, QMessageBox.
+// The program's own: the library's print dialog (a QDialog), the GUI layer's save-as
+// dialog and ERRORBOX (both answerable through its modal seam), QPrinterInfo.
 class QtUserInterface : public UserInterface
 {
 public:
