@@ -14,7 +14,10 @@ QChar typeLetter(const QString &type)
     return (t == u'N' || t == u'D' || t == u'L') ? t : QChar(u'C');
 }
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 bool hasEditChar(const QString &templ, QChar type)
 {
@@ -76,7 +79,10 @@ void FORMATTEDSTRING::setSeparators(const PictureSeparators &seps)
     setValue(current);
 }
 
-QString FORMATTEDSTRING::effectivePicture() const { return pictureFunctionPrefix(m_parts) + m_literals; }
+QString FORMATTEDSTRING::effectivePicture() const
+{
+    return pictureFunctionPrefix(m_parts) + m_literals;
+}
 
 void FORMATTEDSTRING::TEXT(const QString &text)
 {
@@ -391,7 +397,10 @@ void FORMATTEDSTRING::DELETESELECTION(int start, int end)
     moveCaret(start);
 }
 
-QString FORMATTEDSTRING::COPY() const { return hasSelection() ? m_text.mid(m_selStart, m_selEnd - m_selStart) : QString(); }
+QString FORMATTEDSTRING::COPY() const
+{
+    return hasSelection() ? m_text.mid(m_selStart, m_selEnd - m_selStart) : QString();
+}
 
 QString FORMATTEDSTRING::CUT()
 {
@@ -490,7 +499,10 @@ bool FORMATTEDSTRING::typeOne(QChar c)
     return true;
 }
 
-FORMATTEDSTRING::Snapshot FORMATTEDSTRING::snapshot() const { return {m_text, m_caret, m_selStart, m_selEnd}; }
+FORMATTEDSTRING::Snapshot FORMATTEDSTRING::snapshot() const
+{
+    return {m_text, m_caret, m_selStart, m_selEnd};
+}
 
 bool FORMATTEDSTRING::refuse(const Snapshot &before)
 {

@@ -16,7 +16,10 @@ bool isNavigation(int k)
 }
 
 // One-based position of c in s, 0 when absent.
-int positionOf(const QString &s, QChar c) { return int(s.indexOf(c)) + 1; }
+int positionOf(const QString &s, QChar c)
+{
+    return int(s.indexOf(c)) + 1;
+}
 
 // s without its characters from..to (one-based, inclusive, clipped to s).
 QString without(const QString &s, int from, int to)
@@ -36,7 +39,10 @@ QString leftTrimmed(const QString &s)
     return s.mid(i);
 }
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 
@@ -109,8 +115,7 @@ bool RightNumberEntry::readsZero(const QString &text) const
     return valueOf(rest).isZero();
 }
 
-RightNumberEntry::Result RightNumberEntry::PROCESSNUM(const Event &event, const QString &text, int selStart,
-                                                      int selEnd)
+RightNumberEntry::Result RightNumberEntry::PROCESSNUM(const Event &event, const QString &text, int selStart, int selEnd)
 {
     Result result;
     const int k = event.code;

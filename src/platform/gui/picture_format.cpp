@@ -14,7 +14,10 @@ namespace {
 const QString kNumberSlots = QStringLiteral("9#$*");
 const QString kTextSlots = QStringLiteral("ANX9#YL!");
 
-bool isNumberSlot(QChar t) { return kNumberSlots.contains(t.toUpper()); }
+bool isNumberSlot(QChar t)
+{
+    return kNumberSlots.contains(t.toUpper());
+}
 
 QString functionPrefix(const PictureParts &parts)
 {
@@ -119,7 +122,10 @@ bool isBlankText(const QString &s)
 
 } // namespace
 
-PictureSeparators pictureEuropean() { return PictureSeparators{u',', u'.'}; }
+PictureSeparators pictureEuropean()
+{
+    return PictureSeparators{u',', u'.'};
+}
 
 QChar pictureUpper(QChar c)
 {
@@ -217,11 +223,13 @@ QString pictureFormatNumber(const rt::Decimal &value, const QString &picture, co
         return asterisks(templ, shown);
     }
     if (parts.hasFunction(u'B') && !templ.isEmpty()) {
-        const qsizetype first = std::find_if(text.begin(), text.end(), [](QChar c) { return c != u' '; }) - text.begin();
+        const qsizetype first =
+            std::find_if(text.begin(), text.end(), [](QChar c) { return c != u' '; }) - text.begin();
         text = text.mid(first).leftJustified(templ.size(), u' ');
     }
     if (parens) {
-        const qsizetype first = std::find_if(text.begin(), text.end(), [](QChar c) { return c != u' '; }) - text.begin();
+        const qsizetype first =
+            std::find_if(text.begin(), text.end(), [](QChar c) { return c != u' '; }) - text.begin();
         if (first > 0)
             text[first - 1] = u'(';
         else
@@ -270,8 +278,8 @@ QString pictureFormatText(const QString &value, const QString &picture)
 
 QString pictureDateTemplate(const PictureParts &parts)
 {
-    const bool hasSlot = std::any_of(parts.templ.begin(), parts.templ.end(),
-                                     [](QChar c) { return kTextSlots.contains(c.toUpper()); });
+    const bool hasSlot =
+        std::any_of(parts.templ.begin(), parts.templ.end(), [](QChar c) { return kTextSlots.contains(c.toUpper()); });
     if (hasSlot)
         return parts.templ;
     return parts.hasFunction(u'E') ? QStringLiteral("99/99/9999") : QStringLiteral("99.99.9999");
@@ -280,12 +288,13 @@ QString pictureDateTemplate(const PictureParts &parts)
 QString pictureFormatDate(rt::Date value, const QString &picture)
 {
     const QString templ = pictureDateTemplate(splitPicture(picture));
-    const int places = int(std::count_if(templ.begin(), templ.end(), [](QChar c) { return kTextSlots.contains(c.toUpper()); }));
+    const int places =
+        int(std::count_if(templ.begin(), templ.end(), [](QChar c) { return kTextSlots.contains(c.toUpper()); }));
     QString digits;
     if (!value.isEmpty()) {
         digits = QStringLiteral("%1%2").arg(value.day(), 2, 10, QChar(u'0')).arg(value.month(), 2, 10, QChar(u'0'));
         digits += places <= 6 ? QStringLiteral("%1").arg(value.year() % 100, 2, 10, QChar(u'0'))
-                             : QStringLiteral("%1").arg(value.year(), 4, 10, QChar(u'0'));
+                              : QStringLiteral("%1").arg(value.year(), 4, 10, QChar(u'0'));
     }
     QString text(templ.size(), u' ');
     qsizetype k = 0;
@@ -417,7 +426,8 @@ std::optional<rt::Decimal> UNFORMATNUMBER(const QString &text, const QString &pi
             while (k < collected.size() && collected[k].isDigit() && collected[k].unicode() < 128)
                 ++k;
             if (k > 0) {
-                const auto frac = pictureVal(collected.left(std::min<qsizetype>(k, rt::Decimal::kMaxScale)), seps.decimal);
+                const auto frac =
+                    pictureVal(collected.left(std::min<qsizetype>(k, rt::Decimal::kMaxScale)), seps.decimal);
                 const int scale = int(std::min<qsizetype>(k, rt::Decimal::kMaxScale));
                 result = intPart.value_or(rt::Decimal()) + rt::Decimal::fromMantissa(frac->mantissa(), scale);
             } else {
@@ -517,4 +527,7 @@ rt::Value UNFORMATSTRING(const QString &text, const QString &picture, const QStr
     }
 }
 
-QString pictureFunctionPrefix(const PictureParts &parts) { return functionPrefix(parts); }
+QString pictureFunctionPrefix(const PictureParts &parts)
+{
+    return functionPrefix(parts);
+}

@@ -9,7 +9,10 @@
 #include <random>
 
 // Readable failures: texts print as text.
-static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -335,8 +338,16 @@ TEST(PictureEdit, RandomKeysKeepTheTemplate)
     {
         const char *picture, *type;
     } pictures[] = {
-        {"9.9999", "C"},    {"99.9999", "C"},   {"99.99.9999", "D"}, {"9,999.99", "N"}, {"999999999999999999.999999", "N"},
-        {"@R 99-99", "C"},  {"XXXXXXXX", "C"},  {"@! XX", "C"},      {"9999", "N"},     {"@$ 9,999.99", "N"},
+        {"9.9999", "C"},
+        {"99.9999", "C"},
+        {"99.99.9999", "D"},
+        {"9,999.99", "N"},
+        {"999999999999999999.999999", "N"},
+        {"@R 99-99", "C"},
+        {"XXXXXXXX", "C"},
+        {"@! XX", "C"},
+        {"9999", "N"},
+        {"@$ 9,999.99", "N"},
     };
     const QString alphabet = QStringLiteral("0123456789,.-+ aZä/:$");
     std::mt19937 random(20161231);

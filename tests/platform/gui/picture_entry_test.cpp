@@ -8,7 +8,10 @@
 #include <ostream>
 #include <random>
 
-static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -131,8 +134,10 @@ TEST(PictureEntry, NavigationOverASelection)
         bool allSelected;
         int start, end, caret;
     } const cases[] = {
-        {RightNumberEntry::kLeft, false, 2, 5, 3},  {RightNumberEntry::kRight, false, 2, 5, 4},
-        {RightNumberEntry::kLeft, true, 0, 8, 1},   {RightNumberEntry::kRight, true, 0, 8, 7},
+        {RightNumberEntry::kLeft, false, 2, 5, 3},
+        {RightNumberEntry::kRight, false, 2, 5, 4},
+        {RightNumberEntry::kLeft, true, 0, 8, 1},
+        {RightNumberEntry::kRight, true, 0, 8, 7},
     };
     for (const auto &c : cases) {
         EntryHarness h("9,999.99", "  123,50", 0);
@@ -243,7 +248,7 @@ TEST(PictureEntry, RandomKeysKeepTheWidth)
 {
     const char *pictures[] = {"9,999.99", "999.99", "9999", "99,999,999.999"};
     const int keys[] = {RightNumberEntry::kBackspace, RightNumberEntry::kDelete, RightNumberEntry::kEnd,
-                        RightNumberEntry::kHome, RightNumberEntry::kLeft, RightNumberEntry::kRight};
+                        RightNumberEntry::kHome,      RightNumberEntry::kLeft,   RightNumberEntry::kRight};
     const QString chars = QStringLiteral("0123456789,.-+ x#$%'");
     std::mt19937 random(4102);
     for (const char *picture : pictures) {

@@ -7,11 +7,17 @@
 #include <ostream>
 
 // Readable failures: texts print as text.
-static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
-rt::Decimal dec(const char *text) { return rt::Decimal::parse(text).value(); }
+rt::Decimal dec(const char *text)
+{
+    return rt::Decimal::parse(text).value();
+}
 
 const PictureSeparators kGerman{u',', u'.'};
 const PictureSeparators kPoint{u'.', u','};
@@ -22,9 +28,8 @@ TEST(PictureSplit, FunctionsAndTemplate)
     {
         const char *picture, *functions, *templ;
     } const cases[] = {
-        {"@R 99.99", "R", "99.99"},   {"@r! XXX", "R!", "XXX"}, {"@!", "!", ""},
-        {"9.9999", "", "9.9999"},     {"@X 999.99 ", "X", "999.99"}, {"@99.99", "", "99.99"},
-        {" ", "", " "},               {"@$ 999.99", "$", "999.99"},
+        {"@R 99.99", "R", "99.99"},    {"@r! XXX", "R!", "XXX"}, {"@!", "!", ""}, {"9.9999", "", "9.9999"},
+        {"@X 999.99 ", "X", "999.99"}, {"@99.99", "", "99.99"},  {" ", "", " "},  {"@$ 999.99", "$", "999.99"},
     };
     for (const auto &c : cases) {
         const PictureParts parts = splitPicture(QString::fromUtf8(c.picture));
@@ -75,7 +80,8 @@ TEST(PictureFormat, NumbersGerman)
         {"1230", "99:99", "12:30"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(pictureFormatNumber(dec(c.value), QString::fromUtf8(c.picture), kGerman), QString::fromUtf8(c.expected))
+        EXPECT_EQ(pictureFormatNumber(dec(c.value), QString::fromUtf8(c.picture), kGerman),
+                  QString::fromUtf8(c.expected))
             << c.value << " through " << c.picture;
     }
     // "E" shows the German pair also where the settings say otherwise.
@@ -125,8 +131,8 @@ void expectNumbers(const NumberCase *cases, size_t count, const PictureSeparator
 {
     for (size_t i = 0; i < count; ++i) {
         const NumberCase &c = cases[i];
-        const rt::Value v = UNFORMATSTRING(QString::fromUtf8(c.text), QString::fromUtf8(c.picture),
-                                           QString::fromUtf8(c.type), seps);
+        const rt::Value v =
+            UNFORMATSTRING(QString::fromUtf8(c.text), QString::fromUtf8(c.picture), QString::fromUtf8(c.type), seps);
         if (!c.expected) {
             EXPECT_TRUE(v.isNil()) << "'" << c.text << "' with " << c.picture;
             continue;
@@ -180,8 +186,8 @@ TEST(PictureUnformat, NumbersGerman)
 
 TEST(PictureUnformat, FormattedNumbersReadBack)
 {
-    const char *pictures[] = {"999.99", "9,999.99", "9999999.99", "999999999999999999.999999", "9999", "@X 999.99",
-                              "@( 9,999.99"};
+    const char *pictures[] = {"999.99", "9,999.99",  "9999999.99", "999999999999999999.999999",
+                              "9999",   "@X 999.99", "@( 9,999.99"};
     const char *values[] = {"0", "12.5", "-12.5", "999.99", "0.01", "-0.01", "1234"};
     for (const char *picture : pictures) {
         for (const char *value : values) {
@@ -228,10 +234,10 @@ TEST(PictureUnformat, TextsLogicsDates)
         {"12", "99", "", rt::Value()},
     };
     for (const auto &c : cases) {
-        const rt::Value v = UNFORMATSTRING(QString::fromUtf8(c.text), QString::fromUtf8(c.picture),
-                                           QString::fromUtf8(c.type), kGerman);
-        EXPECT_TRUE(v == c.expected) << "'" << c.text << "' with '" << c.picture << "' as " << c.type
-                                     << " gave " << v.toString().toStdString();
+        const rt::Value v =
+            UNFORMATSTRING(QString::fromUtf8(c.text), QString::fromUtf8(c.picture), QString::fromUtf8(c.type), kGerman);
+        EXPECT_TRUE(v == c.expected) << "'" << c.text << "' with '" << c.picture << "' as " << c.type << " gave "
+                                     << v.toString().toStdString();
     }
 }
 
