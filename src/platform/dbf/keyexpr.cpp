@@ -286,7 +286,24 @@ const uint8_t *KeyExpr::Program::evalC(int i, const uint8_t *rec) const
     case Op::Upper: {
         const uint8_t *src = evalC(n.a, rec);
         const auto &t = upperTable();
-        for (int k = 0; k < n.len; ++k)
+        int k = 0;
+        // Eight ASCII bytes at a time; anything with the high bit goes through the ANSI table.
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        for (; k + 8 <= n.len; k += 8) {
+            uint64_t w;
+            std::memcpy(&w, src + k, 8);
+            if (w & kHigh) {
+                for (int j = 0; j < 8; ++j)
+                    buf[k + j] = t[src[k + j]];
+                continue;
+            }
+            const uint64_t aboveZ = w + (0x7F - 'z') * kOnes;  // high bit where byte > 'z'
+            const uint64_t fromA = w + (0x80 - 'a') * kOnes;   // high bit where byte >= 'a'
+            const uint64_t lower = (fromA ^ aboveZ) & kHigh;
+            w ^= lower >> 2; // clears 0x20 of each lower-case letter
+            std::memcpy(buf + k, &w, 8);
+        }
+        for (; k < n.len; ++k)
             buf[k] = t[src[k]];
         return buf;
     }

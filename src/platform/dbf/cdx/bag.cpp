@@ -474,10 +474,12 @@ Status Bag::splitUpward(Tag &tag, std::vector<PathStep> &path, std::shared_ptr<N
     size_t level = path.size();
     const size_t kl = static_cast<size_t>(tag.keyLength);
     Status st;
+    uint8_t encoded[kPageSize];
+    Node *encodedNode = nullptr; // cur, already encoded into `encoded`
     for (;;) {
-        const bool fits = cur->isLeaf() ? leafFits(*cur, tag.pad())
-                                        : cur->count() <= static_cast<size_t>(interiorCapacity(tag.keyLength));
+        const bool fits = encodeNode(*cur, tag.pad(), encoded);
         if (fits) {
+            encodedNode = cur.get();
             dirty.push_back(cur.get());
             break;
         }
@@ -552,10 +554,16 @@ Status Bag::splitUpward(Tag &tag, std::vector<PathStep> &path, std::shared_ptr<N
         --level;
     }
     // Pages first, then the root pointer that makes a new root reachable.
-    std::unordered_set<Node *> done;
+    std::vector<Node *> done; // a handful of nodes: a linear look-up beats a hash set
     for (Node *n : dirty)
-        if (done.insert(n).second) {
-            st = store(tag, *n);
+        if (std::find(done.begin(), done.end(), n) == done.end()) {
+            done.push_back(n);
+            if (n == encodedNode) {
+                st = m_file.write(n->offset, encoded, kPageSize);
+                m_fileSize = std::max<uint64_t>(m_fileSize, uint64_t(n->offset) + kPageSize);
+            } else {
+                st = store(tag, *n);
+            }
             if (!st)
                 return st;
         }

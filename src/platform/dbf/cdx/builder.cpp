@@ -41,16 +41,24 @@ TagBuilder::~TagBuilder()
         ::close(fd);
 }
 
+void TagBuilder::reserve(uint64_t entries)
+{
+    const uint64_t bytes = std::min<uint64_t>(entries * m_entrySize, m_memoryLimit);
+    if (bytes > m_buffer.size())
+        m_buffer.resize(static_cast<size_t>(bytes));
+}
+
 Status TagBuilder::add(const uint8_t *key, uint32_t recno)
 {
-    const size_t at = m_buffer.size();
-    if (at + m_entrySize > m_memoryLimit && at > 0) {
+    if (m_used + m_entrySize > m_memoryLimit && m_used > 0) {
         DBF_RETURN_IF_ERROR(spill());
     }
-    const size_t pos = m_buffer.size();
-    m_buffer.resize(pos + m_entrySize);
-    std::memcpy(m_buffer.data() + pos, key, m_entrySize - 4);
-    std::memcpy(m_buffer.data() + pos + m_entrySize - 4, &recno, 4);
+    if (m_used + m_entrySize > m_buffer.size())
+        m_buffer.resize(std::min(std::max(m_buffer.size() * 2, m_entrySize * 1024), std::max(m_memoryLimit, m_used + m_entrySize)));
+    uint8_t *at = m_buffer.data() + m_used;
+    std::memcpy(at, key, m_entrySize - 4);
+    std::memcpy(at + m_entrySize - 4, &recno, 4);
+    m_used += m_entrySize;
     ++m_count;
     m_maxRecno = std::max(m_maxRecno, recno);
     return {};
@@ -58,30 +66,35 @@ Status TagBuilder::add(const uint8_t *key, uint32_t recno)
 
 void TagBuilder::sortBuffer(std::vector<uint32_t> &order) const
 {
+    // The first 16 key bytes as two big-endian words decide most comparisons without memcmp.
     struct Item
     {
-        uint64_t prefix;
+        uint64_t hi;
+        uint64_t lo;
         uint32_t index;
     };
-    const size_t n = m_buffer.size() / m_entrySize;
+    const size_t n = m_used / m_entrySize;
     const size_t kl = m_entrySize - 4;
-    const size_t prefixLen = std::min<size_t>(kl, 8);
     std::vector<Item> items(n);
     for (size_t i = 0; i < n; ++i) {
         const uint8_t *k = m_buffer.data() + i * m_entrySize;
-        uint64_t p = 0;
+        uint64_t hi = 0, lo = 0;
         for (size_t b = 0; b < 8; ++b)
-            p = (p << 8) | (b < prefixLen ? k[b] : 0);
-        items[i] = {p, static_cast<uint32_t>(i)};
+            hi = (hi << 8) | (b < kl ? k[b] : 0);
+        for (size_t b = 8; b < 16; ++b)
+            lo = (lo << 8) | (b < kl ? k[b] : 0);
+        items[i] = {hi, lo, static_cast<uint32_t>(i)};
     }
     const uint8_t *base = m_buffer.data();
     const size_t entry = m_entrySize;
     std::sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
+        if (a.hi != b.hi)
+            return a.hi < b.hi;
+        if (a.lo != b.lo)
+            return a.lo < b.lo;
         const uint8_t *ka = base + a.index * entry, *kb = base + b.index * entry;
-        if (kl > 8) {
-            const int c = std::memcmp(ka + 8, kb + 8, kl - 8);
+        if (kl > 16) {
+            const int c = std::memcmp(ka + 16, kb + 16, kl - 16);
             if (c != 0)
                 return c < 0;
         }
@@ -137,7 +150,7 @@ Status TagBuilder::spill()
         return st;
     }
     m_runs.push_back(fd);
-    m_buffer.clear();
+    m_used = 0;
     return {};
 }
 
@@ -183,7 +196,6 @@ private:
     std::vector<uint8_t> m_buf;
     size_t m_pos = 0;
     size_t m_len = 0;
-    bool m_started = false;
 };
 
 } // namespace
@@ -212,10 +224,12 @@ Status TagBuilder::drain(const std::function<Status(const uint8_t *, uint32_t)> 
             DBF_RETURN_IF_ERROR(emit(m_buffer.data() + size_t(i) * m_entrySize));
         m_buffer.clear();
         m_buffer.shrink_to_fit();
+        m_used = 0;
         return {};
     }
-    if (!m_buffer.empty())
+    if (m_used > 0)
         DBF_RETURN_IF_ERROR(spill());
+    m_buffer.clear();
     m_buffer.shrink_to_fit();
 
     std::vector<RunReader> readers;

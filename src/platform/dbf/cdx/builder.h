@@ -51,6 +51,8 @@ public:
 
     // REQUIRES: key holds spec().keyLength bytes.
     Status add(const uint8_t *key, uint32_t recno);
+    // Room for this many entries up front (within the memory limit), e.g. the record count.
+    void reserve(uint64_t entries);
 
     // Calls sink for every entry in index order (duplicates of a unique tag dropped).
     // The builder is spent afterwards.
@@ -64,7 +66,8 @@ private:
     size_t m_entrySize;
     size_t m_memoryLimit;
     std::string m_tempDir;
-    std::vector<uint8_t> m_buffer; // entries: key bytes, then recno (host order)
+    std::vector<uint8_t> m_buffer; // entries: key bytes, then recno (host order); m_used bytes valid
+    size_t m_used = 0;
     std::vector<int> m_runs;       // spilled run files (already unlinked)
     uint64_t m_count = 0;
     uint32_t m_maxRecno = 0;

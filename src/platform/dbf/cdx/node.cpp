@@ -3,6 +3,7 @@
 #include "platform/dbf/cdx/node.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace dbf::cdx {
 
@@ -28,16 +29,34 @@ LeafFormat chooseLeafFormat(int keyLength, uint32_t maxRecno)
 
 int trailingCount(const uint8_t *key, int keyLength, uint8_t pad, int cap)
 {
+    // Eight bytes at a time: character keys end in long runs of blanks.
+    const int limit = std::min(keyLength, cap);
+    const uint64_t pads = 0x0101010101010101ull * pad;
     int n = 0;
-    while (n < keyLength && n < cap && key[keyLength - 1 - n] == pad)
+    while (n + 8 <= limit) {
+        uint64_t w;
+        std::memcpy(&w, key + keyLength - n - 8, 8);
+        if (w != pads)
+            break;
+        n += 8;
+    }
+    while (n < limit && key[keyLength - 1 - n] == pad)
         ++n;
     return n;
 }
 
 int sharedCount(const uint8_t *previous, const uint8_t *key, int keyLength, int cap)
 {
-    int n = 0;
     const int limit = std::min(keyLength, cap);
+    int n = 0;
+    while (n + 8 <= limit) {
+        uint64_t a, b;
+        std::memcpy(&a, previous + n, 8);
+        std::memcpy(&b, key + n, 8);
+        if (a != b)
+            return n + (std::countr_zero(a ^ b) >> 3); // little-endian: lowest differing byte
+        n += 8;
+    }
     while (n < limit && previous[n] == key[n])
         ++n;
     return n;

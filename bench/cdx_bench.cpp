@@ -1,0 +1,269 @@
+// Index engine speed on 100,000 member-like records: building one character tag and all 12
+// tags of the member table, seek, skip, an append that updates 12 tags, and opening the bag.
+#include "platform/dbf/cdx/bag.h"
+#include "platform/dbf/cdx/cursor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using dbf::cdx::Bag;
+using dbf::cdx::Cursor;
+using dbf::cdx::TagBuilder;
+using dbf::cdx::TagSpec;
+
+constexpr uint32_t kRecords = 100000;
+
+struct MemberTable
+{
+    std::vector<dbf::FieldDef> fields;
+    int recordLength = 1;
+    std::vector<uint8_t> data; // kRecords records back to back
+
+    const uint8_t *record(uint32_t recno) const { return data.data() + size_t(recno - 1) * size_t(recordLength); }
+};
+
+const char *const kTags[12][2] = {
+    {"Miname", "Upper(Name)+Upper(Vorname)"},
+    {"Mi2name", "Upper(Name)"},
+    {"MiStrass", "Upper(Strasse)"},
+    {"MiOrt", "Upper(Ort)+Upper(Name)+Upper(Vorname)"},
+    {"MiStadt", "Upper(Stdtteil)+Upper(Name)+Upper(Vorname)"},
+    {"MiVerein", "Upper(Verein)"},
+    {"MiKonto", "Kontonr"},
+    {"MiBLZ", "BLZ"},
+    {"MiNummer", "MitNummer"},
+    {"MiPerNum", "lfd_nr_per"},
+    {"MiFon", "Telefon"},
+    {"MiValNum", "Val(Mitnummer)"},
+};
+
+void put(std::vector<uint8_t> &rec, const dbf::FieldDef &f, const std::string &text, bool right = false)
+{
+    std::string v = text.substr(0, static_cast<size_t>(f.length));
+    if (right)
+        v.insert(0, static_cast<size_t>(f.length) - v.size(), ' ');
+    else
+        v.resize(static_cast<size_t>(f.length), ' ');
+    std::memcpy(rec.data() + f.offset, v.data(), v.size());
+}
+
+const MemberTable &members()
+{
+    static const MemberTable table = [] {
+        MemberTable t;
+        const std::pair<const char *, int> layout[] = {{"lfd_nr_per", 10}, {"Name", 50},   {"Vorname", 50},
+                                                       {"Strasse", 50},   {"Ort", 50},    {"Stdtteil", 30},
+                                                       {"Verein", 40},    {"Kontonr", 10}, {"BLZ", 8},
+                                                       {"MitNummer", 13}, {"Telefon", 40}};
+        for (const auto &[name, length] : layout) {
+            dbf::FieldDef f;
+            f.name = name;
+            f.type = std::string(name) == "lfd_nr_per" ? 'N' : 'C';
+            f.length = length;
+            f.offset = t.recordLength;
+            t.recordLength += length;
+            t.fields.push_back(f);
+        }
+        const char *syl[] = {"ber", "mann", "schu", "lz", "mei", "er", "ko", "ch", "wag", "ner", "hof", "ba",
+                             "cker", "sch", "mi", "dt", "lin", "den", "fi", "sch", "kr", "üg", "ha", "rt"};
+        const char *first[] = {"Anna", "Bernd", "Clara", "Dieter", "Eva", "Frank", "Gisela", "Hans", "Ilse", "Jürgen"};
+        const char *towns[] = {"Berlin", "Hamburg", "München", "Köln", "Essen", "Bremen", "Dresden", "Kiel"};
+        std::mt19937 rng(42);
+        std::vector<uint8_t> rec(static_cast<size_t>(t.recordLength));
+        for (uint32_t r = 1; r <= kRecords; ++r) {
+            std::fill(rec.begin(), rec.end(), ' ');
+            std::string name;
+            for (int s = 0, n = 2 + static_cast<int>(rng() % 3); s < n; ++s)
+                name += syl[rng() % 24];
+            name[0] = static_cast<char>(name[0] - 32);
+            put(rec, t.fields[0], std::to_string(r), true);
+            put(rec, t.fields[1], name);
+            put(rec, t.fields[2], first[rng() % 10]);
+            put(rec, t.fields[3], std::string(syl[rng() % 24]) + "weg " + std::to_string(1 + rng() % 200));
+            put(rec, t.fields[4], towns[rng() % 8]);
+            put(rec, t.fields[5], std::string("Bezirk ") + std::to_string(rng() % 40));
+            put(rec, t.fields[6], std::string("Ortsverein ") + std::to_string(rng() % 60));
+            put(rec, t.fields[7], std::to_string(rng() % 9000000000u + 1000000000u));
+            put(rec, t.fields[8], std::to_string(10000000 + rng() % 90000000));
+            put(rec, t.fields[9], std::to_string(rng() % 200000));
+            put(rec, t.fields[10], "0" + std::to_string(30 + rng() % 900) + "/" + std::to_string(rng() % 10000000));
+            t.data.insert(t.data.end(), rec.begin(), rec.end());
+        }
+        return t;
+    }();
+    return table;
+}
+
+std::string tempDir()
+{
+    static const std::string dir = [] {
+        std::string pattern = (fs::temp_directory_path() / "cdxbenchXXXXXX").string();
+        return std::string(::mkdtemp(pattern.data()));
+    }();
+    return dir;
+}
+
+Bag::Options options()
+{
+    Bag::Options o;
+    o.fields = members().fields;
+    return o;
+}
+
+// Builds the given tags of the member table into a new bag at path.
+void buildBag(const std::string &path, size_t tagCount)
+{
+    fs::remove(path);
+    auto bag = Bag::create(path, options());
+    if (!bag)
+        std::abort();
+    const MemberTable &t = members();
+    for (size_t i = 0; i < tagCount; ++i) {
+        auto expr = dbf::KeyExpr::compile(kTags[i][1], t.fields);
+        if (!expr)
+            std::abort();
+        TagSpec spec;
+        spec.name = kTags[i][0];
+        spec.keyExpr = kTags[i][1];
+        spec.type = expr->type();
+        spec.keyLength = expr->keyLength();
+        TagBuilder b(spec, TagBuilder::kDefaultMemoryLimit, tempDir());
+        b.reserve(kRecords);
+        uint8_t key[dbf::cdx::kMaxKeyLength];
+        for (uint32_t r = 1; r <= kRecords; ++r) {
+            expr->evaluate(t.record(r), key);
+            if (!b.add(key, r))
+                std::abort();
+        }
+        if (!(*bag)->addTag(b))
+            std::abort();
+    }
+}
+
+void BM_BuildOneCharacterTag(benchmark::State &state)
+{
+    members();
+    const std::string path = tempDir() + "/one.cdx";
+    for (auto _ : state)
+        buildBag(path, 1);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRecords);
+}
+BENCHMARK(BM_BuildOneCharacterTag)->Unit(benchmark::kMillisecond);
+
+void BM_BuildTwelveTags(benchmark::State &state)
+{
+    members();
+    const std::string path = tempDir() + "/twelve.cdx";
+    for (auto _ : state)
+        buildBag(path, 12);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRecords * 12);
+}
+BENCHMARK(BM_BuildTwelveTags)->Unit(benchmark::kMillisecond);
+
+const std::string &sharedBag()
+{
+    static const std::string path = [] {
+        const std::string p = tempDir() + "/mitglied.cdx";
+        buildBag(p, 12);
+        return p;
+    }();
+    return path;
+}
+
+void BM_OpenBag(benchmark::State &state)
+{
+    const std::string &path = sharedBag();
+    for (auto _ : state) {
+        auto bag = Bag::open(path, options());
+        if (!bag || (*bag)->tagCount() != 12)
+            state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(bag);
+    }
+}
+BENCHMARK(BM_OpenBag)->Unit(benchmark::kMicrosecond);
+
+void BM_Seek(benchmark::State &state)
+{
+    auto bag = Bag::open(sharedBag(), options());
+    if (!bag)
+        return state.SkipWithError("open failed");
+    Cursor c(**bag, 0);
+    const MemberTable &t = members();
+    std::vector<std::string> keys;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 4096; ++i) {
+        std::string k(100, ' ');
+        (*bag)->tag(0).key->evaluate(t.record(1 + rng() % kRecords), reinterpret_cast<uint8_t *>(k.data()));
+        keys.push_back(k.substr(0, 12)); // a typed prefix, as searches use it
+    }
+    size_t i = 0;
+    int64_t found = 0;
+    for (auto _ : state) {
+        auto f = c.seek(keys[i++ & 4095]);
+        found += f && *f;
+    }
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_Seek);
+
+void BM_Skip(benchmark::State &state)
+{
+    auto bag = Bag::open(sharedBag(), options());
+    if (!bag)
+        return state.SkipWithError("open failed");
+    Cursor c(**bag, 0);
+    (void)c.first();
+    for (auto _ : state) {
+        (void)c.next();
+        if (c.eof())
+            (void)c.first();
+    }
+}
+BENCHMARK(BM_Skip);
+
+void BM_SkipUnderOneLock(benchmark::State &state)
+{
+    auto bag = Bag::open(sharedBag(), options());
+    if (!bag)
+        return state.SkipWithError("open failed");
+    Cursor c(**bag, 0);
+    auto guard = (*bag)->lock(dbf::cdx::LockMode::Shared);
+    (void)c.first();
+    for (auto _ : state) {
+        (void)c.next();
+        if (c.eof())
+            (void)c.first();
+    }
+}
+BENCHMARK(BM_SkipUnderOneLock);
+
+void BM_AppendUpdatesTwelveTags(benchmark::State &state)
+{
+    const std::string path = tempDir() + "/append.cdx";
+    fs::copy_file(sharedBag(), path, fs::copy_options::overwrite_existing);
+    auto bag = Bag::open(path, options());
+    if (!bag)
+        return state.SkipWithError("open failed");
+    const MemberTable &t = members();
+    uint32_t recno = kRecords;
+    std::mt19937 rng(9);
+    for (auto _ : state) {
+        ++recno;
+        if (!(*bag)->updateRecord(recno, nullptr, t.record(1 + rng() % kRecords)))
+            return state.SkipWithError("update failed");
+    }
+}
+BENCHMARK(BM_AppendUpdatesTwelveTags);
+
+} // namespace
+
+BENCHMARK_MAIN();
