@@ -8,6 +8,27 @@
 
 namespace gui {
 
+std::optional<FieldInfo> DbServerSource::fieldInfo(rt::Symbol field) const
+{
+    const FieldSpecRef spec = m_server.FIELDSPEC(rt::Value(field));
+    if (!spec)
+        return std::nullopt;
+    FieldInfo info;
+    const QString type = spec->TYPE();
+    info.type = type.isEmpty() ? QChar(u'C') : type[0].toUpper();
+    info.length = spec->LENGTH();
+    info.decimals = spec->DECIMALS();
+    info.picture = spec->PICTURE();
+    return info;
+}
+
+rt::Value DbServerSource::fieldGet(rt::Symbol field) { return m_server.FIELDGET(rt::Value(field)); }
+
+bool DbServerSource::fieldPut(rt::Symbol field, const rt::Value &value)
+{
+    return !m_server.FIELDPUT(rt::Value(field), value).isNil() || value.isNil();
+}
+
 void FormBinding::bindByName(const std::vector<CONTROL *> &controls)
 {
     if (!m_server)
@@ -67,6 +88,8 @@ bool FormBinding::gather()
         return true;
     bool ok = true;
     for (const Bound &b : m_bound) {
+        if (auto *sle = dynamic_cast<SINGLELINEEDIT *>(b.control))
+            sle->UPDATE();
         if (!b.control->VALUECHANGED())
             continue;
         if (m_server->fieldPut(b.field, b.control->VALUE())) {

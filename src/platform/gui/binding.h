@@ -3,6 +3,7 @@
 // through DataServer, which the table servers and the array server are adapted to.
 #pragma once
 
+#include "platform/dbf/dbserver.h"
 #include "platform/runtime/value.h"
 
 #include <QString>
@@ -40,6 +41,25 @@ public:
     virtual bool goTop() { return false; }
     virtual bool skip(int n = 1) { (void)n; return false; }
     virtual bool eof() const { return true; }
+};
+
+// A table server seen as a DataServer.
+class DbServerSource : public DataServer
+{
+public:
+    explicit DbServerSource(DBSERVER &server) : m_server(server) {}
+    DBSERVER &server() const { return m_server; }
+    std::optional<FieldInfo> fieldInfo(rt::Symbol field) const override;
+    rt::Value fieldGet(rt::Symbol field) override;
+    bool fieldPut(rt::Symbol field, const rt::Value &value) override;
+    QString errorText() const override { return m_server.ERRORMESSAGE(); }
+    bool commit() override { return m_server.COMMIT(); }
+    bool goTop() override { return m_server.GOTOP(); }
+    bool skip(int n = 1) override { return m_server.SKIP(n); }
+    bool eof() const override { return m_server.EOF_(); }
+
+private:
+    DBSERVER &m_server;
 };
 
 class FormBinding

@@ -67,8 +67,22 @@ DATAWINDOW::DATAWINDOW(WINDOW *owner, const QString &templateName, int controlId
         widget()->resize(form->size());
 }
 
+namespace {
+class WindowClient : public dbf::Client
+{
+public:
+    explicit WindowClient(DATAWINDOW *w) : m_window(w) {}
+    rt::Value NOTIFY(int kind, const rt::Value &description) override { return m_window->NOTIFY(kind, description); }
+
+private:
+    DATAWINDOW *m_window;
+};
+} // namespace
+
 DATAWINDOW::~DATAWINDOW()
 {
+    if (m_dbServer && m_client)
+        m_dbServer->UNREGISTERCLIENT(m_client.get());
     if (m_subFormOf && gui::isLiveWindow(m_subFormOf))
         m_subFormOf->removeSubForm(this);
 }
@@ -170,6 +184,43 @@ void DATAWINDOW::destroyed()
 {
     if (auto *s = dynamic_cast<SHELLWINDOW *>(OWNER()))
         s->childMenuChanged();
+}
+
+void DATAWINDOW::USE(::DBSERVER *server)
+{
+    if (m_dbServer && m_client)
+        m_dbServer->UNREGISTERCLIENT(m_client.get());
+    m_dbServer = server;
+    m_dbSource = server ? std::make_unique<gui::DbServerSource>(*server) : nullptr;
+    if (server) {
+        if (!m_client)
+            m_client = std::make_unique<WindowClient>(this);
+        server->REGISTERCLIENT(m_client.get());
+    }
+    USE(static_cast<gui::DataServer *>(m_dbSource.get()));
+}
+
+rt::Value DATAWINDOW::NOTIFY(int kind, const rt::Value &)
+{
+    switch (kind) {
+    case dbf::notify::kIntentToMove:
+        return rt::Value(GATHER());
+    case dbf::notify::kRecordChange:
+    case dbf::notify::kGoTop:
+    case dbf::notify::kGoBottom:
+    case dbf::notify::kAppend:
+    case dbf::notify::kFileChange:
+        SCATTER();
+        break;
+    case dbf::notify::kClose:
+        m_binding.setServer(nullptr);
+        m_dbServer = nullptr;
+        m_dbSource.reset();
+        break;
+    default:
+        break;
+    }
+    return rt::Value();
 }
 
 void DATAWINDOW::USE(gui::DataServer *server)

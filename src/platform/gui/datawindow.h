@@ -52,6 +52,12 @@ public:
     gui::DataServer *SERVER() const { return m_binding.server(); }
     // Binds the server; every control whose name is a field of it is bound and filled.
     void USE(gui::DataServer *server);
+    // Binds a table server; the window follows its record moves (a client of the server).
+    void USE(::DBSERVER *server);
+    ::DBSERVER *dbServer() const { return m_dbServer; }
+    // Notifications of the bound table server: a record move fills the controls anew, the
+    // intent to move writes the changed ones first.
+    virtual rt::Value NOTIFY(int kind, const rt::Value &description = {});
     gui::FormBinding &binding() { return m_binding; }
     // Fills the bound controls from the server's current record.
     void SCATTER();
@@ -77,6 +83,9 @@ private:
     std::vector<DATAWINDOW *> m_subForms;
     DATAWINDOW *m_subFormOf = nullptr;
     gui::FormBinding m_binding;
+    ::DBSERVER *m_dbServer = nullptr;
+    std::unique_ptr<gui::DbServerSource> m_dbSource;
+    std::unique_ptr<dbf::Client> m_client;
     std::vector<QPointer<QWidget>> m_disabled;
 };
 

@@ -111,6 +111,21 @@ void SINGLELINEEDIT::setFieldType(QChar type, int length, int decimals)
     rebuildEngine();
 }
 
+void SINGLELINEEDIT::FIELDSPEC(FieldSpecRef spec)
+{
+    m_fieldSpec = std::move(spec);
+    if (!m_fieldSpec)
+        return;
+    const QString type = m_fieldSpec->TYPE();
+    const QChar t = type.isEmpty() || type[0].toUpper() == u'M' ? QChar(u'C') : type[0].toUpper();
+    m_type = t;
+    m_length = m_fieldSpec->LENGTH();
+    m_decimals = m_fieldSpec->DECIMALS();
+    if (!m_fieldSpec->PICTURE().isEmpty())
+        m_picture = m_fieldSpec->PICTURE();
+    rebuildEngine();
+}
+
 void SINGLELINEEDIT::PICTURE(const QString &picture)
 {
     m_picture = picture;
@@ -245,6 +260,24 @@ bool SINGLELINEEDIT::handleKey(QKeyEvent *e)
         notifyOwner(rt::Symbol("EDITCHANGE"));
     }
     return true;
+}
+
+void SINGLELINEEDIT::UPDATE()
+{
+    if (!m_engine || !lineEdit())
+        return;
+    const QString before = m_engine->TEXT();
+    const int caret = m_engine->caret();
+    m_engine->setValue(m_engine->value());
+    m_engine->setCaret(std::min<int>(caret, m_engine->TEXT().size()));
+    if (m_engine->TEXT() != before)
+        showEngineText();
+}
+
+void SINGLELINEEDIT::FOCUSCHANGE(FOCUSCHANGEEVENT &event)
+{
+    if (!event.GOTFOCUS())
+        UPDATE();
 }
 
 void SINGLELINEEDIT::applySetting(const QString &name, const QJsonValue &value)

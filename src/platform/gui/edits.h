@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gui/control.h"
+#include "platform/dbf/fieldspec.h"
 #include "platform/gui/picture.h"
 
 #include <QLineEdit>
@@ -42,10 +43,11 @@ void setInsertToggle(bool on);
 
 } // namespace gui
 
-// Overwrite modes.
+// Overwrite modes: typed characters are inserted, replace, or replace unless the
+// keyboard's Insert toggle is on.
 constexpr int OVERWRITE_NEVER = 0;
-constexpr int OVERWRITE_ONKEY = 1;
-constexpr int OVERWRITE_ALWAYS = 2;
+constexpr int OVERWRITE_ALWAYS = 1;
+constexpr int OVERWRITE_ONKEY = 2;
 
 class SINGLELINEEDIT : public CONTROL, public PictureOwner
 {
@@ -69,9 +71,18 @@ public:
     QChar FIELDTYPE() const { return m_type; }
     int FIELDLENGTH() const { return m_length; }
     int FIELDDECIMALS() const { return m_decimals; }
+    // The field specification: type, length, decimals and, when set, picture.
+    FieldSpecRef FIELDSPEC() const { return m_fieldSpec; }
+    void FIELDSPEC(FieldSpecRef spec);
     QString PICTURE() const { return m_picture; }
     virtual void PICTURE(const QString &picture);
     FORMATTEDSTRING *formattedString() const { return m_engine.get(); }
+
+    // The edit's update step (the library's __UPDATE): the typed text becomes the value
+    // and is shown anew through the picture (" 1.234,5 " becomes " 1.234,50"). Runs when
+    // the edit loses the focus and before a gather.
+    void UPDATE();
+    void FOCUSCHANGE(FOCUSCHANGEEVENT &event) override;
 
     int TEXTLIMIT() const;
     void TEXTLIMIT(int n);
@@ -121,6 +132,7 @@ private:
     QString m_picture;
     int m_overwrite = OVERWRITE_NEVER;
     std::unique_ptr<FORMATTEDSTRING> m_engine;
+    FieldSpecRef m_fieldSpec;
     bool m_showing = false;
 };
 

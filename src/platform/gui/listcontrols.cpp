@@ -115,6 +115,12 @@ void LISTCONTROL::FILLUSING(gui::DataServer &server, rt::Symbol shown, rt::Symbo
     });
 }
 
+void LISTCONTROL::FILLUSING(::DBSERVER &server, rt::Symbol shown, rt::Symbol value)
+{
+    gui::DbServerSource source(server);
+    FILLUSING(static_cast<gui::DataServer &>(source), shown, value);
+}
+
 COMBOBOX::COMBOBOX(WINDOW *owner, int id, bool editable) : LISTCONTROL(owner, id, new QComboBox)
 {
     comboBox()->setEditable(editable);

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class DBSERVER;
 class QComboBox;
 class QListWidget;
 class QTabWidget;
@@ -54,6 +55,7 @@ public:
     // Fills from a server: one item per record from the top, showing field `shown`
     // (without surrounding blanks) with the value of field `value`.
     void FILLUSING(gui::DataServer &server, rt::Symbol shown, rt::Symbol value);
+    void FILLUSING(::DBSERVER &server, rt::Symbol shown, rt::Symbol value);
     bool SORTED() const { return m_sorted; }
     void SORTED(bool on) { m_sorted = on; }
 
