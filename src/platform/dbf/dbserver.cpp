@@ -1,6 +1,7 @@
 // DBSERVER: navigation, field access, record writes, locks and client notifications.
 #include "platform/dbf/dbserver.h"
 
+#include "platform/runtime/ansi.h"
 #include "platform/runtime/cp1252.h"
 #include "platform/runtime/settings.h"
 
@@ -75,7 +76,8 @@ bool DBSERVER::READONLY() const { return m_table && m_table->isReadOnly(); }
 
 bool DBSERVER::ensureOpen()
 {
-    m_status = Status();
+    if (!m_status.isOk())
+        m_status = Status();
     if (m_table)
         return true;
     m_status = Status(Code::Closed, m_fileSpec ? m_fileSpec->FULLPATH().toStdString() : std::string(),
@@ -110,11 +112,11 @@ void DBSERVER::positionPhantom()
 // Walks from recno in the cursor's direction past records hidden by the deleted setting;
 // recno becomes 0 when none is left. False (with STATUS) on a read error.
 static bool visibleFrom(Table &table, dbf::Cursor &cursor, uint32_t &recno, std::string &buf, bool forward,
-                        Status &status)
+                        Status &status, bool ahead = false)
 {
     const bool hide = rt::settings().deletedHidden;
     while (recno != 0) {
-        Status st = table.readRecord(recno, buf);
+        Status st = ahead ? table.readRecordAhead(recno, buf) : table.readRecord(recno, buf);
         if (st.code() == Code::NotFound) { // vanished under us (another program packed)
             recno = 0;
             break;
@@ -233,7 +235,8 @@ bool DBSERVER::SKIP(long long n)
         NOTIFY(dbf::notify::kRecordChange);
         return true;
     }
-    std::string buf = m_buffer;
+    std::string &buf = m_scratch;
+    buf = m_buffer;
     if (n > 0) {
         if (m_eof) {
             NOTIFY(dbf::notify::kRecordChange);
@@ -248,7 +251,7 @@ bool DBSERVER::SKIP(long long n)
                 return false;
             }
             rec = *next;
-            if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status))
+            if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status, true))
                 return false;
         }
         if (rec == 0)
@@ -365,7 +368,16 @@ int DBSERVER::FIELDPOS(const rt::Value &field) const
         const long long p = field.toNumber().toLongLong();
         return p >= 1 && p <= n ? static_cast<int>(p) : 0;
     }
-    case rt::Type::Symbol: return m_table->fieldIndex(field.toSymbol().name()) + 1;
+    case rt::Type::Symbol: {
+        // Symbols are interned; the names of a table's fields are looked up once.
+        const rt::Symbol sym = field.toSymbol();
+        auto it = m_fieldBySymbol.find(sym.id());
+        if (it != m_fieldBySymbol.end())
+            return it->second;
+        const int pos = m_table->fieldIndex(sym.name()) + 1;
+        m_fieldBySymbol.emplace(sym.id(), pos);
+        return pos;
+    }
     case rt::Type::String: return m_table->fieldIndex(rt::toAnsi(field.toString())) + 1;
     default: return 0;
     }
@@ -393,6 +405,19 @@ static std::string fieldLabel(const rt::Value &field)
     case rt::Type::Number: return "#" + field.toNumber().toString();
     default: return "?";
     }
+}
+
+// Field text to QString: ASCII directly, the other bytes through the code-page table.
+// (Every field read of a scan goes through here.)
+static QString fieldText(std::string_view bytes)
+{
+    QString s(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar *out = s.data();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[i] = b < 0x80 ? QChar(b) : QChar(static_cast<char16_t>(rt::ansiToUnicode(b)));
+    }
+    return s;
 }
 
 rt::Value DBSERVER::emptyValue(int field) const
@@ -437,9 +462,11 @@ rt::Value DBSERVER::FIELDGET(const rt::Value &field)
     }
     if (m_eof)
         return emptyValue(i);
+    if (f.type == 'C')
+        return fieldText(std::string_view(m_buffer).substr(f.offset, f.length));
     const dbf::FieldValue v = m_table->decode(i, m_buffer);
     if (const auto *s = std::get_if<std::string>(&v))
-        return rt::fromAnsi(*s);
+        return fieldText(*s);
     if (const auto *d = std::get_if<rt::Decimal>(&v))
         return *d;
     if (const auto *d = std::get_if<rt::Date>(&v))
@@ -538,6 +565,7 @@ rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
     if (autoLocked)
         m_autoLocked = m_recno;
     m_dirty[i] = true;
+    m_anyDirty = true;
     NOTIFY(dbf::notify::kFieldChange, rt::Symbol(f.name));
     return value;
 }
@@ -593,8 +621,7 @@ bool DBSERVER::writePending()
 {
     if (!m_table)
         return true;
-    const bool dirty = !m_pendingMemos.empty() || std::find(m_dirty.begin(), m_dirty.end(), true) != m_dirty.end();
-    if (!dirty)
+    if (!m_anyDirty)
         return true;
     const uint32_t rec = m_recno;
     bool autoLocked = false;
@@ -627,6 +654,7 @@ bool DBSERVER::writePending()
     m_buffer.swap(fresh);
     std::fill(m_dirty.begin(), m_dirty.end(), false);
     m_pendingMemos.clear();
+    m_anyDirty = false;
     if (autoLocked || m_autoLocked == rec) {
         m_table->unlockRecord(rec);
         m_autoLocked = 0;
@@ -767,6 +795,7 @@ bool DBSERVER::ZAP()
         return false;
     std::fill(m_dirty.begin(), m_dirty.end(), false);
     m_pendingMemos.clear();
+    m_anyDirty = false;
     Status st = m_table->zap();
     if (!st) {
         m_status = st;
@@ -801,10 +830,12 @@ bool DBSERVER::CLOSE()
     m_cursor.reset();
     m_table->close();
     m_table.reset();
+    m_fieldBySymbol.clear();
     m_eof = m_bof = true;
     m_recno = 0;
     std::fill(m_dirty.begin(), m_dirty.end(), false);
     m_pendingMemos.clear();
+    m_anyDirty = false;
     m_autoLocked = 0;
     return written;
 }

@@ -39,6 +39,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -229,6 +230,7 @@ private:
     bool m_eof = true;
     std::string m_buffer;
     std::vector<bool> m_dirty;
+    bool m_anyDirty = false; // some field or memo changed and not yet written
     std::map<int, std::string> m_pendingMemos;
     uint32_t m_autoLocked = 0; // record locked by FIELDPUT for its write
 
@@ -238,4 +240,6 @@ private:
     std::vector<FieldSpecRef> m_fieldSpecs;
     std::vector<DataFieldRef> m_dataFields;
     std::map<rt::Symbol, Method> m_methods;
+    mutable std::unordered_map<uint32_t, int> m_fieldBySymbol; // symbol id -> position, 0: none
+    std::string m_scratch;
 };

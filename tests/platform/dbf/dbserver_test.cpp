@@ -241,6 +241,22 @@ TEST_F(DbServerTest, TwoServersConflictLikeTwoWorkstations)
     EXPECT_FALSE(a.RLOCK(4));
 }
 
+TEST_F(DbServerTest, ScanSeesWritesOfOtherServersAtOnce)
+{
+    fill(5);
+    DBSERVER reader(table());
+    DBSERVER writer(table());
+    ASSERT_TRUE(reader.SKIP()); // record 2; the records after it are read ahead
+    ASSERT_TRUE(writer.GOTO(3));
+    ASSERT_FALSE(writer.FIELDPUT("NAME", "NEU3").isNil());
+    ASSERT_TRUE(writer.COMMIT());
+    ASSERT_TRUE(writer.GOTO(4) && writer.DELETE());
+    ASSERT_TRUE(reader.SKIP());
+    EXPECT_EQ(reader.FIELDGET("NAME").toString().trimmed(), "NEU3");
+    ASSERT_TRUE(reader.SKIP());
+    EXPECT_EQ(reader.RECNO(), 5) << "the record deleted meanwhile is passed";
+}
+
 TEST_F(DbServerTest, DeleteAllZapAndPack)
 {
     fill(4);

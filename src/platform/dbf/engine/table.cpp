@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <map>
+#include <mutex>
 #include <unistd.h>
 
 namespace dbf {
@@ -58,6 +60,20 @@ void todayBytes(uint8_t *out)
     out[0] = static_cast<uint8_t>(std::max(0, today.year() - 1900));
     out[1] = static_cast<uint8_t>(today.month());
     out[2] = static_cast<uint8_t>(today.day());
+}
+
+// One write counter per file (device, inode) for all Tables of this process.
+std::shared_ptr<std::atomic<uint64_t>> generationFor(std::pair<uint64_t, uint64_t> id)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<uint64_t, uint64_t>, std::weak_ptr<std::atomic<uint64_t>>> counters;
+    std::lock_guard guard(mutex);
+    auto &slot = counters[id];
+    if (auto existing = slot.lock())
+        return existing;
+    auto created = std::make_shared<std::atomic<uint64_t>>(1);
+    slot = created;
+    return created;
 }
 
 } // namespace
@@ -238,6 +254,10 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &path, const OpenOp
     }
     DBF_RETURN_IF_ERROR(t->load());
     DBF_RETURN_IF_ERROR(t->openMemo());
+    auto id = t->m_dbf.identity();
+    if (!id)
+        return id.status();
+    t->m_generation = generationFor(*id);
     return t;
 }
 
@@ -424,6 +444,52 @@ Status Table::readRecord(uint32_t recno, std::string &out)
         refreshRecordCount();
         return Status(Code::NotFound, path(), "record " + std::to_string(recno) + " beyond the end");
     }
+    return {};
+}
+
+void Table::bumpGeneration()
+{
+    if (m_generation)
+        ++*m_generation;
+    m_windowCount = 0;
+}
+
+Status Table::readRecordAhead(uint32_t recno, std::string &out)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (recno >= m_windowFirst && recno < m_windowFirst + m_windowCount && m_generation
+        && m_generation->load(std::memory_order_relaxed) == m_windowGeneration
+        && now - m_windowTime < std::chrono::milliseconds(kReadAheadMaxAgeMs)) {
+        out.assign(m_window, static_cast<size_t>(recno - m_windowFirst) * m_recordLength, m_recordLength);
+        return {};
+    }
+    DBF_RETURN_IF_ERROR(checkOpen());
+    m_windowCount = 0;
+    if (recno == 0)
+        return Status(Code::NotFound, path(), "record 0");
+    if (recno > m_count) {
+        auto c = refreshRecordCount();
+        if (!c)
+            return c.status();
+        if (recno > m_count)
+            return Status(Code::NotFound, path(), "record " + std::to_string(recno) + " beyond the end");
+    }
+    const uint32_t wanted =
+        std::min<uint32_t>(m_count - recno + 1, std::max<uint32_t>(1, kReadAheadBytes / m_recordLength));
+    m_windowGeneration = m_generation ? m_generation->load() : 0;
+    m_window.resize(static_cast<size_t>(wanted) * m_recordLength);
+    auto got = m_dbf.readAt(recordOffset(recno), m_window.data(), m_window.size());
+    if (!got)
+        return got.status();
+    const uint32_t complete = static_cast<uint32_t>(*got / m_recordLength);
+    if (complete == 0) {
+        refreshRecordCount();
+        return Status(Code::NotFound, path(), "record " + std::to_string(recno) + " beyond the end");
+    }
+    m_windowFirst = recno;
+    m_windowCount = complete;
+    m_windowTime = now;
+    out.assign(m_window, 0, m_recordLength);
     return {};
 }
 
@@ -824,6 +890,7 @@ Result<uint32_t> Table::append(std::string_view record)
     }
     m_count = recno;
     m_modified = true;
+    bumpGeneration();
     Status hookStatus;
     for (auto &h : m_hooks) {
         Status hs = h->afterWrite(change);
@@ -869,11 +936,13 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
     if (!st) {
         // A short write of a record in place: put the old bytes back where we can.
         (void)m_dbf.writeAt(recordOffset(recno), old);
+        bumpGeneration();
         for (auto &h : m_hooks)
             h->writeAborted(change);
         return st;
     }
     m_modified = true;
+    bumpGeneration();
     for (auto &h : m_hooks) {
         Status hs = h->afterWrite(change);
         if (!hs)
@@ -892,6 +961,7 @@ Status Table::zap()
     DBF_RETURN_IF_ERROR(writeHeaderCount(0));
     m_count = 0;
     m_modified = true;
+    bumpGeneration();
     if (m_memo.isOpen() && !m_dbtMemo) {
         const uint32_t first = static_cast<uint32_t>((kFptHeaderSize + m_memoBlockSize - 1) / m_memoBlockSize);
         uint8_t nh[4];
@@ -966,8 +1036,11 @@ Status Table::pack()
     tmp->setPath(keptPath);
     m_dbf = std::move(*tmp);
     DBF_RETURN_IF_ERROR(m_locker->rebind(m_dbf));
+    if (auto id = m_dbf.identity())
+        m_generation = generationFor(*id);
     m_count = kept;
     m_modified = true;
+    bumpGeneration();
     for (auto &hk : m_hooks)
         DBF_RETURN_IF_ERROR(hk->tableRewritten());
     return {};

@@ -27,6 +27,8 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/decimal.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -133,8 +135,17 @@ public:
     uint32_t recordCount() const { return m_count; }
     // Re-reads the count from the file size (what another workstation appended).
     Result<uint32_t> refreshRecordCount();
-    // Raw bytes of record recno (1-based), deleted flag first. NotFound beyond the end.
+    // Raw bytes of record recno (1-based), deleted flag first, read from the file now.
+    // NotFound beyond the end.
     Status readRecord(uint32_t recno, std::string &out);
+    // The same for forward scans: serves the record from a read-ahead window of the
+    // following records. Invariant: a window is used only while no Table of this process
+    // has written the file since it was read and for at most kReadAheadMaxAge, so a
+    // scan never shows an own write late and another workstation's commit at most that
+    // much late. Reads that decide a write (after a lock, in COMMIT) use readRecord.
+    Status readRecordAhead(uint32_t recno, std::string &out);
+    static constexpr int kReadAheadMaxAgeMs = 10;
+    static constexpr size_t kReadAheadBytes = 64 * 1024;
     // A record of blanks (what APPEND writes).
     std::string blankRecord() const;
     static bool isDeleted(std::string_view record) { return !record.empty() && record[0] == format::kRecordDeleted; }
@@ -213,6 +224,14 @@ private:
     bool m_modified = false;
     std::vector<uint32_t> m_lockedRecords;
     std::vector<std::shared_ptr<RecordHook>> m_hooks;
+    // Read-ahead window (see readRecordAhead) and the file's in-process write counter.
+    void bumpGeneration();
+    std::shared_ptr<std::atomic<uint64_t>> m_generation;
+    std::string m_window;
+    uint32_t m_windowFirst = 0;
+    uint32_t m_windowCount = 0;
+    uint64_t m_windowGeneration = 0;
+    std::chrono::steady_clock::time_point m_windowTime;
 };
 
 // Finds `name` in `dir` without regard to letter case; an exact match wins. Returns the

@@ -1,0 +1,181 @@
+// Storage engine speed on a generated 100,000-record member table (47 fields):
+// a full scan with field reads against reading the file sequentially, a single append
+// under its locks, GOTO of a random record, and the memory a scan needs.
+#include "datagen/membertable.h"
+#include "platform/dbf/dbserver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One generated table per size, made on first use and removed at exit.
+class DataSets
+{
+public:
+    static DataSets &instance()
+    {
+        static DataSets sets;
+        return sets;
+    }
+    std::string memberTable(uint32_t count)
+    {
+        auto it = m_tables.find(count);
+        if (it != m_tables.end())
+            return it->second;
+        const std::string path = (m_dir / ("Mitglied" + std::to_string(count) + ".dbf")).string();
+        const dbf::Status st = datagen::generateMemberTable(path, count);
+        if (!st) {
+            std::fprintf(stderr, "%s\n", st.toString().c_str());
+            std::abort();
+        }
+        m_tables[count] = path;
+        return path;
+    }
+    std::string emptyMemberTable()
+    {
+        const std::string path = (m_dir / ("Leer" + std::to_string(m_empty++) + ".dbf")).string();
+        (void)dbf::Table::create(path, datagen::memberFields());
+        return path;
+    }
+
+private:
+    DataSets() : m_dir(fs::temp_directory_path() / ("dbf_bench_" + std::to_string(::getpid())))
+    {
+        fs::create_directories(m_dir);
+    }
+    ~DataSets() { fs::remove_all(m_dir); }
+    fs::path m_dir;
+    std::map<uint32_t, std::string> m_tables;
+    int m_empty = 0;
+};
+
+constexpr uint32_t kMembers = 100000;
+
+long maxRssKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// The yardstick: the file read front to back in 64 KB blocks.
+void BM_SequentialFileRead(benchmark::State &state)
+{
+    const std::string path = DataSets::instance().memberTable(kMembers);
+    std::vector<char> buf(64 * 1024);
+    size_t total = 0;
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ssize_t n;
+        unsigned sum = 0;
+        while ((n = ::read(fd, buf.data(), buf.size())) > 0) {
+            sum += static_cast<unsigned char>(buf[static_cast<size_t>(n) / 2]);
+            total += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(total));
+    state.counters["records"] = kMembers;
+}
+BENCHMARK(BM_SequentialFileRead)->Unit(benchmark::kMillisecond);
+
+// A full scan through the server in natural order, reading four fields of every record
+// (text, number, date, text) as the lists do.
+void BM_ServerScanWithFieldReads(benchmark::State &state)
+{
+    const std::string path = DataSets::instance().memberTable(static_cast<uint32_t>(state.range(0)));
+    DBSERVER server(QString::fromStdString(path));
+    const rt::Value name(rt::Symbol("NAME")), amount(rt::Symbol("BEITEURO")), entry(rt::Symbol("EINTR")),
+        club(rt::Symbol("VEREIN"));
+    const long rssBefore = maxRssKb();
+    int64_t records = 0;
+    for (auto _ : state) {
+        for (server.GOTOP(); !server.EOF_(); server.SKIP()) {
+            benchmark::DoNotOptimize(server.FIELDGET(name));
+            benchmark::DoNotOptimize(server.FIELDGET(amount));
+            benchmark::DoNotOptimize(server.FIELDGET(entry));
+            benchmark::DoNotOptimize(server.FIELDGET(club));
+            ++records;
+        }
+    }
+    state.counters["rss_growth_kb"] = static_cast<double>(maxRssKb() - rssBefore);
+    state.counters["ns_per_record"] = benchmark::Counter(static_cast<double>(records),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                         benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_ServerScanWithFieldReads)->Arg(10000)->Arg(kMembers)->Unit(benchmark::kMillisecond);
+
+// The same scan on the engine alone (record bytes and field codecs, no rt::Value).
+void BM_EngineScanWithFieldReads(benchmark::State &state)
+{
+    const std::string path = DataSets::instance().memberTable(kMembers);
+    auto t = dbf::Table::open(path);
+    dbf::Table &table = **t;
+    const int name = table.fieldIndex("NAME"), amount = table.fieldIndex("BEITEURO"),
+              entry = table.fieldIndex("EINTR"), club = table.fieldIndex("VEREIN");
+    std::string rec;
+    for (auto _ : state) {
+        for (uint32_t r = 1; r <= table.recordCount(); ++r) {
+            (void)table.readRecordAhead(r, rec);
+            benchmark::DoNotOptimize(table.decode(name, rec));
+            benchmark::DoNotOptimize(table.decode(amount, rec));
+            benchmark::DoNotOptimize(table.decode(entry, rec));
+            benchmark::DoNotOptimize(table.decode(club, rec));
+        }
+    }
+}
+BENCHMARK(BM_EngineScanWithFieldReads)->Unit(benchmark::kMillisecond);
+
+// One APPEND in shared mode: header lock, count from the file size, record lock, record
+// and header writes; UNLOCK releases the new record again.
+void BM_AppendUnderLock(benchmark::State &state)
+{
+    DBSERVER server(QString::fromStdString(DataSets::instance().emptyMemberTable()));
+    for (auto _ : state) {
+        if (!server.APPEND() || !server.UNLOCK())
+            state.SkipWithError("append failed");
+    }
+}
+BENCHMARK(BM_AppendUnderLock)->Unit(benchmark::kMicrosecond);
+
+// An append with three fields written and committed, as the new-member dialog does.
+void BM_AppendWithFieldsAndCommit(benchmark::State &state)
+{
+    DBSERVER server(QString::fromStdString(DataSets::instance().emptyMemberTable()));
+    long long n = 0;
+    for (auto _ : state) {
+        server.APPEND();
+        server.FIELDPUT("LFD_NR_PER", rt::Decimal(++n));
+        server.FIELDPUT("NAME", QStringLiteral("Müller"));
+        server.FIELDPUT("BEITEURO", rt::Decimal::fromMantissa(1229, 2));
+        if (!server.UNLOCK())
+            state.SkipWithError("commit failed");
+    }
+}
+BENCHMARK(BM_AppendWithFieldsAndCommit)->Unit(benchmark::kMicrosecond);
+
+void BM_GotoRandom(benchmark::State &state)
+{
+    DBSERVER server(QString::fromStdString(DataSets::instance().memberTable(kMembers)));
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<long long> pick(1, kMembers);
+    for (auto _ : state) {
+        server.GOTO(pick(rng));
+        benchmark::DoNotOptimize(server.RECNO());
+    }
+}
+BENCHMARK(BM_GotoRandom)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,26 @@
+// datagen: writes demo and benchmark data sets.
+//   datagen <directory> [members=100000] [seed=4711]
+// creates <directory>/Mitglied.dbf (+ .fpt) with generated members.
+#include "datagen/membertable.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: datagen <directory> [members] [seed]\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const uint32_t count = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 100000;
+    const uint32_t seed = argc > 3 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 4711;
+    const dbf::Status st = datagen::generateMemberTable(dir + "/Mitglied.dbf", count, seed);
+    if (!st) {
+        std::fprintf(stderr, "datagen: %s\n", st.toString().c_str());
+        return 1;
+    }
+    std::printf("%s/Mitglied.dbf: %u members\n", dir.c_str(), count);
+    return 0;
+}
