@@ -42,10 +42,10 @@ bool isPictureEditChar(QChar templateChar, QChar type);
 // --- Value to text (the run-time's TRANSFORM) -------------------------------------------
 // Numbers: digits right-aligned at the template's ".", "," shows the thousands separator
 // between digits, "$"/"*" fill the leading places, a number too wide for the template
-// comes back with asterisks in its digit places. Functions: B left-justify, Z blank for zero, X " DB" after a
-// negative, C " CR" after a positive, ( parentheses round a negative, E decimal comma
-// and thousands point whatever the separators. An empty template gives the plain number
-// with its own decimals ("1234,5").
+// comes back with asterisks in its digit places. Functions: B left-justify, Z blank for
+// zero, X " DB" after a negative, C " CR" after a positive, ( parentheses round a
+// negative, E decimal comma and thousands point whatever the separators. An empty
+// template gives the plain number with its own decimals ("1234,5").
 QString pictureFormatNumber(const rt::Decimal &value, const QString &picture, const PictureSeparators &seps = {});
 // Texts: edit positions take the value's characters ("!" and "@!" upper-case them);
 // literals are inserted with "@R", otherwise they stand in place of the value's character.
@@ -79,7 +79,7 @@ public:
     virtual ~PictureOwner() = default;
     // UPDATEEDITOWNER: show this text.
     virtual void pictureTextChanged(const QString &text) { (void)text; }
-    // The engine placed the caret (after it deleted a selection).
+    // The engine moved the caret (after every key and deletion it handled).
     virtual void pictureCaretMoved(int position) { (void)position; }
     // The right-aligned engine's currency placement.
     virtual QString CURRENCYSYMBOL() { return {}; }
@@ -102,7 +102,8 @@ public:
     // overwrite: 0 insert, 1 overwrite, 2 overwrite unless the Insert toggle is on.
     // defaultTemplate serves when the picture has no template of its own (a field's
     // "9999999.99"); a date without one takes "99.99.9999".
-    // scrollMode: the second mode of the edit; 2 lets every deletion place the caret.
+    // scrollMode: the edit's second engine mode, kept for it; the engine places the caret
+    // after every deletion whatever the mode.
     FORMATTEDSTRING(PictureOwner *owner, const QString &picture, const QString &type, int overwrite = 0,
                     const QString &defaultTemplate = {}, int scrollMode = 0, const PictureSeparators &seps = {});
     virtual ~FORMATTEDSTRING() = default;
@@ -121,6 +122,7 @@ public:
     QChar DECIMALSEPARATOR() const { return m_shown.decimal; }
     QChar THOUSANDSEPARATOR() const { return m_shown.thousands; }
     void setSeparators(const PictureSeparators &seps);
+    int SCROLLMODE() const { return m_scrollMode; }
     int OVERWRITE() const { return m_overwrite; }
     void OVERWRITE(int mode) { m_overwrite = mode; }
     // The keyboard's Insert toggle, as the edit sees it.
