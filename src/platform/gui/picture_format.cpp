@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace {
@@ -367,8 +369,21 @@ std::optional<rt::Decimal> UNFORMATNUMBER(const QString &text, const QString &pi
         if (!parenthesised && parts.hasFunction(u'C') && s.endsWith(QStringLiteral("CR")))
             s = s.chopped(2).trimmed();
         if (parts.hasFunction(u'D')) {
-            // Day, month and year in the order of the date format dd.mm.yyyy.
-            const QString joined = text.mid(0, 2) + text.mid(3, 2) + text.mid(6, 4);
+            // Day, month and year pieces, in the order the date format puts them.
+            const QString format = QString::fromStdString(rt::settings().effectiveDateFormat()).toUpper();
+            std::vector<std::pair<qsizetype, qsizetype>> pieces;
+            for (const QString &key : {QStringLiteral("MM"), QStringLiteral("DD")}) {
+                if (format.contains(key))
+                    pieces.emplace_back(format.indexOf(key), 2);
+            }
+            if (format.contains(QStringLiteral("YYYY")))
+                pieces.emplace_back(format.indexOf(QStringLiteral("YYYY")), 4);
+            else if (format.contains(QStringLiteral("YY")))
+                pieces.emplace_back(format.indexOf(QStringLiteral("YY")), 2);
+            std::sort(pieces.begin(), pieces.end());
+            QString joined;
+            for (const auto &[at, length] : pieces)
+                joined += text.mid(at, length);
             const auto n = pictureVal(joined, seps.decimal);
             if (!n && nullOnEmpty)
                 return std::nullopt;

@@ -184,6 +184,17 @@ TEST(PictureUnformat, NumbersGerman)
     expectNumbers(cases, std::size(cases), kGerman);
 }
 
+TEST(PictureUnformat, DateAsNumberFollowsTheDateFormat)
+{
+    rt::settings().century = false;
+    rt::settings().dateFormat = "MM/DD/YY";
+    const auto american = UNFORMATNUMBER(QStringLiteral("12/31/16"), QStringLiteral("@D"), false, kPoint);
+    rt::applyGermanDefaults();
+    ASSERT_TRUE(american.has_value());
+    EXPECT_EQ(*american, dec("123116"));
+    EXPECT_EQ(UNFORMATNUMBER(QStringLiteral("31.12.2016"), QStringLiteral("@D"), false, kGerman), dec("31122016"));
+}
+
 TEST(PictureUnformat, FormattedNumbersReadBack)
 {
     const char *pictures[] = {"999.99", "9,999.99",  "9999999.99", "999999999999999999.999999",
