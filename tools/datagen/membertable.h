@@ -13,7 +13,7 @@
 
 namespace datagen {
 
-inline std::vector<dbf::FieldDef> memberFields()
+inline std::vector<dbf::TableField> memberFields()
 {
     return {
         {"lfd_nr_per", 'N', 10, 0}, {"GebDat", 'D', 8, 0},    {"Name", 'C', 50, 0},      {"Vorname", 'C', 50, 0},

@@ -51,7 +51,7 @@ bool DBFILESPEC::CREATE(const QString &file, const rt::Value &structure, const Q
 {
     const QString target = file.isEmpty() ? m_path : normalisedTablePath(file);
     const std::string path = target.toStdString();
-    std::vector<dbf::FieldDef> fields;
+    std::vector<dbf::TableField> fields;
     const rt::ArrayRef rows = structure.toArray();
     if (!rows) {
         m_status = dbf::Status(dbf::Code::InvalidArgument, path, "structure is not an array");
@@ -63,7 +63,7 @@ bool DBFILESPEC::CREATE(const QString &file, const rt::Value &structure, const Q
             m_status = dbf::Status(dbf::Code::InvalidArgument, path, "bad structure row");
             return false;
         }
-        dbf::FieldDef f;
+        dbf::TableField f;
         f.name = rt::toAnsi((*r)[0].toString().trimmed());
         const QString type = (*r)[1].toString().trimmed();
         f.type = type.isEmpty() ? '?' : static_cast<char>(type.at(0).toUpper().toLatin1());

@@ -61,7 +61,7 @@ void DBSERVER::buildFieldSpecs()
 {
     m_fieldSpecs.clear();
     m_dataFields.clear();
-    for (const dbf::FieldDef &f : m_table->fields()) {
+    for (const dbf::TableField &f : m_table->fields()) {
         const rt::Symbol sym(f.name);
         auto spec = std::make_shared<::FIELDSPEC>(nullptr, sym, QString(QChar::fromLatin1(f.type)), f.length,
                                                   f.decimals);
@@ -446,7 +446,7 @@ rt::Value DBSERVER::FIELDGET(const rt::Value &field)
         m_status = Status(Code::NotFound, m_table->path(), "no field " + fieldLabel(field)).withSubject(fieldLabel(field));
         return {};
     }
-    const dbf::FieldDef &f = m_table->fields()[i];
+    const dbf::TableField &f = m_table->fields()[i];
     if (f.type == 'M' || f.type == 'G' || f.type == 'W') {
         auto pending = m_pendingMemos.find(i);
         if (pending != m_pendingMemos.end())
@@ -500,7 +500,7 @@ rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
         m_status = Status(Code::NotFound, m_table->path(), "no field " + label).withSubject(label);
         return {};
     }
-    const dbf::FieldDef &f = m_table->fields()[i];
+    const dbf::TableField &f = m_table->fields()[i];
     if (m_table->isReadOnly()) {
         m_status = Status(Code::ReadOnly, m_table->path(), "table opened read-only");
         return {};
@@ -575,7 +575,7 @@ rt::Value DBSERVER::FIELDINFO(int kind, const rt::Value &field) const
     const int i = FIELDPOS(field) - 1;
     if (i < 0)
         return {};
-    const dbf::FieldDef &f = m_table->fields()[i];
+    const dbf::TableField &f = m_table->fields()[i];
     switch (kind) {
     case 1: return FIELDNAME(i + 1);
     case 2: return QString(QChar::fromLatin1(f.type));

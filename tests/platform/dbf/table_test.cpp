@@ -89,7 +89,7 @@ TEST_F(TableTest, NumbersAreRightAlignedOrRefused)
         {4, 2, "-0.001", "0.00"},
     };
     for (const auto &c : cases) {
-        std::vector<FieldDef> f{{"N", 'N', c.length, c.decimals}};
+        std::vector<TableField> f{{"N", 'N', c.length, c.decimals}};
         const std::string name = "n" + std::to_string(&c - cases) + ".dbf";
         ASSERT_TRUE(Table::create(path(name), f).isOk()) << c.value;
         auto t = Table::open(path(name));
@@ -109,7 +109,7 @@ TEST_F(TableTest, NumbersAreRightAlignedOrRefused)
 
 TEST_F(TableTest, CreateRefusesBadFieldLists)
 {
-    const std::vector<std::vector<FieldDef>> bad = {
+    const std::vector<std::vector<TableField>> bad = {
         {},
         {{"NAME", 'C', 0, 0}},
         {{"NAME", 'C', 10, 0}, {"name", 'N', 5, 0}},

@@ -14,7 +14,7 @@
 
 namespace dbftest {
 
-inline std::vector<dbf::FieldDef> allTypes()
+inline std::vector<dbf::TableField> allTypes()
 {
     return {{"NAME", 'C', 20, 0}, {"BETRAG", 'N', 10, 2}, {"ANZAHL", 'N', 5, 0},
             {"GEBDAT", 'D', 8, 0}, {"AKTIV", 'L', 1, 0},  {"BEMERKUNG", 'M', 10, 0}};

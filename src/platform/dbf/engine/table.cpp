@@ -108,7 +108,7 @@ std::string resolvePathNoCase(const std::string &path)
 
 // ---------------------------------------------------------------- create
 
-Status Table::checkFields(std::vector<FieldDef> &fields, const std::string &path)
+Status Table::checkFields(std::vector<TableField> &fields, const std::string &path)
 {
     if (fields.empty())
         return Status(Code::InvalidArgument, path, "no fields");
@@ -116,7 +116,7 @@ Status Table::checkFields(std::vector<FieldDef> &fields, const std::string &path
         return Status(Code::InvalidArgument, path, "more than 255 fields");
     uint32_t offset = 1;
     for (size_t i = 0; i < fields.size(); ++i) {
-        FieldDef &f = fields[i];
+        TableField &f = fields[i];
         if (f.name.empty() || f.name.size() > kMaxFieldName || !std::isalpha(static_cast<unsigned char>(f.name[0])))
             return Status(Code::InvalidArgument, path, "bad field name '" + f.name + "'");
         for (char c : f.name) {
@@ -150,12 +150,12 @@ Status Table::checkFields(std::vector<FieldDef> &fields, const std::string &path
     return {};
 }
 
-Status Table::create(const std::string &path, std::vector<FieldDef> fields, const CreateOptions &options)
+Status Table::create(const std::string &path, std::vector<TableField> fields, const CreateOptions &options)
 {
     DBF_RETURN_IF_ERROR(checkFields(fields, path));
     if (!resolvePathNoCase(path).empty())
         return Status(Code::InvalidArgument, path, "file exists");
-    const bool memo = std::any_of(fields.begin(), fields.end(), [](const FieldDef &f) { return f.type == 'M'; });
+    const bool memo = std::any_of(fields.begin(), fields.end(), [](const TableField &f) { return f.type == 'M'; });
     const uint32_t headerLength = static_cast<uint32_t>(kHeaderSize + kDescriptorSize * fields.size() + 1);
     const uint32_t recordLength = fields.back().offset + fields.back().length;
 
@@ -297,7 +297,7 @@ Status Table::load()
         if (pos + kDescriptorSize > desc.size())
             return corruption(p, static_cast<int64_t>(kHeaderSize + pos), "field descriptor runs past the header");
         const auto *d = reinterpret_cast<const uint8_t *>(desc.data() + pos);
-        FieldDef f;
+        TableField f;
         size_t nameLen = 0;
         while (nameLen < kDescNameLength && d[nameLen] != 0)
             ++nameLen;
@@ -334,7 +334,7 @@ Status Table::load()
 Status Table::openMemo()
 {
     const bool needsMemo =
-        std::any_of(m_fields.begin(), m_fields.end(), [](const FieldDef &f) { return isMemoType(f.type); });
+        std::any_of(m_fields.begin(), m_fields.end(), [](const TableField &f) { return isMemoType(f.type); });
     if (!needsMemo)
         return {};
     m_dbtMemo = m_version == kVersionDbaseMemo;
@@ -501,7 +501,7 @@ FieldValue Table::decode(int field, std::string_view record) const
 {
     if (field < 0 || static_cast<size_t>(field) >= m_fields.size() || record.size() < m_recordLength)
         return std::monostate{};
-    const FieldDef &f = m_fields[field];
+    const TableField &f = m_fields[field];
     const std::string_view raw = record.substr(f.offset, f.length);
     const auto *u = reinterpret_cast<const uint8_t *>(raw.data());
     switch (f.type) {
@@ -561,7 +561,7 @@ Status Table::encode(int field, const FieldValue &value, std::string &record) co
         return Status(Code::NotFound, path(), "no field " + std::to_string(field + 1));
     if (record.size() < m_recordLength)
         return Status(Code::InvalidArgument, path(), "record buffer too short");
-    const FieldDef &f = m_fields[field];
+    const TableField &f = m_fields[field];
     char *out = record.data() + f.offset;
     auto wrongType = [&] {
         return Status(Code::InvalidArgument, path(), "value of the wrong type for field " + f.name);
@@ -620,7 +620,7 @@ Status Table::encode(int field, const FieldValue &value, std::string &record) co
 
 Result<uint32_t> Table::memoPointer(int field, std::string_view record) const
 {
-    const FieldDef &f = m_fields[field];
+    const TableField &f = m_fields[field];
     const std::string_view raw = record.substr(f.offset, f.length);
     if (f.length == kVfpMemoPointerWidth)
         return le32(reinterpret_cast<const uint8_t *>(raw.data()));
@@ -693,7 +693,7 @@ Status Table::putMemo(int field, std::string_view text, std::string &record)
     DBF_RETURN_IF_ERROR(checkWritable());
     if (field < 0 || static_cast<size_t>(field) >= m_fields.size() || !isMemoType(m_fields[field].type))
         return Status(Code::InvalidArgument, path(), "not a memo field");
-    const FieldDef &f = m_fields[field];
+    const TableField &f = m_fields[field];
     if (m_dbtMemo)
         return Status(Code::Unsupported, m_memo.path(), "dBASE III memo files are read only");
     if (!m_memo.isOpen())

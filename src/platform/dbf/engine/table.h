@@ -38,7 +38,8 @@
 
 namespace dbf {
 
-struct FieldDef
+// A field of the table header (the key evaluator has its own, smaller dbf::FieldDef).
+struct TableField
 {
     std::string name; // as stored (create: up to 10 letters, digits, '_')
     char type = 'C';  // C N D L M (read also F I Y B T G W V Q 0)
@@ -104,9 +105,9 @@ public:
     static Result<std::unique_ptr<Table>> open(const std::string &path, const OpenOptions &options = {});
     // Creates an empty table (and its .fpt when a field is "M") with the given spelling.
     // Fails with InvalidArgument for a bad field list and when the file already exists.
-    static Status create(const std::string &path, std::vector<FieldDef> fields, const CreateOptions &options = {});
+    static Status create(const std::string &path, std::vector<TableField> fields, const CreateOptions &options = {});
     // Validates a field list as create() would and fills in the offsets.
-    static Status checkFields(std::vector<FieldDef> &fields, const std::string &path);
+    static Status checkFields(std::vector<TableField> &fields, const std::string &path);
 
     ~Table();
     Table(const Table &) = delete;
@@ -117,7 +118,7 @@ public:
 
     const std::string &path() const { return m_dbf.path(); }
     const std::string &memoPath() const { return m_memo.path(); }
-    const std::vector<FieldDef> &fields() const { return m_fields; }
+    const std::vector<TableField> &fields() const { return m_fields; }
     // Position of the first field of that name (compared without ASCII case), or -1.
     int fieldIndex(std::string_view name) const;
     uint32_t headerLength() const { return m_headerLength; }
@@ -210,7 +211,7 @@ private:
     File m_memo;
     std::unique_ptr<Locker> m_locker;
     std::unique_ptr<Locker> m_memoLocker;
-    std::vector<FieldDef> m_fields;
+    std::vector<TableField> m_fields;
     uint8_t m_version = 0;
     uint8_t m_flags = 0;
     uint8_t m_codePage = 0;
