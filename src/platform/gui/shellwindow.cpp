@@ -126,6 +126,10 @@ std::vector<WINDOW *> SHELLWINDOW::mdiChildren() const
 
 WINDOW *SHELLWINDOW::activeChild() const
 {
+    // The last one activated, as reported by the area or by activate() (offscreen there
+    // is no window activation to rely on).
+    if (WINDOW *w = gui::windowOf(m_lastActive); w && !w->isClosed() && m_lastActive->isVisible())
+        return w;
     QMdiSubWindow *sub = m_area->activeSubWindow();
     if (!sub)
         sub = m_area->currentSubWindow();
@@ -199,7 +203,7 @@ void SHELLWINDOW::rebuildMenuBar()
             QAction *a = list->addAction(QStringLiteral("&%1 %2").arg(n++).arg(w->CAPTION()));
             a->setCheckable(true);
             a->setChecked(w == activeChild());
-            QObject::connect(a, &QAction::triggered, list, [this, w] {
+            QObject::connect(a, &QAction::triggered, a, [this, w] {
                 if (gui::isLiveWindow(w))
                     activate(w);
             });

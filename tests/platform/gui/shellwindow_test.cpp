@@ -1,0 +1,313 @@
+// The MDI shell: menus from a menu resource and their dispatch, window list, tool bar,
+// status bar, MDI children with activation, sibling disabling and the Close item.
+#include "guitestwindows.h"
+
+#include "platform/gui/menu.h"
+#include "platform/gui/shellwindow.h"
+#include "platform/gui/windowclasses.h"
+#include "support/guifind.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using guitest::LoggingWindow;
+
+namespace {
+
+class TestShell : public SHELLWINDOW
+{
+public:
+    TestShell()
+    {
+        MENU(std::make_shared<::MENU>(guitest::testMenu("testshellmenu.json")));
+        ENABLESTATUSBAR();
+        ENABLETOOLBAR();
+    }
+    QString className() const override { return QStringLiteral("TESTSHELL"); }
+    const gui::HandlerTable &handlers() const override
+    {
+        static const gui::HandlerTable t(&SHELLWINDOW::classHandlers(), {
+            {"PSHTESTMITGLIED", gui::on(&TestShell::PSHTESTMITGLIED)},
+            {"FILEEXIT", gui::on(&TestShell::FILEEXIT)},
+        });
+        return t;
+    }
+    void PSHTESTMITGLIED()
+    {
+        log.push_back("PSHTESTMITGLIED");
+        opened = gui::open<LoggingWindow>(this);
+        opened->SHOW();
+    }
+    void FILEEXIT() { log.push_back("FILEEXIT(shell)"); }
+    void MENUCOMMAND(MENUCOMMANDEVENT &e) override
+    {
+        log.push_back("MENUCOMMAND(" + e.EVENTNAME().name() + "," + std::to_string(e.ITEMID()) + ")");
+    }
+    std::vector<std::string> log;
+    LoggingWindow *opened = nullptr;
+};
+
+// A child that answers FILEEXIT itself, as a form with its own menu does.
+class ExitingChild : public DATAWINDOW
+{
+public:
+    explicit ExitingChild(WINDOW *owner) : DATAWINDOW(owner) { CAPTION(QStringLiteral("Kind")); }
+    QString className() const override { return QStringLiteral("EXITINGCHILD"); }
+    const gui::HandlerTable &handlers() const override
+    {
+        static const gui::HandlerTable t(&DATAWINDOW::classHandlers(), {{"FILEEXIT", gui::on(&ExitingChild::FILEEXIT)}});
+        return t;
+    }
+    void FILEEXIT() { ++exits; }
+    int exits = 0;
+};
+
+class RefusingChild : public DATAWINDOW
+{
+public:
+    explicit RefusingChild(WINDOW *owner) : DATAWINDOW(owner) {}
+    bool QUERYCLOSE(EVENT &) override { return allow; }
+    void CLOSE(EVENT &) override { ++closes; }
+    bool allow = false;
+    int closes = 0;
+};
+
+QStringList titles(const QMenuBar *bar)
+{
+    QStringList out;
+    for (QAction *a : bar->actions())
+        out << a->text();
+    return out;
+}
+
+QAction *findAction(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->text() == text)
+            return a;
+        if (a->menu())
+            if (QAction *found = findAction(a->menu(), text))
+                return found;
+    }
+    return nullptr;
+}
+
+TEST(Menu, ReadsTheMenuResource)
+{
+    MENU menu(guitest::testMenu("testshellmenu.json"));
+    ASSERT_TRUE(menu.loadError().isEmpty()) << menu.loadError().toStdString();
+    ASSERT_EQ(menu.ITEMS().size(), 3u);
+    EXPECT_EQ(menu.NAMESYM(15168), rt::Symbol("PSHTESTMITGLIED"));
+    EXPECT_EQ(menu.HYPERLABEL(15168)->CAPTION(), QStringLiteral("&Aktive")) << "the label's caption has no accelerator text";
+    EXPECT_EQ(menu.HYPERLABEL(15167)->DESCRIPTION(), QStringLiteral("Daten der Mitglieder bearbeiten"));
+    EXPECT_EQ(menu.HYPERLABEL(15176)->HELPCONTEXT(), QStringLiteral("Gitter"));
+    EXPECT_TRUE(menu.ISCHECKED(15176));
+    EXPECT_FALSE(menu.ISENABLED(15177));
+    EXPECT_EQ(menu.item(15173), nullptr) << "separators are never registered";
+    EXPECT_EQ(menu.AUTOUPDATE(), 2);
+    EXPECT_EQ(menu.itemIdOf(rt::Symbol("fileexit")), 15174);
+    menu.REGISTERITEM(15174, std::make_shared<HYPERLABEL>(rt::Symbol("QUIT"), QStringLiteral("&Beenden")));
+    EXPECT_EQ(menu.NAMESYM(15174), rt::Symbol("QUIT"));
+    EXPECT_FALSE(MENU(QStringLiteral("GIBTESNICHT")).loadError().isEmpty());
+}
+
+TEST(ShellWindow, MenuBarShowsTheResourceWithAcceleratorsAndChecks)
+{
+    TestShell shell;
+    shell.SHOW();
+    QMenuBar *bar = shell.mainWindow()->menuBar();
+    EXPECT_EQ(titles(bar), QStringList({"&Datei", "&Optionen", "&Fenster"}));
+    QMenu *file = bar->actions()[0]->menu();
+    QAction *active = findAction(file, QStringLiteral("&Aktive\tStrg+M"));
+    ASSERT_NE(active, nullptr) << "tab and accelerator text kept";
+    EXPECT_EQ(active->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+    QAction *grid = findAction(bar->actions()[1]->menu(), QStringLiteral("&Gitter"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isChecked());
+    shell.MENU()->CHECKITEM(15176, false);
+    EXPECT_FALSE(grid->isChecked());
+    EXPECT_FALSE(findAction(bar->actions()[1]->menu(), QStringLiteral("&Gesperrt"))->isEnabled());
+    int separators = 0;
+    for (QAction *a : file->actions())
+        separators += a->isSeparator() ? 1 : 0;
+    EXPECT_EQ(separators, 1);
+}
+
+TEST(ShellWindow, DispatchGoesToMethodThenClassThenMenuCommand)
+{
+    TestShell shell;
+    shell.SHOW();
+    int made = 0;
+    gui::registerWindowClass(rt::Symbol("TESTKLASSE"), [&made](WINDOW *owner) -> WINDOW * {
+        ++made;
+        return gui::open<DATAWINDOW>(owner);
+    });
+    shell.dispatchMenuItem(shell.MENU(), 15168); // method of the shell
+    shell.dispatchMenuItem(shell.MENU(), 15169); // a window class
+    shell.dispatchMenuItem(shell.MENU(), 15176); // neither: MENUCOMMAND
+    shell.dispatchMenuItem(shell.MENU(), 15177); // disabled: nothing
+    const std::vector<std::string> expected = {"PSHTESTMITGLIED", "MENUCOMMAND(NICHTDA,15176)"};
+    EXPECT_EQ(shell.log, expected);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(shell.mdiChildren().size(), 2u);
+    // The active child answers before the shell.
+    auto *child = gui::open<ExitingChild>(&shell);
+    child->SHOW();
+    EXPECT_EQ(shell.activeChild(), child);
+    findAction(shell.mainWindow()->menuBar()->actions()[0]->menu(), QStringLiteral("&Beenden"))->trigger();
+    EXPECT_EQ(child->exits, 1);
+    EXPECT_EQ(shell.log.size(), 2u) << "the shell's FILEEXIT was not called";
+    shell.CLOSEALL();
+    QApplication::processEvents();
+    EXPECT_TRUE(shell.mdiChildren().empty());
+}
+
+TEST(ShellWindow, StatusBarShowsDescriptionsOfMenuItemsAndFocusedControls)
+{
+    TestShell shell;
+    shell.SHOW();
+    shell.mainWindow()->activateWindow();
+    QApplication::processEvents();
+    QMenu *file = shell.mainWindow()->menuBar()->actions()[0]->menu();
+    findAction(file, QStringLiteral("&Beenden"))->hover();
+    EXPECT_EQ(shell.STATUSBAR()->MESSAGE(), QStringLiteral("Arbeit mit dem Programm beenden"));
+    findAction(file, QStringLiteral("&Mitglieder"))->hover();
+    EXPECT_EQ(shell.STATUSBAR()->MESSAGE(), QStringLiteral("Daten der Mitglieder bearbeiten")) << "popups too";
+    auto *w = gui::open<LoggingWindow>(&shell);
+    w->SHOW();
+    QApplication::processEvents();
+    w->control(QStringLiteral("NAME"))->SETFOCUS();
+    QApplication::processEvents();
+    EXPECT_EQ(shell.STATUSBAR()->MESSAGE(), QStringLiteral("Nachname des Mitglieds"));
+    shell.STATUSBAR()->setClockSource([] { return QTime(9, 5); });
+    EXPECT_EQ(shell.STATUSBAR()->clockText(), QStringLiteral("09:05"));
+    EXPECT_EQ(shell.STATUSBAR()->keyboardText(), QStringLiteral("EINFG"));
+    w->ENDWINDOW();
+}
+
+TEST(ShellWindow, WindowListToolBarAndArrangement)
+{
+    TestShell shell;
+    shell.SHOW();
+    auto *a = gui::open<DATAWINDOW>(&shell);
+    a->CAPTION(QStringLiteral("Erstes"));
+    a->SHOW();
+    auto *b = gui::open<DATAWINDOW>(&shell);
+    b->CAPTION(QStringLiteral("Zweites"));
+    b->SHOW();
+    QMenu *windows = shell.mainWindow()->menuBar()->actions()[2]->menu();
+    emit windows->aboutToShow();
+    QStringList listed;
+    for (QAction *act : windows->actions())
+        if (act->isCheckable())
+            listed << act->text() + (act->isChecked() ? "*" : "");
+    EXPECT_EQ(listed, QStringList({"&1 Erstes", "&2 Zweites*"}));
+    findAction(windows, QStringLiteral("&1 Erstes"))->trigger();
+    EXPECT_EQ(shell.activeChild(), a);
+    emit windows->aboutToShow(); // the list is rebuilt, not doubled
+    int entries = 0;
+    for (QAction *act : windows->actions())
+        entries += act->isCheckable() ? 1 : 0;
+    EXPECT_EQ(entries, 2);
+
+    ASSERT_NE(shell.TOOLBAR(), nullptr);
+    EXPECT_EQ(shell.TOOLBAR()->buttonCount(), 2);
+    EXPECT_TRUE(shell.TOOLBAR()->click(15168));
+    EXPECT_EQ(shell.log.front(), "PSHTESTMITGLIED");
+    shell.CASCADE();
+    shell.TILE();
+    shell.ARRANGEICONS();
+    EXPECT_EQ(shell.mdiChildren().size(), 3u);
+}
+
+TEST(ShellWindow, ActivationReachesTheChildren)
+{
+    struct Child : DATAWINDOW
+    {
+        using DATAWINDOW::DATAWINDOW;
+        void ACTIVATE(EVENT &) override { log += "A"; }
+        void DEACTIVATE(EVENT &) override { log += "D"; }
+        std::string log;
+    };
+    TestShell shell;
+    shell.SHOW();
+    auto *a = gui::open<Child>(&shell);
+    a->SHOW();
+    auto *b = gui::open<Child>(&shell);
+    b->SHOW();
+    shell.activate(a);
+    EXPECT_EQ(a->log, "ADA");
+    EXPECT_EQ(b->log, "AD");
+}
+
+TEST(DataWindow, SiblingsDisabledWhileModalAndCloseItemGreyed)
+{
+    TestShell shell;
+    shell.SHOW();
+    auto *a = gui::open<DATAWINDOW>(&shell);
+    a->SHOW();
+    auto *modal = gui::open<DATAWINDOW>(&shell);
+    modal->SHOW();
+    modal->setSiblingsEnabled(false);
+    EXPECT_FALSE(a->subWindow()->isEnabled());
+    EXPECT_TRUE(modal->subWindow()->isEnabled());
+    modal->setSiblingsEnabled(true);
+    EXPECT_TRUE(a->subWindow()->isEnabled());
+
+    modal->setCloseEnabled(false);
+    const auto actions = modal->subWindow()->systemMenu()->actions();
+    EXPECT_FALSE(actions.last()->isEnabled()) << "Close of the system menu is greyed";
+    modal->subWindow()->close();
+    EXPECT_FALSE(modal->isClosed()) << "the close box is refused while greyed";
+    modal->setCloseEnabled(true);
+    EXPECT_TRUE(actions.last()->isEnabled());
+    modal->subWindow()->close();
+    EXPECT_TRUE(modal->isClosed());
+}
+
+TEST(DataWindow, CloseSequenceAndLifetime)
+{
+    TestShell shell;
+    shell.SHOW();
+    QApplication::processEvents();
+    const int before = gui::keptWindowCount();
+    auto *w = gui::open<RefusingChild>(&shell);
+    w->SHOW();
+    EXPECT_FALSE(w->ENDWINDOW()) << "QUERYCLOSE refused";
+    EXPECT_EQ(w->closes, 0);
+    w->allow = true;
+    EXPECT_TRUE(w->ENDWINDOW());
+    EXPECT_EQ(w->closes, 1);
+    EXPECT_FALSE(w->subWindow()->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(gui::keptWindowCount(), before) << "a closed window is deleted";
+    EXPECT_TRUE(shell.mdiChildren().empty());
+}
+
+TEST(DataWindow, SubFormTakesTheSlotOfItsOwner)
+{
+    LoggingWindow owner;
+    const QRect slot = owner.controlById(110)->widget()->geometry();
+    DATAWINDOW sub(&owner, QString(), 110);
+    EXPECT_TRUE(sub.isSubForm());
+    EXPECT_EQ(sub.surface()->geometry(), slot);
+    EXPECT_FALSE(owner.controlById(110)->ISVISIBLE());
+    ASSERT_EQ(owner.SUBFORMS().size(), 1u);
+    EXPECT_EQ(owner.SUBFORMS()[0], &sub);
+}
+
+TEST(GetShell, WalksTheOwnerChainWithoutTheWindowItself)
+{
+    TestShell shell;
+    DATAWINDOW child(&shell);
+    DATAWINDOW grandChild(&child);
+    EXPECT_EQ(gui::getShell(&grandChild), &shell);
+    EXPECT_EQ(gui::getShell(&child), &shell);
+    EXPECT_EQ(gui::getShell(&shell), nullptr);
+}
+
+} // namespace
