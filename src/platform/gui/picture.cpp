@@ -324,6 +324,7 @@ bool FORMATTEDSTRING::acceptChar(QChar templateChar, QChar c, QChar *stored) con
 
 bool FORMATTEDSTRING::PUTCHAR(QChar c, int position)
 {
+    m_lastPut = position;
     if (!ISEDITPOS(position))
         return false;
     QChar stored;
@@ -347,11 +348,21 @@ bool FORMATTEDSTRING::PUTCHAR(QChar c, int position)
         m_text[position] = stored;
         return true;
     }
-    // Insert: the section moves right; a character that would fall off refuses the key.
+    // Insert: the section moves right and its last character falls off, as in any xBase
+    // get. A number's integer part never drops a digit: with room on its left the
+    // characters before the caret move left instead, else the key is refused.
     const std::vector<int> section = sectionPositions(position);
-    if (m_text[section.back()] != u' ')
-        return false;
     const auto at = std::find(section.begin(), section.end(), position) - section.begin();
+    const bool integerPart = m_type == u'N' && (m_pointIndex < 0 || position < m_pointIndex);
+    if (integerPart && m_text[section.back()] != u' ') {
+        if (at == 0 || m_text[section.front()] != u' ')
+            return false;
+        for (qsizetype i = 0; i + 1 < at; ++i)
+            m_text[section[i]] = m_text[section[i + 1]];
+        m_text[section[at - 1]] = stored;
+        m_lastPut = section[at - 1];
+        return true;
+    }
     for (auto i = qsizetype(section.size()) - 1; i > at; --i)
         m_text[section[i]] = m_text[section[i - 1]];
     m_text[position] = stored;
@@ -495,7 +506,7 @@ bool FORMATTEDSTRING::typeOne(QChar c)
         return false;
     fixSeparators();
     UPDATEEDITOWNER();
-    moveCaret(hasTemplate() ? NEXTEDITPOS(position) : position + 1);
+    moveCaret(hasTemplate() ? NEXTEDITPOS(m_lastPut) : m_lastPut + 1);
     return true;
 }
 

@@ -168,10 +168,12 @@ public:
     int FIRSTEDITPOS() const;
     int LASTEDITPOS() const;
 
-    // Stores c at an edit position (overwriting or inserting by the mode, converted by the
-    // template: "!" upper case, "L" takes T F Y N J, "Y" takes J Y N and keeps J or N).
-    // A blank fits everywhere.
-    // Returns false and changes nothing when c does not fit or an insert has no room.
+    // Stores c at an edit position, converted by the template ("!" upper case, "L" takes
+    // T F Y N J, "Y" takes J Y N and keeps J or N); a blank fits everywhere. Overwriting
+    // replaces the character there; inserting moves the section right and drops its last
+    // character, but a number's integer part moves left into its leading blanks instead
+    // and never drops a digit. Returns false and changes nothing when c does not fit or a
+    // number has no room.
     bool PUTCHAR(QChar c, int position);
     // Removes the character at an edit position: the characters right of it in the same
     // section move left (shiftFromLeft: those left of it move right) and a blank fills the
@@ -247,6 +249,7 @@ private:
     bool m_insertToggle = false;
     int m_scrollMode = 0;
     int m_maxLength = 0;
+    int m_lastPut = 0; // where PUTCHAR stored its character
     PictureSeparators m_seps;
     PictureSeparators m_shown; // m_seps, or comma and point by "@E" in numbers
     QString m_text;
