@@ -338,7 +338,7 @@ bool ARRAYSERVER::APPEND()
         return false;
     COMMIT();
     m_buffer = std::make_shared<rt::Array>(m_defaults);
-    m_rows->push_back(rt::Value(m_buffer));
+    m_rows->emplace_back(m_buffer);
     m_deleted.push_back(false);
     ++m_count;
     m_recno = m_count;

@@ -1,0 +1,5 @@
+#include "data/tasklist.h"
+
+#include "data/tablecatalogue.h"
+
+TASKLIST::TASKLIST() { openTable(data::tableInfo("TASKLIST")); }
