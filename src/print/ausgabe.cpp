@@ -1,5 +1,6 @@
 #include "print/ausgabe.h"
 
+#include "platform/gui/window.h"
 #include "platform/printing/userinterface.h"
 #include "print/mdidruckvorschau.h"
 
@@ -43,6 +44,10 @@ AUSGABE::AUSGABE() = default;
 
 AUSGABE::~AUSGABE()
 {
+    // A job that never reached DOC_VERARBEITEN (cancelled by an error) still gives the
+    // normal pointer back.
+    if (m_waitCursor)
+        opl::NormalCursor();
     // The automatic end: base behaviour only, the derived parts are gone.
     if (m_started && !m_ended) {
         m_ended = true;
@@ -61,6 +66,10 @@ AUSGABE &AUSGABE::INIT(const QString &name)
 
 AUSGABE &AUSGABE::AXIT()
 {
+    if (m_waitCursor) {
+        opl::NormalCursor();
+        m_waitCursor = false;
+    }
     if (m_started && !m_ended) {
         m_ended = true;
         DOC_END_DRUCK();
@@ -141,6 +150,7 @@ int AUSGABE::DOC_ENDE_BEHANDLUNG()
 {
     const int code = DOC_LOESCHE_TREIBER();
     opl::NormalCursor();
+    m_waitCursor = false;
     return code;
 }
 
@@ -320,7 +330,7 @@ int AUSGABE::WAEHLE_STIFT(unsigned style, int width)
     return guarded([&] { return opl::SelectPen(m_iDocHandle, style, width); });
 }
 
-MDIDRUCKVORSCHAU *AUSGABE::DOC_VORSCHAU(QWidget *owner)
+MDIDRUCKVORSCHAU *AUSGABE::DOC_VORSCHAU(WINDOW *owner)
 {
     // A broken document is not shown: its pages stopped at the error.
     if (m_lDruckfehler || m_ended)
@@ -330,17 +340,17 @@ MDIDRUCKVORSCHAU *AUSGABE::DOC_VORSCHAU(QWidget *owner)
         qWarning("AUSGABE::DOC_VORSCHAU: the document is not held by a shared_ptr; no preview");
         return nullptr;
     }
-    return new MDIDRUCKVORSCHAU(owner, std::move(self));
+    return gui::open<MDIDRUCKVORSCHAU>(owner, std::move(self));
 }
 
-int AUSGABE::DOC_DRUCKEN(const QString &pages, int copies, QWidget *owner)
+int AUSGABE::DOC_DRUCKEN(const QString &pages, int copies, WINDOW *owner)
 {
     // After a library error nothing is printed, and the caller learns that.
     if (m_lDruckfehler)
         return m_firstError;
     int code = 0;
     if (ONDRUCKEN(pages, copies)) {
-        code = opl::Print(m_iDocHandle, pages, copies, owner);
+        code = opl::Print(m_iDocHandle, pages, copies, owner ? owner->widget() : nullptr);
         if (code == opl::kErrorCancelled) {
             ONDRUCKCANCEL();
             code = 0;
@@ -351,13 +361,13 @@ int AUSGABE::DOC_DRUCKEN(const QString &pages, int copies, QWidget *owner)
     return DRUCKFEHLERAUSWERTUNG(code);
 }
 
-int AUSGABE::DOC_DRUCKEN_DATEI(const QString &file, const QString &pages, int copies, QWidget *owner)
+int AUSGABE::DOC_DRUCKEN_DATEI(const QString &file, const QString &pages, int copies, WINDOW *owner)
 {
     if (m_lDruckfehler)
         return m_firstError;
     int code = 0;
     if (ONDRUCKEN(pages, copies)) {
-        code = opl::PrintToFile(m_iDocHandle, file, pages, copies, owner);
+        code = opl::PrintToFile(m_iDocHandle, file, pages, copies, owner ? owner->widget() : nullptr);
         if (code == opl::kErrorCancelled) {
             ONDRUCKCANCEL();
             code = 0;
@@ -368,10 +378,10 @@ int AUSGABE::DOC_DRUCKEN_DATEI(const QString &file, const QString &pages, int co
     return DRUCKFEHLERAUSWERTUNG(code);
 }
 
-bool AUSGABE::DOC_DRUCKER_DIALOG(QWidget *owner, unsigned flags, QWidget *previewHandle)
+bool AUSGABE::DOC_DRUCKER_DIALOG(WINDOW *owner, unsigned flags, QWidget *previewHandle)
 {
     opl::PrintDialogRecord record;
-    record.owner = owner;
+    record.owner = owner ? owner->widget() : nullptr;
     record.document = DOCUMENT_HANDLE();
     record.preview = previewHandle;
     record.output = m_iSetOutput;
@@ -386,6 +396,7 @@ bool AUSGABE::DOC_DRUCKER_DIALOG(QWidget *owner, unsigned flags, QWidget *previe
         return false;
     m_lDialogOk = true;
     opl::WaitingCursor();
+    m_waitCursor = true;
     m_iOutput = record.output;
     m_iCopies = record.copies;
     m_cSeiten = record.pageSelection;

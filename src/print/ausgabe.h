@@ -21,6 +21,7 @@
 
 class QWidget;
 class MDIDRUCKVORSCHAU;
+class WINDOW;
 
 // A text of the form with live page placeholders.
 struct Formtext
@@ -110,10 +111,10 @@ public:
                                       unsigned pitchAndFamily, const QString &face);
     virtual int WAEHLE_STIFT(unsigned style, int width);
     // Opens the preview on this document; null on a broken document (no window opens).
-    virtual MDIDRUCKVORSCHAU *DOC_VORSCHAU(QWidget *owner);
-    virtual int DOC_DRUCKEN(const QString &pages, int copies, QWidget *owner);
-    virtual int DOC_DRUCKEN_DATEI(const QString &file, const QString &pages, int copies, QWidget *owner);
-    virtual bool DOC_DRUCKER_DIALOG(QWidget *owner, unsigned flags, QWidget *previewHandle);
+    virtual MDIDRUCKVORSCHAU *DOC_VORSCHAU(WINDOW *owner);
+    virtual int DOC_DRUCKEN(const QString &pages, int copies, WINDOW *owner);
+    virtual int DOC_DRUCKEN_DATEI(const QString &file, const QString &pages, int copies, WINDOW *owner);
+    virtual bool DOC_DRUCKER_DIALOG(WINDOW *owner, unsigned flags, QWidget *previewHandle);
     // True when an output was chosen and neither a form error nor a library error stands.
     virtual bool DOC_DRUCKEN_TRUE();
     // End handling, then the chosen output; false when nothing was output or it failed.
@@ -129,7 +130,7 @@ public:
     int IDOCHANDLE() const { return m_iDocHandle; }
     bool LDOCFEHLER() const { return m_lDocFehler; }
     bool LDIALOGOK() const { return m_lDialogOk; }
-    QWidget *OOWNER() const { return m_oOwner; }
+    WINDOW *OOWNER() const { return m_oOwner; }
     int IOUTPUT() const { return m_iOutput; }
     int ICOPIES() const { return m_iCopies; }
     QString CSEITEN() const { return m_cSeiten; }
@@ -151,7 +152,7 @@ private:
     QString m_cDokumentname;
     bool m_lDocFehler = false;
     bool m_lDialogOk = false;
-    QWidget *m_oOwner = nullptr;
+    WINDOW *m_oOwner = nullptr;
     int m_iOutput = 0;
     int m_iCopies = 0;
     QString m_cSeiten;
@@ -160,6 +161,7 @@ private:
     int m_iSetOutput = 1;
     int m_firstError = 0; // the code that set the library-error flag
     bool m_started = false;
+    bool m_waitCursor = false; // set by a confirmed dialog until the end handling
     bool m_ended = false;
 };
 

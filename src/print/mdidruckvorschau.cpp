@@ -1,45 +1,64 @@
 #include "print/mdidruckvorschau.h"
 
+#include "platform/gui/graphics.h"
 #include "platform/printing/opl.h"
 #include "platform/printing/preview.h"
 #include "print/ausgabe.h"
 
-#include <QCloseEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QEvent>
+
+#include <functional>
 
 namespace {
 
-// The shell's MDI area: the owner itself, one inside it, or one around it.
-QMdiArea *mdiAreaOf(QWidget *owner)
+// The preview lives in the shell's MDI area also when the job's owner is a window in it.
+WINDOW *frameOwner(WINDOW *owner)
 {
-    for (QWidget *w = owner; w; w = w->parentWidget()) {
-        if (auto *area = qobject_cast<QMdiArea *>(w))
-            return area;
-        if (auto *area = w->findChild<QMdiArea *>())
-            return area;
+    if (dynamic_cast<SHELLWINDOW *>(owner))
+        return owner;
+    if (SHELLWINDOW *shell = owner ? gui::getShell(owner) : nullptr)
+        return shell;
+    return owner;
+}
+
+// The frame's resize reaches RESIZE before the client area has its new size; the client
+// area's own resize lays the controls out again.
+class ClientResize : public QObject
+{
+public:
+    ClientResize(QObject *parent, std::function<void()> onResize) : QObject(parent), m_onResize(std::move(onResize)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize)
+            m_onResize();
+        return false;
     }
-    return nullptr;
+
+private:
+    std::function<void()> m_onResize;
+};
+
+template <class T> T *libraryControl(const char *className, QWidget *parent)
+{
+    return qobject_cast<T *>(opl::createPreviewControl(QString::fromLatin1(className), parent));
 }
 
 } // namespace
 
-MDIDRUCKVORSCHAU::MDIDRUCKVORSCHAU(QWidget *owner, std::shared_ptr<AUSGABE> document,
-                                   std::optional<Qt::WindowStates> showState)
-    : QWidget(nullptr), m_document(std::move(document)), m_owner(owner)
+MDIDRUCKVORSCHAU::MDIDRUCKVORSCHAU(WINDOW *owner, std::shared_ptr<AUSGABE> document, std::optional<int> showState)
+    : CHILDAPPWINDOW(frameOwner(owner)), m_document(std::move(document)), m_owner(owner)
 {
-    setObjectName(QStringLiteral("MDIDRUCKVORSCHAU"));
-    setWindowTitle(QStringLiteral("Druckvorschau: ") + (m_document ? m_document->DOKUMENTNAME() : QString()));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    CAPTION(QStringLiteral("Druckvorschau: ") + (m_document ? m_document->DOKUMENTNAME() : QString()));
+    BACKGROUND(std::make_shared<BRUSH>(COLOR(192, 192, 192)));
+    QWidget *client = surface();
 
     // A control whose class is not registered stays null and is skipped from then on.
-    m_toolbar = qobject_cast<opl::PreviewToolbar *>(opl::createPreviewControl(QStringLiteral("OPLToolbar"), this));
+    m_toolbar = libraryControl<opl::PreviewToolbar>("OPLToolbar", client);
     if (m_toolbar)
         m_toolbar->setGeometry(0, 0, 1000, 30);
-    m_view = qobject_cast<opl::PreviewView *>(opl::createPreviewControl(QStringLiteral("OPLPreview"), this));
+    m_view = libraryControl<opl::PreviewView>("OPLPreview", client);
     if (m_view) {
         m_view->setGeometry(0, 30, 1000, 800);
         m_view->setFrameShape(QFrame::Box);
@@ -50,10 +69,10 @@ MDIDRUCKVORSCHAU::MDIDRUCKVORSCHAU(QWidget *owner, std::shared_ptr<AUSGABE> docu
         m_toolbar->attachView(m_view);
     if (m_view)
         m_view->attachToolbar(m_toolbar);
-    m_hRuler = qobject_cast<opl::PreviewRuler *>(opl::createPreviewControl(QStringLiteral("OPLPreviewLineal"), this));
+    m_hRuler = libraryControl<opl::PreviewRuler>("OPLPreviewLineal", client);
     if (m_hRuler)
         m_hRuler->setGeometry(25, 30, 1000, 25);
-    m_vRuler = qobject_cast<opl::PreviewRuler *>(opl::createPreviewControl(QStringLiteral("OPLPreviewLineal"), this));
+    m_vRuler = libraryControl<opl::PreviewRuler>("OPLPreviewLineal", client);
     if (m_vRuler)
         m_vRuler->setGeometry(0, 30, 25, 1000);
     if (m_view) {
@@ -61,37 +80,36 @@ MDIDRUCKVORSCHAU::MDIDRUCKVORSCHAU(QWidget *owner, std::shared_ptr<AUSGABE> docu
         m_view->attachRuler(1, m_hRuler);
     }
     if (m_toolbar) {
-        connect(m_toolbar, &opl::PreviewToolbar::closeRequested, this, &MDIDRUCKVORSCHAU::ENDWINDOW);
-        connect(m_toolbar, &opl::PreviewToolbar::printRequested, this, [this] { DRUCKEN(); });
+        QObject::connect(m_toolbar, &opl::PreviewToolbar::closeRequested, m_toolbar, [this] { ENDWINDOW(); });
+        QObject::connect(m_toolbar, &opl::PreviewToolbar::printRequested, m_toolbar, [this] { DRUCKEN(); });
     }
+    client->installEventFilter(new ClientResize(client, [this] { MOVEWINDOW(); }));
+    if (widget())
+        widget()->resize(900, 700);
     MOVEWINDOW();
-
-    if (QMdiArea *area = mdiAreaOf(owner)) {
-        QMdiSubWindow *sub = area->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(900, 700);
-        if (showState)
-            sub->setWindowState(*showState);
-        sub->show();
-    } else {
-        setAttribute(Qt::WA_DeleteOnClose);
-        resize(900, 700);
-        if (showState)
-            setWindowState(*showState);
-        show();
-    }
+    if (showState)
+        SHOW(*showState);
+    else
+        SHOW();
 }
 
-MDIDRUCKVORSCHAU::~MDIDRUCKVORSCHAU()
+MDIDRUCKVORSCHAU::~MDIDRUCKVORSCHAU() { endDocument(); }
+
+void MDIDRUCKVORSCHAU::endDocument()
 {
-    if (m_document)
+    if (m_document) {
         m_document->AXIT();
+        m_document.reset();
+    }
 }
 
 MDIDRUCKVORSCHAU &MDIDRUCKVORSCHAU::MOVEWINDOW()
 {
-    const int w = width();
-    const int h = height();
+    const QWidget *client = surface();
+    if (!client)
+        return *this;
+    const int w = client->width();
+    const int h = client->height();
     // Sizes go to the controls as computed, also when the window is very small.
     if (m_toolbar)
         m_toolbar->setGeometry(0, 0, w, 30);
@@ -104,27 +122,16 @@ MDIDRUCKVORSCHAU &MDIDRUCKVORSCHAU::MOVEWINDOW()
     return *this;
 }
 
-void MDIDRUCKVORSCHAU::resizeEvent(QResizeEvent *event)
+void MDIDRUCKVORSCHAU::RESIZE(EVENT &event)
 {
-    QWidget::resizeEvent(event);
+    CHILDAPPWINDOW::RESIZE(event);
     MOVEWINDOW();
 }
 
-void MDIDRUCKVORSCHAU::closeEvent(QCloseEvent *event)
+void MDIDRUCKVORSCHAU::CLOSE(EVENT &event)
 {
-    if (m_document) {
-        m_document->AXIT();
-        m_document.reset();
-    }
-    QWidget::closeEvent(event);
-}
-
-void MDIDRUCKVORSCHAU::ENDWINDOW()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    endDocument();
+    CHILDAPPWINDOW::CLOSE(event);
 }
 
 bool MDIDRUCKVORSCHAU::DRUCKEN()
@@ -132,7 +139,7 @@ bool MDIDRUCKVORSCHAU::DRUCKEN()
     if (!m_document)
         return false;
     opl::PrintDialogRecord record;
-    record.owner = this;
+    record.owner = widget();
     record.document = m_document->DOCUMENT_HANDLE();
     record.preview = m_view;
     record.output = opl::kOutputPrinter;

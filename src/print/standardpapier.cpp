@@ -1,6 +1,6 @@
 #include "print/standardpapier.h"
 
-STANDARDPAPIER &STANDARDPAPIER::INIT(const QString &name, QWidget *owner, std::optional<int> flags)
+STANDARDPAPIER &STANDARDPAPIER::INIT(const QString &name, WINDOW *owner, std::optional<int> flags)
 {
     m_cFehlertext.clear();
     m_iFehlernummer = 0;

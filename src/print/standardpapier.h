@@ -22,7 +22,7 @@ public:
 
     // Runs the job. Without owner (null) there is no dialog: the document is laid out but
     // has no output. flags nullopt offers the dialog 1023.
-    virtual STANDARDPAPIER &INIT(const QString &name, QWidget *owner = nullptr,
+    virtual STANDARDPAPIER &INIT(const QString &name, WINDOW *owner = nullptr,
                                  std::optional<int> flags = std::nullopt);
 
     bool ONERROR(int code, const QString &text) override;
@@ -60,7 +60,7 @@ inline constexpr int kDruckdialogOptionen = 1023;
 // Creates a print form and runs its job; extra arguments go to the form's constructor
 // (fields the DEFINIERE methods need must be set there, before the layout runs).
 template <class Form, class... Args>
-std::shared_ptr<Form> erstelleDruckform(const QString &title, QWidget *owner, std::optional<int> flags,
+std::shared_ptr<Form> erstelleDruckform(const QString &title, WINDOW *owner, std::optional<int> flags,
                                         Args &&...formArgs)
 {
     auto form = std::make_shared<Form>(std::forward<Args>(formArgs)...);
@@ -70,7 +70,7 @@ std::shared_ptr<Form> erstelleDruckform(const QString &title, QWidget *owner, st
 
 // What the report windows do: create the form, and when an output was chosen, output it.
 // True when something was printed, written or previewed.
-template <class Form, class... Args> bool druckeFormular(const QString &title, QWidget *owner, Args &&...formArgs)
+template <class Form, class... Args> bool druckeFormular(const QString &title, WINDOW *owner, Args &&...formArgs)
 {
     auto form = erstelleDruckform<Form>(title, owner, kDruckdialogOptionen, std::forward<Args>(formArgs)...);
     return form->DOC_DRUCKEN_TRUE() && form->DOC_VERARBEITEN();

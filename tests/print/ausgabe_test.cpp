@@ -1,4 +1,5 @@
 // The print document: text rules, the error rule, the print dialog and the outputs.
+#include "platform/gui/shellwindow.h"
 #include "platform/printing/document.h"
 #include "platform/printing/printtesting.h"
 #include "platform/printing/recorder.h"
@@ -8,7 +9,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -126,13 +126,13 @@ TEST(Ausgabe, DocumentThatCannotBeCreatedIsReportedAtOnce)
 TEST(Ausgabe, DialogRecordAndTakeOver)
 {
     UiGuard ui;
-    QWidget owner;
+    SHELLWINDOW owner;
     auto doc = document();
     ui->dialogReplies.push_back({1, opl::kOutputFile, 3, {}, QStringLiteral("/tmp/x.pdf"), {}});
     ASSERT_TRUE(doc->DOC_DRUCKER_DIALOG(&owner, 1023, nullptr));
     ASSERT_EQ(ui->dialogRecords.size(), 1u);
     const opl::PrintDialogRecord &r = ui->dialogRecords[0];
-    EXPECT_EQ(r.owner, &owner);
+    EXPECT_EQ(r.owner, owner.widget());
     EXPECT_EQ(r.document, doc->DOCUMENT_HANDLE());
     EXPECT_EQ(r.preview, nullptr);
     EXPECT_EQ(r.output, 1);
@@ -152,7 +152,7 @@ TEST(Ausgabe, DialogRecordAndTakeOver)
 TEST(Ausgabe, ReadyTest)
 {
     UiGuard ui;
-    QWidget owner;
+    SHELLWINDOW owner;
     struct Case
     {
         const char *what;
@@ -177,7 +177,7 @@ TEST(Ausgabe, ReadyTest)
 TEST(Ausgabe, CancelledDialogKeepsNothing)
 {
     UiGuard ui;
-    QWidget owner;
+    SHELLWINDOW owner;
     auto doc = document();
     ui->dialogReplies.push_back(printtest::cancelled());
     EXPECT_FALSE(doc->DOC_DRUCKER_DIALOG(&owner, 1023, nullptr));
@@ -190,7 +190,7 @@ TEST(Ausgabe, CancelledDialogKeepsNothing)
 TEST(Ausgabe, PrintingFailuresAreReported)
 {
     UiGuard ui;
-    QWidget owner;
+    SHELLWINDOW owner;
     QTemporaryDir dir;
     struct Case
     {

@@ -5,7 +5,6 @@
 #include "print/mdidruckvorschau.h"
 #include "testforms.h"
 
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -21,18 +20,13 @@ namespace {
 
 struct Shell
 {
-    QMainWindow window;
-    QMdiArea *area = new QMdiArea;
-    Shell()
-    {
-        window.setCentralWidget(area);
-        window.resize(1200, 900);
-        window.show();
-    }
+    SHELLWINDOW window;
+    Shell() { window.SHOW(); }
+    ~Shell() { closePreviews(window); }
 };
 
 // A confirmed preview of a list with `rows` rows; returns the window.
-MDIDRUCKVORSCHAU *openPreview(UiGuard &ui, QWidget *owner, int rows, int &handle,
+MDIDRUCKVORSCHAU *openPreview(UiGuard &ui, SHELLWINDOW *owner, int rows, int &handle,
                               const QString &title = QStringLiteral("Mitgliederliste"))
 {
     opl::RegisterOPLPreview(0);
@@ -42,11 +36,8 @@ MDIDRUCKVORSCHAU *openPreview(UiGuard &ui, QWidget *owner, int rows, int &handle
     EXPECT_TRUE(form->DOC_DRUCKEN_TRUE());
     EXPECT_TRUE(form->DOC_VERARBEITEN());
     EXPECT_FALSE(form->DOC_VERARBEITEN());
-    for (QMdiArea *area : owner->findChildren<QMdiArea *>())
-        for (QMdiSubWindow *sub : area->subWindowList())
-            if (auto *p = qobject_cast<MDIDRUCKVORSCHAU *>(sub->widget()))
-                return p;
-    return nullptr;
+    const auto previews = previewsOf(*owner);
+    return previews.empty() ? nullptr : previews.back();
 }
 
 } // namespace
@@ -58,12 +49,15 @@ TEST(Druckvorschau, OpensAsMdiChildAndEndsTheDocumentOnClose)
     int handle = 0;
     MDIDRUCKVORSCHAU *preview = openPreview(ui, &shell.window, 100, handle);
     ASSERT_TRUE(preview);
-    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Druckvorschau: Mitgliederliste"));
+    EXPECT_EQ(preview->CAPTION(), QStringLiteral("Druckvorschau: Mitgliederliste"));
     ASSERT_TRUE(preview->pageView());
     EXPECT_EQ(preview->pageView()->pageCount(), 3);
     // The form object lives on in the preview after the creator let it go.
     ASSERT_NE(opl::document(handle), nullptr);
-    EXPECT_EQ(preview->owner(), &shell.window);
+    EXPECT_EQ(preview->jobOwner(), &shell.window);
+    EXPECT_EQ(preview->OWNER(), &shell.window);
+    ASSERT_TRUE(preview->subWindow());
+    EXPECT_EQ(preview->subWindow()->mdiArea(), shell.window.mdiArea());
 
     EXPECT_TRUE(preview->LETZTESEITE());
     EXPECT_EQ(preview->pageView()->currentPage(), 3);
@@ -80,9 +74,9 @@ TEST(Druckvorschau, OpensAsMdiChildAndEndsTheDocumentOnClose)
 
     // The toolbar's close button closes the window and ends the document once.
     preview->toolbar()->findChild<QToolButton *>(QStringLiteral("schliessen"))->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(opl::document(handle), nullptr);
-    EXPECT_TRUE(shell.area->subWindowList().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(previewsOf(shell.window).empty());
     EXPECT_TRUE(ui->errorBoxes.isEmpty());
 }
 
@@ -93,16 +87,17 @@ TEST(Druckvorschau, LaysOutItsControls)
     int handle = 0;
     MDIDRUCKVORSCHAU *preview = openPreview(ui, &shell.window, 3, handle, QString());
     ASSERT_TRUE(preview);
-    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Druckvorschau: "));
-    preview->resize(800, 600);
-    preview->MOVEWINDOW();
-    const int w = preview->width(), h = preview->height();
+    EXPECT_EQ(preview->CAPTION(), QStringLiteral("Druckvorschau: "));
+    preview->widget()->resize(800, 600);
+    QCoreApplication::processEvents();
+    const int w = preview->surface()->width(), h = preview->surface()->height();
+    EXPECT_GT(w, 700);
     EXPECT_EQ(preview->toolbar()->geometry(), QRect(0, 0, w, 30));
     EXPECT_EQ(preview->pageView()->geometry(), QRect(25, 55, w - 25, h - 55));
     EXPECT_EQ(preview->horizontalRuler()->geometry(), QRect(24, 30, w - 24, 25));
     EXPECT_EQ(preview->verticalRuler()->geometry(), QRect(0, 54, 25, h - 54));
-    EXPECT_EQ(preview->palette().color(QPalette::Window), QColor(192, 192, 192));
-    preview->close();
+    EXPECT_EQ(preview->surface()->palette().color(QPalette::Window), QColor(192, 192, 192));
+    preview->ENDWINDOW();
 }
 
 TEST(Druckvorschau, PrintsFromThePreviewThroughTheDialog)
@@ -121,7 +116,7 @@ TEST(Druckvorschau, PrintsFromThePreviewThroughTheDialog)
     ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, QStringLiteral("2"), file));
     preview->toolbar()->findChild<QToolButton *>(QStringLiteral("drucken"))->click();
     const opl::PrintDialogRecord &r = ui->dialogRecords.back();
-    EXPECT_EQ(r.owner, preview);
+    EXPECT_EQ(r.owner, preview->widget());
     EXPECT_EQ(r.preview, preview->pageView());
     EXPECT_EQ(r.document, handle);
     EXPECT_EQ(r.flags1, 1021u);
@@ -133,8 +128,8 @@ TEST(Druckvorschau, PrintsFromThePreviewThroughTheDialog)
     // Preview chosen in the preview's own dialog does nothing but still counts as done.
     ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPreview));
     EXPECT_TRUE(preview->DRUCKEN());
-    preview->close();
-    preview->close();
+    EXPECT_TRUE(preview->ENDWINDOW());
+    EXPECT_TRUE(preview->ENDWINDOW()); // a second close sends nothing more
     EXPECT_EQ(opl::document(handle), nullptr);
 }
 
@@ -148,7 +143,7 @@ TEST(Druckvorschau, BrokenDocumentOpensNoPreview)
     auto form = erstelleDruckform<TestListe>(QStringLiteral("Kaputt"), &shell.window, 1023, testRows(5));
     EXPECT_EQ(ui->errorBoxes.size(), 1);
     EXPECT_FALSE(form->DOC_VERARBEITEN());
-    EXPECT_TRUE(shell.area->subWindowList().isEmpty());
+    EXPECT_TRUE(previewsOf(shell.window).empty());
 }
 
 TEST(Druckvorschau, WithoutRegisteredClassesTheWindowHasNoControls)
@@ -157,12 +152,12 @@ TEST(Druckvorschau, WithoutRegisteredClassesTheWindowHasNoControls)
     Shell shell;
     opl::UnregisterOPLPreview(0);
     auto form = erstelleDruckform<TestListe>(QStringLiteral("Ohne"), nullptr, 1023, testRows(2));
-    auto *preview = new MDIDRUCKVORSCHAU(&shell.window, form);
+    auto *preview = gui::open<MDIDRUCKVORSCHAU>(&shell.window, form);
     EXPECT_EQ(preview->pageView(), nullptr);
     EXPECT_EQ(preview->toolbar(), nullptr);
     EXPECT_TRUE(preview->ERSTESEITE());
-    preview->resize(10, 10);
+    preview->widget()->resize(10, 10);
     preview->MOVEWINDOW();
-    preview->close();
+    preview->ENDWINDOW();
     opl::RegisterOPLPreview(0);
 }

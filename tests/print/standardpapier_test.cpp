@@ -1,5 +1,6 @@
 // The print-form base: the job in INIT, the page events, form errors, and a list form
 // written to PDF and read back.
+#include "platform/gui/shellwindow.h"
 #include "platform/printing/printtesting.h"
 #include "platform/printing/recorder.h"
 #include "print/briefkopf.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <QApplication>
 
@@ -20,7 +20,7 @@ using printtest::UiGuard;
 TEST(Standardpapier, JobRunsTheHooksInOrder)
 {
     UiGuard ui;
-    QWidget owner;
+    SHELLWINDOW owner;
     auto form = std::make_shared<HookForm>();
     form->seiten = [](HookForm &f) {
         f.SEITE_NEUE_SEITE();
@@ -37,9 +37,7 @@ TEST(Standardpapier, JobRunsTheHooksInOrder)
     EXPECT_EQ(form->log, (QStringList{"ONENDSEITE 2 TRUE", "ONENDDOKUMENT"}));
     // A second processing outputs nothing.
     EXPECT_FALSE(form->DOC_VERARBEITEN());
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("MDIDRUCKVORSCHAU"))
-            w->close();
+    closePreviews(owner);
 }
 
 TEST(Standardpapier, NoOwnerLaysOutWithoutOutput)
@@ -57,7 +55,7 @@ TEST(Standardpapier, NoOwnerLaysOutWithoutOutput)
 TEST(Standardpapier, CancelledDialogProducesNothing)
 {
     UiGuard ui;
-    QWidget owner;
+    SHELLWINDOW owner;
     QTemporaryDir dir;
     ui->dialogReplies.push_back(printtest::cancelled());
     auto form = erstelleDruckform<TestListe>(QStringLiteral("Abgebrochen"), &owner, 1023, testRows(5));
@@ -72,7 +70,7 @@ TEST(Standardpapier, CancelledDialogProducesNothing)
 TEST(Standardpapier, FormErrorStopsAfterTheHeader)
 {
     UiGuard ui;
-    QWidget owner;
+    SHELLWINDOW owner;
     auto form = std::make_shared<HookForm>();
     form->kopf = [](HookForm &f) { EXPECT_FALSE(f.DOC_FEHLER(0, QStringLiteral("Kein Verein"))); };
     ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPrinter));
@@ -95,7 +93,7 @@ TEST(Standardpapier, FormErrorStopsAfterTheHeader)
 TEST(Standardpapier, ErrorInTheFirstTextCallStopsTheDrawing)
 {
     UiGuard ui;
-    QWidget owner;
+    SHELLWINDOW owner;
     QTemporaryDir dir;
     opl::faults::inject("TextAbsolute", 3);
     ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, dir.filePath(QStringLiteral("kaputt.pdf"))));
@@ -142,7 +140,7 @@ TEST(Standardpapier, ListLayoutMatchesTheFrame)
 TEST(Standardpapier, ThreePageListToPdf)
 {
     UiGuard ui;
-    QWidget owner;
+    SHELLWINDOW owner;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("liste.pdf"));
     QStringList rows = testRows(100);
@@ -178,4 +176,19 @@ TEST(Standardpapier, LetterheadLine)
         EXPECT_EQ(briefkopfZeile(c.kopf), QString::fromUtf8(c.line));
         EXPECT_EQ(briefkopfZeileMitName(c.kopf), QString::fromUtf8(c.withName));
     }
+}
+
+TEST(Standardpapier, WaitCursorEndsAlsoWhenTheJobStopsOnAnError)
+{
+    UiGuard ui;
+    SHELLWINDOW owner;
+    opl::faults::inject("Line", 4);
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPrinter));
+    {
+        auto form = erstelleDruckform<TestListe>(QStringLiteral("Zeiger"), &owner, 1023, testRows(2));
+        EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
+                  Qt::WaitCursor);
+        EXPECT_FALSE(form->DOC_DRUCKEN_TRUE()); // the report window stops here
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

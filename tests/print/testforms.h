@@ -3,9 +3,12 @@
 // hooks.
 #pragma once
 
+#include "platform/gui/shellwindow.h"
 #include "print/briefkopf.h"
+#include "print/mdidruckvorschau.h"
 #include "print/standardpapier.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <functional>
@@ -113,3 +116,21 @@ public:
         return true;
     }
 };
+
+// The preview windows open in the shell.
+inline std::vector<MDIDRUCKVORSCHAU *> previewsOf(const SHELLWINDOW &shell)
+{
+    std::vector<MDIDRUCKVORSCHAU *> out;
+    for (WINDOW *w : shell.mdiChildren())
+        if (auto *p = dynamic_cast<MDIDRUCKVORSCHAU *>(w); p && !p->isClosed())
+            out.push_back(p);
+    return out;
+}
+
+// Closes them and lets the GUI layer delete them.
+inline void closePreviews(SHELLWINDOW &shell)
+{
+    for (MDIDRUCKVORSCHAU *p : previewsOf(shell))
+        p->ENDWINDOW();
+    QCoreApplication::processEvents();
+}
