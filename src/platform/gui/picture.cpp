@@ -296,8 +296,9 @@ bool FORMATTEDSTRING::acceptChar(QChar templateChar, QChar c, QChar *stored) con
             fits = c.isLetterOrNumber();
             break;
         case u'L':
-            result = pictureUpper(c);
-            fits = QStringLiteral("TFYNJ").contains(result);
+            // A German J(a) is stored as T, which reads back as true here.
+            result = pictureUpper(c) == u'J' ? QChar(u'T') : pictureUpper(c);
+            fits = QStringLiteral("TFYN").contains(result);
             break;
         case u'Y':
             // German yes is J; a typed Y means the same.

@@ -169,7 +169,7 @@ public:
     int LASTEDITPOS() const;
 
     // Stores c at an edit position, converted by the template ("!" upper case, "L" takes
-    // T F Y N J, "Y" takes J Y N and keeps J or N); a blank fits everywhere. Overwriting
+    // T F Y N and J as T, "Y" takes J N and Y as J); a blank fits everywhere. Overwriting
     // replaces the character there; inserting moves the section right and drops its last
     // character, but a number's integer part moves left into its leading blanks instead
     // and never drops a digit. Returns false and changes nothing when c does not fit or a

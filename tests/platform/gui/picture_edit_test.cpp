@@ -90,7 +90,7 @@ TEST(PictureEdit, KeySequences)
         {"AN#9", "C", 1, nullptr, 0, 0, "a1-7", "a1-7", 4},
         {"YL", "L", 1, nullptr, 0, 0, "xt", "  ", 0, false},
         {"YL", "L", 1, nullptr, 0, 0, "yt", "JT", 2},
-        {"YL", "L", 1, nullptr, 0, 0, "nj", "NJ", 2},
+        {"YL", "L", 1, nullptr, 0, 0, "nj", "NT", 2},
         // Backspace and Delete close up the section only.
         {"99.9999", "C", 0, "12.2016", 3, 3, "\b", "1 .2016", 1},
         {"99.9999", "C", 0, "12.2016", 2, 2, "\x7f", "12.016 ", 3},
@@ -141,6 +141,16 @@ TEST(PictureEdit, ValuesShownAndRead)
     date.setValue(rt::Date::fromYmd(2016, 2, 29));
     EXPECT_EQ(date.TEXT(), QStringLiteral("29.02.2016"));
     EXPECT_EQ(date.value().toDate(), rt::Date::fromYmd(2016, 2, 29));
+
+    for (const char *picture : {"L", "Y"}) {
+        FORMATTEDSTRING yes(nullptr, QString::fromUtf8(picture), QStringLiteral("L"), 1);
+        EXPECT_TRUE(yes.typeChar(u'j')) << picture;
+        EXPECT_TRUE(yes.value().toLogic()) << picture;
+        yes.setValue(false);
+        EXPECT_FALSE(yes.value().toLogic()) << picture;
+        yes.setValue(true);
+        EXPECT_TRUE(yes.value().toLogic()) << picture;
+    }
 
     FORMATTEDSTRING code(nullptr, QStringLiteral("@R 99-99"), QStringLiteral("C"), 0);
     code.setValue(QStringLiteral("1234"));
