@@ -41,9 +41,9 @@ std::string Status::toString() const
     return text;
 }
 
-Status corruption(const std::string &file, int64_t offset, std::string detail, std::source_location where)
+Status corruption(const std::string &file, int64_t offset, std::string detail, int line)
 {
-    return Status(Code::Corrupt, file, std::move(detail), offset, static_cast<int>(where.line()));
+    return Status(Code::Corrupt, file, std::move(detail), offset, line);
 }
 
 Status ioError(const std::string &file, const std::string &what, int err)

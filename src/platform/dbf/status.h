@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <utility>
 
@@ -68,9 +67,10 @@ private:
     std::string m_subject;
 };
 
-// The one way to report damaged bytes: records file, offset and the raising source line.
-Status corruption(const std::string &file, int64_t offset, std::string detail,
-                  std::source_location where = std::source_location::current());
+// The one way to report damaged bytes: records file, offset and the raising source line
+// (the caller's line, through the builtin that gcc and clang both have; clang 14 lacks
+// std::source_location).
+Status corruption(const std::string &file, int64_t offset, std::string detail, int line = __builtin_LINE());
 // An Io status from errno (ENOSPC becomes DiskFull).
 Status ioError(const std::string &file, const std::string &what, int err);
 
