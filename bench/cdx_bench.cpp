@@ -246,13 +246,18 @@ void BM_SkipUnderOneLock(benchmark::State &state)
 }
 BENCHMARK(BM_SkipUnderOneLock);
 
+// warm: every page read once before (a bag in use); cold: straight after opening.
 void BM_AppendUpdatesTwelveTags(benchmark::State &state)
 {
+    const bool warm = state.range(0) != 0;
     const std::string path = tempDir() + "/append.cdx";
     fs::copy_file(sharedBag(), path, fs::copy_options::overwrite_existing);
     auto bag = Bag::open(path, options());
     if (!bag)
         return state.SkipWithError("open failed");
+    if (warm)
+        for (size_t t = 0; t < (*bag)->tagCount(); ++t)
+            (void)(*bag)->verify(t);
     const MemberTable &t = members();
     uint32_t recno = kRecords;
     std::mt19937 rng(9);
@@ -262,7 +267,7 @@ void BM_AppendUpdatesTwelveTags(benchmark::State &state)
             return state.SkipWithError("update failed");
     }
 }
-BENCHMARK(BM_AppendUpdatesTwelveTags);
+BENCHMARK(BM_AppendUpdatesTwelveTags)->Arg(0)->Arg(1);
 
 } // namespace
 

@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kMaxDepth = 32; // far beyond any real tree; deeper means a cycle
 constexpr size_t kWriteChunk = size_t(1) << 20;
+// A built leaf keeps about a tenth of its space free, so the first inserts into it after a
+// build do not split it at once.
+constexpr int kBuildLeafSpace = leaf::kSpace * 9 / 10;
 
 std::string trimName(const uint8_t *key, int length)
 {
@@ -145,7 +148,7 @@ int Bag::findTag(std::string_view name) const
 void Bag::setKeyType(size_t tag, KeyType type)
 {
     m_tags[tag].type = type;
-    m_cache.clear(); // pages decoded with the old padding
+    cacheDrop(); // pages decoded with the old padding
     ++m_generation;
 }
 
@@ -187,7 +190,7 @@ Status Bag::end(Status result, bool wrote)
             m_counter += 1;
         ++m_generation;
         if (!result.isOk() || !st.isOk()) {
-            m_cache.clear();
+            cacheDrop();
             m_loaded = false;
         }
         if (result.isOk())
@@ -209,7 +212,7 @@ Status Bag::refresh()
     const uint32_t counter = get32(h + header::kCounter);
     if (m_loaded && counter == m_counter)
         return {};
-    m_cache.clear();
+    cacheDrop();
     ++m_generation;
     return loadDirectory();
 }
@@ -358,17 +361,58 @@ Result<std::shared_ptr<Node>> Bag::node(const Tag &tag, uint32_t offset)
 {
     if (offset % kPageSize != 0 || offset < kHeaderSize || uint64_t(offset) + kPageSize > m_fileSize)
         return corruption(m_file.path(), offset, "node pointer outside the file");
-    auto it = m_cache.find(offset);
-    if (it != m_cache.end())
-        return it->second;
+    const size_t slot = offset / kPageSize;
+    if (slot < m_cache.size() && m_cache[slot])
+        return m_cache[slot];
     uint8_t page[kPageSize];
     DBF_RETURN_IF_ERROR(m_file.read(offset, page, sizeof page));
     auto n = std::make_shared<Node>();
     DBF_RETURN_IF_ERROR(decodeNode(page, offset, tag.keyLength, tag.pad(), m_file.path(), *n));
-    if (m_cache.size() >= m_options.cacheNodes)
-        m_cache.clear();
-    m_cache.emplace(offset, n);
+    cachePut(offset, n);
     return n;
+}
+
+namespace {
+size_t footprint(const Node &n) { return n.keys.capacity() + 8 * n.recnos.capacity() + 160; }
+} // namespace
+
+void Bag::cachePut(uint32_t offset, std::shared_ptr<Node> n)
+{
+    if (m_cacheBytes > m_options.cacheBytes && !m_cache.empty()) {
+        // Drop leaves until a quarter is free, sweeping on from where the last sweep stopped;
+        // interior pages are few and wanted by every descent.
+        const size_t target = m_options.cacheBytes / 4 * 3;
+        for (size_t seen = 0; seen < m_cache.size() && m_cacheBytes > target; ++seen) {
+            m_evictFrom = (m_evictFrom + 1) % m_cache.size();
+            std::shared_ptr<Node> &slot = m_cache[m_evictFrom];
+            if (slot && slot->isLeaf()) {
+                m_cacheBytes -= std::min(m_cacheBytes, footprint(*slot));
+                slot.reset();
+            }
+        }
+    }
+    const size_t page = offset / kPageSize;
+    if (page >= m_cache.size())
+        m_cache.resize(std::max<size_t>(page + 1, m_fileSize / kPageSize + 1));
+    if (m_cache[page])
+        m_cacheBytes -= std::min(m_cacheBytes, footprint(*m_cache[page]));
+    m_cacheBytes += footprint(*n);
+    m_cache[page] = std::move(n);
+}
+
+void Bag::cacheErase(uint32_t offset)
+{
+    const size_t page = offset / kPageSize;
+    if (page >= m_cache.size() || !m_cache[page])
+        return;
+    m_cacheBytes -= std::min(m_cacheBytes, footprint(*m_cache[page]));
+    m_cache[page].reset();
+}
+
+void Bag::cacheDrop()
+{
+    m_cache.clear();
+    m_cacheBytes = 0;
 }
 
 Status Bag::store(const Tag &tag, Node &n)
@@ -392,7 +436,7 @@ Result<uint32_t> Bag::allocatePage()
         m_freeList = get32(next);
         if (m_freeList == kNoPage || m_freeList == offset)
             m_freeList = 0;
-        m_cache.erase(offset);
+        cacheErase(offset);
         return offset;
     }
     const uint64_t offset = (m_fileSize + kPageSize - 1) / kPageSize * kPageSize;
@@ -408,7 +452,7 @@ Status Bag::freePage(uint32_t offset)
     put32(page, m_freeList);
     DBF_RETURN_IF_ERROR(m_file.write(offset, page, sizeof page));
     m_freeList = offset;
-    m_cache.erase(offset);
+    cacheErase(offset);
     return {};
 }
 
@@ -522,7 +566,7 @@ Status Bag::splitUpward(Tag &tag, std::vector<PathStep> &path, std::shared_ptr<N
             created.push_back(*nb);
         }
         cur->left = left->offset;
-        m_cache[left->offset] = left;
+        cachePut(left->offset, left);
         created.push_back(left);
         dirty.push_back(left.get());
         if (level == 0) {
@@ -536,7 +580,7 @@ Status Bag::splitUpward(Tag &tag, std::vector<PathStep> &path, std::shared_ptr<N
             appendEntry(*root, left->key(left->count() - 1), left->recnos.back(), left->offset, true);
             appendEntry(*root, cur->key(cur->count() - 1), cur->recnos.back(), cur->offset, true);
             cur->attributes = static_cast<uint16_t>(cur->attributes & ~node::kRootBit);
-            m_cache[root->offset] = root;
+            cachePut(root->offset, root);
             created.push_back(root);
             dirty.push_back(cur.get());
             dirty.push_back(root.get());
@@ -789,7 +833,7 @@ Status Bag::writeTree(TagBuilder &builder, uint32_t &root)
     Status st = builder.drain([&](const uint8_t *key, uint32_t recno) -> Status {
         const int trail = trailingCount(key, kl, pad, trailCap);
         int dup = cur.count() ? sharedCount(cur.key(cur.count() - 1), key, kl - trail, dupCap) : 0;
-        if (cur.count() > 0 && used + f.entryBytes + (kl - dup - trail) > leaf::kSpace) {
+        if (cur.count() > 0 && used + f.entryBytes + (kl - dup - trail) > kBuildLeafSpace) {
             auto next = allocatePage();
             if (!next)
                 return next.status();
@@ -962,7 +1006,7 @@ Result<uint64_t> Bag::verify(size_t tagIndex)
     const Tag &tag = m_tags[tagIndex];
     const std::string &file = m_file.path();
     std::unordered_set<uint32_t> seen;
-    std::vector<std::shared_ptr<Node>> leaves;
+    std::vector<std::vector<std::shared_ptr<Node>>> levels; // nodes of each depth, left to right
     int leafDepth = -1;
     uint64_t keys = 0;
     const size_t kl = static_cast<size_t>(tag.keyLength);
@@ -978,11 +1022,13 @@ Result<uint64_t> Bag::verify(size_t tagIndex)
         if (nd->count() > 0 && bound &&
             compareEntries(nd->key(nd->count() - 1), nd->recnos.back(), bound, boundRec, tag.keyLength) > 0)
             return corruption(file, offset, "node holds keys beyond its parent entry");
+        if (levels.size() <= static_cast<size_t>(depth))
+            levels.resize(static_cast<size_t>(depth) + 1);
+        levels[static_cast<size_t>(depth)].push_back(nd);
         if (nd->isLeaf()) {
             if (leafDepth >= 0 && leafDepth != depth)
                 return corruption(file, offset, "leaves at different depths");
             leafDepth = depth;
-            leaves.push_back(nd);
             keys += nd->count();
             return {};
         }
@@ -991,13 +1037,21 @@ Result<uint64_t> Bag::verify(size_t tagIndex)
         return {};
     };
     Status st = walk(tag.root, 0, nullptr, 0);
+    for (size_t d = 0; st && d < levels.size(); ++d) {
+        const auto &level = levels[d];
+        for (size_t i = 0; st && i < level.size(); ++i) {
+            const Node &n = *level[i];
+            const uint32_t expectLeft = i > 0 ? level[i - 1]->offset : kNoPage;
+            const uint32_t expectRight = i + 1 < level.size() ? level[i + 1]->offset : kNoPage;
+            if (n.left != expectLeft || n.right != expectRight)
+                st = corruption(file, n.offset, "sibling links broken");
+        }
+    }
+    const std::vector<std::shared_ptr<Node>> noLeaves;
+    const auto &leaves = leafDepth >= 0 ? levels[static_cast<size_t>(leafDepth)] : noLeaves;
     for (size_t i = 0; st && i < leaves.size(); ++i) {
         const Node &n = *leaves[i];
-        const uint32_t expectLeft = i > 0 ? leaves[i - 1]->offset : kNoPage;
-        const uint32_t expectRight = i + 1 < leaves.size() ? leaves[i + 1]->offset : kNoPage;
-        if (n.left != expectLeft || n.right != expectRight)
-            st = corruption(file, n.offset, "leaf sibling links broken");
-        else if (i > 0 && n.count() > 0) {
+        if (i > 0 && n.count() > 0) {
             // Compare with the last key of the nearest non-empty leaf before.
             for (size_t j = i; j-- > 0;) {
                 const Node &p = *leaves[j];

@@ -35,7 +35,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace dbf::cdx {
@@ -72,7 +71,7 @@ public:
         std::vector<FieldDef> fields; // empty: expressions are not compiled (raw access, tools)
         bool readOnly = false;
         int lockTimeoutMs = 5000;
-        size_t cacheNodes = 32768; // decoded pages kept; past it the cache starts afresh
+        size_t cacheBytes = size_t(64) << 20; // decoded pages kept; past it leaves are dropped
     };
 
     static Result<std::unique_ptr<Bag>> open(const std::string &path, const Options &options);
@@ -152,12 +151,18 @@ private:
     Status writeTree(TagBuilder &builder, uint32_t &root);
     Status collectPages(const Tag &tag, uint32_t offset, int depth, std::vector<uint32_t> &pages);
     Tag &directory() { return m_directory; }
+    void cachePut(uint32_t offset, std::shared_ptr<Node> node);
+    void cacheErase(uint32_t offset);
+    void cacheDrop();
 
     PageFile m_file;
     Options m_options;
     Tag m_directory;
     std::vector<Tag> m_tags; // creation order (by header offset)
-    std::unordered_map<uint32_t, std::shared_ptr<Node>> m_cache;
+    // Decoded pages by page number (offset / 512): one load per look-up on the hot path.
+    std::vector<std::shared_ptr<Node>> m_cache;
+    size_t m_cacheBytes = 0;
+    size_t m_evictFrom = 0; // where the next eviction sweep starts
     uint32_t m_counter = 0;
     uint32_t m_freeList = 0;
     uint64_t m_fileSize = 0;

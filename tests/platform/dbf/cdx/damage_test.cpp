@@ -59,7 +59,11 @@ protected:
         bytesOnDisk = readFile(path);
         root = get32(bytesOnDisk, tagHeader);
         ASSERT_EQ(bytesOnDisk[root] & dbf::cdx::node::kLeafBit, 0) << "root should be interior";
-        firstChild = dbf::cdx::get32be(bytesOnDisk.data() + root + 12 + 20 + 4);
+        // The leftmost leaf: follow the first child down.
+        firstChild = root;
+        for (int depth = 0; (bytesOnDisk[firstChild] & dbf::cdx::node::kLeafBit) == 0 && depth < 10; ++depth)
+            firstChild = dbf::cdx::get32be(bytesOnDisk.data() + firstChild + 12 + 20 + 4);
+        ASSERT_NE(bytesOnDisk[firstChild] & dbf::cdx::node::kLeafBit, 0);
     }
 
     // Opens and walks every way; the result must be a clean status, never a crash or hang.
