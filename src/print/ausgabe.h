@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/printing/opl.h"
+#include "platform/runtime/value.h"
 
 #include <QString>
 
@@ -29,10 +30,15 @@ struct Formtext
     QString text;
 };
 
-class AUSGABE : public std::enable_shared_from_this<AUSGABE>
+class AUSGABE : public rt::Object, public std::enable_shared_from_this<AUSGABE>
 {
 public:
     AUSGABE();
+    QString className() const override { return QStringLiteral("AUSGABE"); }
+    // Late-bound calls by name with the same arguments (texts sent by name are form texts:
+    // their "%s" and "%g" are placeholders). Unknown names answer NIL and do nothing.
+    bool respondsTo(rt::Symbol method) const override;
+    rt::Value send(rt::Symbol method, const std::vector<rt::Value> &args) override;
     // Ends the library document unless AXIT already did.
     virtual ~AUSGABE();
     AUSGABE(const AUSGABE &) = delete;

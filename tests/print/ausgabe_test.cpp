@@ -247,3 +247,18 @@ TEST(Ausgabe, AxitEndsTheDocumentOnce)
     }
     EXPECT_EQ(opl::document(handle), nullptr);
 }
+
+TEST(Ausgabe, OperationsByName)
+{
+    UiGuard ui;
+    auto doc = document(QStringLiteral("Namen"));
+    EXPECT_TRUE(doc->respondsTo("doc_drucken_true"));
+    EXPECT_FALSE(doc->respondsTo("GIBTESNICHT"));
+    EXPECT_TRUE(doc->send("GIBTESNICHT", {}).isNil());
+    EXPECT_EQ(doc->send("DOKUMENTNAME", {}).toString(), QStringLiteral("Namen"));
+    doc->send("SEITE_NEUE_SEITE", {});
+    doc->send("TXT_ABSOLUT", {rt::Value(0), rt::Value(0), rt::Value("Seite %s & mehr")});
+    EXPECT_EQ(texts(*doc), std::vector<QString>{QStringLiteral("Seite 1 & mehr")});
+    EXPECT_EQ(doc->send("DOC_ANZAHL_SEITEN", {}).toNumber(), rt::Decimal(1));
+    EXPECT_FALSE(doc->send("DOC_DRUCKEN_TRUE", {}).toLogic());
+}
