@@ -360,6 +360,7 @@ RightNumberEntry::Result RightNumberEntry::PROCESSNUM(const Event &event, const 
     }
     s = SETFIELD(s, 1);
     result.written = true;
+    result.textChanged = s != old;
     result.beep = beep;
     result.text = s;
     pos = std::clamp(pos, 0, int(s.size()));
@@ -378,6 +379,7 @@ RightNumberEntry::Result RightNumberEntry::RSLEPASTE(const QString &clipboard, c
         total.beep = total.beep || r.beep;
         if (r.written) {
             total.written = true;
+            total.textChanged = total.textChanged || r.text != current;
             current = r.text;
         }
         if (r.written || r.selectionSet)

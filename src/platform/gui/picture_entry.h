@@ -29,6 +29,8 @@ public:
     struct Result
     {
         bool written = false;      // text and caret are to be shown; the edit counts as modified
+        bool textChanged = false;  // the written text differs from the text before (Home and End
+                                   // write too; an edit that tracks real changes looks here)
         bool selectionSet = false; // only the selection changes (navigation over a selection)
         bool beep = false;         // INVALIDACTION
         QString text;              // the new text when written

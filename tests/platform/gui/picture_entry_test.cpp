@@ -153,6 +153,7 @@ TEST(PictureEntry, NavigationOverASelection)
     EntryHarness h("9,999.99", "  123,50", 7);
     const auto r = h.entry.PROCESSNUM(Event::key(RightNumberEntry::kHome), h.text, 7, 7);
     EXPECT_TRUE(r.written);
+    EXPECT_FALSE(r.textChanged);
     EXPECT_EQ(r.text, QStringLiteral("  123,50"));
 }
 
