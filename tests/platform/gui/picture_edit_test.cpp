@@ -424,3 +424,44 @@ TEST(PictureEdit, RandomKeysKeepTheTemplate)
 }
 
 } // namespace
+
+namespace {
+
+// The pictures the windows set, typed as a user would, read back as the windows read them.
+TEST(PictureEdit, WindowPicturesTypedAndRead)
+{
+    struct Case
+    {
+        const char *picture, *type;
+        int overwrite;
+        const char *typed, *text;
+        rt::Value value;
+    } const cases[] = {
+        {"9.9999", "C", 0, "32016", "3.2016", "3.2016"},
+        {"99.9999", "C", 0, "072025", "07.2025", "07.2025"},
+        {"9999", "C", 0, "2016", "2016", "2016"},
+        {"99999999", "C", 0, "4711", "4711    ", "4711    "},
+        {"9999999999999", "C", 0, "12a3", "123          ", "123          "},
+        {"999999999", "C", 0, "1234567890", "123456789", "123456789"},
+        {"99", "C", 0, "7", "7 ", "7 "},
+        {"@99.99", "C", 0, "3112", "31.12", "31.12"},
+        {"999.99", "N", 2, "12,5", " 12,5 ", rt::Decimal::parse("12.5").value()},
+        {"9,999.99", "N", 2, "1234,56", "1.234,56", rt::Decimal::parse("1234.56").value()},
+        {"9999999.99", "N", 2, "12,29", "     12,29", rt::Decimal::parse("12.29").value()},
+        {"99.99.9999", "D", 2, "01032016", "01.03.2016", rt::Date::fromYmd(2016, 3, 1)},
+        {" ", "D", 0, "29022016", "29.02.2016", rt::Date::fromYmd(2016, 2, 29)},
+        {"99.99.9999", "D", 2, "3102", "31.02.    ", rt::Date()},
+    };
+    for (const auto &c : cases) {
+        FORMATTEDSTRING e(nullptr, QString::fromUtf8(c.picture), QString::fromUtf8(c.type), c.overwrite);
+        e.setValue(rt::Value());
+        e.setCaret(0);
+        for (QChar k : QString::fromUtf8(c.typed))
+            e.typeChar(k);
+        EXPECT_EQ(e.TEXT(), QString::fromUtf8(c.text)) << c.picture << " typed " << c.typed;
+        EXPECT_TRUE(e.value() == c.value)
+            << c.picture << " typed " << c.typed << " read " << e.value().toString().toStdString();
+    }
+}
+
+} // namespace
