@@ -8,12 +8,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -38,12 +36,15 @@ public:
     PrintDialog(PrintDialogRecord &record, QWidget *owner) : QDialog(owner), m_record(record)
     {
         setWindowTitle(QStringLiteral("Drucken"));
+        setObjectName(QStringLiteral("OPLDruckDialog"));
         auto *layout = new QVBoxLayout(this);
 
         auto *outputBox = new QGroupBox(QStringLiteral("Ausgabe"), this);
         auto *outputLayout = new QFormLayout(outputBox);
         m_toPrinter = new QRadioButton(QStringLiteral("&Drucker"), outputBox);
+        m_toPrinter->setObjectName(QStringLiteral("ausgabeDrucker"));
         m_printer = new QComboBox(outputBox);
+        m_printer->setObjectName(QStringLiteral("drucker"));
         m_printer->addItems(QPrinterInfo::availablePrinterNames());
         const QString def = QPrinterInfo::defaultPrinterName();
         if (!def.isEmpty())
@@ -51,15 +52,19 @@ public:
         outputLayout->addRow(m_toPrinter, m_printer);
 
         m_toFile = new QRadioButton(QStringLiteral("Da&tei"), outputBox);
+        m_toFile->setObjectName(QStringLiteral("ausgabeDatei"));
         auto *fileRow = new QHBoxLayout;
         m_file = new QLineEdit(record.fileName.trimmed(), outputBox);
+        m_file->setObjectName(QStringLiteral("datei"));
         auto *browse = new QPushButton(QStringLiteral("..."), outputBox);
         fileRow->addWidget(m_file);
         fileRow->addWidget(browse);
         outputLayout->addRow(m_toFile, fileRow);
         connect(browse, &QPushButton::clicked, this, [this] {
-            const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Druckdatei"), m_file->text(),
-                                                           QStringLiteral("PDF-Dateien (*.pdf)"));
+            SAVEASDIALOG dialog(nullptr, m_file->text());
+            dialog.CAPTION(QStringLiteral("Druckdatei"));
+            dialog.SETFILTER(QStringLiteral("*.pdf"), QStringLiteral("PDF-Dateien"));
+            const QString f = dialog.SHOW() ? dialog.FILENAME() : QString();
             if (!f.isEmpty()) {
                 m_file->setText(f);
                 m_toFile->setChecked(true);
@@ -67,6 +72,7 @@ public:
         });
 
         m_toPreview = new QRadioButton(QStringLiteral("&Vorschau"), outputBox);
+        m_toPreview->setObjectName(QStringLiteral("ausgabeVorschau"));
         outputLayout->addRow(m_toPreview);
         m_toPreview->setEnabled((record.flags1 & kFlagOfferPreview) != 0);
 
@@ -82,17 +88,20 @@ public:
 
         auto *rangeLayout = new QFormLayout;
         m_copies = new QSpinBox(this);
+        m_copies->setObjectName(QStringLiteral("exemplare"));
         m_copies->setRange(1, 999);
         m_copies->setValue(std::max(1, record.copies));
         rangeLayout->addRow(QStringLiteral("&Exemplare:"), m_copies);
         m_pages = new QLineEdit(record.pageSelection.trimmed(), this);
+        m_pages->setObjectName(QStringLiteral("seiten"));
         m_pages->setPlaceholderText(QStringLiteral("alle Seiten, oder z. B. 1-3,5"));
         rangeLayout->addRow(QStringLiteral("&Seiten:"), m_pages);
         layout->addLayout(rangeLayout);
 
         auto *buttons = new QDialogButtonBox(this);
-        buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-        buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+        buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("ok"));
+        buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
+            ->setObjectName(QStringLiteral("abbrechen"));
         connect(buttons, &QDialogButtonBox::accepted, this, &PrintDialog::tryAccept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
@@ -104,7 +113,7 @@ private:
     void tryAccept()
     {
         if (CheckPageString(m_pages->text()) != kOk) {
-            QMessageBox::warning(this, QStringLiteral("Drucken"), GetErrorMsg(kErrorPageString));
+            WARNINGBOX(nullptr, QStringLiteral("Drucken"), GetErrorMsg(kErrorPageString)).SHOW();
             return;
         }
         m_record.output = m_toFile->isChecked() ? kOutputFile : m_toPreview->isChecked() ? kOutputPreview

@@ -1,0 +1,100 @@
+// The library's own print dialog, driven on the offscreen platform.
+#include "platform/gui/textbox.h"
+#include "platform/printing/opl.h"
+#include "platform/printing/userinterface.h"
+#include "support/scriptedreplies.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs `script` on the dialog once it is shown modally.
+void whenShown(std::function<void(QDialog &)> script)
+{
+    QTimer::singleShot(0, [script] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QStringLiteral("OPLDruckDialog")) {
+            ADD_FAILURE() << "print dialog not shown";
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        script(*dialog);
+    });
+}
+
+opl::PrintDialogRecord freshRecord(unsigned flags1)
+{
+    opl::PrintDialogRecord r;
+    r.flags1 = flags1;
+    r.flags2 = 31;
+    r.pageSelection = QString(256, u' ');
+    r.fileName = QString(256, u' ');
+    return r;
+}
+
+} // namespace
+
+TEST(PrintDialog, FileOutputWithPagesAndCopies)
+{
+    opl::QtUserInterface qt;
+    opl::PrintDialogRecord r = freshRecord(1023);
+    whenShown([](QDialog &d) {
+        d.findChild<QRadioButton *>(QStringLiteral("ausgabeDatei"))->setChecked(true);
+        d.findChild<QLineEdit *>(QStringLiteral("datei"))->setText(QStringLiteral("/tmp/liste.pdf"));
+        d.findChild<QLineEdit *>(QStringLiteral("seiten"))->setText(QStringLiteral("1-2"));
+        d.findChild<QSpinBox *>(QStringLiteral("exemplare"))->setValue(2);
+        d.findChild<QPushButton *>(QStringLiteral("ok"))->click();
+    });
+    QString printer;
+    ASSERT_EQ(qt.printDialog(r, printer), 1);
+    EXPECT_EQ(r.output, opl::kOutputFile);
+    EXPECT_EQ(r.fileName, QStringLiteral("/tmp/liste.pdf"));
+    EXPECT_EQ(r.pageSelection, QStringLiteral("1-2"));
+    EXPECT_EQ(r.copies, 2);
+}
+
+TEST(PrintDialog, CancelAndPreviewOffer)
+{
+    opl::QtUserInterface qt;
+    opl::PrintDialogRecord r = freshRecord(1021); // the preview's own dialog: no preview
+    whenShown([](QDialog &d) {
+        EXPECT_FALSE(d.findChild<QRadioButton *>(QStringLiteral("ausgabeVorschau"))->isEnabled());
+        EXPECT_TRUE(d.findChild<QRadioButton *>(QStringLiteral("ausgabeDrucker"))->isChecked());
+        d.findChild<QPushButton *>(QStringLiteral("abbrechen"))->click();
+    });
+    QString printer;
+    EXPECT_EQ(qt.printDialog(r, printer), 0);
+    EXPECT_EQ(r.pageSelection, QString(256, u' '));
+    EXPECT_EQ(r.output, 1);
+}
+
+TEST(PrintDialog, BadPageSelectionIsRefusedWithAWarning)
+{
+    opl::QtUserInterface qt;
+    testsupport::ScriptedReplies replies;
+    replies.box(QStringLiteral("Die Seitenauswahl ist ungültig."), BOXREPLYOK);
+    opl::PrintDialogRecord r = freshRecord(1023);
+    whenShown([](QDialog &d) {
+        d.findChild<QRadioButton *>(QStringLiteral("ausgabeVorschau"))->setChecked(true);
+        d.findChild<QLineEdit *>(QStringLiteral("seiten"))->setText(QStringLiteral("3-1"));
+        d.findChild<QPushButton *>(QStringLiteral("ok"))->click(); // refused, dialog stays
+        EXPECT_TRUE(d.isVisible());
+        d.findChild<QLineEdit *>(QStringLiteral("seiten"))->clear();
+        d.findChild<QPushButton *>(QStringLiteral("ok"))->click();
+    });
+    QString printer;
+    ASSERT_EQ(qt.printDialog(r, printer), 1);
+    EXPECT_EQ(r.output, opl::kOutputPreview);
+    EXPECT_EQ(r.pageSelection, QString(256, u' '));
+}
