@@ -9,7 +9,9 @@ namespace data {
 
 std::string withTableExtension(std::string file)
 {
-    if (file.find('.') == std::string::npos)
+    const size_t nameStart = file.find_last_of("/\\");
+    const size_t dot = file.find('.', nameStart == std::string::npos ? 0 : nameStart + 1);
+    if (dot == std::string::npos)
         file += ".DBF";
     return file;
 }

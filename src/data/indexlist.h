@@ -14,8 +14,8 @@
 
 namespace data {
 
-// The file name with ".DBF" appended when it holds no "." anywhere (a dot in a directory
-// name counts too, as it did).
+// The file name with ".DBF" appended when its name part holds no "." (a dot in a directory
+// name does not count, so "/daten.v2/Orte" still becomes "/daten.v2/Orte.DBF").
 std::string withTableExtension(std::string file);
 
 // Appends `bagExtension` (with its dot, e.g. ".cdx") to every bag name without a dot and

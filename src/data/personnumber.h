@@ -35,4 +35,20 @@ dbf::Result<int64_t> assignPersonNumber(const std::string &activeTablePath, cons
                                         const MaxPersonNumber &formerMax, const StoreWithNumber &store,
                                         int fieldLength = kPersonNumberLength);
 
+// Which pair of tables a new person is numbered over.
+enum class PersonKind {
+    Member, // MITGLIED and AUST
+    Donor,  // SPENDER and EXSPENDE
+};
+
+// The highest LFD_NR_PER in the table file at `path`, deleted records included, read from
+// the file itself (no server's position moves). 0 for an empty table; NotFound when the
+// file or the field is missing.
+dbf::Result<int64_t> maxPersonNumberInFile(const std::string &path);
+
+// The routine for the new-member and new-donor dialogs: numbers over the two tables of
+// `kind` in the data directory (#DBF); a former table that does not exist yet counts 0.
+// `store` appends and commits the new person with the number it is given.
+dbf::Result<int64_t> assignPersonNumber(PersonKind kind, const StoreWithNumber &store);
+
 } // namespace data

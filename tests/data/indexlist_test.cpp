@@ -24,7 +24,7 @@ struct ExtensionCase
 const ExtensionCase kExtensionCases[] = {
     {"/daten/Orte.dbf", "/daten/Orte.dbf"},
     {"/daten/Orte", "/daten/Orte.DBF"},
-    {"/daten.v2/Orte", "/daten.v2/Orte"}, // a dot in a directory counts
+    {"/daten.v2/Orte", "/daten.v2/Orte.DBF"}, // only the name part counts
     {"Orte", "Orte.DBF"},
     {"Orte.", "Orte."},
 };
