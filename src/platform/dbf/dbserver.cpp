@@ -789,6 +789,48 @@ bool DBSERVER::DELETEALL()
     return GOTOP();
 }
 
+rt::Value DBSERVER::SUM(const rt::Value &fields, const rt::Value &condition)
+{
+    if (!ensureOpen() || !writePending())
+        return rt::Value::array();
+    std::vector<rt::Value> list;
+    if (const rt::ArrayRef a = fields.toArray())
+        list = *a;
+    else if (!fields.isNil())
+        list.push_back(fields);
+    std::vector<int> positions;
+    for (const rt::Value &f : list)
+        positions.push_back(FIELDPOS(f));
+    std::vector<rt::Decimal> sums(positions.size());
+    const uint32_t savedRecno = m_recno;
+    const bool savedEof = m_eof, savedBof = m_bof;
+    const std::string savedBuffer = m_buffer;
+    SUSPENDNOTIFICATION();
+    bool ok = GOTOP();
+    while (ok && !m_eof) {
+        const rt::Value take = condition.isBlock() ? condition.eval() : rt::Value(true);
+        if (take.isLogic() && take.toLogic()) {
+            for (size_t i = 0; i < positions.size(); ++i) {
+                if (positions[i] > 0)
+                    sums[i] += FIELDGET(positions[i]).toNumber();
+            }
+        }
+        ok = SKIP();
+    }
+    const dbf::Status scanStatus = m_status;
+    m_recno = savedRecno;
+    m_eof = savedEof;
+    m_bof = savedBof;
+    m_buffer = savedBuffer;
+    RESETNOTIFICATION();
+    if (!ok)
+        m_status = scanStatus;
+    rt::Array out;
+    for (const rt::Decimal &d : sums)
+        out.push_back(d);
+    return rt::Value::array(std::move(out));
+}
+
 bool DBSERVER::ZAP()
 {
     if (!ensureOpen())

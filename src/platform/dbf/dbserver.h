@@ -146,6 +146,10 @@ public:
     bool DELETED() const;
     // Marks every record of the current order deleted, under the file lock.
     bool DELETEALL();
+    // The sums of the listed fields (an array of names or symbols) over the records of the
+    // current order for which the condition block answers TRUE (NIL: every record); an
+    // array of numbers in the order of the list. The position is the same afterwards.
+    rt::Value SUM(const rt::Value &fields, const rt::Value &condition = {});
     // Exclusive only.
     bool ZAP();
     bool PACK();

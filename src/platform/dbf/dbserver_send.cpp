@@ -60,6 +60,7 @@ const std::unordered_map<rt::Symbol, Fn> &methods()
         {"DELETED", [](DBSERVER &s, const Args &) -> rt::Value { return s.DELETED(); }},
         {"DELETEALL", [](DBSERVER &s, const Args &) -> rt::Value { return s.DELETEALL(); }},
         {"ZAP", [](DBSERVER &s, const Args &) -> rt::Value { return s.ZAP(); }},
+        {"SUM", [](DBSERVER &s, const Args &a) -> rt::Value { return s.SUM(arg(a, 0), arg(a, 1)); }},
         {"PACK", [](DBSERVER &s, const Args &) -> rt::Value { return s.PACK(); }},
         {"CLOSE", [](DBSERVER &s, const Args &) -> rt::Value { return s.CLOSE(); }},
         {"USED", [](DBSERVER &s, const Args &) -> rt::Value { return s.USED(); }},

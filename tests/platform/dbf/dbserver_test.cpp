@@ -257,6 +257,24 @@ TEST_F(DbServerTest, ScanSeesWritesOfOtherServersAtOnce)
     EXPECT_EQ(reader.RECNO(), 5) << "the record deleted meanwhile is passed";
 }
 
+TEST_F(DbServerTest, SumOverTheVisibleRecords)
+{
+    fill(5, {4});
+    auto s = std::make_shared<DBSERVER>(table());
+    ASSERT_TRUE(s->GOTO(2));
+    DBSERVER *raw = s.get();
+    const rt::Value odd = rt::CodeBlock([raw](const std::vector<rt::Value> &) -> rt::Value {
+        return raw->FIELDGET("BETRAG").toNumber().toLongLong() % 2 == 1;
+    });
+    const rt::ArrayRef all = s->SUM(rt::Value::array({rt::Symbol("BETRAG"), "NAME"})).toArray();
+    ASSERT_EQ(all->size(), 2u);
+    EXPECT_EQ((*all)[0].toNumber(), rt::Decimal(1 + 2 + 3 + 5)) << "the deleted record 4 does not count";
+    EXPECT_EQ((*all)[1].toNumber(), rt::Decimal(0));
+    EXPECT_EQ((*s->SUM(rt::Value::array({"BETRAG"}), odd).toArray())[0].toNumber(), rt::Decimal(1 + 3 + 5));
+    EXPECT_EQ(s->RECNO(), 2) << "the position is kept";
+    EXPECT_EQ(s->FIELDGET("NAME").toString().trimmed(), "N2");
+}
+
 TEST_F(DbServerTest, DeleteAllZapAndPack)
 {
     fill(4);
