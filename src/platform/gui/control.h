@@ -60,8 +60,8 @@ public:
     // Origin and size in the owner's y-up pixel coordinates.
     POINT ORIGIN() const;
     void ORIGIN(POINT p);
-    DIMENSION SIZE() const;
-    void SIZE(DIMENSION d);
+    virtual DIMENSION SIZE() const;
+    virtual void SIZE(DIMENSION d);
 
     FontRef FONT() const { return m_font; }
     // `rescale` is accepted for the library's signature; controls keep their template size.

@@ -83,6 +83,14 @@ BuildResult buildForm(WINDOW &window, const DialogTemplate &t)
                                                    ct.helpContext));
         if (c->widget()) {
             c->widget()->setGeometry(du.rect(ct.rect));
+            if (auto *combo = dynamic_cast<COMBOBOX *>(c.get())) {
+                // The template's height includes the drop-down list.
+                const QRect r = du.rect(ct.rect);
+                combo->SIZE(DIMENSION(r.width(), r.height()));
+                combo->widget()->move(r.topLeft());
+            }
+            if (dynamic_cast<GROUPBOX *>(c.get()))
+                c->widget()->lower(); // a frame behind the controls it holds, as in Windows
             if (ct.font)
                 c->FONT(std::make_shared<FONT>(ct.font->face, ct.font->pointSize, ct.font->bold, ct.font->italic));
         }

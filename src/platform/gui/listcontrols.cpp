@@ -91,7 +91,7 @@ void LISTCONTROL::FILLUSING(const std::vector<gui::ListItem> &items)
 }
 
 void LISTCONTROL::FILLUSING(
-    const std::function<void(const std::function<void(const QString &, const rt::Value &)> &emit)> &rows)
+    const std::function<void(const std::function<void(const QString &, const rt::Value &)> &add)> &rows)
 {
     m_filling = true;
     DELETEALL();
@@ -101,14 +101,14 @@ void LISTCONTROL::FILLUSING(
 
 void LISTCONTROL::FILLUSING(gui::DataServer &server, rt::Symbol shown, rt::Symbol value)
 {
-    FILLUSING([&server, shown, value](const std::function<void(const QString &, const rt::Value &)> &emit) {
+    FILLUSING([&server, shown, value](const std::function<void(const QString &, const rt::Value &)> &add) {
         if (!server.goTop())
             return;
         while (!server.eof()) {
             rt::Value v = server.fieldGet(value);
             if (v.isString())
                 v = rt::Value(v.toString().trimmed());
-            emit(server.fieldGet(shown).toString().trimmed(), v);
+            add(server.fieldGet(shown).toString().trimmed(), v);
             if (!server.skip(1))
                 break;
         }
@@ -187,8 +187,31 @@ void COMBOBOX::VALUE(const rt::Value &v)
 
 void COMBOBOX::EDITHEIGHT(int pixels)
 {
-    if (comboBox())
+    if (comboBox()) {
+        const QPoint topLeft = comboBox()->pos();
         comboBox()->setFixedHeight(pixels);
+        comboBox()->move(topLeft);
+    }
+}
+
+DIMENSION COMBOBOX::SIZE() const
+{
+    const DIMENSION d = CONTROL::SIZE();
+    return DIMENSION(d.WIDTH(), std::max(m_dropHeight, d.HEIGHT()));
+}
+
+void COMBOBOX::SIZE(DIMENSION d)
+{
+    if (!comboBox())
+        return;
+    m_dropHeight = d.HEIGHT();
+    const int edit = comboBox()->minimumHeight() > 0 ? comboBox()->height() : comboBox()->sizeHint().height();
+    // The origin is the bottom-left of the whole box, as the library gives it.
+    const POINT o = ORIGIN();
+    const int top = comboBox()->geometry().top();
+    comboBox()->resize(d.WIDTH(), std::min(edit, d.HEIGHT() > 0 ? d.HEIGHT() : edit));
+    (void)o;
+    comboBox()->move(comboBox()->x(), top);
 }
 
 void COMBOBOX::insertWidgetItem(int index, const QString &text)

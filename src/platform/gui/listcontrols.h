@@ -50,8 +50,8 @@ public:
     void VALUE(const rt::Value &v) override;
     // Fills from an array of {text, value} pairs (or plain texts).
     void FILLUSING(const std::vector<gui::ListItem> &items);
-    // Fills from any row source: `rows` calls `emit` once per row.
-    void FILLUSING(const std::function<void(const std::function<void(const QString &, const rt::Value &)> &emit)> &rows);
+    // Fills from any row source: `rows` calls `add` once per row.
+    void FILLUSING(const std::function<void(const std::function<void(const QString &, const rt::Value &)> &add)> &rows);
     // Fills from a server: one item per record from the top, showing field `shown`
     // (without surrounding blanks) with the value of field `value`.
     void FILLUSING(gui::DataServer &server, rt::Symbol shown, rt::Symbol value);
@@ -85,6 +85,10 @@ public:
     bool EDITABLE() const;
     // Height of the edit part in pixels.
     void EDITHEIGHT(int pixels);
+    // As in Windows the height is that of the closed box with its drop-down list; the
+    // widget itself stays as high as its edit part.
+    DIMENSION SIZE() const override;
+    void SIZE(DIMENSION d) override;
     QComboBox *comboBox() const;
     bool reportsEditFocus() const override { return EDITABLE(); }
 
@@ -92,6 +96,9 @@ protected:
     void insertWidgetItem(int index, const QString &text) override;
     void removeWidgetItem(int index) override;
     void clearWidget() override;
+
+private:
+    int m_dropHeight = 0;
 };
 
 class LISTBOX : public LISTCONTROL

@@ -258,6 +258,11 @@ void RADIOBUTTONGROUP::FILLUSING(const std::vector<std::pair<RADIOBUTTON *, rt::
     delete m_group;
     m_group = new QButtonGroup;
     m_group->setExclusive(true);
+    // A press of a member button changes the group's value.
+    QObject::connect(m_group, &QButtonGroup::buttonClicked, m_group, [this](QAbstractButton *) {
+        VALUECHANGED(true);
+        MODIFIED(true);
+    });
     m_buttons = buttons;
     for (auto &[b, v] : m_buttons)
         if (b && b->radioButton()) {
