@@ -79,6 +79,29 @@ TEST(OplOutput, LandscapePagesStayLandscape)
     FreeDocument(d);
 }
 
+TEST(OplOutput, PortraitAndLandscapePagesInOneFile)
+{
+    UiGuard ui;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gemischt.pdf"));
+    const int d = NewDocument(QStringLiteral("Gemischt"));
+    NewPage(d);
+    TextAbsolute(d, 0, 0, QStringLiteral("hoch"));
+    NewPage(d);
+    SelectPaperformat(d, 9, 2);
+    TextAbsolute(d, 0, 0, QStringLiteral("quer"));
+    NewPage(d);
+    SelectPaperformat(d, 9, 1);
+    ASSERT_EQ(PrintToFile(d, file, {}, 1, nullptr), kOk);
+    const QStringList sizes = printtest::pdfPageSizes(file);
+    ASSERT_EQ(sizes.size(), 3);
+    EXPECT_TRUE(sizes[0].startsWith(QStringLiteral("595"))) << sizes[0].toStdString();
+    EXPECT_TRUE(sizes[1].startsWith(QStringLiteral("841")) || sizes[1].startsWith(QStringLiteral("842")))
+        << sizes[1].toStdString();
+    EXPECT_TRUE(sizes[2].startsWith(QStringLiteral("595"))) << sizes[2].toStdString();
+    FreeDocument(d);
+}
+
 TEST(OplOutput, FileFailuresLeaveNoFile)
 {
     UiGuard ui;

@@ -167,4 +167,19 @@ inline QString pdfPageSize(const QString &path)
     return {};
 }
 
+// The page sizes of every page as pdfinfo gives them ("595.276 x 841.89 pts (A4)").
+inline QStringList pdfPageSizes(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                        QStringLiteral("9999"), path});
+    QStringList sizes;
+    if (!p.waitForFinished(30000))
+        return sizes;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Page")) && line.contains(QStringLiteral(" size:")))
+            sizes << line.mid(line.indexOf(QStringLiteral("size:")) + 5).trimmed();
+    return sizes;
+}
+
 } // namespace printtest
