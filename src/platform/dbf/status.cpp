@@ -48,7 +48,11 @@ Status corruption(const std::string &file, int64_t offset, std::string detail, i
 
 Status ioError(const std::string &file, const std::string &what, int err)
 {
-    const Code code = (err == ENOSPC || err == EDQUOT || err == EFBIG) ? Code::DiskFull : Code::Io;
+    Code code = Code::Io;
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG)
+        code = Code::DiskFull;
+    else if (err == ENOENT || err == ENOTDIR)
+        code = Code::NotFound; // a missing data directory
     return Status(code, file, what + ": " + std::strerror(err));
 }
 

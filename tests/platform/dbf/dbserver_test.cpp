@@ -390,6 +390,19 @@ TEST_F(DbServerTest, FileSpecAndCreate)
     DBSERVER missing(QString::fromStdString(path("Fehlt.dbf")));
     EXPECT_FALSE(missing.USED());
     EXPECT_EQ(missing.ERRORMESSAGE(), QStringLiteral("Die Datei Fehlt.dbf wurde nicht gefunden."));
+    // A data directory that is not there: a clear error, no file anywhere.
+    const QString noDir = QString::fromStdString(path("gibtsnicht/Orte.dbf"));
+    EXPECT_FALSE(DBFILESPEC().CREATE(noDir, rt::Value::array({row("ORT", "C", 27, 0)})));
+    DBSERVER inNoDir(noDir);
+    EXPECT_FALSE(inNoDir.USED());
+    EXPECT_EQ(inNoDir.STATUS().code(), dbf::Code::NotFound);
+    // Read-only: reads work, locks and writes are refused with their own reason.
+    DBSERVER ro(QString::fromStdString(path("Kassierer.dbf")), true, true);
+    ASSERT_TRUE(ro.USED());
+    EXPECT_FALSE(ro.APPEND());
+    EXPECT_EQ(ro.ERRORMESSAGE(), QStringLiteral("Die Tabelle Kassierer.dbf ist nur zum Lesen geöffnet."));
+    EXPECT_FALSE(ro.FLOCK());
+    EXPECT_EQ(ro.STATUS().code(), dbf::Code::ReadOnly);
 }
 
 } // namespace

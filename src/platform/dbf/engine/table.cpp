@@ -244,7 +244,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &path, const OpenOp
     t->m_dbf = std::move(*file);
     t->m_locker = std::make_unique<Locker>(t->m_dbf);
     // Exclusive and shared opens refuse each other (our own open-mode byte).
-    const LockMode mode = options.shared ? LockMode::Shared : LockMode::Exclusive;
+    // A read-only descriptor cannot hold a write lock; a read-only open never excludes.
+    const LockMode mode = options.shared || options.readOnly ? LockMode::Shared : LockMode::Exclusive;
     Status st = t->m_locker->lock(kOpenModeLock, 1, mode);
     if (!st) {
         if (st.code() == Code::Locked)
@@ -766,6 +767,8 @@ Status Table::lockRecord(uint32_t recno)
     DBF_RETURN_IF_ERROR(checkOpen());
     if (recno == 0 || (m_options.scheme == LockScheme::Fox && recno > kFoxMaxRecords))
         return Status(Code::InvalidArgument, path(), "no record " + std::to_string(recno));
+    if (m_options.readOnly)
+        return Status(Code::ReadOnly, path(), "table opened read-only");
     if (!m_options.shared || holdsRecordLock(recno))
         return {};
     Status st = m_locker->lock(recordLockOffset(recno), 1, LockMode::Exclusive);
@@ -801,6 +804,8 @@ bool Table::holdsRecordLock(uint32_t recno) const
 Status Table::lockFile()
 {
     DBF_RETURN_IF_ERROR(checkOpen());
+    if (m_options.readOnly)
+        return Status(Code::ReadOnly, path(), "table opened read-only");
     if (!m_options.shared || m_fileLocked)
         return {};
     const bool fox = m_options.scheme == LockScheme::Fox;
