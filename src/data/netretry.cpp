@@ -1,21 +1,28 @@
 #include "data/netretry.h"
 
+#include "platform/gui/textbox.h"
+
 #include <thread>
 
 namespace data {
 
 namespace {
 
-class CancelPrompt final : public LockRetryPrompt
+// The message box of the GUI layer, without an owner, as the retry box always was.
+class TextBoxPrompt final : public LockRetryPrompt
 {
 public:
-    int ask(const QString &, const QString &, int) override { return kBoxReplyCancel; }
+    int ask(const QString &caption, const QString &text, int style) override
+    {
+        TEXTBOX box(nullptr, caption, text, static_cast<unsigned>(style));
+        return box.SHOW();
+    }
     void wait(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
 };
 
 std::shared_ptr<LockRetryPrompt> &installedPrompt()
 {
-    static std::shared_ptr<LockRetryPrompt> prompt = std::make_shared<CancelPrompt>();
+    static std::shared_ptr<LockRetryPrompt> prompt = std::make_shared<TextBoxPrompt>();
     return prompt;
 }
 
@@ -26,7 +33,7 @@ LockRetryPrompt &lockRetryPrompt() { return *installedPrompt(); }
 std::shared_ptr<LockRetryPrompt> setLockRetryPrompt(std::shared_ptr<LockRetryPrompt> prompt)
 {
     std::shared_ptr<LockRetryPrompt> previous = installedPrompt();
-    installedPrompt() = prompt ? std::move(prompt) : std::make_shared<CancelPrompt>();
+    installedPrompt() = prompt ? std::move(prompt) : std::make_shared<TextBoxPrompt>();
     return previous;
 }
 

@@ -1,7 +1,7 @@
 // The retry loop of the network-safe record operations: try, and while another workstation
 // blocks, ask the user in the box "Netzwerksperrung" whether to try again; Retry waits
 // 1000 ms before the next try, Cancel gives up. The box and the wait sit behind a small
-// interface so the GUI layer supplies the message box and tests script the replies.
+// interface: the GUI layer's TEXTBOX by default, a scripted one where tests need it.
 #pragma once
 
 #include <QString>
@@ -39,11 +39,11 @@ public:
     virtual void wait(std::chrono::milliseconds duration) = 0;
 };
 
-// The prompt the servers use. Until the GUI installs its message box, the default answers
-// Cancel at once, so a blocked operation never loops without a user to ask.
+// The prompt the servers use; by default the GUI layer's TEXTBOX (Retry waits with a
+// plain sleep, as the box's thread does nothing else of this operation meanwhile).
 LockRetryPrompt &lockRetryPrompt();
-// Installs a prompt (the GUI layer at start, tests around a case); nullptr restores the
-// default. Returns the previous one.
+// Installs another prompt (tests that script waits); nullptr restores the default.
+// Returns the previous one.
 std::shared_ptr<LockRetryPrompt> setLockRetryPrompt(std::shared_ptr<LockRetryPrompt> prompt);
 
 // Runs `attempt` until it succeeds (true) or the user cancels (false). The box comes at

@@ -2,6 +2,9 @@
 // Retry, Cancel ends with false.
 #include "data/netretry.h"
 
+#include "platform/gui/textbox.h"
+#include "support/scriptedreplies.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -97,11 +100,18 @@ TEST(NetRetry, BoxBeforeWaitBeforeNextTry)
     EXPECT_EQ(prompt.events, (std::vector<std::string>{"try", "box", "wait", "try"}));
 }
 
-TEST(NetRetry, DefaultPromptGivesUpWithoutGui)
+TEST(NetRetry, DefaultPromptIsTheMessageBox)
 {
+    testsupport::ScriptedReplies replies;
+    replies.box(data::kNetRLockText, BOXREPLYRETRY).box(data::kNetRLockText, BOXREPLYCANCEL);
     int attempts = 0;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(data::retryWhileBlocked([&] { return ++attempts > 5; }, data::kNetRLockText));
-    EXPECT_EQ(attempts, 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << "Retry waits";
+    EXPECT_EQ(attempts, 2);
+    ASSERT_EQ(replies.boxesShown().size(), 2u);
+    EXPECT_EQ(replies.boxesShown()[0].caption, QStringLiteral("Netzwerksperrung"));
+    EXPECT_EQ(replies.boxesShown()[0].style, BOXRETRYCANCEL | BOXICONHAND);
 }
 
 TEST(NetRetry, InstalledPromptIsUsedAndRestored)
