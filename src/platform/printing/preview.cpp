@@ -59,7 +59,9 @@ void PreviewView::attachToolbar(PreviewToolbar *toolbar)
     m_toolbar = toolbar;
     if (toolbar) {
         connect(this, &PreviewView::pageChanged, toolbar, &PreviewToolbar::showPage);
-        toolbar->showPage(currentPage(), pageCount());
+        connect(this, &PreviewView::zoomChanged, toolbar, &PreviewToolbar::showZoom);
+        toolbar->showPage(pageCount() ? currentPage() : 0, pageCount());
+        toolbar->showZoom(zoomPercent());
     }
 }
 
@@ -143,7 +145,8 @@ void PreviewView::changed()
     m_dirty = true;
     updateScrollBars();
     viewport()->update();
-    emit pageChanged(currentPage() > pageCount() ? pageCount() : (pageCount() ? currentPage() : 0), pageCount());
+    emit pageChanged(pageCount() ? currentPage() : 0, pageCount());
+    emit zoomChanged(zoomPercent());
 }
 
 void PreviewView::updateScrollBars()
@@ -182,6 +185,8 @@ void PreviewView::resizeEvent(QResizeEvent *event)
     QAbstractScrollArea::resizeEvent(event);
     m_dirty = m_dirty || m_fit != Fit::None;
     updateScrollBars();
+    if (m_fit != Fit::None)
+        emit zoomChanged(zoomPercent());
 }
 
 void PreviewView::scrollContentsBy(int, int) { viewport()->update(); }
@@ -239,6 +244,12 @@ PreviewToolbar::PreviewToolbar(QWidget *parent) : QWidget(parent)
 }
 
 void PreviewToolbar::attachView(PreviewView *view) { m_view = view; }
+
+void PreviewToolbar::showZoom(int percent)
+{
+    m_zoom->setCurrentIndex(m_zoom->findData(percent));
+    m_zoom->setPlaceholderText(QStringLiteral("%1 %").arg(percent));
+}
 
 void PreviewToolbar::showPage(int page, int count)
 {

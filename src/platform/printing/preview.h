@@ -63,6 +63,7 @@ public:
 
 signals:
     void pageChanged(int page, int count);
+    void zoomChanged(int percent);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -97,6 +98,7 @@ signals:
 
 public slots:
     void showPage(int page, int count);
+    void showZoom(int percent);
 
 private:
     PreviewView *m_view = nullptr;

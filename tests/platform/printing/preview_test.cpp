@@ -2,6 +2,7 @@
 #include "platform/printing/opl.h"
 #include "platform/printing/preview.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
 
@@ -80,6 +81,11 @@ TEST(OplPreview, ToolbarDrivesTheViewAndShowsThePage)
     bar.findChild<QToolButton *>(QStringLiteral("letzteSeite"))->click();
     EXPECT_EQ(view.currentPage(), 3);
     EXPECT_EQ(bar.findChild<QLabel *>(QStringLiteral("seitenAnzeige"))->text(), QStringLiteral("Seite 3 von 3"));
+    auto *zoom = bar.findChild<QComboBox *>(QStringLiteral("zoom"));
+    zoom->setCurrentIndex(zoom->findData(200));
+    emit zoom->activated(zoom->currentIndex());
+    EXPECT_EQ(view.zoomPercent(), 200);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("200 %"));
     int closes = 0, prints = 0;
     QObject::connect(&bar, &PreviewToolbar::closeRequested, [&] { ++closes; });
     QObject::connect(&bar, &PreviewToolbar::printRequested, [&] { ++prints; });
