@@ -2,6 +2,7 @@
 // the widened widths, order numbers by tag and the shell's catalogue.
 #include "data/tablecatalogue.h"
 
+#include "platform/dbf/keyexpr.h"
 #include "platform/runtime/ansi.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,53 @@ TEST(ShellCatalogue, TwentyTwoTablesWithoutSepaNum)
         EXPECT_EQ(entry.alias, entry.className);
         EXPECT_NE(data::findTable(entry.className), nullptr) << entry.className;
         EXPECT_TRUE(seen.insert(entry.className).second) << entry.className;
+    }
+}
+
+} // namespace
+
+// Every key text must compile against its own table's fields, so the bag the registry
+// builds from it has the key the orders promise.
+namespace {
+
+struct KeyLengthCase
+{
+    const char *table;
+    const char *tag;
+    int keyLength;
+};
+
+TEST(Catalogue, KeyTextsCompileAgainstTheirFields)
+{
+    for (const TableInfo &t : data::allTables()) {
+        std::vector<dbf::FieldDef> fields;
+        int offset = 1;
+        for (const FieldInfo &f : t.fields) {
+            fields.push_back({f.name, f.type, offset, f.length, f.decimals});
+            offset += f.length;
+        }
+        for (const auto &entry : t.indexes) {
+            const auto expr = dbf::KeyExpr::compile(entry.keyText, fields);
+            EXPECT_TRUE(expr) << t.className << " " << entry.tag << ": " << expr.status().toString();
+        }
+    }
+    const KeyLengthCase lengths[] = {
+        {"MITGLIED", "Miname", 100}, {"MITGLIED", "MiOrt", 150},   {"MITGLIED", "MiStadt", 130},
+        {"MITGLIED", "MiPerNum", 8}, {"BEITRAG", "Beitrag", 70},   {"BEITKASS", "BeitKass", 55},
+        {"MITHILF", "MitStrass", 60}, {"GEBLIST", "GebList3", 5},  {"GEBLIST", "GebList6", 8},
+        {"MITARBEITER", "BeaLogNa", 20}, {"WIR", "Wir", 35},
+    };
+    for (const KeyLengthCase &c : lengths) {
+        const TableInfo &t = data::tableInfo(c.table);
+        std::vector<dbf::FieldDef> fields;
+        int offset = 1;
+        for (const FieldInfo &f : t.fields) {
+            fields.push_back({f.name, f.type, offset, f.length, f.decimals});
+            offset += f.length;
+        }
+        const auto expr = dbf::KeyExpr::compile(t.indexes[data::orderPosition(t.indexes, c.tag) - 1].keyText, fields);
+        ASSERT_TRUE(expr) << c.tag;
+        EXPECT_EQ(expr->keyLength(), c.keyLength) << c.table << " " << c.tag;
     }
 }
 
