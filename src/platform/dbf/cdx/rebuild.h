@@ -1,0 +1,51 @@
+// Building tags and whole bags from a table's records: CREATEORDER for one tag, a missing
+// bag from the table's tag list, and the reindex that rewrites a bag.
+//
+// How to use (DBSERVER side):
+//   RecordReader read = [&](uint32_t recno, const uint8_t *&rec) { ...; return Status{}; };
+//   Progress step = [&] { return progressBlock(); };       // once per record and tag; false cancels
+//   auto done = buildTag(*bag, {"Miname", "Upper(Name)+Upper(Vorname)"}, fields, lastRec, read, step);
+//   // *done == false: cancelled, the bag is unchanged
+//   auto made = writeBagFile(dir + "/Mitglied.cdx", tagList, fields, lastRec, read, step);
+// writeBagFile writes a temporary file in the bag's directory and renames it over the bag, so
+// a bag is never half written. REQUIRES: the caller holds the table exclusively (nobody else
+// has the bag open); refusing otherwise is the server's job.
+#pragma once
+
+#include "platform/dbf/cdx/bag.h"
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace dbf::cdx {
+
+struct TagDefinition
+{
+    std::string name;
+    std::string keyExpr;
+    std::string forExpr; // empty: every record
+    bool unique = false;
+    bool descending = false;
+};
+
+// Hands out record `recno` (1-based) as raw bytes valid until the next call.
+using RecordReader = std::function<Status(uint32_t recno, const uint8_t *&record)>;
+// Called once per record evaluated; false cancels the build.
+using Progress = std::function<bool()>;
+
+// The spec of a tag: key type and length from its compiled expression.
+Result<TagSpec> specFor(const TagDefinition &tag, std::span<const FieldDef> fields);
+
+// Adds or replaces one tag of an open bag. Returns false when cancelled (the bag unchanged).
+Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldDef> fields, uint32_t recordCount,
+                      const RecordReader &read, const Progress &progress = {});
+
+// Writes a new bag holding the tags in this order (their order numbers) in place of path.
+// Returns false when cancelled (nothing replaced, the temporary file removed).
+Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefinition> &tags,
+                          std::span<const FieldDef> fields, uint32_t recordCount, const RecordReader &read,
+                          const Progress &progress = {});
+
+} // namespace dbf::cdx

@@ -1,0 +1,155 @@
+// Building tags and whole bags from table records, with progress and cancel.
+#include "cdx_support.h"
+
+#include "platform/dbf/cdx/rebuild.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using namespace cdxtest;
+using dbf::cdx::Bag;
+using dbf::cdx::Cursor;
+using dbf::cdx::TagDefinition;
+
+struct Table
+{
+    std::vector<dbf::FieldDef> fields = {{"Name", 'C', 1, 10, 0}, {"Mitnummer", 'C', 11, 6, 0}, {"Dat", 'D', 17, 8, 0}};
+    std::vector<std::string> records;
+
+    Table()
+    {
+        const char *names[] = {"meier", "Schulz", "Abel", "Meier", "zander", "Bauer", "abel"};
+        for (int i = 0; i < 700; ++i) {
+            std::string r(25, ' ');
+            const std::string n = names[i % 7];
+            std::memcpy(&r[1], n.data(), n.size());
+            const std::string num = std::to_string(i * 37 % 1000);
+            std::memcpy(&r[11], num.data(), num.size());
+            const std::string date = "2024" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(i % 12 + 1) + "15";
+            std::memcpy(&r[17], date.data(), 8);
+            if (i % 50 == 0)
+                r[0] = '*'; // deleted records are in the index too
+            records.push_back(r);
+        }
+    }
+    dbf::cdx::RecordReader reader() const
+    {
+        return [this](uint32_t recno, const uint8_t *&rec) {
+            rec = reinterpret_cast<const uint8_t *>(records[recno - 1].data());
+            return dbf::Status{};
+        };
+    }
+};
+
+const std::vector<TagDefinition> kTags = {
+    {"Miname", "Upper(Name)", "", false, false},
+    {"MiValNum", "Val(Mitnummer)", "", false, false},
+    {"GebList1", "Month(Dat)*100+Day(Dat)", "", false, false},
+};
+
+TEST(Rebuild, WholeBagHasTheTagsInOrderWithTheirKeys)
+{
+    TempDir dir;
+    Table t;
+    const std::string path = dir.file("Mitglied.cdx");
+    uint64_t steps = 0;
+    auto done = dbf::cdx::writeBagFile(path, kTags, t.fields, static_cast<uint32_t>(t.records.size()), t.reader(),
+                                       [&] { return ++steps, true; });
+    ASSERT_TRUE(done) << done.status().toString();
+    EXPECT_TRUE(*done);
+    EXPECT_EQ(steps, kTags.size() * t.records.size());
+    Bag::Options o;
+    o.fields = t.fields;
+    auto bag = Bag::open(path, o);
+    ASSERT_TRUE(bag) << bag.status().toString();
+    ASSERT_EQ((*bag)->tagCount(), 3u);
+    for (size_t i = 0; i < kTags.size(); ++i) {
+        const dbf::cdx::Tag &tag = (*bag)->tag(i);
+        EXPECT_EQ(tag.name, std::string(kTags[i].name == "Miname" ? "MINAME" : kTags[i].name == "MiValNum" ? "MIVALNUM" : "GEBLIST1"));
+        EXPECT_EQ(tag.keyExpr, kTags[i].keyExpr);
+        std::vector<Entry> expected;
+        for (size_t r = 0; r < t.records.size(); ++r) {
+            std::string key(static_cast<size_t>(tag.keyLength), '\0');
+            tag.key->evaluate(reinterpret_cast<const uint8_t *>(t.records[r].data()), reinterpret_cast<uint8_t *>(key.data()));
+            expected.emplace_back(key, static_cast<uint32_t>(r + 1));
+        }
+        std::sort(expected.begin(), expected.end());
+        Cursor c(**bag, i);
+        EXPECT_EQ(readAll(c), expected) << tag.name;
+    }
+    // Upper case sorts "abel" with "Abel"; a seek finds the first of them.
+    Cursor c(**bag, 0);
+    auto found = c.seek("ABEL");
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(*found);
+    EXPECT_EQ(c.recno(), 3u);
+    // Numbers: record 1 has Mitnummer "0", the next greater key of 0.5 is 1 or more.
+    Cursor n(**bag, 1);
+    found = n.seek(numKey(0.5));
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(*found);
+    ASSERT_TRUE(n.onEntry());
+    EXPECT_GE(dbf::decodeDoubleKey(n.key()), 1.0);
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(dir.path()))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Mitglied.cdx"});
+}
+
+TEST(Rebuild, CancelLeavesTheOldBagAndNoTemporaryFile)
+{
+    TempDir dir;
+    Table t;
+    const std::string path = dir.file("Mitglied.cdx");
+    ASSERT_TRUE(dbf::cdx::writeBagFile(path, {kTags[0]}, t.fields, 10, t.reader()));
+    const auto before = fs::file_size(path);
+    int calls = 0;
+    auto done = dbf::cdx::writeBagFile(path, kTags, t.fields, static_cast<uint32_t>(t.records.size()), t.reader(),
+                                       [&] { return ++calls < 900; });
+    ASSERT_TRUE(done) << done.status().toString();
+    EXPECT_FALSE(*done);
+    EXPECT_EQ(calls, 900);
+    EXPECT_EQ(fs::file_size(path), before);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto &e : fs::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+    // A cancelled single-tag build leaves the open bag as it was.
+    Bag::Options o;
+    o.fields = t.fields;
+    auto bag = Bag::open(path, o);
+    ASSERT_TRUE(bag);
+    auto one = dbf::cdx::buildTag(**bag, kTags[1], t.fields, static_cast<uint32_t>(t.records.size()), t.reader(),
+                                  [] { return false; });
+    ASSERT_TRUE(one);
+    EXPECT_FALSE(*one);
+    EXPECT_EQ((*bag)->tagCount(), 1u);
+}
+
+TEST(Rebuild, ForConditionAndUnknownExpressions)
+{
+    TempDir dir;
+    Table t;
+    const std::string path = dir.file("x.cdx");
+    TagDefinition live{"Live", "Upper(Name)", "!Deleted()", false, false};
+    auto done = dbf::cdx::writeBagFile(path, {live}, t.fields, static_cast<uint32_t>(t.records.size()), t.reader());
+    ASSERT_TRUE(done) << done.status().toString();
+    Bag::Options o;
+    o.fields = t.fields;
+    auto bag = Bag::open(path, o);
+    ASSERT_TRUE(bag);
+    EXPECT_EQ((*bag)->tag(0).forExpr, "!Deleted()");
+    auto n = (*bag)->verify(0);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(*n, t.records.size() - t.records.size() / 50);
+    // An expression outside the evaluator is refused before anything is written.
+    auto bad = dbf::cdx::writeBagFile(dir.file("y.cdx"), {{"Bad", "Soundex(Name)", "", false, false}}, t.fields, 1,
+                                      t.reader());
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.status().code(), dbf::Code::InvalidArgument);
+    EXPECT_FALSE(fs::exists(dir.file("y.cdx")));
+}
+
+} // namespace
