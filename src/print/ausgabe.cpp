@@ -25,7 +25,10 @@ QString formText(const Formtext &text)
     return out;
 }
 
-QString blanks() { return QString(256, u' '); }
+QString blanks()
+{
+    return QString(256, u' ');
+}
 
 } // namespace
 
@@ -36,9 +39,15 @@ QString druckfehlerText(int code, const QString &text)
     return text + QStringLiteral(" Fehler:Nr.:") + padded;
 }
 
-void zeigeDruckfehler(const QString &text) { opl::userInterface().errorBox(text); }
+void zeigeDruckfehler(const QString &text)
+{
+    opl::userInterface().errorBox(text);
+}
 
-int DLGDRUCKEN(opl::PrintDialogRecord &record) { return opl::DLG_Print(record); }
+int DLGDRUCKEN(opl::PrintDialogRecord &record)
+{
+    return opl::DLG_Print(record);
+}
 
 AUSGABE::AUSGABE() = default;
 
@@ -83,7 +92,10 @@ template <class F> int AUSGABE::guarded(F call)
     return DRUCKFEHLERAUSWERTUNG(code);
 }
 
-template <class F> int AUSGABE::query(F call) { return m_lDruckfehler ? 0 : call(); }
+template <class F> int AUSGABE::query(F call)
+{
+    return m_lDruckfehler ? 0 : call();
+}
 
 int AUSGABE::DRUCKFEHLERAUSWERTUNG(int code)
 {
@@ -108,9 +120,15 @@ int AUSGABE::DOC_LADE_TREIBER(const QString &driver)
     return guarded([&] { return opl::LoadDriver(m_iDocHandle, driver); });
 }
 
-int AUSGABE::DOC_LOESCHE_TREIBER() { return opl::FreeDriver(m_iDocHandle); }
+int AUSGABE::DOC_LOESCHE_TREIBER()
+{
+    return opl::FreeDriver(m_iDocHandle);
+}
 
-int AUSGABE::DOC_END_DRUCK() { return DRUCKFEHLERAUSWERTUNG(opl::FreeDocument(m_iDocHandle)); }
+int AUSGABE::DOC_END_DRUCK()
+{
+    return DRUCKFEHLERAUSWERTUNG(opl::FreeDocument(m_iDocHandle));
+}
 
 int AUSGABE::DOC_START_DRUCK(const QString &name)
 {
@@ -124,7 +142,10 @@ int AUSGABE::DOC_START_DRUCK(const QString &name)
     return m_iDocHandle;
 }
 
-bool AUSGABE::DOC_PRUEFE_SEITENSTRING(const QString &pages) { return opl::CheckPageString(pages) == 0; }
+bool AUSGABE::DOC_PRUEFE_SEITENSTRING(const QString &pages)
+{
+    return opl::CheckPageString(pages) == 0;
+}
 
 int AUSGABE::DOC_SEITEN_MODUS()
 {
@@ -154,13 +175,25 @@ int AUSGABE::DOC_ENDE_BEHANDLUNG()
     return code;
 }
 
-QString AUSGABE::DOC_GET_MSG(int code) { return opl::GetErrorMsg(code); }
+QString AUSGABE::DOC_GET_MSG(int code)
+{
+    return opl::GetErrorMsg(code);
+}
 
-int AUSGABE::DOC_ANZAHL_SEITEN() { return opl::CountPages(m_iDocHandle); }
+int AUSGABE::DOC_ANZAHL_SEITEN()
+{
+    return opl::CountPages(m_iDocHandle);
+}
 
-int AUSGABE::DOCUMENT_HANDLE() { return m_iDocHandle; }
+int AUSGABE::DOCUMENT_HANDLE()
+{
+    return m_iDocHandle;
+}
 
-QString AUSGABE::DOKUMENTNAME() { return m_cDokumentname; }
+QString AUSGABE::DOKUMENTNAME()
+{
+    return m_cDokumentname;
+}
 
 int AUSGABE::GDI_BITMAP(int x, int y, unsigned bitmap)
 {
@@ -192,7 +225,10 @@ int AUSGABE::GDI_RECT(int x1, int y1, int x2, int y2)
     return guarded([&] { return opl::Rect(m_iDocHandle, x1, y1, x2, y2); });
 }
 
-int AUSGABE::SEITE_NEUE_SEITE() { return DRUCKFEHLERAUSWERTUNG(opl::NewPage(m_iDocHandle)); }
+int AUSGABE::SEITE_NEUE_SEITE()
+{
+    return DRUCKFEHLERAUSWERTUNG(opl::NewPage(m_iDocHandle));
+}
 
 int AUSGABE::SEITE_SETZE_RAENDER(int left, int top, int right, int bottom)
 {
@@ -314,10 +350,10 @@ int AUSGABE::WAEHLE_SCHRIFT(const QString &face, int height, unsigned value, int
     return guarded([&] { return opl::SelectFont(m_iDocHandle, face, height, value, style); });
 }
 
-int AUSGABE::WAEHLE_SCHRIFT_DIRECT(int height, int width, int escapement, int orientation, int weight,
-                                   unsigned italic, unsigned underline, unsigned strikeOut, unsigned charSet,
-                                   unsigned outPrecision, unsigned clipPrecision, unsigned quality,
-                                   unsigned pitchAndFamily, const QString &face)
+int AUSGABE::WAEHLE_SCHRIFT_DIRECT(int height, int width, int escapement, int orientation, int weight, unsigned italic,
+                                   unsigned underline, unsigned strikeOut, unsigned charSet, unsigned outPrecision,
+                                   unsigned clipPrecision, unsigned quality, unsigned pitchAndFamily,
+                                   const QString &face)
 {
     return guarded([&] {
         return opl::SelectFontDirect(m_iDocHandle, height, width, escapement, orientation, weight, italic, underline,
@@ -406,8 +442,7 @@ bool AUSGABE::DOC_DRUCKER_DIALOG(WINDOW *owner, unsigned flags, QWidget *preview
 
 bool AUSGABE::DOC_DRUCKEN_TRUE()
 {
-    return m_iOutput >= opl::kOutputPrinter && m_iOutput <= opl::kOutputPreview && !m_lDocFehler &&
-           !m_lDruckfehler;
+    return m_iOutput >= opl::kOutputPrinter && m_iOutput <= opl::kOutputPreview && !m_lDocFehler && !m_lDruckfehler;
 }
 
 bool AUSGABE::DOC_VERARBEITEN()
@@ -418,19 +453,36 @@ bool AUSGABE::DOC_VERARBEITEN()
         result = false;
     } else {
         switch (m_iOutput) {
-        case opl::kOutputPrinter: result = DOC_DRUCKEN(m_cSeiten, m_iCopies, m_oOwner) == 0; break;
-        case opl::kOutputPreview: result = DOC_VORSCHAU(m_oOwner) != nullptr; break;
-        case opl::kOutputFile: result = DOC_DRUCKEN_DATEI(m_cDatei, m_cSeiten, m_iCopies, m_oOwner) == 0; break;
-        default: result = false; break;
+        case opl::kOutputPrinter:
+            result = DOC_DRUCKEN(m_cSeiten, m_iCopies, m_oOwner) == 0;
+            break;
+        case opl::kOutputPreview:
+            result = DOC_VORSCHAU(m_oOwner) != nullptr;
+            break;
+        case opl::kOutputFile:
+            result = DOC_DRUCKEN_DATEI(m_cDatei, m_cSeiten, m_iCopies, m_oOwner) == 0;
+            break;
+        default:
+            result = false;
+            break;
         }
     }
     m_lDialogOk = false;
     return result;
 }
 
-bool AUSGABE::ONDRUCKEN(const QString &, int) { return true; }
-bool AUSGABE::ONDRUCKOK() { return true; }
-bool AUSGABE::ONDRUCKCANCEL() { return true; }
+bool AUSGABE::ONDRUCKEN(const QString &, int)
+{
+    return true;
+}
+bool AUSGABE::ONDRUCKOK()
+{
+    return true;
+}
+bool AUSGABE::ONDRUCKCANCEL()
+{
+    return true;
+}
 
 int AUSGABE::DI_BITMAP(int x, int y, const QString &file)
 {

@@ -13,9 +13,18 @@ int num(const Args &a, size_t i)
 {
     return i < a.size() ? int(a[i].toNumber().toLongLong()) : 0;
 }
-unsigned unum(const Args &a, size_t i) { return unsigned(num(a, i)); }
-QString str(const Args &a, size_t i) { return i < a.size() ? a[i].toString() : QString(); }
-Formtext form(const Args &a, size_t i) { return Formtext{str(a, i)}; }
+unsigned unum(const Args &a, size_t i)
+{
+    return unsigned(num(a, i));
+}
+QString str(const Args &a, size_t i)
+{
+    return i < a.size() ? a[i].toString() : QString();
+}
+Formtext form(const Args &a, size_t i)
+{
+    return Formtext{str(a, i)};
+}
 
 const std::unordered_map<rt::Symbol, Op> &operations()
 {
@@ -93,7 +102,10 @@ const std::unordered_map<rt::Symbol, Op> &operations()
 
 } // namespace
 
-bool AUSGABE::respondsTo(rt::Symbol method) const { return operations().count(method) != 0; }
+bool AUSGABE::respondsTo(rt::Symbol method) const
+{
+    return operations().count(method) != 0;
+}
 
 rt::Value AUSGABE::send(rt::Symbol method, const std::vector<rt::Value> &args)
 {

@@ -10,8 +10,8 @@ QString ohneEndleerzeichen(const QString &text)
 
 QString briefkopfZeile(const Briefkopf &kopf)
 {
-    return ohneEndleerzeichen(kopf.LIZ2) + QStringLiteral(", ") + ohneEndleerzeichen(kopf.LIZ3) +
-           QStringLiteral(", ") + ohneEndleerzeichen(kopf.LIZ4);
+    return ohneEndleerzeichen(kopf.LIZ2) + QStringLiteral(", ") + ohneEndleerzeichen(kopf.LIZ3) + QStringLiteral(", ") +
+           ohneEndleerzeichen(kopf.LIZ4);
 }
 
 QString briefkopfZeileMitName(const Briefkopf &kopf)

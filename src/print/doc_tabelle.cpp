@@ -31,7 +31,10 @@ int DOC_TABELLE::DRUCKFEHLERAUSWERTUNG(int code)
     return code;
 }
 
-bool DOC_TABELLE::IS_BAD() { return m_lBad; }
+bool DOC_TABELLE::IS_BAD()
+{
+    return m_lBad;
+}
 
 int DOC_TABELLE::TAB_RAHMEN(int left, int top, int right, int bottom, int horizontal, int vertical, int penStyle,
                             int reserved)
@@ -42,8 +45,14 @@ int DOC_TABELLE::TAB_RAHMEN(int left, int top, int right, int bottom, int horizo
     });
 }
 
-int DOC_TABELLE::TAB_RECHTER_RAND() { return opl::GetTableRight(m_iDocHandle, m_iTabelle); }
-int DOC_TABELLE::TAB_UNTERER_RAND() { return opl::GetTableBottom(m_iDocHandle, m_iTabelle); }
+int DOC_TABELLE::TAB_RECHTER_RAND()
+{
+    return opl::GetTableRight(m_iDocHandle, m_iTabelle);
+}
+int DOC_TABELLE::TAB_UNTERER_RAND()
+{
+    return opl::GetTableBottom(m_iDocHandle, m_iTabelle);
+}
 
 int DOC_TABELLE::TAB_SETZE_SPALTENBREITE(int column, int width)
 {
@@ -82,14 +91,26 @@ int DOC_TABELLE::TAB_ZEILENHOEHE(int height)
     return result;
 }
 
-int DOC_TABELLE::WAEHLE_BITMAP_PINSEL(unsigned bitmap) { return m_oDokument ? m_oDokument->WAEHLE_BITMAP_PINSEL(bitmap) : 0; }
-int DOC_TABELLE::WAEHLE_FARB_PINSEL() { return m_oDokument ? m_oDokument->WAEHLE_FARB_PINSEL() : 0; }
-int DOC_TABELLE::WAEHLE_FARBE(int colorref) { return m_oDokument ? m_oDokument->WAEHLE_FARBE(colorref) : 0; }
+int DOC_TABELLE::WAEHLE_BITMAP_PINSEL(unsigned bitmap)
+{
+    return m_oDokument ? m_oDokument->WAEHLE_BITMAP_PINSEL(bitmap) : 0;
+}
+int DOC_TABELLE::WAEHLE_FARB_PINSEL()
+{
+    return m_oDokument ? m_oDokument->WAEHLE_FARB_PINSEL() : 0;
+}
+int DOC_TABELLE::WAEHLE_FARBE(int colorref)
+{
+    return m_oDokument ? m_oDokument->WAEHLE_FARBE(colorref) : 0;
+}
 int DOC_TABELLE::WAEHLE_FARBE_RGB(int red, int green, int blue)
 {
     return m_oDokument ? m_oDokument->WAEHLE_FARBE_RGB(red, green, blue) : 0;
 }
-int DOC_TABELLE::WAEHLE_MUSTER_PINSEL(unsigned pattern) { return m_oDokument ? m_oDokument->WAEHLE_MUSTER_PINSEL(pattern) : 0; }
+int DOC_TABELLE::WAEHLE_MUSTER_PINSEL(unsigned pattern)
+{
+    return m_oDokument ? m_oDokument->WAEHLE_MUSTER_PINSEL(pattern) : 0;
+}
 int DOC_TABELLE::WAEHLE_SCHRIFT(const QString &face, int height, unsigned value, int style)
 {
     return m_oDokument ? m_oDokument->WAEHLE_SCHRIFT(face, height, value, style) : 0;
@@ -102,10 +123,22 @@ int DOC_TABELLE::WAEHLE_SCHRIFT_DIRECT(int height, int width, int escapement, in
     if (!m_oDokument)
         return 0;
     return m_oDokument->WAEHLE_SCHRIFT_DIRECT(height, width, escapement, orientation, weight, italic, underline,
-                                              strikeOut, charSet, outPrecision, clipPrecision, quality,
-                                              pitchAndFamily, face);
+                                              strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily,
+                                              face);
 }
-int DOC_TABELLE::WAEHLE_STIFT(unsigned style, int width) { return m_oDokument ? m_oDokument->WAEHLE_STIFT(style, width) : 0; }
-AUSGABE *DOC_TABELLE::DOKUMENT() { return m_oDokument; }
-int DOC_TABELLE::TXT_HOEHE(const QString &text) { return m_oDokument ? m_oDokument->TXT_HOEHE(text) : 0; }
-int DOC_TABELLE::TXT_BREITE(const QString &text) { return m_oDokument ? m_oDokument->TXT_BREITE(text) : 0; }
+int DOC_TABELLE::WAEHLE_STIFT(unsigned style, int width)
+{
+    return m_oDokument ? m_oDokument->WAEHLE_STIFT(style, width) : 0;
+}
+AUSGABE *DOC_TABELLE::DOKUMENT()
+{
+    return m_oDokument;
+}
+int DOC_TABELLE::TXT_HOEHE(const QString &text)
+{
+    return m_oDokument ? m_oDokument->TXT_HOEHE(text) : 0;
+}
+int DOC_TABELLE::TXT_BREITE(const QString &text)
+{
+    return m_oDokument ? m_oDokument->TXT_BREITE(text) : 0;
+}

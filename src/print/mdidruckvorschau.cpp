@@ -93,7 +93,10 @@ MDIDRUCKVORSCHAU::MDIDRUCKVORSCHAU(WINDOW *owner, std::shared_ptr<AUSGABE> docum
         SHOW();
 }
 
-MDIDRUCKVORSCHAU::~MDIDRUCKVORSCHAU() { endDocument(); }
+MDIDRUCKVORSCHAU::~MDIDRUCKVORSCHAU()
+{
+    endDocument();
+}
 
 void MDIDRUCKVORSCHAU::endDocument()
 {
@@ -165,11 +168,35 @@ bool MDIDRUCKVORSCHAU::command(unsigned cmd, unsigned zoom)
     return true;
 }
 
-bool MDIDRUCKVORSCHAU::ERSTESEITE() { return command(opl::kCmdFirst); }
-bool MDIDRUCKVORSCHAU::NAECHSTESEITE() { return command(opl::kCmdNext); }
-bool MDIDRUCKVORSCHAU::VORHERIGESEITE() { return command(opl::kCmdPrevious); }
-bool MDIDRUCKVORSCHAU::LETZTESEITE() { return command(opl::kCmdLast); }
-bool MDIDRUCKVORSCHAU::SEITEEINPASSEN() { return command(opl::kCmdFitPage); }
-bool MDIDRUCKVORSCHAU::BREITEEINPASSEN() { return command(opl::kCmdFitWidth); }
-bool MDIDRUCKVORSCHAU::ZEIGESEITE(int page) { return command(unsigned(page)); }
-bool MDIDRUCKVORSCHAU::SETZEZOOMFAKTOR(unsigned factor) { return command(opl::kCmdZoom, factor); }
+bool MDIDRUCKVORSCHAU::ERSTESEITE()
+{
+    return command(opl::kCmdFirst);
+}
+bool MDIDRUCKVORSCHAU::NAECHSTESEITE()
+{
+    return command(opl::kCmdNext);
+}
+bool MDIDRUCKVORSCHAU::VORHERIGESEITE()
+{
+    return command(opl::kCmdPrevious);
+}
+bool MDIDRUCKVORSCHAU::LETZTESEITE()
+{
+    return command(opl::kCmdLast);
+}
+bool MDIDRUCKVORSCHAU::SEITEEINPASSEN()
+{
+    return command(opl::kCmdFitPage);
+}
+bool MDIDRUCKVORSCHAU::BREITEEINPASSEN()
+{
+    return command(opl::kCmdFitWidth);
+}
+bool MDIDRUCKVORSCHAU::ZEIGESEITE(int page)
+{
+    return command(unsigned(page));
+}
+bool MDIDRUCKVORSCHAU::SETZEZOOMFAKTOR(unsigned factor)
+{
+    return command(opl::kCmdZoom, factor);
+}

@@ -143,7 +143,8 @@ ole::MemberDescriptor RP3RUNTIME::descriptor(const char *automationName, int inv
     d.invokeKind = invokeKind;
     if (invokeKind == kInvokeMethod) {
         for (const Param &p : m->params)
-            d.parameters.push_back(ParamDescriptor{1, p.type, p.referenced, p.name ? rt::Symbol(p.name) : rt::Symbol()});
+            d.parameters.push_back(
+                ParamDescriptor{1, p.type, p.referenced, p.name ? rt::Symbol(p.name) : rt::Symbol()});
         d.result = ResultDescriptor{0, m->result};
     } else if (invokeKind == kInvokePropertyPut) {
         d.parameters.push_back(ParamDescriptor{1, m->result, 0, rt::Symbol()});
@@ -164,8 +165,8 @@ RP3RUNTIME &RP3RUNTIME::INITAUTOOBJECT()
 rt::Value RP3RUNTIME::call(const char *automationName, int invokeKind, std::vector<Arg> args)
 {
     if (!m_auto)
-        throw ole::AutomationError(
-            QStringLiteral("Die Berichts-Engine ist auf dieser Plattform nicht verfügbar (kein Automatisierungsobjekt)."));
+        throw ole::AutomationError(QStringLiteral(
+            "Die Berichts-Engine ist auf dieser Plattform nicht verfügbar (kein Automatisierungsobjekt)."));
     const ole::MemberDescriptor d = descriptor(automationName, invokeKind);
     std::vector<rt::Value> given;
     for (const Arg &a : args) {
@@ -176,14 +177,26 @@ rt::Value RP3RUNTIME::call(const char *automationName, int invokeKind, std::vect
     return m_auto->invoke(d, given, int(given.size()));
 }
 
-#define RP3_GET(OP, NAME)                                                                                           \
-    rt::Value RP3RUNTIME::OP() { return call(NAME, ole::kInvokePropertyGet, {}); }
-#define RP3_PUT(OP, NAME)                                                                                           \
-    rt::Value RP3RUNTIME::OP(const rt::Value &value) { return call(NAME, ole::kInvokePropertyPut, {value}); }
-#define RP3_METHOD0(OP, NAME)                                                                                       \
-    rt::Value RP3RUNTIME::OP() { return call(NAME, ole::kInvokeMethod, {}); }
+#define RP3_GET(OP, NAME)                                                                                              \
+    rt::Value RP3RUNTIME::OP()                                                                                         \
+    {                                                                                                                  \
+        return call(NAME, ole::kInvokePropertyGet, {});                                                                \
+    }
+#define RP3_PUT(OP, NAME)                                                                                              \
+    rt::Value RP3RUNTIME::OP(const rt::Value &value)                                                                   \
+    {                                                                                                                  \
+        return call(NAME, ole::kInvokePropertyPut, {value});                                                           \
+    }
+#define RP3_METHOD0(OP, NAME)                                                                                          \
+    rt::Value RP3RUNTIME::OP()                                                                                         \
+    {                                                                                                                  \
+        return call(NAME, ole::kInvokeMethod, {});                                                                     \
+    }
 
-rt::Value RP3RUNTIME::LOADREPORT(Arg FILENAME) { return call("LoadReport", kInvokeMethod, {FILENAME}); }
+rt::Value RP3RUNTIME::LOADREPORT(Arg FILENAME)
+{
+    return call("LoadReport", kInvokeMethod, {FILENAME});
+}
 RP3_GET(ISVALID, "IsValid")
 RP3_METHOD0(CLOSE, "Close")
 RP3_GET(PRINTJOBTITLE, "PrintJobTitle")
@@ -200,7 +213,10 @@ RP3_GET(EXPORTCAPTION, "ExportCaption")
 RP3_PUT(EXPORTCAPTION, "ExportCaption")
 RP3_GET(EXPORTMESSAGE, "ExportMessage")
 RP3_PUT(EXPORTMESSAGE, "ExportMessage")
-rt::Value RP3RUNTIME::SHOWPRINTDLG(Arg UPDATEVAL) { return call("ShowPrintDlg", kInvokeMethod, {UPDATEVAL}); }
+rt::Value RP3RUNTIME::SHOWPRINTDLG(Arg UPDATEVAL)
+{
+    return call("ShowPrintDlg", kInvokeMethod, {UPDATEVAL});
+}
 rt::Value RP3RUNTIME::SHOWPRINTERSETUPDLG(Arg UPDATEVAL)
 {
     return call("ShowPrinterSetupDlg", kInvokeMethod, {UPDATEVAL});
@@ -278,13 +294,16 @@ RP3_METHOD0(CONNECT2SOURCE, "Connect2Source")
 rt::Value RP3RUNTIME::EXPRESSIONBUILDER(Arg HWNDPARENT, Arg SECTION, Arg DLG_CAPTION, Arg EXPRESSION, Arg ALLOWEMPTY,
                                         Arg FORCETYPE, Arg ENABLEFUNCS, Arg ENABLEVARS, Arg VALIDATE)
 {
-    return call("ExpressionBuilder", kInvokeMethod,
-                {HWNDPARENT, SECTION, DLG_CAPTION, EXPRESSION, ALLOWEMPTY, FORCETYPE, ENABLEFUNCS, ENABLEVARS,
-                 VALIDATE});
+    return call(
+        "ExpressionBuilder", kInvokeMethod,
+        {HWNDPARENT, SECTION, DLG_CAPTION, EXPRESSION, ALLOWEMPTY, FORCETYPE, ENABLEFUNCS, ENABLEVARS, VALIDATE});
 }
 RP3_METHOD0(UPDATESECTIONPAPERSIZE, "UpdateSectionPaperSize")
 rt::Value RP3RUNTIME::SETCONNECTION(Arg kind, Arg DRIVERNAME, Arg HANDLE1, Arg HANDLE2)
 {
     return call("SetConnection", kInvokeMethod, {kind, DRIVERNAME, HANDLE1, HANDLE2});
 }
-rt::Value RP3RUNTIME::SETLANGUAGEDLL(Arg DLL) { return call("SetLanguageDLL", kInvokeMethod, {DLL}); }
+rt::Value RP3RUNTIME::SETLANGUAGEDLL(Arg DLL)
+{
+    return call("SetLanguageDLL", kInvokeMethod, {DLL});
+}

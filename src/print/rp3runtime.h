@@ -54,8 +54,7 @@ public:
     rt::Value GETTABLESTRINGATTRIBUTE(Arg SECTION = {}, Arg TABLENAME = {}, Arg ATTR_ID = {});
     rt::Value SETTABLESTRINGATTRIBUTE(Arg SECTION = {}, Arg TABLENAME = {}, Arg ATTR_ID = {}, Arg SETVAL = {});
     rt::Value GETVARIABLESTRINGATTRIBUTE(Arg SECTION = {}, Arg VARIABLENAME = {}, Arg ATTR_ID = {});
-    rt::Value SETVARIABLESTRINGATTRIBUTE(Arg SECTION = {}, Arg VARIABLENAME = {}, Arg ATTR_ID = {},
-                                         Arg SETVAL = {});
+    rt::Value SETVARIABLESTRINGATTRIBUTE(Arg SECTION = {}, Arg VARIABLENAME = {}, Arg ATTR_ID = {}, Arg SETVAL = {});
     rt::Value GETVARIABLEVALUE(Arg SECTION = {}, Arg VARIABLENAME = {});
     rt::Value SETVARIABLEVALUE(Arg SECTION = {}, Arg VARIABLENAME = {}, Arg SETVAL = {});
     rt::Value PARENTWINDOWHANDLE(const rt::Value &value);

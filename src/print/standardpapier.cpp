@@ -26,7 +26,10 @@ STANDARDPAPIER &STANDARDPAPIER::INIT(const QString &name, WINDOW *owner, std::op
     return *this;
 }
 
-bool STANDARDPAPIER::ONERROR(int code, const QString &text) { return AUSGABE::ONERROR(code, text); }
+bool STANDARDPAPIER::ONERROR(int code, const QString &text)
+{
+    return AUSGABE::ONERROR(code, text);
+}
 
 int STANDARDPAPIER::DOC_ENDE_BEHANDLUNG()
 {
@@ -45,9 +48,18 @@ int STANDARDPAPIER::SEITE_NEUE_SEITE()
     return code;
 }
 
-bool STANDARDPAPIER::ONDRUCKEN(const QString &pages, int copies) { return AUSGABE::ONDRUCKEN(pages, copies); }
-bool STANDARDPAPIER::ONDRUCKOK() { return AUSGABE::ONDRUCKOK(); }
-bool STANDARDPAPIER::ONDRUCKCANCEL() { return AUSGABE::ONDRUCKCANCEL(); }
+bool STANDARDPAPIER::ONDRUCKEN(const QString &pages, int copies)
+{
+    return AUSGABE::ONDRUCKEN(pages, copies);
+}
+bool STANDARDPAPIER::ONDRUCKOK()
+{
+    return AUSGABE::ONDRUCKOK();
+}
+bool STANDARDPAPIER::ONDRUCKCANCEL()
+{
+    return AUSGABE::ONDRUCKCANCEL();
+}
 
 bool STANDARDPAPIER::DOC_FEHLER(int number, const QString &text)
 {
@@ -58,19 +70,49 @@ bool STANDARDPAPIER::DOC_FEHLER(int number, const QString &text)
     return number != 0;
 }
 
-int STANDARDPAPIER::DOC_GET_FEHLERNUMMER() { return LDOCFEHLER() ? m_iFehlernummer : 0; }
+int STANDARDPAPIER::DOC_GET_FEHLERNUMMER()
+{
+    return LDOCFEHLER() ? m_iFehlernummer : 0;
+}
 
 QString STANDARDPAPIER::DOC_GET_FEHLERTEXT()
 {
     return LDOCFEHLER() ? m_cFehlertext : QStringLiteral("Kein Fehler.");
 }
 
-bool STANDARDPAPIER::ONENDDOKUMENT() { return true; }
-bool STANDARDPAPIER::ONENDSEITE(int, bool) { return true; }
-bool STANDARDPAPIER::ONSTARTDOKUMENT() { return true; }
-bool STANDARDPAPIER::ONSTARTSEITE(int) { return true; }
-bool STANDARDPAPIER::ONSET() { return true; }
-bool STANDARDPAPIER::DEFINIEREFUSSZEILE() { return true; }
-bool STANDARDPAPIER::DEFINIEREKOPFZEILE() { return true; }
-bool STANDARDPAPIER::DEFINIERESEITEN() { return true; }
-int STANDARDPAPIER::SETPRINTER() { return 0; }
+bool STANDARDPAPIER::ONENDDOKUMENT()
+{
+    return true;
+}
+bool STANDARDPAPIER::ONENDSEITE(int, bool)
+{
+    return true;
+}
+bool STANDARDPAPIER::ONSTARTDOKUMENT()
+{
+    return true;
+}
+bool STANDARDPAPIER::ONSTARTSEITE(int)
+{
+    return true;
+}
+bool STANDARDPAPIER::ONSET()
+{
+    return true;
+}
+bool STANDARDPAPIER::DEFINIEREFUSSZEILE()
+{
+    return true;
+}
+bool STANDARDPAPIER::DEFINIEREKOPFZEILE()
+{
+    return true;
+}
+bool STANDARDPAPIER::DEFINIERESEITEN()
+{
+    return true;
+}
+int STANDARDPAPIER::SETPRINTER()
+{
+    return 0;
+}

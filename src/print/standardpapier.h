@@ -22,8 +22,7 @@ public:
 
     // Runs the job. Without owner (null) there is no dialog: the document is laid out but
     // has no output. flags nullopt offers the dialog 1023.
-    virtual STANDARDPAPIER &INIT(const QString &name, WINDOW *owner = nullptr,
-                                 std::optional<int> flags = std::nullopt);
+    virtual STANDARDPAPIER &INIT(const QString &name, WINDOW *owner = nullptr, std::optional<int> flags = std::nullopt);
 
     bool ONERROR(int code, const QString &text) override;
     int DOC_ENDE_BEHANDLUNG() override;

@@ -61,7 +61,7 @@ TEST(Ausgabe, DataTextsKeepTheirPercentSigns)
     doc->SEITE_NEUE_SEITE();
     doc->SEITE_NEUE_SEITE();
     EXPECT_EQ(texts(*doc, 1), (std::vector<QString>{QStringLiteral("Seite: 2 von 2"),
-                                                   QStringLiteral("Verein 100%sig %g"), QStringLiteral("Blatt 2")}));
+                                                    QStringLiteral("Verein 100%sig %g"), QStringLiteral("Blatt 2")}));
 }
 
 TEST(Ausgabe, FirstErrorShowsOneBoxAndStopsTheDrawing)
@@ -104,7 +104,9 @@ TEST(Ausgabe, ErrorBoxTextPadsTheCode)
     {
         int code;
         const char *text;
-    } cases[] = {{3, "X Fehler:Nr.:0000000003"}, {0, "X Fehler:Nr.:0000000000"}, {1234567890, "X Fehler:Nr.:1234567890"},
+    } cases[] = {{3, "X Fehler:Nr.:0000000003"},
+                 {0, "X Fehler:Nr.:0000000000"},
+                 {1234567890, "X Fehler:Nr.:1234567890"},
                  {-3, "X Fehler:Nr.:-000000003"}};
     for (const auto &c : cases)
         EXPECT_EQ(druckfehlerText(c.code, QStringLiteral("X")), QString::fromUtf8(c.text));
@@ -160,8 +162,8 @@ TEST(Ausgabe, ReadyTest)
         bool breakIt;
         bool ready;
     };
-    const Case cases[] = {{"printer", 1, false, true},  {"file", 2, false, true},    {"preview", 3, false, true},
-                          {"mode 0", 0, false, false},  {"mode 4", 4, false, false}, {"library error", 1, true, false}};
+    const Case cases[] = {{"printer", 1, false, true}, {"file", 2, false, true},    {"preview", 3, false, true},
+                          {"mode 0", 0, false, false}, {"mode 4", 4, false, false}, {"library error", 1, true, false}};
     for (const Case &c : cases) {
         auto doc = document();
         EXPECT_FALSE(doc->DOC_DRUCKEN_TRUE());

@@ -72,7 +72,7 @@ TEST(Rp3Runtime, MembersGoOutWithTheirDescriptors)
     EXPECT_EQ(m[0].result->type, ole::kVtBool);
 
     EXPECT_EQ(m[1].dispid, 709);
-    EXPECT_EQ(m[1].parameterCount, 4); // all declared
+    EXPECT_EQ(m[1].parameterCount, 4);     // all declared
     EXPECT_EQ(guard.engine->counts[1], 2); // only the given ones go over
     EXPECT_EQ(guard.engine->arguments[1].size(), 2u);
 

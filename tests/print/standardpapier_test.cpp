@@ -96,7 +96,8 @@ TEST(Standardpapier, ErrorInTheFirstTextCallStopsTheDrawing)
     SHELLWINDOW owner;
     QTemporaryDir dir;
     opl::faults::inject("TextAbsolute", 3);
-    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, dir.filePath(QStringLiteral("kaputt.pdf"))));
+    ui->dialogReplies.push_back(
+        printtest::confirmed(opl::kOutputFile, 1, {}, dir.filePath(QStringLiteral("kaputt.pdf"))));
     auto form = erstelleDruckform<TestListe>(QStringLiteral("Kaputt"), &owner, 1023, testRows(100));
     ASSERT_EQ(ui->errorBoxes.size(), 1);
     EXPECT_TRUE(ui->errorBoxes[0].endsWith(QStringLiteral(" Fehler:Nr.:0000000003")));
@@ -113,8 +114,11 @@ TEST(Standardpapier, ErrorInTheFirstTextCallStopsTheDrawing)
 TEST(Standardpapier, ListLayoutMatchesTheFrame)
 {
     UiGuard ui;
-    const Briefkopf kopf{QStringLiteral("Verein"), QStringLiteral("Ortsverband Nord     "),
-                         QStringLiteral("Hauptstr. 1  "), QStringLiteral("56130 Bad Ems"), {}};
+    const Briefkopf kopf{QStringLiteral("Verein"),
+                         QStringLiteral("Ortsverband Nord     "),
+                         QStringLiteral("Hauptstr. 1  "),
+                         QStringLiteral("56130 Bad Ems"),
+                         {}};
     auto form = erstelleDruckform<TestListe>(QStringLiteral("Mitgliederliste"), nullptr, 1023, testRows(89), kopf);
     const auto pages = opl::recordDocument(form->DOCUMENT_HANDLE());
     ASSERT_EQ(pages.size(), 3u); // 44 + 44 + 1 rows
@@ -166,7 +170,8 @@ TEST(Standardpapier, LetterheadLine)
         const char *line;
         const char *withName;
     } cases[] = {
-        {{"Kinderhilfe  ", "Kreisverband", "Weg 2 ", "12345 Dorf", {}}, "Kreisverband, Weg 2, 12345 Dorf",
+        {{"Kinderhilfe  ", "Kreisverband", "Weg 2 ", "12345 Dorf", {}},
+         "Kreisverband, Weg 2, 12345 Dorf",
          "Kinderhilfe  Kreisverband, Weg 2, 12345 Dorf"},
         {{}, ", , ", "  , , "},
         {{"A", "B", "   ", "C", {}}, "B, , C", "A  B, , C"},

@@ -4,8 +4,14 @@
 
 namespace opl {
 
-int TableData::right() const { return x + std::accumulate(widths.begin(), widths.end(), 0); }
-int TableData::bottom() const { return y + std::accumulate(heights.begin(), heights.end(), 0); }
+int TableData::right() const
+{
+    return x + std::accumulate(widths.begin(), widths.end(), 0);
+}
+int TableData::bottom() const
+{
+    return y + std::accumulate(heights.begin(), heights.end(), 0);
+}
 
 void Document::newPage()
 {
@@ -15,8 +21,12 @@ void Document::newPage()
 bool Document::append(Op op)
 {
     switch (m_mode) {
-    case Mode::Header: m_header.push_back(std::move(op)); return true;
-    case Mode::Footer: m_footer.push_back(std::move(op)); return true;
+    case Mode::Header:
+        m_header.push_back(std::move(op));
+        return true;
+    case Mode::Footer:
+        m_footer.push_back(std::move(op));
+        return true;
     case Mode::Page:
         if (m_pages.empty())
             return false;
@@ -36,9 +46,18 @@ template <class T> int Document::intern(std::vector<T> &table, const T &value)
     return int(table.size() - 1);
 }
 
-void Document::setFont(const FontSpec &font) { m_font = intern(m_fonts, font); }
-void Document::setPen(const PenSpec &pen) { m_pen = intern(m_pens, pen); }
-void Document::setBrush(const BrushSpec &brush) { m_brush = intern(m_brushes, brush); }
+void Document::setFont(const FontSpec &font)
+{
+    m_font = intern(m_fonts, font);
+}
+void Document::setPen(const PenSpec &pen)
+{
+    m_pen = intern(m_pens, pen);
+}
+void Document::setBrush(const BrushSpec &brush)
+{
+    m_brush = intern(m_brushes, brush);
+}
 
 int Document::addImage(QImage image)
 {

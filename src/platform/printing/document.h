@@ -18,9 +18,9 @@ namespace opl {
 // counts from the top-left corner inside the margins.
 struct PageSetup
 {
-    int width = 2100;  // A4 portrait, tenths of a millimetre
+    int width = 2100; // A4 portrait, tenths of a millimetre
     int height = 2970;
-    int left = 200;    // the lists' frame: 1700 usable between the margins
+    int left = 200; // the lists' frame: 1700 usable between the margins
     int top = 100;
     int right = 200;
     int bottom = 100;
@@ -83,8 +83,8 @@ struct TableData
     int y = 0;
     int columns = 0;
     int rows = 0;
-    std::vector<int> widths;  // per column
-    std::vector<int> heights; // per row
+    std::vector<int> widths;      // per column
+    std::vector<int> heights;     // per row
     std::vector<TableCell> cells; // row-major
     // Border pen widths: outer left, top, right, bottom, inner horizontal, inner vertical.
     int border[6] = {1, 1, 1, 1, 1, 1};
@@ -104,14 +104,14 @@ struct Op
     OpKind kind = OpKind::Text;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int alignment = kAlignLeft;
-    QString text;          // still holds "%s", "%g", "%%" and "&&"
+    QString text; // still holds "%s", "%g", "%%" and "&&"
     bool hasPlaceholder = false;
     int fontIndex = 0;
     int penIndex = 0;
     int brushIndex = 0;
     QColor textColor = Qt::black;
-    int imageIndex = -1;   // Image
-    int tableIndex = -1;   // Table
+    int imageIndex = -1; // Image
+    int tableIndex = -1; // Table
 };
 
 struct Page

@@ -41,8 +41,8 @@ std::vector<Fault> &faultList()
 }
 
 // Returns the injected code of this call, or 0.
-#define OPL_FAULT(name)                                                                                            \
-    if (const int injected = faults::take(name))                                                                   \
+#define OPL_FAULT(name)                                                                                                \
+    if (const int injected = faults::take(name))                                                                       \
     return injected
 
 // Ops take the drawing state at the moment they are recorded.
@@ -57,7 +57,10 @@ Op makeOp(const Document &d, OpKind kind)
     return op;
 }
 
-int record(Document &d, Op op) { return d.append(std::move(op)) ? kOk : kErrorNoPage; }
+int record(Document &d, Op op)
+{
+    return d.append(std::move(op)) ? kOk : kErrorNoPage;
+}
 
 // Applies a change of page set-up to the current page (in page mode) and the pages after it.
 template <class F> int changeSetup(int doc, F change)
@@ -105,8 +108,14 @@ TableData *tableOf(int doc, int table)
 
 // ---- fault injection -------------------------------------------------------------------
 
-void faults::inject(const char *function, int code, int skip) { faultList().push_back({function, code, skip}); }
-void faults::clear() { faultList().clear(); }
+void faults::inject(const char *function, int code, int skip)
+{
+    faultList().push_back({function, code, skip});
+}
+void faults::clear()
+{
+    faultList().clear();
+}
 int faults::take(const char *function)
 {
     auto &list = faultList();
@@ -229,20 +238,34 @@ int CheckPageString(const QString &pages)
 QString GetErrorMsg(int code)
 {
     switch (code) {
-    case kOk: return QStringLiteral("Kein Fehler.");
-    case kErrorHandle: return QStringLiteral("Ungültiges Dokument.");
-    case kErrorCreate: return QStringLiteral("Das Dokument konnte nicht angelegt werden.");
-    case kErrorNoPage: return QStringLiteral("Es wurde noch keine Seite angelegt.");
-    case kErrorArgument: return QStringLiteral("Ungültiger Wert.");
-    case kErrorFont: return QStringLiteral("Die Schrift kann nicht gewählt werden.");
-    case kErrorPrinter: return QStringLiteral("Der Drucker ist nicht verfügbar.");
-    case kErrorFile: return QStringLiteral("Die Druckdatei konnte nicht geschrieben werden.");
-    case kErrorPageString: return QStringLiteral("Die Seitenauswahl ist ungültig.");
-    case kErrorBitmap: return QStringLiteral("Die Bilddatei konnte nicht gelesen werden.");
-    case kErrorEmpty: return QStringLiteral("Das Dokument enthält keine Seite.");
-    case kErrorCancelled: return QStringLiteral("Abbruch durch den Benutzer.");
-    case kErrorUnsupported: return QStringLiteral("Diese Funktion ist auf dieser Plattform nicht verfügbar.");
-    default: return QStringLiteral("Unbekannter Fehler.");
+    case kOk:
+        return QStringLiteral("Kein Fehler.");
+    case kErrorHandle:
+        return QStringLiteral("Ungültiges Dokument.");
+    case kErrorCreate:
+        return QStringLiteral("Das Dokument konnte nicht angelegt werden.");
+    case kErrorNoPage:
+        return QStringLiteral("Es wurde noch keine Seite angelegt.");
+    case kErrorArgument:
+        return QStringLiteral("Ungültiger Wert.");
+    case kErrorFont:
+        return QStringLiteral("Die Schrift kann nicht gewählt werden.");
+    case kErrorPrinter:
+        return QStringLiteral("Der Drucker ist nicht verfügbar.");
+    case kErrorFile:
+        return QStringLiteral("Die Druckdatei konnte nicht geschrieben werden.");
+    case kErrorPageString:
+        return QStringLiteral("Die Seitenauswahl ist ungültig.");
+    case kErrorBitmap:
+        return QStringLiteral("Die Bilddatei konnte nicht gelesen werden.");
+    case kErrorEmpty:
+        return QStringLiteral("Das Dokument enthält keine Seite.");
+    case kErrorCancelled:
+        return QStringLiteral("Abbruch durch den Benutzer.");
+    case kErrorUnsupported:
+        return QStringLiteral("Diese Funktion ist auf dieser Plattform nicht verfügbar.");
+    default:
+        return QStringLiteral("Unbekannter Fehler.");
     }
 }
 
@@ -279,13 +302,26 @@ static bool paperSize(unsigned paper, int &width, int &height)
 {
     // Windows paper codes, portrait, tenths of a millimetre.
     switch (paper) {
-    case 1: width = 2159, height = 2794; return true;  // Letter
-    case 5: width = 2159, height = 3556; return true;  // Legal
-    case 8: width = 2970, height = 4200; return true;  // A3
-    case 9: width = 2100, height = 2970; return true;  // A4
-    case 11: width = 1480, height = 2100; return true; // A5
-    case 13: width = 1820, height = 2570; return true; // B5
-    default: return false;
+    case 1:
+        width = 2159, height = 2794;
+        return true; // Letter
+    case 5:
+        width = 2159, height = 3556;
+        return true; // Legal
+    case 8:
+        width = 2970, height = 4200;
+        return true; // A3
+    case 9:
+        width = 2100, height = 2970;
+        return true; // A4
+    case 11:
+        width = 1480, height = 2100;
+        return true; // A5
+    case 13:
+        width = 1820, height = 2570;
+        return true; // B5
+    default:
+        return false;
     }
 }
 
@@ -668,8 +704,7 @@ int SetCellHeight(int doc, int table, int row, int height)
     return kOk;
 }
 
-static int setCell(int doc, int table, int column, int row, int alignment, QColor color, int style,
-                   const QString &text)
+static int setCell(int doc, int table, int column, int row, int alignment, QColor color, int style, const QString &text)
 {
     Document *d = document(doc);
     TableData *t = tableOf(doc, table);
@@ -718,6 +753,9 @@ int UnregisterOPLPreview(quintptr)
     return kOk;
 }
 
-bool previewRegistered() { return g_previewRegistered; }
+bool previewRegistered()
+{
+    return g_previewRegistered;
+}
 
 } // namespace opl

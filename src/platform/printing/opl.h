@@ -52,9 +52,9 @@ struct PrintDialogRecord
     int output = 1;             // 1 printer, 2 file, 3 preview
     int fifth = 1;
     int copies = 1;
-    unsigned flags1 = 0;        // the bit of value 2 offers the preview; the rest is ignored
-    unsigned flags2 = 0;        // accepted and ignored
-    QString pageSelection;      // 256 blanks when the dialog leaves it alone
+    unsigned flags1 = 0;   // the bit of value 2 offers the preview; the rest is ignored
+    unsigned flags2 = 0;   // accepted and ignored
+    QString pageSelection; // 256 blanks when the dialog leaves it alone
     QString fileName;
 };
 enum : int { kOutputPrinter = 1, kOutputFile = 2, kOutputPreview = 3 };
@@ -90,10 +90,9 @@ int GetHeight(int doc); // height inside the margins
 
 // Drawing state.
 int SelectFont(int doc, const QString &face, int height, unsigned unused, int style);
-int SelectFontDirect(int doc, int height, int width, int escapement, int orientation, int weight,
-                     unsigned italic, unsigned underline, unsigned strikeOut, unsigned charSet,
-                     unsigned outPrecision, unsigned clipPrecision, unsigned quality, unsigned pitchAndFamily,
-                     const QString &face);
+int SelectFontDirect(int doc, int height, int width, int escapement, int orientation, int weight, unsigned italic,
+                     unsigned underline, unsigned strikeOut, unsigned charSet, unsigned outPrecision,
+                     unsigned clipPrecision, unsigned quality, unsigned pitchAndFamily, const QString &face);
 int SelectPen(int doc, unsigned style, int width);
 int SelectColor(int doc, int colorref); // Windows colour value, red in the lowest byte
 int SelectColorRGB(int doc, int red, int green, int blue);
@@ -128,8 +127,7 @@ int SetCellHeight(int doc, int table, int row, int height);
 // Cells count from 1. SetCell takes column, row, alignment, text and a font style that is
 // added to the current font; SetCellEx column, row, alignment, colour, font style, text.
 int SetCell(int doc, int table, int column, int row, int alignment, const QString &text, int style);
-int SetCellEx(int doc, int table, int column, int row, int alignment, int colorref, int style,
-              const QString &text);
+int SetCellEx(int doc, int table, int column, int row, int alignment, int colorref, int style, const QString &text);
 
 // Dialog and output. Page selections: blank for all pages, else "1-3,5,8-".
 int DLG_Print(PrintDialogRecord &record); // 1 when confirmed

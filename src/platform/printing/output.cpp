@@ -22,8 +22,8 @@ QPageLayout layoutOf(const PageSetup &setup)
 {
     // Landscape pages keep the portrait paper turned, which printers handle best.
     const bool landscape = setup.width > setup.height;
-    const QSizeF portrait = landscape ? QSizeF(setup.height / 10.0, setup.width / 10.0)
-                                      : QSizeF(setup.width / 10.0, setup.height / 10.0);
+    const QSizeF portrait =
+        landscape ? QSizeF(setup.height / 10.0, setup.width / 10.0) : QSizeF(setup.width / 10.0, setup.height / 10.0);
     const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyOrientationMatch);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Millimeter);

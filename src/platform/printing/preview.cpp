@@ -65,18 +65,33 @@ void PreviewView::attachToolbar(PreviewToolbar *toolbar)
     }
 }
 
-int PreviewView::pageCount() const { return CountPages(m_doc); }
+int PreviewView::pageCount() const
+{
+    return CountPages(m_doc);
+}
 
 void PreviewView::command(unsigned cmd, unsigned zoom)
 {
     const int count = pageCount();
     switch (cmd) {
-    case kCmdFirst: m_page = 0; break;
-    case kCmdLast: m_page = std::max(0, count - 1); break;
-    case kCmdNext: m_page = std::min(m_page + 1, std::max(0, count - 1)); break;
-    case kCmdPrevious: m_page = std::max(0, m_page - 1); break;
-    case kCmdFitPage: m_fit = Fit::Page; break;
-    case kCmdFitWidth: m_fit = Fit::Width; break;
+    case kCmdFirst:
+        m_page = 0;
+        break;
+    case kCmdLast:
+        m_page = std::max(0, count - 1);
+        break;
+    case kCmdNext:
+        m_page = std::min(m_page + 1, std::max(0, count - 1));
+        break;
+    case kCmdPrevious:
+        m_page = std::max(0, m_page - 1);
+        break;
+    case kCmdFitPage:
+        m_fit = Fit::Page;
+        break;
+    case kCmdFitWidth:
+        m_fit = Fit::Width;
+        break;
     case kCmdZoom:
         if (zoom > 0 && zoom <= 1000) {
             m_fit = Fit::None;
@@ -106,9 +121,12 @@ double PreviewView::scale() const
     const double areaW = std::max(1, viewport()->width() - 2 * kGap);
     const double areaH = std::max(1, viewport()->height() - 2 * kGap);
     switch (m_fit) {
-    case Fit::Page: return std::min(areaW / page.width(), areaH / page.height());
-    case Fit::Width: return areaW / page.width();
-    case Fit::None: break;
+    case Fit::Page:
+        return std::min(areaW / page.width(), areaH / page.height());
+    case Fit::Width:
+        return areaW / page.width();
+    case Fit::None:
+        break;
     }
     return m_zoom / 100.0 * logicalDpiX() / kTenthsPerInch;
 }
@@ -189,7 +207,10 @@ void PreviewView::resizeEvent(QResizeEvent *event)
         emit zoomChanged(zoomPercent());
 }
 
-void PreviewView::scrollContentsBy(int, int) { viewport()->update(); }
+void PreviewView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
 
 // ---- toolbar -----------------------------------------------------------------------------
 
@@ -219,10 +240,10 @@ PreviewToolbar::PreviewToolbar(QWidget *parent) : QWidget(parent)
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("seitenAnzeige"));
     layout->addWidget(m_pageLabel);
-    connect(button("naechsteSeite", QStringLiteral(">"), QStringLiteral("Nächste Seite")), &QToolButton::clicked,
-            this, [send] { send(kCmdNext); });
-    connect(button("letzteSeite", QStringLiteral(">|"), QStringLiteral("Letzte Seite")), &QToolButton::clicked,
-            this, [send] { send(kCmdLast); });
+    connect(button("naechsteSeite", QStringLiteral(">"), QStringLiteral("Nächste Seite")), &QToolButton::clicked, this,
+            [send] { send(kCmdNext); });
+    connect(button("letzteSeite", QStringLiteral(">|"), QStringLiteral("Letzte Seite")), &QToolButton::clicked, this,
+            [send] { send(kCmdLast); });
     connect(button("ganzeSeite", QStringLiteral("Ganze Seite"), QStringLiteral("Ganze Seite einpassen")),
             &QToolButton::clicked, this, [send] { send(kCmdFitPage); });
     connect(button("seitenbreite", QStringLiteral("Seitenbreite"), QStringLiteral("Seitenbreite einpassen")),
@@ -233,17 +254,19 @@ PreviewToolbar::PreviewToolbar(QWidget *parent) : QWidget(parent)
         m_zoom->addItem(QStringLiteral("%1 %").arg(z), z);
     m_zoom->setCurrentIndex(-1);
     layout->addWidget(m_zoom);
-    connect(m_zoom, &QComboBox::activated, this, [this, send](int index) {
-        send(kCmdZoom, unsigned(m_zoom->itemData(index).toInt()));
-    });
-    connect(button("drucken", QStringLiteral("Drucken..."), QStringLiteral("Dokument drucken")),
-            &QToolButton::clicked, this, &PreviewToolbar::printRequested);
+    connect(m_zoom, &QComboBox::activated, this,
+            [this, send](int index) { send(kCmdZoom, unsigned(m_zoom->itemData(index).toInt())); });
+    connect(button("drucken", QStringLiteral("Drucken..."), QStringLiteral("Dokument drucken")), &QToolButton::clicked,
+            this, &PreviewToolbar::printRequested);
     connect(button("schliessen", QStringLiteral("Schließen"), QStringLiteral("Vorschau schließen")),
             &QToolButton::clicked, this, &PreviewToolbar::closeRequested);
     layout->addStretch();
 }
 
-void PreviewToolbar::attachView(PreviewView *view) { m_view = view; }
+void PreviewToolbar::attachView(PreviewView *view)
+{
+    m_view = view;
+}
 
 void PreviewToolbar::showZoom(int percent)
 {

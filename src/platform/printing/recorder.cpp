@@ -21,7 +21,10 @@ const RecordedItem *RecordedPage::findText(const QString &text) const
     return nullptr;
 }
 
-void RecordingCanvas::beginPage(const PageSetup &setup) { pages.push_back(RecordedPage{setup, {}}); }
+void RecordingCanvas::beginPage(const PageSetup &setup)
+{
+    pages.push_back(RecordedPage{setup, {}});
+}
 
 void RecordingCanvas::text(int x, int y, const QString &text, const FontSpec &font, QColor color)
 {
@@ -35,8 +38,7 @@ void RecordingCanvas::text(int x, int y, const QString &text, const FontSpec &fo
     pages.back().items.push_back(std::move(item));
 }
 
-void RecordingCanvas::textBox(const QRect &box, int alignment, const QString &text, const FontSpec &font,
-                              QColor color)
+void RecordingCanvas::textBox(const QRect &box, int alignment, const QString &text, const FontSpec &font, QColor color)
 {
     RecordedItem item;
     item.kind = RecordedItem::TextBox;

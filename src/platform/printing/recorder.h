@@ -39,8 +39,7 @@ class RecordingCanvas : public Canvas
 public:
     void beginPage(const PageSetup &setup) override;
     void text(int x, int y, const QString &text, const FontSpec &font, QColor color) override;
-    void textBox(const QRect &box, int alignment, const QString &text, const FontSpec &font,
-                 QColor color) override;
+    void textBox(const QRect &box, int alignment, const QString &text, const FontSpec &font, QColor color) override;
     void line(int x1, int y1, int x2, int y2, const PenSpec &pen) override;
     void rect(const QRect &r, const PenSpec &pen, const BrushSpec &brush) override;
     void ellipse(const QRect &r, const PenSpec &pen, const BrushSpec &brush) override;

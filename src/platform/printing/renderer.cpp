@@ -86,12 +86,18 @@ const QFontMetricsF &metrics(const FontSpec &spec)
 Qt::PenStyle qtPenStyle(int style)
 {
     switch (style) {
-    case kPenDash: return Qt::DashLine;
-    case kPenDot: return Qt::DotLine;
-    case kPenDashDot: return Qt::DashDotLine;
-    case kPenDashDotDot: return Qt::DashDotDotLine;
-    case kPenNull: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case kPenDash:
+        return Qt::DashLine;
+    case kPenDot:
+        return Qt::DotLine;
+    case kPenDashDot:
+        return Qt::DashDotLine;
+    case kPenDashDotDot:
+        return Qt::DashDotDotLine;
+    case kPenNull:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
     }
 }
 
@@ -107,8 +113,10 @@ QPen qtPen(const PenSpec &spec)
 QBrush qtBrush(const BrushSpec &spec)
 {
     switch (spec.kind) {
-    case BrushKind::Hollow: return Qt::NoBrush;
-    case BrushKind::Solid: return QBrush(spec.color);
+    case BrushKind::Hollow:
+        return Qt::NoBrush;
+    case BrushKind::Solid:
+        return QBrush(spec.color);
     case BrushKind::Pattern: {
         // Windows hatch codes: horizontal, vertical, fdiagonal, bdiagonal, cross, diagcross.
         static const Qt::BrushStyle kHatch[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
@@ -123,9 +131,12 @@ QBrush qtBrush(const BrushSpec &spec)
 int qtAlign(int alignment)
 {
     switch (alignment) {
-    case kAlignRight: return Qt::AlignRight;
-    case kAlignCenter: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
+    case kAlignRight:
+        return Qt::AlignRight;
+    case kAlignCenter:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
@@ -279,8 +290,7 @@ void PainterCanvas::text(int x, int y, const QString &text, const FontSpec &font
     m_painter.drawText(QPointF(x, y + metrics(font).ascent()), text);
 }
 
-void PainterCanvas::textBox(const QRect &box, int alignment, const QString &text, const FontSpec &font,
-                            QColor color)
+void PainterCanvas::textBox(const QRect &box, int alignment, const QString &text, const FontSpec &font, QColor color)
 {
     m_painter.setFont(qtFont(font));
     m_painter.setPen(color);

@@ -41,8 +41,7 @@ public:
     // Text with its top-left corner at (x, y).
     virtual void text(int x, int y, const QString &text, const FontSpec &font, QColor color) = 0;
     // Text wrapped into a box with its alignment (kAlignLeft...).
-    virtual void textBox(const QRect &box, int alignment, const QString &text, const FontSpec &font,
-                         QColor color) = 0;
+    virtual void textBox(const QRect &box, int alignment, const QString &text, const FontSpec &font, QColor color) = 0;
     virtual void line(int x1, int y1, int x2, int y2, const PenSpec &pen) = 0;
     virtual void rect(const QRect &r, const PenSpec &pen, const BrushSpec &brush) = 0;
     virtual void ellipse(const QRect &r, const PenSpec &pen, const BrushSpec &brush) = 0;
@@ -59,8 +58,7 @@ public:
     explicit PainterCanvas(QPainter &painter) : m_painter(painter) {}
     void beginPage(const PageSetup &) override {}
     void text(int x, int y, const QString &text, const FontSpec &font, QColor color) override;
-    void textBox(const QRect &box, int alignment, const QString &text, const FontSpec &font,
-                 QColor color) override;
+    void textBox(const QRect &box, int alignment, const QString &text, const FontSpec &font, QColor color) override;
     void line(int x1, int y1, int x2, int y2, const PenSpec &pen) override;
     void rect(const QRect &r, const PenSpec &pen, const BrushSpec &brush) override;
     void ellipse(const QRect &r, const PenSpec &pen, const BrushSpec &brush) override;

@@ -116,8 +116,9 @@ private:
             WARNINGBOX(nullptr, QStringLiteral("Drucken"), GetErrorMsg(kErrorPageString)).SHOW();
             return;
         }
-        m_record.output = m_toFile->isChecked() ? kOutputFile : m_toPreview->isChecked() ? kOutputPreview
-                                                                                          : kOutputPrinter;
+        m_record.output = m_toFile->isChecked()      ? kOutputFile
+                          : m_toPreview->isChecked() ? kOutputPreview
+                                                     : kOutputPrinter;
         m_record.copies = m_copies->value();
         if (!m_pages->text().trimmed().isEmpty())
             m_record.pageSelection = m_pages->text().trimmed();
@@ -135,7 +136,10 @@ private:
 
 } // namespace
 
-UserInterface &userInterface() { return *current(); }
+UserInterface &userInterface()
+{
+    return *current();
+}
 
 std::unique_ptr<UserInterface> setUserInterface(std::unique_ptr<UserInterface> ui)
 {

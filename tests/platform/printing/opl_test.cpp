@@ -3,9 +3,9 @@
 #include "platform/printing/document.h"
 #include "platform/printing/opl.h"
 #include "platform/printing/pageselection.h"
+#include "platform/printing/printtesting.h"
 #include "platform/printing/recorder.h"
 #include "platform/printing/renderer.h"
-#include "platform/printing/printtesting.h"
 
 #include <QFontInfo>
 
@@ -43,14 +43,10 @@ TEST_P(ResolveText, PrintsPlaceholdersAndEscapes)
 INSTANTIATE_TEST_SUITE_P(Texts, ResolveText,
                          ::testing::Values(ResolveCase{"Seite: %s von %g", "Seite: 2 von 5"},
                                            ResolveCase{"Meier && Co", "Meier & Co"},
-                                           ResolveCase{"Meier & Co", "Meier & Co"},
-                                           ResolveCase{"&&&&", "&&"},
-                                           ResolveCase{"100%%", "100%"},
-                                           ResolveCase{"Club %%s", "Club %s"},
-                                           ResolveCase{"50 % Rabatt", "50 % Rabatt"},
-                                           ResolveCase{"%x%", "%x%"},
-                                           ResolveCase{"%s%g%s", "252"},
-                                           ResolveCase{"Müller", "Müller"}));
+                                           ResolveCase{"Meier & Co", "Meier & Co"}, ResolveCase{"&&&&", "&&"},
+                                           ResolveCase{"100%%", "100%"}, ResolveCase{"Club %%s", "Club %s"},
+                                           ResolveCase{"50 % Rabatt", "50 % Rabatt"}, ResolveCase{"%x%", "%x%"},
+                                           ResolveCase{"%s%g%s", "252"}, ResolveCase{"Müller", "Müller"}));
 
 TEST(ResolveText, MeasuringKeepsPlaceholders)
 {
@@ -80,19 +76,13 @@ TEST_P(PageSelection, Parses)
     EXPECT_EQ(CheckPageString(QString::fromUtf8(GetParam().text)) == kOk, GetParam().valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Selections, PageSelection,
-                         ::testing::Values(SelectionCase{"", true, {0, 1, 2, 3, 4}},
-                                           SelectionCase{"        ", true, {0, 1, 2, 3, 4}},
-                                           SelectionCase{"1-3,5", true, {0, 1, 2, 4}},
-                                           SelectionCase{"4-", true, {3, 4}},
-                                           SelectionCase{"-2", true, {0, 1}},
-                                           SelectionCase{"2, 2", true, {1}},
-                                           SelectionCase{"9", true, {}},
-                                           SelectionCase{"0", false, {}},
-                                           SelectionCase{"3-1", false, {}},
-                                           SelectionCase{"a", false, {}},
-                                           SelectionCase{"1,,2", false, {}},
-                                           SelectionCase{"-", false, {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Selections, PageSelection,
+    ::testing::Values(SelectionCase{"", true, {0, 1, 2, 3, 4}}, SelectionCase{"        ", true, {0, 1, 2, 3, 4}},
+                      SelectionCase{"1-3,5", true, {0, 1, 2, 4}}, SelectionCase{"4-", true, {3, 4}},
+                      SelectionCase{"-2", true, {0, 1}}, SelectionCase{"2, 2", true, {1}}, SelectionCase{"9", true, {}},
+                      SelectionCase{"0", false, {}}, SelectionCase{"3-1", false, {}}, SelectionCase{"a", false, {}},
+                      SelectionCase{"1,,2", false, {}}, SelectionCase{"-", false, {}}));
 
 TEST(OplLayout, TextCountsFromTheMarginsAndAlignsBetweenThem)
 {
@@ -237,8 +227,8 @@ TEST(OplErrors, CodesOfTheLibrary)
         {"pen style", [](int d) { return SelectPen(d, 9, 1); }, kErrorArgument},
         {"bitmap handle", [](int d) { return Bitmap(d, 0, 0, 42); }, kErrorUnsupported},
         {"bitmap file", [](int d) { return DIBitmap(d, 0, 0, QStringLiteral("/nonexistent.bmp")); }, kErrorBitmap},
-        {"printing an empty document", [](int d) { return PrintToFile(d, QStringLiteral("/tmp/x.pdf"), {}, 1, nullptr); },
-         kErrorEmpty},
+        {"printing an empty document",
+         [](int d) { return PrintToFile(d, QStringLiteral("/tmp/x.pdf"), {}, 1, nullptr); }, kErrorEmpty},
     };
     for (const ErrorCase &c : cases) {
         Doc d;

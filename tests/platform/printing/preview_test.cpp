@@ -55,8 +55,8 @@ TEST(OplPreview, CommandsPageAndZoom)
         unsigned command;
         int page;
     };
-    const Step steps[] = {{kCmdNext, 2}, {kCmdNext, 3}, {kCmdLast, 4}, {kCmdNext, 4},     {kCmdPrevious, 3},
-                          {kCmdFirst, 1}, {kCmdPrevious, 1}, {3, 3},   {99, 3},           {kCmdFitWidth, 3}};
+    const Step steps[] = {{kCmdNext, 2},  {kCmdNext, 3},     {kCmdLast, 4}, {kCmdNext, 4}, {kCmdPrevious, 3},
+                          {kCmdFirst, 1}, {kCmdPrevious, 1}, {3, 3},        {99, 3},       {kCmdFitWidth, 3}};
     for (const Step &s : steps) {
         view.command(s.command);
         EXPECT_EQ(view.currentPage(), s.page) << "command " << s.command;

@@ -171,8 +171,8 @@ inline QString pdfPageSize(const QString &path)
 inline QStringList pdfPageSizes(const QString &path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                        QStringLiteral("9999"), path});
+    p.start(QStringLiteral("pdfinfo"),
+            {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9999"), path});
     QStringList sizes;
     if (!p.waitForFinished(30000))
         return sizes;
