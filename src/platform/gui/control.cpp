@@ -2,6 +2,7 @@
 // the translation of Qt events into the library's handlers.
 #include "platform/gui/control.h"
 
+#include "platform/gui/menu.h"
 #include "platform/gui/window.h"
 
 #include <QEvent>
@@ -250,6 +251,23 @@ void CONTROL::applyColors()
         for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
             pal.setColor(role, m_textColor->toQColor());
     m_widget->setPalette(pal);
+}
+
+void CONTROL::CONTEXTMENU(std::shared_ptr<::MENU> menu)
+{
+    m_contextMenu = std::move(menu);
+    if (!m_widget)
+        return;
+    QObject::disconnect(m_contextConnection);
+    if (!m_contextMenu) {
+        m_widget->setContextMenuPolicy(Qt::DefaultContextMenu);
+        return;
+    }
+    m_widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_contextConnection = QObject::connect(m_widget, &QWidget::customContextMenuRequested, m_widget, [this](const QPoint &p) {
+        if (m_contextMenu)
+            m_contextMenu->SHOWASPOPUP(m_owner, m_widget->mapToGlobal(p));
+    });
 }
 
 QString CONTROL::TOOLTIPTEXT() const { return m_widget ? m_widget->toolTip() : QString(); }

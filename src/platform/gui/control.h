@@ -16,6 +16,7 @@
 #include <map>
 
 class WINDOW;
+class MENU;
 
 namespace gui {
 struct ControlTemplate;
@@ -72,6 +73,11 @@ public:
     virtual void TEXTCOLOR(std::shared_ptr<COLOR> color);
     QString TOOLTIPTEXT() const;
     void TOOLTIPTEXT(const QString &text);
+
+    // A context menu shown on a right click and the context-menu key; its items reach
+    // the owner's MENUCOMMAND. Null removes it (the widget's own menu returns).
+    std::shared_ptr<::MENU> CONTEXTMENU() const { return m_contextMenu; }
+    void CONTEXTMENU(std::shared_ptr<::MENU> menu);
 
     // Windows style bits from the template; HASSTYLE answers TRUE when any bit is set.
     unsigned STYLE() const { return m_style; }
@@ -134,6 +140,8 @@ private:
     bool m_valueChanged = false;
     bool m_modified = false;
     std::map<QString, QJsonValue> m_settings;
+    std::shared_ptr<::MENU> m_contextMenu;
+    QMetaObject::Connection m_contextConnection;
     gui::ControlBridge *m_bridge = nullptr;
 };
 

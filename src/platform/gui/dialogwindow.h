@@ -29,7 +29,7 @@ public:
     bool hasEnded() const { return m_ended; }
     // The cancel command (Esc, close box). The library's handling does nothing; the
     // dialog bases decide (a PSHCANCEL handler, ENDDIALOG(2)).
-    virtual void CANCELCOMMAND();
+    void CANCELCOMMAND() override;
     QDialog *dialog() const;
 
 protected:

@@ -1,6 +1,9 @@
 // Menus from menu resources, and their Qt menu bars and pop-ups.
 #include "platform/gui/menu.h"
 
+#include "platform/gui/event.h"
+#include "platform/gui/window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -325,4 +328,26 @@ std::unique_ptr<QMenu> MENU::buildPopup(int position, const gui::MenuCallbacks &
     if (position >= 0 && position < int(m_items.size()))
         fillMenu(menu.get(), m_items[position], callbacks, false, nullptr);
     return menu;
+}
+
+QMenu *MENU::SHOWASPOPUP(WINDOW *owner, QPoint globalPos, int position)
+{
+    gui::MenuCallbacks cb;
+    cb.triggered = [this, owner](int id) {
+        if (!owner || !gui::isLiveWindow(owner))
+            return;
+        MENUCOMMANDEVENT ev(id, NAMESYM(id), this);
+        ev.setWindow(owner);
+        owner->MENUCOMMAND(ev);
+    };
+    if (position >= 0) {
+        m_popup = buildPopup(position, cb);
+    } else {
+        gui::MenuItem all;
+        all.children = m_items;
+        m_popup = std::make_unique<QMenu>();
+        fillMenu(m_popup.get(), all, cb, false, nullptr);
+    }
+    m_popup->popup(globalPos);
+    return m_popup.get();
 }

@@ -21,6 +21,7 @@ class QAction;
 class QToolBar;
 class QWidget;
 class TOOLBAR;
+class WINDOW;
 
 namespace gui {
 
@@ -103,6 +104,10 @@ public:
     std::unique_ptr<QMenu> buildPopup(int position, const gui::MenuCallbacks &callbacks) const;
     // The Qt action of an item in the last built menu bar; null when not built.
     QAction *action(int id) const;
+    // Shows the menu (or its top-level popup at `position`, from 0) as a pop-up at a
+    // point of the screen; a chosen item reaches the owner's MENUCOMMAND. Returns the
+    // shown menu, which lives until the next pop-up of this menu (tests trigger its items).
+    QMenu *SHOWASPOPUP(WINDOW *owner, QPoint globalPos, int position = -1);
 
 private:
     void fillMenu(QMenu *menu, const gui::MenuItem &popup, const gui::MenuCallbacks &cb, bool autoUpdate,
@@ -116,6 +121,7 @@ private:
     std::vector<gui::ToolBarEntry> m_toolBar;
     int m_autoUpdate = -1;
     std::map<int, QPointer<QAction>> m_actions;
+    std::unique_ptr<QMenu> m_popup;
 };
 using MenuRef = std::shared_ptr<MENU>;
 

@@ -5,6 +5,7 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/shellwindow.h"
 #include "platform/gui/statusbar.h"
+#include "platform/gui/textcontrols.h"
 #include "platform/gui/windowclasses.h"
 
 #include <QCloseEvent>
@@ -91,6 +92,18 @@ protected:
         case QEvent::KeyRelease:
             if (watched == m_window->surface()) {
                 auto *k = static_cast<QKeyEvent *>(e);
+                // Keys no control took: Enter presses the default button, Esc cancels.
+                if (e->type() == QEvent::KeyPress && k->modifiers() == Qt::NoModifier) {
+                    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                        if (auto *b = dynamic_cast<PUSHBUTTON *>(m_window->defaultButton()); b && b->ISENABLED()) {
+                            b->CLICK();
+                            return true;
+                        }
+                    } else if (k->key() == Qt::Key_Escape) {
+                        m_window->CANCELCOMMAND();
+                        return true;
+                    }
+                }
                 KEYEVENT ev(rt::Symbol(e->type() == QEvent::KeyPress ? "KEYDOWN" : "KEYUP"), virtualKey(k->key()),
                             k->modifiers() & Qt::ShiftModifier, k->modifiers() & Qt::ControlModifier,
                             k->modifiers() & Qt::AltModifier, k->text());
@@ -333,6 +346,15 @@ void WINDOW::MOUSEBUTTONUP(MOUSEEVENT &) {}
 void WINDOW::KEYDOWN(KEYEVENT &) {}
 void WINDOW::KEYUP(KEYEVENT &) {}
 void WINDOW::MENUINIT(EVENT &) {}
+void WINDOW::CANCELCOMMAND() {}
+
+CONTROL *WINDOW::defaultButton() const
+{
+    for (const auto &c : m_controls)
+        if (auto *b = dynamic_cast<PUSHBUTTON *>(c.get()); b && b->ISDEFAULT())
+            return b;
+    return nullptr;
+}
 void WINDOW::TIMER() {}
 
 void WINDOW::MENUCOMMAND(MENUCOMMANDEVENT &event)

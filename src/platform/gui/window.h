@@ -101,6 +101,11 @@ public:
     virtual void MENUCOMMAND(MENUCOMMANDEVENT &event);
     // Sent before the window's menu opens.
     virtual void MENUINIT(EVENT &event);
+    // The cancel command: Esc on the window (and, for dialogs, the close box). The
+    // library's handling does nothing; the window bases decide.
+    virtual void CANCELCOMMAND();
+    // The default push button (BS_DEFPUSHBUTTON), which Enter presses; null when none.
+    CONTROL *defaultButton() const;
     // A timer every `seconds` (0 stops it) that sends TIMER.
     void REGISTERTIMER(int seconds);
     virtual void TIMER();
