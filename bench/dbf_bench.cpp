@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -114,6 +115,43 @@ void BM_ServerScanWithFieldReads(benchmark::State &state)
                                                          benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_ServerScanWithFieldReads)->Arg(10000)->Arg(kMembers)->Unit(benchmark::kMillisecond);
+
+// Both in one: each iteration reads the file sequentially and then scans it through the
+// server; the counter "ratio" is scan time / sequential read time (goal: below 3).
+void BM_ScanVersusSequentialRead(benchmark::State &state)
+{
+    const std::string path = DataSets::instance().memberTable(kMembers);
+    DBSERVER server(QString::fromStdString(path));
+    const rt::Value name(rt::Symbol("NAME")), amount(rt::Symbol("BEITEURO")), entry(rt::Symbol("EINTR")),
+        club(rt::Symbol("VEREIN"));
+    std::vector<char> buf(64 * 1024);
+    double readNs = 0, scanNs = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ssize_t n;
+        unsigned sum = 0;
+        while ((n = ::read(fd, buf.data(), buf.size())) > 0)
+            sum += static_cast<unsigned char>(buf[static_cast<size_t>(n) / 2]);
+        ::close(fd);
+        benchmark::DoNotOptimize(sum);
+        const auto t1 = Clock::now();
+        for (server.GOTOP(); !server.EOF_(); server.SKIP()) {
+            benchmark::DoNotOptimize(server.FIELDGET(name));
+            benchmark::DoNotOptimize(server.FIELDGET(amount));
+            benchmark::DoNotOptimize(server.FIELDGET(entry));
+            benchmark::DoNotOptimize(server.FIELDGET(club));
+        }
+        const auto t2 = Clock::now();
+        readNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        scanNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    state.counters["read_ms"] = readNs / 1e6 / static_cast<double>(state.iterations());
+    state.counters["scan_ms"] = scanNs / 1e6 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = readNs > 0 ? scanNs / readNs : 0;
+}
+BENCHMARK(BM_ScanVersusSequentialRead)->Unit(benchmark::kMillisecond);
 
 // The same scan on the engine alone (record bytes and field codecs, no rt::Value).
 void BM_EngineScanWithFieldReads(benchmark::State &state)

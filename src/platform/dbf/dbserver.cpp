@@ -236,7 +236,6 @@ bool DBSERVER::SKIP(long long n)
         return true;
     }
     std::string &buf = m_scratch;
-    buf = m_buffer;
     if (n > 0) {
         if (m_eof) {
             NOTIFY(dbf::notify::kRecordChange);
@@ -245,7 +244,7 @@ bool DBSERVER::SKIP(long long n)
         m_bof = false;
         uint32_t rec = m_recno;
         for (long long i = 0; i < n && rec != 0; ++i) {
-            auto next = m_cursor->next(rec, buf);
+            auto next = m_cursor->next(rec, i == 0 ? m_buffer : buf);
             if (!next) {
                 m_status = next.status();
                 return false;
@@ -261,6 +260,7 @@ bool DBSERVER::SKIP(long long n)
             positionOn(rec);
         }
     } else {
+        buf = m_buffer;
         uint32_t rec = m_recno;
         long long steps = -n;
         bool ok = true;
