@@ -514,6 +514,21 @@ TEST_P(RandomOperations, MatchAMultisetModel)
     auto n = bag->verify(0);
     ASSERT_TRUE(n) << n.status().toString();
     EXPECT_EQ(*n, model.size());
+    // Empty the tag again in random order: leaves and interior pages leave the tree cleanly.
+    std::vector<Entry> rest(model.begin(), model.end());
+    std::shuffle(rest.begin(), rest.end(), rng);
+    for (size_t i = 0; i < rest.size(); ++i) {
+        ASSERT_TRUE(bag->deleteKey(0, bytes(rest[i].first), rest[i].second));
+        if (i % 400 == 0) {
+            auto v = bag->verify(0);
+            ASSERT_TRUE(v) << v.status().toString();
+            ASSERT_EQ(*v, rest.size() - i - 1);
+        }
+    }
+    EXPECT_TRUE(readAll(c).empty());
+    auto empty = bag->verify(0);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(*empty, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomOperations,

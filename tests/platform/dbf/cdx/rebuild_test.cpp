@@ -152,4 +152,32 @@ TEST(Rebuild, ForConditionAndUnknownExpressions)
     EXPECT_FALSE(fs::exists(dir.file("y.cdx")));
 }
 
+TEST(Rebuild, DescendingDateTagTraversesNewestFirst)
+{
+    TempDir dir;
+    Table t;
+    const std::string path = dir.file("d.cdx");
+    TagDefinition byDate{"SpDatum", "Dat", "", false, true};
+    ASSERT_TRUE(dbf::cdx::writeBagFile(path, {byDate}, t.fields, static_cast<uint32_t>(t.records.size()), t.reader()));
+    Bag::Options o;
+    o.fields = t.fields;
+    auto bag = Bag::open(path, o);
+    ASSERT_TRUE(bag);
+    const dbf::cdx::Tag &tag = (*bag)->tag(0);
+    EXPECT_TRUE(tag.descending);
+    EXPECT_EQ(tag.type, dbf::KeyType::Date);
+    EXPECT_EQ(tag.keyLength, 8);
+    Cursor c(**bag, 0);
+    const std::vector<Entry> all = readAll(c);
+    ASSERT_EQ(all.size(), t.records.size());
+    EXPECT_TRUE(std::is_sorted(all.rbegin(), all.rend()));
+    EXPECT_EQ(all.front().first, numKey(dbf::julianDay(2024, 12, 15)));
+    EXPECT_EQ(all.back().first, numKey(dbf::julianDay(2024, 1, 15)));
+    // Soft seek in descending order stands on the next older date.
+    auto found = c.seek(numKey(dbf::julianDay(2024, 6, 20)));
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(*found);
+    EXPECT_EQ(c.keyString(), numKey(dbf::julianDay(2024, 6, 15)));
+}
+
 } // namespace
