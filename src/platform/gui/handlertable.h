@@ -94,8 +94,8 @@ template <class R> rt::Value wrapResult(R &&r)
         return rt::Value(std::forward<R>(r));
 }
 
-template <class T, class R, class... A, size_t... I>
-rt::Value invoke(R (T::*m)(A...), T &self, const std::vector<rt::Value> &args, std::index_sequence<I...>)
+template <class T, class M, class R, class... A, size_t... I>
+rt::Value invokeWith(M m, T &self, const std::vector<rt::Value> &args, std::index_sequence<I...>)
 {
     std::shared_ptr<rt::Object> keep[sizeof...(A) + 1];
     if constexpr (std::is_void_v<R>) {
@@ -114,7 +114,17 @@ rt::Value invoke(R (T::*m)(A...), T &self, const std::vector<rt::Value> &args, s
 template <class T, class R, class... A> HandlerTable::Fn on(R (T::*m)(A...))
 {
     return [m](rt::Object &self, const std::vector<rt::Value> &args) -> rt::Value {
-        return detail::invoke(m, dynamic_cast<T &>(self), args, std::index_sequence_for<A...>{});
+        return detail::invokeWith<T, decltype(m), R, A...>(m, dynamic_cast<T &>(self), args,
+                                                          std::index_sequence_for<A...>{});
+    };
+}
+
+// The same for const member functions (accesses).
+template <class T, class R, class... A> HandlerTable::Fn on(R (T::*m)(A...) const)
+{
+    return [m](rt::Object &self, const std::vector<rt::Value> &args) -> rt::Value {
+        return detail::invokeWith<T, decltype(m), R, A...>(m, dynamic_cast<T &>(self), args,
+                                                          std::index_sequence_for<A...>{});
     };
 }
 

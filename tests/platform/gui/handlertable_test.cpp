@@ -35,6 +35,7 @@ public:
             {"SUM", gui::on(&DerivedWin::SUM)},
             {"EDITCHANGE", gui::on(&DerivedWin::EDITCHANGE)},
             {"ALL", gui::on(&DerivedWin::ALL)},
+            {"COUNT", gui::on(&DerivedWin::COUNT)},
         });
         return t;
     }
@@ -43,6 +44,7 @@ public:
     rt::Decimal SUM(rt::Decimal a, int b) { return a + rt::Decimal(b); }
     bool EDITCHANGE(CONTROLEVENT &e) { return e.CONTROL() == nullptr; }
     int ALL(const std::vector<rt::Value> &args) { return int(args.size()); }
+    int COUNT() const { return 7; }
 };
 
 TEST(HandlerTable, LooksUpAlongTheClassChainWithOverrides)
@@ -74,6 +76,7 @@ TEST(HandlerTable, ConvertsArgumentsAndResults)
     EXPECT_EQ(sum.toNumber(), *rt::Decimal::parse("15.29"));
     // A missing event argument arrives as a default event, never as a null reference.
     EXPECT_TRUE(d.send("EDITCHANGE", {}).toLogic());
+    EXPECT_EQ(d.send("COUNT", {}).toNumber(), rt::Decimal(7)) << "const accesses too";
     EXPECT_EQ(d.send("ALL", {rt::Value(1), rt::Value("a"), rt::Value()}).toNumber(), rt::Decimal(3));
 }
 

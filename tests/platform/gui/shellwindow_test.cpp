@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using guitest::LoggingWindow;
 
 namespace {
@@ -113,6 +115,43 @@ TEST(Menu, ReadsTheMenuResource)
     menu.REGISTERITEM(15174, std::make_shared<HYPERLABEL>(rt::Symbol("QUIT"), QStringLiteral("&Beenden")));
     EXPECT_EQ(menu.NAMESYM(15174), rt::Symbol("QUIT"));
     EXPECT_FALSE(MENU(QStringLiteral("GIBTESNICHT")).loadError().isEmpty());
+}
+
+// The product's main menu resource: every entry numbered depth-first, popups before
+// their contents, separators numbered but not registered.
+TEST(Menu, MainMenuResourceHasItsTree)
+{
+    MENU menu(QStringLiteral("MITSHELLMENU"));
+    ASSERT_TRUE(menu.loadError().isEmpty()) << menu.loadError().toStdString();
+    int popups = 0, commands = 0, separators = 0, expectedId = 15166;
+    std::function<void(const std::vector<gui::MenuItem> &)> walk = [&](const std::vector<gui::MenuItem> &items) {
+        for (const auto &i : items) {
+            EXPECT_EQ(i.id, expectedId++) << i.caption.toStdString();
+            if (i.separator) {
+                ++separators;
+            } else if (i.isPopup()) {
+                ++popups;
+                walk(i.children);
+            } else {
+                ++commands;
+                EXPECT_TRUE(i.label && !i.label->NAMESYM().isEmpty()) << i.id;
+            }
+        }
+    };
+    walk(menu.ITEMS());
+    EXPECT_EQ(popups, 43);
+    EXPECT_EQ(commands, 93);
+    EXPECT_EQ(separators, 9);
+    EXPECT_EQ(menu.AUTOUPDATE(), 6);
+    EXPECT_EQ(menu.ITEMS()[6].caption, QStringLiteral("&Fenster"));
+    EXPECT_EQ(menu.ITEMS()[5].children[14].caption, QStringLiteral("Umstellung auf das SEPA-Verfahren"));
+    EXPECT_EQ(menu.NAMESYM(15252), rt::Symbol("PSHDTAETIKETSPENDERBROWSER"));
+    EXPECT_EQ(menu.item(15197)->caption, QStringLiteral("Mitglieder &ohne Banklast ")) << "trailing blank kept";
+    EXPECT_EQ(menu.HYPERLABEL(15182)->DESCRIPTION(), QStringLiteral("alle Mitglieder ohne "));
+    EXPECT_EQ(menu.HYPERLABEL(15261)->DESCRIPTION().left(2), QStringLiteral(" M"));
+    EXPECT_EQ(menu.HYPERLABEL(15293)->HELPCONTEXT(), QStringLiteral("Reindizieren"));
+    EXPECT_EQ(menu.itemIdOf(rt::Symbol("PSHDTAKUNDLIST")), 15226) << "the first of two items with that event";
+    EXPECT_FALSE(menu.ITEMS()[7].isPopup()) << "\"In&fo\" is a command on the bar itself";
 }
 
 TEST(ShellWindow, MenuBarShowsTheResourceWithAcceleratorsAndChecks)
