@@ -81,6 +81,15 @@ TEST(MultiProcessChild, Run)
             ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("Prozess %1 Satz %2").arg(id).arg(seq)).isNil());
             ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
         }
+    } else if (role == QLatin1String("endless")) {
+        for (int seq = 1;; ++seq) { // until the parent kills us
+            if (!s.APPEND())
+                continue;
+            s.FIELDPUT("PROC", rt::Decimal(id));
+            s.FIELDPUT("SEQ", rt::Decimal(seq));
+            s.FIELDPUT("NAME", QStringLiteral("Prozess %1 Satz %2").arg(id).arg(seq));
+            s.UNLOCK();
+        }
     } else if (role == QLatin1String("hold")) {
         ASSERT_TRUE(s.RLOCK(1)) << s.STATUS().toString();
         writeFile(table.toStdString() + ".ready", "1");
@@ -129,6 +138,51 @@ TEST_F(MultiProcessTest, ConcurrentAppendsLoseAndDuplicateNothing)
     const std::string raw = readFile(table().toStdString());
     EXPECT_EQ(raw.substr(4, 4), le32(kProcesses * kAppendsEach));
     EXPECT_EQ(static_cast<uint8_t>(raw.back()), 0x1A);
+}
+
+// A writer killed at an arbitrary moment leaves a table that opens with every complete
+// record, agrees with an independent reader, and takes further appends.
+TEST_F(MultiProcessTest, KilledWriterLeavesATableThatOpens)
+{
+    std::unique_ptr<QProcess> child(startChild(QStringLiteral("endless"), table(), 1));
+    ASSERT_TRUE(child->waitForStarted(10000));
+    DBSERVER probe(table());
+    for (int waited = 0; probe.LASTREC() < 700 && waited < 20000; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    child->kill(); // SIGKILL: no destructor, no close
+    ASSERT_TRUE(child->waitForFinished(10000));
+    probe.CLOSE();
+
+    DBSERVER s(table());
+    ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+    const long long count = s.LASTREC();
+    ASSERT_GE(count, 700);
+    int expected = 1;
+    for (s.GOTOP(); !s.EOF_(); s.SKIP()) {
+        const int seq = static_cast<int>(s.FIELDGET("SEQ").toNumber().toLongLong());
+        if (seq == 0) { // appended, fields not yet written: only the very last record
+            EXPECT_EQ(s.RECNO(), count);
+            continue;
+        }
+        EXPECT_EQ(seq, expected++) << "record " << s.RECNO();
+        EXPECT_EQ(s.FIELDGET("NAME").toString().trimmed(), QStringLiteral("Prozess 1 Satz %1").arg(seq));
+    }
+    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) {
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import dbfread,sys\nprint(len(list(dbfread.DBF(sys.argv[1]))))"), table()});
+        ASSERT_TRUE(py.waitForFinished(30000));
+        if (py.exitCode() == 0)
+            EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed().toLongLong(), count)
+                << "the independent reader sees the same records";
+    }
+    ASSERT_TRUE(s.APPEND());
+    EXPECT_EQ(s.RECNO(), count + 1);
+    ASSERT_TRUE(s.UNLOCK());
+    s.CLOSE();
+    const std::string raw = readFile(table().toStdString());
+    EXPECT_EQ(raw.substr(4, 4), le32(static_cast<uint32_t>(count + 1)));
 }
 
 TEST_F(MultiProcessTest, RecordHeldByAnotherProcessIsRefused)
