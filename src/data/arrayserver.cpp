@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-namespace data {
-
 namespace {
 
 rt::Value element(const rt::ArrayRef &array, size_t index)
@@ -17,6 +15,8 @@ rt::Value element(const rt::ArrayRef &array, size_t index)
 }
 
 } // namespace
+
+using namespace dbf::notify;
 
 ARRAYSERVER::ARRAYSERVER(rt::ArrayRef aStructure, rt::ArrayRef aRows)
     : m_structure(aStructure ? std::move(aStructure) : std::make_shared<rt::Array>()),
@@ -72,7 +72,7 @@ void ARRAYSERVER::loadBuffer()
 
 bool ARRAYSERVER::intentAgreed()
 {
-    const rt::Value reply = NOTIFY(kNotifyIntentToMove);
+    const rt::Value reply = NOTIFY(kIntentToMove);
     return !reply.isLogic() || reply.toLogic();
 }
 
@@ -109,7 +109,7 @@ bool ARRAYSERVER::GOTOP()
     if (m_filter)
         passMarkedForward();
     loadBuffer();
-    NOTIFY(kNotifyGoTop);
+    NOTIFY(kGoTop);
     return true;
 }
 
@@ -124,7 +124,7 @@ bool ARRAYSERVER::GOBOTTOM()
     if (m_filter)
         passMarkedBackward();
     loadBuffer();
-    NOTIFY(kNotifyGoBottom);
+    NOTIFY(kGoBottom);
     return true;
 }
 
@@ -146,7 +146,7 @@ bool ARRAYSERVER::GOTO(int64_t nRecord)
         m_eof = false;
         m_bof = false;
     }
-    NOTIFY(kNotifyRecordChange);
+    NOTIFY(kRecordChange);
     return true;
 }
 
@@ -204,7 +204,7 @@ bool ARRAYSERVER::SKIP(int64_t nRecords)
         }
     }
     loadBuffer();
-    NOTIFY(kNotifyRecordChange);
+    NOTIFY(kRecordChange);
     return true;
 }
 
@@ -258,7 +258,7 @@ rt::Value ARRAYSERVER::FIELDGETFORMATTED(const rt::Value &uField) const
     const rt::Value value = element(m_buffer, static_cast<size_t>(pos - 1));
     switch (f.type) {
     case 'N': {
-        const auto picture = defaultPicture('N', f.length, f.decimals);
+        const auto picture = data::defaultPicture('N', f.length, f.decimals);
         return rt::TRANSFORM(value.toNumber(), QString::fromStdString(picture.value_or(std::string())));
     }
     case 'D':
@@ -301,7 +301,7 @@ rt::Value ARRAYSERVER::FIELDPUT(const rt::Value &uField, const rt::Value &uValue
     if (m_buffer->size() < m_fields.size())
         m_buffer->resize(m_fields.size());
     (*m_buffer)[pos - 1] = uValue;
-    NOTIFY(kNotifyFieldChange, rt::Value(m_fields[pos - 1].symbol));
+    NOTIFY(kFieldChange, rt::Value(m_fields[pos - 1].symbol));
     return uValue;
 }
 
@@ -344,7 +344,7 @@ bool ARRAYSERVER::APPEND()
     m_recno = m_count;
     m_eof = false;
     m_bof = false;
-    NOTIFY(kNotifyAppend);
+    NOTIFY(kAppend);
     return true;
 }
 
@@ -352,7 +352,7 @@ bool ARRAYSERVER::DELETE()
 {
     if (!m_eof && m_recno <= m_count) {
         m_deleted[m_recno - 1] = true;
-        NOTIFY(kNotifyDelete);
+        NOTIFY(kDelete);
     }
     return true;
 }
@@ -376,7 +376,7 @@ bool ARRAYSERVER::REFRESH()
 {
     if (!m_eof && m_recno <= m_count) {
         m_buffer = rowArray(m_recno);
-        NOTIFY(kNotifyRecordChange);
+        NOTIFY(kRecordChange);
     }
     return true;
 }
@@ -384,7 +384,7 @@ bool ARRAYSERVER::REFRESH()
 bool ARRAYSERVER::CLOSE()
 {
     COMMIT();
-    NOTIFY(kNotifyClose);
+    NOTIFY(kClose);
     return true;
 }
 
@@ -394,7 +394,7 @@ void ARRAYSERVER::SETDELETED(const rt::Value &lValue)
         return;
     m_filter = lValue.toLogic();
     GOTOP();
-    NOTIFY(kNotifyFileChange);
+    NOTIFY(kFileChange);
 }
 
 rt::Value ARRAYSERVER::NOTIFY(int nKind, const rt::Value &uDescription)
@@ -402,14 +402,24 @@ rt::Value ARRAYSERVER::NOTIFY(int nKind, const rt::Value &uDescription)
     if (m_suspended != 0)
         return {};
     bool agreed = true;
-    // A copy: a client may unregister itself while it is notified.
-    const std::vector<DataClient *> clients = m_clients;
-    for (DataClient *client : clients) {
-        const rt::Value reply = client->NOTIFY(nKind, uDescription);
-        if (nKind == kNotifyIntentToMove && reply.isLogic() && !reply.toLogic())
+    static const rt::Symbol kNotifyMethod("NOTIFY");
+    // Copies: a client may unregister itself while it is notified.
+    std::vector<rt::ObjectRef> objects;
+    for (const auto &weak : m_objectClients)
+        if (auto client = weak.lock())
+            objects.push_back(client);
+    const std::vector<dbf::Client *> natives = m_clients;
+    for (const auto &client : objects) {
+        const rt::Value reply = client->send(kNotifyMethod, {rt::Value(nKind), uDescription});
+        if (reply.isLogic() && !reply.toLogic())
             agreed = false;
     }
-    return rt::Value(agreed);
+    for (dbf::Client *client : natives) {
+        const rt::Value reply = client->NOTIFY(nKind, uDescription);
+        if (reply.isLogic() && !reply.toLogic())
+            agreed = false;
+    }
+    return nKind == kIntentToMove ? rt::Value(agreed) : rt::Value(true);
 }
 
 ARRAYSERVER &ARRAYSERVER::SUSPENDNOTIFICATION()
@@ -424,15 +434,33 @@ ARRAYSERVER &ARRAYSERVER::RESETNOTIFICATION()
     return *this;
 }
 
-void ARRAYSERVER::REGISTERCLIENT(DataClient *client)
+void ARRAYSERVER::REGISTERCLIENT(const rt::ObjectRef &client)
+{
+    if (!client)
+        return;
+    for (const auto &weak : m_objectClients)
+        if (weak.lock() == client)
+            return;
+    m_objectClients.push_back(client);
+}
+
+void ARRAYSERVER::UNREGISTERCLIENT(const rt::ObjectRef &client)
+{
+    m_objectClients.erase(std::remove_if(m_objectClients.begin(), m_objectClients.end(),
+                                         [&](const std::weak_ptr<rt::Object> &weak) {
+                                             auto locked = weak.lock();
+                                             return !locked || locked == client;
+                                         }),
+                          m_objectClients.end());
+}
+
+void ARRAYSERVER::REGISTERCLIENT(dbf::Client *client)
 {
     if (client && std::find(m_clients.begin(), m_clients.end(), client) == m_clients.end())
         m_clients.push_back(client);
 }
 
-void ARRAYSERVER::UNREGISTERCLIENT(DataClient *client)
+void ARRAYSERVER::UNREGISTERCLIENT(dbf::Client *client)
 {
     m_clients.erase(std::remove(m_clients.begin(), m_clients.end(), client), m_clients.end());
 }
-
-} // namespace data

@@ -4,36 +4,13 @@
 // into it); the caller must not change its length while the server uses it.
 #pragma once
 
+#include "platform/dbf/dbserver.h"
 #include "platform/runtime/value.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <vector>
-
-namespace data {
-
-// Notification kinds of the data-server protocol.
-enum NotifyKind : int {
-    kNotifyFieldChange = -1,
-    kNotifyClose = 0,
-    kNotifyIntentToMove = 2,
-    kNotifyRecordChange = 3,
-    kNotifyGoBottom = 4,
-    kNotifyGoTop = 5,
-    kNotifyDelete = 6,
-    kNotifyAppend = 7,
-    kNotifyFileChange = 10,
-};
-
-// A window or browser attached to a data server. For kNotifyIntentToMove a logical FALSE
-// refuses the move; any other reply agrees.
-class DataClient
-{
-public:
-    virtual ~DataClient() = default;
-    virtual rt::Value NOTIFY(int kind, const rt::Value &description) = 0;
-};
 
 class ARRAYSERVER : public rt::Object
 {
@@ -70,7 +47,7 @@ public:
     rt::Value FIELDGET(const rt::Value &uField) const;
     // The value through the field's picture; at end of file the default, unformatted.
     rt::Value FIELDGETFORMATTED(const rt::Value &uField) const;
-    // Stores into the edit buffer and notifies kNotifyFieldChange with the field's symbol;
+    // Stores into the edit buffer and notifies a field change with the field's symbol;
     // returns the value. At end of file or when FIELDVALIDATE refuses: stores nothing and
     // returns the field's default. NIL for no field.
     rt::Value FIELDPUT(const rt::Value &uField, const rt::Value &uValue);
@@ -91,17 +68,21 @@ public:
     bool CLOSE();
 
     bool SETDELETED() const { return m_filter; }
-    // Takes only a logical value: sets the filter, goes to the top, notifies kNotifyFileChange.
+    // Takes only a logical value: sets the filter, goes to the top, notifies kind 10.
     void SETDELETED(const rt::Value &lValue);
 
-    // Passes the notification to the clients while none is suspended; NIL otherwise. For
-    // kNotifyIntentToMove the reply is FALSE when a client refused.
+    // Passes the notification (the kinds of dbf::notify) to the clients while none is
+    // suspended; NIL otherwise. For an intent to move the reply is FALSE when a client
+    // refused (a logical FALSE reply), else TRUE.
     rt::Value NOTIFY(int nKind, const rt::Value &uDescription = {});
     ARRAYSERVER &SUSPENDNOTIFICATION();
     ARRAYSERVER &RESETNOTIFICATION();
 
-    void REGISTERCLIENT(DataClient *client);
-    void UNREGISTERCLIENT(DataClient *client);
+    // Clients as DBSERVER has them: objects told by a late-bound #NOTIFY, or C++ clients.
+    void REGISTERCLIENT(const rt::ObjectRef &client);
+    void UNREGISTERCLIENT(const rt::ObjectRef &client);
+    void REGISTERCLIENT(dbf::Client *client);
+    void UNREGISTERCLIENT(dbf::Client *client);
 
 private:
     struct Field
@@ -129,7 +110,8 @@ private:
     rt::ArrayRef m_rows;
     rt::ArrayRef m_buffer;
     std::vector<bool> m_deleted;
-    std::vector<DataClient *> m_clients;
+    std::vector<std::weak_ptr<rt::Object>> m_objectClients;
+    std::vector<dbf::Client *> m_clients;
     uint32_t m_count = 0;
     uint32_t m_recno = 1;
     bool m_eof = false;
@@ -138,4 +120,3 @@ private:
     int16_t m_suspended = 0;
 };
 
-} // namespace data

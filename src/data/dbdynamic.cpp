@@ -143,6 +143,11 @@ bool DBDYNAMIC::UNREGISTERCLIENT(const rt::ObjectRef &client, const rt::Value &)
     return DBSERVER::UNREGISTERCLIENT(client, m_autoClose);
 }
 
+bool DBDYNAMIC::UNREGISTERCLIENT(dbf::Client *client, const rt::Value &)
+{
+    return DBSERVER::UNREGISTERCLIENT(client, m_autoClose);
+}
+
 bool DBDYNAMIC::respondsTo(rt::Symbol method) const
 {
     return DBSERVER::respondsTo(method) || FIELDPOS(rt::Value(method)) > 0;

@@ -53,6 +53,7 @@ public:
 
     // Removes a client and closes the server when it was the last one and AUTOCLOSE is on.
     bool UNREGISTERCLIENT(const rt::ObjectRef &client, const rt::Value &ignored = {});
+    bool UNREGISTERCLIENT(dbf::Client *client, const rt::Value &ignored = {});
 
     // Late-bound sends: methods first, then field names (no argument reads, one writes).
     bool respondsTo(rt::Symbol method) const override;

@@ -8,7 +8,6 @@
 
 namespace {
 
-using data::ARRAYSERVER;
 using rt::Value;
 
 rt::ArrayRef structure()
@@ -28,14 +27,14 @@ rt::ArrayRef rows(int n)
     return std::make_shared<rt::Array>(std::move(out));
 }
 
-class Recorder final : public data::DataClient
+class Recorder final : public dbf::Client
 {
 public:
     Value NOTIFY(int kind, const Value &description) override
     {
         kinds.push_back(kind);
         descriptions.push_back(description);
-        return refuseMoves && kind == data::kNotifyIntentToMove ? Value(false) : Value();
+        return refuseMoves && kind == dbf::notify::kIntentToMove ? Value(false) : Value();
     }
     std::vector<int> kinds;
     std::vector<Value> descriptions;
@@ -205,6 +204,34 @@ TEST_F(ArrayServerTest, Notifications)
     const std::vector<int> expected = {2, 5, 2, 3, 2, 4, 2, 3, -1, 6, 2, 7, 2, 5, 10, 0};
     EXPECT_EQ(r.kinds, expected);
     EXPECT_EQ(r.descriptions[8].toSymbol(), rt::Symbol("NAME"));
+}
+
+TEST_F(ArrayServerTest, ObjectClientsGetNotifyByName)
+{
+    struct Window final : rt::Object
+    {
+        QString className() const override { return QStringLiteral("WINDOW"); }
+        bool respondsTo(rt::Symbol m) const override { return m == rt::Symbol("NOTIFY"); }
+        Value send(rt::Symbol, const std::vector<Value> &args) override
+        {
+            kinds.push_back(static_cast<int>(args.at(0).toNumber().toLongLong()));
+            return refuse ? Value(false) : Value();
+        }
+        std::vector<int> kinds;
+        bool refuse = false;
+    };
+    ARRAYSERVER s(structure(), rows(2));
+    auto window = std::make_shared<Window>();
+    s.REGISTERCLIENT(window);
+    s.SKIP(1);
+    EXPECT_EQ(window->kinds, (std::vector<int>{2, 3}));
+    window->refuse = true;
+    s.SKIP(-1);
+    EXPECT_EQ(s.RECNO(), 2u);
+    s.UNREGISTERCLIENT(window);
+    window->kinds.clear();
+    s.SKIP(-1);
+    EXPECT_TRUE(window->kinds.empty());
 }
 
 TEST_F(ArrayServerTest, RefusedMoveStays)
