@@ -4,6 +4,10 @@
 // one program behave like two workstations. Global namespace, like the other classes the
 // system names; the engine below it lives in namespace dbf.
 //
+// The operations a derived table class may refine are virtual (late-bound sends reach
+// the refined ones too); derived classes call the base operation first, as the framework's
+// convention is.
+//
 // Results follow the xBase library: operations answer TRUE/FALSE (or the value), and a
 // failure leaves its reason in STATUS() for the caller's German message (ERRORMESSAGE()).
 // Nothing throws.
@@ -98,12 +102,12 @@ public:
     bool READONLY() const;
 
     // --- navigation (each sends intent-to-move first and writes a changed buffer)
-    bool GOTOP();
-    bool GOBOTTOM();
+    virtual bool GOTOP();
+    virtual bool GOBOTTOM();
     // A number that names no record goes to the phantom record after the last.
-    bool GOTO(long long recno);
+    virtual bool GOTO(long long recno);
     // n records in the current order; SKIP(0) re-reads the current record.
-    bool SKIP(long long n = 1);
+    virtual bool SKIP(long long n = 1);
     bool BOF() const { return m_bof; }
     // EOF is a C macro, hence the underscore (late-bound #EOF reaches it).
     bool EOF_() const { return m_eof; }
@@ -114,7 +118,7 @@ public:
     long long LASTREC();
     long long RECCOUNT() { return LASTREC(); }
     // Re-reads the current record; changes not yet written stay in the buffer.
-    bool REFRESH();
+    virtual bool REFRESH();
 
     // --- fields; uField is a position (1..FCOUNT), a symbol or a name, matched without case
     int FCOUNT() const;
@@ -123,11 +127,11 @@ public:
     rt::Symbol FIELDSYM(int position) const;
     // The value: text padded to the width, numbers, dates, logic, memo text. On the
     // phantom record the empty value of the type. NIL (and STATUS NotFound) for no field.
-    rt::Value FIELDGET(const rt::Value &field);
+    virtual rt::Value FIELDGET(const rt::Value &field);
     // Stores the value in the buffer (text cut to the width) and returns it; NIL when
     // nothing was stored: no such field, wrong type, a number that does not fit, the
     // phantom record, a read-only table, a record another holder has locked.
-    rt::Value FIELDPUT(const rt::Value &field, const rt::Value &value);
+    virtual rt::Value FIELDPUT(const rt::Value &field, const rt::Value &value);
     // k: 1 name, 2 type letter, 3 length, 4 decimals. NIL for no field.
     rt::Value FIELDINFO(int kind, const rt::Value &field) const;
     // {name, type, length, decimals} per field.
@@ -139,10 +143,10 @@ public:
     // --- records
     // Appends a blank record and makes it current; lReleaseLocks TRUE first releases the
     // locks held. In shared mode the new record stays locked.
-    bool APPEND(bool releaseLocks = true);
-    bool COMMIT();
-    bool DELETE();
-    bool RECALL();
+    virtual bool APPEND(bool releaseLocks = true);
+    virtual bool COMMIT();
+    virtual bool DELETE();
+    virtual bool RECALL();
     bool DELETED() const;
     // Marks every record of the current order deleted, under the file lock.
     bool DELETEALL();
@@ -154,29 +158,29 @@ public:
     bool ZAP();
     bool PACK();
     // Writes the buffer, tells the clients and closes; a second CLOSE does nothing.
-    bool CLOSE();
+    virtual bool CLOSE();
 
     // --- locks (never wait)
     // NIL: the current record. Other locks of this server stay.
-    bool RLOCK(const rt::Value &recno = {});
+    virtual bool RLOCK(const rt::Value &recno = {});
     // NIL: every record lock and the file lock.
-    bool UNLOCK(const rt::Value &recno = {});
+    virtual bool UNLOCK(const rt::Value &recno = {});
     bool FLOCK();
     // Locks every record of the current order; those taken stay held on failure.
     bool LOCKSELECTION();
     std::vector<long long> DBRLOCKLIST() const;
 
     // --- clients and notifications
-    bool REGISTERCLIENT(const rt::ObjectRef &client);
+    virtual bool REGISTERCLIENT(const rt::ObjectRef &client);
     // Closes the server when the last client leaves and allowClose is TRUE.
-    bool UNREGISTERCLIENT(const rt::ObjectRef &client, bool allowClose = false);
+    virtual bool UNREGISTERCLIENT(const rt::ObjectRef &client, bool allowClose = false);
     std::vector<rt::ObjectRef> CLIENTS() const;
     // The same for C++ clients; the client must unregister before it dies.
     bool REGISTERCLIENT(dbf::Client *client);
     bool UNREGISTERCLIENT(dbf::Client *client, bool allowClose = false);
     // Sends #NOTIFY(kind, description) to every client unless suspended. For
     // intent-to-move the answer is FALSE when a client refused; otherwise NIL.
-    rt::Value NOTIFY(int kind, const rt::Value &description = {});
+    virtual rt::Value NOTIFY(int kind, const rt::Value &description = {});
     void SUSPENDNOTIFICATION() { ++m_suspended; }
     // Never below zero.
     void RESETNOTIFICATION()
