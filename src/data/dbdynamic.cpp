@@ -45,6 +45,11 @@ DBDYNAMIC &DBDYNAMIC::SETUPFS()
     return *this;
 }
 
+std::string DBDYNAMIC::tableFile() const
+{
+    return FILESPEC() ? FILESPEC()->FULLPATH().toStdString() : std::string();
+}
+
 int DBDYNAMIC::specIndex(rt::Symbol field) const
 {
     for (size_t i = 0; i < m_fieldSpecs.size(); ++i)
@@ -104,17 +109,18 @@ DBDYNAMIC &DBDYNAMIC::SETDESCRIPTION(rt::Symbol field, const std::optional<QStri
 dbf::Result<rt::Value> DBDYNAMIC::NOIVARGET(rt::Symbol name)
 {
     if (FIELDPOS(rt::Value(name)) <= 0)
-        return dbf::Status(dbf::Code::NotFound, STATUS().file(), "no field " + name.name());
+        return dbf::Status(dbf::Code::NotFound, tableFile(), "no field " + name.name()).withSubject(name.name());
     return FIELDGET(rt::Value(name));
 }
 
 dbf::Status DBDYNAMIC::NOIVARPUT(rt::Symbol name, const rt::Value &value)
 {
     if (FIELDPOS(rt::Value(name)) <= 0)
-        return dbf::Status(dbf::Code::NotFound, {}, "no field " + name.name());
+        return dbf::Status(dbf::Code::NotFound, tableFile(), "no field " + name.name()).withSubject(name.name());
     const rt::Value stored = FIELDPUT(rt::Value(name), value);
     if (stored.isNil() && !value.isNil())
-        return STATUS().isOk() ? dbf::Status(dbf::Code::InvalidArgument, {}, "field " + name.name() + " refused")
+        return STATUS().isOk() ? dbf::Status(dbf::Code::InvalidArgument, tableFile(), "field " + name.name() + " refused")
+                                     .withSubject(name.name())
                                : STATUS();
     return {};
 }
@@ -129,9 +135,10 @@ rt::Value DBDYNAMIC::FIELDPUT(const rt::Value &field, const rt::Value &value)
             text.chop(1);
         const int width = static_cast<int>(FIELDINFO(3, rt::Value(pos)).toNumber().toLongLong());
         if (text.size() > width) {
-            setStatus(dbf::Status(dbf::Code::DoesNotFit, FILESPEC() ? FILESPEC()->FULLPATH().toStdString() : "",
+            setStatus(dbf::Status(dbf::Code::DoesNotFit, tableFile(),
                                   FIELDNAME(pos).toStdString() + " holds " + std::to_string(width)
-                                      + " characters, the value has " + std::to_string(text.size())));
+                                      + " characters, the value has " + std::to_string(text.size()))
+                          .withSubject(FIELDNAME(pos).toStdString()));
             return {};
         }
     }

@@ -64,6 +64,7 @@ protected:
 
 private:
     int specIndex(rt::Symbol field) const;
+    std::string tableFile() const;
 
     bool m_autoClose = true;
     std::vector<FieldSpecPair> m_fieldSpecs;

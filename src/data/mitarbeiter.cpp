@@ -36,9 +36,10 @@ dbf::Status storePassword(DBDYNAMIC &staff, const QString &entry)
         return dbf::Status(dbf::Code::NotFound, {}, "no field PASSWORT");
     const int width = static_cast<int>(staff.FIELDINFO(3, field).toNumber().toLongLong());
     if (hash->size() > width)
-        return dbf::Status(dbf::Code::DoesNotFit, {},
+        return dbf::Status(dbf::Code::DoesNotFit, staff.FILESPEC() ? staff.FILESPEC()->FULLPATH().toStdString() : "",
                            "PASSWORT holds " + std::to_string(width) + " characters, the hash needs "
-                               + std::to_string(hash->size()));
+                               + std::to_string(hash->size()))
+            .withSubject("PASSWORT");
     if (staff.FIELDPUT(field, rt::Value(*hash)).isNil())
         return staff.STATUS();
     return {};

@@ -45,7 +45,7 @@ dbf::Result<int64_t> assignPersonNumber(const std::string &activeTablePath, cons
         return former.status();
     auto next = nextPersonNumber(*active, *former, fieldLength);
     if (!next)
-        return next.status();
+        return dbf::Status(dbf::Code::DoesNotFit, activeTablePath, next.status().detail()).withSubject("LFD_NR_PER");
     DBF_RETURN_IF_ERROR(store(*next));
     return *next;
 }

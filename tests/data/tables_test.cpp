@@ -110,6 +110,44 @@ TEST_F(DataDirTest, FreshDirectoryGetsEveryCataloguedTable)
     EXPECT_EQ(files().filter(QStringLiteral(".dbf"), Qt::CaseInsensitive).size(), 22);
 }
 
+// A table class of the test's own, to reach the base initialisation directly.
+class TestTable final : public DBSHELLSERVER
+{
+public:
+    TestTable(const QString &file, data::FieldList fields)
+    {
+        FIELDARRAY(std::move(fields));
+        INDEXARRAY({{"Eins", "Test", "Eins", "Upper(Name)", std::nullopt},
+                    {"Zwei", "Test.idx", "Zwei", "Name", true}});
+        INIT(file);
+    }
+    QString className() const override { return QStringLiteral("TESTTABLE"); }
+};
+
+TEST_F(DataDirTest, BaseInitialisation)
+{
+    TestTable noDot(path(QStringLiteral("Test")), {{"Name", 'C', 10, 0}});
+    ASSERT_TRUE(noDot.USED()) << noDot.STATUS().toString();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Test.DBF"))));
+    EXPECT_EQ(noDot.indexDirectory(), (m_dir.path() + QLatin1Char('/')).toStdString());
+    EXPECT_EQ(noDot.INDEXARRAY()[0].bag, "Test.cdx");
+    EXPECT_EQ(noDot.INDEXARRAY()[1].bag, "Test.idx");
+    EXPECT_EQ(noDot.INDEXARRAY()[1].createFlag, std::optional<bool>(true));
+    const auto view = noDot.INDEXARRAY2DIM();
+    ASSERT_EQ(view.size(), 2u);
+    EXPECT_EQ(view[1], std::make_pair(std::string("Zwei"), std::string("Zwei")));
+
+    TestTable noFields(path(QStringLiteral("Fehlt.dbf")), {});
+    EXPECT_FALSE(noFields.USED());
+    EXPECT_EQ(noFields.STATUS().code(), dbf::Code::NotFound);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Fehlt.dbf")))) << "nothing is created without a field list";
+
+    TestTable badFields(path(QStringLiteral("Falsch.dbf")), {{"Name", 'X', 10, 0}});
+    EXPECT_FALSE(badFields.USED());
+    EXPECT_FALSE(badFields.STATUS().isOk());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Falsch.dbf"))));
+}
+
 TEST_F(DataDirTest, ExistingFileIsOpenedAsItIs)
 {
     // Upper-case spelling and a field list of its own: opened, not re-created.
@@ -193,6 +231,8 @@ TEST_F(DataDirTest, DynamicFieldAccess)
     const auto unknown = m.NOIVARGET(Symbol("NAMME"));
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.status().code(), dbf::Code::NotFound);
+    EXPECT_EQ(dbf::germanMessage(unknown.status()),
+              QStringLiteral("Das Feld NAMME gibt es in der Tabelle Mitglied.dbf nicht."));
     EXPECT_EQ(m.NOIVARPUT(Symbol("NAMME"), Value("x")).code(), dbf::Code::NotFound);
     EXPECT_TRUE(m.respondsTo(Symbol("vorname")));
     EXPECT_FALSE(m.respondsTo(Symbol("NAMME")));
@@ -283,6 +323,7 @@ TEST_F(DataDirTest, IdentifiersAreNeverCut)
         EXPECT_EQ(!put.isNil(), c.stored) << c.name;
         if (!c.stored) {
             EXPECT_EQ(s.STATUS().code(), dbf::Code::DoesNotFit) << c.name;
+            EXPECT_EQ(s.ERRORMESSAGE(), QStringLiteral("Der Wert passt nicht in das Feld BIC der Tabelle Spender.dbf."));
             EXPECT_EQ(s.FIELDGET(sym(c.field)).toString().trimmed(), QString()) << c.name << ": nothing half-written";
         }
         s.CLOSE();
