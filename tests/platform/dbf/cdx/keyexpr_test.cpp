@@ -186,8 +186,9 @@ TEST(KeyExpr, NumericEncodingSortsAsTheNumbers)
     std::string previous;
     for (double v : values) {
         const std::string key = numberKey(v);
-        if (!previous.empty())
+        if (!previous.empty()) {
             EXPECT_LT(previous, key) << v;
+        }
         previous = key;
     }
     EXPECT_EQ(numberKey(2.0), std::string("\xC0\0\0\0\0\0\0\0", 8));
@@ -282,8 +283,9 @@ TEST(KeyExpr, ExpressionsOutsideTheLanguageAreRefused)
     for (const char *text : bad) {
         auto expr = KeyExpr::compile(text, rec.fields());
         EXPECT_FALSE(expr) << "accepted: " << text;
-        if (!expr)
+        if (!expr) {
             EXPECT_EQ(expr.status().code(), dbf::Code::InvalidArgument) << text;
+        }
     }
     EXPECT_FALSE(KeyExpr::compileCondition("Name", rec.fields()));
     // A tag whose stored key length disagrees with its expression is damaged, not re-interpreted.

@@ -1,0 +1,230 @@
+// The bottom-up writer of a sorted tag and adding or replacing tags.
+#include "platform/dbf/cdx/bag.h"
+
+#include "platform/dbf/cdx/bag_internal.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_set>
+
+namespace dbf::cdx {
+
+using namespace detail;
+
+Status Bag::writeTree(TagBuilder &builder, uint32_t &root)
+{
+    const TagSpec &spec = builder.spec();
+    const int kl = spec.keyLength;
+    const uint8_t pad = keyPadByte(spec.type);
+    const LeafFormat f = chooseLeafFormat(kl, std::max<uint32_t>(builder.maxRecno(), 1));
+    const int dupCap = (1 << f.dupBits) - 1, trailCap = (1 << f.trailBits) - 1;
+
+    // Pages are gathered into runs of consecutive offsets and written in large pieces.
+    std::vector<uint8_t> chunk;
+    uint64_t chunkStart = 0;
+    auto flush = [&]() -> Status {
+        if (chunk.empty())
+            return {};
+        Status st = m_file.write(chunkStart, chunk.data(), chunk.size());
+        chunk.clear();
+        return st;
+    };
+    auto emit = [&](const Node &n) -> Status {
+        if (chunk.empty() || chunkStart + chunk.size() != n.offset || chunk.size() >= kWriteChunk) {
+            DBF_RETURN_IF_ERROR(flush());
+            chunkStart = n.offset;
+        }
+        const size_t at = chunk.size();
+        chunk.resize(at + kPageSize);
+        if (!encodeNode(n, pad, chunk.data() + at))
+            return Status(Code::InvalidArgument, m_file.path(), "index node does not fit its page");
+        return {};
+    };
+
+    struct Up
+    {
+        std::vector<uint8_t> keys;
+        std::vector<uint32_t> recnos, children;
+    } up;
+    auto addUp = [&](const Node &n) {
+        up.keys.insert(up.keys.end(), n.keys.end() - kl, n.keys.end());
+        up.recnos.push_back(n.recnos.back());
+        up.children.push_back(n.offset);
+    };
+
+    Node cur;
+    cur.keyLength = kl;
+    cur.attributes = node::kLeafBit;
+    auto first = allocatePage();
+    if (!first)
+        return first.status();
+    cur.offset = *first;
+    int used = 0; // entry and key bytes of cur
+    size_t leaves = 1;
+    Status st = builder.drain([&](const uint8_t *key, uint32_t recno) -> Status {
+        const int trail = trailingCount(key, kl, pad, trailCap);
+        int dup = cur.count() ? sharedCount(cur.key(cur.count() - 1), key, kl - trail, dupCap) : 0;
+        if (cur.count() > 0 && used + f.entryBytes + (kl - dup - trail) > kBuildLeafSpace) {
+            auto next = allocatePage();
+            if (!next)
+                return next.status();
+            cur.right = *next;
+            DBF_RETURN_IF_ERROR(emit(cur));
+            addUp(cur);
+            const uint32_t prev = cur.offset;
+            cur.keys.clear();
+            cur.recnos.clear();
+            cur.offset = *next;
+            cur.left = prev;
+            cur.right = kNoPage;
+            used = 0;
+            dup = 0;
+            ++leaves;
+        }
+        cur.keys.insert(cur.keys.end(), key, key + kl);
+        cur.recnos.push_back(recno);
+        used += f.entryBytes + (kl - dup - trail);
+        return {};
+    });
+    if (!st)
+        return st;
+    if (leaves == 1) {
+        cur.attributes |= node::kRootBit;
+        DBF_RETURN_IF_ERROR(emit(cur));
+        root = cur.offset;
+        return flush();
+    }
+    DBF_RETURN_IF_ERROR(emit(cur));
+    addUp(cur);
+
+    const size_t cap = static_cast<size_t>(interiorCapacity(kl));
+    while (up.recnos.size() > 1) {
+        Up level = std::move(up);
+        up = Up{};
+        const size_t n = level.recnos.size();
+        const size_t pages = (n + cap - 1) / cap;
+        std::vector<uint32_t> offsets(pages);
+        for (size_t p = 0; p < pages; ++p) {
+            auto o = allocatePage();
+            if (!o)
+                return o.status();
+            offsets[p] = *o;
+        }
+        for (size_t p = 0; p < pages; ++p) {
+            Node in;
+            in.keyLength = kl;
+            in.offset = offsets[p];
+            in.attributes = pages == 1 ? node::kRootBit : 0;
+            in.left = p > 0 ? offsets[p - 1] : kNoPage;
+            in.right = p + 1 < pages ? offsets[p + 1] : kNoPage;
+            // Spread the entries evenly so that no page ends almost empty.
+            const size_t from = p * n / pages, to = (p + 1) * n / pages;
+            for (size_t i = from; i < to; ++i)
+                appendEntry(in, level.keys.data() + i * size_t(kl), level.recnos[i], level.children[i], true);
+            DBF_RETURN_IF_ERROR(emit(in));
+            addUp(in);
+        }
+    }
+    root = up.children.front();
+    return flush();
+}
+
+Status Bag::collectPages(const Tag &tag, uint32_t offset, int depth, std::vector<uint32_t> &pages)
+{
+    if (depth > kMaxDepth)
+        return corruption(m_file.path(), offset, "index tree deeper than possible (cycle)");
+    auto n = node(tag, offset);
+    if (!n)
+        return n.status();
+    pages.push_back(offset);
+    if ((*n)->isLeaf())
+        return {};
+    const std::vector<uint32_t> children = (*n)->children;
+    for (uint32_t c : children)
+        DBF_RETURN_IF_ERROR(collectPages(tag, c, depth + 1, pages));
+    return {};
+}
+
+Status Bag::addTag(TagBuilder &builder)
+{
+    const TagSpec &spec = builder.spec();
+    DBF_RETURN_IF_ERROR(validateSpec(spec));
+    DBF_RETURN_IF_ERROR(begin(LockMode::Exclusive));
+    const int existing = findTag(spec.name);
+    Status st;
+    bool wrote = false;
+    do {
+        std::vector<uint32_t> oldPages;
+        uint32_t headerOffset = 0;
+        if (existing >= 0) {
+            headerOffset = m_tags[static_cast<size_t>(existing)].header;
+            // Old pages are freed only if the old tree can be walked; a damaged one is left behind.
+            std::vector<uint32_t> pages;
+            if (collectPages(m_tags[static_cast<size_t>(existing)], m_tags[static_cast<size_t>(existing)].root, 0, pages))
+                oldPages = std::move(pages);
+        } else {
+            headerOffset = static_cast<uint32_t>((m_fileSize + kPageSize - 1) / kPageSize * kPageSize);
+            m_fileSize = uint64_t(headerOffset) + kHeaderSize;
+        }
+        wrote = true;
+        uint32_t root = 0;
+        st = writeTree(builder, root);
+        if (!st)
+            break;
+        uint8_t h[kHeaderSize] = {};
+        put32(h + header::kRoot, root);
+        put16(h + header::kKeyLength, static_cast<uint16_t>(spec.keyLength));
+        uint8_t options = option::kCompact | option::kCompound;
+        if (spec.unique)
+            options |= option::kUnique;
+        if (spec.candidate)
+            options |= option::kCandidate;
+        if (!spec.forExpr.empty())
+            options |= option::kHasFor;
+        h[header::kOptions] = options;
+        h[header::kSignature] = 1;
+        put16(h + header::kDescending, spec.descending ? 1 : 0);
+        const size_t keyLen = spec.keyExpr.size() + 1;
+        put16(h + header::kKeyStart, 0);
+        put16(h + header::kKeyExprLength, static_cast<uint16_t>(keyLen));
+        put16(h + header::kForStart, static_cast<uint16_t>(keyLen));
+        put16(h + header::kForLength, static_cast<uint16_t>(spec.forExpr.size() + 1));
+        std::memcpy(h + header::kPool, spec.keyExpr.data(), spec.keyExpr.size());
+        std::memcpy(h + header::kPool + keyLen, spec.forExpr.data(), spec.forExpr.size());
+        st = m_file.write(headerOffset, h, sizeof h);
+        if (!st)
+            break;
+        m_fileSize = std::max<uint64_t>(m_fileSize, uint64_t(headerOffset) + kHeaderSize);
+        if (existing < 0) {
+            uint8_t name[kTagNameLength];
+            std::memset(name, ' ', sizeof name);
+            const std::string upper = upperAscii(spec.name);
+            std::memcpy(name, upper.data(), upper.size());
+            st = insertEntry(m_directory, name, headerOffset);
+            if (!st)
+                break;
+        }
+        for (uint32_t p : oldPages) {
+            st = freePage(p);
+            if (!st)
+                break;
+        }
+        if (!st)
+            break;
+        // Re-read the tag list so the new or replaced tag is compiled and in creation order.
+        for (Tag &t : m_tags)
+            if (t.header == headerOffset)
+                t.keyExpr.clear(); // forces a fresh compile
+        const uint32_t freeList = m_freeList; // not on disk before end() writes the header
+        st = loadDirectory();
+        m_freeList = freeList;
+        if (st && m_options.fields.empty()) {
+            const int i = findTag(spec.name);
+            if (i >= 0)
+                m_tags[static_cast<size_t>(i)].type = spec.type;
+        }
+    } while (false);
+    return end(st, wrote);
+}
+
+} // namespace dbf::cdx

@@ -1,0 +1,80 @@
+// Helpers shared by the parts of the bag implementation (bag*.cpp); not part of the API.
+#pragma once
+
+#include "platform/dbf/cdx/node.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace dbf::cdx::detail {
+
+constexpr int kMaxDepth = 32; // far beyond any real tree; deeper means a cycle
+constexpr size_t kWriteChunk = size_t(1) << 20;
+// A built leaf keeps about a tenth of its space free, so the first inserts into it after a
+// build do not split it at once.
+constexpr int kBuildLeafSpace = leaf::kSpace * 9 / 10;
+
+inline std::string trimName(const uint8_t *key, int length)
+{
+    int n = length;
+    while (n > 0 && (key[n - 1] == ' ' || key[n - 1] == '\0'))
+        --n;
+    return std::string(reinterpret_cast<const char *>(key), static_cast<size_t>(n));
+}
+
+inline std::string upperAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return out;
+}
+
+inline void appendEntry(Node &n, const uint8_t *key, uint32_t recno, uint32_t child, bool interior)
+{
+    n.keys.insert(n.keys.end(), key, key + n.keyLength);
+    n.recnos.push_back(recno);
+    if (interior)
+        n.children.push_back(child);
+}
+
+// First index whose entry is not less than (key, recno).
+inline size_t lowerBound(const Node &n, const uint8_t *key, uint32_t recno)
+{
+    size_t lo = 0, hi = n.count();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (compareEntries(n.key(mid), n.recnos[mid], key, recno, n.keyLength) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+inline bool leafFits(const Node &n, uint8_t pad)
+{
+    uint8_t page[kPageSize];
+    return encodeNode(n, pad, page);
+}
+
+inline Node slice(const Node &n, size_t from, size_t to)
+{
+    Node s;
+    s.attributes = n.attributes;
+    s.keyLength = n.keyLength;
+    const size_t kl = static_cast<size_t>(n.keyLength);
+    s.keys.assign(n.keys.begin() + static_cast<ptrdiff_t>(from * kl), n.keys.begin() + static_cast<ptrdiff_t>(to * kl));
+    s.recnos.assign(n.recnos.begin() + static_cast<ptrdiff_t>(from), n.recnos.begin() + static_cast<ptrdiff_t>(to));
+    if (!n.isLeaf())
+        s.children.assign(n.children.begin() + static_cast<ptrdiff_t>(from),
+                          n.children.begin() + static_cast<ptrdiff_t>(to));
+    return s;
+}
+
+
+inline size_t footprint(const Node &n) { return n.keys.capacity() + 8 * n.recnos.capacity() + 160; }
+
+} // namespace dbf::cdx::detail
