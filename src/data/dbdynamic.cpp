@@ -162,6 +162,9 @@ bool DBDYNAMIC::respondsTo(rt::Symbol method) const
 
 rt::Value DBDYNAMIC::send(rt::Symbol method, const std::vector<rt::Value> &args)
 {
+    static const rt::Symbol kFieldPut("FIELDPUT");
+    if (method == kFieldPut && args.size() >= 2)
+        return FIELDPUT(args[0], args[1]);
     if (DBSERVER::respondsTo(method))
         return DBSERVER::send(method, args);
     if (args.empty()) {

@@ -321,6 +321,7 @@ TEST_F(DataDirTest, IdentifiersAreNeverCut)
         ASSERT_TRUE(s.APPEND()) << c.name;
         const Value put = s.FIELDPUT(sym(c.field), Value(c.value));
         EXPECT_EQ(!put.isNil(), c.stored) << c.name;
+        EXPECT_EQ(!s.send(Symbol("FIELDPUT"), {sym(c.field), Value(c.value)}).isNil(), c.stored) << c.name << " (sent)";
         if (!c.stored) {
             EXPECT_EQ(s.STATUS().code(), dbf::Code::DoesNotFit) << c.name;
             EXPECT_EQ(s.ERRORMESSAGE(), QStringLiteral("Der Wert passt nicht in das Feld BIC der Tabelle Spender.dbf."));
