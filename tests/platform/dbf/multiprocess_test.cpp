@@ -54,7 +54,8 @@ rt::Value structure()
     auto row = [](const char *n, const char *t, int l, int d) {
         return rt::Value::array({rt::Value(n), rt::Value(t), rt::Value(l), rt::Value(d)});
     };
-    return rt::Value::array({row("PROC", "N", 2, 0), row("SEQ", "N", 6, 0), row("NAME", "C", 30, 0)});
+    return rt::Value::array(
+        {row("PROC", "N", 2, 0), row("SEQ", "N", 6, 0), row("NAME", "C", 30, 0), row("NOTIZ", "M", 10, 0)});
 }
 
 // The child side: not a test of its own (skips when run without a role).
@@ -79,6 +80,9 @@ TEST(MultiProcessChild, Run)
             ASSERT_FALSE(s.FIELDPUT("PROC", rt::Decimal(id)).isNil()) << s.STATUS().toString();
             ASSERT_FALSE(s.FIELDPUT("SEQ", rt::Decimal(seq)).isNil());
             ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("Prozess %1 Satz %2").arg(id).arg(seq)).isNil());
+            if (seq % 10 == 0) // memo blocks are allocated under the memo file's lock
+                ASSERT_FALSE(s.FIELDPUT("NOTIZ", QStringLiteral("Notiz %1/%2 ").arg(id).arg(seq).repeated(seq % 7 + 1))
+                                 .isNil());
             ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
         }
     } else if (role == QLatin1String("endless")) {
@@ -132,6 +136,9 @@ TEST_F(MultiProcessTest, ConcurrentAppendsLoseAndDuplicateNothing)
         EXPECT_GT(seq, lastSeq[proc]) << "each process's records in its order";
         lastSeq[proc] = seq;
         EXPECT_EQ(s.FIELDGET("NAME").toString().trimmed(), QStringLiteral("Prozess %1 Satz %2").arg(proc).arg(seq));
+        const QString memo = seq % 10 == 0 ? QStringLiteral("Notiz %1/%2 ").arg(proc).arg(seq).repeated(seq % 7 + 1)
+                                            : QString();
+        EXPECT_EQ(s.FIELDGET("NOTIZ").toString(), memo) << "memo of " << proc << "/" << seq;
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(kProcesses * kAppendsEach));
     // The header count agrees with the file (nothing left to recover).

@@ -4,6 +4,8 @@
 #include "tablehelpers.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace dbf;
 using namespace dbftest;
@@ -301,6 +303,46 @@ TEST_F(TableTest, TwoTablesOfOneProcessConflictLikeWorkstations)
     // Exclusive and shared opens refuse each other.
     auto ex = Table::open(path("lock.dbf"), {.shared = false});
     EXPECT_EQ(ex.status().code(), Code::Locked);
+}
+
+// The append lock is held for one write only, so an append waits for it a short while
+// instead of failing at once; record locks never wait.
+TEST_F(TableTest, AppendWaitsForAnotherAppendToFinish)
+{
+    auto a = createAndOpen("wait.dbf");
+    auto b = Table::open(path("wait.dbf"));
+    ASSERT_TRUE(b.isOk());
+    auto header = a->lockHeader();
+    ASSERT_TRUE(header.isOk());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        header->release();
+    });
+    auto r = (*b)->append((*b)->blankRecord());
+    release.join();
+    ASSERT_TRUE(r.isOk()) << r.status().toString();
+    EXPECT_EQ(*r, 1u);
+    EXPECT_EQ(a->lockRecord(1).code(), Code::Locked) << "no waiting for a record lock";
+}
+
+// Without a production CDX the drivers lock at 0x40000000 + the record's file offset.
+TEST_F(TableTest, ClipperSchemeLocksAtRecordOffsets)
+{
+    auto a = createAndOpen("clip.dbf", {.scheme = LockScheme::Clipper});
+    appendRow(*a, "EINS", "1");
+    appendRow(*a, "ZWEI", "2");
+    a->unlockAllRecords();
+    auto b = Table::open(path("clip.dbf"), {.scheme = LockScheme::Clipper});
+    ASSERT_TRUE(b.isOk());
+    ASSERT_TRUE(a->lockRecord(2).isOk());
+    EXPECT_EQ((*b)->lockRecord(2).code(), Code::Locked);
+    EXPECT_TRUE((*b)->lockRecord(1).isOk());
+    // The byte another program would test: a probe lock there is refused.
+    File probe = std::move(*File::open(path("clip.dbf"), true));
+    Locker other(probe);
+    const uint64_t at = 0x40000000ull + a->headerLength() + a->recordLength();
+    EXPECT_EQ(other.lock(at, 1, LockMode::Exclusive).code(), Code::Locked);
+    EXPECT_TRUE(other.lock(at + 1, 1, LockMode::Exclusive).isOk());
 }
 
 TEST_F(TableTest, ZapAndPackNeedExclusiveAndKeepLiveRecords)

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace dbf {
@@ -192,6 +194,23 @@ Result<ScopedLock> ScopedLock::take(Locker &locker, uint64_t start, uint64_t len
     if (!st)
         return st;
     return ScopedLock(locker, start, length);
+}
+
+Result<ScopedLock> ScopedLock::takeWithin(Locker &locker, uint64_t start, uint64_t length, int patienceMs,
+                                          LockMode mode)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(patienceMs);
+    auto pause = std::chrono::microseconds(20);
+    while (true) {
+        Status st = locker.lock(start, length, mode);
+        if (st)
+            return ScopedLock(locker, start, length);
+        if (st.code() != Code::Locked || Clock::now() >= until)
+            return st;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(2000));
+    }
 }
 
 } // namespace dbf

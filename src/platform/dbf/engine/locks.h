@@ -83,6 +83,11 @@ public:
     // Takes the lock; on failure the guard stays empty.
     static Result<ScopedLock> take(Locker &locker, uint64_t start, uint64_t length,
                                    LockMode mode = LockMode::Exclusive);
+    // For the short internal locks (append, memo allocation), which every holder keeps for
+    // one write only: tries again for up to `patienceMs` before it reports Locked, as the
+    // drivers do. Record and file locks never wait.
+    static Result<ScopedLock> takeWithin(Locker &locker, uint64_t start, uint64_t length, int patienceMs,
+                                         LockMode mode = LockMode::Exclusive);
     void release()
     {
         if (m_locker)

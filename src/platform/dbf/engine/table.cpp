@@ -703,7 +703,7 @@ Status Table::putMemo(int field, std::string_view text, std::string &record)
     if (!text.empty()) {
         if (text.size() > 0x7FFFFFF0u)
             return Status(Code::DoesNotFit, m_memo.path(), "memo too long");
-        auto guard = ScopedLock::take(*m_memoLocker, kFptLock, kFptLockLength);
+        auto guard = ScopedLock::takeWithin(*m_memoLocker, kFptLock, kFptLockLength, kShortLockPatienceMs);
         if (!guard)
             return guard.status();
         uint8_t mh[4];
@@ -835,7 +835,7 @@ Result<ScopedLock> Table::lockHeader()
 {
     if (!m_options.shared)
         return ScopedLock();
-    return ScopedLock::take(*m_locker, headerLockOffset(), 1);
+    return ScopedLock::takeWithin(*m_locker, headerLockOffset(), 1, kShortLockPatienceMs);
 }
 
 void Table::addHook(std::shared_ptr<RecordHook> hook) { m_hooks.push_back(std::move(hook)); }

@@ -184,8 +184,10 @@ public:
     bool holdsFileLock() const { return m_fileLocked; }
     // May this Table write record recno now (exclusive, file lock or record lock)?
     bool mayWrite(uint32_t recno) const;
-    // The header (append) lock for a scope.
+    // The header (append) lock for a scope; waits up to kShortLockPatienceMs for another
+    // holder's append to finish.
     Result<ScopedLock> lockHeader();
+    static constexpr int kShortLockPatienceMs = 2000;
     Locker &locker() { return *m_locker; }
 
     void addHook(std::shared_ptr<RecordHook> hook);
