@@ -1,0 +1,439 @@
+// The grid over real tables on the offscreen platform: binding and columns, the control
+// registry, lazy reading that leaves the server where it stood, following the server's
+// record pointer both ways, refresh after another server's appends and deletes, single
+// selection and letting go of the server.
+#include "gridtesthelpers.h"
+
+#include "platform/grid/gridview.h"
+#include "platform/gui/controlregistry.h"
+#include "platform/gui/formbuilder.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+using namespace gridtest;
+
+std::vector<dbf::TableField> personFields()
+{
+    return {{"Name", 'C', 20, 0}, {"Vorname", 'C', 20, 0}, {"LFD_NR_PER", 'N', 10, 0}, {"BEITRAG", 'N', 8, 2},
+            {"GEBDAT", 'D', 8, 0}};
+}
+
+std::vector<Row> people(int n)
+{
+    std::vector<Row> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({std::string("Name") + std::to_string(1000 + i), std::string("Vorname"),
+                        rt::Decimal(i), rt::Decimal::fromMantissa(1250 + i, 2), rt::Date::fromYmd(1960, 1, 1 + i % 28)});
+    return rows;
+}
+
+class GridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { window = std::make_unique<GridWindow>(); }
+    std::shared_ptr<DBSERVER> open(int rows)
+    {
+        path = makeTable(dir.path(), "Person.dbf", personFields(), people(rows));
+        auto s = std::make_shared<DBSERVER>(QString::fromStdString(path));
+        EXPECT_TRUE(s->USED());
+        return s;
+    }
+    BBROWSER &grid() { return *window->browser; }
+    // The record numbers on display, top to bottom.
+    std::vector<long long> shown()
+    {
+        std::vector<long long> r;
+        for (int i = 0; i < grid().visibleRowCount(); ++i)
+            r.push_back(grid().rowRecno(i));
+        return r;
+    }
+    int currentRow() { return grid().rows().currentRow(); }
+
+    QTemporaryDir dir;
+    std::string path;
+    std::unique_ptr<GridWindow> window;
+};
+
+TEST_F(GridTest, UseMakesOneOpenColumnPerFieldNamedAfterIt)
+{
+    auto s = open(3);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME", "vorname", "LFD_NR_PER"}));
+    EXPECT_EQ(grid().SERVER(), s.get());
+    EXPECT_TRUE(grid().ISACTIVE());
+    ASSERT_EQ(grid().COLUMNCOUNT(), 3);
+    ASSERT_EQ(grid().COLUMNLIST().size(), 3u);
+    // Named as the table spells the field (the engine stores names in capitals).
+    EXPECT_EQ(grid().GETOPENCOLUMN(1)->NAME().toStdString(), "NAME");
+    EXPECT_EQ(grid().GETOPENCOLUMN(2)->NAME().toStdString(), "VORNAME");
+    EXPECT_EQ(grid().GETCOLUMN("name"), grid().GETOPENCOLUMN(1));
+    EXPECT_EQ(grid().GETCOLUMN(rt::Symbol("VORNAME")), grid().GETOPENCOLUMN(2));
+    EXPECT_EQ(grid().GETCOLUMN("Mitnummer"), nullptr);
+    EXPECT_EQ(grid().GETOPENCOLUMN(0), nullptr);
+    EXPECT_EQ(grid().GETOPENCOLUMN(4), nullptr);
+    for (BDATACOLUMN *c : grid().COLUMNLIST())
+        EXPECT_FALSE(c->EDITABLE()) << "columns are read-only unless a window opens one";
+
+    BDATACOLUMN *name = grid().GETCOLUMN("Name");
+    name->CAPTION(QStringLiteral("Nachname"));
+    name->WIDTH(100);
+    EXPECT_EQ(name->CAPTION(), QStringLiteral("Nachname"));
+    EXPECT_EQ(grid().view()->header()->sectionSize(0), 100);
+    EXPECT_EQ(grid().view()->captionModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Nachname"));
+
+    // The caption background (sort marks) reaches the header.
+    name->CAPTIONVIEW(std::make_shared<BVIEWSTYLE>(nullptr, std::make_shared<BRUSH>(COLOR(COLORYELLOW))));
+    const QVariant bg = grid().view()->captionModel()->headerData(0, Qt::Horizontal, Qt::BackgroundRole);
+    EXPECT_EQ(bg.value<QBrush>().color(), COLOR(COLORYELLOW).toQColor());
+}
+
+TEST_F(GridTest, UseRefusesUnknownFieldsAndClosedServers)
+{
+    auto s = open(2);
+    EXPECT_FALSE(grid().USE(s, {}, {"NAME", "NOFIELD"}));
+    EXPECT_EQ(grid().SERVER(), nullptr);
+    EXPECT_FALSE(grid().USE(nullptr));
+    auto closed = std::make_shared<DBSERVER>(QString::fromStdString(path));
+    closed->CLOSE();
+    EXPECT_FALSE(grid().USE(closed));
+    // No field list: every field.
+    ASSERT_TRUE(grid().USE(s));
+    EXPECT_EQ(grid().COLUMNCOUNT(), s->FCOUNT());
+}
+
+TEST_F(GridTest, LateBoundSendsReachTheGrid)
+{
+    auto s = open(2);
+    const rt::Value fields = rt::Value::array({rt::Value(rt::Symbol("NAME")), rt::Value(rt::Symbol("GEBDAT"))});
+    EXPECT_TRUE(grid().send(rt::Symbol("USE"), {rt::Value(rt::ObjectRef(s)), {}, fields}).toLogic());
+    EXPECT_EQ(grid().send(rt::Symbol("COLUMNCOUNT"), {}).toNumber().toLongLong(), 2);
+    const rt::Value col = grid().send(rt::Symbol("GETCOLUMN"), {rt::Value("GebDat")});
+    ASSERT_TRUE(col.isObject());
+    EXPECT_EQ(col.toObject()->className(), QStringLiteral("BDATACOLUMN"));
+    EXPECT_TRUE(grid().send(rt::Symbol("GETCOLUMN"), {rt::Value("Ort")}).isNil());
+    EXPECT_EQ(grid().send(rt::Symbol("SERVER"), {}).toObject().get(), s.get());
+    EXPECT_TRUE(grid().send(rt::Symbol("ISACTIVE"), {}).toLogic());
+}
+
+TEST(GridRegistry, TemplateSlotNamedBbrowserMakesTheGrid)
+{
+    grid::registerGridControls();
+    ASSERT_NE(gui::controlFactory(QStringLiteral("bbrowser")), nullptr);
+    const auto r = gui::parseTemplate(R"({"name":"T","size":[300,200],"controls":[
+        {"id":102,"name":"MITGLIEDBBROWSER","class":"BBROWSER","base":"CUSTOMCONTROL","rect":[8,26,200,150],
+         "styles":["WS_BORDER","WS_TABSTOP"],"settings":{"ENABLECAPTIONCLICK":true}}]})",
+                                      QStringLiteral("t.json"));
+    ASSERT_TRUE(r) << r.error.toStdString();
+    DATAWINDOW w(nullptr);
+    const gui::BuildResult b = gui::buildForm(w, *r.value);
+    EXPECT_TRUE(b.ok()) << b.problems.join(u'\n').toStdString();
+    auto *g = w.control<BBROWSER>(QStringLiteral("MITGLIEDBBROWSER"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->captionClickEnabled());
+    EXPECT_FALSE(g->ISACTIVE()) << "no server yet";
+    EXPECT_EQ(g->visibleRowCount(), 0);
+}
+
+TEST_F(GridTest, ShowsTextsAsTheFieldTypesRead)
+{
+    auto s = open(3);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME", "LFD_NR_PER", "BEITRAG", "GEBDAT"}));
+    ASSERT_EQ(grid().visibleRowCount(), 3);
+    EXPECT_EQ(grid().cellText(0, 1).trimmed(), QStringLiteral("Name1001"));
+    EXPECT_EQ(grid().cellText(1, 2), QStringLiteral("         2"));
+    EXPECT_EQ(grid().cellText(2, 3), QStringLiteral("   12,53"));
+    EXPECT_EQ(grid().cellText(0, 4), QStringLiteral("02.01.1960"));
+    EXPECT_EQ(grid().cellText(5, 1), QString()) << "no such row";
+}
+
+// Reading rows skips through the server quietly and puts it back exactly, BOF and EOF too.
+TEST_F(GridTest, ReadingLeavesTheServerWhereItStood)
+{
+    auto s = open(40);
+    CountingClient other;
+    s->REGISTERCLIENT(&other);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> move;
+    };
+    const Case cases[] = {
+        {"middle", [&] { s->GOTO(17); }},
+        {"first", [&] { s->GOTOP(); }},
+        {"BOF after a step before the first", [&] { s->GOTOP(), s->SKIP(-1); }},
+        {"last", [&] { s->GOBOTTOM(); }},
+        {"EOF", [&] { s->GOBOTTOM(), s->SKIP(1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.move();
+        const long long recno = s->RECNO();
+        const bool bof = s->BOF(), eof = s->EOF_();
+        other.count = 0;
+        grid().REFRESH();
+        EXPECT_GT(grid().visibleRowCount(), 0);
+        EXPECT_EQ(s->RECNO(), recno);
+        EXPECT_EQ(s->BOF(), bof);
+        EXPECT_EQ(s->EOF_(), eof);
+        EXPECT_EQ(other.count, 0) << "the grid's own reading is not announced";
+    }
+    s->UNREGISTERCLIENT(&other);
+}
+
+TEST_F(GridTest, ReadsOnlyTheRowsThatFit)
+{
+    auto s = open(500);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    const int fit = grid().capacity();
+    ASSERT_GT(fit, 3);
+    ASSERT_LT(fit, 30);
+    EXPECT_EQ(grid().visibleRowCount(), fit);
+    EXPECT_EQ(grid().rows().capacity(), fit);
+    // A taller grid reads more rows on its next repaint.
+    grid().widget()->resize(400, 400);
+    grid().REDRAW();
+    EXPECT_GT(grid().visibleRowCount(), fit);
+}
+
+TEST_F(GridTest, FollowsTheServersMoves)
+{
+    auto s = open(100);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    const int fit = grid().capacity();
+    s->GOTOP();
+    EXPECT_EQ(shown().front(), 1);
+    EXPECT_EQ(currentRow(), 0);
+
+    s->SKIP(3); // within the page: the current row moves, the rows stay
+    processEvents();
+    EXPECT_EQ(shown().front(), 1);
+    EXPECT_EQ(currentRow(), 3);
+    EXPECT_EQ(grid().CURRENTRECNO(), 4);
+
+    s->GOTO(60); // a jump: the record keeps the current row's place on screen
+    processEvents();
+    EXPECT_EQ(currentRow(), 3);
+    EXPECT_EQ(grid().rowRecno(3), 60);
+
+    s->GOBOTTOM(); // the last record on the last row, the page full
+    processEvents();
+    EXPECT_EQ(grid().visibleRowCount(), fit);
+    EXPECT_EQ(currentRow(), fit - 1);
+    EXPECT_EQ(shown().back(), 100);
+
+    s->GOTOP();
+    processEvents();
+    EXPECT_EQ(currentRow(), 0);
+    EXPECT_EQ(grid().scrollFraction(), 0.0);
+}
+
+TEST_F(GridTest, UserMovesMoveTheServerAndReportRowSelect)
+{
+    auto s = open(100);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    s->GOTOP();
+    const int fit = grid().capacity();
+
+    grid().clickRow(2);
+    EXPECT_EQ(s->RECNO(), 3);
+    EXPECT_EQ(currentRow(), 2);
+    EXPECT_EQ(window->rowSelects, 1);
+
+    // A real mouse press on the fourth row.
+    QWidget *vp = grid().view()->viewport();
+    const QPoint at(10, grid().rowHeight() * 3 + 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(vp, &press);
+    EXPECT_EQ(s->RECNO(), 4);
+    EXPECT_EQ(window->rowSelects, 2);
+
+    auto key = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, m);
+        QApplication::sendEvent(grid().view(), &e);
+    };
+    struct Step
+    {
+        int key;
+        Qt::KeyboardModifiers mods;
+        long long recno;
+        int row;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, Qt::NoModifier, 5, 4},
+        {Qt::Key_Up, Qt::NoModifier, 4, 3},
+        {Qt::Key_PageDown, Qt::NoModifier, 4 + (fit - 1), 3},
+        {Qt::Key_End, Qt::ControlModifier, 100, fit - 1},
+        {Qt::Key_Down, Qt::NoModifier, 100, fit - 1}, // at the end: stays on the last record
+        {Qt::Key_Home, Qt::ControlModifier, 1, 0},
+        {Qt::Key_Up, Qt::NoModifier, 1, 0},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.key);
+        key(st.key, st.mods);
+        EXPECT_EQ(s->RECNO(), st.recno);
+        EXPECT_EQ(currentRow(), st.row);
+        EXPECT_FALSE(s->EOF_());
+    }
+
+    // Scrolling down past the page moves the rows, the server stays on the current row.
+    for (int i = 0; i < fit + 2; ++i)
+        key(Qt::Key_Down);
+    EXPECT_EQ(s->RECNO(), fit + 3);
+    EXPECT_EQ(currentRow(), fit - 1);
+    EXPECT_EQ(shown().front(), 4);
+}
+
+TEST_F(GridTest, ScrollBarIsProportional)
+{
+    auto s = open(1000);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    s->GOTOP();
+    grid().REFRESH();
+    grid().scrollToFraction(0.5);
+    EXPECT_NEAR(double(s->RECNO()), 500.0, 2.0);
+    EXPECT_NEAR(grid().scrollFraction(), 0.5, 0.01);
+    grid().scrollToFraction(1.0);
+    EXPECT_EQ(s->RECNO(), 1000);
+    EXPECT_EQ(grid().scrollFraction(), 1.0);
+    grid().scrollToFraction(0.0);
+    EXPECT_EQ(s->RECNO(), 1);
+}
+
+TEST_F(GridTest, RefreshShowsAnotherServersAppendsAndDeletes)
+{
+    auto s = open(5);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    s->GOTOP();
+    EXPECT_EQ(shown(), (std::vector<long long>{1, 2, 3, 4, 5}));
+
+    DBSERVER other(QString::fromStdString(path)); // another workstation
+    ASSERT_TRUE(other.APPEND());
+    other.FIELDPUT(rt::Value("NAME"), rt::Value("Neu"));
+    ASSERT_TRUE(other.COMMIT());
+    ASSERT_TRUE(other.GOTO(2));
+    ASSERT_TRUE(other.RLOCK());
+    ASSERT_TRUE(other.DELETE());
+    other.UNLOCK();
+
+    grid().REFRESH();
+    EXPECT_EQ(shown(), (std::vector<long long>{1, 3, 4, 5, 6}));
+    EXPECT_EQ(grid().cellText(4, 1).trimmed(), QStringLiteral("Neu"));
+    EXPECT_EQ(s->RECNO(), 1);
+}
+
+TEST_F(GridTest, OwnDeleteAndStepBackFollow)
+{
+    auto s = open(5);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    s->GOTO(3);
+    grid().REFRESH();
+    ASSERT_TRUE(s->RLOCK());
+    ASSERT_TRUE(s->DELETE());
+    s->UNLOCK();
+    s->SKIP(-1);
+    processEvents();
+    EXPECT_EQ(shown(), (std::vector<long long>{1, 2, 4, 5}));
+    EXPECT_EQ(grid().rowRecno(currentRow()), 2);
+
+    // Deleting every row leaves an empty grid on the phantom record.
+    for (long long r : {1, 2, 4, 5}) {
+        s->GOTO(r);
+        s->RLOCK();
+        s->DELETE();
+        s->UNLOCK();
+    }
+    s->GOTOP();
+    processEvents();
+    EXPECT_EQ(grid().visibleRowCount(), 0);
+    EXPECT_EQ(currentRow(), -1);
+    grid().moveBy(1);
+    grid().clickRow(0);
+    EXPECT_TRUE(s->EOF_()) << "no phantom move on an empty grid";
+}
+
+TEST_F(GridTest, SingleSelectionHoldsAtMostTheCurrentRow)
+{
+    auto s = open(20);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    grid().SELECTIONSET(rt::Symbol("SINGLE"), 0, 1, {});
+    s->GOTOP();
+    for (int row : {0, 4, 2, 2}) {
+        grid().clickRow(row);
+        const auto sel = grid().SELECTEDRECNOS();
+        ASSERT_EQ(sel.size(), 1u);
+        EXPECT_EQ(sel.front(), s->RECNO());
+    }
+    grid().SELECTIONSET(rt::Symbol("NONE"));
+    EXPECT_TRUE(grid().SELECTEDRECNOS().empty());
+}
+
+TEST_F(GridTest, CaptionClickReachesTheWindowOnlyWhenEnabled)
+{
+    auto s = open(3);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME", "VORNAME"}));
+    grid().GETCOLUMN("VORNAME")->CAPTION(QStringLiteral("Vorname"));
+    grid().clickCaption(2);
+    EXPECT_TRUE(window->captions.empty());
+    grid().ENABLECAPTIONCLICK(true);
+    grid().clickCaption(2);
+    grid().clickCaption(9); // no such column
+    grid().view()->header()->sectionClicked(0);
+    EXPECT_EQ(window->captions, (std::vector<QString>{QStringLiteral("Vorname"), QStringLiteral("NAME")}));
+}
+
+TEST_F(GridTest, LettingGoClosesTheServerItWasTheLastClientOf)
+{
+    auto s = open(3);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    window.reset();
+    EXPECT_FALSE(s->USED());
+
+    auto shared = std::make_shared<DBSERVER>(QString::fromStdString(path));
+    CountingClient stays;
+    shared->REGISTERCLIENT(&stays);
+    {
+        GridWindow w;
+        ASSERT_TRUE(w.browser->USE(shared, {}, {"NAME"}));
+    }
+    EXPECT_TRUE(shared->USED()) << "another client still uses it";
+    shared->UNREGISTERCLIENT(&stays);
+}
+
+TEST_F(GridTest, ServerClosedUnderTheGrid)
+{
+    auto s = open(3);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    EXPECT_EQ(grid().visibleRowCount(), 3);
+    s->CLOSE();
+    processEvents();
+    EXPECT_FALSE(grid().ISACTIVE());
+    EXPECT_EQ(grid().visibleRowCount(), 0);
+    EXPECT_EQ(grid().CURRENTRECNO(), 0);
+    grid().moveBy(1);
+    grid().REFRESH();
+}
+
+TEST_F(GridTest, PaintsOffscreen)
+{
+    auto s = open(30);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME", "BEITRAG"}));
+    grid().CURRENTMODE(BCURRENTMODE_ROW);
+    grid().GRID(std::make_shared<BGRID>(BGRID_BOTH));
+    grid().GETCOLUMN("NAME")->DATAVIEW(
+        std::make_shared<BVIEWSTYLE>(nullptr, std::make_shared<BRUSH>(COLOR(COLORYELLOW))));
+    window->SHOW();
+    const QImage img = grid().widget()->grab().toImage();
+    ASSERT_FALSE(img.isNull());
+    // Some cell of the first column (below the header) carries the yellow background.
+    const int y = grid().view()->viewport()->geometry().top() + grid().rowHeight() * 2 + 2;
+    EXPECT_EQ(img.pixelColor(grid().view()->viewport()->geometry().left() + 2, y), COLOR(COLORYELLOW).toQColor());
+}
+
+} // namespace
