@@ -228,6 +228,15 @@ Status Bag::loadDirectory()
             DBF_RETURN_IF_ERROR(compileTag(t));
         }
     }
+    // Each root is read at once: a damaged one is reported at open, not at the first seek.
+    // (Without fields the key type, and so the padding, is not known yet.)
+    for (const Tag &t : tags) {
+        if (!t.key)
+            continue;
+        auto root = node(t, t.root);
+        if (!root)
+            return root.status();
+    }
     m_tags = std::move(tags);
     m_loaded = true;
     return {};
