@@ -62,7 +62,10 @@ rt::ArrayRef ARRAYSERVER::rowArray(uint32_t recno) const
     return row;
 }
 
-rt::ArrayRef ARRAYSERVER::copyOfRow(uint32_t recno) const { return std::make_shared<rt::Array>(*rowArray(recno)); }
+rt::ArrayRef ARRAYSERVER::copyOfRow(uint32_t recno) const
+{
+    return std::make_shared<rt::Array>(*rowArray(recno));
+}
 
 void ARRAYSERVER::loadBuffer()
 {
@@ -370,7 +373,10 @@ bool ARRAYSERVER::RECALLALL()
     return true;
 }
 
-bool ARRAYSERVER::DELETED() const { return !m_eof && m_recno <= m_count && m_deleted[m_recno - 1]; }
+bool ARRAYSERVER::DELETED() const
+{
+    return !m_eof && m_recno <= m_count && m_deleted[m_recno - 1];
+}
 
 bool ARRAYSERVER::REFRESH()
 {

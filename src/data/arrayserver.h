@@ -119,4 +119,3 @@ private:
     bool m_filter = false;
     int16_t m_suspended = 0;
 };
-

@@ -5,7 +5,10 @@
 namespace {
 
 // Only a lock held elsewhere is worth asking about; anything else would fail again.
-bool blockedElsewhere(const dbf::Status &status) { return status.code() == dbf::Code::Locked; }
+bool blockedElsewhere(const dbf::Status &status)
+{
+    return status.code() == dbf::Code::Locked;
+}
 
 } // namespace
 
@@ -76,7 +79,7 @@ rt::ArrayRef DBABSTRACT::GETSTRUCT(const std::vector<rt::Value> &aFields) const
 {
     auto rows = std::make_shared<rt::Array>();
     for (const rt::Value &field : aFields)
-        rows->push_back(rt::Value::array(
-            {FIELDINFO(1, field), FIELDINFO(2, field), FIELDINFO(3, field), FIELDINFO(4, field)}));
+        rows->push_back(
+            rt::Value::array({FIELDINFO(1, field), FIELDINFO(2, field), FIELDINFO(3, field), FIELDINFO(4, field)}));
     return rows;
 }

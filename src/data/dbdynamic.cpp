@@ -9,9 +9,9 @@ namespace data {
 
 bool isWholeValueField(const QString &fieldName)
 {
-    static const QStringList names = {QStringLiteral("IBAN"), QStringLiteral("BIC"), QStringLiteral("BIC1"),
-                                      QStringLiteral("GLAEUID"), QStringLiteral("MANDATSID"),
-                                      QStringLiteral("PASSWORT")};
+    static const QStringList names = {QStringLiteral("IBAN"),      QStringLiteral("BIC"),
+                                      QStringLiteral("BIC1"),      QStringLiteral("GLAEUID"),
+                                      QStringLiteral("MANDATSID"), QStringLiteral("PASSWORT")};
     return names.contains(fieldName.trimmed(), Qt::CaseInsensitive);
 }
 
@@ -100,9 +100,9 @@ DBDYNAMIC &DBDYNAMIC::SETDESCRIPTION(rt::Symbol field, const std::optional<QStri
     const QString caption = oldLabel ? oldLabel->CAPTION() : QString();
     const QString desc = description.value_or(oldLabel ? oldLabel->DESCRIPTION() : QString());
     const QString help = helpContext.value_or(oldLabel ? oldLabel->HELPCONTEXT() : QString());
-    m_fieldSpecs[static_cast<size_t>(i)].second = std::make_shared<::FIELDSPEC>(
-        std::make_shared<::HYPERLABEL>(name, caption, desc, help), old->NAMESYM(), old->TYPE(), old->LENGTH(),
-        old->DECIMALS());
+    m_fieldSpecs[static_cast<size_t>(i)].second =
+        std::make_shared<::FIELDSPEC>(std::make_shared<::HYPERLABEL>(name, caption, desc, help), old->NAMESYM(),
+                                      old->TYPE(), old->LENGTH(), old->DECIMALS());
     return *this;
 }
 
@@ -119,25 +119,26 @@ dbf::Status DBDYNAMIC::NOIVARPUT(rt::Symbol name, const rt::Value &value)
         return dbf::Status(dbf::Code::NotFound, tableFile(), "no field " + name.name()).withSubject(name.name());
     const rt::Value stored = FIELDPUT(rt::Value(name), value);
     if (stored.isNil() && !value.isNil())
-        return STATUS().isOk() ? dbf::Status(dbf::Code::InvalidArgument, tableFile(), "field " + name.name() + " refused")
-                                     .withSubject(name.name())
-                               : STATUS();
+        return STATUS().isOk()
+                   ? dbf::Status(dbf::Code::InvalidArgument, tableFile(), "field " + name.name() + " refused")
+                         .withSubject(name.name())
+                   : STATUS();
     return {};
 }
 
 rt::Value DBDYNAMIC::FIELDPUT(const rt::Value &field, const rt::Value &value)
 {
     const int pos = FIELDPOS(field);
-    if (pos > 0 && value.isString() && FIELDINFO(2, rt::Value(pos)).toString() == QLatin1String("C")
-        && data::isWholeValueField(FIELDNAME(pos))) {
+    if (pos > 0 && value.isString() && FIELDINFO(2, rt::Value(pos)).toString() == QLatin1String("C") &&
+        data::isWholeValueField(FIELDNAME(pos))) {
         QString text = value.toString();
         while (text.endsWith(QLatin1Char(' ')))
             text.chop(1);
         const int width = static_cast<int>(FIELDINFO(3, rt::Value(pos)).toNumber().toLongLong());
         if (text.size() > width) {
             setStatus(dbf::Status(dbf::Code::DoesNotFit, tableFile(),
-                                  FIELDNAME(pos).toStdString() + " holds " + std::to_string(width)
-                                      + " characters, the value has " + std::to_string(text.size()))
+                                  FIELDNAME(pos).toStdString() + " holds " + std::to_string(width) +
+                                      " characters, the value has " + std::to_string(text.size()))
                           .withSubject(FIELDNAME(pos).toStdString()));
             return {};
         }

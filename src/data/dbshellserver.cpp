@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-bool DBSHELLSERVER::INIT(const QString &file, const rt::Value &share, const rt::Value &readOnly,
-                         const QString &driver)
+bool DBSHELLSERVER::INIT(const QString &file, const rt::Value &share, const rt::Value &readOnly, const QString &driver)
 {
     const QString rdd = driver.isEmpty() ? QString::fromStdString(rt::settings().defaultDriver) : driver;
     const QString path = QString::fromStdString(data::withTableExtension(file.toStdString()));
@@ -18,10 +17,10 @@ bool DBSHELLSERVER::INIT(const QString &file, const rt::Value &share, const rt::
         if (!spec.FIND()) {
             rt::Array structure;
             for (const data::FieldInfo &f : m_fieldArray)
-                structure.push_back(rt::Value::array({QString::fromStdString(f.name), QString(QChar(f.type)),
-                                                      f.length, f.decimals}));
-            if (!spec.CREATE(path, rt::Value::array(std::move(structure)), rdd, false)
-                && !DBFILESPEC(path, rdd).FIND()) {
+                structure.push_back(
+                    rt::Value::array({QString::fromStdString(f.name), QString(QChar(f.type)), f.length, f.decimals}));
+            if (!spec.CREATE(path, rt::Value::array(std::move(structure)), rdd, false) &&
+                !DBFILESPEC(path, rdd).FIND()) {
                 // Another workstation may have created it at the same moment; only a
                 // file that is still missing is a failure.
                 setStatus(spec.STATUS());
@@ -35,8 +34,8 @@ bool DBSHELLSERVER::INIT(const QString &file, const rt::Value &share, const rt::
 
     m_isCdx = RDDNAME().contains(QLatin1String("CDX"));
     const auto fileSpec = FILESPEC();
-    m_indexDirectory = data::withTrailingSeparator(
-        fileSpec ? (fileSpec->DRIVE() + fileSpec->PATH()).toStdString() : std::string());
+    m_indexDirectory =
+        data::withTrailingSeparator(fileSpec ? (fileSpec->DRIVE() + fileSpec->PATH()).toStdString() : std::string());
     m_indexItems = 0;
     data::normaliseIndexList(m_indexArray, bagExtension().toStdString());
     INDEXCHECK();

@@ -2,6 +2,12 @@
 
 #include "data/tablecatalogue.h"
 
-SPENDEN::SPENDEN() { openTable(data::tableInfo("SPENDEN")); }
+SPENDEN::SPENDEN()
+{
+    openTable(data::tableInfo("SPENDEN"));
+}
 
-SPENDENQUITTUNG::SPENDENQUITTUNG() { openTable(data::tableInfo("SPENDENQUITTUNG")); }
+SPENDENQUITTUNG::SPENDENQUITTUNG()
+{
+    openTable(data::tableInfo("SPENDENQUITTUNG"));
+}

@@ -2,8 +2,17 @@
 
 #include "data/tablecatalogue.h"
 
-SPENDER::SPENDER() { openTable(data::tableInfo("SPENDER")); }
+SPENDER::SPENDER()
+{
+    openTable(data::tableInfo("SPENDER"));
+}
 
-EXSPENDE::EXSPENDE() { openTable(data::tableInfo("EXSPENDE")); }
+EXSPENDE::EXSPENDE()
+{
+    openTable(data::tableInfo("EXSPENDE"));
+}
 
-SPENDERHILF::SPENDERHILF() { openTable(data::tableInfo("SPENDERHILF")); }
+SPENDERHILF::SPENDERHILF()
+{
+    openTable(data::tableInfo("SPENDERHILF"));
+}

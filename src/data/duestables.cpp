@@ -2,8 +2,17 @@
 
 #include "data/tablecatalogue.h"
 
-BEITRAG::BEITRAG() { openTable(data::tableInfo("BEITRAG")); }
+BEITRAG::BEITRAG()
+{
+    openTable(data::tableInfo("BEITRAG"));
+}
 
-BEITHILF::BEITHILF() { openTable(data::tableInfo("BEITHILF")); }
+BEITHILF::BEITHILF()
+{
+    openTable(data::tableInfo("BEITHILF"));
+}
 
-BEITKASS::BEITKASS() { openTable(data::tableInfo("BEITKASS")); }
+BEITKASS::BEITKASS()
+{
+    openTable(data::tableInfo("BEITKASS"));
+}

@@ -2,4 +2,7 @@
 
 #include "data/tablecatalogue.h"
 
-GEBLIST::GEBLIST() { openTable(data::tableInfo("GEBLIST")); }
+GEBLIST::GEBLIST()
+{
+    openTable(data::tableInfo("GEBLIST"));
+}

@@ -30,7 +30,7 @@ size_t bagCount(const IndexList &indexes, bool isCdx);
 
 struct IndexCheckResult
 {
-    bool checked = true;  // every bag the table needs exists
+    bool checked = true;      // every bag the table needs exists
     uint64_t missingKeys = 0; // keys still to build for the missing bags
 };
 

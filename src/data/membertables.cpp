@@ -2,8 +2,17 @@
 
 #include "data/tablecatalogue.h"
 
-MITGLIED::MITGLIED() { openTable(data::tableInfo("MITGLIED")); }
+MITGLIED::MITGLIED()
+{
+    openTable(data::tableInfo("MITGLIED"));
+}
 
-AUST::AUST() { openTable(data::tableInfo("AUST")); }
+AUST::AUST()
+{
+    openTable(data::tableInfo("AUST"));
+}
 
-MITHILF::MITHILF() { openTable(data::tableInfo("MITHILF")); }
+MITHILF::MITHILF()
+{
+    openTable(data::tableInfo("MITHILF"));
+}

@@ -37,8 +37,8 @@ dbf::Status storePassword(DBDYNAMIC &staff, const QString &entry)
     const int width = static_cast<int>(staff.FIELDINFO(3, field).toNumber().toLongLong());
     if (hash->size() > width)
         return dbf::Status(dbf::Code::DoesNotFit, staff.FILESPEC() ? staff.FILESPEC()->FULLPATH().toStdString() : "",
-                           "PASSWORT holds " + std::to_string(width) + " characters, the hash needs "
-                               + std::to_string(hash->size()))
+                           "PASSWORT holds " + std::to_string(width) + " characters, the hash needs " +
+                               std::to_string(hash->size()))
             .withSubject("PASSWORT");
     if (staff.FIELDPUT(field, rt::Value(*hash)).isNil())
         return staff.STATUS();

@@ -28,7 +28,10 @@ std::shared_ptr<LockRetryPrompt> &installedPrompt()
 
 } // namespace
 
-LockRetryPrompt &lockRetryPrompt() { return *installedPrompt(); }
+LockRetryPrompt &lockRetryPrompt()
+{
+    return *installedPrompt();
+}
 
 std::shared_ptr<LockRetryPrompt> setLockRetryPrompt(std::shared_ptr<LockRetryPrompt> prompt)
 {

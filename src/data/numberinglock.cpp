@@ -50,7 +50,10 @@ dbf::Result<NumberingLock> NumberingLock::acquire(const std::string &path, std::
     }
 }
 
-NumberingLock::NumberingLock(NumberingLock &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+NumberingLock::NumberingLock(NumberingLock &&other) noexcept : m_fd(other.m_fd)
+{
+    other.m_fd = -1;
+}
 
 NumberingLock &NumberingLock::operator=(NumberingLock &&other) noexcept
 {
@@ -62,7 +65,10 @@ NumberingLock &NumberingLock::operator=(NumberingLock &&other) noexcept
     return *this;
 }
 
-NumberingLock::~NumberingLock() { release(); }
+NumberingLock::~NumberingLock()
+{
+    release();
+}
 
 void NumberingLock::release()
 {

@@ -37,8 +37,7 @@ std::optional<QString> hashPassword(const QString &entry)
     const QByteArray secret = trimBlanks(entry).toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, secret.constData(), static_cast<unsigned long long>(secret.size()), kOpsLimit,
-                          kMemLimit)
-        != 0)
+                          kMemLimit) != 0)
         return std::nullopt;
     return QString::fromLatin1(out);
 }
@@ -60,8 +59,7 @@ bool verifyPassword(const QString &stored, const QString &entry)
     const QByteArray hash = kept.toLatin1();
     const QByteArray secret = given.toUtf8();
     return crypto_pwhash_str_verify(hash.constData(), secret.constData(),
-                                    static_cast<unsigned long long>(secret.size()))
-        == 0;
+                                    static_cast<unsigned long long>(secret.size())) == 0;
 }
 
 bool passwordNeedsRehash(const QString &stored)

@@ -25,14 +25,13 @@ dbf::Result<int64_t> nextPersonNumber(int64_t activeMax, int64_t formerMax, int 
     const int64_t next = std::max<int64_t>({activeMax, formerMax, 0}) + 1;
     if (next > largestNumberFor(fieldLength))
         return dbf::Status(dbf::Code::DoesNotFit, {},
-                           "person number " + std::to_string(next) + " exceeds " + std::to_string(fieldLength)
-                               + " digits");
+                           "person number " + std::to_string(next) + " exceeds " + std::to_string(fieldLength) +
+                               " digits");
     return next;
 }
 
 dbf::Result<int64_t> assignPersonNumber(const std::string &activeTablePath, const MaxPersonNumber &activeMax,
-                                        const MaxPersonNumber &formerMax, const StoreWithNumber &store,
-                                        int fieldLength)
+                                        const MaxPersonNumber &formerMax, const StoreWithNumber &store, int fieldLength)
 {
     auto lock = NumberingLock::acquire(activeTablePath);
     if (!lock)

@@ -2,14 +2,32 @@
 
 #include "data/tablecatalogue.h"
 
-VEREINE::VEREINE() { openTable(data::tableInfo("VEREINE")); }
+VEREINE::VEREINE()
+{
+    openTable(data::tableInfo("VEREINE"));
+}
 
-KASSIERER::KASSIERER() { openTable(data::tableInfo("KASSIERER")); }
+KASSIERER::KASSIERER()
+{
+    openTable(data::tableInfo("KASSIERER"));
+}
 
-HELFER::HELFER() { openTable(data::tableInfo("HELFER")); }
+HELFER::HELFER()
+{
+    openTable(data::tableInfo("HELFER"));
+}
 
-ORTE::ORTE() { openTable(data::tableInfo("ORTE")); }
+ORTE::ORTE()
+{
+    openTable(data::tableInfo("ORTE"));
+}
 
-BANKEN::BANKEN() { openTable(data::tableInfo("BANKEN")); }
+BANKEN::BANKEN()
+{
+    openTable(data::tableInfo("BANKEN"));
+}
 
-BLZ::BLZ() { openTable(data::tableInfo("BLZ")); }
+BLZ::BLZ()
+{
+    openTable(data::tableInfo("BLZ"));
+}

@@ -13,11 +13,26 @@ bool sameName(std::string_view a, std::string_view b)
     return a.size() == b.size() && rt::upperAnsi(a) == rt::upperAnsi(b);
 }
 
-FieldInfo C(const char *name, int length) { return {name, 'C', length, 0}; }
-FieldInfo N(const char *name, int length, int decimals = 0) { return {name, 'N', length, decimals}; }
-FieldInfo D(const char *name) { return {name, 'D', 8, 0}; }
-FieldInfo L(const char *name) { return {name, 'L', 1, 0}; }
-FieldInfo M(const char *name) { return {name, 'M', 10, 0}; }
+FieldInfo C(const char *name, int length)
+{
+    return {name, 'C', length, 0};
+}
+FieldInfo N(const char *name, int length, int decimals = 0)
+{
+    return {name, 'N', length, decimals};
+}
+FieldInfo D(const char *name)
+{
+    return {name, 'D', 8, 0};
+}
+FieldInfo L(const char *name)
+{
+    return {name, 'L', 1, 0};
+}
+FieldInfo M(const char *name)
+{
+    return {name, 'M', 10, 0};
+}
 
 // Index entry whose display name is its tag.
 IndexInfo tag(const char *bag, const char *tagName, const char *keyText)
@@ -29,16 +44,16 @@ IndexInfo tag(const char *bag, const char *tagName, const char *keyText)
 const FieldList &personRecord()
 {
     static const FieldList fields = {
-        N("lfd_nr_per", 10), D("GebDat"),       C("Name", 50),      C("Vorname", 50),   C("PLZ", 6),
-        C("Strasse", 50),    C("Ort", 50),      C("Sex", 1),        C("Anrede", 15),    C("Namegat", 50),
-        C("VornamGat", 50),  C("Anredgat", 15), D("GebGat"),        C("Verein", 40),    C("Telefon", 40),
-        C("StdtTeil", 30),   D("Eintr"),        D("EintrGat"),      C("Funktion", 15),  N("Beitrag", 10, 2),
-        N("BeitEuro", 10, 2), C("Kassierer", 3), C("Bezahlt", 4),   C("Mitnummer", 13), D("Eintrag"),
-        C("BLZ", 8),         C("Kontonr", 10),  C("Kasse", 27),     C("Iban", 22),      C("Bic", 11),
-        C("MandatsId", 12),  D("Mandatab"),     M("Bemerkung"),     C("Job", 1),        C("Job2", 25),
-        C("GebOrt", 30),     C("Aend", 3),      D("AendTag"),       C("Kreis", 10),     D("KreisTag"),
-        C("Zahlweise", 1),   C("Inhaber", 1),   D("Austr"),         C("Ausgrund", 20),  C("Helfer", 2),
-        C("BeitQuar", 1),    C("Beitfris", 1),
+        N("lfd_nr_per", 10),  D("GebDat"),       C("Name", 50),   C("Vorname", 50),   C("PLZ", 6),
+        C("Strasse", 50),     C("Ort", 50),      C("Sex", 1),     C("Anrede", 15),    C("Namegat", 50),
+        C("VornamGat", 50),   C("Anredgat", 15), D("GebGat"),     C("Verein", 40),    C("Telefon", 40),
+        C("StdtTeil", 30),    D("Eintr"),        D("EintrGat"),   C("Funktion", 15),  N("Beitrag", 10, 2),
+        N("BeitEuro", 10, 2), C("Kassierer", 3), C("Bezahlt", 4), C("Mitnummer", 13), D("Eintrag"),
+        C("BLZ", 8),          C("Kontonr", 10),  C("Kasse", 27),  C("Iban", 22),      C("Bic", 11),
+        C("MandatsId", 12),   D("Mandatab"),     M("Bemerkung"),  C("Job", 1),        C("Job2", 25),
+        C("GebOrt", 30),      C("Aend", 3),      D("AendTag"),    C("Kreis", 10),     D("KreisTag"),
+        C("Zahlweise", 1),    C("Inhaber", 1),   D("Austr"),      C("Ausgrund", 20),  C("Helfer", 2),
+        C("BeitQuar", 1),     C("Beitfris", 1),
     };
     return fields;
 }
@@ -59,17 +74,20 @@ FieldList personFields(std::initializer_list<const char *> names)
 // The former-person layout: no spouse, SEPA or remark fields, Verein right after Anrede.
 FieldList formerPersonFields()
 {
-    return personFields({"lfd_nr_per", "GebDat", "Name", "Vorname", "PLZ", "Strasse", "Ort", "Sex", "Anrede",
-                         "Verein", "Telefon", "StdtTeil", "Eintr", "Funktion", "Beitrag", "BeitEuro", "Kassierer",
-                         "Bezahlt", "Mitnummer", "Eintrag", "BLZ", "Kontonr", "Kasse", "Job", "Job2", "GebOrt",
-                         "Aend", "AendTag", "Kreis", "KreisTag", "Zahlweise", "Inhaber", "Austr", "Ausgrund",
-                         "Helfer", "BeitQuar", "Beitfris"});
+    return personFields({"lfd_nr_per", "GebDat",   "Name",      "Vorname", "PLZ",       "Strasse",  "Ort",
+                         "Sex",        "Anrede",   "Verein",    "Telefon", "StdtTeil",  "Eintr",    "Funktion",
+                         "Beitrag",    "BeitEuro", "Kassierer", "Bezahlt", "Mitnummer", "Eintrag",  "BLZ",
+                         "Kontonr",    "Kasse",    "Job",       "Job2",    "GebOrt",    "Aend",     "AendTag",
+                         "Kreis",      "KreisTag", "Zahlweise", "Inhaber", "Austr",     "Ausgrund", "Helfer",
+                         "BeitQuar",   "Beitfris"});
 }
 
 TableInfo mitglied()
 {
     const char *bag = "Mitglied";
-    return {"MITGLIED", "Mitglied.dbf", personRecord(),
+    return {"MITGLIED",
+            "Mitglied.dbf",
+            personRecord(),
             {
                 tag(bag, "Miname", "Upper(Name)+Upper(Vorname)"),
                 tag(bag, "Mi2name", "Upper(Name)"),
@@ -89,7 +107,9 @@ TableInfo mitglied()
 TableInfo aust()
 {
     const char *bag = "Aust";
-    return {"AUST", "Aust.dbf", formerPersonFields(),
+    return {"AUST",
+            "Aust.dbf",
+            formerPersonFields(),
             {
                 tag(bag, "Auname", "Upper(Name)+Upper(Vorname)"),
                 tag(bag, "AuStrass", "Upper(Strasse)"),
@@ -106,7 +126,9 @@ TableInfo aust()
 TableInfo mithilf()
 {
     const char *bag = "Mithilf";
-    return {"MITHILF", "Mithilf.dbf", formerPersonFields(),
+    return {"MITHILF",
+            "Mithilf.dbf",
+            formerPersonFields(),
             {
                 tag(bag, "Mithilf", "Upper(Name)+Upper(Vorname)"),
                 tag(bag, "MitStrass", "Upper(Strasse)+Str(10000+Val(Strasse))"),
@@ -119,12 +141,12 @@ TableInfo spender()
     // table's eleven characters, so an eleven-character BIC is never cut.
     const char *bag = "Spender";
     FieldList fields = personFields(
-        {"lfd_nr_per", "GebDat",   "Name",      "Vorname",  "PLZ",       "Strasse",   "Ort",       "Sex",
-         "Anrede",     "Namegat",  "VornamGat", "Anredgat", "GebGat",    "Verein",    "Telefon",   "StdtTeil",
-         "Eintr",      "EintrGat", "Funktion",  "Beitrag",  "BeitEuro",  "Kassierer", "Bezahlt",   "Mitnummer",
-         "Eintrag",    "BLZ",      "Kontonr",   "Iban",     "Bic",       "MandatsId", "Mandatab",  "Kasse",
-         "Bemerkung",  "Job",      "Job2",      "GebOrt",   "Aend",      "AendTag",   "Kreis",     "KreisTag",
-         "Zahlweise",  "Inhaber",  "Austr",     "Ausgrund", "Helfer",    "BeitQuar",  "Beitfris"});
+        {"lfd_nr_per", "GebDat",   "Name",      "Vorname",  "PLZ",      "Strasse",   "Ort",      "Sex",
+         "Anrede",     "Namegat",  "VornamGat", "Anredgat", "GebGat",   "Verein",    "Telefon",  "StdtTeil",
+         "Eintr",      "EintrGat", "Funktion",  "Beitrag",  "BeitEuro", "Kassierer", "Bezahlt",  "Mitnummer",
+         "Eintrag",    "BLZ",      "Kontonr",   "Iban",     "Bic",      "MandatsId", "Mandatab", "Kasse",
+         "Bemerkung",  "Job",      "Job2",      "GebOrt",   "Aend",     "AendTag",   "Kreis",    "KreisTag",
+         "Zahlweise",  "Inhaber",  "Austr",     "Ausgrund", "Helfer",   "BeitQuar",  "Beitfris"});
     IndexList indexes = {
         tag(bag, "Spname", "Upper(Name)+Upper(Vorname)"),
         tag(bag, "SpStrass", "Upper(Strasse)"),
@@ -144,7 +166,9 @@ TableInfo spender()
 TableInfo exspende()
 {
     const char *bag = "ExSpende";
-    return {"EXSPENDE", "ExSpende.dbf", formerPersonFields(),
+    return {"EXSPENDE",
+            "ExSpende.dbf",
+            formerPersonFields(),
             {
                 tag(bag, "Exname", "Upper(Name)+Upper(Vorname)"),
                 tag(bag, "ExStrass", "Upper(Strasse)"),
@@ -164,12 +188,14 @@ TableInfo spenderhilf()
     const char *bag = "SpenderHilf";
     FieldList fields;
     for (const FieldInfo &f : personRecord()) {
-        if (sameName(f.name, "Iban") || sameName(f.name, "Bic") || sameName(f.name, "MandatsId")
-            || sameName(f.name, "Mandatab"))
+        if (sameName(f.name, "Iban") || sameName(f.name, "Bic") || sameName(f.name, "MandatsId") ||
+            sameName(f.name, "Mandatab"))
             continue;
         fields.push_back(f);
     }
-    return {"SPENDERHILF", "SpendHil.dbf", std::move(fields),
+    return {"SPENDERHILF",
+            "SpendHil.dbf",
+            std::move(fields),
             {
                 tag(bag, "Shname", "Upper(Name)+Upper(Vorname)"),
                 tag(bag, "ShStrass", "Upper(Strasse)"),
@@ -188,25 +214,25 @@ TableInfo beitrag()
 {
     return {"BEITRAG",
             "Beitrag.dbf",
-            {C("Name", 50), C("Vorname", 20), N("lfd_nr_per", 10), N("Beitrag", 10, 2), C("Kontonr", 10),
-             C("Kassierer", 3), N("Beitoffen", 10, 2), N("BeitBez", 10, 2), D("BezDat"), C("Beitjahr", 32),
-             C("Verein", 40), N("Satznum", 10), C("Kompa", 2), C("Klient2", 32), N("BeitEuro", 10, 2),
-             C("Zahlweise", 1), C("Inhaber", 1), C("Kasse", 27), C("BLZ", 8), C("Strasse", 25), C("Plz", 5),
-             C("Ort", 30)},
+            {C("Name", 50),     C("Vorname", 20),      N("lfd_nr_per", 10), N("Beitrag", 10, 2), C("Kontonr", 10),
+             C("Kassierer", 3), N("Beitoffen", 10, 2), N("BeitBez", 10, 2), D("BezDat"),         C("Beitjahr", 32),
+             C("Verein", 40),   N("Satznum", 10),      C("Kompa", 2),       C("Klient2", 32),    N("BeitEuro", 10, 2),
+             C("Zahlweise", 1), C("Inhaber", 1),       C("Kasse", 27),      C("BLZ", 8),         C("Strasse", 25),
+             C("Plz", 5),       C("Ort", 30)},
             {tag("Beitrag", "Beitrag", "Upper(Name)+Upper(Vorname)"), tag("Beitrag", "Beitper", "lfd_nr_per")}};
 }
 
 TableInfo beithilf()
 {
-    return {"BEITHILF",
-            "Beithilf.dbf",
-            {C("Name", 50), C("Vorname", 20), N("lfd_nr_per", 10), N("Beitrag", 10, 2), C("Kontonr", 10),
-             C("Kassierer", 3), N("Beitoffen", 10, 2), N("BeitBez", 10, 2), D("BezDat"), C("Beitjahr", 32),
-             N("Satznum", 10), C("Kompa", 2), C("Klient2", 32), N("BeitEuro", 10, 2), C("Zahlweise", 1),
-             C("Inhaber", 1), C("Kasse", 27), L("Druck"), N("Marken", 5), C("BLZ", 8), C("Strasse", 25),
-             C("Plz", 5), C("Ort", 30)},
-            {tag("Beithilf", "Beithilf", "Upper(Name)+Upper(Vorname)"),
-             tag("Beithilf", "Beitkto", "Upper(Name)+Kontonr")}};
+    return {
+        "BEITHILF",
+        "Beithilf.dbf",
+        {C("Name", 50),     C("Vorname", 20),      N("lfd_nr_per", 10), N("Beitrag", 10, 2),  C("Kontonr", 10),
+         C("Kassierer", 3), N("Beitoffen", 10, 2), N("BeitBez", 10, 2), D("BezDat"),          C("Beitjahr", 32),
+         N("Satznum", 10),  C("Kompa", 2),         C("Klient2", 32),    N("BeitEuro", 10, 2), C("Zahlweise", 1),
+         C("Inhaber", 1),   C("Kasse", 27),        L("Druck"),          N("Marken", 5),       C("BLZ", 8),
+         C("Strasse", 25),  C("Plz", 5),           C("Ort", 30)},
+        {tag("Beithilf", "Beithilf", "Upper(Name)+Upper(Vorname)"), tag("Beithilf", "Beitkto", "Upper(Name)+Kontonr")}};
 }
 
 TableInfo beitkass()
@@ -214,11 +240,12 @@ TableInfo beitkass()
     // Person number N 10 as in the person tables, amounts N 10,2 as in the dues ledger.
     return {"BEITKASS",
             "BeitKass.dbf",
-            {D("Angelegt"), N("Lfd_Nr_Per", 10), C("Name", 30), C("Vorname", 25), N("Beitrag", 10, 2),
-             N("BeitEuro", 10, 2), C("BLZ", 8), C("KontoNr", 10), C("Kasse", 27), C("MandatsId", 12), D("MandatAb"),
-             C("Iban", 22), C("Bic", 11), D("Zahltag"), C("GlaeuId", 35), C("Manfrist", 20), C("Kassierer", 3),
-             N("BeitOffen", 10, 2), N("BeitBez", 10, 2), D("BezDat"), C("BeitJahr", 12), N("SatzNum", 10),
-             C("Kompa", 2), C("Klient2", 32), C("ZahlWeise", 1), C("Inhaber", 1), C("ZahlBetrag", 11)},
+            {D("Angelegt"),        N("Lfd_Nr_Per", 10), C("Name", 30),         C("Vorname", 25),    N("Beitrag", 10, 2),
+             N("BeitEuro", 10, 2), C("BLZ", 8),         C("KontoNr", 10),      C("Kasse", 27),      C("MandatsId", 12),
+             D("MandatAb"),        C("Iban", 22),       C("Bic", 11),          D("Zahltag"),        C("GlaeuId", 35),
+             C("Manfrist", 20),    C("Kassierer", 3),   N("BeitOffen", 10, 2), N("BeitBez", 10, 2), D("BezDat"),
+             C("BeitJahr", 12),    N("SatzNum", 10),    C("Kompa", 2),         C("Klient2", 32),    C("ZahlWeise", 1),
+             C("Inhaber", 1),      C("ZahlBetrag", 11)},
             {tag("BeitKass", "BeitKass", "Upper(Name)+Upper(Vorname)")}};
 }
 
@@ -244,8 +271,8 @@ TableInfo spendenquittung()
 
 TableInfo wir()
 {
-    FieldList f = {C("LIZ1", 35),  C("LIZ2", 40),  C("LIZ3", 30),  C("LIZ4", 30),  C("LIZ5", 20),  C("LIZ6", 80),
-                   C("LIZ7", 15),  C("LIZ8", 30),  C("LIZ9", 8),   C("LIZ10", 30), C("LIZ11", 30), C("LIZ12", 10)};
+    FieldList f = {C("LIZ1", 35), C("LIZ2", 40), C("LIZ3", 30), C("LIZ4", 30),  C("LIZ5", 20),  C("LIZ6", 80),
+                   C("LIZ7", 15), C("LIZ8", 30), C("LIZ9", 8),  C("LIZ10", 30), C("LIZ11", 30), C("LIZ12", 10)};
     for (int i = 13; i <= 26; ++i)
         f.push_back({"LIZ" + std::to_string(i), 'C', 20, 0});
     f.push_back(C("LIZ30", 80));
@@ -324,16 +351,16 @@ TableInfo mitarbeiter()
     const char *bag = "Bearbeit";
     return {"MITARBEITER",
             "Bearbeit.dbf",
-            {C("Vorname", 50),   C("Nachname", 50), C("Strasse", 50),  C("PLZ", 6),
-             C("Ort", 50),       C("Telefon", 40),  C("Mobile", 40),   C("Mitarbeit", 50),
-             C("Fax", 40),       C("Sex", 1),       C("LoginName", 20), C("Passwort", kPasswordFieldLength),
-             C("Berechtigt", 250), C("Emp_ID", 5),  N("StellAnt", 10, 2), N("Bestallt", 10),
-             N("BestNeu", 10),   N("Verstorb", 10), C("PersNr", 20),   C("KoStelle", 10),
-             C("Standort", 50),  D("GebDat"),       C("Quali", 50),    D("Einstell"),
-             D("Probez"),        D("Austritt"),     C("Eingrupp", 20), N("Gehalt", 10, 2),
-             N("Team", 10),      C("Funktion", 50), D("Befrist"),      N("KliZahl", 10),
-             N("StdSoll", 10, 2), N("StdIst", 10, 2), N("StdJahr", 10, 2), N("StdMon", 10, 2),
-             N("StdDok", 10, 2), N("WoArb", 10, 2), N("StdVoll", 10, 2), C("MitZust", 1),
+            {C("Vorname", 50),     C("Nachname", 50),  C("Strasse", 50),     C("PLZ", 6),
+             C("Ort", 50),         C("Telefon", 40),   C("Mobile", 40),      C("Mitarbeit", 50),
+             C("Fax", 40),         C("Sex", 1),        C("LoginName", 20),   C("Passwort", kPasswordFieldLength),
+             C("Berechtigt", 250), C("Emp_ID", 5),     N("StellAnt", 10, 2), N("Bestallt", 10),
+             N("BestNeu", 10),     N("Verstorb", 10),  C("PersNr", 20),      C("KoStelle", 10),
+             C("Standort", 50),    D("GebDat"),        C("Quali", 50),       D("Einstell"),
+             D("Probez"),          D("Austritt"),      C("Eingrupp", 20),    N("Gehalt", 10, 2),
+             N("Team", 10),        C("Funktion", 50),  D("Befrist"),         N("KliZahl", 10),
+             N("StdSoll", 10, 2),  N("StdIst", 10, 2), N("StdJahr", 10, 2),  N("StdMon", 10, 2),
+             N("StdDok", 10, 2),   N("WoArb", 10, 2),  N("StdVoll", 10, 2),  C("MitZust", 1),
              N("StdMa", 10, 2)},
             {
                 tag(bag, "BeaNr", "PersNr"),
@@ -403,9 +430,10 @@ int orderPosition(const IndexList &indexes, std::string_view tagName)
 const std::vector<TableInfo> &allTables()
 {
     static const std::vector<TableInfo> tables = {
-        mitglied(), beitrag(),  spender(),  spenden(), spendenquittung(), banken(),   blz(),      orte(),
-        vereine(),  kassierer(), mitarbeiter(), helfer(), wir(),          mitnr(),    sepanum(),  tasklist(),
-        aust(),     exspende(), beithilf(), beitkass(), mithilf(),        spenderhilf(), geblist(),
+        mitglied(),    beitrag(),  spender(),   spenden(),     spendenquittung(), banken(),   blz(),
+        orte(),        vereine(),  kassierer(), mitarbeiter(), helfer(),          wir(),      mitnr(),
+        sepanum(),     tasklist(), aust(),      exspende(),    beithilf(),        beitkass(), mithilf(),
+        spenderhilf(), geblist(),
     };
     return tables;
 }

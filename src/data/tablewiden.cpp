@@ -73,8 +73,7 @@ dbf::Status widenCharacterField(const std::string &path, std::string_view field,
             std::string out = (*copy)->blankRecord();
             out[0] = record[0]; // the deleted mark
             for (size_t i = 0; i < oldFields.size(); ++i)
-                out.replace(newFields[i].offset, oldFields[i].length, record, oldFields[i].offset,
-                            oldFields[i].length);
+                out.replace(newFields[i].offset, oldFields[i].length, record, oldFields[i].offset, oldFields[i].length);
             auto appended = (*copy)->append(out);
             if (!appended)
                 return fail(appended.status());

@@ -2,4 +2,7 @@
 
 #include "data/tablecatalogue.h"
 
-TASKLIST::TASKLIST() { openTable(data::tableInfo("TASKLIST")); }
+TASKLIST::TASKLIST()
+{
+    openTable(data::tableInfo("TASKLIST"));
+}

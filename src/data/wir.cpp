@@ -2,4 +2,7 @@
 
 #include "data/tablecatalogue.h"
 
-WIR::WIR() { openTable(data::tableInfo("WIR")); }
+WIR::WIR()
+{
+    openTable(data::tableInfo("WIR"));
+}

@@ -22,8 +22,8 @@ rt::ArrayRef rows(int n)
 {
     rt::Array out;
     for (int i = 1; i <= n; ++i)
-        out.push_back(Value::array({QString("Row%1").arg(i), rt::Decimal(i), rt::Date::fromYmd(2024, 1, i), true,
-                                    "memo"}));
+        out.push_back(
+            Value::array({QString("Row%1").arg(i), rt::Decimal(i), rt::Date::fromYmd(2024, 1, i), true, "memo"}));
     return std::make_shared<rt::Array>(std::move(out));
 }
 
@@ -41,7 +41,10 @@ public:
     bool refuseMoves = false;
 };
 
-QString name(const ARRAYSERVER &s) { return s.FIELDGET("NAME").toString(); }
+QString name(const ARRAYSERVER &s)
+{
+    return s.FIELDGET("NAME").toString();
+}
 
 class ArrayServerTest : public ::testing::Test
 {
@@ -74,7 +77,7 @@ struct NavCase
     const char *name;
     bool filter;
     std::vector<uint32_t> marked;
-    uint32_t start;                       // GOTO first
+    uint32_t start; // GOTO first
     std::function<void(ARRAYSERVER &)> act;
     uint32_t recno;
     bool bof;
@@ -97,7 +100,17 @@ TEST_F(ArrayServerTest, Navigation)
         {"skip over marked to end", true, {4, 5}, 3, [](ARRAYSERVER &s) { s.SKIP(1); }, 6, false, true},
         {"skip back over marked", true, {3, 4}, 5, [](ARRAYSERVER &s) { s.SKIP(-1); }, 2, false, false},
         {"skip back before first visible", true, {1}, 3, [](ARRAYSERVER &s) { s.SKIP(-5); }, 2, true, false},
-        {"skip back from end", true, {5}, 5, [](ARRAYSERVER &s) { s.SKIP(1); s.SKIP(-1); }, 4, false, false},
+        {"skip back from end",
+         true,
+         {5},
+         5,
+         [](ARRAYSERVER &s) {
+             s.SKIP(1);
+             s.SKIP(-1);
+         },
+         4,
+         false,
+         false},
         {"goto ignores filter", true, {2}, 1, [](ARRAYSERVER &s) { s.GOTO(2); }, 2, false, false},
         {"recno assignment", false, {}, 1, [](ARRAYSERVER &s) { EXPECT_EQ(s.RECNO(4), 4u); }, 4, false, false},
     };

@@ -165,14 +165,30 @@ struct PositionCase
 };
 
 const PositionCase kPositions[] = {
-    {"MITGLIED", "lfd_nr_per", 1}, {"MITGLIED", "Kasse", 28},   {"MITGLIED", "Bemerkung", 33},
-    {"MITGLIED", "Beitfris", 47},  {"SPENDER", "Bic", 29},      {"SPENDER", "Kasse", 32},
-    {"SPENDER", "Bemerkung", 33},  {"AUST", "Verein", 10},      {"AUST", "Austr", 33},
-    {"EXSPENDE", "Verein", 10},    {"MITHILF", "Kasse", 23},    {"SPENDERHILF", "Kasse", 28},
-    {"SPENDERHILF", "Bemerkung", 29}, {"WIR", "LIZ30", 27},     {"WIR", "LIZ49", 39},
-    {"WIR", "Preis11", 52},        {"WIR", "Preis16", 53},      {"WIR", "GlaeuId", 63},
-    {"WIR", "Iban", 64},           {"WIR", "Fax", 69},          {"BEITHILF", "Druck", 18},
-    {"MITARBEITER", "Passwort", 12}, {"MITARBEITER", "StdMa", 41}, {"GEBLIST", "Telefon", 11},
+    {"MITGLIED", "lfd_nr_per", 1},
+    {"MITGLIED", "Kasse", 28},
+    {"MITGLIED", "Bemerkung", 33},
+    {"MITGLIED", "Beitfris", 47},
+    {"SPENDER", "Bic", 29},
+    {"SPENDER", "Kasse", 32},
+    {"SPENDER", "Bemerkung", 33},
+    {"AUST", "Verein", 10},
+    {"AUST", "Austr", 33},
+    {"EXSPENDE", "Verein", 10},
+    {"MITHILF", "Kasse", 23},
+    {"SPENDERHILF", "Kasse", 28},
+    {"SPENDERHILF", "Bemerkung", 29},
+    {"WIR", "LIZ30", 27},
+    {"WIR", "LIZ49", 39},
+    {"WIR", "Preis11", 52},
+    {"WIR", "Preis16", 53},
+    {"WIR", "GlaeuId", 63},
+    {"WIR", "Iban", 64},
+    {"WIR", "Fax", 69},
+    {"BEITHILF", "Druck", 18},
+    {"MITARBEITER", "Passwort", 12},
+    {"MITARBEITER", "StdMa", 41},
+    {"GEBLIST", "Telefon", 11},
 };
 
 TEST(Catalogue, FieldPositions)
@@ -214,15 +230,15 @@ struct OrderCase
 };
 
 const OrderCase kOrders[] = {
-    {"MITGLIED", "Miname", 1},    {"MITGLIED", "MINAME", 1},    {"MITGLIED", "MiBLZ", 8},
-    {"MITGLIED", "miblz", 8},     {"MITGLIED", "MIPERNUM", 10}, {"MITGLIED", "MiValNum", 12},
-    {"AUST", "AuValNum", 9},      {"AUST", "AuPerNum", 8},      {"SPENDER", "SpBlz", 7},
-    {"SPENDER", "SPBLZ", 7},      {"SPENDER", "Spblz", 7},      {"SPENDER", "SpNummer", 8},
-    {"SPENDER", "SpPerNum", 9},   {"SPENDER", "Spname", 1},     {"SPENDER", "Miname", 0},
-    {"SPENDER", "Spename", 0},    {"EXSPENDE", "ExPerNum", 8},  {"SPENDERHILF", "ShValNum", 10},
-    {"BEITRAG", "BEITPER", 2},    {"SPENDEN", "SpDatum", 2},    {"SPENDENQUITTUNG", "Quitjahr", 1},
+    {"MITGLIED", "Miname", 1},      {"MITGLIED", "MINAME", 1},     {"MITGLIED", "MiBLZ", 8},
+    {"MITGLIED", "miblz", 8},       {"MITGLIED", "MIPERNUM", 10},  {"MITGLIED", "MiValNum", 12},
+    {"AUST", "AuValNum", 9},        {"AUST", "AuPerNum", 8},       {"SPENDER", "SpBlz", 7},
+    {"SPENDER", "SPBLZ", 7},        {"SPENDER", "Spblz", 7},       {"SPENDER", "SpNummer", 8},
+    {"SPENDER", "SpPerNum", 9},     {"SPENDER", "Spname", 1},      {"SPENDER", "Miname", 0},
+    {"SPENDER", "Spename", 0},      {"EXSPENDE", "ExPerNum", 8},   {"SPENDERHILF", "ShValNum", 10},
+    {"BEITRAG", "BEITPER", 2},      {"SPENDEN", "SpDatum", 2},     {"SPENDENQUITTUNG", "Quitjahr", 1},
     {"MITARBEITER", "BEALOGNA", 6}, {"MITARBEITER", "BEANAME", 2}, {"GEBLIST", "GEBLIST1", 2},
-    {"GEBLIST", "Geblist2", 3},   {"GEBLIST", "GebList6", 5},   {"GEBLIST", "GebList5", 7},
+    {"GEBLIST", "Geblist2", 3},     {"GEBLIST", "GebList6", 5},    {"GEBLIST", "GebList5", 7},
     {"MITHILF", "Strassen", 0},
 };
 
@@ -300,9 +316,9 @@ TEST(Catalogue, KeyTextsCompileAgainstTheirFields)
         }
     }
     const KeyLengthCase lengths[] = {
-        {"MITGLIED", "Miname", 100}, {"MITGLIED", "MiOrt", 150},   {"MITGLIED", "MiStadt", 130},
-        {"MITGLIED", "MiPerNum", 8}, {"BEITRAG", "Beitrag", 70},   {"BEITKASS", "BeitKass", 55},
-        {"MITHILF", "MitStrass", 60}, {"GEBLIST", "GebList3", 5},  {"GEBLIST", "GebList6", 8},
+        {"MITGLIED", "Miname", 100},     {"MITGLIED", "MiOrt", 150}, {"MITGLIED", "MiStadt", 130},
+        {"MITGLIED", "MiPerNum", 8},     {"BEITRAG", "Beitrag", 70}, {"BEITKASS", "BeitKass", 55},
+        {"MITHILF", "MitStrass", 60},    {"GEBLIST", "GebList3", 5}, {"GEBLIST", "GebList6", 8},
         {"MITARBEITER", "BeaLogNa", 20}, {"WIR", "Wir", 35},
     };
     for (const KeyLengthCase &c : lengths) {

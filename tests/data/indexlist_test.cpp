@@ -88,10 +88,9 @@ TEST(IndexList, CheckCountsMissingKeys)
         {"separate files all present", false, 2, {"Bag0.ntx", "Bag1.ntx"}, 7, true, 0},
     };
     for (const CheckCase &c : cases) {
-        const auto result = data::checkIndexBags(entries(c.entries), c.isCdx, "/d/", c.lastRec,
-                                                 [&](const std::string &path) {
-                                                     return c.present.count(path.substr(3)) > 0;
-                                                 });
+        const auto result =
+            data::checkIndexBags(entries(c.entries), c.isCdx, "/d/", c.lastRec,
+                                 [&](const std::string &path) { return c.present.count(path.substr(3)) > 0; });
         EXPECT_EQ(result.checked, c.checked) << c.name;
         EXPECT_EQ(result.missingKeys, c.missingKeys) << c.name;
     }

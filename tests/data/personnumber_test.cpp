@@ -20,9 +20,14 @@ struct NextCase
 TEST(PersonNumber, NextAfterBothTables)
 {
     const NextCase cases[] = {
-        {0, 0, 10, 1},           {41, 0, 10, 42},       {41, 57, 10, 58}, // a left member's number is not reused
-        {9999999998, 0, 10, 9999999999}, {9999999999, 0, 10, 0}, {99998, 3, 5, 99999},
-        {99999, 0, 5, 0},        {-4, -2, 10, 1},
+        {0, 0, 10, 1},
+        {41, 0, 10, 42},
+        {41, 57, 10, 58}, // a left member's number is not reused
+        {9999999998, 0, 10, 9999999999},
+        {9999999999, 0, 10, 0},
+        {99998, 3, 5, 99999},
+        {99999, 0, 5, 0},
+        {-4, -2, 10, 1},
     };
     for (const NextCase &c : cases) {
         const auto next = data::nextPersonNumber(c.active, c.former, c.length);

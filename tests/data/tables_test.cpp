@@ -27,7 +27,10 @@ namespace {
 using rt::Symbol;
 using rt::Value;
 
-Value sym(const char *name) { return Value(Symbol(name)); }
+Value sym(const char *name)
+{
+    return Value(Symbol(name));
+}
 
 class DataDirTest : public ::testing::Test
 {
@@ -117,8 +120,7 @@ public:
     TestTable(const QString &file, data::FieldList fields)
     {
         FIELDARRAY(std::move(fields));
-        INDEXARRAY({{"Eins", "Test", "Eins", "Upper(Name)", std::nullopt},
-                    {"Zwei", "Test.idx", "Zwei", "Name", true}});
+        INDEXARRAY({{"Eins", "Test", "Eins", "Upper(Name)", std::nullopt}, {"Zwei", "Test.idx", "Zwei", "Name", true}});
         INIT(file);
     }
     QString className() const override { return QStringLiteral("TESTTABLE"); }
@@ -324,7 +326,8 @@ TEST_F(DataDirTest, IdentifiersAreNeverCut)
         EXPECT_EQ(!s.send(Symbol("FIELDPUT"), {sym(c.field), Value(c.value)}).isNil(), c.stored) << c.name << " (sent)";
         if (!c.stored) {
             EXPECT_EQ(s.STATUS().code(), dbf::Code::DoesNotFit) << c.name;
-            EXPECT_EQ(s.ERRORMESSAGE(), QStringLiteral("Der Wert passt nicht in das Feld BIC der Tabelle Spender.dbf."));
+            EXPECT_EQ(s.ERRORMESSAGE(),
+                      QStringLiteral("Der Wert passt nicht in das Feld BIC der Tabelle Spender.dbf."));
             EXPECT_EQ(s.FIELDGET(sym(c.field)).toString().trimmed(), QString()) << c.name << ": nothing half-written";
         }
         s.CLOSE();
@@ -514,8 +517,8 @@ TEST_F(DataDirTest, PersonNumbersOverActiveAndFormer)
     };
     MITGLIED members;
     auto store = [&](int64_t n) -> dbf::Status {
-        if (!members.APPEND() || members.FIELDPUT(sym("LFD_NR_PER"), Value(static_cast<long long>(n))).isNil()
-            || !members.COMMIT())
+        if (!members.APPEND() || members.FIELDPUT(sym("LFD_NR_PER"), Value(static_cast<long long>(n))).isNil() ||
+            !members.COMMIT())
             return members.STATUS();
         members.UNLOCK();
         return {};
@@ -592,8 +595,8 @@ TEST_F(DataDirTest, PasswordFieldOfAnOldTableIsWidened)
     EXPECT_TRUE(data::isPasswordHash(staff.FIELDGET(sym("PASSWORT")).toString()));
     EXPECT_TRUE(data::passwordMatches(staff, QStringLiteral("Neu")));
     EXPECT_FALSE(data::passwordMatches(staff, QStringLiteral("Geheim")));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Bearbeit.dbf")) + QStringLiteral(".wd")
-                               + QString::number(QCoreApplication::applicationPid())));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Bearbeit.dbf")) + QStringLiteral(".wd") +
+                               QString::number(QCoreApplication::applicationPid())));
 }
 
 } // namespace
