@@ -514,10 +514,18 @@ rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
     switch (f.type) {
     case 'C':
     case 'M':
-        if (value.isString())
-            converted = rt::toAnsi(value.toString());
-        else
+        if (value.isString()) {
+            // A character the code page lacks would be stored as '?': refused, not lost.
+            bool ansi = true;
+            converted = rt::toAnsi(value.toString(), &ansi);
+            if (!ansi) {
+                m_status = Status(Code::InvalidArgument, m_table->path(), "no code page byte for a character of field " + f.name)
+                               .withSubject(f.name);
+                return {};
+            }
+        } else {
             typeOk = false;
+        }
         break;
     case 'N':
     case 'F':

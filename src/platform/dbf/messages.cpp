@@ -37,6 +37,10 @@ QString germanMessage(const Status &status)
     case Code::DoesNotFit:
         return QStringLiteral("Der Wert passt nicht in das Feld %1 der Tabelle %2.").arg(subject, file);
     case Code::InvalidArgument:
+        if (!subject.isEmpty() && status.detail().rfind("no code page byte", 0) == 0)
+            return QStringLiteral("Der Text für das Feld %1 der Tabelle %2 enthält Zeichen, die die Tabelle nicht "
+                                  "speichern kann.")
+                .arg(subject, file);
         if (!subject.isEmpty())
             return QStringLiteral("Der Wert für das Feld %1 der Tabelle %2 ist ungültig.").arg(subject, file);
         return QStringLiteral("Die Angaben für die Tabelle %1 sind ungültig.").arg(file);

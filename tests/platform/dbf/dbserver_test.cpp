@@ -171,6 +171,11 @@ TEST_F(DbServerTest, FieldsByNameOrPositionWithTheirErrors)
     EXPECT_EQ(s.ERRORMESSAGE(), QStringLiteral("Der Wert passt nicht in das Feld BETRAG der Tabelle Mitglied.dbf."));
     EXPECT_EQ(s.FIELDGET("BETRAG").toNumber(), rt::Decimal(1));
     EXPECT_TRUE(s.FIELDPUT("BETRAG", "12").isNil()) << "a text is no number";
+    EXPECT_TRUE(s.FIELDPUT("NAME", QStringLiteral("Łukasz")).isNil()) << "no '?' stored for a missing letter";
+    EXPECT_EQ(s.ERRORMESSAGE(), QStringLiteral("Der Text für das Feld NAME der Tabelle Mitglied.dbf enthält Zeichen, "
+                                               "die die Tabelle nicht speichern kann."));
+    EXPECT_EQ(s.FIELDGET("NAME").toString(), longName.left(20));
+    EXPECT_FALSE(s.FIELDPUT("BEMERKUNG", QStringLiteral("5 € für Ärzte")).isNil()) << "€ is in the code page";
     EXPECT_FALSE(s.FIELDPUT("BETRAG", *rt::Decimal::parse("1234567.89")).isNil());
     EXPECT_FALSE(s.FIELDPUT("GEBDAT", rt::Date::fromYmd(1950, 2, 28)).isNil());
     EXPECT_FALSE(s.FIELDPUT("AKTIV", true).isNil());
