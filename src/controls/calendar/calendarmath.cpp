@@ -1,5 +1,7 @@
 #include "controls/calendar/calendarmath.h"
 
+#include <QLocale>
+
 namespace controls {
 
 int normalizedFirstDay(int firstDay) { return firstDay >= 1 && firstDay <= 7 ? firstDay : 2; }
@@ -9,6 +11,21 @@ int firstDayFromQtDayOfWeek(int qtDayOfWeek)
     if (qtDayOfWeek < 1 || qtDayOfWeek > 7)
         return 2;
     return qtDayOfWeek % 7 + 1;
+}
+
+int firstDayOfLocale() { return firstDayFromQtDayOfWeek(int(QLocale().firstDayOfWeek())); }
+
+QString monthName(int month)
+{
+    static const char *const names[] = {"Januar", "Februar", "M\u00e4rz",  "April",   "Mai",      "Juni",
+                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
+}
+
+QString weekdayName(int weekday)
+{
+    static const char *const names[] = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
+    return weekday >= 1 && weekday <= 7 ? QString::fromLatin1(names[weekday - 1]) : QString();
 }
 
 int dateColumn(rt::Date d, int firstDay)

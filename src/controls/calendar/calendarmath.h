@@ -26,6 +26,11 @@ constexpr int kCalendarHeaderHeight = 25;
 int normalizedFirstDay(int firstDay);
 // The xBase weekday (1 Sunday .. 7 Saturday) of Qt's day of week (1 Monday .. 7 Sunday).
 int firstDayFromQtDayOfWeek(int qtDayOfWeek);
+// The first weekday of the user's locale (QLocale's default).
+int firstDayOfLocale();
+// German month and weekday names (1 January .. 12; 1 Sunday .. 7).
+QString monthName(int month);
+QString weekdayName(int weekday);
 
 // Column 1..7 of a date (CASTDATE2COLUMN).
 int dateColumn(rt::Date d, int firstDay);

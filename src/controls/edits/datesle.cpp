@@ -1,0 +1,32 @@
+#include "controls/edits/datesle.h"
+
+#include "controls/calendar/calendarmath.h"
+#include "platform/runtime/dates.h"
+
+#include <QKeyEvent>
+
+DATESLE::DATESLE(WINDOW *owner, int id) : RIGHTSLE(owner, id)
+{
+    setFieldType(u'D', 10);
+    ASSIGNIMAGE(QStringLiteral("rsle_CALUP"));
+    CONTEXTMENU(PEDATESLECONTEXTMENU());
+    VALUE(rt::Value(rt::Date()));
+    // Any first weekday of the locale is taken; the calendar counts its columns from it.
+    FIRSTDAYOFTHEWEEK = controls::firstDayOfLocale();
+}
+
+bool DATESLE::keyRelease(QKeyEvent *e)
+{
+    // A read-only date stays as it is.
+    if (READONLY())
+        return RIGHTSLE::keyRelease(e);
+    if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier) {
+        putToday();
+        return true;
+    }
+    if (e->key() == Qt::Key_F4) {
+        SHOWCALENDAR();
+        return true;
+    }
+    return RIGHTSLE::keyRelease(e);
+}

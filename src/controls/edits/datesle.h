@@ -1,0 +1,16 @@
+// DATESLE: the date entry field of the forms. A right-aligned edit with a date value,
+// the calendar button, the context menu "&Today" / "&Calendar...", Space for today's
+// date and F4 for the calendar pop-up (both on key release).
+#pragma once
+
+#include "controls/edits/rightsle.h"
+
+class DATESLE : public RIGHTSLE
+{
+public:
+    DATESLE(WINDOW *owner, int id);
+    QString className() const override { return QStringLiteral("DATESLE"); }
+
+protected:
+    bool keyRelease(QKeyEvent *e) override;
+};
