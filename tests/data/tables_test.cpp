@@ -8,6 +8,7 @@
 #include "data/password.h"
 #include "data/personnumber.h"
 #include "data/tablecatalogue.h"
+#include "data/tablewiden.h"
 #include "platform/gui/hyperlabel.h"
 #include "platform/runtime/ansi.h"
 #include "platform/runtime/settings.h"
@@ -597,6 +598,51 @@ TEST_F(DataDirTest, PasswordFieldOfAnOldTableIsWidened)
     EXPECT_FALSE(data::passwordMatches(staff, QStringLiteral("Geheim")));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Bearbeit.dbf")) + QStringLiteral(".wd") +
                                QString::number(QCoreApplication::applicationPid())));
+}
+
+TEST_F(DataDirTest, WideningRefusals)
+{
+    makeTable(QStringLiteral("Breit.dbf"), {{"Name", "C", 10, 0}, {"Zahl", "N", 5, 0}});
+    const std::string table = path(QStringLiteral("Breit.dbf")).toStdString();
+    struct Case
+    {
+        const char *field;
+        int width;
+        dbf::Code code;
+    } cases[] = {
+        {"Fehlt", 20, dbf::Code::NotFound},
+        {"Zahl", 20, dbf::Code::InvalidArgument},
+        {"Name", 300, dbf::Code::InvalidArgument},
+        {"Name", 10, dbf::Code::Ok},
+        {"name", 8, dbf::Code::Ok},
+    };
+    const QByteArray before = [&] {
+        QFile f(QString::fromStdString(table));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    for (const Case &c : cases)
+        EXPECT_EQ(data::widenCharacterField(table, c.field, c.width).code(), c.code) << c.field << c.width;
+    QFile f(QString::fromStdString(table));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before) << "refusals and no-ops leave the file untouched";
+    f.close();
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Breit.dbf")}) << "no copy left behind";
+}
+
+TEST_F(DataDirTest, NewStaffTableTakesAHash)
+{
+    MITARBEITER staff;
+    ASSERT_TRUE(staff.USED());
+    ASSERT_TRUE(staff.APPEND());
+    staff.FIELDPUT(sym("LOGINNAME"), Value("anna"));
+    ASSERT_TRUE(data::storePassword(staff, QStringLiteral("Geheim")).isOk());
+    ASSERT_TRUE(staff.COMMIT());
+    staff.UNLOCK();
+    MITARBEITER reader;
+    reader.GOTOP();
+    EXPECT_TRUE(data::passwordMatches(reader, QStringLiteral("Geheim")));
+    EXPECT_FALSE(reader.FIELDGET(sym("PASSWORT")).toString().contains(QStringLiteral("Geheim")));
 }
 
 } // namespace
