@@ -270,6 +270,16 @@ void CONTROL::CONTEXTMENU(std::shared_ptr<::MENU> menu)
     });
 }
 
+void CONTROL::POINTER(std::shared_ptr<::POINTER> pointer)
+{
+    if (!m_widget)
+        return;
+    if (pointer)
+        m_widget->setCursor(pointer->toQCursor());
+    else
+        m_widget->unsetCursor();
+}
+
 QString CONTROL::TOOLTIPTEXT() const { return m_widget ? m_widget->toolTip() : QString(); }
 void CONTROL::TOOLTIPTEXT(const QString &text)
 {

@@ -71,6 +71,8 @@ public:
     virtual void BACKGROUND(BrushRef brush);
     std::shared_ptr<COLOR> TEXTCOLOR() const { return m_textColor; }
     virtual void TEXTCOLOR(std::shared_ptr<COLOR> color);
+    // The mouse pointer over the control (null: the widget's default).
+    void POINTER(std::shared_ptr<::POINTER> pointer);
     QString TOOLTIPTEXT() const;
     void TOOLTIPTEXT(const QString &text);
 
@@ -142,7 +144,7 @@ private:
     std::map<QString, QJsonValue> m_settings;
     std::shared_ptr<::MENU> m_contextMenu;
     QMetaObject::Connection m_contextConnection;
-    gui::ControlBridge *m_bridge = nullptr;
+    QPointer<gui::ControlBridge> m_bridge;
 };
 
 namespace gui {

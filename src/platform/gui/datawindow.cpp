@@ -182,6 +182,11 @@ void DATAWINDOW::installMenu()
 
 void DATAWINDOW::destroyed()
 {
+    // A closed window leaves its server alone (the server may die before the window).
+    if (m_dbServer && m_client)
+        m_dbServer->UNREGISTERCLIENT(m_client.get());
+    m_dbServer = nullptr;
+    m_binding.setServer(nullptr);
     if (auto *s = dynamic_cast<SHELLWINDOW *>(OWNER()))
         s->childMenuChanged();
 }

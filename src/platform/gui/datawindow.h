@@ -53,6 +53,8 @@ public:
     // Binds the server; every control whose name is a field of it is bound and filled.
     void USE(gui::DataServer *server);
     // Binds a table server; the window follows its record moves (a client of the server).
+    // REQUIRES: the server outlives the binding: the window closes first, USE(nullptr)
+    // releases it, or the server is CLOSEd (which tells the window).
     void USE(::DBSERVER *server);
     ::DBSERVER *dbServer() const { return m_dbServer; }
     // Notifications of the bound table server: a record move fills the controls anew, the

@@ -144,7 +144,7 @@ void SINGLELINEEDIT::rebuildEngine()
         return;
     }
     const QString text = TEXTVALUE();
-    m_engine = std::make_unique<FORMATTEDSTRING>(this, m_picture, QString(m_type), m_overwrite, deflt);
+    m_engine = createFormattedString(m_picture, m_type, m_overwrite, deflt);
     m_engine->setInsertToggle(gui::insertToggle());
     if (lineEdit())
         lineEdit()->setMaxLength(32767);
@@ -155,6 +155,12 @@ void SINGLELINEEDIT::rebuildEngine()
     else
         m_engine->setValue(rt::Value());
     showEngineText();
+}
+
+std::unique_ptr<FORMATTEDSTRING> SINGLELINEEDIT::createFormattedString(const QString &picture, QChar type,
+                                                                       int overwrite, const QString &defaultTemplate)
+{
+    return std::make_unique<FORMATTEDSTRING>(this, picture, QString(type), overwrite, defaultTemplate);
 }
 
 void SINGLELINEEDIT::showEngineText()

@@ -118,6 +118,10 @@ public:
     void pictureCaretMoved(int position) override;
 
 protected:
+    // The picture engine for a picture, type, overwrite mode and default template; edits
+    // with another engine (the right-aligned one) override it.
+    virtual std::unique_ptr<FORMATTEDSTRING> createFormattedString(const QString &picture, QChar type, int overwrite,
+                                                                   const QString &defaultTemplate);
     void rebuildEngine();
     void syncEngineSelection();
     void showEngineText();

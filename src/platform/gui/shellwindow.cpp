@@ -49,7 +49,14 @@ SHELLWINDOW::SHELLWINDOW(WINDOW *owner) : WINDOW(owner)
     setWidgets(main, m_area);
 }
 
-SHELLWINDOW::~SHELLWINDOW() = default;
+SHELLWINDOW::~SHELLWINDOW()
+{
+    // The children go while the shell is whole; the area must not report their going.
+    if (m_area)
+        QObject::disconnect(m_area, nullptr, widget(), nullptr);
+    m_lastActive = nullptr;
+    gui::releaseOwnedBy(this);
+}
 
 const gui::HandlerTable &SHELLWINDOW::classHandlers()
 {

@@ -9,6 +9,7 @@
 #include "platform/gui/windowclasses.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QKeyEvent>
@@ -124,7 +125,36 @@ private:
     WINDOW *m_window;
 };
 
-void adoptWindow(std::unique_ptr<WINDOW> window) { kept().push_back(std::move(window)); }
+void adoptWindow(std::unique_ptr<WINDOW> window)
+{
+    static const bool cleanup = [] {
+        // Windows still open when the application ends go before the widgets' world does.
+        qAddPostRoutine([] {
+            auto list = std::move(kept());
+            kept().clear();
+            list.clear();
+        });
+        return true;
+    }();
+    (void)cleanup;
+    kept().push_back(std::move(window));
+}
+
+// Windows the layer keeps whose owner goes away go with it.
+void releaseOwnedBy(const WINDOW *owner)
+{
+    std::vector<std::unique_ptr<WINDOW>> owned;
+    auto &list = kept();
+    for (auto it = list.begin(); it != list.end();) {
+        if ((*it)->OWNER() == owner) {
+            owned.push_back(std::move(*it));
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    owned.clear();
+}
 
 void releaseWindow(WINDOW *window)
 {
@@ -155,6 +185,7 @@ WINDOW::WINDOW(WINDOW *owner) : m_owner(owner) { gui::live().insert(this); }
 
 WINDOW::~WINDOW()
 {
+    gui::releaseOwnedBy(this);
     gui::live().erase(this);
     if (m_bridge)
         m_bridge->detach();

@@ -163,7 +163,7 @@ private:
     std::vector<std::unique_ptr<CONTROL>> m_controls;
     std::shared_ptr<::MENU> m_menu;
     std::unique_ptr<QTimer> m_timer;
-    gui::WindowBridge *m_bridge = nullptr;
+    QPointer<gui::WindowBridge> m_bridge;
     QFont m_dialogFont;
     bool m_closed = false;
     bool m_closing = false;
@@ -175,6 +175,8 @@ namespace gui {
 // Keeps windows opened by open<T>() alive until they have closed.
 void adoptWindow(std::unique_ptr<WINDOW> window);
 void releaseWindow(WINDOW *window);
+// Deletes the kept windows whose owner is `owner` (an owner going away takes them along).
+void releaseOwnedBy(const WINDOW *owner);
 // Number of windows the layer keeps (tests check that closed windows go away).
 int keptWindowCount();
 // True while `w` is a window the layer keeps or a live window made elsewhere.
