@@ -149,6 +149,25 @@ void buildBag(const std::string &path, size_t tagCount)
     }
 }
 
+// Key evaluation alone, all 12 expressions of the member table per record.
+void BM_EvaluateTwelveKeys(benchmark::State &state)
+{
+    const MemberTable &t = members();
+    std::vector<dbf::KeyExpr> exprs;
+    for (const auto &tag : kTags)
+        exprs.push_back(std::move(*dbf::KeyExpr::compile(tag[1], t.fields)));
+    uint8_t key[dbf::cdx::kMaxKeyLength];
+    uint32_t r = 0;
+    for (auto _ : state) {
+        const uint8_t *rec = t.record(1 + (r++ % kRecords));
+        for (const dbf::KeyExpr &e : exprs)
+            e.evaluate(rec, key);
+        benchmark::DoNotOptimize(key);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 12);
+}
+BENCHMARK(BM_EvaluateTwelveKeys);
+
 void BM_BuildOneCharacterTag(benchmark::State &state)
 {
     members();

@@ -5,6 +5,7 @@
 #include "support/paths.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -439,6 +440,10 @@ TEST_P(RandomOperations, MatchAMultisetModel)
         return charKey(k, kl);
     };
     Cursor c(*bag, 0);
+    // A second object on the same file stands for another workstation.
+    auto other = Bag::open(bag->path(), {});
+    ASSERT_TRUE(other) << other.status().toString();
+    (*other)->setKeyType(0, spec.type);
     uint32_t nextRecno = 1;
     for (int op = 0; op < 6000; ++op) {
         const uint32_t what = rng() % 10;
@@ -474,25 +479,52 @@ TEST_P(RandomOperations, MatchAMultisetModel)
             ASSERT_TRUE(c.onEntry());
             ASSERT_EQ(Entry(c.keyString(), c.recno()), *it) << "seek op " << op;
             EXPECT_EQ(*found, it->first.compare(0, k.size(), k) == 0);
-            for (int s = 0; s < 5; ++s) {
+            // Skips, with writes of this or another bag object in between: the cursor goes on
+            // from the entry it stood on, even when that entry is gone.
+            Entry current = *it;
+            for (int s = 0; s < 6; ++s) {
+                if (rng() % 3 == 0) {
+                    Bag &writer = rng() % 2 ? *bag : **other;
+                    if (rng() % 2 == 0 && model.count(current) && model.size() > 3) {
+                        ASSERT_TRUE(writer.deleteKey(0, bytes(current.first), current.second));
+                        model.erase(current);
+                    } else {
+                        const std::string k = randomKey();
+                        const uint32_t r = nextRecno++;
+                        ASSERT_TRUE(writer.insertKey(0, bytes(k), r));
+                        model.emplace(k, r);
+                    }
+                }
                 const bool forward = rng() % 3 != 0;
+                // Ascending order: forward is the next greater entry; descending the reverse.
+                const bool greater = forward != desc;
+                std::optional<Entry> expected;
+                if (greater) {
+                    auto up = model.upper_bound(current);
+                    if (up != model.end())
+                        expected = *up;
+                } else {
+                    auto low = model.lower_bound(current);
+                    if (low != model.begin())
+                        expected = *std::prev(low);
+                }
                 if (forward) {
                     ASSERT_TRUE(c.next());
-                    ++it;
-                    if (it == order.end()) {
-                        ASSERT_TRUE(c.eof());
+                    if (!expected) {
+                        ASSERT_TRUE(c.eof()) << "op " << op;
                         break;
                     }
                 } else {
                     ASSERT_TRUE(c.prev());
-                    if (it == order.begin()) {
-                        ASSERT_TRUE(c.bof());
-                    } else {
-                        --it;
+                    if (!expected) {
+                        // Before the first entry: BOF, standing on the first one in order.
+                        ASSERT_TRUE(c.bof()) << "op " << op;
+                        expected = desc ? *model.rbegin() : *model.begin();
                     }
                 }
                 ASSERT_TRUE(c.onEntry()) << "op " << op;
-                ASSERT_EQ(Entry(c.keyString(), c.recno()), *it) << "skip op " << op;
+                ASSERT_EQ(Entry(c.keyString(), c.recno()), *expected) << "skip op " << op;
+                current = *expected;
             }
         } else {
             // A scope from two random prefixes: the cursor lists exactly the model's slice.
