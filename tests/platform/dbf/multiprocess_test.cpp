@@ -94,6 +94,10 @@ TEST(MultiProcessChild, Run)
             s.FIELDPUT("NAME", QStringLiteral("Prozess %1 Satz %2").arg(id).arg(seq));
             s.UNLOCK();
         }
+    } else if (role == QLatin1String("edit")) {
+        ASSERT_TRUE(s.GOTO(3));
+        ASSERT_FALSE(s.FIELDPUT("NAME", "GEAENDERT").isNil()) << s.STATUS().toString();
+        ASSERT_TRUE(s.COMMIT());
     } else if (role == QLatin1String("hold")) {
         ASSERT_TRUE(s.RLOCK(1)) << s.STATUS().toString();
         writeFile(table.toStdString() + ".ready", "1");
@@ -190,6 +194,27 @@ TEST_F(MultiProcessTest, KilledWriterLeavesATableThatOpens)
     s.CLOSE();
     const std::string raw = readFile(table().toStdString());
     EXPECT_EQ(raw.substr(4, 4), le32(static_cast<uint32_t>(count + 1)));
+}
+
+// Another workstation's commit reaches a running scan at its next read once the
+// read-ahead window is older than its bound.
+TEST_F(MultiProcessTest, ScanSeesAnotherProcessCommit)
+{
+    {
+        DBSERVER s(table());
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(s.APPEND());
+        ASSERT_TRUE(s.UNLOCK());
+    }
+    DBSERVER reader(table());
+    ASSERT_TRUE(reader.SKIP()); // on record 2; records 3.. are in the read-ahead window
+    std::unique_ptr<QProcess> child(startChild(QStringLiteral("edit"), table(), 1));
+    ASSERT_TRUE(child->waitForFinished(30000));
+    ASSERT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(dbf::Table::kReadAheadMaxAgeMs + 5));
+    ASSERT_TRUE(reader.SKIP());
+    EXPECT_EQ(reader.RECNO(), 3);
+    EXPECT_EQ(reader.FIELDGET("NAME").toString().trimmed(), "GEAENDERT");
 }
 
 TEST_F(MultiProcessTest, RecordHeldByAnotherProcessIsRefused)
