@@ -28,6 +28,18 @@ dbf::Status widenCharacterField(const std::string &path, std::string_view field,
 {
     if (width < 1 || width > 254)
         return dbf::Status(dbf::Code::InvalidArgument, path, "character width must lie between 1 and 254");
+    {
+        // A look first, shared: an exclusive open, however short, would make another
+        // workstation's open fail, so it is taken only when there is something to do.
+        dbf::OpenOptions look;
+        look.readOnly = true;
+        auto peek = dbf::Table::open(path, look);
+        if (!peek)
+            return peek.status();
+        const int index = (*peek)->fieldIndex(field);
+        if (index >= 0 && (*peek)->fields()[index].type == 'C' && (*peek)->fields()[index].length >= width)
+            return {};
+    }
     dbf::OpenOptions exclusive;
     exclusive.shared = false;
     auto opened = dbf::Table::open(path, exclusive);

@@ -596,6 +596,8 @@ TEST_F(DataDirTest, PasswordFieldOfAnOldTableIsWidened)
     EXPECT_TRUE(data::isPasswordHash(staff.FIELDGET(sym("PASSWORT")).toString()));
     EXPECT_TRUE(data::passwordMatches(staff, QStringLiteral("Neu")));
     EXPECT_FALSE(data::passwordMatches(staff, QStringLiteral("Geheim")));
+    // Once wide, opening the staff table never needs it for itself again.
+    EXPECT_TRUE(data::widenPasswordField(path(QStringLiteral("Bearbeit.dbf")).toStdString()).isOk());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Bearbeit.dbf")) + QStringLiteral(".wd") +
                                QString::number(QCoreApplication::applicationPid())));
 }
