@@ -149,6 +149,19 @@ Status Bag::addTag(TagBuilder &builder)
 {
     const TagSpec &spec = builder.spec();
     DBF_RETURN_IF_ERROR(validateSpec(spec));
+    if (!m_options.fields.empty()) {
+        // A tag this bag could not open again is refused before anything is written.
+        auto key = KeyExpr::compile(spec.keyExpr, m_options.fields, spec.keyLength);
+        if (!key || key->type() != spec.type)
+            return Status(Code::InvalidArgument, m_file.path(),
+                          "tag " + spec.name + ": key expression does not give the tag's key type and length" +
+                              (key ? std::string() : ": " + key.status().detail()));
+        if (!spec.forExpr.empty()) {
+            auto cond = KeyExpr::compileCondition(spec.forExpr, m_options.fields);
+            if (!cond)
+                return Status(Code::InvalidArgument, m_file.path(), "tag " + spec.name + ": " + cond.status().detail());
+        }
+    }
     DBF_RETURN_IF_ERROR(begin(LockMode::Exclusive));
     const int existing = findTag(spec.name);
     Status st;

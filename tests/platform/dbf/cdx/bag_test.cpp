@@ -5,6 +5,7 @@
 #include "support/paths.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -226,6 +227,42 @@ TEST(WrittenBags, SortedBuildEqualsOneByOneInsertsAndExternalSortEqualsInMemory)
         ASSERT_TRUE(n) << n.status().toString();
         EXPECT_EQ(*n, expected.size());
     }
+}
+
+TEST(WrittenBags, UniqueTagKeepsTheFirstRecordOfEachKeyAlsoAcrossSortRuns)
+{
+    TempDir dir;
+    auto bag = newBag(dir.file("runs.cdx"));
+    ASSERT_TRUE(bag);
+    TagSpec spec = charSpec("U", 8);
+    spec.unique = true;
+    TagBuilder b(spec, 2048); // about 170 entries a run
+    std::mt19937 rng(17);
+    std::map<std::string, uint32_t> firstOf;
+    for (uint32_t r = 1; r <= 3000; ++r) {
+        const std::string k = charKey("K" + std::to_string(rng() % 400), 8);
+        firstOf.emplace(k, r);
+        ASSERT_TRUE(b.add(bytes(k), r));
+    }
+    EXPECT_GT(b.runCount(), 5u);
+    ASSERT_TRUE(bag->addTag(b));
+    Cursor c(*bag, 0);
+    EXPECT_EQ(readAll(c), std::vector<Entry>(firstOf.begin(), firstOf.end()));
+}
+
+TEST(WrittenBags, ATagWhoseExpressionDisagreesWithItsSpecIsRefused)
+{
+    TempDir dir;
+    Bag::Options o;
+    o.fields = {{"NAME", 'C', 1, 20, 0}};
+    auto bag = Bag::create(dir.file("x.cdx"), o);
+    ASSERT_TRUE(bag);
+    TagSpec spec = charSpec("NAME", 30); // Upper(NAME) gives 20 bytes
+    TagBuilder b(spec);
+    EXPECT_EQ((*bag)->addTag(b).code(), dbf::Code::InvalidArgument);
+    EXPECT_EQ((*bag)->tagCount(), 0u);
+    auto reopened = Bag::open(dir.file("x.cdx"), o);
+    ASSERT_TRUE(reopened) << reopened.status().toString();
 }
 
 TEST(WrittenBags, UniqueTagKeepsTheFirstRecordOfEachKey)
