@@ -12,13 +12,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
+DATAWINDOW::DATAWINDOW(WINDOW *owner, const QString &templateName, int controlId)
+    : DATAWINDOW(owner, templateName, controlId, Frame::Auto)
+{
+}
 
-enum class Frame { Auto, Dialog };
-
-} // namespace
-
-DATAWINDOW::DATAWINDOW(WINDOW *owner, const QString &templateName, int controlId) : WINDOW(owner)
+DATAWINDOW::DATAWINDOW(WINDOW *owner, const QString &templateName, int controlId, Frame frame) : WINDOW(owner)
 {
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("FORMSURFACE"));
@@ -39,10 +38,12 @@ DATAWINDOW::DATAWINDOW(WINDOW *owner, const QString &templateName, int controlId
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_stack);
         m_stack->addWidget(form);
-        if (auto *shell = dynamic_cast<SHELLWINDOW *>(owner)) {
+        if (auto *shell = dynamic_cast<SHELLWINDOW *>(owner); shell && frame == Frame::Auto) {
             QMdiSubWindow *sub = shell->addSubWindow(this, outer);
             setWidgets(sub, form);
         } else {
+            if (frame == Frame::Dialog)
+                outer->setParent(owner ? owner->widget() : nullptr, Qt::Dialog);
             outer->setProperty("gui_window", quintptr(static_cast<WINDOW *>(this)));
             setWidgets(outer, form);
         }
@@ -252,16 +253,10 @@ bool DATAWINDOW::COMMIT()
 void DATAWINDOW::UNDO() { SCATTER(); }
 
 DATADIALOG::DATADIALOG(WINDOW *owner, const QString &templateName, bool modal)
-    : DATAWINDOW(nullptr, templateName, 0)
+    : DATAWINDOW(owner, templateName, 0, Frame::Dialog)
 {
-    // A dialog frame around the form; owned by the owner's window for stacking.
-    if (widget()) {
-        widget()->setWindowFlags(Qt::Dialog);
-        if (owner && owner->widget())
-            widget()->setParent(owner->widget(), Qt::Dialog);
+    if (widget())
         widget()->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
-    }
-    (void)owner;
 }
 
 DATABROWSER::DATABROWSER(DATAWINDOW *owner) : m_owner(owner)

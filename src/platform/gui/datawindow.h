@@ -19,6 +19,13 @@ public:
     // `controlId` != 0 with a data-window owner embeds the form on that slot of the owner.
     DATAWINDOW(WINDOW *owner, const QString &templateName = {}, int controlId = 0);
     ~DATAWINDOW() override;
+
+protected:
+    enum class Frame { Auto, Dialog };
+    // `Dialog` frames the form as a top-level dialog over the owner's window.
+    DATAWINDOW(WINDOW *owner, const QString &templateName, int controlId, Frame frame);
+
+public:
     QString className() const override { return QStringLiteral("DATAWINDOW"); }
     static const gui::HandlerTable &classHandlers();
     const gui::HandlerTable &handlers() const override { return classHandlers(); }

@@ -37,7 +37,12 @@ void EditWidget::keyPressEvent(QKeyEvent *e)
     QLineEdit::keyPressEvent(e);
 }
 
-void EditWidget::focusInEvent(QFocusEvent *e) { QLineEdit::focusInEvent(e); }
+void EditWidget::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    if (m_edit)
+        m_edit->applyFocusSelect();
+}
 
 } // namespace gui
 
@@ -353,6 +358,33 @@ void SINGLELINEEDIT::SELECTALL()
 {
     if (lineEdit())
         lineEdit()->selectAll();
+}
+
+void SINGLELINEEDIT::applyFocusSelect()
+{
+    QLineEdit *e = lineEdit();
+    if (!e)
+        return;
+    switch (m_focusSelect) {
+    case FSEL_HOME:
+        e->setCursorPosition(0);
+        break;
+    case FSEL_ALL:
+        e->selectAll();
+        break;
+    case FSEL_END:
+        e->setCursorPosition(int(e->text().size()));
+        break;
+    case FSEL_TRIMEND: {
+        int n = int(e->text().size());
+        while (n > 0 && e->text()[n - 1] == u' ')
+            --n;
+        e->setCursorPosition(n);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void SINGLELINEEDIT::COPY()

@@ -43,6 +43,14 @@ void setInsertToggle(bool on);
 
 } // namespace gui
 
+// What entering an edit does with caret and selection (FOCUSSELECT); FSEL_DEFAULT
+// leaves it to the platform (Tab selects all, a click places the caret).
+constexpr int FSEL_DEFAULT = -1;
+constexpr int FSEL_HOME = 0;
+constexpr int FSEL_ALL = 1;
+constexpr int FSEL_END = 2;
+constexpr int FSEL_TRIMEND = 3;
+
 // Overwrite modes: typed characters are inserted, replace, or replace unless the
 // keyboard's Insert toggle is on.
 constexpr int OVERWRITE_NEVER = 0;
@@ -95,6 +103,8 @@ public:
     int CARETPOSITION() const;
     void CARETPOSITION(int position);
     void SELECTALL();
+    int FOCUSSELECT() const { return m_focusSelect; }
+    void FOCUSSELECT(int mode) { m_focusSelect = mode; }
 
     void COPY();
     void CUT();
@@ -129,12 +139,14 @@ protected:
 private:
     friend class gui::EditWidget;
     void userChanged();
+    void applyFocusSelect();
 
     QChar m_type = u'C';
     int m_length = 0;
     int m_decimals = 0;
     QString m_picture;
     int m_overwrite = OVERWRITE_NEVER;
+    int m_focusSelect = FSEL_DEFAULT;
     std::unique_ptr<FORMATTEDSTRING> m_engine;
     FieldSpecRef m_fieldSpec;
     bool m_showing = false;

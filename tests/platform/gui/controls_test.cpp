@@ -189,6 +189,28 @@ TEST(SingleLineEdit, TypingGoesThroughThePicture)
     EXPECT_FALSE(beitrag->VALUECHANGED());
 }
 
+TEST(SingleLineEdit, FocusSelectPlacesCaretOrSelection)
+{
+    LoggingWindow w;
+    w.SHOW();
+    w.widget()->activateWindow();
+    QApplication::processEvents();
+    auto *name = findControl<SINGLELINEEDIT>(w, "NAME");
+    auto *other = findControl<SINGLELINEEDIT>(w, "BEITRAG");
+    struct Case { int mode; int start; int end; };
+    const Case cases[] = {{FSEL_HOME, 0, 0}, {FSEL_ALL, 0, 8}, {FSEL_END, 8, 8}, {FSEL_TRIMEND, 5, 5}};
+    for (const Case &c : cases) {
+        name->TEXTVALUE(QStringLiteral("Meier   "));
+        name->FOCUSSELECT(c.mode);
+        other->SETFOCUS();
+        QApplication::processEvents();
+        name->SETFOCUS();
+        QApplication::processEvents();
+        EXPECT_EQ(name->SELECTION().start, c.start) << c.mode;
+        EXPECT_EQ(name->SELECTION().end, c.end) << c.mode;
+    }
+}
+
 TEST(SingleLineEdit, FieldTypesReadBack)
 {
     DATAWINDOW w(nullptr);

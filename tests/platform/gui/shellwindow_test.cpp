@@ -344,9 +344,25 @@ TEST(GetShell, WalksTheOwnerChainWithoutTheWindowItself)
     TestShell shell;
     DATAWINDOW child(&shell);
     DATAWINDOW grandChild(&child);
+    DATADIALOG dialog(&shell, guitest::testDialog("_testFrage.json"));
     EXPECT_EQ(gui::getShell(&grandChild), &shell);
     EXPECT_EQ(gui::getShell(&child), &shell);
+    EXPECT_EQ(gui::getShell(&dialog), &shell);
+    EXPECT_EQ(dialog.subWindow(), nullptr) << "a data dialog is no MDI child";
+    EXPECT_TRUE(dialog.widget()->isWindow());
     EXPECT_EQ(gui::getShell(&shell), nullptr);
+}
+
+TEST(ShellWindow, GreyedCloseKeepsTheShellOpen)
+{
+    TestShell shell;
+    shell.SHOW();
+    shell.setCloseEnabled(false);
+    shell.mainWindow()->close();
+    EXPECT_FALSE(shell.isClosed());
+    shell.setCloseEnabled(true);
+    shell.mainWindow()->close();
+    EXPECT_TRUE(shell.isClosed());
 }
 
 } // namespace
