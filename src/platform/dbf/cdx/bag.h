@@ -10,12 +10,17 @@
 //   bag->updateRecord(recno, oldRec, newRec)   // append (old null), field write (both);
 //                                              // keeps every tag right, one lock, one counter bump
 //   Cursor c(*bag, i);  c.first(); c.next(); c.seek(key, len) ...   (cursor.h)
-//   Building: TagBuilder b(spec) ... b.add(key, recno) ...; bag->addTag(b) (add or replace).
-//   A new bag: Bag::create(tempPath, o), addTag for each tag, close, rename into place.
+//   Building: TagBuilder b(spec) ... b.add(key, recno) ...; bag->addTag(b) (add or replace);
+//   from table records with progress and cancel: rebuild.h (buildTag, writeBagFile).
+//   Deleted records keep their keys (xBase hides them when skipping); delete/recall changes
+//   no key unless a FOR clause uses Deleted(), so updateRecord(recno, old, new) covers it too.
 // Every public operation takes the CDX lock (shared to read, exclusive to write) unless the
 // caller holds it through a LockGuard, and first drops cached pages when the change counter
 // in the bag header moved. Writes increment the counter. A damaged page is a Corrupt status
 // from the operation that meets it ("Index ... ist beschädigt" is made from it by the server).
+//
+// A Bag and its cursors belong to one thread; a LockGuard must not outlive its Bag. A write
+// inside a shared LockGuard is refused (InvalidArgument): take an exclusive one to batch writes.
 //
 // Invariants: (1) keys of a tag are stored ascending by (key bytes, record number), no pair
 // twice; (2) an interior entry holds the largest entry of its child; (3) leaves of one tag are
