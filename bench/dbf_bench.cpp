@@ -110,9 +110,9 @@ void BM_ServerScanWithFieldReads(benchmark::State &state)
         }
     }
     state.counters["rss_growth_kb"] = static_cast<double>(maxRssKb() - rssBefore);
-    state.counters["ns_per_record"] = benchmark::Counter(static_cast<double>(records),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                         benchmark::Counter::kIs1000);
+    state.counters["ns_per_record"] =
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_ServerScanWithFieldReads)->Arg(10000)->Arg(kMembers)->Unit(benchmark::kMillisecond);
 
@@ -159,8 +159,8 @@ void BM_EngineScanWithFieldReads(benchmark::State &state)
     const std::string path = DataSets::instance().memberTable(kMembers);
     auto t = dbf::Table::open(path);
     dbf::Table &table = **t;
-    const int name = table.fieldIndex("NAME"), amount = table.fieldIndex("BEITEURO"),
-              entry = table.fieldIndex("EINTR"), club = table.fieldIndex("VEREIN");
+    const int name = table.fieldIndex("NAME"), amount = table.fieldIndex("BEITEURO"), entry = table.fieldIndex("EINTR"),
+              club = table.fieldIndex("VEREIN");
     std::string rec;
     for (auto _ : state) {
         for (uint32_t r = 1; r <= table.recordCount(); ++r) {

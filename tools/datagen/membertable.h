@@ -39,18 +39,29 @@ public:
 
     dbf::Status fill(dbf::Table &t, uint32_t personNumber, std::string &record)
     {
-        static const std::array<const char *, 12> surnames = {"M\xfcller",  "Schmidt", "Schneider", "Fischer",
-                                                              "Weber",      "Meyer",   "Wagner",    "Becker",
-                                                              "Sch\xe4" "fer", "Koch", "Bauer", "Richter"};
-        static const std::array<const char *, 10> first = {"Anna",   "J\xfcrgen", "Maria", "Klaus", "Ursula",
+        static const std::array<const char *, 12> surnames = {"M\xfcller",
+                                                              "Schmidt",
+                                                              "Schneider",
+                                                              "Fischer",
+                                                              "Weber",
+                                                              "Meyer",
+                                                              "Wagner",
+                                                              "Becker",
+                                                              "Sch\xe4"
+                                                              "fer",
+                                                              "Koch",
+                                                              "Bauer",
+                                                              "Richter"};
+        static const std::array<const char *, 10> first = {"Anna",   "J\xfcrgen", "Maria", "Klaus",  "Ursula",
                                                            "Stefan", "Monika",    "Peter", "Sabine", "Thomas"};
-        static const std::array<const char *, 6> towns = {"K\xf6ln", "Bonn", "D\xfcsseldorf", "Aachen", "Essen",
-                                                           "M\xfcnster"};
-        static const std::array<const char *, 5> clubs = {"Nord", "S\xfc" "d", "Ost", "West", "Mitte"};
+        static const std::array<const char *, 6> towns = {"K\xf6ln", "Bonn",  "D\xfcsseldorf",
+                                                          "Aachen",  "Essen", "M\xfcnster"};
+        static const std::array<const char *, 5> clubs = {"Nord",
+                                                          "S\xfc"
+                                                          "d",
+                                                          "Ost", "West", "Mitte"};
         record = t.blankRecord();
-        auto put = [&](const char *field, dbf::FieldValue v) {
-            return t.encode(t.fieldIndex(field), v, record);
-        };
+        auto put = [&](const char *field, dbf::FieldValue v) { return t.encode(t.fieldIndex(field), v, record); };
         auto pick = [&](auto &list) { return std::string(list[m_rng() % list.size()]); };
         auto date = [&](int from, int to) {
             return rt::Date::fromYmd(from + static_cast<int>(m_rng() % (to - from + 1)), 1 + m_rng() % 12,
@@ -62,7 +73,9 @@ public:
         DBF_RETURN_IF_ERROR(put("Name", pick(surnames)));
         DBF_RETURN_IF_ERROR(put("Vorname", pick(first)));
         DBF_RETURN_IF_ERROR(put("PLZ", std::to_string(10000 + m_rng() % 89999)));
-        DBF_RETURN_IF_ERROR(put("Strasse", "Hauptstra\xdf" "e " + std::to_string(1 + m_rng() % 200)));
+        DBF_RETURN_IF_ERROR(put("Strasse", "Hauptstra\xdf"
+                                           "e " +
+                                               std::to_string(1 + m_rng() % 200)));
         DBF_RETURN_IF_ERROR(put("Ort", pick(towns)));
         DBF_RETURN_IF_ERROR(put("Sex", std::string(female ? "W" : "M")));
         DBF_RETURN_IF_ERROR(put("Anrede", std::string(female ? "Frau" : "Herrn")));
@@ -81,8 +94,8 @@ public:
         DBF_RETURN_IF_ERROR(put("BeitQuar", std::string(1, "1234"[m_rng() % 4])));
         DBF_RETURN_IF_ERROR(put("Beitfris", std::string(m_rng() % 2 ? "M" : "J")));
         if (personNumber % 10 == 0)
-            DBF_RETURN_IF_ERROR(t.putMemo(t.fieldIndex("Bemerkung"),
-                                          "Bemerkung zu Mitglied " + std::to_string(personNumber), record));
+            DBF_RETURN_IF_ERROR(
+                t.putMemo(t.fieldIndex("Bemerkung"), "Bemerkung zu Mitglied " + std::to_string(personNumber), record));
         return {};
     }
 

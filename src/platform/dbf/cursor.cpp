@@ -13,7 +13,10 @@ Result<uint32_t> NaturalCursor::first()
     return m_table.recordCount() == 0 ? 0u : 1u;
 }
 
-Result<uint32_t> NaturalCursor::last() { return m_table.refreshRecordCount(); }
+Result<uint32_t> NaturalCursor::last()
+{
+    return m_table.refreshRecordCount();
+}
 
 Result<uint32_t> NaturalCursor::next(uint32_t recno, std::string_view)
 {

@@ -63,16 +63,25 @@ void DBSERVER::buildFieldSpecs()
     m_dataFields.clear();
     for (const dbf::TableField &f : m_table->fields()) {
         const rt::Symbol sym(f.name);
-        auto spec = std::make_shared<::FIELDSPEC>(nullptr, sym, QString(QChar::fromLatin1(f.type)), f.length,
-                                                  f.decimals);
+        auto spec =
+            std::make_shared<::FIELDSPEC>(nullptr, sym, QString(QChar::fromLatin1(f.type)), f.length, f.decimals);
         m_fieldSpecs.push_back(spec);
         m_dataFields.push_back(std::make_shared<::DATAFIELD>(sym, spec));
     }
 }
 
-bool DBSERVER::USED() const { return m_table != nullptr; }
-bool DBSERVER::SHARED() const { return m_table && m_table->isShared(); }
-bool DBSERVER::READONLY() const { return m_table && m_table->isReadOnly(); }
+bool DBSERVER::USED() const
+{
+    return m_table != nullptr;
+}
+bool DBSERVER::SHARED() const
+{
+    return m_table && m_table->isShared();
+}
+bool DBSERVER::READONLY() const
+{
+    return m_table && m_table->isReadOnly();
+}
 
 bool DBSERVER::ensureOpen()
 {
@@ -80,8 +89,8 @@ bool DBSERVER::ensureOpen()
         m_status = Status();
     if (m_table)
         return true;
-    m_status = Status(Code::Closed, m_fileSpec ? m_fileSpec->FULLPATH().toStdString() : std::string(),
-                      "server is closed");
+    m_status =
+        Status(Code::Closed, m_fileSpec ? m_fileSpec->FULLPATH().toStdString() : std::string(), "server is closed");
     return false;
 }
 
@@ -92,7 +101,10 @@ void DBSERVER::setCursor(std::unique_ptr<dbf::Cursor> cursor)
     m_cursor = cursor ? std::move(cursor) : std::make_unique<dbf::NaturalCursor>(*m_table);
 }
 
-void DBSERVER::registerMethod(rt::Symbol name, Method method) { m_methods[name] = std::move(method); }
+void DBSERVER::registerMethod(rt::Symbol name, Method method)
+{
+    m_methods[name] = std::move(method);
+}
 
 // ---------------------------------------------------------------- navigation
 
@@ -356,7 +368,10 @@ bool DBSERVER::REFRESH()
 
 // ---------------------------------------------------------------- fields
 
-int DBSERVER::FCOUNT() const { return m_table ? static_cast<int>(m_table->fields().size()) : 0; }
+int DBSERVER::FCOUNT() const
+{
+    return m_table ? static_cast<int>(m_table->fields().size()) : 0;
+}
 
 int DBSERVER::FIELDPOS(const rt::Value &field) const
 {
@@ -378,8 +393,10 @@ int DBSERVER::FIELDPOS(const rt::Value &field) const
         m_fieldBySymbol.emplace(sym.id(), pos);
         return pos;
     }
-    case rt::Type::String: return m_table->fieldIndex(rt::toAnsi(field.toString())) + 1;
-    default: return 0;
+    case rt::Type::String:
+        return m_table->fieldIndex(rt::toAnsi(field.toString())) + 1;
+    default:
+        return 0;
     }
 }
 
@@ -400,10 +417,14 @@ rt::Symbol DBSERVER::FIELDSYM(int position) const
 static std::string fieldLabel(const rt::Value &field)
 {
     switch (field.type()) {
-    case rt::Type::Symbol: return field.toSymbol().name();
-    case rt::Type::String: return rt::toAnsi(field.toString());
-    case rt::Type::Number: return "#" + field.toNumber().toString();
-    default: return "?";
+    case rt::Type::Symbol:
+        return field.toSymbol().name();
+    case rt::Type::String:
+        return rt::toAnsi(field.toString());
+    case rt::Type::Number:
+        return "#" + field.toNumber().toString();
+    default:
+        return "?";
     }
 }
 
@@ -423,17 +444,23 @@ static QString fieldText(std::string_view bytes)
 rt::Value DBSERVER::emptyValue(int field) const
 {
     switch (m_table->fields()[field].type) {
-    case 'C': return rt::fromAnsi(std::string(m_table->fields()[field].length, ' '));
-    case 'M': return QString();
+    case 'C':
+        return rt::fromAnsi(std::string(m_table->fields()[field].length, ' '));
+    case 'M':
+        return QString();
     case 'N':
     case 'F':
     case 'I':
     case 'Y':
-    case 'B': return rt::Decimal(0);
+    case 'B':
+        return rt::Decimal(0);
     case 'D':
-    case 'T': return rt::Date();
-    case 'L': return false;
-    default: return {};
+    case 'T':
+        return rt::Date();
+    case 'L':
+        return false;
+    default:
+        return {};
     }
 }
 
@@ -443,7 +470,8 @@ rt::Value DBSERVER::FIELDGET(const rt::Value &field)
         return {};
     const int i = FIELDPOS(field) - 1;
     if (i < 0) {
-        m_status = Status(Code::NotFound, m_table->path(), "no field " + fieldLabel(field)).withSubject(fieldLabel(field));
+        m_status =
+            Status(Code::NotFound, m_table->path(), "no field " + fieldLabel(field)).withSubject(fieldLabel(field));
         return {};
     }
     const dbf::TableField &f = m_table->fields()[i];
@@ -519,7 +547,8 @@ rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
             bool ansi = true;
             converted = rt::toAnsi(value.toString(), &ansi);
             if (!ansi) {
-                m_status = Status(Code::InvalidArgument, m_table->path(), "no code page byte for a character of field " + f.name)
+                m_status = Status(Code::InvalidArgument, m_table->path(),
+                                  "no code page byte for a character of field " + f.name)
                                .withSubject(f.name);
                 return {};
             }
@@ -547,8 +576,8 @@ rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
             typeOk = false;
         break;
     default:
-        m_status = Status(Code::Unsupported, m_table->path(), std::string("writing field type ") + f.type)
-                       .withSubject(f.name);
+        m_status =
+            Status(Code::Unsupported, m_table->path(), std::string("writing field type ") + f.type).withSubject(f.name);
         return {};
     }
     if (!typeOk) {
@@ -585,11 +614,16 @@ rt::Value DBSERVER::FIELDINFO(int kind, const rt::Value &field) const
         return {};
     const dbf::TableField &f = m_table->fields()[i];
     switch (kind) {
-    case 1: return FIELDNAME(i + 1);
-    case 2: return QString(QChar::fromLatin1(f.type));
-    case 3: return static_cast<int>(f.length);
-    case 4: return static_cast<int>(f.decimals);
-    default: return {};
+    case 1:
+        return FIELDNAME(i + 1);
+    case 2:
+        return QString(QChar::fromLatin1(f.type));
+    case 3:
+        return static_cast<int>(f.length);
+    case 4:
+        return static_cast<int>(f.decimals);
+    default:
+        return {};
     }
 }
 
@@ -749,7 +783,10 @@ bool DBSERVER::RECALL()
     return writeFlag(dbf::format::kRecordLive, dbf::ChangeKind::Recall);
 }
 
-bool DBSERVER::DELETED() const { return m_table && !m_eof && Table::isDeleted(m_buffer); }
+bool DBSERVER::DELETED() const
+{
+    return m_table && !m_eof && Table::isDeleted(m_buffer);
+}
 
 bool DBSERVER::DELETEALL()
 {

@@ -43,23 +43,23 @@
 
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace dbf {
 
 // Notification kinds of the database class library, as the servers send them.
 namespace notify {
-constexpr int kFieldChange = -1;  // FIELDPUT; description: the field's symbol
-constexpr int kClose = 0;         // the server closes
-constexpr int kIntentToMove = 2;  // before a move or append; a FALSE reply cancels it
-constexpr int kRecordChange = 3;  // the current record changed (GOTO, SKIP, REFRESH)
+constexpr int kFieldChange = -1; // FIELDPUT; description: the field's symbol
+constexpr int kClose = 0;        // the server closes
+constexpr int kIntentToMove = 2; // before a move or append; a FALSE reply cancels it
+constexpr int kRecordChange = 3; // the current record changed (GOTO, SKIP, REFRESH)
 constexpr int kGoBottom = 4;
 constexpr int kGoTop = 5;
 constexpr int kDelete = 6;
 constexpr int kAppend = 7;
-constexpr int kFileChange = 10;   // the visible record set changed (ZAP, PACK, DELETEALL)
+constexpr int kFileChange = 10; // the visible record set changed (ZAP, PACK, DELETEALL)
 } // namespace notify
 
 // A C++ client (a grid, a window) that is not an rt::Object; same reply rules as #NOTIFY.

@@ -20,7 +20,10 @@ long long num(const Args &a, size_t i, long long fallback)
     return arg(a, i).isNumber() ? arg(a, i).toNumber().toLongLong() : fallback;
 }
 
-bool logic(const Args &a, size_t i, bool fallback) { return arg(a, i).isLogic() ? arg(a, i).toLogic() : fallback; }
+bool logic(const Args &a, size_t i, bool fallback)
+{
+    return arg(a, i).isLogic() ? arg(a, i).toLogic() : fallback;
+}
 
 const std::unordered_map<rt::Symbol, Fn> &methods()
 {
@@ -73,28 +76,30 @@ const std::unordered_map<rt::Symbol, Fn> &methods()
         {"REGISTERCLIENT",
          [](DBSERVER &s, const Args &a) -> rt::Value { return s.REGISTERCLIENT(arg(a, 0).toObject()); }},
         {"UNREGISTERCLIENT",
-         [](DBSERVER &s, const Args &a) -> rt::Value {
-             return s.UNREGISTERCLIENT(arg(a, 0).toObject(), logic(a, 1, false));
-         }},
+         [](DBSERVER &s,
+            const Args &a) -> rt::Value { return s.UNREGISTERCLIENT(arg(a, 0).toObject(), logic(a, 1, false)); }},
         {"CLIENTS",
-         [](DBSERVER &s, const Args &) -> rt::Value {
-             rt::Array list;
-             for (const auto &c : s.CLIENTS())
-                 list.push_back(rt::Value(c));
-             return rt::Value::array(std::move(list));
-         }},
+         [](DBSERVER &s, const Args &) -> rt::
+                                           Value {
+                                               rt::Array list;
+                                               for (const auto &c : s.CLIENTS())
+                                                   list.push_back(rt::Value(c));
+                                               return rt::Value::array(std::move(list));
+                                           }},
         {"NOTIFY",
          [](DBSERVER &s, const Args &a) -> rt::Value { return s.NOTIFY(static_cast<int>(num(a, 0, 0)), arg(a, 1)); }},
         {"SUSPENDNOTIFICATION",
-         [](DBSERVER &s, const Args &) -> rt::Value {
-             s.SUSPENDNOTIFICATION();
-             return {};
-         }},
+         [](DBSERVER &s, const Args &) -> rt::
+                                           Value {
+                                               s.SUSPENDNOTIFICATION();
+                                               return {};
+                                           }},
         {"RESETNOTIFICATION",
-         [](DBSERVER &s, const Args &) -> rt::Value {
-             s.RESETNOTIFICATION();
-             return {};
-         }},
+         [](DBSERVER &s, const Args &) -> rt::
+                                           Value {
+                                               s.RESETNOTIFICATION();
+                                               return {};
+                                           }},
     };
     return table;
 }

@@ -19,9 +19,13 @@ QString FIELDSPEC::TRANSFORM(const rt::Value &value) const
         return QString::fromStdString(value.toNumber().rounded(m_decimals).toString(m_decimals))
             .replace(QLatin1Char('.'), QLatin1Char(rt::settings().decimalSeparator))
             .rightJustified(m_length);
-    case rt::Type::String: return value.toString();
-    case rt::Type::Date: return QString::fromStdString(value.toDate().toText());
-    case rt::Type::Logic: return value.toLogic() ? QStringLiteral("T") : QStringLiteral("F");
-    default: return {};
+    case rt::Type::String:
+        return value.toString();
+    case rt::Type::Date:
+        return QString::fromStdString(value.toDate().toText());
+    case rt::Type::Logic:
+        return value.toLogic() ? QStringLiteral("T") : QStringLiteral("F");
+    default:
+        return {};
     }
 }

@@ -9,12 +9,12 @@ namespace dbf {
 QString germanMessage(const Status &status)
 {
     const std::string &path = status.file();
-    const QString file = rt::fromAnsi(path.substr(path.find_last_of('/') == std::string::npos
-                                                      ? 0
-                                                      : path.find_last_of('/') + 1));
+    const QString file =
+        rt::fromAnsi(path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1));
     const QString subject = rt::fromAnsi(status.subject());
     switch (status.code()) {
-    case Code::Ok: return {};
+    case Code::Ok:
+        return {};
     case Code::NotFound:
         if (!subject.isEmpty() && status.detail().rfind("no field", 0) == 0)
             return QStringLiteral("Das Feld %1 gibt es in der Tabelle %2 nicht.").arg(subject, file);
@@ -29,7 +29,8 @@ QString germanMessage(const Status &status)
         return QStringLiteral("Die Tabelle %1 ist von einem anderen Benutzer gesperrt.").arg(file);
     case Code::Corrupt:
         return QStringLiteral("Die Datei %1 ist beschädigt (Position %2).").arg(file).arg(status.offset());
-    case Code::Io: return QStringLiteral("Die Datei %1 konnte nicht gelesen oder geschrieben werden.").arg(file);
+    case Code::Io:
+        return QStringLiteral("Die Datei %1 konnte nicht gelesen oder geschrieben werden.").arg(file);
     case Code::DiskFull:
         return QStringLiteral("Auf dem Datenträger ist kein Platz mehr für die Datei %1. Die Änderung wurde nicht "
                               "gespeichert.")
@@ -44,10 +45,12 @@ QString germanMessage(const Status &status)
         if (!subject.isEmpty())
             return QStringLiteral("Der Wert für das Feld %1 der Tabelle %2 ist ungültig.").arg(subject, file);
         return QStringLiteral("Die Angaben für die Tabelle %1 sind ungültig.").arg(file);
-    case Code::ReadOnly: return QStringLiteral("Die Tabelle %1 ist nur zum Lesen geöffnet.").arg(file);
+    case Code::ReadOnly:
+        return QStringLiteral("Die Tabelle %1 ist nur zum Lesen geöffnet.").arg(file);
     case Code::NotExclusive:
         return QStringLiteral("Die Tabelle %1 muss dafür exklusiv geöffnet sein.").arg(file);
-    case Code::Closed: return QStringLiteral("Die Tabelle %1 ist geschlossen.").arg(file);
+    case Code::Closed:
+        return QStringLiteral("Die Tabelle %1 ist geschlossen.").arg(file);
     case Code::Unsupported:
         return QStringLiteral("Diese Art von Feld kann in der Datei %1 nicht geschrieben werden.").arg(file);
     }

@@ -9,18 +9,30 @@ namespace dbf {
 const char *codeName(Code code)
 {
     switch (code) {
-    case Code::Ok: return "Ok";
-    case Code::NotFound: return "NotFound";
-    case Code::Locked: return "Locked";
-    case Code::Corrupt: return "Corrupt";
-    case Code::Io: return "Io";
-    case Code::DiskFull: return "DiskFull";
-    case Code::DoesNotFit: return "DoesNotFit";
-    case Code::InvalidArgument: return "InvalidArgument";
-    case Code::ReadOnly: return "ReadOnly";
-    case Code::NotExclusive: return "NotExclusive";
-    case Code::Closed: return "Closed";
-    case Code::Unsupported: return "Unsupported";
+    case Code::Ok:
+        return "Ok";
+    case Code::NotFound:
+        return "NotFound";
+    case Code::Locked:
+        return "Locked";
+    case Code::Corrupt:
+        return "Corrupt";
+    case Code::Io:
+        return "Io";
+    case Code::DiskFull:
+        return "DiskFull";
+    case Code::DoesNotFit:
+        return "DoesNotFit";
+    case Code::InvalidArgument:
+        return "InvalidArgument";
+    case Code::ReadOnly:
+        return "ReadOnly";
+    case Code::NotExclusive:
+        return "NotExclusive";
+    case Code::Closed:
+        return "Closed";
+    case Code::Unsupported:
+        return "Unsupported";
     }
     return "?";
 }

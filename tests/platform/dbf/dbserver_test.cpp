@@ -48,8 +48,7 @@ protected:
     {
         rt::applyGermanDefaults();
         DBFILESPEC spec;
-        ASSERT_TRUE(spec.CREATE(QString::fromStdString(path("Mitglied.dbf")), structure()))
-            << spec.STATUS().toString();
+        ASSERT_TRUE(spec.CREATE(QString::fromStdString(path("Mitglied.dbf")), structure())) << spec.STATUS().toString();
     }
     void TearDown() override { rt::applyGermanDefaults(); }
 
@@ -206,8 +205,9 @@ TEST_F(DbServerTest, TwoServersConflictLikeTwoWorkstations)
     ASSERT_TRUE(a.RLOCK());
     EXPECT_FALSE(b.RLOCK());
     EXPECT_EQ(b.STATUS().code(), dbf::Code::Locked);
-    EXPECT_EQ(b.ERRORMESSAGE(),
-              QStringLiteral("Der Datensatz 1 der Tabelle Mitglied.dbf wird gerade von einem anderen Benutzer bearbeitet."));
+    EXPECT_EQ(
+        b.ERRORMESSAGE(),
+        QStringLiteral("Der Datensatz 1 der Tabelle Mitglied.dbf wird gerade von einem anderen Benutzer bearbeitet."));
     EXPECT_TRUE(b.FIELDPUT("NAME", "B").isNil()) << "a write of a record another server holds is refused";
     EXPECT_TRUE(b.RLOCK(2)) << "other records stay free";
     EXPECT_FALSE(b.FLOCK());

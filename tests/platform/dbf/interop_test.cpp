@@ -178,7 +178,8 @@ protected:
     {
         const std::string script = path("dump.py");
         writeFile(script, kDbfreadDump);
-        ToolRun r = runTool(QString::fromLatin1(kPython), {QString::fromStdString(script), QString::fromStdString(file)});
+        ToolRun r =
+            runTool(QString::fromLatin1(kPython), {QString::fromStdString(script), QString::fromStdString(file)});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         return r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
@@ -191,10 +192,10 @@ protected:
         };
         const std::string file = path("Ours.dbf");
         DBFILESPEC spec;
-        EXPECT_TRUE(spec.CREATE(QString::fromStdString(file),
-                                rt::Value::array({row("NAME", "C", 20, 0), row("BETRAG", "N", 10, 2),
-                                                  row("ANZAHL", "N", 6, 0), row("GEBDAT", "D", 8, 0),
-                                                  row("AKTIV", "L", 1, 0), row("BEMERKUNG", "M", 10, 0)})));
+        EXPECT_TRUE(spec.CREATE(
+            QString::fromStdString(file),
+            rt::Value::array({row("NAME", "C", 20, 0), row("BETRAG", "N", 10, 2), row("ANZAHL", "N", 6, 0),
+                              row("GEBDAT", "D", 8, 0), row("AKTIV", "L", 1, 0), row("BEMERKUNG", "M", 10, 0)})));
         DBSERVER s(QString::fromStdString(file));
         struct Row
         {
@@ -245,7 +246,8 @@ TEST_F(InteropTest, DbfreadReadsWhatWeWrite)
     EXPECT_TRUE(oracle[0].startsWith(QString::fromStdString(hex(rt::toAnsi(QStringLiteral("Müller")))) + "\tN:12.29"))
         << oracle[0].toStdString();
     EXPECT_TRUE(oracle[1].contains(QStringLiteral("N:-5.5\tN:-12345.0\tD:\tF\t"))) << oracle[1].toStdString();
-    EXPECT_TRUE(oracle[2].contains(QStringLiteral("D:20000229\tT\t") + QString::fromStdString(hex(std::string(1000, 'x')))));
+    EXPECT_TRUE(
+        oracle[2].contains(QStringLiteral("D:20000229\tT\t") + QString::fromStdString(hex(std::string(1000, 'x')))));
 }
 
 TEST_F(InteropTest, PythonDbfReadsWhatWeWrite)
@@ -280,7 +282,8 @@ TEST_F(InteropTest, DbfDumpReadsWhatWeWrite)
         GTEST_SKIP() << "dbf_dump (libdbd-xbase-perl) not installed; skipped";
     const std::string file = writeOurs();
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/dbf_dump"), {QStringLiteral("--fs"), QStringLiteral("|"), QString::fromStdString(file)});
+    p.start(QStringLiteral("/usr/bin/dbf_dump"),
+            {QStringLiteral("--fs"), QStringLiteral("|"), QString::fromStdString(file)});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     // dbf_dump prints the stored bytes (Windows-1252) and shows deleted records too.
@@ -288,8 +291,7 @@ TEST_F(InteropTest, DbfDumpReadsWhatWeWrite)
         rt::fromAnsi(p.readAllStandardOutput().toStdString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const std::string out = lines.join(QLatin1Char('\n')).toStdString();
     ASSERT_GE(lines.size(), 3) << out;
-    EXPECT_TRUE(lines.contains(QStringLiteral("Müller|12.29|3|19950131|1|Ärger über Öl – Straße")))
-        << out;
+    EXPECT_TRUE(lines.contains(QStringLiteral("Müller|12.29|3|19950131|1|Ärger über Öl – Straße"))) << out;
     EXPECT_TRUE(lines.contains(QStringLiteral("Zweiter|-5.5|-12345||0|"))) << out;
 }
 
@@ -310,8 +312,8 @@ t.append(('Dritter', 7, datetime.date(2024, 12, 24), True, 'x' * 700))
 dbf.delete(t[1])
 t.close()
 )PY");
-        ToolRun w = runTool(QString::fromLatin1(kPython), {QString::fromStdString(script), QString::fromStdString(file),
-                                                       QString::fromLatin1(kind)});
+        ToolRun w = runTool(QString::fromLatin1(kPython),
+                            {QString::fromStdString(script), QString::fromStdString(file), QString::fromLatin1(kind)});
         ASSERT_EQ(w.exitCode, 0) << w.err.toStdString();
         DBSERVER s(QString::fromStdString(file), true, true);
         ASSERT_TRUE(s.USED()) << kind << ": " << s.STATUS().toString();

@@ -23,7 +23,10 @@ namespace {
 constexpr int kProcesses = 4;
 constexpr int kAppendsEach = 2000;
 
-QString env(const char *name) { return qEnvironmentVariable(name); }
+QString env(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
 
 QProcess *startChild(const QString &role, const QString &table, int id, QObject *parent = nullptr)
 {
@@ -34,8 +37,7 @@ QProcess *startChild(const QString &role, const QString &table, int id, QObject 
     e.insert(QStringLiteral("DBF_CHILD_ID"), QString::number(id));
     p->setProcessEnvironment(e);
     p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start(QCoreApplication::applicationFilePath(),
-             {QStringLiteral("--gtest_filter=MultiProcessChild.Run")});
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MultiProcessChild.Run")});
     return p;
 }
 
@@ -81,8 +83,8 @@ TEST(MultiProcessChild, Run)
             ASSERT_FALSE(s.FIELDPUT("SEQ", rt::Decimal(seq)).isNil());
             ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("Prozess %1 Satz %2").arg(id).arg(seq)).isNil());
             if (seq % 10 == 0) // memo blocks are allocated under the memo file's lock
-                ASSERT_FALSE(s.FIELDPUT("NOTIZ", QStringLiteral("Notiz %1/%2 ").arg(id).arg(seq).repeated(seq % 7 + 1))
-                                 .isNil());
+                ASSERT_FALSE(
+                    s.FIELDPUT("NOTIZ", QStringLiteral("Notiz %1/%2 ").arg(id).arg(seq).repeated(seq % 7 + 1)).isNil());
             ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
         }
     } else if (role == QLatin1String("endless")) {
@@ -140,8 +142,8 @@ TEST_F(MultiProcessTest, ConcurrentAppendsLoseAndDuplicateNothing)
         EXPECT_GT(seq, lastSeq[proc]) << "each process's records in its order";
         lastSeq[proc] = seq;
         EXPECT_EQ(s.FIELDGET("NAME").toString().trimmed(), QStringLiteral("Prozess %1 Satz %2").arg(proc).arg(seq));
-        const QString memo = seq % 10 == 0 ? QStringLiteral("Notiz %1/%2 ").arg(proc).arg(seq).repeated(seq % 7 + 1)
-                                            : QString();
+        const QString memo =
+            seq % 10 == 0 ? QStringLiteral("Notiz %1/%2 ").arg(proc).arg(seq).repeated(seq % 7 + 1) : QString();
         EXPECT_EQ(s.FIELDGET("NOTIZ").toString(), memo) << "memo of " << proc << "/" << seq;
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(kProcesses * kAppendsEach));

@@ -17,10 +17,7 @@ public:
     dbf::Result<uint32_t> first() override { return m_t.refreshRecordCount(); }
     dbf::Result<uint32_t> last() override { return m_t.recordCount() ? 1u : 0u; }
     dbf::Result<uint32_t> next(uint32_t r, std::string_view) override { return r > 1 ? r - 1 : 0u; }
-    dbf::Result<uint32_t> prev(uint32_t r, std::string_view) override
-    {
-        return r < m_t.recordCount() ? r + 1 : 0u;
-    }
+    dbf::Result<uint32_t> prev(uint32_t r, std::string_view) override { return r < m_t.recordCount() ? r + 1 : 0u; }
     bool contains(uint32_t, std::string_view) override { return true; }
 
 private:

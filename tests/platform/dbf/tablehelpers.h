@@ -16,8 +16,8 @@ namespace dbftest {
 
 inline std::vector<dbf::TableField> allTypes()
 {
-    return {{"NAME", 'C', 20, 0}, {"BETRAG", 'N', 10, 2}, {"ANZAHL", 'N', 5, 0},
-            {"GEBDAT", 'D', 8, 0}, {"AKTIV", 'L', 1, 0},  {"BEMERKUNG", 'M', 10, 0}};
+    return {{"NAME", 'C', 20, 0},  {"BETRAG", 'N', 10, 2}, {"ANZAHL", 'N', 5, 0},
+            {"GEBDAT", 'D', 8, 0}, {"AKTIV", 'L', 1, 0},   {"BEMERKUNG", 'M', 10, 0}};
 }
 
 inline std::string readFile(const std::string &path)
@@ -50,7 +50,10 @@ inline std::string le32(uint32_t v)
     return s;
 }
 
-inline std::string le16(uint16_t v) { return le32(v).substr(0, 2); }
+inline std::string le16(uint16_t v)
+{
+    return le32(v).substr(0, 2);
+}
 
 class DataDir : public ::testing::Test
 {

@@ -13,12 +13,24 @@ namespace {
 std::atomic<int64_t> g_writeBudget{-1};
 }
 
-void faults::setWriteBudget(int64_t bytes) { g_writeBudget = bytes; }
-int64_t faults::writeBudget() { return g_writeBudget; }
+void faults::setWriteBudget(int64_t bytes)
+{
+    g_writeBudget = bytes;
+}
+int64_t faults::writeBudget()
+{
+    return g_writeBudget;
+}
 
-File::~File() { close(); }
+File::~File()
+{
+    close();
+}
 
-File::File(File &&other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path)) { other.m_fd = -1; }
+File::File(File &&other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path))
+{
+    other.m_fd = -1;
+}
 
 File &File::operator=(File &&other) noexcept
 {
@@ -93,7 +105,9 @@ Status File::writeAt(uint64_t offset, std::string_view bytes)
         int64_t budget = g_writeBudget.load();
         int64_t free = 0; // bytes below the end of the file need no new space
         if (budget >= 0) {
-            struct stat st {};
+            struct stat st
+            {
+            };
             if (::fstat(m_fd, &st) == 0 && static_cast<int64_t>(offset + done) < st.st_size)
                 free = st.st_size - static_cast<int64_t>(offset + done);
             if (budget == 0 && free == 0)
@@ -116,7 +130,9 @@ Status File::writeAt(uint64_t offset, std::string_view bytes)
 
 Result<uint64_t> File::size() const
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) != 0)
         return ioError(m_path, "stat", errno);
     return static_cast<uint64_t>(st.st_size);
@@ -138,7 +154,9 @@ Status File::sync()
 
 Result<std::pair<uint64_t, uint64_t>> File::identity() const
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) != 0)
         return ioError(m_path, "stat", errno);
     return std::make_pair(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));

@@ -87,7 +87,7 @@ struct FptBlockHeader
 static_assert(sizeof(FptBlockHeader) == 8);
 constexpr size_t kFptBlockHeaderSize = 8;
 constexpr uint32_t kFptTypeText = 1;
-constexpr size_t kMemoPointerWidth = 10; // ASCII block number in 0x83/0xF5 tables
+constexpr size_t kMemoPointerWidth = 10;   // ASCII block number in 0x83/0xF5 tables
 constexpr size_t kVfpMemoPointerWidth = 4; // binary in VFP tables
 
 // --- DBT memo (dBASE III): 512-byte blocks, text ended by 0x1A 0x1A ---
@@ -98,7 +98,10 @@ constexpr uint64_t kFoxHeaderLock = 0x7FFFFFFE;
 constexpr uint64_t kFoxFileLockStart = 0x77FFFFFF;
 constexpr uint64_t kFoxFileLockLength = 0x07FFFFFF;
 constexpr uint32_t kFoxMaxRecords = 134217727;
-inline uint64_t foxRecordLock(uint32_t recno) { return kFoxHeaderLock - recno; }
+inline uint64_t foxRecordLock(uint32_t recno)
+{
+    return kFoxHeaderLock - recno;
+}
 // Clipper scheme, used by the drivers when no production CDX is open.
 constexpr uint64_t kClipperHeaderLock = 0x40000000;
 constexpr uint64_t kClipperFileLockStart = 0x40000000;
@@ -112,18 +115,24 @@ constexpr uint64_t kFptLockLength = 1;
 constexpr uint64_t kOpenModeLock = 0x80000000;
 
 // --- little/big-endian helpers on raw bytes ---
-inline uint16_t le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t le16(const uint8_t *p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 inline uint32_t le32(const uint8_t *p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
-           | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 inline uint32_t be32(const uint8_t *p)
 {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16)
-           | (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
 }
-inline uint16_t be16(const uint8_t *p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint16_t be16(const uint8_t *p)
+{
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
 inline void putLe16(uint8_t *p, uint16_t v)
 {
     p[0] = static_cast<uint8_t>(v);

@@ -3,9 +3,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <mutex>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -89,13 +89,18 @@ Locker::Locker(const File &file) : m_file(&file), m_owner(g_nextOwner++)
         m_identity = *id;
 }
 
-Locker::~Locker() { unlockAll(); }
+Locker::~Locker()
+{
+    unlockAll();
+}
 
 Status Locker::ofdLock(int fd, uint64_t start, uint64_t length, short type)
 {
     if (g_ofdUnsupported)
         return {};
-    struct flock fl {};
+    struct flock fl
+    {
+    };
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = static_cast<off_t>(start);

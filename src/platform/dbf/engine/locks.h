@@ -66,9 +66,7 @@ class ScopedLock
 {
 public:
     ScopedLock() = default;
-    ScopedLock(Locker &locker, uint64_t start, uint64_t length) : m_locker(&locker), m_start(start), m_length(length)
-    {
-    }
+    ScopedLock(Locker &locker, uint64_t start, uint64_t length) : m_locker(&locker), m_start(start), m_length(length) {}
     ~ScopedLock() { release(); }
     ScopedLock(ScopedLock &&other) noexcept { *this = std::move(other); }
     ScopedLock &operator=(ScopedLock &&other) noexcept

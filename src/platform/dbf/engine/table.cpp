@@ -52,7 +52,10 @@ std::string withExtension(const std::string &path, const std::string &ext)
     return dir + stem + ext;
 }
 
-bool isMemoType(char type) { return type == 'M' || type == 'G' || type == 'W'; }
+bool isMemoType(char type)
+{
+    return type == 'M' || type == 'G' || type == 'W';
+}
 
 void todayBytes(uint8_t *out)
 {
@@ -137,10 +140,20 @@ Status Table::checkFields(std::vector<TableField> &fields, const std::string &pa
             if (f.length < 1 || f.length > 20 || (f.decimals > 0 && f.decimals + 2 > f.length))
                 return Status(Code::InvalidArgument, path, "bad width of numeric field " + f.name);
             break;
-        case 'D': f.length = 8; f.decimals = 0; break;
-        case 'L': f.length = 1; f.decimals = 0; break;
-        case 'M': f.length = static_cast<uint16_t>(kMemoPointerWidth); f.decimals = 0; break;
-        default: return Status(Code::InvalidArgument, path, std::string("unsupported field type '") + f.type + "'");
+        case 'D':
+            f.length = 8;
+            f.decimals = 0;
+            break;
+        case 'L':
+            f.length = 1;
+            f.decimals = 0;
+            break;
+        case 'M':
+            f.length = static_cast<uint16_t>(kMemoPointerWidth);
+            f.decimals = 0;
+            break;
+        default:
+            return Status(Code::InvalidArgument, path, std::string("unsupported field type '") + f.type + "'");
         }
         f.offset = offset;
         offset += f.length;
@@ -249,8 +262,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &path, const OpenOp
     Status st = t->m_locker->lock(kOpenModeLock, 1, mode);
     if (!st) {
         if (st.code() == Code::Locked)
-            return Status(Code::Locked, resolved, options.shared ? "table is open exclusively elsewhere"
-                                                                 : "table is open elsewhere");
+            return Status(Code::Locked, resolved,
+                          options.shared ? "table is open exclusively elsewhere" : "table is open elsewhere");
         return st;
     }
     DBF_RETURN_IF_ERROR(t->load());
@@ -367,7 +380,10 @@ Status Table::openMemo()
     return {};
 }
 
-Table::~Table() { close(); }
+Table::~Table()
+{
+    close();
+}
 
 void Table::close()
 {
@@ -458,9 +474,9 @@ void Table::bumpGeneration()
 Status Table::readRecordAhead(uint32_t recno, std::string &out)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (recno >= m_windowFirst && recno < m_windowFirst + m_windowCount && m_generation
-        && m_generation->load(std::memory_order_relaxed) == m_windowGeneration
-        && now - m_windowTime < std::chrono::milliseconds(kReadAheadMaxAgeMs)) {
+    if (recno >= m_windowFirst && recno < m_windowFirst + m_windowCount && m_generation &&
+        m_generation->load(std::memory_order_relaxed) == m_windowGeneration &&
+        now - m_windowTime < std::chrono::milliseconds(kReadAheadMaxAgeMs)) {
         out.assign(m_window, static_cast<size_t>(recno - m_windowFirst) * m_recordLength, m_recordLength);
         return {};
     }
@@ -494,7 +510,10 @@ Status Table::readRecordAhead(uint32_t recno, std::string &out)
     return {};
 }
 
-std::string Table::blankRecord() const { return std::string(m_recordLength, ' '); }
+std::string Table::blankRecord() const
+{
+    return std::string(m_recordLength, ' ');
+}
 
 // ---------------------------------------------------------------- field codecs
 
@@ -508,7 +527,8 @@ FieldValue Table::decode(int field, std::string_view record) const
     switch (f.type) {
     case 'C':
     case 'V':
-    case 'Q': return std::string(raw);
+    case 'Q':
+        return std::string(raw);
     case 'N':
     case 'F': {
         const std::string_view t = trimmed(raw);
@@ -519,7 +539,8 @@ FieldValue Table::decode(int field, std::string_view record) const
             d = rt::Decimal::parse(t, ','); // some writers use a comma
         return d ? *d : rt::Decimal(0);
     }
-    case 'D': return rt::Date::fromDtos(raw);
+    case 'D':
+        return rt::Date::fromDtos(raw);
     case 'L': {
         const char c = raw.empty() ? ' ' : raw[0];
         if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
@@ -551,8 +572,10 @@ FieldValue Table::decode(int field, std::string_view record) const
         return rt::Date();
     case 'M':
     case 'G':
-    case 'W': return std::string(); // memos through readMemo
-    default: return std::monostate{};
+    case 'W':
+        return std::string(); // memos through readMemo
+    default:
+        return std::monostate{};
     }
 }
 
@@ -589,8 +612,8 @@ Status Table::encode(int field, const FieldValue &value, std::string &record) co
             text.erase(0, 1); // negative zero after rounding
         if (text.size() > f.length) {
             return Status(Code::DoesNotFit, path(),
-                          "value " + d.toString() + " does not fit field " + f.name + " (N" + std::to_string(f.length)
-                              + "." + std::to_string(f.decimals) + ")");
+                          "value " + d.toString() + " does not fit field " + f.name + " (N" + std::to_string(f.length) +
+                              "." + std::to_string(f.decimals) + ")");
         }
         std::memset(out, ' ', f.length);
         std::memcpy(out + f.length - text.size(), text.data(), text.size());
@@ -615,7 +638,8 @@ Status Table::encode(int field, const FieldValue &value, std::string &record) co
             return wrongType();
         return {};
     }
-    default: return Status(Code::Unsupported, path(), std::string("writing field type ") + f.type);
+    default:
+        return Status(Code::Unsupported, path(), std::string("writing field type ") + f.type);
     }
 }
 
@@ -838,7 +862,10 @@ Result<ScopedLock> Table::lockHeader()
     return ScopedLock::takeWithin(*m_locker, headerLockOffset(), 1, kShortLockPatienceMs);
 }
 
-void Table::addHook(std::shared_ptr<RecordHook> hook) { m_hooks.push_back(std::move(hook)); }
+void Table::addHook(std::shared_ptr<RecordHook> hook)
+{
+    m_hooks.push_back(std::move(hook));
+}
 
 void Table::removeHook(const std::shared_ptr<RecordHook> &hook)
 {
