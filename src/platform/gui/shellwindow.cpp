@@ -116,6 +116,16 @@ void SHELLWINDOW::ARRANGEICONS()
         }
 }
 
+void SHELLWINDOW::ARRANGE(int style)
+{
+    if (style == 1)
+        CASCADE();
+    else if (style == 2)
+        TILE();
+    else
+        ARRANGEICONS();
+}
+
 void SHELLWINDOW::CLOSEALL()
 {
     for (WINDOW *w : mdiChildren())

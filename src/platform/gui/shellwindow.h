@@ -33,6 +33,10 @@ public:
     void CASCADE();
     void TILE();
     void ARRANGEICONS();
+    // The library's arrangement styles: 1 cascade, 2 tile, 0 the icons of minimised children.
+    void ARRANGE(int style);
+    std::shared_ptr<::HELPDISPLAY> HELPDISPLAY() const { return m_help; }
+    void HELPDISPLAY(std::shared_ptr<::HELPDISPLAY> help) { m_help = std::move(help); }
     void CLOSEALL();
 
     // The MDI children (data windows, child windows) in creation order, and the active one.
@@ -61,6 +65,7 @@ private:
     QMdiArea *m_area = nullptr;
     std::unique_ptr<::STATUSBAR> m_statusBar;
     std::unique_ptr<::TOOLBAR> m_toolBar;
+    std::shared_ptr<::HELPDISPLAY> m_help;
     QPointer<QMdiSubWindow> m_lastActive;
     ::MENU *m_shownMenu = nullptr;
 };

@@ -19,6 +19,8 @@ STATUSBAR::STATUSBAR(QStatusBar *bar) : m_bar(bar), m_now([] { return QTime::cur
     bar->addWidget(m_message, 1);
     bar->addPermanentWidget(m_keyboard);
     bar->addPermanentWidget(m_clock);
+    m_keyboard->hide();
+    m_clock->hide();
     SETINSERTMODE(true);
     m_timer = new QTimer(bar);
     QObject::connect(m_timer, &QTimer::timeout, bar, [this] { refreshClock(); });
@@ -35,6 +37,21 @@ void STATUSBAR::SETMESSAGE(const QString &text)
 }
 
 QString STATUSBAR::MESSAGE() const { return m_bar ? m_message->text() : QString(); }
+
+void STATUSBAR::DISPLAYKEYBOARD(bool on)
+{
+    if (m_bar)
+        m_keyboard->setVisible(on);
+}
+
+void STATUSBAR::DISPLAYTIME(bool on)
+{
+    if (m_bar)
+        m_clock->setVisible(on);
+}
+
+bool STATUSBAR::showsKeyboard() const { return m_bar && !m_keyboard->isHidden(); }
+bool STATUSBAR::showsTime() const { return m_bar && !m_clock->isHidden(); }
 
 void STATUSBAR::SETINSERTMODE(bool insert)
 {

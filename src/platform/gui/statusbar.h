@@ -31,6 +31,11 @@ public:
     // The library's name for the message area's text.
     void CONTROLTEXT(const QString &text) { SETMESSAGE(text); }
     QString CONTROLTEXT() const { return MESSAGE(); }
+    // The keyboard-state and clock panes show once asked for.
+    void DISPLAYKEYBOARD(bool on = true);
+    void DISPLAYTIME(bool on = true);
+    bool showsKeyboard() const;
+    bool showsTime() const;
     // Keyboard state: insert (FALSE = overwrite).
     void SETINSERTMODE(bool insert);
     QString keyboardText() const;
@@ -47,6 +52,22 @@ private:
     QLabel *m_clock = nullptr;
     QTimer *m_timer = nullptr;
     std::function<QTime()> m_now;
+};
+
+// The help display: shows a topic of a help file. The system ships no help file, so a
+// topic is only remembered (and a missing file shows nothing).
+class HELPDISPLAY : public rt::Object
+{
+public:
+    explicit HELPDISPLAY(const QString &file = {}) : m_file(file) {}
+    QString className() const override { return QStringLiteral("HELPDISPLAY"); }
+    void SHOW(const QString &topic) { m_topic = topic; }
+    QString FILENAME() const { return m_file; }
+    QString lastTopic() const { return m_topic; }
+
+private:
+    QString m_file;
+    QString m_topic;
 };
 
 class TOOLBAR : public rt::Object

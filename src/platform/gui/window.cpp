@@ -262,6 +262,18 @@ void WINDOW::POINTER(std::shared_ptr<::POINTER> pointer)
         m_widget->setCursor(pointer ? pointer->toQCursor() : QCursor(Qt::ArrowCursor));
 }
 
+void WINDOW::ICON(std::shared_ptr<::ICON> icon)
+{
+    if (m_widget)
+        m_widget->setWindowIcon(icon ? icon->toQIcon() : QIcon());
+}
+
+void WINDOW::REPAINT()
+{
+    if (m_widget)
+        m_widget->update();
+}
+
 void WINDOW::SHOW(int showState)
 {
     if (!m_widget)

@@ -65,6 +65,9 @@ public:
     BrushRef BACKGROUND() const { return m_background; }
     void BACKGROUND(BrushRef brush);
     void POINTER(std::shared_ptr<::POINTER> pointer);
+    void ICON(std::shared_ptr<::ICON> icon);
+    // Paints the window anew.
+    void REPAINT();
 
     virtual void SHOW(int showState = SHOWNORMAL);
     void HIDE();

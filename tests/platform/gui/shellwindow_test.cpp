@@ -222,6 +222,11 @@ TEST(ShellWindow, StatusBarShowsDescriptionsOfMenuItemsAndFocusedControls)
     w->control(QStringLiteral("NAME"))->SETFOCUS();
     QApplication::processEvents();
     EXPECT_EQ(shell.STATUSBAR()->MESSAGE(), QStringLiteral("Nachname des Mitglieds"));
+    EXPECT_FALSE(shell.STATUSBAR()->showsTime());
+    shell.STATUSBAR()->DISPLAYKEYBOARD();
+    shell.STATUSBAR()->DISPLAYTIME();
+    EXPECT_TRUE(shell.STATUSBAR()->showsKeyboard());
+    EXPECT_TRUE(shell.STATUSBAR()->showsTime());
     shell.STATUSBAR()->setClockSource([] { return QTime(9, 5); });
     EXPECT_EQ(shell.STATUSBAR()->clockText(), QStringLiteral("09:05"));
     EXPECT_EQ(shell.STATUSBAR()->keyboardText(), QStringLiteral("EINFG"));
@@ -257,9 +262,12 @@ TEST(ShellWindow, WindowListToolBarAndArrangement)
     EXPECT_EQ(shell.TOOLBAR()->buttonCount(), 2);
     EXPECT_TRUE(shell.TOOLBAR()->click(15168));
     EXPECT_EQ(shell.log.front(), "PSHTESTMITGLIED");
-    shell.CASCADE();
-    shell.TILE();
-    shell.ARRANGEICONS();
+    shell.ARRANGE(1);
+    shell.ARRANGE(2);
+    b->SHOW(SHOWMINIMIZED);
+    shell.ARRANGE(0);
+    EXPECT_EQ(b->subWindow()->geometry().bottom(), shell.mdiArea()->viewport()->height() - 1)
+        << "minimised children line up at the bottom";
     EXPECT_EQ(shell.mdiChildren().size(), 3u);
 }
 
