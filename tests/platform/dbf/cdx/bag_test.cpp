@@ -174,6 +174,15 @@ TEST(WrittenBags, AnIndependentReaderSeesTheSameKeysInTheSameOrder)
             ASSERT_TRUE(bag->insertKey(0, bytes(k), r));
             names.emplace_back(k, r);
         }
+        // And removed ones: every seventh of the built keys.
+        std::vector<Entry> kept;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (i % 7 == 3 && names[i].second <= 3000)
+                ASSERT_TRUE(bag->deleteKey(0, bytes(names[i].first), names[i].second));
+            else
+                kept.push_back(names[i]);
+        }
+        names = kept;
     }
     std::vector<std::string> lines;
     if (!indexDump(path, "NAME", "char", lines))

@@ -221,6 +221,7 @@ TEST(SharedBag, TwoProcessesUpdatingAtOnceLeaveWhatARebuildGives)
         TagBuilder b(spec);
         ASSERT_TRUE((*bag)->addTag(b));
     }
+    constexpr uint32_t kRecords = 4000;
     auto keyOf = [](uint32_t r) { return charKey("K" + std::to_string(r * 2654435761u % 100000), 16); };
     // Process p inserts records p, p+2, p+4 ... and deletes every third of its own again.
     auto work = [&](uint32_t parity) -> bool {
@@ -229,7 +230,7 @@ TEST(SharedBag, TwoProcessesUpdatingAtOnceLeaveWhatARebuildGives)
         auto bag = Bag::open(path, o);
         if (!bag)
             return false;
-        for (uint32_t r = 1 + parity; r <= 1200; r += 2) {
+        for (uint32_t r = 1 + parity; r <= kRecords; r += 2) {
             if (!(*bag)->insertKey(0, bytes(keyOf(r)), r))
                 return false;
             if (r % 3 == 0 && !(*bag)->deleteKey(0, bytes(keyOf(r)), r))
@@ -250,13 +251,15 @@ TEST(SharedBag, TwoProcessesUpdatingAtOnceLeaveWhatARebuildGives)
     EXPECT_TRUE(parentOk);
 
     std::set<Entry> expected;
-    for (uint32_t r = 1; r <= 1200; ++r)
+    for (uint32_t r = 1; r <= kRecords; ++r)
         if (r % 3 != 0)
             expected.emplace(keyOf(r), r);
     auto bag = Bag::open(path, {});
     ASSERT_TRUE(bag);
     auto n = (*bag)->verify(0);
     ASSERT_TRUE(n) << n.status().toString();
+    // Every write counted once from the value the other process left: none was lost.
+    EXPECT_EQ((*bag)->changeCounter(), 1 + kRecords + kRecords / 3);
     Cursor c(**bag, 0);
     EXPECT_EQ(readAll(c), std::vector<Entry>(expected.begin(), expected.end()));
 
