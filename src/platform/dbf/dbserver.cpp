@@ -6,6 +6,7 @@
 #include "platform/runtime/settings.h"
 
 #include <algorithm>
+#include <cstdio>
 
 using dbf::Code;
 using dbf::Status;
@@ -874,6 +875,89 @@ rt::Value DBSERVER::SUM(const rt::Value &fields, const rt::Value &condition)
     for (const rt::Decimal &d : sums)
         out.push_back(d);
     return rt::Value::array(std::move(out));
+}
+
+bool DBSERVER::COPYDB(const QString &target, const rt::Value &fields, const rt::Value &scope, const rt::Value &block)
+{
+    if (!ensureOpen() || !writePending())
+        return false;
+    const std::string path = normalisedTablePath(target).toStdString();
+    if (!fields.isNil() || !scope.isNil()) {
+        m_status = Status(Code::Unsupported, path, "COPYDB with a field list or scope");
+        return false;
+    }
+    if (auto existing = dbf::File::open(path, false)) {
+        auto size = existing->size();
+        existing->close();
+        if (size && *size == 0)
+            std::remove(path.c_str()); // the reserved temporary name
+    }
+    std::vector<dbf::TableField> layout = m_table->fields();
+    Status st = Table::create(path, layout);
+    if (!st) {
+        m_status = st;
+        return false;
+    }
+    auto opened = Table::open(path, {.shared = false});
+    if (!opened) {
+        m_status = opened.status();
+        std::remove(path.c_str());
+        return false;
+    }
+    Table &out = **opened;
+    const std::string memoPath = out.memoPath();
+    auto fail = [&](Status why) {
+        out.close();
+        std::remove(path.c_str());
+        if (!memoPath.empty())
+            std::remove(memoPath.c_str());
+        m_status = why;
+        return false;
+    };
+    const auto &src = m_table->fields();
+    const auto &dst = out.fields();
+    auto first = m_cursor->first();
+    if (!first)
+        return fail(first.status());
+    uint32_t rec = *first;
+    std::string buf;
+    std::string copy;
+    while (true) {
+        Status readStatus;
+        if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, readStatus))
+            return fail(readStatus);
+        if (rec == 0)
+            break;
+        copy = out.blankRecord();
+        copy[0] = buf[0];
+        for (size_t i = 0; i < src.size(); ++i) {
+            const char type = src[i].type;
+            if (type == 'M' || type == 'G' || type == 'W') {
+                auto text = m_table->readMemo(static_cast<int>(i), buf);
+                if (!text)
+                    return fail(text.status());
+                st = out.putMemo(static_cast<int>(i), *text, copy);
+                if (!st)
+                    return fail(st);
+            } else {
+                copy.replace(dst[i].offset, dst[i].length, buf, src[i].offset, src[i].length);
+            }
+        }
+        auto appended = out.append(copy);
+        if (!appended)
+            return fail(appended.status());
+        if (block.isBlock()) {
+            const rt::Value more = block.eval();
+            if (more.isLogic() && !more.toLogic())
+                return fail(Status(Code::InvalidArgument, path, "copy cancelled"));
+        }
+        auto next = m_cursor->next(rec, buf);
+        if (!next)
+            return fail(next.status());
+        rec = *next;
+    }
+    out.close();
+    return true;
 }
 
 bool DBSERVER::ZAP()

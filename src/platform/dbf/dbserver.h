@@ -154,6 +154,14 @@ public:
     // current order for which the condition block answers TRUE (NIL: every record); an
     // array of numbers in the order of the list. The position is the same afterwards.
     rt::Value SUM(const rt::Value &fields, const rt::Value &condition = {});
+    // Copies the records of the current order that are visible (deleted ones hidden while
+    // the setting says so) into a new table `target` of the same structure, memos
+    // included; `block`, when a code block, is evaluated after each record and a FALSE
+    // answer stops the copy. TRUE when the whole copy is written; otherwise the target is
+    // removed again. An empty file at `target` (a reserved temporary name) is replaced;
+    // any other existing file is refused. `fields` and `scope` must be NIL.
+    bool COPYDB(const QString &target, const rt::Value &fields = {}, const rt::Value &scope = {},
+                const rt::Value &block = {});
     // Exclusive only.
     bool ZAP();
     bool PACK();

@@ -63,6 +63,10 @@ const std::unordered_map<rt::Symbol, Fn> &methods()
         {"DELETED", [](DBSERVER &s, const Args &) -> rt::Value { return s.DELETED(); }},
         {"DELETEALL", [](DBSERVER &s, const Args &) -> rt::Value { return s.DELETEALL(); }},
         {"ZAP", [](DBSERVER &s, const Args &) -> rt::Value { return s.ZAP(); }},
+        {"COPYDB",
+         [](DBSERVER &s, const Args &a) -> rt::Value {
+             return s.COPYDB(arg(a, 0).toString(), arg(a, 1), arg(a, 2), arg(a, 3));
+         }},
         {"SUM", [](DBSERVER &s, const Args &a) -> rt::Value { return s.SUM(arg(a, 0), arg(a, 1)); }},
         {"PACK", [](DBSERVER &s, const Args &) -> rt::Value { return s.PACK(); }},
         {"CLOSE", [](DBSERVER &s, const Args &) -> rt::Value { return s.CLOSE(); }},

@@ -5,6 +5,8 @@
 #include "platform/runtime/settings.h"
 #include "tablehelpers.h"
 
+#include <QFileInfo>
+
 using namespace dbftest;
 
 namespace {
@@ -278,6 +280,48 @@ TEST_F(DbServerTest, SumOverTheVisibleRecords)
     EXPECT_EQ((*s->SUM(rt::Value::array({"BETRAG"}), odd).toArray())[0].toNumber(), rt::Decimal(1 + 3 + 5));
     EXPECT_EQ(s->RECNO(), 2) << "the position is kept";
     EXPECT_EQ(s->FIELDGET("NAME").toString().trimmed(), "N2");
+}
+
+TEST_F(DbServerTest, CopyDbWritesTheVisibleRecordsWithTheirMemos)
+{
+    fill(4, {2});
+    {
+        DBSERVER s(table());
+        ASSERT_TRUE(s.GOTO(3));
+        ASSERT_FALSE(s.FIELDPUT("BEMERKUNG", QStringLiteral("Notiz für drei")).isNil());
+        ASSERT_TRUE(s.COMMIT());
+    }
+    const QString target = QString::fromStdString(path("iw1234.DBF"));
+    writeFile(target.toStdString(), ""); // the reserved temporary name, as Windows leaves it
+    DBSERVER s(table());
+    ASSERT_TRUE(s.GOTO(4));
+    int steps = 0;
+    ASSERT_TRUE(s.COPYDB(target, {}, {}, rt::CodeBlock([&](const std::vector<rt::Value> &) -> rt::Value {
+                             ++steps;
+                             return true;
+                         })))
+        << s.STATUS().toString();
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(s.RECNO(), 4) << "the position stays";
+    DBSERVER copy(target);
+    ASSERT_TRUE(copy.USED()) << copy.STATUS().toString();
+    EXPECT_EQ(copy.LASTREC(), 3);
+    std::vector<QString> names;
+    for (; !copy.EOF_(); copy.SKIP())
+        names.push_back(copy.FIELDGET("NAME").toString().trimmed());
+    EXPECT_EQ(names, (std::vector<QString>{"N1", "N3", "N4"}));
+    ASSERT_TRUE(copy.GOTO(2));
+    EXPECT_EQ(copy.FIELDGET("BEMERKUNG").toString(), QStringLiteral("Notiz für drei"));
+    EXPECT_EQ(copy.FIELDGET("BETRAG").toNumber(), rt::Decimal(3));
+    copy.CLOSE();
+    // A cancel removes the copy; an existing table is never overwritten.
+    const QString second = QString::fromStdString(path("Zweite.dbf"));
+    EXPECT_FALSE(
+        s.COPYDB(second, {}, {}, rt::CodeBlock([](const std::vector<rt::Value> &) -> rt::Value { return false; })));
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_FALSE(s.COPYDB(target));
+    DBSERVER still(target);
+    EXPECT_EQ(still.LASTREC(), 3);
 }
 
 TEST_F(DbServerTest, DeleteAllZapAndPack)
