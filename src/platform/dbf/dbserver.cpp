@@ -898,14 +898,38 @@ bool DBSERVER::COPYDB(const QString &target, const rt::Value &fields, const rt::
         m_status = st;
         return false;
     }
+    // Memo pointers stay as they are, over a byte copy of the memo file: the copy reads
+    // the same memos, and so does the copied table when only its DBF is later renamed
+    // over the original, beside the original memo file (as the pack of the shell does).
+    const bool sameMemoBlocks = m_table->hasFptMemo();
+    std::string memoPath;
+    if (sameMemoBlocks) {
+        auto created = Table::open(path, {.shared = false});
+        if (!created) {
+            m_status = created.status();
+            std::remove(path.c_str());
+            return false;
+        }
+        memoPath = (*created)->memoPath();
+        (*created)->close();
+        st = m_table->copyMemoFileTo(memoPath);
+        if (!st) {
+            std::remove(path.c_str());
+            std::remove(memoPath.c_str());
+            m_status = st;
+            return false;
+        }
+    }
     auto opened = Table::open(path, {.shared = false});
     if (!opened) {
         m_status = opened.status();
         std::remove(path.c_str());
+        if (!memoPath.empty())
+            std::remove(memoPath.c_str());
         return false;
     }
     Table &out = **opened;
-    const std::string memoPath = out.memoPath();
+    memoPath = out.memoPath();
     auto fail = [&](Status why) {
         out.close();
         std::remove(path.c_str());
@@ -932,7 +956,7 @@ bool DBSERVER::COPYDB(const QString &target, const rt::Value &fields, const rt::
         copy[0] = buf[0];
         for (size_t i = 0; i < src.size(); ++i) {
             const char type = src[i].type;
-            if (type == 'M' || type == 'G' || type == 'W') {
+            if ((type == 'M' || type == 'G' || type == 'W') && !sameMemoBlocks) {
                 auto text = m_table->readMemo(static_cast<int>(i), buf);
                 if (!text)
                     return fail(text.status());

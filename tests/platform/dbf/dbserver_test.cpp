@@ -314,12 +314,29 @@ TEST_F(DbServerTest, CopyDbWritesTheVisibleRecordsWithTheirMemos)
     EXPECT_EQ(copy.FIELDGET("BEMERKUNG").toString(), QStringLiteral("Notiz für drei"));
     EXPECT_EQ(copy.FIELDGET("BETRAG").toNumber(), rt::Decimal(3));
     copy.CLOSE();
+    // The copy's DBF renamed over the table beside the table's own memo file (the pack
+    // of the shell renames only the DBF) still reads the right memos.
+    s.CLOSE();
+    ASSERT_EQ(std::rename(target.toStdString().c_str(), path("Mitglied.dbf").c_str()), 0);
+    {
+        DBSERVER packed(table());
+        ASSERT_TRUE(packed.GOTO(2));
+        EXPECT_EQ(packed.FIELDGET("NAME").toString().trimmed(), "N3");
+        EXPECT_EQ(packed.FIELDGET("BEMERKUNG").toString(), QStringLiteral("Notiz für drei"));
+    }
+    std::remove(path("iw1234.fpt").c_str());
+    DBSERVER again(table());
+    writeFile(target.toStdString(), "");
+    ASSERT_TRUE(again.COPYDB(target));
     // A cancel removes the copy; an existing table is never overwritten.
     const QString second = QString::fromStdString(path("Zweite.dbf"));
     EXPECT_FALSE(
-        s.COPYDB(second, {}, {}, rt::CodeBlock([](const std::vector<rt::Value> &) -> rt::Value { return false; })));
+        again.COPYDB(second, {}, {}, rt::CodeBlock([](const std::vector<rt::Value> &) -> rt::Value { return false; })));
+    EXPECT_EQ(again.STATUS().detail(), "copy cancelled");
     EXPECT_FALSE(QFileInfo::exists(second));
-    EXPECT_FALSE(s.COPYDB(target));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("Zweite.fpt"))));
+    EXPECT_FALSE(again.COPYDB(target));
+    EXPECT_EQ(again.STATUS().code(), dbf::Code::InvalidArgument) << "an existing table is not overwritten";
     DBSERVER still(target);
     EXPECT_EQ(still.LASTREC(), 3);
 }

@@ -1078,6 +1078,39 @@ Status Table::pack()
     return {};
 }
 
+Status Table::copyMemoFileTo(const std::string &target) const
+{
+    if (!hasFptMemo())
+        return Status(Code::Unsupported, path(), "no FPT memo file to copy");
+    auto size = m_memo.size();
+    if (!size)
+        return size.status();
+    const std::string tmp = target + ".tmp" + std::to_string(::getpid());
+    auto out = File::createNew(tmp);
+    if (!out)
+        return out.status();
+    Status st;
+    std::string chunk(1u << 20, '\0');
+    for (uint64_t at = 0; st && at < *size; at += chunk.size()) {
+        auto got = m_memo.readAt(at, chunk.data(), chunk.size());
+        if (!got) {
+            st = got.status();
+            break;
+        }
+        st = out->writeAt(at, std::string_view(chunk.data(), *got));
+        if (*got < chunk.size())
+            break;
+    }
+    if (st)
+        st = out->sync();
+    out->close();
+    if (st && std::rename(tmp.c_str(), target.c_str()) != 0)
+        st = ioError(target, "rename", errno);
+    if (!st)
+        std::remove(tmp.c_str());
+    return st;
+}
+
 Status Table::setProductionIndexFlag(bool on)
 {
     DBF_RETURN_IF_ERROR(checkWritable());

@@ -172,6 +172,10 @@ public:
     // Exclusive only: removes the records marked deleted through a new file.
     Status pack();
     Status setProductionIndexFlag(bool on);
+    // Writes a byte copy of this table's FPT memo file to `path` (replacing it), so records
+    // copied with their memo pointers unchanged read the same memos. Unsupported for DBT.
+    Status copyMemoFileTo(const std::string &path) const;
+    bool hasFptMemo() const { return m_memo.isOpen() && !m_dbtMemo; }
 
     // Locks (no-ops in exclusive mode, where the open took the whole file).
     Status lockRecord(uint32_t recno);
