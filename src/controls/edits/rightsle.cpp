@@ -461,12 +461,14 @@ bool RIGHTSLE::valueIsEmpty() const
 
 void RIGHTSLE::FOCUSCHANGE(FOCUSCHANGEEVENT &event)
 {
-    SINGLELINEEDIT::FOCUSCHANGE(event);
     QLineEdit *e = lineEdit();
+    // The caret as the user left it, before the base edit tidies the text.
+    const int caret = !e ? -1 : e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+    SINGLELINEEDIT::FOCUSCHANGE(event);
     if (!e)
         return;
     if (!event.GOTFOCUS()) {
-        m_lastCaret = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+        m_lastCaret = caret;
         return;
     }
     if (m_focusSelect == 0)

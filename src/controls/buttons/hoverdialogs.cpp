@@ -1,0 +1,8 @@
+#include "controls/buttons/hoverdialogs.h"
+
+void HOVERDIALOGWINDOW::CANCELCOMMAND()
+{
+    DIALOGWINDOW::CANCELCOMMAND();
+    if (!hasEnded())
+        ENDDIALOG(2);
+}
