@@ -3,6 +3,7 @@
 // settings, and turns Qt's focus, key and mouse events into the library's handlers.
 #pragma once
 
+#include "platform/dbf/fieldspec.h"
 #include "platform/gui/event.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/graphics.h"
@@ -95,6 +96,11 @@ public:
     virtual rt::Value VALUE() const { return rt::Value(TEXTVALUE()); }
     virtual void VALUE(const rt::Value &v) { TEXTVALUE(v.toString()); }
 
+    // The field specification the control formats and reads its value by (edits apply
+    // type, length and picture; other controls keep it for their owners).
+    virtual FieldSpecRef FIELDSPEC() const { return m_fieldSpecBase; }
+    virtual void FIELDSPEC(FieldSpecRef spec) { m_fieldSpecBase = std::move(spec); }
+
     // Set when the user (or a program assignment of the text) changed the value since
     // it was last filled; cleared by filling.
     bool VALUECHANGED() const { return m_valueChanged; }
@@ -143,6 +149,7 @@ private:
     bool m_modified = false;
     std::map<QString, QJsonValue> m_settings;
     std::shared_ptr<::MENU> m_contextMenu;
+    FieldSpecRef m_fieldSpecBase;
     QMetaObject::Connection m_contextConnection;
     QPointer<gui::ControlBridge> m_bridge;
 };

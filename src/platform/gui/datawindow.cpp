@@ -169,6 +169,24 @@ void DATAWINDOW::setSiblingsEnabled(bool enabled)
     widget()->setEnabled(true);
 }
 
+void DATAWINDOW::setResizable(bool on)
+{
+    m_resizable = on;
+    QWidget *frame = widget();
+    if (!frame || m_subFormOf)
+        return;
+    const bool visible = frame->isVisible();
+    frame->setWindowFlag(Qt::WindowMaximizeButtonHint, on);
+    if (on) {
+        frame->setMinimumSize(0, 0);
+        frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        frame->setFixedSize(frame->size());
+    }
+    if (visible)
+        frame->show();
+}
+
 void DATAWINDOW::setCloseEnabled(bool on)
 {
     WINDOW::setCloseEnabled(on);

@@ -53,6 +53,9 @@ public:
     // Disables (FALSE) or enables the windows beside this one: the other MDI children of
     // the shell, or the other top-level windows; the window itself stays enabled.
     void setSiblingsEnabled(bool enabled);
+    // A fixed frame without maximise box (FALSE), or a sizable one (TRUE).
+    void setResizable(bool on);
+    bool isResizable() const { return m_resizable; }
     void setCloseEnabled(bool on) override;
 
     // Data binding: the server and the controls bound to its fields by name.
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<gui::DbServerSource> m_dbSource;
     std::unique_ptr<dbf::Client> m_client;
     std::vector<QPointer<QWidget>> m_disabled;
+    bool m_resizable = true;
 };
 
 class DATADIALOG : public DATAWINDOW

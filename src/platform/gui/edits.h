@@ -80,8 +80,8 @@ public:
     int FIELDLENGTH() const { return m_length; }
     int FIELDDECIMALS() const { return m_decimals; }
     // The field specification: type, length, decimals and, when set, picture.
-    FieldSpecRef FIELDSPEC() const { return m_fieldSpec; }
-    void FIELDSPEC(FieldSpecRef spec);
+    FieldSpecRef FIELDSPEC() const override { return m_fieldSpec; }
+    void FIELDSPEC(FieldSpecRef spec) override;
     QString PICTURE() const { return m_picture; }
     virtual void PICTURE(const QString &picture);
     FORMATTEDSTRING *formattedString() const { return m_engine.get(); }

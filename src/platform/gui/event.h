@@ -133,5 +133,23 @@ private:
     ::MENU *m_menu = nullptr;
 };
 
+class HELPREQUESTEVENT : public EVENT
+{
+public:
+    HELPREQUESTEVENT() = default;
+    HELPREQUESTEVENT(::CONTROL *control, const QString &helpContext)
+        : EVENT(rt::Symbol("HELPREQUEST")), m_control(control), m_help(helpContext)
+    {
+    }
+    QString className() const override { return QStringLiteral("HELPREQUESTEVENT"); }
+    // The help context of the control the request is for; empty when it has none.
+    QString HELPCONTEXT() const { return m_help; }
+    ::CONTROL *CONTROL() const { return m_control; }
+
+private:
+    ::CONTROL *m_control = nullptr;
+    QString m_help;
+};
+
 // Close queries, activation, resize, timers: an event with a name only.
 using WINDOWEVENT = EVENT;

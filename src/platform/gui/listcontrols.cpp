@@ -286,9 +286,10 @@ int TABCONTROL::indexOf(rt::Symbol name) const
     return -1;
 }
 
-void TABCONTROL::APPENDTAB(rt::Symbol name, const QString &caption, QWidget *page, int)
+void TABCONTROL::APPENDTAB(rt::Symbol name, const QString &caption, QWidget *page, int image)
 {
     m_names.push_back(name);
+    m_images.push_back(image);
     tabWidget()->addTab(page ? page : new QWidget, caption);
 }
 
@@ -328,6 +329,20 @@ void TABCONTROL::ADDTIPTEXT(rt::Symbol name, const QString &text)
     if (const int i = indexOf(name); i >= 0)
         tabWidget()->setTabToolTip(i, text);
 }
+
+void TABCONTROL::SETTABIMAGE(rt::Symbol name, int image)
+{
+    if (const int i = indexOf(name); i >= 0)
+        m_images[i] = image;
+}
+
+int TABCONTROL::TABIMAGE(rt::Symbol name) const
+{
+    const int i = indexOf(name);
+    return i >= 0 ? m_images[i] : 0;
+}
+
+QWidget *TABCONTROL::CURRENTPAGE() const { return tabWidget() ? tabWidget()->currentWidget() : nullptr; }
 
 QWidget *TABCONTROL::page(rt::Symbol name) const
 {

@@ -141,6 +141,11 @@ public:
     void TABCAPTION(rt::Symbol name, const QString &caption);
     void ENABLETAB(rt::Symbol name, bool on);
     void ADDTIPTEXT(rt::Symbol name, const QString &text);
+    // The image number of a tab (an icon of the control's image list, when one is set).
+    void SETTABIMAGE(rt::Symbol name, int image);
+    int TABIMAGE(rt::Symbol name) const;
+    // The page of the selected tab (null when none).
+    QWidget *CURRENTPAGE() const;
     QWidget *page(rt::Symbol name) const;
     void setPage(rt::Symbol name, QWidget *page);
     QTabWidget *tabWidget() const;
@@ -148,6 +153,7 @@ public:
 private:
     int indexOf(rt::Symbol name) const;
     std::vector<rt::Symbol> m_names;
+    std::vector<int> m_images;
 };
 
 // Report-style list with columns (widths in characters of the control's font).

@@ -7,10 +7,39 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
 
 namespace gui {
+
+namespace {
+// Paints the MDI client's viewport through the shell's painter.
+class ClientPaintFilter : public QObject
+{
+public:
+    ClientPaintFilter(std::function<void(QPainter &, const QRect &)> *painter, QObject *parent)
+        : QObject(parent), m_painter(painter)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && *m_painter) {
+            auto *w = static_cast<QWidget *>(watched);
+            QPainter p(w);
+            (*m_painter)(p, w->rect());
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QPainter &, const QRect &)> *m_painter;
+};
+} // namespace
 
 WINDOW *windowOf(const QWidget *frame)
 {
@@ -114,6 +143,16 @@ void SHELLWINDOW::ARRANGEICONS()
             sub->move(x, m_area->viewport()->height() - sub->height());
             x += sub->width();
         }
+}
+
+void SHELLWINDOW::setClientPainter(std::function<void(QPainter &, const QRect &)> painter)
+{
+    m_clientPainter = std::move(painter);
+    if (!m_clientFilter) {
+        m_clientFilter = new gui::ClientPaintFilter(&m_clientPainter, m_area->viewport());
+        m_area->viewport()->installEventFilter(m_clientFilter);
+    }
+    m_area->viewport()->update();
 }
 
 void SHELLWINDOW::ARRANGE(int style)

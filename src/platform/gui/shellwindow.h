@@ -11,6 +11,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <functional>
+
 class SHELLWINDOW : public WINDOW
 {
 public:
@@ -35,6 +37,8 @@ public:
     void ARRANGEICONS();
     // The library's arrangement styles: 1 cascade, 2 tile, 0 the icons of minimised children.
     void ARRANGE(int style);
+    // Paints the MDI client area's background (null: the standard one).
+    void setClientPainter(std::function<void(QPainter &, const QRect &)> painter);
     std::shared_ptr<::HELPDISPLAY> HELPDISPLAY() const { return m_help; }
     void HELPDISPLAY(std::shared_ptr<::HELPDISPLAY> help) { m_help = std::move(help); }
     void CLOSEALL();
@@ -66,6 +70,8 @@ private:
     std::unique_ptr<::STATUSBAR> m_statusBar;
     std::unique_ptr<::TOOLBAR> m_toolBar;
     std::shared_ptr<::HELPDISPLAY> m_help;
+    std::function<void(QPainter &, const QRect &)> m_clientPainter;
+    QObject *m_clientFilter = nullptr;
     QPointer<QMdiSubWindow> m_lastActive;
     ::MENU *m_shownMenu = nullptr;
 };

@@ -9,10 +9,12 @@
 #include "platform/gui/windowclasses.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
@@ -74,6 +76,18 @@ protected:
                 m_window->RESIZE(ev);
             }
             break;
+        case QEvent::Paint:
+            if (watched == m_window->surface()) {
+                EVENT ev(rt::Symbol("EXPOSE"));
+                ev.setWindow(m_window);
+                m_window->EXPOSE(ev);
+                if (!m_window->m_drawn.empty()) {
+                    QPainter p(m_window->surface());
+                    for (const auto &o : m_window->m_drawn)
+                        o->paint(p, m_window->surface()->height());
+                }
+            }
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
             if (watched == m_window->surface()) {
@@ -102,6 +116,16 @@ protected:
                         }
                     } else if (k->key() == Qt::Key_Escape) {
                         m_window->CANCELCOMMAND();
+                        return true;
+                    } else if (k->key() == Qt::Key_F1) {
+                        CONTROL *focused = nullptr;
+                        for (CONTROL *c : m_window->CONTROLS())
+                            if (c->widget() && (c->widget()->hasFocus() || c->widget()->isAncestorOf(QApplication::focusWidget())))
+                                focused = c;
+                        const HyperLabelRef label = focused ? focused->HYPERLABEL() : HyperLabelRef();
+                        HELPREQUESTEVENT ev(focused, label ? label->HELPCONTEXT() : QString());
+                        ev.setWindow(m_window);
+                        m_window->HELPREQUEST(ev);
                         return true;
                     }
                 }
@@ -167,6 +191,8 @@ void releaseWindow(WINDOW *window)
     list.erase(it);
     QTimer::singleShot(0, [p] { delete p; });
 }
+
+void processPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 int keptWindowCount() { return int(kept().size()); }
 bool isLiveWindow(const WINDOW *w) { return w && live().count(w) != 0; }
@@ -273,6 +299,26 @@ void WINDOW::REPAINT()
     if (m_widget)
         m_widget->update();
 }
+
+void WINDOW::DRAW(DrawObjectRef object)
+{
+    if (!object)
+        return;
+    if (std::find(m_drawn.begin(), m_drawn.end(), object) == m_drawn.end())
+        m_drawn.push_back(std::move(object));
+    if (m_surface)
+        m_surface->update();
+}
+
+void WINDOW::CLEARDRAWING()
+{
+    m_drawn.clear();
+    if (m_surface)
+        m_surface->update();
+}
+
+void WINDOW::EXPOSE(EVENT &) {}
+void WINDOW::HELPREQUEST(HELPREQUESTEVENT &) {}
 
 void WINDOW::SHOW(int showState)
 {

@@ -10,6 +10,7 @@
 
 #include "platform/gui/control.h"
 #include "platform/gui/dialogtemplate.h"
+#include "platform/gui/drawobjects.h"
 #include "platform/gui/event.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/graphics.h"
@@ -68,6 +69,16 @@ public:
     void ICON(std::shared_ptr<::ICON> icon);
     // Paints the window anew.
     void REPAINT();
+    // Draws an object on the canvas (kept and painted again whenever the window paints;
+    // drawing it again after a change shows the change).
+    void DRAW(DrawObjectRef object);
+    // Forgets the drawn objects.
+    void CLEARDRAWING();
+    const std::vector<DrawObjectRef> &drawnObjects() const { return m_drawn; }
+    // Sent when the canvas is painted, before the drawn objects are.
+    virtual void EXPOSE(EVENT &event);
+    // F1: the help request for the focused control (or the window).
+    virtual void HELPREQUEST(HELPREQUESTEVENT &event);
 
     virtual void SHOW(int showState = SHOWNORMAL);
     void HIDE();
@@ -164,6 +175,7 @@ private:
     HyperLabelRef m_label;
     BrushRef m_background;
     std::vector<std::unique_ptr<CONTROL>> m_controls;
+    std::vector<DrawObjectRef> m_drawn;
     std::shared_ptr<::MENU> m_menu;
     std::unique_ptr<QTimer> m_timer;
     QPointer<gui::WindowBridge> m_bridge;
@@ -174,6 +186,10 @@ private:
 };
 
 namespace gui {
+
+// Processes the events that are waiting and returns (the application loop's
+// "while events" mode, for long runs that stay responsive).
+void processPendingEvents();
 
 // Keeps windows opened by open<T>() alive until they have closed.
 void adoptWindow(std::unique_ptr<WINDOW> window);

@@ -242,3 +242,97 @@ TEST(Timer, RegisteredTimerSendsTimer)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Drawing, ObjectsStandInYUpCanvasCoordinates)
+{
+    DATAWINDOW w(nullptr);
+    w.widget()->resize(340, 100);
+    w.SHOW();
+    QApplication::processEvents();
+    ASSERT_EQ(w.surface()->size(), QSize(340, 100));
+    // The progress bar's layout: 300 x 20 at (20, 40), done part 150 wide.
+    auto outline = std::make_shared<PEN>(COLOR(COLORBLUE));
+    auto remaining = std::make_shared<RECTANGLEOBJECT>(POINT(20, 40), DIMENSION(300, 20), outline,
+                                                       std::make_shared<BRUSH>(COLOR(COLORWHITE)));
+    auto done = std::make_shared<RECTANGLEOBJECT>(POINT(20, 40), DIMENSION(0, 20), outline,
+                                                  std::make_shared<BRUSH>(COLOR(COLORBLUE)));
+    w.DRAW(remaining);
+    w.DRAW(done);
+    done->SIZE(DIMENSION(150, 20));
+    w.DRAW(done); // drawn again: no second copy
+    EXPECT_EQ(w.drawnObjects().size(), 2u);
+    const QImage img = w.surface()->grab().toImage();
+    // y-up 40..59 is Qt rows 100-60 .. 100-41 = 40 .. 59.
+    EXPECT_EQ(img.pixelColor(100, 50), QColor(0, 0, 255)) << "inside the done part";
+    EXPECT_EQ(img.pixelColor(250, 50), QColor(255, 255, 255)) << "inside the remaining part";
+    EXPECT_NE(img.pixelColor(250, 30), QColor(255, 255, 255)) << "above the bar";
+    EXPECT_EQ(img.pixelColor(20, 59), QColor(0, 0, 255)) << "the outline's bottom-left corner";
+    w.CLEARDRAWING();
+    EXPECT_TRUE(w.drawnObjects().empty());
+}
+
+TEST(HelpRequest, F1AsksForTheFocusedControlsHelpContext)
+{
+    struct HelpWindow : DATAWINDOW
+    {
+        HelpWindow() : DATAWINDOW(nullptr, guitest::testDialog("_testMitglied.json")) {}
+        void HELPREQUEST(HELPREQUESTEVENT &e) override { contexts.push_back(e.HELPCONTEXT()); }
+        QStringList contexts;
+    } w;
+    w.SHOW();
+    w.widget()->activateWindow();
+    QApplication::processEvents();
+    auto *name = findControl<SINGLELINEEDIT>(w, "NAME");
+    name->HYPERLABEL(std::make_shared<HYPERLABEL>(rt::Symbol("NAME"), QString(), QString(), QStringLiteral("Name")));
+    name->SETFOCUS();
+    QApplication::processEvents();
+    guitest::pressKey(name->widget(), Qt::Key_F1);
+    EXPECT_EQ(w.contexts, QStringList({QStringLiteral("Name")}));
+}
+
+TEST(TabControl, ImagesAndCurrentPage)
+{
+    DATAWINDOW w(nullptr);
+    TABCONTROL tabs(&w, 1);
+    auto *page = new QWidget;
+    tabs.APPENDTAB(rt::Symbol("KONTO"), QStringLiteral("Konto"), page, 0);
+    tabs.SETTABIMAGE(rt::Symbol("KONTO"), 2);
+    EXPECT_EQ(tabs.TABIMAGE(rt::Symbol("KONTO")), 2);
+    EXPECT_EQ(tabs.CURRENTPAGE(), page);
+}
+
+TEST(DataWindow, NonResizableFrameHasNoMaximiseBox)
+{
+    DATAWINDOW w(nullptr, guitest::testDialog("_testMitglied.json"));
+    w.SHOW();
+    const QSize before = w.widget()->size();
+    w.setResizable(false);
+    EXPECT_FALSE(w.widget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w.widget()->minimumSize(), before);
+    EXPECT_EQ(w.widget()->maximumSize(), before);
+    EXPECT_TRUE(w.widget()->isVisible());
+    w.setResizable(true);
+    EXPECT_TRUE(w.widget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST(FieldSpec, EveryControlTakesOneAndEditsFormatByIt)
+{
+    DATAWINDOW w(nullptr);
+    CHECKBOX box(&w, 1);
+    auto logic = std::make_shared<FIELDSPEC>(rt::ObjectRef(), rt::Symbol("AKTIV"), QStringLiteral("L"), 1, 0);
+    static_cast<CONTROL &>(box).FIELDSPEC(logic);
+    EXPECT_EQ(box.FIELDSPEC(), logic);
+    SINGLELINEEDIT edit(&w, 2);
+    auto amount = std::make_shared<FIELDSPEC>(rt::ObjectRef(), rt::Symbol("BEITRAG"), QStringLiteral("N"), 9, 2);
+    static_cast<CONTROL &>(edit).FIELDSPEC(amount);
+    edit.VALUE(rt::Value(*rt::Decimal::parse("5")));
+    EXPECT_EQ(edit.TEXTVALUE(), QStringLiteral("     5,00"));
+    auto date = std::make_shared<FIELDSPEC>(rt::ObjectRef(), rt::Symbol("GEBDAT"), QStringLiteral("D"), 8, 0);
+    edit.FIELDSPEC(date);
+    edit.VALUE(rt::Value(rt::Date::fromYmd(1950, 12, 24)));
+    EXPECT_EQ(edit.TEXTVALUE(), QStringLiteral("24.12.1950"));
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -359,6 +360,18 @@ TEST(GetShell, WalksTheOwnerChainWithoutTheWindowItself)
     EXPECT_EQ(dialog.subWindow(), nullptr) << "a data dialog is no MDI child";
     EXPECT_TRUE(dialog.widget()->isWindow());
     EXPECT_EQ(gui::getShell(&shell), nullptr);
+}
+
+TEST(ShellWindow, ClientAreaPaintsThroughThePainter)
+{
+    TestShell shell;
+    shell.SHOW();
+    shell.setClientPainter([](QPainter &p, const QRect &r) { p.fillRect(r, QColor(0, 128, 0)); });
+    const QImage img = shell.mdiArea()->viewport()->grab().toImage();
+    EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2), QColor(0, 128, 0));
+    shell.setClientPainter(nullptr);
+    const QImage plain = shell.mdiArea()->viewport()->grab().toImage();
+    EXPECT_NE(plain.pixelColor(plain.width() / 2, plain.height() / 2), QColor(0, 128, 0));
 }
 
 TEST(ShellWindow, GreyedCloseKeepsTheShellOpen)
