@@ -275,8 +275,10 @@ public:
     GridWindow() : DATAWINDOW(nullptr)
     {
         grid::registerGridControls();
-        const gui::ControlTemplate t{.id = 102, .name = QStringLiteral("MITGLIEDBBROWSER"),
-                                     .className = QStringLiteral("BBROWSER")};
+        gui::ControlTemplate t;
+        t.id = 102;
+        t.name = QStringLiteral("MITGLIEDBBROWSER");
+        t.className = QStringLiteral("BBROWSER");
         auto made = (*gui::controlFactory(QStringLiteral("BBROWSER")))(*this, t);
         made->NAMESYM(rt::Symbol("MITGLIEDBBROWSER"));
         browser = dynamic_cast<BBROWSER *>(addControl(std::move(made)));

@@ -1,0 +1,118 @@
+// Browse-grid speed on generated member tables (47 fields, eight columns shown, the
+// member browser's layout): attaching a server and painting the first screen, jumping
+// to the end and back, and a line step, each for 1,000 and 100,000 records, so the
+// figures show that the cost does not grow with the table.
+#include "datagen/membertable.h"
+#include "platform/dbf/dbserver.h"
+#include "platform/grid/bbrowser.h"
+#include "platform/grid/gridcontrols.h"
+#include "platform/gui/controlregistry.h"
+#include "platform/gui/datawindow.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+const QStringList kColumns{"NAME", "VORNAME", "STRASSE", "PLZ", "ORT", "STDTTEIL", "VEREIN", "MITNUMMER"};
+
+std::string memberTable(uint32_t count)
+{
+    static QTemporaryDir dir;
+    static std::map<uint32_t, std::string> made;
+    auto it = made.find(count);
+    if (it != made.end())
+        return it->second;
+    const std::string path = dir.path().toStdString() + "/Mitglied" + std::to_string(count) + ".dbf";
+    const dbf::Status st = datagen::generateMemberTable(path, count);
+    if (!st) {
+        std::fprintf(stderr, "%s\n", st.toString().c_str());
+        std::abort();
+    }
+    return made[count] = path;
+}
+
+// A window with one grid of the member browser's size.
+struct GridWindow
+{
+    GridWindow()
+    {
+        grid::registerGridControls();
+        gui::ControlTemplate t;
+        t.id = 102;
+        t.name = QStringLiteral("MITGLIEDBBROWSER");
+        t.className = QStringLiteral("BBROWSER");
+        auto made = (*gui::controlFactory(QStringLiteral("BBROWSER")))(window, t);
+        grid = dynamic_cast<BBROWSER *>(window.addControl(std::move(made)));
+        grid->widget()->resize(860, 440);
+        window.SHOW();
+    }
+    DATAWINDOW window{nullptr};
+    BBROWSER *grid = nullptr;
+};
+
+void BM_AttachAndFirstPaint(benchmark::State &state)
+{
+    const std::string path = memberTable(uint32_t(state.range(0)));
+    GridWindow w;
+    for (auto _ : state) {
+        auto server = std::make_shared<DBSERVER>(QString::fromStdString(path));
+        server->GOTOP();
+        w.grid->USE(server, {}, kColumns);
+        w.grid->widget()->grab();
+        benchmark::DoNotOptimize(w.grid->visibleRowCount());
+        state.PauseTiming();
+        w.grid->USE(std::make_shared<DBSERVER>(QString::fromStdString(path)), {}, kColumns);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AttachAndFirstPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_EndAndBack(benchmark::State &state)
+{
+    const std::string path = memberTable(uint32_t(state.range(0)));
+    GridWindow w;
+    auto server = std::make_shared<DBSERVER>(QString::fromStdString(path));
+    w.grid->USE(server, {}, kColumns);
+    for (auto _ : state) {
+        w.grid->goBottom();
+        w.grid->widget()->grab();
+        w.grid->goTop();
+        w.grid->widget()->grab();
+    }
+}
+BENCHMARK(BM_EndAndBack)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LineStep(benchmark::State &state)
+{
+    const std::string path = memberTable(uint32_t(state.range(0)));
+    GridWindow w;
+    auto server = std::make_shared<DBSERVER>(QString::fromStdString(path));
+    w.grid->USE(server, {}, kColumns);
+    w.grid->goTop();
+    for (auto _ : state) {
+        w.grid->moveBy(1);
+        if (server->RECNO() >= server->LASTREC())
+            w.grid->goTop();
+        w.grid->widget()->grab();
+    }
+}
+BENCHMARK(BM_LineStep)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
