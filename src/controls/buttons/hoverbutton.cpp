@@ -89,7 +89,6 @@ HOVERBUTTON::HOVERBUTTON(WINDOW *owner, int id, const QString &caption) : PUSHBU
     m_hoverText = std::make_shared<COLOR>(50, 50, 255);
     BACKGROUND(std::make_shared<BRUSH>(COLOR(kButtonFace)));
     m_cursor = std::make_shared<::POINTER>(PointerKind::Hand);
-    m_showFocus = (STYLE() & kTabStop) != 0 || (widget() && (widget()->focusPolicy() & Qt::TabFocus));
     if (button()) {
         button()->setMouseTracking(true);
         button()->installEventFilter(new HoverFilter(this, button()));
@@ -108,6 +107,8 @@ HOVERBUTTON::~HOVERBUTTON()
         for (auto *f : button()->findChildren<HoverFilter *>())
             f->detach();
 }
+
+bool HOVERBUTTON::SHOWFOCUS() const { return m_showFocus.value_or((STYLE() & kTabStop) != 0); }
 
 BrushRef HOVERBUTTON::BACKGROUNDHOVERCOLOR(const COLOR &color)
 {
@@ -338,7 +339,7 @@ void HOVERBUTTON::DRAWITEM(QPainter &p, const gui::DrawItemState &state)
     }
 
     // Focus rectangle 3 pixels inside the edge.
-    if (m_showFocus && button() && button()->hasFocus()) {
+    if (SHOWFOCUS() && button() && button()->hasFocus()) {
         QPen pen(Qt::black, 1, Qt::DotLine);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);

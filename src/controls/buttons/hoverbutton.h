@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <optional>
+
 class HOVERBUTTON : public PUSHBUTTON
 {
 public:
@@ -41,7 +43,8 @@ public:
     void ICONSIZE(DIMENSION d) { m_iconSize = d; }
     unsigned ICONALIGN() const { return m_iconAlign; }
     void ICONALIGN(unsigned a) { m_iconAlign = a; }
-    bool SHOWFOCUS() const { return m_showFocus; }
+    // Unless set, whether the button has the tab-stop style (the template gives it).
+    bool SHOWFOCUS() const;
     void SHOWFOCUS(bool on) { m_showFocus = on; }
     std::shared_ptr<::POINTER> CURSOR() const { return m_cursor; }
     void CURSOR(std::shared_ptr<::POINTER> pointer);
@@ -86,7 +89,7 @@ private:
     void drawFrame(QPainter &p, const controls::BRect &item, unsigned frameStyle) const;
 
     controls::HoverState m_state;
-    bool m_showFocus = false;
+    std::optional<bool> m_showFocus;
     bool m_stretch = false;
     bool m_ratio = false;
     unsigned m_frameNormal = 2;
