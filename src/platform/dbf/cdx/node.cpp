@@ -22,7 +22,8 @@ LeafFormat chooseLeafFormat(int keyLength, uint32_t maxRecno)
     LeafFormat f;
     f.dupBits = countBits;
     f.trailBits = countBits;
-    f.entryBytes = (need + 2 * countBits + 7) / 8;
+    // Two bytes at least, as the FoxPro and Clipper-family writers use.
+    f.entryBytes = std::max(2, (need + 2 * countBits + 7) / 8);
     f.recnoBits = 8 * f.entryBytes - 2 * countBits;
     return f;
 }

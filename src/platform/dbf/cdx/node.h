@@ -39,7 +39,7 @@ struct LeafFormat
 };
 
 // The layout this writer uses for a leaf whose largest record number is maxRecno: count bits
-// of the key length's bit length, record bits filling whole bytes, never more than 4 bytes.
+// of the key length's bit length, record bits filling whole bytes, 2 to 4 bytes an entry.
 LeafFormat chooseLeafFormat(int keyLength, uint32_t maxRecno);
 
 // Trailing pad bytes of a key, at most cap.

@@ -1,0 +1,102 @@
+// The page codec: layouts chosen per node, and encode/decode round trips at the edges.
+#include "platform/dbf/cdx/node.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+using namespace dbf::cdx;
+
+TEST(LeafFormat, CountBitsFollowTheKeyLengthAndRecordBitsFillWholeBytes)
+{
+    struct Case
+    {
+        int keyLength;
+        uint32_t maxRecno;
+        LeafFormat expected;
+    } cases[] = {
+        {4, 16, {10, 3, 3, 2}},           // as Visual FoxPro writes a 4-byte integer tag
+        {50, 3, {4, 6, 6, 2}},            // as Visual FoxPro writes a 50-byte character tag
+        {3, 8, {12, 2, 2, 2}},            // the bit lengths of Harbour's 3-byte tag
+        {10, 1536, {16, 4, 4, 3}},        // a tag directory
+        {100, 100000, {18, 7, 7, 4}},     // member names: 17 record bits, rounded up to the byte
+        {150, 100000, {18, 7, 7, 4}},     // 8 count bits would need five bytes: capped at 7
+        {240, 134217727, {28, 2, 2, 4}},  // the largest table the lock scheme allows
+    };
+    for (const Case &c : cases) {
+        const LeafFormat f = chooseLeafFormat(c.keyLength, c.maxRecno);
+        EXPECT_EQ(f.recnoBits, c.expected.recnoBits) << c.keyLength << "/" << c.maxRecno;
+        EXPECT_EQ(f.dupBits, c.expected.dupBits) << c.keyLength << "/" << c.maxRecno;
+        EXPECT_EQ(f.trailBits, c.expected.trailBits) << c.keyLength << "/" << c.maxRecno;
+        EXPECT_EQ(f.entryBytes, c.expected.entryBytes) << c.keyLength << "/" << c.maxRecno;
+        EXPECT_GE(f.recnoBits, bitLength(c.maxRecno));
+        EXPECT_LE(f.entryBytes, 4);
+    }
+}
+
+TEST(NodeCodec, LeavesRoundTripWithCappedCountsAndLargeRecordNumbers)
+{
+    for (int keyLength : {1, 4, 8, 13, 100, 150, 240}) {
+        for (uint32_t maxRecno : {1u, 255u, 70000u, 134217727u}) {
+            Node n;
+            n.attributes = node::kLeafBit;
+            n.keyLength = keyLength;
+            n.left = 1024;
+            n.right = kNoPage;
+            // Sorted keys with long shared prefixes and long blank tails, until the page is full.
+            std::string prefix(static_cast<size_t>(keyLength) / 2, 'P');
+            for (uint32_t i = 0;; ++i) {
+                std::string k = prefix + std::to_string(1000 + i);
+                k.resize(static_cast<size_t>(keyLength), ' ');
+                Node trial = n;
+                trial.keys.insert(trial.keys.end(), k.begin(), k.end());
+                // Record numbers rise (equal keys stay in order) and end near maxRecno.
+                trial.recnos.push_back(maxRecno > 1000 ? maxRecno - 1000 + i : i + 1);
+                uint8_t page[kPageSize];
+                if (!encodeNode(trial, ' ', page) || i > 600)
+                    break;
+                n = trial;
+            }
+            ASSERT_GT(n.count(), 0u) << keyLength;
+            uint8_t page[kPageSize];
+            ASSERT_TRUE(encodeNode(n, ' ', page));
+            Node back;
+            const dbf::Status st = decodeNode(page, 4096, keyLength, ' ', "t.cdx", back);
+            ASSERT_TRUE(st) << st.toString() << " at " << keyLength << "/" << maxRecno << " count " << n.count();
+            EXPECT_EQ(back.keys, n.keys) << keyLength << "/" << maxRecno;
+            EXPECT_EQ(back.recnos, n.recnos) << keyLength << "/" << maxRecno;
+            EXPECT_EQ(back.left, 1024u);
+            EXPECT_EQ(back.right, kNoPage);
+        }
+    }
+}
+
+TEST(NodeCodec, InteriorRoundTripAndCapacity)
+{
+    for (int keyLength : {4, 10, 100, 240}) {
+        Node n;
+        n.attributes = node::kRootBit;
+        n.keyLength = keyLength;
+        for (int i = 0; i < interiorCapacity(keyLength); ++i) {
+            std::string k(static_cast<size_t>(keyLength), static_cast<char>('A' + i % 26));
+            k[0] = static_cast<char>(i);
+            n.keys.insert(n.keys.end(), k.begin(), k.end());
+            n.recnos.push_back(static_cast<uint32_t>(i + 1));
+            n.children.push_back(static_cast<uint32_t>(2048 + 512 * i));
+        }
+        uint8_t page[kPageSize];
+        ASSERT_TRUE(encodeNode(n, 0, page));
+        Node back;
+        ASSERT_TRUE(decodeNode(page, 1536, keyLength, 0, "t.cdx", back));
+        EXPECT_EQ(back.keys, n.keys);
+        EXPECT_EQ(back.recnos, n.recnos);
+        EXPECT_EQ(back.children, n.children);
+        n.keys.insert(n.keys.end(), n.keys.end() - keyLength, n.keys.end());
+        n.recnos.push_back(n.recnos.back() + 1);
+        n.children.push_back(99 * 512);
+        EXPECT_FALSE(encodeNode(n, 0, page)) << "one entry past the capacity must not fit";
+    }
+}
+
+} // namespace
