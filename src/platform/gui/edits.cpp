@@ -366,22 +366,23 @@ void SINGLELINEEDIT::applyFocusSelect()
     if (!e)
         return;
     switch (m_focusSelect) {
-    case FSEL_HOME:
-        e->setCursorPosition(0);
-        break;
     case FSEL_ALL:
         e->selectAll();
         break;
-    case FSEL_END:
-        e->setCursorPosition(int(e->text().size()));
-        break;
-    case FSEL_TRIMEND: {
+    case FSEL_TRIM: {
         int n = int(e->text().size());
         while (n > 0 && e->text()[n - 1] == u' ')
             --n;
-        e->setCursorPosition(n);
+        e->setSelection(0, n);
         break;
     }
+    case FSEL_HOME:
+        e->setCursorPosition(0);
+        break;
+    case FSEL_END:
+        e->setCursorPosition(m_engine && m_engine->hasTemplate() ? m_engine->PREVEDITPOS(int(e->text().size()))
+                                                                 : int(e->text().size()));
+        break;
     default:
         break;
     }

@@ -35,6 +35,8 @@ struct Selection
 {
     int start = 0;
     int end = 0;
+    int START() const { return start; }
+    int FINISH() const { return end; }
 };
 
 // The keyboard's Insert toggle, shared by all edits as in Windows.
@@ -43,13 +45,15 @@ void setInsertToggle(bool on);
 
 } // namespace gui
 
-// What entering an edit does with caret and selection (FOCUSSELECT); FSEL_DEFAULT
-// leaves it to the platform (Tab selects all, a click places the caret).
+// What entering an edit does with caret and selection (FOCUSSELECT): everything
+// selected, the text without trailing blanks selected, the caret at the start, the caret
+// at the end (the last edit position with a picture). FSEL_DEFAULT leaves it to the
+// platform (Tab selects all, a click places the caret).
 constexpr int FSEL_DEFAULT = -1;
-constexpr int FSEL_HOME = 0;
-constexpr int FSEL_ALL = 1;
-constexpr int FSEL_END = 2;
-constexpr int FSEL_TRIMEND = 3;
+constexpr int FSEL_ALL = 0;
+constexpr int FSEL_TRIM = 1;
+constexpr int FSEL_HOME = 2;
+constexpr int FSEL_END = 3;
 
 // Overwrite modes: typed characters are inserted, replace, or replace unless the
 // keyboard's Insert toggle is on.
@@ -66,6 +70,9 @@ public:
 
     QString CAPTION() const override { return TEXTVALUE(); }
     void CAPTION(const QString &text) override { TEXTVALUE(text); }
+    // The text now in the edit, exactly as typed, and its length.
+    QString CURRENTTEXT() const { return TEXTVALUE(); }
+    int LENGTH() const { return int(TEXTVALUE().size()); }
     // The text as shown (through the picture).
     QString TEXTVALUE() const override;
     void TEXTVALUE(const QString &text) override;

@@ -80,6 +80,8 @@ public:
     void TEXTVALUE(const QString &text) override;
     QString CAPTION() const override { return TEXTVALUE(); }
     void CAPTION(const QString &text) override { TEXTVALUE(text); }
+    // The text of the edit part (the current item's text without one).
+    QString CURRENTTEXT() const { return TEXTVALUE(); }
     rt::Value VALUE() const override;
     void VALUE(const rt::Value &v) override;
     bool EDITABLE() const;

@@ -198,7 +198,7 @@ TEST(SingleLineEdit, FocusSelectPlacesCaretOrSelection)
     auto *name = findControl<SINGLELINEEDIT>(w, "NAME");
     auto *other = findControl<SINGLELINEEDIT>(w, "BEITRAG");
     struct Case { int mode; int start; int end; };
-    const Case cases[] = {{FSEL_HOME, 0, 0}, {FSEL_ALL, 0, 8}, {FSEL_END, 8, 8}, {FSEL_TRIMEND, 5, 5}};
+    const Case cases[] = {{FSEL_HOME, 0, 0}, {FSEL_ALL, 0, 8}, {FSEL_END, 8, 8}, {FSEL_TRIM, 0, 5}};
     for (const Case &c : cases) {
         name->TEXTVALUE(QStringLiteral("Meier   "));
         name->FOCUSSELECT(c.mode);
