@@ -477,9 +477,11 @@ private:
         } else if (equalsNoCase(f, "STR")) {
             DBF_RETURN_IF_ERROR(arity(1, 3));
             DBF_RETURN_IF_ERROR(argType(0, 'N'));
-            const int dec = at(args[0]).dec;
-            n.places = args.size() >= 3 ? 0 : (args.size() == 2 ? 0 : dec);
-            n.width = kDefaultStrWidth + (n.places > 0 ? n.places + 1 : 0);
+            // Without a width a numeric field keeps its own width and decimals; any other number
+            // gets ten places before the point (and its decimals after it).
+            const Node &arg = at(args[0]);
+            n.places = args.size() >= 2 ? 0 : arg.dec;
+            n.width = arg.op == Op::FieldN ? arg.len : kDefaultStrWidth + (n.places > 0 ? n.places + 1 : 0);
             if (args.size() >= 2)
                 DBF_RETURN_IF_ERROR(literalInt(args[1], 1, kMaxTextLength, n.width, "Str() width"));
             if (args.size() == 3)

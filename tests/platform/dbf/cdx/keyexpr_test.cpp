@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"DtoS(Dat)", "Dat", "19950131", "19950131"},
         TextCase{"DtoS(Dat)", "Dat", "        ", "        "},
         TextCase{"DtoS(Dat)", "Dat", "20230229", "        "}, // no such day: empty date
-        TextCase{"Str(BeitEuro)", "BeitEuro", "     12.29", "        12.29"},
+        TextCase{"Str(BeitEuro)", "BeitEuro", "     12.29", "     12.29"}, // the field's own width
+        TextCase{"Str(BeitEuro*2)", "BeitEuro", "     12.29", "        24.58"}, // 10 places, point, 2 decimals
         TextCase{"Str(BeitEuro,8,1)", "BeitEuro", "      2.25", "     2.3"},
         TextCase{"Str(BeitEuro,4)", "BeitEuro", "  12345.00", "****"},
         TextCase{"Str(-Val(Mitnummer),6)", "Mitnummer", "42", "   -42"},
