@@ -292,7 +292,7 @@ void BBROWSER::markStale(int preferredRow)
     m_syncTimer->start();
 }
 
-void BBROWSER::syncNow()
+void BBROWSER::syncNow(bool force)
 {
     if (!m_stale && m_rows.capacity() == capacity())
         return;
@@ -300,6 +300,10 @@ void BBROWSER::syncNow()
     if (!ISACTIVE()) {
         m_rows.clear();
         updateScrollFraction();
+        return;
+    }
+    if (m_bufferChanged && !force && m_rows.rowCount() > 0) {
+        m_rows.readCurrent(*m_server);
         return;
     }
     int preferred = m_preferredRow;
@@ -356,7 +360,7 @@ void BBROWSER::updateScrollFraction()
 void BBROWSER::REFRESH()
 {
     m_stale = true;
-    syncNow();
+    syncNow(true);
     if (view())
         view()->viewport()->update();
 }
@@ -372,6 +376,7 @@ void BBROWSER::REDRAW()
 rt::Value BBROWSER::NOTIFY(int kind, const rt::Value &)
 {
     namespace n = dbf::notify;
+    m_bufferChanged = kind == n::kFieldChange;
     switch (kind) {
     case n::kIntentToMove:
         if (m_editor && !m_ownMove)
@@ -407,7 +412,7 @@ rt::Value BBROWSER::NOTIFY(int kind, const rt::Value &)
 void BBROWSER::afterUserMove()
 {
     m_stale = true;
-    syncNow();
+    syncNow(true);
     if (view())
         view()->viewport()->update();
     notifyOwner(std::make_shared<CONTROLEVENT>(rt::Symbol("ROWSELECT"), this));

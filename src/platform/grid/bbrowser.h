@@ -156,7 +156,9 @@ public:
 private:
     void release();
     void markStale(int preferredRow = kKeepRow);
-    void syncNow();
+    // Re-reads stale rows. Unless forced it does not move a server whose buffer holds
+    // changes not yet written (a dialog's FIELDPUT): a move would write them.
+    void syncNow(bool force = false);
     void afterUserMove();
     void updateScrollFraction();
     QRect cellRect(int row, int column) const;
@@ -169,6 +171,7 @@ private:
     bool m_stale = true;
     int m_preferredRow = kKeepRow;
     bool m_ownMove = false;
+    bool m_bufferChanged = false; // a FIELDPUT since the server last moved
     std::unique_ptr<QTimer> m_syncTimer;
     int m_currentMode = 0;
     GridLinesRef m_gridLines;

@@ -30,8 +30,11 @@ void restorePosition(DBSERVER &s, const SavedPosition &p)
         return;
     }
     s.GOTO(p.recno);
-    if (p.bof)
+    if (p.bof) {
         s.SKIP(-1); // on the first record of the order: stays there and sets BOF again
+        if (!s.BOF() || s.RECNO() != p.recno)
+            s.GOTO(p.recno); // it was not the first (the scope changed): the record matters more
+    }
 }
 
 // Keeps the server's notifications suspended for a scope.

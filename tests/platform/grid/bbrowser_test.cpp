@@ -358,6 +358,36 @@ TEST_F(GridTest, OwnDeleteAndStepBackFollow)
     EXPECT_TRUE(s->EOF_()) << "no phantom move on an empty grid";
 }
 
+// A dialog's FIELDPUT on the grid's server shows in the row at once; the grid's own
+// re-reads then leave the server alone, so the change is not written behind the dialog.
+TEST_F(GridTest, PendingFieldChangesAreShownAndNotWrittenByTheGrid)
+{
+    auto s = open(30);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    s->GOTO(2);
+    processEvents();
+    ASSERT_TRUE(s->RLOCK());
+    ASSERT_FALSE(s->FIELDPUT(rt::Value("NAME"), rt::Value("Geändert")).isNil());
+    EXPECT_EQ(grid().cellText(grid().rows().currentRow(), 1).trimmed(), QStringLiteral("Geändert"));
+
+    grid().widget()->resize(400, 320); // more rows fit: a re-read would move the server
+    grid().REDRAW();
+    processEvents();
+    grid().widget()->grab();
+    DBSERVER other(QString::fromStdString(path));
+    other.GOTO(2);
+    EXPECT_EQ(other.FIELDGET(rt::Value("NAME")).toString().trimmed(), QStringLiteral("Name1002"))
+        << "nothing written yet";
+    EXPECT_EQ(s->RECNO(), 2);
+
+    ASSERT_TRUE(s->COMMIT());
+    s->UNLOCK();
+    grid().REFRESH(); // an explicit refresh reads the rows that now fit
+    EXPECT_GT(grid().visibleRowCount(), 10);
+    other.GOTO(2);
+    EXPECT_EQ(other.FIELDGET(rt::Value("NAME")).toString().trimmed(), QStringLiteral("Geändert"));
+}
+
 TEST_F(GridTest, SingleSelectionHoldsAtMostTheCurrentRow)
 {
     auto s = open(20);
