@@ -577,13 +577,29 @@ TEST_P(RandomOperations, MatchAMultisetModel)
             std::string a = randomKey().substr(0, rc.numeric ? 8 : 1), b = randomKey().substr(0, rc.numeric ? 8 : 1);
             if (b < a)
                 std::swap(a, b);
-            c.setDescending(false);
-            c.setScope(a, b);
+            // Descending traversal runs from the top scope (the greater bound) down.
+            const bool desc = rng() % 2;
+            c.setDescending(desc);
+            if (desc)
+                c.setScope(b, a);
+            else
+                c.setScope(a, b);
             std::vector<Entry> expected;
             for (const Entry &e : model)
                 if (e.first.compare(0, a.size(), a) >= 0 && e.first.compare(0, b.size(), b) <= 0)
                     expected.push_back(e);
+            if (desc)
+                std::reverse(expected.begin(), expected.end());
             ASSERT_EQ(readAll(c), expected) << "scope op " << op;
+            ASSERT_EQ(readAll(c, true), std::vector<Entry>(expected.rbegin(), expected.rend())) << "scope op " << op;
+            // A seek inside the scope finds what the model finds.
+            if (!expected.empty()) {
+                const Entry &probe = expected[rng() % expected.size()];
+                auto found = c.seek(probe.first);
+                ASSERT_TRUE(found);
+                ASSERT_TRUE(*found) << "scope seek op " << op;
+                ASSERT_EQ(c.keyString(), probe.first);
+            }
             c.clearScope();
         }
     }
