@@ -90,62 +90,78 @@ BBROWSER::~BBROWSER()
 const gui::HandlerTable &BBROWSER::classHandlers()
 {
     using Args = std::vector<rt::Value>;
-    static const gui::HandlerTable table(&CONTROL::classHandlers(), {
-        {"USE", [](rt::Object &o, const Args &a) -> rt::Value {
-             auto &g = dynamic_cast<BBROWSER &>(o);
-             auto server = std::dynamic_pointer_cast<DBSERVER>(a.empty() ? rt::ObjectRef() : a[0].toObject());
-             QStringList fields;
-             if (a.size() > 2 && a[2].isArray())
-                 for (const rt::Value &f : *a[2].toArray())
-                     fields << (f.isSymbol() ? QString::fromStdString(f.toSymbol().name()) : f.toString());
-             return g.USE(server, {}, fields);
-         }},
-        {"SERVER", [](rt::Object &o, const Args &) -> rt::Value {
-             return rt::ObjectRef(dynamic_cast<BBROWSER &>(o).serverRef());
-         }},
-        {"GETCOLUMN", [](rt::Object &o, const Args &a) -> rt::Value {
-             auto &g = dynamic_cast<BBROWSER &>(o);
-             const rt::Value v = a.empty() ? rt::Value() : a[0];
-             BDATACOLUMN *c = v.isNumber() ? g.GETCOLUMN(int(v.toNumber().toLongLong()))
-                              : v.isSymbol() ? g.GETCOLUMN(v.toSymbol())
-                                             : g.GETCOLUMN(v.toString());
-             for (int i = 1; c && i <= g.COLUMNCOUNT(); ++i)
-                 if (g.GETCOLUMN(i) == c)
-                     return rt::ObjectRef(g.columnRef(i));
-             return {};
-         }},
-        {"GETOPENCOLUMN", [](rt::Object &o, const Args &a) -> rt::Value {
-             auto &g = dynamic_cast<BBROWSER &>(o);
-             const ColumnRef c = g.columnRef(a.empty() ? 0 : int(a[0].toNumber().toLongLong()));
-             return c ? rt::Value(rt::ObjectRef(c)) : rt::Value();
-         }},
-        {"COLUMNCOUNT", [](rt::Object &o, const Args &) -> rt::Value {
-             return dynamic_cast<BBROWSER &>(o).COLUMNCOUNT();
-         }},
-        {"REFRESH", gui::on(&BBROWSER::REFRESH)},
-        {"REDRAW", gui::on(&BBROWSER::REDRAW)},
-        {"ISACTIVE", [](rt::Object &o, const Args &) -> rt::Value { return dynamic_cast<BBROWSER &>(o).ISACTIVE(); }},
-        {"CURRENTRECNO", [](rt::Object &o, const Args &) -> rt::Value {
-             return dynamic_cast<BBROWSER &>(o).CURRENTRECNO();
-         }},
-        {"EDIT", gui::on(&BBROWSER::EDIT)},
-        {"EDITCLOSE", [](rt::Object &o, const Args &a) -> rt::Value {
-             return dynamic_cast<BBROWSER &>(o).EDITCLOSE(a.empty() || a[0].isNil() || a[0].toLogic());
-         }},
-        {"EDITCONTROL", [](rt::Object &o, const Args &) -> rt::Value {
-             CONTROL *c = dynamic_cast<BBROWSER &>(o).EDITCONTROL();
-             return c ? rt::Value(c->ref()) : rt::Value();
-         }},
-        {"ENABLECAPTIONCLICK", gui::on(&BBROWSER::ENABLECAPTIONCLICK)},
-    });
+    static const gui::HandlerTable table(
+        &CONTROL::classHandlers(),
+        {
+            {"USE",
+             [](rt::Object &o, const Args &a) -> rt::Value {
+                 auto &g = dynamic_cast<BBROWSER &>(o);
+                 auto server = std::dynamic_pointer_cast<DBSERVER>(a.empty() ? rt::ObjectRef() : a[0].toObject());
+                 QStringList fields;
+                 if (a.size() > 2 && a[2].isArray())
+                     for (const rt::Value &f : *a[2].toArray())
+                         fields << (f.isSymbol() ? QString::fromStdString(f.toSymbol().name()) : f.toString());
+                 return g.USE(server, {}, fields);
+             }},
+            {"SERVER",
+             [](rt::Object &o, const Args &) -> rt::Value {
+                 return rt::ObjectRef(dynamic_cast<BBROWSER &>(o).serverRef());
+             }},
+            {"GETCOLUMN",
+             [](rt::Object &o, const Args &a) -> rt::Value {
+                 auto &g = dynamic_cast<BBROWSER &>(o);
+                 const rt::Value v = a.empty() ? rt::Value() : a[0];
+                 BDATACOLUMN *c = v.isNumber()   ? g.GETCOLUMN(int(v.toNumber().toLongLong()))
+                                  : v.isSymbol() ? g.GETCOLUMN(v.toSymbol())
+                                                 : g.GETCOLUMN(v.toString());
+                 for (int i = 1; c && i <= g.COLUMNCOUNT(); ++i)
+                     if (g.GETCOLUMN(i) == c)
+                         return rt::ObjectRef(g.columnRef(i));
+                 return {};
+             }},
+            {"GETOPENCOLUMN",
+             [](rt::Object &o, const Args &a) -> rt::Value {
+                 auto &g = dynamic_cast<BBROWSER &>(o);
+                 const ColumnRef c = g.columnRef(a.empty() ? 0 : int(a[0].toNumber().toLongLong()));
+                 return c ? rt::Value(rt::ObjectRef(c)) : rt::Value();
+             }},
+            {"COLUMNCOUNT",
+             [](rt::Object &o, const Args &) -> rt::Value { return dynamic_cast<BBROWSER &>(o).COLUMNCOUNT(); }},
+            {"REFRESH", gui::on(&BBROWSER::REFRESH)},
+            {"REDRAW", gui::on(&BBROWSER::REDRAW)},
+            {"ISACTIVE",
+             [](rt::Object &o, const Args &) -> rt::Value { return dynamic_cast<BBROWSER &>(o).ISACTIVE(); }},
+            {"CURRENTRECNO",
+             [](rt::Object &o, const Args &) -> rt::Value { return dynamic_cast<BBROWSER &>(o).CURRENTRECNO(); }},
+            {"EDIT", gui::on(&BBROWSER::EDIT)},
+            {"EDITCLOSE",
+             [](rt::Object &o, const Args &a) -> rt::Value {
+                 return dynamic_cast<BBROWSER &>(o).EDITCLOSE(a.empty() || a[0].isNil() || a[0].toLogic());
+             }},
+            {"EDITCONTROL",
+             [](rt::Object &o, const Args &) -> rt::Value {
+                 CONTROL *c = dynamic_cast<BBROWSER &>(o).EDITCONTROL();
+                 return c ? rt::Value(c->ref()) : rt::Value();
+             }},
+            {"ENABLECAPTIONCLICK", gui::on(&BBROWSER::ENABLECAPTIONCLICK)},
+        });
     return table;
 }
 
-grid::GridView *BBROWSER::view() const { return static_cast<grid::GridView *>(widget()); }
+grid::GridView *BBROWSER::view() const
+{
+    return static_cast<grid::GridView *>(widget());
+}
 
-int BBROWSER::rowHeight() const { return view() ? view()->rowHeight() : 16; }
+int BBROWSER::rowHeight() const
+{
+    return view() ? view()->rowHeight() : 16;
+}
 
-int BBROWSER::capacity() const { return view() ? view()->rowCapacity() : 1; }
+int BBROWSER::capacity() const
+{
+    return view() ? view()->rowCapacity() : 1;
+}
 
 // --- binding
 
@@ -206,7 +222,10 @@ void BBROWSER::release()
     m_rows.clear();
 }
 
-bool BBROWSER::ISACTIVE() const { return m_server && m_server->USED() && widget() != nullptr; }
+bool BBROWSER::ISACTIVE() const
+{
+    return m_server && m_server->USED() && widget() != nullptr;
+}
 
 // --- columns
 
@@ -219,9 +238,15 @@ BDATACOLUMN *BBROWSER::GETCOLUMN(const QString &name) const
     return nullptr;
 }
 
-BDATACOLUMN *BBROWSER::GETCOLUMN(int n) const { return n >= 1 && n <= COLUMNCOUNT() ? m_columns[size_t(n - 1)].get() : nullptr; }
+BDATACOLUMN *BBROWSER::GETCOLUMN(int n) const
+{
+    return n >= 1 && n <= COLUMNCOUNT() ? m_columns[size_t(n - 1)].get() : nullptr;
+}
 
-ColumnRef BBROWSER::columnRef(int n) const { return n >= 1 && n <= COLUMNCOUNT() ? m_columns[size_t(n - 1)] : nullptr; }
+ColumnRef BBROWSER::columnRef(int n) const
+{
+    return n >= 1 && n <= COLUMNCOUNT() ? m_columns[size_t(n - 1)] : nullptr;
+}
 
 std::vector<BDATACOLUMN *> BBROWSER::COLUMNLIST() const
 {
@@ -273,7 +298,10 @@ std::vector<long long> BBROWSER::SELECTEDRECNOS()
     return {};
 }
 
-long long BBROWSER::CURRENTRECNO() const { return m_server && m_server->USED() ? m_server->RECNO() : 0; }
+long long BBROWSER::CURRENTRECNO() const
+{
+    return m_server && m_server->USED() ? m_server->RECNO() : 0;
+}
 
 void BBROWSER::CURRENTCOLUMN(int n)
 {

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-BDATACOLUMN::BDATACOLUMN(BBROWSER *grid, int fieldPosition, const QString &fieldName, char fieldType,
-                         int fieldLength)
+BDATACOLUMN::BDATACOLUMN(BBROWSER *grid, int fieldPosition, const QString &fieldName, char fieldType, int fieldLength)
     : m_grid(grid), m_field(fieldPosition), m_type(fieldType), m_name(fieldName),
       m_nameSym(rt::Symbol(fieldName.toStdString())), m_caption(fieldName),
       m_width(std::clamp(fieldLength, 4, 40) * 7 + 8)

@@ -6,6 +6,9 @@
 
 namespace grid {
 
-void registerGridControls() { gui::registerControlClass<BBROWSER>(QStringLiteral("BBROWSER")); }
+void registerGridControls()
+{
+    gui::registerControlClass<BBROWSER>(QStringLiteral("BBROWSER"));
+}
 
 } // namespace grid

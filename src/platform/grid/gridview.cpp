@@ -98,7 +98,10 @@ void GridView::setGrid(BBROWSER *grid)
     m_model->reset();
 }
 
-int GridView::rowHeight() const { return fontMetrics().height() + 4; }
+int GridView::rowHeight() const
+{
+    return fontMetrics().height() + 4;
+}
 
 int GridView::headerHeight() const
 {
@@ -146,7 +149,10 @@ int GridView::columnAt(int x) const
     return 0;
 }
 
-int GridView::rowAt(int y) const { return y < 0 ? -1 : y / rowHeight(); }
+int GridView::rowAt(int y) const
+{
+    return y < 0 ? -1 : y / rowHeight();
+}
 
 void GridView::columnsChanged()
 {
@@ -227,8 +233,7 @@ void GridView::paintEvent(QPaintEvent *)
     const QPalette &pal = palette();
     const bool rowHighlight = m_grid->SELECTIONMODE() != rt::Symbol("NONE");
     const GridLinesRef lines = m_grid->GRID();
-    const QColor lineColor =
-        lines && lines->LINECOLOR() ? lines->LINECOLOR()->toQColor() : pal.color(QPalette::Mid);
+    const QColor lineColor = lines && lines->LINECOLOR() ? lines->LINECOLOR()->toQColor() : pal.color(QPalette::Mid);
     const int width = viewport()->width();
     const int columns = m_grid->COLUMNCOUNT();
     for (int r = 0; r < rows.rowCount(); ++r) {

@@ -20,7 +20,10 @@ struct SavedPosition
     bool eof = false;
 };
 
-SavedPosition savePosition(DBSERVER &s) { return {s.RECNO(), s.BOF(), s.EOF_()}; }
+SavedPosition savePosition(DBSERVER &s)
+{
+    return {s.RECNO(), s.BOF(), s.EOF_()};
+}
 
 void restorePosition(DBSERVER &s, const SavedPosition &p)
 {

@@ -18,7 +18,10 @@ using namespace gridtest;
 
 std::vector<dbf::TableField> personFields()
 {
-    return {{"Name", 'C', 20, 0}, {"Vorname", 'C', 20, 0}, {"LFD_NR_PER", 'N', 10, 0}, {"BEITRAG", 'N', 8, 2},
+    return {{"Name", 'C', 20, 0},
+            {"Vorname", 'C', 20, 0},
+            {"LFD_NR_PER", 'N', 10, 0},
+            {"BEITRAG", 'N', 8, 2},
             {"GEBDAT", 'D', 8, 0}};
 }
 
@@ -26,8 +29,8 @@ std::vector<Row> people(int n)
 {
     std::vector<Row> rows;
     for (int i = 1; i <= n; ++i)
-        rows.push_back({std::string("Name") + std::to_string(1000 + i), std::string("Vorname"),
-                        rt::Decimal(i), rt::Decimal::fromMantissa(1250 + i, 2), rt::Date::fromYmd(1960, 1, 1 + i % 28)});
+        rows.push_back({std::string("Name") + std::to_string(1000 + i), std::string("Vorname"), rt::Decimal(i),
+                        rt::Decimal::fromMantissa(1250 + i, 2), rt::Date::fromYmd(1960, 1, 1 + i % 28)});
     return rows;
 }
 

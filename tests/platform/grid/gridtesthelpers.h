@@ -287,10 +287,11 @@ public:
     QString className() const override { return QStringLiteral("GRIDWINDOW"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable t(&DATAWINDOW::classHandlers(), {
-            {"CAPTIONCLICK", gui::on(&GridWindow::CAPTIONCLICK)},
-            {"ROWSELECT", gui::on(&GridWindow::ROWSELECT)},
-        });
+        static const gui::HandlerTable t(&DATAWINDOW::classHandlers(),
+                                         {
+                                             {"CAPTIONCLICK", gui::on(&GridWindow::CAPTIONCLICK)},
+                                             {"ROWSELECT", gui::on(&GridWindow::ROWSELECT)},
+                                         });
         return t;
     }
     void CAPTIONCLICK(grid::CaptionClickEvent &e)
@@ -319,6 +320,9 @@ public:
     int count = 0;
 };
 
-inline void processEvents() { QApplication::processEvents(); }
+inline void processEvents()
+{
+    QApplication::processEvents();
+}
 
 } // namespace gridtest

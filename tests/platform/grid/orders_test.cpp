@@ -127,8 +127,8 @@ TEST_F(OrdersTest, SearchNarrowsTheRowsWithAScope)
         {"M", true, {7, 1, 3, 5}, 7},
         {"ME", true, {1, 3, 5}, 1},
         {"MEIS", true, {5}, 5},
-        {"MEISX", false, {5}, 5}, // a miss keeps the last narrowing and the record
-        {"MEI", true, {1, 3, 5}, 5}, // sought inside the last scope: stays on Meister, the scope widens
+        {"MEISX", false, {5}, 5},                // a miss keeps the last narrowing and the record
+        {"MEI", true, {1, 3, 5}, 5},             // sought inside the last scope: stays on Meister, the scope widens
         {"", true, {4, 8, 7, 1, 3, 5, 2, 6}, 4}, // blank: the first record, no narrowing
     };
     for (const Step &st : steps) {
