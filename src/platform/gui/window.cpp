@@ -360,22 +360,43 @@ void WINDOW::SETFOCUS()
         m_widget->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+// The canvas a window's origin is measured in: the parent widget for child frames (MDI
+// children, sub-forms), the owner window for top-level windows that have one, else the
+// screen. Answers the canvas's top-left in global coordinates and its height.
+std::pair<QPoint, int> originCanvas(const QWidget *w, const WINDOW *owner)
+{
+    if (!w->isWindow() && w->parentWidget())
+        return {w->parentWidget()->mapToGlobal(QPoint(0, 0)), w->parentWidget()->height()};
+    if (owner && owner->widget()) {
+        const QWidget *o = owner->widget();
+        return {o->mapToGlobal(QPoint(0, 0)), o->height()};
+    }
+    const QScreen *s = w->screen();
+    return {s ? s->geometry().topLeft() : QPoint(), s ? s->geometry().height() : 0};
+}
+} // namespace
+
 POINT WINDOW::ORIGIN() const
 {
     if (!m_widget)
         return {};
-    const QWidget *p = m_widget->parentWidget();
-    const int h = p ? p->height() : (m_widget->screen() ? m_widget->screen()->geometry().height() : 0);
-    return gui::toYUp(m_widget->frameGeometry(), h);
+    const auto [topLeft, height] = originCanvas(m_widget, m_owner);
+    QRect frame = m_widget->frameGeometry();
+    if (m_widget->isWindow())
+        frame.translate(-topLeft);
+    return gui::toYUp(frame, height);
 }
 
 void WINDOW::ORIGIN(POINT o)
 {
     if (!m_widget)
         return;
-    const QWidget *p = m_widget->parentWidget();
-    const int h = p ? p->height() : (m_widget->screen() ? m_widget->screen()->geometry().height() : 0);
-    m_widget->move(gui::fromYUp(o, m_widget->frameGeometry().height(), h));
+    const auto [topLeft, height] = originCanvas(m_widget, m_owner);
+    QPoint p = gui::fromYUp(o, m_widget->frameGeometry().height(), height);
+    if (m_widget->isWindow())
+        p += topLeft;
+    m_widget->move(p);
 }
 
 DIMENSION WINDOW::SIZE() const { return m_widget ? DIMENSION::from(m_widget->frameGeometry().size()) : DIMENSION(); }

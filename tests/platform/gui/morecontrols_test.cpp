@@ -3,6 +3,7 @@
 #include "guitestwindows.h"
 
 #include "platform/gui/app.h"
+#include "platform/gui/dialogwindow.h"
 #include "platform/gui/formbuilder.h"
 #include "platform/gui/menu.h"
 #include "support/guifind.h"
@@ -333,6 +334,29 @@ TEST(FieldSpec, EveryControlTakesOneAndEditsFormatByIt)
     edit.FIELDSPEC(date);
     edit.VALUE(rt::Value(rt::Date::fromYmd(1950, 12, 24)));
     EXPECT_EQ(edit.TEXTVALUE(), QStringLiteral("24.12.1950"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Geometry, WindowOriginsAreYUpInTheOwnersCanvas)
+{
+    DATAWINDOW owner(nullptr);
+    owner.widget()->setGeometry(100, 50, 1024, 768);
+    owner.SHOW();
+    DIALOGWINDOW dlg(&owner, QString(), false);
+    dlg.widget()->resize(300, 200);
+    dlg.SHOW();
+    QApplication::processEvents();
+    // Centred in the owner as the dialog base does it.
+    dlg.ORIGIN(POINT((1024 - 300) / 2, (768 - 200) / 2));
+    EXPECT_EQ(dlg.ORIGIN(), POINT(362, 284));
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.ORIGIN(), POINT(362, 284));
+    const QRect f = dlg.widget()->frameGeometry();
+    EXPECT_EQ(f.left() - owner.widget()->mapToGlobal(QPoint(0, 0)).x(), 362);
+    EXPECT_EQ(owner.widget()->mapToGlobal(QPoint(0, 768)).y() - (f.top() + f.height()), 284) << "measured from the bottom";
 }
 
 } // namespace
