@@ -1,0 +1,65 @@
+// Record-hook side of index maintenance: one exclusive CDX lock from before the record
+// write until its keys are in every tag.
+#include "platform/dbf/cdx/tablehook.h"
+
+namespace dbf::cdx {
+
+std::vector<FieldDef> keyFields(const std::vector<TableField> &fields)
+{
+    std::vector<FieldDef> out;
+    out.reserve(fields.size());
+    for (const TableField &f : fields)
+        out.push_back({f.name, f.type, static_cast<int>(f.offset), f.length, f.decimals});
+    return out;
+}
+
+RecordReader tableReader(Table &table)
+{
+    auto buffer = std::make_shared<std::string>();
+    return [&table, buffer](uint32_t recno, const uint8_t *&record) -> Status {
+        DBF_RETURN_IF_ERROR(table.readRecordAhead(recno, *buffer));
+        record = reinterpret_cast<const uint8_t *>(buffer->data());
+        return {};
+    };
+}
+
+Status BagMaintenance::beforeWrite(const RecordChange &)
+{
+    m_guard.reset();
+    auto guard = m_bag->lock(LockMode::Exclusive);
+    if (!guard)
+        return guard.status();
+    m_guard.emplace(std::move(*guard));
+    return {};
+}
+
+Status BagMaintenance::afterWrite(const RecordChange &change)
+{
+    const auto *oldRecord =
+        change.oldBytes.empty() ? nullptr : reinterpret_cast<const uint8_t *>(change.oldBytes.data());
+    const auto *newRecord = reinterpret_cast<const uint8_t *>(change.newBytes.data());
+    Status st = m_bag->updateRecord(change.recno, oldRecord, newRecord);
+    m_guard.reset();
+    return st;
+}
+
+void BagMaintenance::writeAborted(const RecordChange &change)
+{
+    if (m_guard) {
+        // The record was not written: nothing to take back.
+        m_guard.reset();
+        return;
+    }
+    // The keys are in, the record is not counted: take them back (the old keys return).
+    const auto *oldRecord =
+        change.oldBytes.empty() ? nullptr : reinterpret_cast<const uint8_t *>(change.oldBytes.data());
+    (void)m_bag->updateRecord(change.recno, reinterpret_cast<const uint8_t *>(change.newBytes.data()), oldRecord);
+}
+
+Status BagMaintenance::tableRewritten()
+{
+    m_stale = true;
+    return {};
+}
+
+} // namespace dbf::cdx

@@ -1,0 +1,52 @@
+// Glue between a table and its bag: keeps every tag right on each record write of the
+// table (through the table's record hook seam), and reads a table's records for builds.
+//
+// How to use (DBSERVER side):
+//   Bag::Options o; o.fields = keyFields(table->fields());
+//   std::shared_ptr<Bag> bag = std::move(*Bag::open(cdxPath, o));
+//   auto hook = std::make_shared<BagMaintenance>(bag);
+//   table->addHook(hook);                 // appends, field writes, delete and recall keep the tags right
+//   writeBagFile(cdxPath, tags, o.fields, table->recordCount(), tableReader(*table), progress);
+// After zap or pack the record numbers changed: stale() turns true and the bag must be built again.
+#pragma once
+
+#include "platform/dbf/cdx/bag.h"
+#include "platform/dbf/cdx/rebuild.h"
+#include "platform/dbf/engine/table.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace dbf::cdx {
+
+// The evaluator's view of a table's fields.
+std::vector<FieldDef> keyFields(const std::vector<TableField> &fields);
+
+// Reads records of the table in order for builds (read-ahead, raw bytes).
+RecordReader tableReader(Table &table);
+
+class BagMaintenance : public RecordHook
+{
+public:
+    explicit BagMaintenance(std::shared_ptr<Bag> bag) : m_bag(std::move(bag)) {}
+
+    const std::shared_ptr<Bag> &bag() const { return m_bag; }
+    // True after the table was zapped or packed: the keys no longer fit the records.
+    bool stale() const { return m_stale; }
+
+    // Takes the exclusive CDX lock: a bag that cannot be locked refuses the write.
+    Status beforeWrite(const RecordChange &change) override;
+    // Updates every tag under that lock and releases it.
+    Status afterWrite(const RecordChange &change) override;
+    // Releases the lock, or takes the keys of an append back whose header write failed.
+    void writeAborted(const RecordChange &change) override;
+    Status tableRewritten() override;
+
+private:
+    std::shared_ptr<Bag> m_bag;
+    std::optional<Bag::LockGuard> m_guard;
+    bool m_stale = false;
+};
+
+} // namespace dbf::cdx
