@@ -1,0 +1,306 @@
+// The window bases on real windows: field specs of a real table reach the controls named
+// after its fields, VALID greys Close on the window and the shell, modal windows disable
+// their siblings, the shell's child list, centring, and the dialog base's cancel rule.
+#include "frameworktest.h"
+
+#include "data/tables.h"
+#include "framework/dlgwindow.h"
+#include "framework/dtawindow.h"
+#include "framework/slestandard.h"
+#include "framework/subwindows.h"
+#include "framework/winshellabstract.h"
+#include "support/guifind.h"
+#include "support/scriptedreplies.h"
+
+#include <QMdiSubWindow>
+
+using testsupport::findControl;
+
+namespace {
+
+std::unique_ptr<WINSHELLABSTRACT> makeShell()
+{
+    auto shell = std::make_unique<WINSHELLABSTRACT>();
+    shell->ENABLESTATUSBAR();
+    shell->mainWindow()->resize(1000, 700);
+    shell->SHOW();
+    return shell;
+}
+
+DTAWINDOW *openTask(WINDOW *owner, const char *templ = "_fwMitglied.json")
+{
+    return gui::open<DTAWINDOW>(owner, fwtest::templatePath(templ));
+}
+
+class FieldSpecBinding : public fwtest::DataDirTest
+{
+};
+
+TEST_F(FieldSpecBinding, ControlsNamedAfterFieldsTakeTheFieldsSpecsWhenShown)
+{
+    std::shared_ptr<DBSHELLSERVER> mitglied = data::createTableServer("MITGLIED");
+    ASSERT_TRUE(mitglied && mitglied->USED());
+    ASSERT_TRUE(mitglied->APPEND());
+    mitglied->FIELDPUT(rt::Value("NAME"), rt::Value("Meier"));
+    mitglied->FIELDPUT(rt::Value("VORNAME"), rt::Value("Anna"));
+    ASSERT_TRUE(mitglied->COMMIT());
+    mitglied->GOTOP();
+
+    DTAWINDOW w(nullptr, fwtest::templatePath("_fwMitglied.json"));
+    auto *name = findControl<SLESTANDARD>(w, "NAME");
+    auto *vorname = findControl<SLESTANDARD>(w, "VORNAME");
+    auto *suchen = findControl<SLESTANDARD>(w, "SUCHEN");
+    const HyperLabelRef vornameLabel = vorname->HYPERLABEL();
+    w.USE(mitglied.get());
+    w.SHOW();
+    fwtest::processEvents();
+
+    EXPECT_EQ(name->FIELDSPEC(), mitglied->GETFIELDSPEC(rt::Symbol("NAME")));
+    EXPECT_EQ(vorname->FIELDSPEC(), mitglied->GETFIELDSPEC(rt::Symbol("VORNAME")));
+    EXPECT_EQ(suchen->FIELDSPEC(), nullptr) << "a control named after no field keeps its own";
+    EXPECT_EQ(name->TEXTVALUE().trimmed(), QStringLiteral("Meier"));
+    EXPECT_EQ(vorname->TEXTVALUE().trimmed(), QStringLiteral("Anna"));
+    // Its own description stays; a control with neither description nor help keeps its label.
+    EXPECT_EQ(name->HYPERLABEL()->DESCRIPTION(), QStringLiteral("Der Name des Mitgliedes"));
+    EXPECT_EQ(vorname->HYPERLABEL(), vornameLabel);
+    EXPECT_EQ(name->SELECTION().start, 0) << "caret at the start of the first control";
+    w.ENDWINDOW();
+}
+
+class WindowsTest : public fwtest::FrameworkTest
+{
+};
+
+TEST_F(WindowsTest, ValidGreysCloseOnTheWindowAndTheShell)
+{
+    auto shell = makeShell();
+    DTAWINDOW *task = openTask(shell.get());
+    task->SHOW();
+    task->VALID(false);
+    EXPECT_FALSE(task->closeEnabled());
+    EXPECT_FALSE(shell->closeEnabled());
+    EVENT query(rt::Symbol("QUERYCLOSE"));
+    EXPECT_FALSE(task->QUERYCLOSE(query));
+    EXPECT_FALSE(task->ENDWINDOW());
+    EXPECT_FALSE(task->isClosed());
+    task->VALID(true);
+    EXPECT_TRUE(task->closeEnabled());
+    EXPECT_TRUE(shell->closeEnabled());
+    EXPECT_TRUE(task->ENDWINDOW());
+    EXPECT_TRUE(task->isClosed());
+}
+
+TEST_F(WindowsTest, ModalWindowsDisableAndReEnableTheirSiblings)
+{
+    auto shell = makeShell();
+    DTAWINDOW *a = openTask(shell.get());
+    DTAWINDOW *b = openTask(shell.get());
+    DTAWINDOW *c = openTask(shell.get());
+    for (DTAWINDOW *w : {a, b, c})
+        w->SHOW();
+    b->SETMODAL();
+    EXPECT_TRUE(b->isModal());
+    EXPECT_FALSE(a->subWindow()->isEnabled());
+    EXPECT_FALSE(c->subWindow()->isEnabled());
+    EXPECT_TRUE(b->subWindow()->isEnabled());
+    EXPECT_TRUE(shell->mainWindow()->isEnabled()) << "the main window itself is not touched";
+    b->ENDWINDOW();
+    EXPECT_TRUE(a->subWindow()->isEnabled());
+    EXPECT_TRUE(c->subWindow()->isEnabled());
+    shell->CLOSECHILDREN();
+}
+
+class TaskA : public DTAWINDOW
+{
+public:
+    using DTAWINDOW::DTAWINDOW;
+    QString className() const override { return QStringLiteral("TASKA"); }
+};
+
+TEST_F(WindowsTest, TaskWindowsKeepTheShellsChildList)
+{
+    auto shell = makeShell();
+    TaskA *a1 = gui::open<TaskA>(shell.get(), fwtest::templatePath("_fwMitglied.json"));
+    DTAWINDOW *b = openTask(shell.get());
+    TaskA *a2 = gui::open<TaskA>(shell.get(), fwtest::templatePath("_fwMitglied.json"));
+    EXPECT_EQ(shell->children(), (std::vector<WINDOW *>{a1, b, a2})) << "registered on creation";
+    EXPECT_EQ(shell->COUNTCHILD(), 3);
+    EXPECT_EQ(shell->COUNTCHILD(rt::Symbol("TASKA")), 2);
+    EXPECT_EQ(shell->COUNTCHILD(rt::Symbol("DTAABSTRACT")), 0) << "subclasses do not count";
+    EXPECT_EQ(shell->FIRSTCHILD(rt::Symbol("TASKA")), a1);
+    EXPECT_EQ(shell->LASTCHILD(rt::Symbol("TASKA")), a2);
+    EXPECT_EQ(shell->LASTCHILD(), a2) << "the last registered child";
+    EXPECT_EQ(shell->FIRSTCHILD(rt::Symbol()), nullptr);
+
+    for (WINDOW *w : shell->children())
+        w->SHOW();
+    shell->activate(b);
+    fwtest::processEvents();
+    EXPECT_EQ(shell->CURRENTCHILD(), b);
+
+    b->ENDWINDOW();
+    EXPECT_EQ(shell->children(), (std::vector<WINDOW *>{a1, a2}));
+    EXPECT_NE(shell->CURRENTCHILD(), b) << "a closed child is no longer current";
+
+    // A child holding an invalid value refuses; the others close.
+    a1->VALID(false);
+    EXPECT_FALSE(shell->CLOSECHILDREN());
+    EXPECT_EQ(shell->children(), (std::vector<WINDOW *>{a1}));
+    a1->VALID(true);
+    EXPECT_TRUE(shell->CLOSECHILDREN());
+    EXPECT_EQ(shell->COUNTCHILD(), 0);
+}
+
+TEST_F(WindowsTest, ASubFormOfADataWindowRegistersNowhere)
+{
+    DTAWINDOW host(nullptr, fwtest::templatePath("_fwMitglied.json"));
+    DTAWINDOW sub(&host, fwtest::templatePath("_fwMitglied.json"));
+    EXPECT_FALSE(host.respondsTo(rt::Symbol("REGISTERCHILD")));
+}
+
+class LoggingTask : public DTAWINDOW
+{
+public:
+    LoggingTask(WINDOW *owner, bool commitOk)
+        : DTAWINDOW(owner, fwtest::templatePath("_fwMitglied.json")), m_commitOk(commitOk)
+    {
+    }
+    QString className() const override { return QStringLiteral("LOGGINGTASK"); }
+    const gui::HandlerTable &handlers() const override
+    {
+        static const gui::HandlerTable t(&DTAWINDOW::classHandlers(), {
+            {"REFRESH", [](rt::Object &self, const std::vector<rt::Value> &) -> rt::Value {
+                 ++dynamic_cast<LoggingTask &>(self).refreshes;
+                 return rt::Value();
+             }},
+        });
+        return t;
+    }
+    bool COMMIT() override { return m_commitOk; }
+    int refreshes = 0;
+
+private:
+    bool m_commitOk;
+};
+
+TEST_F(WindowsTest, UpdateChildrenRefreshesTheOthersOnlyAfterASuccessfulCommit)
+{
+    auto shell = makeShell();
+    auto *saver = gui::open<LoggingTask>(shell.get(), false);
+    auto *other = gui::open<LoggingTask>(shell.get(), true);
+    shell->UPDATECHILDREN(saver);
+    EXPECT_EQ(other->refreshes, 0);
+    auto *goodSaver = gui::open<LoggingTask>(shell.get(), true);
+    shell->UPDATECHILDREN(goodSaver);
+    EXPECT_EQ(other->refreshes, 1);
+    EXPECT_EQ(saver->refreshes, 1);
+    EXPECT_EQ(goodSaver->refreshes, 0) << "not the saving window itself";
+    shell->CLOSECHILDREN();
+}
+
+TEST_F(WindowsTest, CenterPlacesAFittingWindowInTheOwnersCanvas)
+{
+    auto shell = makeShell();
+    DTAWINDOW *w = openTask(shell.get());
+    w->SHOW();
+    const BOUNDINGBOX area = shell->CANVASAREA();
+    const DIMENSION size = w->SIZE();
+    ASSERT_GT(area.WIDTH(), size.WIDTH());
+    w->CENTER();
+    EXPECT_EQ(w->ORIGIN(), POINT((area.WIDTH() - size.WIDTH()) / 2, (area.HEIGHT() - size.HEIGHT()) / 2));
+    // A window larger than the owner stays where it is.
+    w->SIZE(DIMENSION(area.WIDTH() + 50, area.HEIGHT() + 50));
+    const POINT before = w->ORIGIN();
+    w->CENTER();
+    EXPECT_EQ(w->ORIGIN(), before);
+    shell->CLOSECHILDREN();
+}
+
+class CancelDialog : public DLGWINDOW
+{
+public:
+    CancelDialog(bool withHandler) : DLGWINDOW(nullptr, fwtest::templatePath("_fwMitglied.json"), false), m_with(withHandler) {}
+    QString className() const override { return QStringLiteral("CANCELDIALOG"); }
+    const gui::HandlerTable &handlers() const override
+    {
+        static const gui::HandlerTable with(&DLGWINDOW::classHandlers(), {
+            {"PSHCANCEL", [](rt::Object &self, const std::vector<rt::Value> &) -> rt::Value {
+                 ++dynamic_cast<CancelDialog &>(self).cancels;
+                 return rt::Value();
+             }},
+        });
+        return m_with ? with : DLGWINDOW::classHandlers();
+    }
+    int cancels = 0;
+
+private:
+    bool m_with;
+};
+
+TEST_F(WindowsTest, EscRunsPshCancelOrEndsAValidDialogWithTwo)
+{
+    CancelDialog with(true);
+    with.SHOW();
+    with.CANCELCOMMAND();
+    EXPECT_EQ(with.cancels, 1);
+    EXPECT_FALSE(with.hasEnded());
+
+    CancelDialog without(false);
+    without.SHOW();
+    without.VALID(false);
+    without.CANCELCOMMAND();
+    EXPECT_FALSE(without.hasEnded()) << "an invalid dialog does not end";
+    without.VALID(true);
+    without.CANCELCOMMAND();
+    EXPECT_TRUE(without.hasEnded());
+    EXPECT_EQ(without.RESULT(), 2);
+}
+
+TEST_F(WindowsTest, TabPagesPassTheirValidityToTheOwner)
+{
+    DTAWINDOW owner(nullptr, fwtest::templatePath("_fwMitglied.json"));
+    TABWINDOW page(&owner, fwtest::templatePath("_fwMitglied.json"));
+    page.VALID(false);
+    EXPECT_FALSE(owner.VALID());
+    page.VALID(true);
+    EXPECT_TRUE(owner.VALID());
+}
+
+TEST_F(WindowsTest, SubFormsShowTheFocusedControlsDescriptionInTheStatusBar)
+{
+    auto shell = makeShell();
+    DTAWINDOW *task = openTask(shell.get());
+    SUBWINDOW sub(task, fwtest::templatePath("_fwMitglied.json"));
+    shell->STATUSBAR()->CONTROLTEXT(QStringLiteral("vorher"));
+    EDITFOCUSCHANGEEVENT got(sub.control(QStringLiteral("NAME")), true);
+    sub.EDITFOCUSCHANGE(got);
+    EXPECT_EQ(shell->STATUSBAR()->CONTROLTEXT(), QStringLiteral("Der Name des Mitgliedes"));
+    EDITFOCUSCHANGEEVENT lost(sub.control(QStringLiteral("NAME")), false);
+    sub.EDITFOCUSCHANGE(lost);
+    EXPECT_EQ(shell->STATUSBAR()->CONTROLTEXT(), QStringLiteral("Der Name des Mitgliedes")) << "left as it was";
+    shell->CLOSECHILDREN();
+}
+
+TEST_F(WindowsTest, TabPagesFromAnIniSection)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("MITGLIED.INI"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Laschen]\r\nLaschen=3\r\nLasche1=ADRESSE,Adresse,1,Anschrift\r\nLasche2=BANK,Bankverbindung\r\n"
+            "Lasche3=KONTO\t, Konto ,2\r\n");
+    f.close();
+    const auto pages = framework::tabPagesFromIni(ini, QStringLiteral("Laschen"));
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].name, rt::Symbol("ADRESSE"));
+    EXPECT_EQ(*pages[0].image, 1);
+    EXPECT_EQ(*pages[0].tip, QStringLiteral("Anschrift"));
+    EXPECT_EQ(*pages[1].image, 0);
+    EXPECT_EQ(*pages[1].tip, QString());
+    EXPECT_EQ(pages[2].name, rt::Symbol("KONTO"));
+    EXPECT_EQ(pages[2].caption, QStringLiteral("Konto"));
+    EXPECT_EQ(*pages[2].image, 2);
+    EXPECT_TRUE(framework::tabPagesFromIni(dir.filePath(QStringLiteral("NONE.INI")), QStringLiteral("X")).empty());
+}
+
+} // namespace
