@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -291,6 +293,80 @@ TEST_F(GridTest, UserMovesMoveTheServerAndReportRowSelect)
     EXPECT_EQ(s->RECNO(), fit + 3);
     EXPECT_EQ(currentRow(), fit - 1);
     EXPECT_EQ(shown().front(), 4);
+}
+
+// Wheel and scroll-bar input scroll the rows and keep the current row's place on screen.
+TEST_F(GridTest, WheelAndScrollBarMoveTheServer)
+{
+    auto s = open(200);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    s->GOTOP();
+    grid().clickRow(2);
+    const int fit = grid().capacity();
+    QScrollBar *bar = grid().view()->verticalScrollBar();
+    auto wheel = [&](int notches) {
+        QWidget *vp = grid().view()->viewport();
+        QWheelEvent e(QPointF(5, 5), vp->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &e);
+    };
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        long long recno;
+    };
+    const Step steps[] = {
+        {"wheel down", [&] { wheel(-1); }, 6},
+        {"wheel up", [&] { wheel(1); }, 3},
+        {"arrow down", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, 4},
+        {"page down", [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }, 4 + fit - 1},
+        {"page up", [&] { bar->triggerAction(QAbstractSlider::SliderPageStepSub); }, 4},
+        {"to the end", [&] { bar->triggerAction(QAbstractSlider::SliderToMaximum); }, 200},
+        {"to the start", [&] { bar->triggerAction(QAbstractSlider::SliderToMinimum); }, 1},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        EXPECT_EQ(s->RECNO(), st.recno);
+        EXPECT_EQ(grid().rowRecno(grid().rows().currentRow()), st.recno);
+    }
+    EXPECT_EQ(bar->value(), 0);
+    grid().goBottom();
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(GridTest, LeftAndRightWalkTheColumnsAndScrollThemIntoView)
+{
+    auto s = open(5);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME", "VORNAME", "LFD_NR_PER", "BEITRAG", "GEBDAT"}));
+    for (BDATACOLUMN *c : grid().COLUMNLIST())
+        c->WIDTH(150);
+    window->SHOW();
+    QScrollBar *bar = grid().view()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "750 pixels of columns in a 400-pixel grid";
+    for (int i = 0; i < 4; ++i) {
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(grid().view(), &right);
+    }
+    EXPECT_EQ(grid().CURRENTCOLUMN(), grid().GETCOLUMN("GEBDAT"));
+    EXPECT_GT(bar->value(), 0);
+    for (int i = 0; i < 6; ++i) {
+        QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+        QApplication::sendEvent(grid().view(), &left);
+    }
+    EXPECT_EQ(grid().CURRENTCOLUMN(), grid().GETCOLUMN("NAME"));
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(GridTest, DeleteAllEmptiesTheGrid)
+{
+    auto s = open(8);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    ASSERT_EQ(grid().visibleRowCount(), 8);
+    ASSERT_TRUE(s->DELETEALL());
+    processEvents();
+    EXPECT_EQ(grid().visibleRowCount(), 0);
 }
 
 TEST_F(GridTest, ScrollBarIsProportional)
