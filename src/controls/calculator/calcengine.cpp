@@ -63,6 +63,9 @@ QString CalcEngine::FLOATTOSTRING(double x)
         NENTRYSTATE = 1;
         return QStringLiteral("Error");
     }
+    // A double carries some 15 significant digits; more decimals would show its noise.
+    const int intDigits = whole == 0 ? 0 : int(QString::number(std::fabs(whole), 'f', 0).size());
+    d = std::min(d, 15 - intDigits);
     if (d < 1)
         d = 1;
     QString s = QString::number(x, 'f', d);

@@ -103,6 +103,8 @@ QString RIGHTSLE::SETFIELD(const QString &text, int sign)
     QString out;
     if (FIELDSPEC() && !FIELDSPEC()->PICTURE().isEmpty())
         out = TRANSFORM(rt::Value(r.number), FIELDSPEC()->PICTURE());
+    else if (PICTURE().isEmpty() && formattedString())
+        out = TRANSFORM(rt::Value(r.number), formattedString()->effectivePicture()); // the field's template
     else
         out = TRANSFORM(rt::Value(r.number), PICTURE());
     if (m_minusPending && !r.isTime && !r.number.isZero())
