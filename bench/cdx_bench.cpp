@@ -2,6 +2,7 @@
 // tags of the member table, seek, skip, an append that updates 12 tags, and opening the bag.
 #include "platform/dbf/cdx/bag.h"
 #include "platform/dbf/cdx/cursor.h"
+#include "platform/dbf/cdx/tablehook.h"
 
 #include <benchmark/benchmark.h>
 
@@ -287,6 +288,39 @@ void BM_AppendUpdatesTwelveTags(benchmark::State &state)
     }
 }
 BENCHMARK(BM_AppendUpdatesTwelveTags)->Arg(0)->Arg(1);
+
+// The whole append: the DBF record through the table, its keys into 12 tags by the hook.
+void BM_TableAppendTwelveTags(benchmark::State &state)
+{
+    const MemberTable &t = members();
+    const std::string dir = tempDir();
+    const std::string dbf = dir + "/append.dbf";
+    fs::remove(dbf);
+    std::vector<dbf::TableField> fields;
+    for (const dbf::FieldDef &f : t.fields)
+        fields.push_back({f.name, f.type, static_cast<uint16_t>(f.length), static_cast<uint8_t>(f.decimals), 0});
+    if (!dbf::Table::create(dbf, fields))
+        return state.SkipWithError("create failed");
+    auto table = dbf::Table::open(dbf);
+    if (!table || (*table)->recordLength() != t.recordLength)
+        return state.SkipWithError("open failed");
+    const std::string cdx = dir + "/append-table.cdx";
+    fs::copy_file(sharedBag(), cdx, fs::copy_options::overwrite_existing);
+    auto opened = Bag::open(cdx, options());
+    if (!opened)
+        return state.SkipWithError("bag open failed");
+    std::shared_ptr<Bag> bag = std::move(*opened);
+    (*table)->addHook(std::make_shared<dbf::cdx::BagMaintenance>(bag));
+    std::mt19937 rng(9);
+    for (auto _ : state) {
+        const uint8_t *rec = t.record(1 + rng() % kRecords);
+        auto recno = (*table)->append(std::string_view(reinterpret_cast<const char *>(rec), t.recordLength));
+        if (!recno)
+            return state.SkipWithError("append failed");
+        (*table)->unlockRecord(*recno);
+    }
+}
+BENCHMARK(BM_TableAppendTwelveTags);
 
 } // namespace
 
