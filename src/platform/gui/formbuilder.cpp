@@ -8,6 +8,7 @@
 #include "platform/gui/window.h"
 
 #include <QButtonGroup>
+#include <QFrame>
 #include <QRadioButton>
 
 namespace gui {
@@ -43,6 +44,11 @@ void applyStyles(CONTROL &c, const ControlTemplate &t)
     } else if (auto *list = dynamic_cast<LISTCONTROL *>(&c)) {
         if (dynamic_cast<COMBOBOX *>(&c) ? (s & 0x0100) : (s & 0x0002))
             list->SORTED(true);
+    }
+    if (auto *frame = qobject_cast<QFrame *>(c.widget()); frame && dynamic_cast<CUSTOMCONTROL *>(&c)) {
+        // A slot with a border shows it, so the layout reads before its control is there.
+        if (t.hasStyle(QStringLiteral("WS_BORDER")) || t.hasStyle(QStringLiteral("WS_EX_CLIENTEDGE")))
+            frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     }
     if (s & kDisabled)
         c.DISABLE();

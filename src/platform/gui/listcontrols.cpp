@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -268,7 +269,7 @@ void LISTBOX::clearWidget()
     m_filling = f;
 }
 
-CUSTOMCONTROL::CUSTOMCONTROL(WINDOW *owner, int id) : CONTROL(owner, id, new QWidget) {}
+CUSTOMCONTROL::CUSTOMCONTROL(WINDOW *owner, int id) : CONTROL(owner, id, new QFrame) {}
 
 TABCONTROL::TABCONTROL(WINDOW *owner, int id) : CONTROL(owner, id, new QTabWidget)
 {
