@@ -105,6 +105,8 @@ public:
     // Builds the tag from the builder's entries and adds it, or replaces the tag of that name
     // (its old pages go to the free list). The builder is spent.
     Status addTag(TagBuilder &builder);
+    // Forces the written pages to disk (COMMIT).
+    Status flush() { return m_file.sync(); }
     // Walks a whole tag: page bounds, order, links, parent keys. Returns the number of keys.
     Result<uint64_t> verify(size_t tag);
 
