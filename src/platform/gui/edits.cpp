@@ -151,8 +151,14 @@ void SINGLELINEEDIT::rebuildEngine()
     const QString text = TEXTVALUE();
     m_engine = createFormattedString(m_picture, m_type, m_overwrite, deflt);
     m_engine->setInsertToggle(gui::insertToggle());
-    if (lineEdit())
+    if (lineEdit()) {
         lineEdit()->setMaxLength(32767);
+        // Only keys reach the text through the picture: no drops, no widget menu edits.
+        lineEdit()->setDragEnabled(false);
+        lineEdit()->setAcceptDrops(false);
+        if (!CONTEXTMENU())
+            lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+    }
     if (!current.isNil())
         m_engine->setValue(current);
     else if (!text.isEmpty())
@@ -229,6 +235,9 @@ bool SINGLELINEEDIT::handleKey(QKeyEvent *e)
         }
         return false;
     }
+    // Undo and redo of the line edit would bypass the picture.
+    if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo))
+        return true;
     const QString before = m_engine->TEXT();
     bool handled = true;
     bool ok = true;
@@ -467,10 +476,18 @@ MULTILINEEDIT::MULTILINEEDIT(WINDOW *owner, int id) : CONTROL(owner, id, new QPl
 {
     textEdit()->setTabChangesFocus(true);
     QObject::connect(textEdit(), &QPlainTextEdit::textChanged, textEdit(), [this] {
-        if (m_limit > 0 && textEdit()->toPlainText().size() > m_limit) {
+        if (m_limit > 0 && TEXTVALUE().size() > m_limit) {
+            // The limit counts CR LF as two characters, as the Windows edit does.
+            const int caret = textEdit()->textCursor().position();
+            QString t = TEXTVALUE().left(m_limit);
+            if (t.endsWith(u'\r'))
+                t.chop(1);
+            t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            const QSignalBlocker block(textEdit());
+            textEdit()->setPlainText(t);
             QTextCursor c = textEdit()->textCursor();
-            c.deletePreviousChar();
-            return;
+            c.setPosition(std::min<int>(caret, int(t.size())));
+            textEdit()->setTextCursor(c);
         }
         if (!m_filling) {
             VALUECHANGED(true);

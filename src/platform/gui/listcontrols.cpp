@@ -206,13 +206,11 @@ void COMBOBOX::SIZE(DIMENSION d)
     if (!comboBox())
         return;
     m_dropHeight = d.HEIGHT();
+    // The closed box keeps the height of its edit part; its top stays where it was.
     const int edit = comboBox()->minimumHeight() > 0 ? comboBox()->height() : comboBox()->sizeHint().height();
-    // The origin is the bottom-left of the whole box, as the library gives it.
-    const POINT o = ORIGIN();
-    const int top = comboBox()->geometry().top();
-    comboBox()->resize(d.WIDTH(), std::min(edit, d.HEIGHT() > 0 ? d.HEIGHT() : edit));
-    (void)o;
-    comboBox()->move(comboBox()->x(), top);
+    const QPoint topLeft = comboBox()->pos();
+    comboBox()->resize(d.WIDTH(), d.HEIGHT() > 0 ? std::min(edit, d.HEIGHT()) : edit);
+    comboBox()->move(topLeft);
 }
 
 void COMBOBOX::insertWidgetItem(int index, const QString &text)

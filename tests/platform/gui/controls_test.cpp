@@ -211,6 +211,16 @@ TEST(SingleLineEdit, FocusSelectPlacesCaretOrSelection)
     }
 }
 
+TEST(MultiLineEdit, TextLimitCutsPastedText)
+{
+    DATAWINDOW w(nullptr);
+    MULTILINEEDIT memo(&w, 1);
+    memo.TEXTLIMIT(10);
+    memo.PASTE(QStringLiteral("Zeile\r\nzu lang für das Feld"));
+    EXPECT_EQ(memo.TEXTVALUE(), QStringLiteral("Zeile\r\nzu "));
+    EXPECT_LE(memo.TEXTVALUE().size(), 10);
+}
+
 TEST(SingleLineEdit, FieldTypesReadBack)
 {
     DATAWINDOW w(nullptr);
