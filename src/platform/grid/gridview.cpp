@@ -50,7 +50,41 @@ QVariant CaptionModel::headerData(int section, Qt::Orientation orientation, int 
     }
 }
 
-GridView::GridView() : m_header(new QHeaderView(Qt::Horizontal, this)), m_model(new CaptionModel(this))
+namespace {
+
+// Captions with a background of their own (sort marks) are filled solid, as the brush is;
+// the others keep the style's look.
+class CaptionHeader : public QHeaderView
+{
+public:
+    explicit CaptionHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void paintSection(QPainter *p, const QRect &rect, int logical) const override
+    {
+        const QVariant brush = model() ? model()->headerData(logical, Qt::Horizontal, Qt::BackgroundRole) : QVariant();
+        if (!brush.canConvert<QBrush>() || brush.value<QBrush>().style() == Qt::NoBrush) {
+            QHeaderView::paintSection(p, rect, logical);
+            return;
+        }
+        p->save();
+        p->fillRect(rect, brush.value<QBrush>());
+        p->setPen(palette().color(QPalette::Mid));
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        const QVariant fg = model()->headerData(logical, Qt::Horizontal, Qt::ForegroundRole);
+        p->setPen(fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : palette().color(QPalette::ButtonText));
+        const QRect inner = rect.adjusted(kCellPadding, 0, -kCellPadding, 0);
+        const QString text = model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        p->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
+                    fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+        p->restore();
+    }
+};
+
+} // namespace
+
+GridView::GridView() : m_header(new CaptionHeader(this)), m_model(new CaptionModel(this))
 {
     m_header->setModel(m_model);
     m_header->setSectionsClickable(true);

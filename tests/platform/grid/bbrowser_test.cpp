@@ -515,6 +515,26 @@ TEST_F(GridTest, LettingGoClosesTheServerItWasTheLastClientOf)
     shared->UNREGISTERCLIENT(&stays);
 }
 
+// A window that closes with a re-read pending and a cell edit open leaves nothing behind
+// that fires later.
+TEST_F(GridTest, ClosingWithWorkPendingIsSafe)
+{
+    auto s = open(10);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    grid().GETCOLUMN("NAME")->EDITABLE(true);
+    ASSERT_TRUE(grid().EDIT());
+    grid().EDITCLOSE(false); // a retired edit waits for the event loop
+    ASSERT_TRUE(grid().EDIT());
+    s->SKIP(1);          // closes the edit and queues a re-read
+    CountingClient keep; // keeps the server open after the grid lets go
+    s->REGISTERCLIENT(&keep);
+    window.reset();
+    processEvents();
+    EXPECT_TRUE(s->USED());
+    EXPECT_TRUE(s->SKIP(1));
+    s->UNREGISTERCLIENT(&keep);
+}
+
 TEST_F(GridTest, ServerClosedUnderTheGrid)
 {
     auto s = open(3);
@@ -543,6 +563,12 @@ TEST_F(GridTest, PaintsOffscreen)
     // Some cell of the first column (below the header) carries the yellow background.
     const int y = grid().view()->viewport()->geometry().top() + grid().rowHeight() * 2 + 2;
     EXPECT_EQ(img.pixelColor(grid().view()->viewport()->geometry().left() + 2, y), COLOR(COLORYELLOW).toQColor());
+
+    // A caption background shows in the header.
+    grid().GETCOLUMN("NAME")->CAPTIONVIEW(
+        std::make_shared<BVIEWSTYLE>(nullptr, std::make_shared<BRUSH>(COLOR(COLORRED))));
+    const QImage header = grid().view()->header()->grab().toImage();
+    EXPECT_EQ(header.pixelColor(3, header.height() / 2), COLOR(COLORRED).toQColor());
 }
 
 } // namespace
