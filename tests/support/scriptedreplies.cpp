@@ -86,10 +86,14 @@ ScriptedReplies &ScriptedReplies::file(const QString &path)
 QString ScriptedReplies::describe(const Reply &r) const
 {
     switch (r.kind) {
-    case Reply::Box: return QStringLiteral("box \"%1\"").arg(r.text);
-    case Reply::BoxContaining: return QStringLiteral("box containing \"%1\"").arg(r.text);
-    case Reply::Dialog: return QStringLiteral("dialog %1").arg(r.text);
-    case Reply::File: return QStringLiteral("file dialog answered \"%1\"").arg(r.text);
+    case Reply::Box:
+        return QStringLiteral("box \"%1\"").arg(r.text);
+    case Reply::BoxContaining:
+        return QStringLiteral("box containing \"%1\"").arg(r.text);
+    case Reply::Dialog:
+        return QStringLiteral("dialog %1").arg(r.text);
+    case Reply::File:
+        return QStringLiteral("file dialog answered \"%1\"").arg(r.text);
     }
     return {};
 }
@@ -126,7 +130,8 @@ int ScriptedReplies::answerBox(const gui::BoxCall &call)
 
 void ScriptedReplies::runDialog(DIALOGWINDOW &dialog)
 {
-    if (m_queue.empty() || m_queue.front().kind != Reply::Dialog || m_queue.front().text != dialog.className().toUpper()) {
+    if (m_queue.empty() || m_queue.front().kind != Reply::Dialog ||
+        m_queue.front().text != dialog.className().toUpper()) {
         ADD_FAILURE() << "unexpected modal dialog " << dialog.className().toStdString()
                       << (m_queue.empty() ? std::string(" (no reply left)")
                                           : " (expected " + describe(m_queue.front()).toStdString() + ")");

@@ -7,7 +7,10 @@ namespace {
 APP *g_app = nullptr;
 }
 
-APP::APP() { g_app = this; }
+APP::APP()
+{
+    g_app = this;
+}
 
 APP::~APP()
 {
@@ -15,7 +18,10 @@ APP::~APP()
         g_app = nullptr;
 }
 
-APP *APP::instance() { return g_app; }
+APP *APP::instance()
+{
+    return g_app;
+}
 
 int APP::EXEC(int mode)
 {
@@ -26,4 +32,7 @@ int APP::EXEC(int mode)
     return QApplication::exec();
 }
 
-void APP::QUIT() { QCoreApplication::quit(); }
+void APP::QUIT()
+{
+    QCoreApplication::quit();
+}

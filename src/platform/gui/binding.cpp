@@ -22,7 +22,10 @@ std::optional<FieldInfo> DbServerSource::fieldInfo(rt::Symbol field) const
     return info;
 }
 
-rt::Value DbServerSource::fieldGet(rt::Symbol field) { return m_server.FIELDGET(rt::Value(field)); }
+rt::Value DbServerSource::fieldGet(rt::Symbol field)
+{
+    return m_server.FIELDGET(rt::Value(field));
+}
 
 bool DbServerSource::fieldPut(rt::Symbol field, const rt::Value &value)
 {
@@ -58,8 +61,9 @@ void FormBinding::bind(CONTROL *control, rt::Symbol field)
 
 void FormBinding::unbind(CONTROL *control)
 {
-    m_bound.erase(std::remove_if(m_bound.begin(), m_bound.end(), [control](const Bound &b) { return b.control == control; }),
-                  m_bound.end());
+    m_bound.erase(
+        std::remove_if(m_bound.begin(), m_bound.end(), [control](const Bound &b) { return b.control == control; }),
+        m_bound.end());
 }
 
 bool FormBinding::isBound(const CONTROL *control) const

@@ -39,7 +39,11 @@ public:
     virtual bool commit() { return true; }
     // Record navigation for lists filled from the server; a server without rows says eof.
     virtual bool goTop() { return false; }
-    virtual bool skip(int n = 1) { (void)n; return false; }
+    virtual bool skip(int n = 1)
+    {
+        (void)n;
+        return false;
+    }
     virtual bool eof() const { return true; }
 };
 

@@ -6,8 +6,8 @@
 #include "platform/gui/window.h"
 
 #include <QEvent>
-#include <QJsonArray>
 #include <QFocusEvent>
+#include <QJsonArray>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -84,33 +84,62 @@ int virtualKey(int k)
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
         return 0x70 + (k - Qt::Key_F1);
     switch (k) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
-    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Pause: return 0x13;
-    case Qt::Key_CapsLock: return 0x14;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_Menu: return 0x5D;
-    case Qt::Key_NumLock: return 0x90;
-    case Qt::Key_Plus: return 0xBB;
-    case Qt::Key_Comma: return 0xBC;
-    case Qt::Key_Minus: return 0xBD;
-    case Qt::Key_Period: return 0xBE;
-    default: return 0;
+    case Qt::Key_Backspace:
+        return 0x08;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 0x0D;
+    case Qt::Key_Shift:
+        return 0x10;
+    case Qt::Key_Control:
+        return 0x11;
+    case Qt::Key_Alt:
+        return 0x12;
+    case Qt::Key_Pause:
+        return 0x13;
+    case Qt::Key_CapsLock:
+        return 0x14;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_Delete:
+        return 0x2E;
+    case Qt::Key_Menu:
+        return 0x5D;
+    case Qt::Key_NumLock:
+        return 0x90;
+    case Qt::Key_Plus:
+        return 0xBB;
+    case Qt::Key_Comma:
+        return 0xBC;
+    case Qt::Key_Minus:
+        return 0xBD;
+    case Qt::Key_Period:
+        return 0xBE;
+    default:
+        return 0;
     }
 }
 
@@ -134,16 +163,19 @@ CONTROL::~CONTROL()
 const gui::HandlerTable &CONTROL::classHandlers()
 {
     static const gui::HandlerTable table(nullptr, {
-        {"SHOW", gui::on(&CONTROL::SHOW)},
-        {"HIDE", gui::on(&CONTROL::HIDE)},
-        {"ENABLE", gui::on(&CONTROL::ENABLE)},
-        {"DISABLE", gui::on(&CONTROL::DISABLE)},
-        {"SETFOCUS", gui::on(&CONTROL::SETFOCUS)},
-    });
+                                                      {"SHOW", gui::on(&CONTROL::SHOW)},
+                                                      {"HIDE", gui::on(&CONTROL::HIDE)},
+                                                      {"ENABLE", gui::on(&CONTROL::ENABLE)},
+                                                      {"DISABLE", gui::on(&CONTROL::DISABLE)},
+                                                      {"SETFOCUS", gui::on(&CONTROL::SETFOCUS)},
+                                                  });
     return table;
 }
 
-bool CONTROL::respondsTo(rt::Symbol method) const { return handlers().has(method); }
+bool CONTROL::respondsTo(rt::Symbol method) const
+{
+    return handlers().has(method);
+}
 
 rt::Value CONTROL::send(rt::Symbol method, const std::vector<rt::Value> &args)
 {
@@ -152,7 +184,10 @@ rt::Value CONTROL::send(rt::Symbol method, const std::vector<rt::Value> &args)
     return rt::Value();
 }
 
-rt::ObjectRef CONTROL::ref() { return rt::ObjectRef(rt::ObjectRef(), this); }
+rt::ObjectRef CONTROL::ref()
+{
+    return rt::ObjectRef(rt::ObjectRef(), this);
+}
 
 void CONTROL::NAMESYM(rt::Symbol name)
 {
@@ -181,14 +216,23 @@ void CONTROL::DISABLE()
     if (m_widget)
         m_widget->setEnabled(false);
 }
-bool CONTROL::ISENABLED() const { return m_widget && m_widget->isEnabled(); }
-bool CONTROL::ISVISIBLE() const { return m_widget && !m_widget->isHidden(); }
+bool CONTROL::ISENABLED() const
+{
+    return m_widget && m_widget->isEnabled();
+}
+bool CONTROL::ISVISIBLE() const
+{
+    return m_widget && !m_widget->isHidden();
+}
 void CONTROL::SETFOCUS()
 {
     if (m_widget)
         m_widget->setFocus(Qt::OtherFocusReason);
 }
-bool CONTROL::HASFOCUS() const { return m_widget && m_widget->hasFocus(); }
+bool CONTROL::HASFOCUS() const
+{
+    return m_widget && m_widget->hasFocus();
+}
 
 POINT CONTROL::ORIGIN() const
 {
@@ -206,7 +250,10 @@ void CONTROL::ORIGIN(POINT p)
     m_widget->move(gui::fromYUp(p, m_widget->height(), h));
 }
 
-DIMENSION CONTROL::SIZE() const { return m_widget ? DIMENSION::from(m_widget->size()) : DIMENSION(); }
+DIMENSION CONTROL::SIZE() const
+{
+    return m_widget ? DIMENSION::from(m_widget->size()) : DIMENSION();
+}
 
 void CONTROL::SIZE(DIMENSION d)
 {
@@ -264,10 +311,11 @@ void CONTROL::CONTEXTMENU(std::shared_ptr<::MENU> menu)
         return;
     }
     m_widget->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_contextConnection = QObject::connect(m_widget, &QWidget::customContextMenuRequested, m_widget, [this](const QPoint &p) {
-        if (m_contextMenu)
-            m_contextMenu->SHOWASPOPUP(m_owner, m_widget->mapToGlobal(p));
-    });
+    m_contextConnection =
+        QObject::connect(m_widget, &QWidget::customContextMenuRequested, m_widget, [this](const QPoint &p) {
+            if (m_contextMenu)
+                m_contextMenu->SHOWASPOPUP(m_owner, m_widget->mapToGlobal(p));
+        });
 }
 
 void CONTROL::POINTER(std::shared_ptr<::POINTER> pointer)
@@ -280,14 +328,20 @@ void CONTROL::POINTER(std::shared_ptr<::POINTER> pointer)
         m_widget->unsetCursor();
 }
 
-QString CONTROL::TOOLTIPTEXT() const { return m_widget ? m_widget->toolTip() : QString(); }
+QString CONTROL::TOOLTIPTEXT() const
+{
+    return m_widget ? m_widget->toolTip() : QString();
+}
 void CONTROL::TOOLTIPTEXT(const QString &text)
 {
     if (m_widget)
         m_widget->setToolTip(text);
 }
 
-QString CONTROL::CAPTION() const { return m_widget ? m_widget->windowTitle() : QString(); }
+QString CONTROL::CAPTION() const
+{
+    return m_widget ? m_widget->windowTitle() : QString();
+}
 void CONTROL::CAPTION(const QString &text)
 {
     if (m_widget)
@@ -321,7 +375,10 @@ QJsonValue CONTROL::setting(const QString &name) const
 }
 
 void CONTROL::FOCUSCHANGE(FOCUSCHANGEEVENT &) {}
-bool CONTROL::KEYDOWN(KEYEVENT &) { return false; }
+bool CONTROL::KEYDOWN(KEYEVENT &)
+{
+    return false;
+}
 void CONTROL::KEYUP(KEYEVENT &) {}
 void CONTROL::MOUSEBUTTONDOWN(MOUSEEVENT &) {}
 void CONTROL::MOUSEBUTTONUP(MOUSEEVENT &) {}
@@ -336,7 +393,10 @@ void CONTROL::onFocus(bool got)
         m_owner->controlFocusChanged(this, got);
 }
 
-void CONTROL::notifyOwner(rt::Symbol eventName) { notifyOwner(std::make_shared<CONTROLEVENT>(eventName, this)); }
+void CONTROL::notifyOwner(rt::Symbol eventName)
+{
+    notifyOwner(std::make_shared<CONTROLEVENT>(eventName, this));
+}
 
 void CONTROL::notifyOwner(const std::shared_ptr<EVENT> &event)
 {
@@ -344,5 +404,11 @@ void CONTROL::notifyOwner(const std::shared_ptr<EVENT> &event)
         m_owner->routeControlEvent(event, this);
 }
 
-rt::Symbol CONTROLEVENT::CONTROLNAMESYM() const { return m_control ? m_control->NAMESYM() : rt::Symbol(); }
-HyperLabelRef CONTROLEVENT::HYPERLABEL() const { return m_control ? m_control->HYPERLABEL() : HyperLabelRef(); }
+rt::Symbol CONTROLEVENT::CONTROLNAMESYM() const
+{
+    return m_control ? m_control->NAMESYM() : rt::Symbol();
+}
+HyperLabelRef CONTROLEVENT::HYPERLABEL() const
+{
+    return m_control ? m_control->HYPERLABEL() : HyperLabelRef();
+}

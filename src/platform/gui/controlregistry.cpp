@@ -24,8 +24,7 @@ QHash<QString, ControlFactory> makeBuiltIns()
         [](WINDOW &o, const ControlTemplate &t) { return std::make_unique<RADIOBUTTONGROUP>(&o, t.id); });
     add("SINGLELINEEDIT",
         [](WINDOW &o, const ControlTemplate &t) { return std::make_unique<SINGLELINEEDIT>(&o, t.id); });
-    add("MULTILINEEDIT",
-        [](WINDOW &o, const ControlTemplate &t) { return std::make_unique<MULTILINEEDIT>(&o, t.id); });
+    add("MULTILINEEDIT", [](WINDOW &o, const ControlTemplate &t) { return std::make_unique<MULTILINEEDIT>(&o, t.id); });
     add("COMBOBOX", [](WINDOW &o, const ControlTemplate &t) {
         // CBS_DROPDOWN (2) has an edit part; CBS_DROPDOWNLIST (3) and CBS_SIMPLE do not.
         return std::make_unique<COMBOBOX>(&o, t.id, (t.styleBits & 0x3) == 0x2);
@@ -50,7 +49,10 @@ QHash<QString, ControlFactory> &registry()
 
 } // namespace
 
-void registerControlClass(const QString &name, ControlFactory factory) { registry()[name.toUpper()] = std::move(factory); }
+void registerControlClass(const QString &name, ControlFactory factory)
+{
+    registry()[name.toUpper()] = std::move(factory);
+}
 
 const ControlFactory *controlFactory(const QString &name)
 {

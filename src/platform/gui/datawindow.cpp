@@ -91,14 +91,17 @@ DATAWINDOW::~DATAWINDOW()
 const gui::HandlerTable &DATAWINDOW::classHandlers()
 {
     static const gui::HandlerTable table(&WINDOW::classHandlers(), {
-        {"COMMIT", gui::on(&DATAWINDOW::COMMIT)},
-        {"VIEWFORM", gui::on(&DATAWINDOW::VIEWFORM)},
-        {"VIEWTABLE", gui::on(&DATAWINDOW::VIEWTABLE)},
-    });
+                                                                       {"COMMIT", gui::on(&DATAWINDOW::COMMIT)},
+                                                                       {"VIEWFORM", gui::on(&DATAWINDOW::VIEWFORM)},
+                                                                       {"VIEWTABLE", gui::on(&DATAWINDOW::VIEWTABLE)},
+                                                                   });
     return table;
 }
 
-QMdiSubWindow *DATAWINDOW::subWindow() const { return qobject_cast<QMdiSubWindow *>(widget()); }
+QMdiSubWindow *DATAWINDOW::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(widget());
+}
 
 void DATAWINDOW::removeSubForm(DATAWINDOW *sub)
 {
@@ -257,9 +260,15 @@ void DATAWINDOW::USE(gui::DataServer *server)
     SCATTER();
 }
 
-void DATAWINDOW::SCATTER() { m_binding.scatter(); }
+void DATAWINDOW::SCATTER()
+{
+    m_binding.scatter();
+}
 
-bool DATAWINDOW::GATHER() { return m_binding.gather(); }
+bool DATAWINDOW::GATHER()
+{
+    return m_binding.gather();
+}
 
 bool DATAWINDOW::COMMIT()
 {
@@ -268,7 +277,10 @@ bool DATAWINDOW::COMMIT()
     return !SERVER() || SERVER()->commit();
 }
 
-void DATAWINDOW::UNDO() { SCATTER(); }
+void DATAWINDOW::UNDO()
+{
+    SCATTER();
+}
 
 DATADIALOG::DATADIALOG(WINDOW *owner, const QString &templateName, bool modal)
     : DATAWINDOW(owner, templateName, 0, Frame::Dialog)
@@ -290,9 +302,15 @@ DATABROWSER::DATABROWSER(DATAWINDOW *owner) : m_owner(owner)
     m_table = table;
 }
 
-DATABROWSER::~DATABROWSER() { delete m_table.data(); }
+DATABROWSER::~DATABROWSER()
+{
+    delete m_table.data();
+}
 
-QWidget *DATABROWSER::widget() const { return m_table; }
+QWidget *DATABROWSER::widget() const
+{
+    return m_table;
+}
 
 void DATABROWSER::ADDCOLUMN(const DATACOLUMN &column)
 {
@@ -333,7 +351,10 @@ void DATABROWSER::REFRESH()
     }
 }
 
-int DATABROWSER::rowCount() const { return m_table ? static_cast<QTableWidget *>(m_table.data())->rowCount() : 0; }
+int DATABROWSER::rowCount() const
+{
+    return m_table ? static_cast<QTableWidget *>(m_table.data())->rowCount() : 0;
+}
 
 QString DATABROWSER::cellText(int row, int column) const
 {

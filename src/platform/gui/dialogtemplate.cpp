@@ -76,13 +76,17 @@ unsigned parseNumber(const QJsonValue &v)
         return unsigned(v.toDouble());
     const QString s = v.toString().trimmed();
     bool ok = false;
-    const unsigned n = s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? s.mid(2).toUInt(&ok, 16) : s.toUInt(&ok);
+    const unsigned n =
+        s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? s.mid(2).toUInt(&ok, 16) : s.toUInt(&ok);
     return ok ? n : 0;
 }
 
 } // namespace
 
-QFont TemplateFont::toQFont() const { return windowsFont(face, pointSize, bold, italic); }
+QFont TemplateFont::toQFont() const
+{
+    return windowsFont(face, pointSize, bold, italic);
+}
 
 bool ControlTemplate::hasStyle(const QString &name) const
 {
@@ -106,24 +110,24 @@ const ControlTemplate *DialogTemplate::control(const QString &n) const
 unsigned styleBit(const QString &name)
 {
     static const QHash<QString, unsigned> bits = {
-        {"WS_TABSTOP", 0x00010000},   {"WS_GROUP", 0x00020000},      {"WS_BORDER", 0x00800000},
-        {"WS_DISABLED", 0x08000000},  {"WS_VISIBLE", 0x10000000},    {"WS_VSCROLL", 0x00200000},
-        {"WS_HSCROLL", 0x00100000},   {"WS_CHILD", 0x40000000},      {"ES_CENTER", 0x0001},
-        {"ES_RIGHT", 0x0002},         {"ES_MULTILINE", 0x0004},      {"ES_UPPERCASE", 0x0008},
-        {"ES_LOWERCASE", 0x0010},     {"ES_PASSWORD", 0x0020},       {"ES_AUTOVSCROLL", 0x0040},
-        {"ES_AUTOHSCROLL", 0x0080},   {"ES_NOHIDESEL", 0x0100},      {"ES_READONLY", 0x0800},
-        {"ES_WANTRETURN", 0x1000},    {"ES_NUMBER", 0x2000},         {"BS_DEFPUSHBUTTON", 0x0001},
-        {"BS_CHECKBOX", 0x0002},      {"BS_AUTOCHECKBOX", 0x0003},   {"BS_RADIOBUTTON", 0x0004},
-        {"BS_3STATE", 0x0005},        {"BS_GROUPBOX", 0x0007},       {"BS_AUTORADIOBUTTON", 0x0009},
-        {"BS_OWNERDRAW", 0x000B},     {"BS_LEFTTEXT", 0x0020},       {"BS_MULTILINE", 0x2000},
-        {"BS_FLAT", 0x8000},          {"SS_CENTER", 0x0001},         {"SS_RIGHT", 0x0002},
-        {"SS_SUNKEN", 0x1000},        {"SS_NOPREFIX", 0x0080},       {"CBS_SIMPLE", 0x0001},
-        {"CBS_DROPDOWN", 0x0002},     {"CBS_DROPDOWNLIST", 0x0003},  {"CBS_AUTOHSCROLL", 0x0040},
-        {"CBS_SORT", 0x0100},         {"LBS_NOTIFY", 0x0001},        {"LBS_SORT", 0x0002},
-        {"LBS_MULTIPLESEL", 0x0008},  {"LBS_EXTENDEDSEL", 0x0800},   {"UDS_ALIGNRIGHT", 0x0004},
-        {"UDS_SETBUDDYINT", 0x0002},  {"UDS_ARROWKEYS", 0x0020},     {"LVS_REPORT", 0x0001},
-        {"LVS_SINGLESEL", 0x0004},    {"LVS_SHOWSELALWAYS", 0x0008}, {"TVS_HASBUTTONS", 0x0001},
-        {"TVS_HASLINES", 0x0002},     {"TVS_LINESATROOT", 0x0004},
+        {"WS_TABSTOP", 0x00010000},  {"WS_GROUP", 0x00020000},      {"WS_BORDER", 0x00800000},
+        {"WS_DISABLED", 0x08000000}, {"WS_VISIBLE", 0x10000000},    {"WS_VSCROLL", 0x00200000},
+        {"WS_HSCROLL", 0x00100000},  {"WS_CHILD", 0x40000000},      {"ES_CENTER", 0x0001},
+        {"ES_RIGHT", 0x0002},        {"ES_MULTILINE", 0x0004},      {"ES_UPPERCASE", 0x0008},
+        {"ES_LOWERCASE", 0x0010},    {"ES_PASSWORD", 0x0020},       {"ES_AUTOVSCROLL", 0x0040},
+        {"ES_AUTOHSCROLL", 0x0080},  {"ES_NOHIDESEL", 0x0100},      {"ES_READONLY", 0x0800},
+        {"ES_WANTRETURN", 0x1000},   {"ES_NUMBER", 0x2000},         {"BS_DEFPUSHBUTTON", 0x0001},
+        {"BS_CHECKBOX", 0x0002},     {"BS_AUTOCHECKBOX", 0x0003},   {"BS_RADIOBUTTON", 0x0004},
+        {"BS_3STATE", 0x0005},       {"BS_GROUPBOX", 0x0007},       {"BS_AUTORADIOBUTTON", 0x0009},
+        {"BS_OWNERDRAW", 0x000B},    {"BS_LEFTTEXT", 0x0020},       {"BS_MULTILINE", 0x2000},
+        {"BS_FLAT", 0x8000},         {"SS_CENTER", 0x0001},         {"SS_RIGHT", 0x0002},
+        {"SS_SUNKEN", 0x1000},       {"SS_NOPREFIX", 0x0080},       {"CBS_SIMPLE", 0x0001},
+        {"CBS_DROPDOWN", 0x0002},    {"CBS_DROPDOWNLIST", 0x0003},  {"CBS_AUTOHSCROLL", 0x0040},
+        {"CBS_SORT", 0x0100},        {"LBS_NOTIFY", 0x0001},        {"LBS_SORT", 0x0002},
+        {"LBS_MULTIPLESEL", 0x0008}, {"LBS_EXTENDEDSEL", 0x0800},   {"UDS_ALIGNRIGHT", 0x0004},
+        {"UDS_SETBUDDYINT", 0x0002}, {"UDS_ARROWKEYS", 0x0020},     {"LVS_REPORT", 0x0001},
+        {"LVS_SINGLESEL", 0x0004},   {"LVS_SHOWSELALWAYS", 0x0008}, {"TVS_HASBUTTONS", 0x0001},
+        {"TVS_HASLINES", 0x0002},    {"TVS_LINESATROOT", 0x0004},
     };
     return bits.value(name.trimmed().toUpper(), 0);
 }
@@ -175,8 +179,8 @@ TemplateResult parseTemplate(const QByteArray &json, const QString &origin)
         ControlTemplate ct;
         ct.id = c.value(QStringLiteral("id")).toInt(-1);
         ct.name = c.value(QStringLiteral("name")).toString().toUpper();
-        const QString where = origin + QStringLiteral(", control ") +
-                              (ct.name.isEmpty() ? QString::number(ct.id) : ct.name);
+        const QString where =
+            origin + QStringLiteral(", control ") + (ct.name.isEmpty() ? QString::number(ct.id) : ct.name);
         if (ct.name.isEmpty()) {
             r.error = where + QStringLiteral(": \"name\" is missing");
             return r;
@@ -264,12 +268,21 @@ DialogUnits::DialogUnits(const QFont &font)
     m_cy = fm.height();
 }
 
-int DialogUnits::x(int du) const { return mulDiv(du, m_cx, 4); }
-int DialogUnits::y(int du) const { return mulDiv(du, m_cy, 8); }
+int DialogUnits::x(int du) const
+{
+    return mulDiv(du, m_cx, 4);
+}
+int DialogUnits::y(int du) const
+{
+    return mulDiv(du, m_cy, 8);
+}
 QRect DialogUnits::rect(const QRect &du) const
 {
     return QRect(x(du.x()), y(du.y()), x(du.width()), y(du.height()));
 }
-QSize DialogUnits::size(const QSize &du) const { return QSize(x(du.width()), y(du.height())); }
+QSize DialogUnits::size(const QSize &du) const
+{
+    return QSize(x(du.width()), y(du.height()));
+}
 
 } // namespace gui

@@ -28,18 +28,18 @@ struct TemplateFont
 struct ControlTemplate
 {
     int id = -1;
-    QString name;              // the control's name; its symbol names the handler
-    QString className;         // the class to create ("SLESTANDARD", "PUSHBUTTON" ...)
-    QString baseClass;         // the library class it stands on, used when className is not registered
-    QString text;              // caption or initial text, blanks and "&" kept
-    QRect rect;                // x, y, width, height in dialog units (y down, as the template has it)
-    QStringList styles;        // Windows style names ("WS_TABSTOP", "ES_READONLY" ...)
-    QStringList exStyles;      // extended style names ("WS_EX_CLIENTEDGE" ...)
-    unsigned styleBits = 0;    // styles as Windows bits (names resolved plus "style" numbers)
+    QString name;           // the control's name; its symbol names the handler
+    QString className;      // the class to create ("SLESTANDARD", "PUSHBUTTON" ...)
+    QString baseClass;      // the library class it stands on, used when className is not registered
+    QString text;           // caption or initial text, blanks and "&" kept
+    QRect rect;             // x, y, width, height in dialog units (y down, as the template has it)
+    QStringList styles;     // Windows style names ("WS_TABSTOP", "ES_READONLY" ...)
+    QStringList exStyles;   // extended style names ("WS_EX_CLIENTEDGE" ...)
+    unsigned styleBits = 0; // styles as Windows bits (names resolved plus "style" numbers)
     std::optional<TemplateFont> font;
-    QString description;       // hyper-label description (status bar text)
+    QString description; // hyper-label description (status bar text)
     QString helpContext;
-    std::optional<QString> labelCaption; // hyper-label caption when it differs from text
+    std::optional<QString> labelCaption;    // hyper-label caption when it differs from text
     std::map<QString, QJsonValue> settings; // further settings by upper-case name
     bool hasStyle(const QString &name) const;
     QJsonValue setting(const QString &name) const;
@@ -48,8 +48,8 @@ struct ControlTemplate
 struct DialogTemplate
 {
     QString name;
-    QString windowClass;       // "DATAWINDOW", "DIALOGWINDOW" ... (informative)
-    QSize size;                // dialog units
+    QString windowClass; // "DATAWINDOW", "DIALOGWINDOW" ... (informative)
+    QSize size;          // dialog units
     TemplateFont font;
     QString caption;
     QString description;

@@ -59,12 +59,15 @@ DIALOGWINDOW::~DIALOGWINDOW()
 const gui::HandlerTable &DIALOGWINDOW::classHandlers()
 {
     static const gui::HandlerTable table(&WINDOW::classHandlers(), {
-        {"ENDDIALOG", gui::on(&DIALOGWINDOW::ENDDIALOG)},
-    });
+                                                                       {"ENDDIALOG", gui::on(&DIALOGWINDOW::ENDDIALOG)},
+                                                                   });
     return table;
 }
 
-QDialog *DIALOGWINDOW::dialog() const { return qobject_cast<QDialog *>(widget()); }
+QDialog *DIALOGWINDOW::dialog() const
+{
+    return qobject_cast<QDialog *>(widget());
+}
 
 void DIALOGWINDOW::SHOW(int showState)
 {

@@ -5,8 +5,8 @@
 #include "platform/gui/window.h"
 
 #include <QApplication>
-#include <QJsonArray>
 #include <QClipboard>
+#include <QJsonArray>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -27,8 +27,14 @@ QString defaultTemplateFor(QChar type, int length, int decimals)
 }
 } // namespace
 
-bool insertToggle() { return g_insertToggle; }
-void setInsertToggle(bool on) { g_insertToggle = on; }
+bool insertToggle()
+{
+    return g_insertToggle;
+}
+void setInsertToggle(bool on)
+{
+    g_insertToggle = on;
+}
 
 void EditWidget::keyPressEvent(QKeyEvent *e)
 {
@@ -61,7 +67,10 @@ SINGLELINEEDIT::~SINGLELINEEDIT()
         w->detach();
 }
 
-QLineEdit *SINGLELINEEDIT::lineEdit() const { return static_cast<QLineEdit *>(widget()); }
+QLineEdit *SINGLELINEEDIT::lineEdit() const
+{
+    return static_cast<QLineEdit *>(widget());
+}
 
 void SINGLELINEEDIT::userChanged()
 {
@@ -69,7 +78,10 @@ void SINGLELINEEDIT::userChanged()
     MODIFIED(true);
 }
 
-QString SINGLELINEEDIT::TEXTVALUE() const { return lineEdit() ? lineEdit()->text() : QString(); }
+QString SINGLELINEEDIT::TEXTVALUE() const
+{
+    return lineEdit() ? lineEdit()->text() : QString();
+}
 
 void SINGLELINEEDIT::TEXTVALUE(const QString &text)
 {
@@ -258,8 +270,8 @@ bool SINGLELINEEDIT::handleKey(QKeyEvent *e)
     } else if (e->key() == Qt::Key_Delete) {
         ok = m_engine->deleteForward();
     } else if ((e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) && !(e->modifiers() & Qt::ShiftModifier)) {
-        const int to = e->key() == Qt::Key_Left ? m_engine->caretLeft(m_engine->caret())
-                                                : m_engine->caretRight(m_engine->caret());
+        const int to =
+            e->key() == Qt::Key_Left ? m_engine->caretLeft(m_engine->caret()) : m_engine->caretRight(m_engine->caret());
         m_engine->setCaret(to);
         lineEdit()->setCursorPosition(to);
         return true;
@@ -316,14 +328,20 @@ void SINGLELINEEDIT::applySetting(const QString &name, const QJsonValue &value)
     CONTROL::applySetting(name, value);
 }
 
-int SINGLELINEEDIT::TEXTLIMIT() const { return lineEdit() ? lineEdit()->maxLength() : 0; }
+int SINGLELINEEDIT::TEXTLIMIT() const
+{
+    return lineEdit() ? lineEdit()->maxLength() : 0;
+}
 void SINGLELINEEDIT::TEXTLIMIT(int n)
 {
     if (lineEdit() && !m_engine)
         lineEdit()->setMaxLength(n > 0 ? n : 32767);
 }
 
-bool SINGLELINEEDIT::READONLY() const { return lineEdit() && lineEdit()->isReadOnly(); }
+bool SINGLELINEEDIT::READONLY() const
+{
+    return lineEdit() && lineEdit()->isReadOnly();
+}
 void SINGLELINEEDIT::READONLY(bool on)
 {
     if (lineEdit())
@@ -357,7 +375,10 @@ void SINGLELINEEDIT::SELECTION(gui::Selection s)
         lineEdit()->setSelection(s.start, s.end - s.start);
 }
 
-int SINGLELINEEDIT::CARETPOSITION() const { return lineEdit() ? lineEdit()->cursorPosition() : 0; }
+int SINGLELINEEDIT::CARETPOSITION() const
+{
+    return lineEdit() ? lineEdit()->cursorPosition() : 0;
+}
 void SINGLELINEEDIT::CARETPOSITION(int position)
 {
     if (lineEdit())
@@ -432,7 +453,10 @@ void SINGLELINEEDIT::CUT()
     }
 }
 
-void SINGLELINEEDIT::PASTE() { PASTE(QApplication::clipboard()->text()); }
+void SINGLELINEEDIT::PASTE()
+{
+    PASTE(QApplication::clipboard()->text());
+}
 
 void SINGLELINEEDIT::PASTE(const QString &text)
 {
@@ -497,7 +521,10 @@ MULTILINEEDIT::MULTILINEEDIT(WINDOW *owner, int id) : CONTROL(owner, id, new QPl
     });
 }
 
-QPlainTextEdit *MULTILINEEDIT::textEdit() const { return static_cast<QPlainTextEdit *>(widget()); }
+QPlainTextEdit *MULTILINEEDIT::textEdit() const
+{
+    return static_cast<QPlainTextEdit *>(widget());
+}
 
 QString MULTILINEEDIT::TEXTVALUE() const
 {
@@ -519,7 +546,10 @@ void MULTILINEEDIT::TEXTVALUE(const QString &text)
     m_filling = false;
 }
 
-bool MULTILINEEDIT::READONLY() const { return textEdit() && textEdit()->isReadOnly(); }
+bool MULTILINEEDIT::READONLY() const
+{
+    return textEdit() && textEdit()->isReadOnly();
+}
 void MULTILINEEDIT::READONLY(bool on)
 {
     if (textEdit())

@@ -2,8 +2,8 @@
 // selection, clipboard, read-only and password styles) and MULTILINEEDIT.
 #pragma once
 
-#include "platform/gui/control.h"
 #include "platform/dbf/fieldspec.h"
+#include "platform/gui/control.h"
 #include "platform/gui/picture.h"
 
 #include <QLineEdit>

@@ -26,7 +26,8 @@ bool STANDARDFILEDIALOG::SHOW()
     if (!m_dir.isEmpty() && QFileInfo(m_initial).isRelative())
         start = QDir(m_dir).filePath(m_initial);
     if (gui::ModalResponder *r = gui::modalResponder()) {
-        m_file = r->answerFileDialog({m_save ? QStringLiteral("save") : QStringLiteral("open"), m_caption, start, m_filters});
+        m_file = r->answerFileDialog(
+            {m_save ? QStringLiteral("save") : QStringLiteral("open"), m_caption, start, m_filters});
         return !m_file.isEmpty();
     }
     QWidget *parent = m_owner ? m_owner->widget() : nullptr;

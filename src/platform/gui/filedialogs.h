@@ -12,7 +12,10 @@ class STANDARDFILEDIALOG : public rt::Object
 {
 public:
     STANDARDFILEDIALOG(WINDOW *owner, const QString &initialFile, bool save);
-    QString className() const override { return m_save ? QStringLiteral("SAVEASDIALOG") : QStringLiteral("OPENDIALOG"); }
+    QString className() const override
+    {
+        return m_save ? QStringLiteral("SAVEASDIALOG") : QStringLiteral("OPENDIALOG");
+    }
     // Adds a filter: pattern ("*.xml") and description ("SEPA-Dateien").
     void SETFILTER(const QString &pattern, const QString &description);
     void INITIALDIRECTORY(const QString &dir) { m_dir = dir; }

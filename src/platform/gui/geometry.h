@@ -55,10 +55,7 @@ public:
     int TOP() const { return m_origin.Y() + m_extent.HEIGHT(); }
     int WIDTH() const { return m_extent.WIDTH(); }
     int HEIGHT() const { return m_extent.HEIGHT(); }
-    bool PointInside(POINT p) const
-    {
-        return p.X() >= LEFT() && p.X() < RIGHT() && p.Y() >= BOTTOM() && p.Y() < TOP();
-    }
+    bool PointInside(POINT p) const { return p.X() >= LEFT() && p.X() < RIGHT() && p.Y() >= BOTTOM() && p.Y() < TOP(); }
     friend bool operator==(const BOUNDINGBOX &, const BOUNDINGBOX &) = default;
 
 private:
@@ -69,7 +66,10 @@ private:
 namespace gui {
 
 // y-up origin of a rectangle inside a canvas of the given height, and back.
-inline POINT toYUp(const QRect &r, int canvasHeight) { return POINT(r.x(), canvasHeight - r.y() - r.height()); }
+inline POINT toYUp(const QRect &r, int canvasHeight)
+{
+    return POINT(r.x(), canvasHeight - r.y() - r.height());
+}
 inline QPoint fromYUp(POINT origin, int height, int canvasHeight)
 {
     return QPoint(origin.X(), canvasHeight - origin.Y() - height);

@@ -115,7 +115,7 @@ template <class T, class R, class... A> HandlerTable::Fn on(R (T::*m)(A...))
 {
     return [m](rt::Object &self, const std::vector<rt::Value> &args) -> rt::Value {
         return detail::invokeWith<T, decltype(m), R, A...>(m, dynamic_cast<T &>(self), args,
-                                                          std::index_sequence_for<A...>{});
+                                                           std::index_sequence_for<A...>{});
     };
 }
 
@@ -124,7 +124,7 @@ template <class T, class R, class... A> HandlerTable::Fn on(R (T::*m)(A...) cons
 {
     return [m](rt::Object &self, const std::vector<rt::Value> &args) -> rt::Value {
         return detail::invokeWith<T, decltype(m), R, A...>(m, dynamic_cast<T &>(self), args,
-                                                          std::index_sequence_for<A...>{});
+                                                           std::index_sequence_for<A...>{});
     };
 }
 

@@ -78,9 +78,15 @@ int LISTCONTROL::FINDITEMVALUE(const rt::Value &value) const
     return 0;
 }
 
-rt::Value LISTCONTROL::VALUE() const { return GETITEMVALUE(CURRENTITEMNO()); }
+rt::Value LISTCONTROL::VALUE() const
+{
+    return GETITEMVALUE(CURRENTITEMNO());
+}
 
-void LISTCONTROL::VALUE(const rt::Value &v) { CURRENTITEMNO(FINDITEMVALUE(v)); }
+void LISTCONTROL::VALUE(const rt::Value &v)
+{
+    CURRENTITEMNO(FINDITEMVALUE(v));
+}
 
 void LISTCONTROL::FILLUSING(const std::vector<gui::ListItem> &items)
 {
@@ -139,9 +145,18 @@ COMBOBOX::COMBOBOX(WINDOW *owner, int id, bool editable) : LISTCONTROL(owner, id
         });
 }
 
-QComboBox *COMBOBOX::comboBox() const { return static_cast<QComboBox *>(widget()); }
-bool COMBOBOX::EDITABLE() const { return comboBox() && comboBox()->isEditable(); }
-int COMBOBOX::CURRENTITEMNO() const { return comboBox() ? comboBox()->currentIndex() + 1 : 0; }
+QComboBox *COMBOBOX::comboBox() const
+{
+    return static_cast<QComboBox *>(widget());
+}
+bool COMBOBOX::EDITABLE() const
+{
+    return comboBox() && comboBox()->isEditable();
+}
+int COMBOBOX::CURRENTITEMNO() const
+{
+    return comboBox() ? comboBox()->currentIndex() + 1 : 0;
+}
 void COMBOBOX::CURRENTITEMNO(int itemNo)
 {
     if (comboBox())
@@ -223,7 +238,10 @@ void COMBOBOX::insertWidgetItem(int index, const QString &text)
         comboBox()->setCurrentIndex(-1);
     m_filling = f;
 }
-void COMBOBOX::removeWidgetItem(int index) { comboBox()->removeItem(index); }
+void COMBOBOX::removeWidgetItem(int index)
+{
+    comboBox()->removeItem(index);
+}
 void COMBOBOX::clearWidget()
 {
     const bool f = m_filling;
@@ -244,8 +262,14 @@ LISTBOX::LISTBOX(WINDOW *owner, int id) : LISTCONTROL(owner, id, new QListWidget
                      [this](QListWidgetItem *) { notifyOwner(rt::Symbol("LISTBOXCLICK")); });
 }
 
-QListWidget *LISTBOX::listWidget() const { return static_cast<QListWidget *>(widget()); }
-int LISTBOX::CURRENTITEMNO() const { return listWidget() ? listWidget()->currentRow() + 1 : 0; }
+QListWidget *LISTBOX::listWidget() const
+{
+    return static_cast<QListWidget *>(widget());
+}
+int LISTBOX::CURRENTITEMNO() const
+{
+    return listWidget() ? listWidget()->currentRow() + 1 : 0;
+}
 void LISTBOX::CURRENTITEMNO(int itemNo)
 {
     if (listWidget())
@@ -258,7 +282,10 @@ void LISTBOX::insertWidgetItem(int index, const QString &text)
     listWidget()->insertItem(index, text);
     m_filling = f;
 }
-void LISTBOX::removeWidgetItem(int index) { delete listWidget()->takeItem(index); }
+void LISTBOX::removeWidgetItem(int index)
+{
+    delete listWidget()->takeItem(index);
+}
 void LISTBOX::clearWidget()
 {
     const bool f = m_filling;
@@ -275,7 +302,10 @@ TABCONTROL::TABCONTROL(WINDOW *owner, int id) : CONTROL(owner, id, new QTabWidge
                      [this](int) { notifyOwner(rt::Symbol("TABSELECT")); });
 }
 
-QTabWidget *TABCONTROL::tabWidget() const { return static_cast<QTabWidget *>(widget()); }
+QTabWidget *TABCONTROL::tabWidget() const
+{
+    return static_cast<QTabWidget *>(widget());
+}
 
 int TABCONTROL::indexOf(rt::Symbol name) const
 {
@@ -341,7 +371,10 @@ int TABCONTROL::TABIMAGE(rt::Symbol name) const
     return i >= 0 ? m_images[i] : 0;
 }
 
-QWidget *TABCONTROL::CURRENTPAGE() const { return tabWidget() ? tabWidget()->currentWidget() : nullptr; }
+QWidget *TABCONTROL::CURRENTPAGE() const
+{
+    return tabWidget() ? tabWidget()->currentWidget() : nullptr;
+}
 
 QWidget *TABCONTROL::page(rt::Symbol name) const
 {
@@ -378,7 +411,10 @@ LISTVIEW::LISTVIEW(WINDOW *owner, int id) : CONTROL(owner, id, new QTreeWidget)
                      [this](QTreeWidgetItem *, int) { notifyOwner(rt::Symbol("LISTVIEWMOUSEBUTTONDOUBLECLICK")); });
 }
 
-QTreeWidget *LISTVIEW::treeWidget() const { return static_cast<QTreeWidget *>(widget()); }
+QTreeWidget *LISTVIEW::treeWidget() const
+{
+    return static_cast<QTreeWidget *>(widget());
+}
 
 void LISTVIEW::ADDCOLUMN(rt::Symbol name, int widthChars, const QString &caption)
 {
@@ -391,7 +427,10 @@ void LISTVIEW::ADDCOLUMN(rt::Symbol name, int widthChars, const QString &caption
     treeWidget()->setColumnWidth(n - 1, widthChars * fm.averageCharWidth());
 }
 
-int LISTVIEW::COLUMNCOUNT() const { return int(m_columns.size()); }
+int LISTVIEW::COLUMNCOUNT() const
+{
+    return int(m_columns.size());
+}
 
 int LISTVIEW::ADDITEM(const QStringList &texts, const rt::Value &value)
 {
@@ -407,7 +446,10 @@ void LISTVIEW::DELETEALL()
     m_values.clear();
 }
 
-int LISTVIEW::ITEMCOUNT() const { return treeWidget()->topLevelItemCount(); }
+int LISTVIEW::ITEMCOUNT() const
+{
+    return treeWidget()->topLevelItemCount();
+}
 
 QString LISTVIEW::GETITEMTEXT(int itemNo, int column) const
 {
@@ -436,11 +478,15 @@ TREEVIEW::TREEVIEW(WINDOW *owner, int id) : CONTROL(owner, id, new QTreeWidget)
 {
     treeWidget()->setHeaderHidden(true);
     treeWidget()->setColumnCount(1);
-    QObject::connect(treeWidget(), &QTreeWidget::currentItemChanged, treeWidget(),
-                     [this](QTreeWidgetItem *, QTreeWidgetItem *) { notifyOwner(rt::Symbol("TREEVIEWSELECTIONCHANGED")); });
+    QObject::connect(
+        treeWidget(), &QTreeWidget::currentItemChanged, treeWidget(),
+        [this](QTreeWidgetItem *, QTreeWidgetItem *) { notifyOwner(rt::Symbol("TREEVIEWSELECTIONCHANGED")); });
 }
 
-QTreeWidget *TREEVIEW::treeWidget() const { return static_cast<QTreeWidget *>(widget()); }
+QTreeWidget *TREEVIEW::treeWidget() const
+{
+    return static_cast<QTreeWidget *>(widget());
+}
 
 QTreeWidgetItem *TREEVIEW::find(rt::Symbol name) const
 {
@@ -464,7 +510,10 @@ bool TREEVIEW::ADDITEM(rt::Symbol parent, rt::Symbol name, const QString &text, 
     return true;
 }
 
-void TREEVIEW::DELETEALL() { treeWidget()->clear(); }
+void TREEVIEW::DELETEALL()
+{
+    treeWidget()->clear();
+}
 
 int TREEVIEW::ITEMCOUNT() const
 {
@@ -514,17 +563,42 @@ VERTICALSPINNER::VERTICALSPINNER(WINDOW *owner, int id) : CONTROL(owner, id, new
                      [this](int) { notifyOwner(rt::Symbol("VERTICALSPIN")); });
 }
 
-QScrollBar *VERTICALSPINNER::scrollBar() const { return static_cast<QScrollBar *>(widget()); }
-void VERTICALSPINNER::RANGE(int min, int max) { scrollBar()->setRange(min, max); }
-int VERTICALSPINNER::POSITION() const { return scrollBar()->value(); }
-void VERTICALSPINNER::POSITION(int value) { scrollBar()->setValue(value); }
+QScrollBar *VERTICALSPINNER::scrollBar() const
+{
+    return static_cast<QScrollBar *>(widget());
+}
+void VERTICALSPINNER::RANGE(int min, int max)
+{
+    scrollBar()->setRange(min, max);
+}
+int VERTICALSPINNER::POSITION() const
+{
+    return scrollBar()->value();
+}
+void VERTICALSPINNER::POSITION(int value)
+{
+    scrollBar()->setValue(value);
+}
 
 VERTICALSLIDER::VERTICALSLIDER(WINDOW *owner, int id) : CONTROL(owner, id, new QSlider(Qt::Vertical))
 {
-    QObject::connect(slider(), &QSlider::valueChanged, slider(), [this](int) { notifyOwner(rt::Symbol("VERTICALSLIDE")); });
+    QObject::connect(slider(), &QSlider::valueChanged, slider(),
+                     [this](int) { notifyOwner(rt::Symbol("VERTICALSLIDE")); });
 }
 
-QSlider *VERTICALSLIDER::slider() const { return static_cast<QSlider *>(widget()); }
-void VERTICALSLIDER::RANGE(int min, int max) { slider()->setRange(min, max); }
-int VERTICALSLIDER::POSITION() const { return slider()->value(); }
-void VERTICALSLIDER::POSITION(int value) { slider()->setValue(value); }
+QSlider *VERTICALSLIDER::slider() const
+{
+    return static_cast<QSlider *>(widget());
+}
+void VERTICALSLIDER::RANGE(int min, int max)
+{
+    slider()->setRange(min, max);
+}
+int VERTICALSLIDER::POSITION() const
+{
+    return slider()->value();
+}
+void VERTICALSLIDER::POSITION(int value)
+{
+    slider()->setValue(value);
+}

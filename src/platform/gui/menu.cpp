@@ -41,9 +41,8 @@ bool readItems(const QJsonArray &array, std::vector<MenuItem> &out, const QStrin
             const QString description = o.value(QStringLiteral("description")).toString();
             const QString help = o.value(QStringLiteral("helpContext")).toString();
             if (!event.isEmpty() || !description.isEmpty() || !help.isEmpty())
-                item.label = std::make_shared<HYPERLABEL>(rt::Symbol(event.toStdString()),
-                                                          item.caption.section(QLatin1Char('\t'), 0, 0),
-                                                          description, help);
+                item.label = std::make_shared<HYPERLABEL>(
+                    rt::Symbol(event.toStdString()), item.caption.section(QLatin1Char('\t'), 0, 0), description, help);
         }
         if (o.contains(QStringLiteral("items")) &&
             !readItems(o.value(QStringLiteral("items")).toArray(), item.children, origin, error))
@@ -100,20 +99,34 @@ QIcon stockImage(int number)
     // numbered tile so that every button stays recognisable.
     QStyle *s = QApplication::style();
     switch (number) {
-    case 2: return s->standardIcon(QStyle::SP_DialogCloseButton);
-    case 3: return s->standardIcon(QStyle::SP_DialogSaveButton);
-    case 27: return s->standardIcon(QStyle::SP_MessageBoxQuestion);
-    case 31: return s->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case 101: return s->standardIcon(QStyle::SP_FileIcon);
-    case 102: return s->standardIcon(QStyle::SP_DirOpenIcon);
-    case 120: return s->standardIcon(QStyle::SP_DialogOkButton);
-    case 127: return s->standardIcon(QStyle::SP_ArrowLeft);
-    case 128: return s->standardIcon(QStyle::SP_ArrowRight);
-    case 129: return s->standardIcon(QStyle::SP_MediaSkipBackward);
-    case 130: return s->standardIcon(QStyle::SP_MediaSkipForward);
-    case 131: return s->standardIcon(QStyle::SP_ArrowUp);
-    case 132: return s->standardIcon(QStyle::SP_ArrowDown);
-    default: break;
+    case 2:
+        return s->standardIcon(QStyle::SP_DialogCloseButton);
+    case 3:
+        return s->standardIcon(QStyle::SP_DialogSaveButton);
+    case 27:
+        return s->standardIcon(QStyle::SP_MessageBoxQuestion);
+    case 31:
+        return s->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case 101:
+        return s->standardIcon(QStyle::SP_FileIcon);
+    case 102:
+        return s->standardIcon(QStyle::SP_DirOpenIcon);
+    case 120:
+        return s->standardIcon(QStyle::SP_DialogOkButton);
+    case 127:
+        return s->standardIcon(QStyle::SP_ArrowLeft);
+    case 128:
+        return s->standardIcon(QStyle::SP_ArrowRight);
+    case 129:
+        return s->standardIcon(QStyle::SP_MediaSkipBackward);
+    case 130:
+        return s->standardIcon(QStyle::SP_MediaSkipForward);
+    case 131:
+        return s->standardIcon(QStyle::SP_ArrowUp);
+    case 132:
+        return s->standardIcon(QStyle::SP_ArrowDown);
+    default:
+        break;
     }
     QPixmap pm(16, 16);
     pm.fill(QColor(192, 192, 192));
@@ -131,8 +144,9 @@ QIcon stockImage(int number)
 
 MENU::MENU(const QString &resourceName) : m_name(resourceName)
 {
-    const QString path = resourceName.contains(QLatin1Char('/')) ? resourceName
-                                                                  : QStringLiteral(":/menus/") + resourceName + QStringLiteral(".json");
+    const QString path = resourceName.contains(QLatin1Char('/'))
+                             ? resourceName
+                             : QStringLiteral(":/menus/") + resourceName + QStringLiteral(".json");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         m_error = path + QStringLiteral(": ") + f.errorString();
@@ -154,7 +168,10 @@ gui::MenuItem *MENU::findItem(int id)
     return found;
 }
 
-const gui::MenuItem *MENU::item(int id) const { return const_cast<MENU *>(this)->findItem(id); }
+const gui::MenuItem *MENU::item(int id) const
+{
+    return const_cast<MENU *>(this)->findItem(id);
+}
 
 void MENU::REGISTERITEM(int id, HyperLabelRef label)
 {

@@ -28,27 +28,27 @@ namespace gui {
 struct MenuItem
 {
     int id = 0;
-    QString caption;          // with "&" and an optional tab and accelerator text
+    QString caption; // with "&" and an optional tab and accelerator text
     bool separator = false;
     bool checked = false;
     bool enabled = true;
-    HyperLabelRef label;      // event name, caption, description, help context
+    HyperLabelRef label; // event name, caption, description, help context
     std::vector<MenuItem> children;
     bool isPopup() const { return !children.empty(); }
 };
 
 struct Accelerator
 {
-    QString key;              // Qt key sequence text ("Ctrl+S", "F5")
+    QString key; // Qt key sequence text ("Ctrl+S", "F5")
     int id = 0;
 };
 
 struct ToolBarEntry
 {
-    int id = 0;               // the menu item the button stands for; 0 with separator
+    int id = 0; // the menu item the button stands for; 0 with separator
     bool separator = false;
-    int stockImage = 0;       // the library's standard tool-bar image number
-    QString image;            // or a resource image (":/icons/<image>.png")
+    int stockImage = 0; // the library's standard tool-bar image number
+    QString image;      // or a resource image (":/icons/<image>.png")
     QString tooltip;
 };
 

@@ -7,7 +7,10 @@ namespace {
 ModalResponder *g_responder = nullptr;
 }
 
-ModalResponder *modalResponder() { return g_responder; }
+ModalResponder *modalResponder()
+{
+    return g_responder;
+}
 
 ModalResponder *setModalResponder(ModalResponder *responder)
 {

@@ -19,7 +19,7 @@ struct BoxCall
 
 struct FileDialogCall
 {
-    QString kind;       // "open", "save", "folder"
+    QString kind; // "open", "save", "folder"
     QString caption;
     QString initialPath;
     QStringList filters;

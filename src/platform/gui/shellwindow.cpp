@@ -89,16 +89,20 @@ SHELLWINDOW::~SHELLWINDOW()
 
 const gui::HandlerTable &SHELLWINDOW::classHandlers()
 {
-    static const gui::HandlerTable table(&WINDOW::classHandlers(), {
-        {"CASCADE", gui::on(&SHELLWINDOW::CASCADE)},
-        {"TILE", gui::on(&SHELLWINDOW::TILE)},
-        {"ARRANGEICONS", gui::on(&SHELLWINDOW::ARRANGEICONS)},
-        {"CLOSEALL", gui::on(&SHELLWINDOW::CLOSEALL)},
-    });
+    static const gui::HandlerTable table(&WINDOW::classHandlers(),
+                                         {
+                                             {"CASCADE", gui::on(&SHELLWINDOW::CASCADE)},
+                                             {"TILE", gui::on(&SHELLWINDOW::TILE)},
+                                             {"ARRANGEICONS", gui::on(&SHELLWINDOW::ARRANGEICONS)},
+                                             {"CLOSEALL", gui::on(&SHELLWINDOW::CLOSEALL)},
+                                         });
     return table;
 }
 
-QMainWindow *SHELLWINDOW::mainWindow() const { return static_cast<QMainWindow *>(widget()); }
+QMainWindow *SHELLWINDOW::mainWindow() const
+{
+    return static_cast<QMainWindow *>(widget());
+}
 
 void SHELLWINDOW::ENABLESTATUSBAR(bool on)
 {
@@ -131,8 +135,14 @@ void SHELLWINDOW::ENABLETOOLBAR(bool on)
     m_toolBar = std::make_unique<::TOOLBAR>(bar, *menu, [this, menu](int id) { dispatchMenuItem(menu, id); });
 }
 
-void SHELLWINDOW::CASCADE() { m_area->cascadeSubWindows(); }
-void SHELLWINDOW::TILE() { m_area->tileSubWindows(); }
+void SHELLWINDOW::CASCADE()
+{
+    m_area->cascadeSubWindows();
+}
+void SHELLWINDOW::TILE()
+{
+    m_area->tileSubWindows();
+}
 
 void SHELLWINDOW::ARRANGEICONS()
 {
@@ -236,8 +246,14 @@ void SHELLWINDOW::onSubWindowActivated(QMdiSubWindow *sub)
     return MENU();
 }
 
-void SHELLWINDOW::installMenu() { rebuildMenuBar(); }
-void SHELLWINDOW::childMenuChanged() { rebuildMenuBar(); }
+void SHELLWINDOW::installMenu()
+{
+    rebuildMenuBar();
+}
+void SHELLWINDOW::childMenuChanged()
+{
+    rebuildMenuBar();
+}
 
 void SHELLWINDOW::rebuildMenuBar()
 {
@@ -298,7 +314,10 @@ void SHELLWINDOW::dispatchMenuItem(::MENU *menu, int id)
     MENUCOMMAND(*event);
 }
 
-void SHELLWINDOW::setCloseEnabled(bool on) { WINDOW::setCloseEnabled(on); }
+void SHELLWINDOW::setCloseEnabled(bool on)
+{
+    WINDOW::setCloseEnabled(on);
+}
 
 CHILDAPPWINDOW::CHILDAPPWINDOW(WINDOW *owner) : WINDOW(owner)
 {
@@ -312,7 +331,10 @@ CHILDAPPWINDOW::CHILDAPPWINDOW(WINDOW *owner) : WINDOW(owner)
     }
 }
 
-QMdiSubWindow *CHILDAPPWINDOW::subWindow() const { return qobject_cast<QMdiSubWindow *>(widget()); }
+QMdiSubWindow *CHILDAPPWINDOW::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(widget());
+}
 
 void CHILDAPPWINDOW::setCloseEnabled(bool on)
 {

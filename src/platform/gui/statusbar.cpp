@@ -36,7 +36,10 @@ void STATUSBAR::SETMESSAGE(const QString &text)
         m_message->setText(text);
 }
 
-QString STATUSBAR::MESSAGE() const { return m_bar ? m_message->text() : QString(); }
+QString STATUSBAR::MESSAGE() const
+{
+    return m_bar ? m_message->text() : QString();
+}
 
 void STATUSBAR::DISPLAYKEYBOARD(bool on)
 {
@@ -50,8 +53,14 @@ void STATUSBAR::DISPLAYTIME(bool on)
         m_clock->setVisible(on);
 }
 
-bool STATUSBAR::showsKeyboard() const { return m_bar && !m_keyboard->isHidden(); }
-bool STATUSBAR::showsTime() const { return m_bar && !m_clock->isHidden(); }
+bool STATUSBAR::showsKeyboard() const
+{
+    return m_bar && !m_keyboard->isHidden();
+}
+bool STATUSBAR::showsTime() const
+{
+    return m_bar && !m_clock->isHidden();
+}
 
 void STATUSBAR::SETINSERTMODE(bool insert)
 {
@@ -59,8 +68,14 @@ void STATUSBAR::SETINSERTMODE(bool insert)
         m_keyboard->setText(insert ? QStringLiteral("EINFG") : QStringLiteral("ÜB"));
 }
 
-QString STATUSBAR::keyboardText() const { return m_bar ? m_keyboard->text() : QString(); }
-QString STATUSBAR::clockText() const { return m_bar ? m_clock->text() : QString(); }
+QString STATUSBAR::keyboardText() const
+{
+    return m_bar ? m_keyboard->text() : QString();
+}
+QString STATUSBAR::clockText() const
+{
+    return m_bar ? m_clock->text() : QString();
+}
 
 void STATUSBAR::setClockSource(std::function<QTime()> now)
 {

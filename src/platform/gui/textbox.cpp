@@ -13,26 +13,40 @@ namespace gui {
 QString replyButtonText(int reply)
 {
     switch (reply) {
-    case BOXREPLYOK: return QStringLiteral("OK");
-    case BOXREPLYCANCEL: return QStringLiteral("Abbrechen");
-    case BOXREPLYABORT: return QStringLiteral("&Abbrechen");
-    case BOXREPLYRETRY: return QStringLiteral("&Wiederholen");
-    case BOXREPLYIGNORE: return QStringLiteral("&Ignorieren");
-    case BOXREPLYYES: return QStringLiteral("&Ja");
-    case BOXREPLYNO: return QStringLiteral("&Nein");
-    default: return QString();
+    case BOXREPLYOK:
+        return QStringLiteral("OK");
+    case BOXREPLYCANCEL:
+        return QStringLiteral("Abbrechen");
+    case BOXREPLYABORT:
+        return QStringLiteral("&Abbrechen");
+    case BOXREPLYRETRY:
+        return QStringLiteral("&Wiederholen");
+    case BOXREPLYIGNORE:
+        return QStringLiteral("&Ignorieren");
+    case BOXREPLYYES:
+        return QStringLiteral("&Ja");
+    case BOXREPLYNO:
+        return QStringLiteral("&Nein");
+    default:
+        return QString();
     }
 }
 
 std::vector<int> repliesOf(unsigned style)
 {
     switch (style & 0xF) {
-    case BOXOKCANCEL: return {BOXREPLYOK, BOXREPLYCANCEL};
-    case BOXABORTRETRYIGNORE: return {BOXREPLYABORT, BOXREPLYRETRY, BOXREPLYIGNORE};
-    case BOXYESNOCANCEL: return {BOXREPLYYES, BOXREPLYNO, BOXREPLYCANCEL};
-    case BOXYESNO: return {BOXREPLYYES, BOXREPLYNO};
-    case BOXRETRYCANCEL: return {BOXREPLYRETRY, BOXREPLYCANCEL};
-    default: return {BOXREPLYOK};
+    case BOXOKCANCEL:
+        return {BOXREPLYOK, BOXREPLYCANCEL};
+    case BOXABORTRETRYIGNORE:
+        return {BOXREPLYABORT, BOXREPLYRETRY, BOXREPLYIGNORE};
+    case BOXYESNOCANCEL:
+        return {BOXREPLYYES, BOXREPLYNO, BOXREPLYCANCEL};
+    case BOXYESNO:
+        return {BOXREPLYYES, BOXREPLYNO};
+    case BOXRETRYCANCEL:
+        return {BOXREPLYRETRY, BOXREPLYCANCEL};
+    default:
+        return {BOXREPLYOK};
     }
 }
 
@@ -52,17 +66,26 @@ int TEXTBOX::SHOW()
     box.setWindowTitle(m_caption);
     box.setText(m_text);
     switch (m_style & 0xF0) {
-    case BOXICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case BOXICONQUESTIONMARK: box.setIcon(QMessageBox::Question); break;
-    case BOXICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case BOXICONASTERISK: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case BOXICONHAND:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case BOXICONQUESTIONMARK:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case BOXICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case BOXICONASTERISK:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     const std::vector<int> replies = gui::repliesOf(m_style);
     std::vector<std::pair<QAbstractButton *, int>> buttons;
     for (int reply : replies) {
-        const auto role = reply == BOXREPLYCANCEL || reply == BOXREPLYNO ? QMessageBox::RejectRole
-                                                                         : QMessageBox::AcceptRole;
+        const auto role =
+            reply == BOXREPLYCANCEL || reply == BOXREPLYNO ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
         buttons.emplace_back(box.addButton(gui::replyButtonText(reply), role), reply);
     }
     const size_t def = (m_style >> 8) & 0xF;

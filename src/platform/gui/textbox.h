@@ -57,18 +57,24 @@ class INFOBOX : public TEXTBOX
 {
 public:
     INFOBOX(WINDOW *owner, const QString &caption, const QString &text)
-        : TEXTBOX(owner, caption, text, BOXOK | BOXICONASTERISK) {}
+        : TEXTBOX(owner, caption, text, BOXOK | BOXICONASTERISK)
+    {
+    }
 };
 class WARNINGBOX : public TEXTBOX
 {
 public:
     WARNINGBOX(WINDOW *owner, const QString &caption, const QString &text)
-        : TEXTBOX(owner, caption, text, BOXOK | BOXICONEXCLAMATION) {}
+        : TEXTBOX(owner, caption, text, BOXOK | BOXICONEXCLAMATION)
+    {
+    }
 };
 class ERRORBOX : public TEXTBOX
 {
 public:
-    ERRORBOX(WINDOW *owner, const QString &text) : TEXTBOX(owner, QStringLiteral("Fehler"), text, BOXOK | BOXICONHAND) {}
+    ERRORBOX(WINDOW *owner, const QString &text) : TEXTBOX(owner, QStringLiteral("Fehler"), text, BOXOK | BOXICONHAND)
+    {
+    }
 };
 
 namespace gui {

@@ -88,7 +88,10 @@ FIXEDTEXT::FIXEDTEXT(WINDOW *owner, int id, const QString &caption) : CONTROL(ow
     CAPTION(caption);
 }
 
-QLabel *FIXEDTEXT::label() const { return static_cast<QLabel *>(widget()); }
+QLabel *FIXEDTEXT::label() const
+{
+    return static_cast<QLabel *>(widget());
+}
 
 void FIXEDTEXT::CAPTION(const QString &text)
 {
@@ -107,7 +110,10 @@ GROUPBOX::GROUPBOX(WINDOW *owner, int id, const QString &caption) : CONTROL(owne
     GROUPBOX::CAPTION(caption);
 }
 
-QString GROUPBOX::CAPTION() const { return widget() ? static_cast<QGroupBox *>(widget())->title() : QString(); }
+QString GROUPBOX::CAPTION() const
+{
+    return widget() ? static_cast<QGroupBox *>(widget())->title() : QString();
+}
 void GROUPBOX::CAPTION(const QString &text)
 {
     if (widget())
@@ -121,8 +127,14 @@ PUSHBUTTON::PUSHBUTTON(WINDOW *owner, int id, const QString &caption) : CONTROL(
     QObject::connect(button(), &QPushButton::clicked, button(), [this] { notifyOwner(rt::Symbol("BUTTONCLICK")); });
 }
 
-gui::ButtonWidget *PUSHBUTTON::button() const { return static_cast<gui::ButtonWidget *>(widget()); }
-QString PUSHBUTTON::CAPTION() const { return button() ? button()->text() : QString(); }
+gui::ButtonWidget *PUSHBUTTON::button() const
+{
+    return static_cast<gui::ButtonWidget *>(widget());
+}
+QString PUSHBUTTON::CAPTION() const
+{
+    return button() ? button()->text() : QString();
+}
 void PUSHBUTTON::CAPTION(const QString &text)
 {
     if (button()) {
@@ -193,14 +205,23 @@ CHECKBOX::CHECKBOX(WINDOW *owner, int id, const QString &caption) : CONTROL(owne
     });
 }
 
-QCheckBox *CHECKBOX::checkBox() const { return static_cast<QCheckBox *>(widget()); }
-QString CHECKBOX::CAPTION() const { return checkBox() ? checkBox()->text() : QString(); }
+QCheckBox *CHECKBOX::checkBox() const
+{
+    return static_cast<QCheckBox *>(widget());
+}
+QString CHECKBOX::CAPTION() const
+{
+    return checkBox() ? checkBox()->text() : QString();
+}
 void CHECKBOX::CAPTION(const QString &text)
 {
     if (checkBox())
         checkBox()->setText(text);
 }
-bool CHECKBOX::CHECKED() const { return checkBox() && checkBox()->isChecked(); }
+bool CHECKBOX::CHECKED() const
+{
+    return checkBox() && checkBox()->isChecked();
+}
 void CHECKBOX::CHECKED(bool on)
 {
     if (checkBox())
@@ -230,14 +251,23 @@ RADIOBUTTON::RADIOBUTTON(WINDOW *owner, int id, const QString &caption) : CONTRO
     });
 }
 
-QRadioButton *RADIOBUTTON::radioButton() const { return static_cast<QRadioButton *>(widget()); }
-QString RADIOBUTTON::CAPTION() const { return radioButton() ? radioButton()->text() : QString(); }
+QRadioButton *RADIOBUTTON::radioButton() const
+{
+    return static_cast<QRadioButton *>(widget());
+}
+QString RADIOBUTTON::CAPTION() const
+{
+    return radioButton() ? radioButton()->text() : QString();
+}
 void RADIOBUTTON::CAPTION(const QString &text)
 {
     if (radioButton())
         radioButton()->setText(text);
 }
-bool RADIOBUTTON::PRESSED() const { return radioButton() && radioButton()->isChecked(); }
+bool RADIOBUTTON::PRESSED() const
+{
+    return radioButton() && radioButton()->isChecked();
+}
 void RADIOBUTTON::PRESSED(bool on)
 {
     if (radioButton())
@@ -251,7 +281,10 @@ void RADIOBUTTON::CLICK()
 
 RADIOBUTTONGROUP::RADIOBUTTONGROUP(WINDOW *owner, int id, const QString &caption) : GROUPBOX(owner, id, caption) {}
 
-RADIOBUTTONGROUP::~RADIOBUTTONGROUP() { delete m_group; }
+RADIOBUTTONGROUP::~RADIOBUTTONGROUP()
+{
+    delete m_group;
+}
 
 void RADIOBUTTONGROUP::FILLUSING(const std::vector<std::pair<RADIOBUTTON *, rt::Value>> &buttons)
 {

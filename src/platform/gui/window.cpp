@@ -8,12 +8,12 @@
 #include "platform/gui/textcontrols.h"
 #include "platform/gui/windowclasses.h"
 
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -120,7 +120,8 @@ protected:
                     } else if (k->key() == Qt::Key_F1) {
                         CONTROL *focused = nullptr;
                         for (CONTROL *c : m_window->CONTROLS())
-                            if (c->widget() && (c->widget()->hasFocus() || c->widget()->isAncestorOf(QApplication::focusWidget())))
+                            if (c->widget() &&
+                                (c->widget()->hasFocus() || c->widget()->isAncestorOf(QApplication::focusWidget())))
                                 focused = c;
                         const HyperLabelRef label = focused ? focused->HYPERLABEL() : HyperLabelRef();
                         HELPREQUESTEVENT ev(focused, label ? label->HELPCONTEXT() : QString());
@@ -192,10 +193,19 @@ void releaseWindow(WINDOW *window)
     QTimer::singleShot(0, [p] { delete p; });
 }
 
-void processPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void processPendingEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
-int keptWindowCount() { return int(kept().size()); }
-bool isLiveWindow(const WINDOW *w) { return w && live().count(w) != 0; }
+int keptWindowCount()
+{
+    return int(kept().size());
+}
+bool isLiveWindow(const WINDOW *w)
+{
+    return w && live().count(w) != 0;
+}
 
 SHELLWINDOW *getShell(const WINDOW *w)
 {
@@ -207,7 +217,10 @@ SHELLWINDOW *getShell(const WINDOW *w)
 
 } // namespace gui
 
-WINDOW::WINDOW(WINDOW *owner) : m_owner(owner) { gui::live().insert(this); }
+WINDOW::WINDOW(WINDOW *owner) : m_owner(owner)
+{
+    gui::live().insert(this);
+}
 
 WINDOW::~WINDOW()
 {
@@ -234,17 +247,20 @@ void WINDOW::setWidgets(QWidget *outer, QWidget *surface)
 const gui::HandlerTable &WINDOW::classHandlers()
 {
     static const gui::HandlerTable table(nullptr, {
-        {"SHOW", gui::on(&WINDOW::SHOW)},
-        {"HIDE", gui::on(&WINDOW::HIDE)},
-        {"ENDWINDOW", gui::on(&WINDOW::ENDWINDOW)},
-        {"ENABLE", gui::on(&WINDOW::ENABLE)},
-        {"DISABLE", gui::on(&WINDOW::DISABLE)},
-        {"SETFOCUS", gui::on(&WINDOW::SETFOCUS)},
-    });
+                                                      {"SHOW", gui::on(&WINDOW::SHOW)},
+                                                      {"HIDE", gui::on(&WINDOW::HIDE)},
+                                                      {"ENDWINDOW", gui::on(&WINDOW::ENDWINDOW)},
+                                                      {"ENABLE", gui::on(&WINDOW::ENABLE)},
+                                                      {"DISABLE", gui::on(&WINDOW::DISABLE)},
+                                                      {"SETFOCUS", gui::on(&WINDOW::SETFOCUS)},
+                                                  });
     return table;
 }
 
-bool WINDOW::respondsTo(rt::Symbol method) const { return handlers().has(method); }
+bool WINDOW::respondsTo(rt::Symbol method) const
+{
+    return handlers().has(method);
+}
 
 rt::Value WINDOW::send(rt::Symbol method, const std::vector<rt::Value> &args)
 {
@@ -262,9 +278,15 @@ bool WINDOW::sendIfAnswered(rt::Symbol name, const std::vector<rt::Value> &args)
     return true;
 }
 
-rt::ObjectRef WINDOW::ref() { return rt::ObjectRef(rt::ObjectRef(), this); }
+rt::ObjectRef WINDOW::ref()
+{
+    return rt::ObjectRef(rt::ObjectRef(), this);
+}
 
-QString WINDOW::CAPTION() const { return m_widget ? m_widget->windowTitle() : QString(); }
+QString WINDOW::CAPTION() const
+{
+    return m_widget ? m_widget->windowTitle() : QString();
+}
 void WINDOW::CAPTION(const QString &caption)
 {
     if (m_widget)
@@ -342,7 +364,10 @@ void WINDOW::HIDE()
     if (m_widget)
         m_widget->hide();
 }
-bool WINDOW::ISVISIBLE() const { return m_widget && m_widget->isVisible(); }
+bool WINDOW::ISVISIBLE() const
+{
+    return m_widget && m_widget->isVisible();
+}
 void WINDOW::ENABLE()
 {
     if (m_widget)
@@ -353,7 +378,10 @@ void WINDOW::DISABLE()
     if (m_widget)
         m_widget->setEnabled(false);
 }
-bool WINDOW::ISENABLED() const { return m_widget && m_widget->isEnabled(); }
+bool WINDOW::ISENABLED() const
+{
+    return m_widget && m_widget->isEnabled();
+}
 void WINDOW::SETFOCUS()
 {
     if (m_widget)
@@ -399,7 +427,10 @@ void WINDOW::ORIGIN(POINT o)
     m_widget->move(p);
 }
 
-DIMENSION WINDOW::SIZE() const { return m_widget ? DIMENSION::from(m_widget->frameGeometry().size()) : DIMENSION(); }
+DIMENSION WINDOW::SIZE() const
+{
+    return m_widget ? DIMENSION::from(m_widget->frameGeometry().size()) : DIMENSION();
+}
 
 void WINDOW::SIZE(DIMENSION d)
 {
@@ -414,11 +445,20 @@ BOUNDINGBOX WINDOW::CANVASAREA() const
     return BOUNDINGBOX(POINT(0, 0), m_surface ? DIMENSION::from(m_surface->size()) : DIMENSION());
 }
 
-bool WINDOW::ENDWINDOW(bool) { return requestClose(); }
+bool WINDOW::ENDWINDOW(bool)
+{
+    return requestClose();
+}
 
-void WINDOW::systemClose() { requestClose(); }
+void WINDOW::systemClose()
+{
+    requestClose();
+}
 
-bool WINDOW::QUERYCLOSE(EVENT &) { return true; }
+bool WINDOW::QUERYCLOSE(EVENT &)
+{
+    return true;
+}
 void WINDOW::CLOSE(EVENT &) {}
 
 bool WINDOW::requestClose()
@@ -557,7 +597,10 @@ void WINDOW::setCloseEnabled(bool on)
     m_closeEnabled = on;
 }
 
-SHELLWINDOW *WINDOW::shell() const { return gui::getShell(this); }
+SHELLWINDOW *WINDOW::shell() const
+{
+    return gui::getShell(this);
+}
 
 STATUSBAR *WINDOW::shellStatusBar() const
 {

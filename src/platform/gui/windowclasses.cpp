@@ -15,9 +15,15 @@ std::unordered_map<rt::Symbol, WindowFactory> &registry()
 }
 } // namespace
 
-void registerWindowClass(rt::Symbol name, WindowFactory factory) { registry()[name] = std::move(factory); }
+void registerWindowClass(rt::Symbol name, WindowFactory factory)
+{
+    registry()[name] = std::move(factory);
+}
 
-bool hasWindowClass(rt::Symbol name) { return registry().count(name) != 0; }
+bool hasWindowClass(rt::Symbol name)
+{
+    return registry().count(name) != 0;
+}
 
 WINDOW *createWindowOfClass(rt::Symbol name, WINDOW *owner)
 {

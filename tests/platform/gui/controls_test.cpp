@@ -6,8 +6,8 @@
 #include "platform/gui/formbuilder.h"
 #include "support/guifind.h"
 
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
@@ -133,9 +133,16 @@ TEST(RadioButtonGroup, ValueFollowsThePressedButton)
 
 TEST(TextControls, CaptionsShowAsWindowsShowsThem)
 {
-    struct Case { const char *caption; const char *shown; };
-    const Case cases[] = {{"&Name:", "Name:"}, {"Fisch && Chips", "Fisch & Chips"}, {"  &Bearbeiten    ", "  Bearbeiten    "},
-                          {"ohne", "ohne"}, {"Ende&", "Ende"}};
+    struct Case
+    {
+        const char *caption;
+        const char *shown;
+    };
+    const Case cases[] = {{"&Name:", "Name:"},
+                          {"Fisch && Chips", "Fisch & Chips"},
+                          {"  &Bearbeiten    ", "  Bearbeiten    "},
+                          {"ohne", "ohne"},
+                          {"Ende&", "Ende"}};
     for (const Case &c : cases)
         EXPECT_EQ(gui::displayCaption(QString::fromUtf8(c.caption)), QString::fromUtf8(c.shown)) << c.caption;
     LoggingWindow w;
@@ -150,10 +157,14 @@ TEST(CheckBox, ValuesOfLogicalFields)
 {
     DATAWINDOW w(nullptr);
     CHECKBOX box(&w, 1, QStringLiteral("&Aktiv"));
-    struct Case { rt::Value value; bool checked; };
+    struct Case
+    {
+        rt::Value value;
+        bool checked;
+    };
     const Case cases[] = {{rt::Value(true), true}, {rt::Value(false), false}, {rt::Value("T"), true},
-                          {rt::Value("J"), true}, {rt::Value("N"), false}, {rt::Value(""), false},
-                          {rt::Value(1), true}, {rt::Value(0), false}, {rt::Value(), false}};
+                          {rt::Value("J"), true},  {rt::Value("N"), false},   {rt::Value(""), false},
+                          {rt::Value(1), true},    {rt::Value(0), false},     {rt::Value(), false}};
     for (const Case &c : cases) {
         box.VALUE(c.value);
         EXPECT_EQ(box.CHECKED(), c.checked) << c.value.toString().toStdString();
@@ -197,7 +208,12 @@ TEST(SingleLineEdit, FocusSelectPlacesCaretOrSelection)
     QApplication::processEvents();
     auto *name = findControl<SINGLELINEEDIT>(w, "NAME");
     auto *other = findControl<SINGLELINEEDIT>(w, "BEITRAG");
-    struct Case { int mode; int start; int end; };
+    struct Case
+    {
+        int mode;
+        int start;
+        int end;
+    };
     const Case cases[] = {{FSEL_HOME, 0, 0}, {FSEL_ALL, 0, 8}, {FSEL_END, 8, 8}, {FSEL_TRIM, 0, 5}};
     for (const Case &c : cases) {
         name->TEXTVALUE(QStringLiteral("Meier   "));

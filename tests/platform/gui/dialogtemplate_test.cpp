@@ -9,13 +9,21 @@
 
 namespace {
 
-QString testTemplate(const char *name) { return QStringLiteral(QUENDEL_TEST_DATA_DIR "/dialogs/") + name; }
+QString testTemplate(const char *name)
+{
+    return QStringLiteral(QUENDEL_TEST_DATA_DIR "/dialogs/") + name;
+}
 
 TEST(DialogUnits, ConvertLikeWindowsMulDiv)
 {
     // The classic MS Shell Dlg 8 pt metrics at 96 dpi: cx 6, cy 13.
     const gui::DialogUnits du(6, 13);
-    struct Case { int du; int x; int y; };
+    struct Case
+    {
+        int du;
+        int x;
+        int y;
+    };
     const Case cases[] = {{0, 0, 0}, {1, 2, 2}, {2, 3, 3}, {4, 6, 7}, {8, 12, 13}, {645, 968, 1048}, {307, 461, 499}};
     for (const Case &c : cases) {
         EXPECT_EQ(du.x(c.du), c.x) << c.du;
@@ -26,10 +34,14 @@ TEST(DialogUnits, ConvertLikeWindowsMulDiv)
 
 TEST(DialogUnits, TemplateFontsMapToMetricCompatibleFaces)
 {
-    struct Case { const char *windows; const char *installed; };
+    struct Case
+    {
+        const char *windows;
+        const char *installed;
+    };
     const Case cases[] = {{"MS Shell Dlg", "Liberation Sans"}, {"MS Sans Serif", "Liberation Sans"},
-                          {"Arial", "Liberation Sans"}, {"Microsoft Sans Serif", "Liberation Sans"},
-                          {"Courier New", "Liberation Mono"}, {"Times New Roman", "Liberation Serif"}};
+                          {"Arial", "Liberation Sans"},        {"Microsoft Sans Serif", "Liberation Sans"},
+                          {"Courier New", "Liberation Mono"},  {"Times New Roman", "Liberation Serif"}};
     for (const Case &c : cases) {
         const QFont f = gui::windowsFont(QString::fromLatin1(c.windows), 8);
         EXPECT_EQ(f.family(), QString::fromLatin1(c.installed)) << c.windows;
@@ -72,17 +84,25 @@ TEST(DialogTemplate, ReadsEverythingAControlCarries)
 
 TEST(DialogTemplate, RejectsBrokenTemplatesWithTheReason)
 {
-    struct Case { const char *json; const char *reason; };
+    struct Case
+    {
+        const char *json;
+        const char *reason;
+    };
     const Case cases[] = {
         {"{", "offset"},
         {"[]", "JSON object"},
         {R"({"size":[10,10]})", "\"name\" is missing"},
         {R"({"name":"X"})", "\"size\""},
-        {R"({"name":"X","size":[1,1],"controls":[{"id":1,"class":"FIXEDTEXT","rect":[0,0,1,1]}]})", "\"name\" is missing"},
+        {R"({"name":"X","size":[1,1],"controls":[{"id":1,"class":"FIXEDTEXT","rect":[0,0,1,1]}]})",
+         "\"name\" is missing"},
         {R"({"name":"X","size":[1,1],"controls":[{"id":1,"name":"A","rect":[0,0,1,1]}]})", "\"class\" is missing"},
-        {R"({"name":"X","size":[1,1],"controls":[{"id":1,"name":"A","class":"FIXEDTEXT","rect":[0,0,1]}]})", "\"rect\""},
-        {R"({"name":"X","size":[1,1],"controls":[{"id":1,"name":"A","class":"FIXEDTEXT","rect":[0,0,1,1],"styles":["WS_NONSENSE"]}]})", "unknown style WS_NONSENSE"},
-        {R"({"name":"X","size":[1,1],"controls":[{"id":1,"name":"A","class":"FIXEDTEXT","rect":[0,0,1,1]},{"id":2,"name":"a","class":"FIXEDTEXT","rect":[0,0,1,1]}]})", "used twice"},
+        {R"({"name":"X","size":[1,1],"controls":[{"id":1,"name":"A","class":"FIXEDTEXT","rect":[0,0,1]}]})",
+         "\"rect\""},
+        {R"({"name":"X","size":[1,1],"controls":[{"id":1,"name":"A","class":"FIXEDTEXT","rect":[0,0,1,1],"styles":["WS_NONSENSE"]}]})",
+         "unknown style WS_NONSENSE"},
+        {R"({"name":"X","size":[1,1],"controls":[{"id":1,"name":"A","class":"FIXEDTEXT","rect":[0,0,1,1]},{"id":2,"name":"a","class":"FIXEDTEXT","rect":[0,0,1,1]}]})",
+         "used twice"},
     };
     for (const Case &c : cases) {
         const gui::TemplateResult r = gui::parseTemplate(QByteArray(c.json), QStringLiteral("t.json"));

@@ -58,10 +58,11 @@ public:
     QString className() const override { return QStringLiteral("MEMBERWINDOW"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable t(&DATAWINDOW::classHandlers(), {
-            {"PSHSAVE", gui::on(&MemberWindow::PSHSAVE)},
-            {"PSHCANCEL", gui::on(&MemberWindow::PSHCANCEL)},
-        });
+        static const gui::HandlerTable t(&DATAWINDOW::classHandlers(),
+                                         {
+                                             {"PSHSAVE", gui::on(&MemberWindow::PSHSAVE)},
+                                             {"PSHCANCEL", gui::on(&MemberWindow::PSHCANCEL)},
+                                         });
         return t;
     }
     void PSHSAVE()
@@ -116,10 +117,10 @@ protected:
         rt::applyGermanDefaults();
         ASSERT_TRUE(m_dir.isValid());
         DBFILESPEC members;
-        ASSERT_TRUE(members.CREATE(dir() + QStringLiteral("/Mitglied.dbf"),
-                                   rt::Value::array({row("NAME", "C", 30, 0), row("BEITRAG", "N", 9, 2),
-                                                     row("BEITFRIS", "C", 1, 0), row("ORT", "C", 20, 0),
-                                                     row("AKTIV", "L", 1, 0)})));
+        ASSERT_TRUE(members.CREATE(
+            dir() + QStringLiteral("/Mitglied.dbf"),
+            rt::Value::array({row("NAME", "C", 30, 0), row("BEITRAG", "N", 9, 2), row("BEITFRIS", "C", 1, 0),
+                              row("ORT", "C", 20, 0), row("AKTIV", "L", 1, 0)})));
         DBFILESPEC places;
         ASSERT_TRUE(places.CREATE(dir() + QStringLiteral("/Orte.dbf"), rt::Value::array({row("ORT", "C", 20, 0)})));
         {

@@ -13,8 +13,14 @@
 
 namespace guitest {
 
-inline QString testDialog(const char *name) { return QStringLiteral(QUENDEL_TEST_DATA_DIR "/dialogs/") + name; }
-inline QString testMenu(const char *name) { return QStringLiteral(QUENDEL_TEST_DATA_DIR "/menus/") + name; }
+inline QString testDialog(const char *name)
+{
+    return QStringLiteral(QUENDEL_TEST_DATA_DIR "/dialogs/") + name;
+}
+inline QString testMenu(const char *name)
+{
+    return QStringLiteral(QUENDEL_TEST_DATA_DIR "/menus/") + name;
+}
 
 // Logs every handler the routing reaches, as "NAME" or "NAME(control)".
 class LoggingWindow : public DATAWINDOW
@@ -27,13 +33,14 @@ public:
     QString className() const override { return QStringLiteral("LOGGINGWINDOW"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable t(&DATAWINDOW::classHandlers(), {
-            {"PSHSAVE", gui::on(&LoggingWindow::PSHSAVE)},
-            {"BUTTONCLICK", gui::on(&LoggingWindow::BUTTONCLICK)},
-            {"EDITCHANGE", gui::on(&LoggingWindow::EDITCHANGE)},
-            {"LISTBOXSELECT", gui::on(&LoggingWindow::LISTBOXSELECT)},
-            {"EDITFOCUSCHANGE", gui::on(&LoggingWindow::EDITFOCUSCHANGE)},
-        });
+        static const gui::HandlerTable t(&DATAWINDOW::classHandlers(),
+                                         {
+                                             {"PSHSAVE", gui::on(&LoggingWindow::PSHSAVE)},
+                                             {"BUTTONCLICK", gui::on(&LoggingWindow::BUTTONCLICK)},
+                                             {"EDITCHANGE", gui::on(&LoggingWindow::EDITCHANGE)},
+                                             {"LISTBOXSELECT", gui::on(&LoggingWindow::LISTBOXSELECT)},
+                                             {"EDITFOCUSCHANGE", gui::on(&LoggingWindow::EDITFOCUSCHANGE)},
+                                         });
         return t;
     }
     void PSHSAVE() { log.push_back("PSHSAVE"); }

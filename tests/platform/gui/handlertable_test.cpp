@@ -12,9 +12,9 @@ public:
     static const gui::HandlerTable &classHandlers()
     {
         static const gui::HandlerTable t(&WINDOW::classHandlers(), {
-            {"PSHSAVE", gui::on(&BaseWin::PSHSAVE)},
-            {"REFRESH", gui::on(&BaseWin::REFRESH)},
-        });
+                                                                       {"PSHSAVE", gui::on(&BaseWin::PSHSAVE)},
+                                                                       {"REFRESH", gui::on(&BaseWin::REFRESH)},
+                                                                   });
         return t;
     }
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
@@ -29,14 +29,15 @@ public:
     QString className() const override { return QStringLiteral("DERIVEDWIN"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable t(&BaseWin::classHandlers(), {
-            {"PSHSAVE", gui::on(&DerivedWin::PSHSAVE)},
-            {"RECEIVEBROADCASTMESSAGE", gui::on(&DerivedWin::RECEIVEBROADCASTMESSAGE)},
-            {"SUM", gui::on(&DerivedWin::SUM)},
-            {"EDITCHANGE", gui::on(&DerivedWin::EDITCHANGE)},
-            {"ALL", gui::on(&DerivedWin::ALL)},
-            {"COUNT", gui::on(&DerivedWin::COUNT)},
-        });
+        static const gui::HandlerTable t(&BaseWin::classHandlers(),
+                                         {
+                                             {"PSHSAVE", gui::on(&DerivedWin::PSHSAVE)},
+                                             {"RECEIVEBROADCASTMESSAGE", gui::on(&DerivedWin::RECEIVEBROADCASTMESSAGE)},
+                                             {"SUM", gui::on(&DerivedWin::SUM)},
+                                             {"EDITCHANGE", gui::on(&DerivedWin::EDITCHANGE)},
+                                             {"ALL", gui::on(&DerivedWin::ALL)},
+                                             {"COUNT", gui::on(&DerivedWin::COUNT)},
+                                         });
         return t;
     }
     void PSHSAVE() { log += "derived-save;"; }

@@ -99,7 +99,10 @@ TEST(VerticalSpinner, RangeAndPosition)
 class PopupWindow : public LoggingWindow
 {
 public:
-    explicit PopupWindow(const QString &templ = guitest::testDialog("_testMitglied.json")) : LoggingWindow(nullptr, templ) {}
+    explicit PopupWindow(const QString &templ = guitest::testDialog("_testMitglied.json"))
+        : LoggingWindow(nullptr, templ)
+    {
+    }
     void MENUCOMMAND(MENUCOMMANDEVENT &e) override { log.push_back("MENUCOMMAND(" + e.EVENTNAME().name() + ")"); }
     void CANCELCOMMAND() override { log.push_back("CANCEL"); }
 };
@@ -170,8 +173,16 @@ TEST(BrowseView, ColumnsInCharactersOverTheServersRows)
             m_names[m_pos] = v.toString();
             return true;
         }
-        bool goTop() override { m_pos = 0; return true; }
-        bool skip(int n) override { m_pos += n; return true; }
+        bool goTop() override
+        {
+            m_pos = 0;
+            return true;
+        }
+        bool skip(int n) override
+        {
+            m_pos += n;
+            return true;
+        }
         bool eof() const override { return m_pos >= int(m_names.size()); }
 
     private:
@@ -356,7 +367,8 @@ TEST(Geometry, WindowOriginsAreYUpInTheOwnersCanvas)
     EXPECT_EQ(dlg.ORIGIN(), POINT(362, 284));
     const QRect f = dlg.widget()->frameGeometry();
     EXPECT_EQ(f.left() - owner.widget()->mapToGlobal(QPoint(0, 0)).x(), 362);
-    EXPECT_EQ(owner.widget()->mapToGlobal(QPoint(0, 768)).y() - (f.top() + f.height()), 284) << "measured from the bottom";
+    EXPECT_EQ(owner.widget()->mapToGlobal(QPoint(0, 768)).y() - (f.top() + f.height()), 284)
+        << "measured from the bottom";
 }
 
 } // namespace

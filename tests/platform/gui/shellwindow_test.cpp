@@ -33,10 +33,11 @@ public:
     QString className() const override { return QStringLiteral("TESTSHELL"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable t(&SHELLWINDOW::classHandlers(), {
-            {"PSHTESTMITGLIED", gui::on(&TestShell::PSHTESTMITGLIED)},
-            {"FILEEXIT", gui::on(&TestShell::FILEEXIT)},
-        });
+        static const gui::HandlerTable t(&SHELLWINDOW::classHandlers(),
+                                         {
+                                             {"PSHTESTMITGLIED", gui::on(&TestShell::PSHTESTMITGLIED)},
+                                             {"FILEEXIT", gui::on(&TestShell::FILEEXIT)},
+                                         });
         return t;
     }
     void PSHTESTMITGLIED()
@@ -62,7 +63,8 @@ public:
     QString className() const override { return QStringLiteral("EXITINGCHILD"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable t(&DATAWINDOW::classHandlers(), {{"FILEEXIT", gui::on(&ExitingChild::FILEEXIT)}});
+        static const gui::HandlerTable t(&DATAWINDOW::classHandlers(),
+                                         {{"FILEEXIT", gui::on(&ExitingChild::FILEEXIT)}});
         return t;
     }
     void FILEEXIT() { ++exits; }
@@ -105,7 +107,8 @@ TEST(Menu, ReadsTheMenuResource)
     ASSERT_TRUE(menu.loadError().isEmpty()) << menu.loadError().toStdString();
     ASSERT_EQ(menu.ITEMS().size(), 3u);
     EXPECT_EQ(menu.NAMESYM(15168), rt::Symbol("PSHTESTMITGLIED"));
-    EXPECT_EQ(menu.HYPERLABEL(15168)->CAPTION(), QStringLiteral("&Aktive")) << "the label's caption has no accelerator text";
+    EXPECT_EQ(menu.HYPERLABEL(15168)->CAPTION(), QStringLiteral("&Aktive"))
+        << "the label's caption has no accelerator text";
     EXPECT_EQ(menu.HYPERLABEL(15167)->DESCRIPTION(), QStringLiteral("Daten der Mitglieder bearbeiten"));
     EXPECT_EQ(menu.HYPERLABEL(15176)->HELPCONTEXT(), QStringLiteral("Gitter"));
     EXPECT_TRUE(menu.ISCHECKED(15176));

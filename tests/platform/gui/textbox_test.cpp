@@ -21,7 +21,11 @@ namespace {
 
 TEST(TextBox, ButtonsAndRepliesOfTheWin32Styles)
 {
-    struct Case { unsigned style; std::vector<int> replies; };
+    struct Case
+    {
+        unsigned style;
+        std::vector<int> replies;
+    };
     const Case cases[] = {
         {BOXOK, {BOXREPLYOK}},
         {BOXOKCANCEL, {BOXREPLYOK, BOXREPLYCANCEL}},
@@ -97,10 +101,11 @@ public:
     QString className() const override { return QStringLiteral("YEARDIALOG"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable t(&DIALOGWINDOW::classHandlers(), {
-            {"PSHOK", gui::on(&YearDialog::PSHOK)},
-            {"PSHCANCEL", gui::on(&YearDialog::PSHCANCEL)},
-        });
+        static const gui::HandlerTable t(&DIALOGWINDOW::classHandlers(),
+                                         {
+                                             {"PSHOK", gui::on(&YearDialog::PSHOK)},
+                                             {"PSHCANCEL", gui::on(&YearDialog::PSHCANCEL)},
+                                         });
         return t;
     }
     void PSHOK()
