@@ -39,6 +39,7 @@ public:
     virtual bool commit() { return true; }
     // Record navigation for lists filled from the server; a server without rows says eof.
     virtual bool goTop() { return false; }
+    virtual bool goBottom() { return false; }
     virtual bool skip(int n = 1)
     {
         (void)n;
@@ -59,6 +60,7 @@ public:
     QString errorText() const override { return m_server.ERRORMESSAGE(); }
     bool commit() override { return m_server.COMMIT(); }
     bool goTop() override { return m_server.GOTOP(); }
+    bool goBottom() override { return m_server.GOBOTTOM(); }
     bool skip(int n = 1) override { return m_server.SKIP(n); }
     bool eof() const override { return m_server.EOF_(); }
 

@@ -92,6 +92,11 @@ const gui::HandlerTable &DATAWINDOW::classHandlers()
 {
     static const gui::HandlerTable table(&WINDOW::classHandlers(), {
                                                                        {"COMMIT", gui::on(&DATAWINDOW::COMMIT)},
+        {"UNDO", gui::on(&DATAWINDOW::UNDO)},
+        {"GOTOP", gui::on(&DATAWINDOW::GOTOP)},
+        {"GOBOTTOM", gui::on(&DATAWINDOW::GOBOTTOM)},
+        {"SKIPNEXT", gui::on(&DATAWINDOW::SKIPNEXT)},
+        {"SKIPPREVIOUS", gui::on(&DATAWINDOW::SKIPPREVIOUS)},
                                                                        {"VIEWFORM", gui::on(&DATAWINDOW::VIEWFORM)},
                                                                        {"VIEWTABLE", gui::on(&DATAWINDOW::VIEWTABLE)},
                                                                    });
@@ -277,9 +282,40 @@ bool DATAWINDOW::COMMIT()
     return !SERVER() || SERVER()->commit();
 }
 
-void DATAWINDOW::UNDO()
+void DATAWINDOW::UNDO() { SCATTER(); }
+
+bool DATAWINDOW::move(const std::function<bool(gui::DataServer &)> &step)
 {
-    SCATTER();
+    gui::DataServer *s = SERVER();
+    if (!s)
+        return false;
+    // A table server gathers on its intent to move and refills on the move (we are its
+    // client); any other server is served here.
+    if (!m_dbServer && !GATHER())
+        return false;
+    const bool ok = step(*s);
+    if (!m_dbServer)
+        SCATTER();
+    if (m_browser && CURRENTVIEW() == rt::Symbol("BROWSEVIEW"))
+        m_browser->REFRESH();
+    return ok;
+}
+
+bool DATAWINDOW::GOTOP()
+{
+    return move([](gui::DataServer &s) { return s.goTop(); });
+}
+bool DATAWINDOW::GOBOTTOM()
+{
+    return move([](gui::DataServer &s) { return s.goBottom(); });
+}
+bool DATAWINDOW::SKIPNEXT()
+{
+    return move([](gui::DataServer &s) { return s.skip(1); });
+}
+bool DATAWINDOW::SKIPPREVIOUS()
+{
+    return move([](gui::DataServer &s) { return s.skip(-1); });
 }
 
 DATADIALOG::DATADIALOG(WINDOW *owner, const QString &templateName, bool modal)

@@ -10,6 +10,8 @@
 #include <QMdiSubWindow>
 #include <QStackedWidget>
 
+#include <functional>
+
 class DATABROWSER;
 
 class DATAWINDOW : public WINDOW
@@ -79,6 +81,12 @@ public:
     virtual bool COMMIT();
     // Discards the controls' changes and refills them from the record.
     void UNDO();
+    // The data window's record moves (menu items and tool-bar buttons reach them by name):
+    // changed controls are written first, then the controls show the new record.
+    bool GOTOP();
+    bool GOBOTTOM();
+    bool SKIPNEXT();
+    bool SKIPPREVIOUS();
 
 protected:
     void installMenu() override;
@@ -86,6 +94,7 @@ protected:
 
 private:
     void addSubForm(DATAWINDOW *sub) { m_subForms.push_back(sub); }
+    bool move(const std::function<bool(gui::DataServer &)> &step);
     void removeSubForm(DATAWINDOW *sub);
 
     std::optional<gui::DialogTemplate> m_template;

@@ -121,17 +121,23 @@ void SHELLWINDOW::ENABLESTATUSBAR(bool on)
 
 void SHELLWINDOW::ENABLETOOLBAR(bool on)
 {
+    m_toolBarWanted = on;
+    rebuildToolBar(shownMenu());
+}
+
+void SHELLWINDOW::rebuildToolBar(::MENU *menu)
+{
     if (m_toolBar) {
         delete m_toolBar->widget();
         m_toolBar.reset();
     }
-    if (!on || !MENU())
+    const bool own = menu && menu != MENU() && !menu->toolBarEntries().empty();
+    if (!menu || menu->toolBarEntries().empty() || (!m_toolBarWanted && !own))
         return;
     auto *bar = new QToolBar(mainWindow());
     bar->setObjectName(QStringLiteral("TOOLBAR"));
     bar->setMovable(false);
     mainWindow()->addToolBar(bar);
-    ::MENU *menu = MENU();
     m_toolBar = std::make_unique<::TOOLBAR>(bar, *menu, [this, menu](int id) { dispatchMenuItem(menu, id); });
 }
 
@@ -264,6 +270,7 @@ void SHELLWINDOW::rebuildMenuBar()
     QMenuBar *bar = mainWindow()->menuBar();
     if (!menu) {
         bar->clear();
+        rebuildToolBar(nullptr);
         return;
     }
     gui::MenuCallbacks cb;
@@ -282,6 +289,7 @@ void SHELLWINDOW::rebuildMenuBar()
         }
     };
     menu->buildInto(bar, cb);
+    rebuildToolBar(menu);
 }
 
 void SHELLWINDOW::highlight(::MENU *menu, int id)

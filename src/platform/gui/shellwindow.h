@@ -29,7 +29,8 @@ public:
     // Creates the status bar (message area, keyboard state, clock).
     void ENABLESTATUSBAR(bool on = true);
     ::TOOLBAR *TOOLBAR() const { return m_toolBar.get(); }
-    // Creates the tool bar from the menu's tool-bar entries.
+    // Shows the tool bar of the shown menu (the active child's, else the shell's); a
+    // child menu with tool-bar entries brings its tool bar even without this.
     void ENABLETOOLBAR(bool on = true);
 
     void CASCADE();
@@ -65,6 +66,7 @@ private:
     void onSubWindowActivated(QMdiSubWindow *sub);
     void rebuildMenuBar();
     void highlight(::MENU *menu, int id);
+    void rebuildToolBar(::MENU *menu);
 
     QMdiArea *m_area = nullptr;
     std::unique_ptr<::STATUSBAR> m_statusBar;
@@ -73,6 +75,7 @@ private:
     std::function<void(QPainter &, const QRect &)> m_clientPainter;
     QObject *m_clientFilter = nullptr;
     QPointer<QMdiSubWindow> m_lastActive;
+    bool m_toolBarWanted = false;
     ::MENU *m_shownMenu = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using guitest::LoggingWindow;
@@ -156,6 +157,28 @@ TEST(Menu, MainMenuResourceHasItsTree)
     EXPECT_EQ(menu.HYPERLABEL(15293)->HELPCONTEXT(), QStringLiteral("Reindizieren"));
     EXPECT_EQ(menu.itemIdOf(rt::Symbol("PSHDTAKUNDLIST")), 15226) << "the first of two items with that event";
     EXPECT_FALSE(menu.ITEMS()[7].isPopup()) << "\"In&fo\" is a command on the bar itself";
+}
+
+TEST(Menu, ChildMenuResources)
+{
+    struct Case { const char *name; size_t popups; int accelerators; int toolButtons; int autoUpdate; int item; const char *event; };
+    const Case cases[] = {{"MITCHILDMENU", 6, 8, 0, -1, 1114, "UNDO"}, {"MITGLIEDMENU", 5, 6, 6, 3, 18159, "DTAMITGLIED"}};
+    for (const Case &c : cases) {
+        MENU menu{QString::fromLatin1(c.name)};
+        ASSERT_TRUE(menu.loadError().isEmpty()) << menu.loadError().toStdString();
+        EXPECT_EQ(menu.ITEMS().size(), c.popups) << c.name;
+        EXPECT_EQ(int(menu.accelerators().size()), c.accelerators) << c.name;
+        int buttons = 0;
+        for (const auto &e : menu.toolBarEntries())
+            buttons += e.separator ? 0 : 1;
+        EXPECT_EQ(buttons, c.toolButtons) << c.name;
+        EXPECT_EQ(menu.AUTOUPDATE(), c.autoUpdate) << c.name;
+        EXPECT_EQ(menu.NAMESYM(c.item), rt::Symbol(c.event)) << c.name;
+    }
+    MENU child(QStringLiteral("MITCHILDMENU"));
+    EXPECT_EQ(child.item(1112)->caption, QStringLiteral("&Beenden\tCtrl+F4"));
+    EXPECT_EQ(child.NAMESYM(1113), rt::Symbol("EDIT")) << "pop-ups carry a label too";
+    EXPECT_EQ(child.HYPERLABEL(1113)->HELPCONTEXT(), QStringLiteral("Edit"));
 }
 
 TEST(ShellWindow, MenuBarShowsTheResourceWithAcceleratorsAndChecks)
@@ -375,6 +398,64 @@ TEST(ShellWindow, ClientAreaPaintsThroughThePainter)
     shell.setClientPainter(nullptr);
     const QImage plain = shell.mdiArea()->viewport()->grab().toImage();
     EXPECT_NE(plain.pixelColor(plain.width() / 2, plain.height() / 2), QColor(0, 128, 0));
+}
+
+// A data window with the member-style child menu: its menu bar and tool bar show while
+// it is active, and their record moves reach the data window's own operations.
+TEST(ShellWindow, ChildMenuAndToolBarFollowTheActiveChild)
+{
+    class Rows : public gui::DataServer
+    {
+    public:
+        std::optional<gui::FieldInfo> fieldInfo(rt::Symbol f) const override
+        {
+            return f == rt::Symbol("NAME") ? std::optional<gui::FieldInfo>(gui::FieldInfo{u'C', 20, 0, {}})
+                                           : std::nullopt;
+        }
+        rt::Value fieldGet(rt::Symbol) override { return rt::Value(names[pos]); }
+        bool fieldPut(rt::Symbol, const rt::Value &v) override
+        {
+            names[pos] = v.toString();
+            return true;
+        }
+        bool goTop() override { pos = 0; return true; }
+        bool goBottom() override { pos = int(names.size()) - 1; return true; }
+        bool skip(int n) override
+        {
+            pos = std::clamp(pos + n, 0, int(names.size()) - 1);
+            return true;
+        }
+        bool eof() const override { return false; }
+        QStringList names{QStringLiteral("Abel"), QStringLiteral("Huber"), QStringLiteral("Zander")};
+        int pos = 0;
+    } rows;
+    TestShell shell;
+    shell.SHOW();
+    auto *plain = gui::open<DATAWINDOW>(&shell);
+    plain->SHOW();
+    auto *member = gui::open<LoggingWindow>(&shell);
+    member->MENU(std::make_shared<MENU>(QStringLiteral("MITGLIEDMENU")));
+    member->USE(&rows);
+    member->SHOW();
+    EXPECT_EQ(titles(shell.mainWindow()->menuBar()),
+              QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Fenster", "&Hilfe"}));
+    ASSERT_NE(shell.TOOLBAR(), nullptr);
+    EXPECT_EQ(shell.TOOLBAR()->buttonCount(), 6);
+    auto *name = testsupport::findControl<SINGLELINEEDIT>(*member, "NAME");
+    EXPECT_EQ(name->TEXTVALUE(), QStringLiteral("Abel"));
+    shell.TOOLBAR()->click(18164); // next record
+    EXPECT_EQ(name->TEXTVALUE(), QStringLiteral("Huber"));
+    shell.TOOLBAR()->click(18166); // last record
+    EXPECT_EQ(name->TEXTVALUE(), QStringLiteral("Zander"));
+    name->SELECTALL();
+    guitest::typeText(name->widget(), QStringLiteral("Zahn"));
+    shell.dispatchMenuItem(shell.shownMenu(), 18165); // first record, through the menu
+    EXPECT_EQ(rows.names[2], QStringLiteral("Zahn")) << "the change was written before the move";
+    EXPECT_EQ(name->TEXTVALUE(), QStringLiteral("Abel"));
+    shell.activate(plain);
+    EXPECT_EQ(titles(shell.mainWindow()->menuBar()), QStringList({"&Datei", "&Optionen", "&Fenster"}));
+    EXPECT_EQ(shell.TOOLBAR()->buttonCount(), 2) << "the shell's own tool bar again";
+    member->USE(static_cast<gui::DataServer *>(nullptr));
 }
 
 TEST(ShellWindow, GreyedCloseKeepsTheShellOpen)
