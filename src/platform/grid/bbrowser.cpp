@@ -547,7 +547,8 @@ void BBROWSER::scrollToFraction(double fraction)
     }
     static const rt::Symbol keyNo("ORDERKEYNO"), keyCount("ORDERKEYCOUNT");
     long long pos = 0, count = 0;
-    if (m_server->respondsTo(keyNo) && m_server->respondsTo(keyCount)) {
+    const bool exact = m_server->respondsTo(keyNo) && m_server->respondsTo(keyCount);
+    if (exact) {
         pos = m_server->send(keyNo, {}).toNumber().toLongLong();
         count = m_server->send(keyCount, {}).toNumber().toLongLong();
     } else {
@@ -558,6 +559,8 @@ void BBROWSER::scrollToFraction(double fraction)
     const long long target = 1 + std::llround(fraction * double(std::max(0ll, count - 1)));
     if (target != pos)
         moveBy(int(std::clamp(target - pos, -(1ll << 30), 1ll << 30)), true);
+    if (!exact)
+        m_scrollFraction = fraction; // the next drag step counts from where the user put the thumb
 }
 
 // --- cell edits

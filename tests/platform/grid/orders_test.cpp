@@ -114,6 +114,17 @@ TEST_F(OrdersTest, CaptionClickSwitchesTheOrderAndKeepsTheRecord)
     EXPECT_EQ(currentShown(), 6);
 }
 
+// With key numbers from the order, the thumb's place is the record's place in the order.
+TEST_F(OrdersTest, ThumbFollowsTheKeyPosition)
+{
+    window.browser->widget()->resize(400, 80); // a few rows only
+    window.browser->REFRESH();
+    window.browser->scrollToFraction(0.5);
+    const long long place = server->send(rt::Symbol("ORDERKEYNO"), {}).toNumber().toLongLong();
+    EXPECT_NEAR(double(place), 4.5, 1.0);
+    EXPECT_NEAR(window.browser->scrollFraction(), double(place - 1) / 7, 1e-9);
+}
+
 TEST_F(OrdersTest, SearchNarrowsTheRowsWithAScope)
 {
     struct Step
