@@ -95,7 +95,7 @@ bool INLINECALCSLE::keyPress(QKeyEvent *e)
     if (lineEdit() && lineEdit()->hasSelectedText())
         m_engine.LKEEPTEXT = false;
     if (m_engine.AUTOCLEAR())
-        TEXTVALUE(QString());
+        VALUE(rt::Value()); // the empty text of the picture
     if (ch == u'\b' || ch.isDigit() || ch == u'.' || ch == QChar(rt::settings().decimalSeparator)) {
         DOOPERATION(ch);
         return RIGHTSLE::keyPress(e);

@@ -3,6 +3,7 @@
 #include "controls/calculator/popupcalc.h"
 #include "controls/calendar/dlgpecalendar.h"
 #include "controls/edits/editlogic.h"
+#include "controls/edits/numberentry.h"
 #include "controls/edits/slebutton.h"
 #include "controls/buttons/images.h"
 #include "platform/gui/window.h"
@@ -96,20 +97,71 @@ QString RIGHTSLE::CURRENCYSYMBOL()
     return m_currency;
 }
 
+QString RIGHTSLE::transformNumber(const rt::Decimal &n) const
+{
+    if (FIELDSPEC() && !FIELDSPEC()->PICTURE().isEmpty())
+        return TRANSFORM(rt::Value(n), FIELDSPEC()->PICTURE());
+    if (PICTURE().isEmpty() && formattedString())
+        return TRANSFORM(rt::Value(n), formattedString()->effectivePicture()); // the field's template
+    return TRANSFORM(rt::Value(n), PICTURE());
+}
+
 QString RIGHTSLE::SETFIELD(const QString &text, int sign)
 {
     const controls::FieldReading r =
         controls::readFieldText(text, sign, m_ignoreChars, QChar(rt::settings().thousandsSeparator));
-    QString out;
-    if (FIELDSPEC() && !FIELDSPEC()->PICTURE().isEmpty())
-        out = TRANSFORM(rt::Value(r.number), FIELDSPEC()->PICTURE());
-    else if (PICTURE().isEmpty() && formattedString())
-        out = TRANSFORM(rt::Value(r.number), formattedString()->effectivePicture()); // the field's template
-    else
-        out = TRANSFORM(rt::Value(r.number), PICTURE());
     if (m_minusPending && !r.isTime && !r.number.isZero())
         m_minusPending = false;
-    return out;
+    return transformNumber(r.number);
+}
+
+int RIGHTSLE::numberDecimals() const
+{
+    if (FIELDSPEC())
+        return FIELDSPEC()->DECIMALS();
+    const QString pic = PICTURE();
+    if (pic.isEmpty())
+        return FIELDDECIMALS();
+    const int dot = int(pic.lastIndexOf(u'.'));
+    return dot < 0 ? 0 : int(pic.size()) - dot - 1;
+}
+
+bool RIGHTSLE::PROCESSNUM(int k, bool isChar, bool shift)
+{
+    QLineEdit *e = lineEdit();
+    if (!e)
+        return false;
+    controls::NumberEntry entry;
+    entry.dec = QChar(rt::settings().decimalSeparator);
+    entry.thou = QChar(rt::settings().thousandsSeparator);
+    entry.decimals = isTimeEdit() ? 0 : numberDecimals();
+    entry.timeEdit = isTimeEdit();
+    entry.overwrite = !gui::insertToggle() && (OVERWRITE() == 1 || OVERWRITE() == 2);
+    entry.currency = m_currency;
+    entry.ignoreChars = m_ignoreChars;
+    entry.transform = [this](const rt::Decimal &n) { return transformNumber(n); };
+    controls::NumberEntryState st;
+    st.text = e->text();
+    st.selStart = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+    st.selEnd = e->hasSelectedText() ? st.selStart + int(e->selectedText().size()) : st.selStart;
+    st.allSelected = m_allSelected;
+    st.minusPending = m_minusPending;
+    entry.key(st, k, isChar, shift);
+    m_allSelected = st.allSelected;
+    m_minusPending = st.minusPending;
+    for (int i = 0; i < st.beeps; ++i)
+        INVALIDACTION();
+    if (st.written) {
+        TEXTVALUE(st.text);
+        e->setCursorPosition(st.caret);
+        MODIFIED(true);
+        VALUECHANGED(true);
+    } else if (st.selectionSet) {
+        e->setCursorPosition(st.caret);
+    }
+    if (st.changed)
+        VALUECHANGED(true);
+    return true;
 }
 
 QString RIGHTSLE::TRIMVALUE() const
@@ -347,6 +399,32 @@ bool RIGHTSLE::keyPress(QKeyEvent *e)
     }
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && m_arrowKeys)
         return PROCESSARROW(key == Qt::Key_Up ? 38 : 40) == 1;
+    if (isNumberEdit() || isTimeEdit()) {
+        const bool shift = mods & Qt::ShiftModifier;
+        int vk = 0;
+        switch (key) {
+        case Qt::Key_Backspace: vk = 8; break;
+        case Qt::Key_End: vk = 35; break;
+        case Qt::Key_Home: vk = 36; break;
+        case Qt::Key_Left: vk = 37; break;
+        case Qt::Key_Right: vk = 39; break;
+        case Qt::Key_Delete: vk = 46; break;
+        default: break;
+        }
+        if (vk != 0) {
+            if (shift && (vk == 37 || vk == 39))
+                return false; // the base edit extends the selection
+            PROCESSNUM(vk, false, shift);
+            return vk == 8 || vk == 46;
+        }
+        if (ctrl)
+            return !e->text().isEmpty(); // served on the key itself
+        if (!e->text().isEmpty() && e->text()[0].isPrint()) {
+            PROCESSNUM(e->text()[0].unicode(), true, shift);
+            return true;
+        }
+        return false;
+    }
     if (isDateEdit()) {
         const bool keypad = mods & Qt::KeypadModifier;
         if (keypad && (key == Qt::Key_Plus || key == Qt::Key_Minus)) {

@@ -127,6 +127,8 @@ public:
     bool isDateEdit() const;
     bool isNumberEdit() const;
     bool isTimeEdit() const;
+    // Number entry from the right for one key; TRUE when the key is used up.
+    bool PROCESSNUM(int k, bool isChar, bool shift);
     // The rectangle (y down, surface pixels) the edit had before the button took its part.
     QRect fullRect() const { return m_full; }
 
@@ -146,6 +148,8 @@ private:
     bool clipboardKey(QKeyEvent *e);
     void showContextMenu(const QPoint &globalPos);
     bool valueIsEmpty() const;
+    QString transformNumber(const rt::Decimal &n) const;
+    int numberDecimals() const;
 
     std::unique_ptr<PUSHBUTTON> m_pb;
     int m_buttonWidth = 0;
