@@ -14,6 +14,9 @@
 // Upper, Val, Str(n[,width[,decimals]]), Left, DtoC (dd.mm.yyyy), DtoS, Month, Day, Deleted(),
 // + on text and numbers, - and * on numbers, numeric and text literals, .T./.F., comparisons
 // and .AND./.OR./.NOT. for conditions. Anything else is refused at compile.
+// Every text part has a length fixed at compile time: Str() without a width gives a numeric
+// field its own width, any other number 10 places (plus point and decimals); Val() counts as
+// a number without decimals there. Numbers are doubles, as the numeric keys store them.
 // Evaluation allocates nothing; a KeyExpr is not thread-safe (it owns its scratch buffer).
 #pragma once
 
