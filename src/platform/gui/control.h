@@ -101,8 +101,8 @@ public:
     virtual FieldSpecRef FIELDSPEC() const { return m_fieldSpecBase; }
     virtual void FIELDSPEC(FieldSpecRef spec) { m_fieldSpecBase = std::move(spec); }
 
-    // Set when the user (or a program assignment of the text) changed the value since
-    // it was last filled; cleared by filling.
+    // Set when the user changed the value (typing, pasting, choosing) since it was last
+    // filled; program assignments leave it alone, a fill (scatter) clears it.
     bool VALUECHANGED() const { return m_valueChanged; }
     void VALUECHANGED(bool on) { m_valueChanged = on; }
     bool MODIFIED() const { return m_modified; }
