@@ -3,6 +3,9 @@
 #include "framework/standardcontrols.h"
 #include "framework/tabstandard.h"
 #include "platform/gui/controlregistry.h"
+#include "platform/gui/listcontrols.h"
+
+#include <QProgressBar>
 
 namespace framework {
 
@@ -22,6 +25,11 @@ void registerControls()
     gui::registerControlClass<FRMSTANDARD>(QStringLiteral("FRMSTANDARD"));
     gui::registerControlClass<VSLSTANDARD>(QStringLiteral("VSLSTANDARD"));
     gui::registerControlClass<TABSTANDARD>(QStringLiteral("TABSTANDARD"));
+    // The window system's progress bar, which the GUI layer has no class for.
+    gui::registerControlClass(QStringLiteral("PROGRESSBAR"),
+                              [](WINDOW &o, const gui::ControlTemplate &t) -> std::unique_ptr<CONTROL> {
+                                  return std::make_unique<CUSTOMCONTROL>(&o, t.id, new QProgressBar);
+                              });
 }
 
 } // namespace framework

@@ -1,0 +1,271 @@
+#include "framework/winshellserver.h"
+
+#include "data/tables.h"
+#include "framework/bagbuilder.h"
+#include "framework/progressdialog.h"
+#include "platform/dbf/engine/table.h"
+#include "platform/gui/textbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+QString TEMPDIRECTORY()
+{
+    QString dir = QDir::tempPath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+QString TEMPFILENAME()
+{
+    QTemporaryFile file(TEMPDIRECTORY() + QStringLiteral("iwXXXXXX.TMP"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    return file.fileName();
+}
+
+namespace framework {
+
+QString bagLockedMessage(const QString &displayName)
+{
+    return QStringLiteral("Die Datenbank %1 ist an einem anderen Arbeitsplatz geöffnet. Ihre fehlenden Indexe werden "
+                          "beim nächsten Start oder beim Reindizieren erzeugt; bis dahin arbeitet sie ohne Sortierung.")
+        .arg(displayName);
+}
+
+QString packLockedMessage(const QString &displayName)
+{
+    return QStringLiteral("Die Datenbank %1 ist an einem anderen Arbeitsplatz geöffnet und wurde nicht optimiert.")
+        .arg(displayName);
+}
+
+} // namespace framework
+
+namespace {
+
+// The table's directory, ending in "/".
+QString directoryOf(const DBSHELLSERVER &server)
+{
+    QString dir = QString::fromStdString(server.indexDirectory());
+    if (dir.isEmpty() && server.FILESPEC())
+        dir = server.FILESPEC()->DRIVE() + server.FILESPEC()->PATH();
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+bool existsNoCase(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QDir dir = fi.dir();
+    for (const QString &name : dir.entryList(QDir::Files))
+        if (name.compare(fi.fileName(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+std::shared_ptr<DBSHELLSERVER> openTable(const std::string &className)
+{
+    std::shared_ptr<DBSHELLSERVER> server = data::createTableServer(className);
+    if (server)
+        server->AUTOCLOSE(false);
+    return server;
+}
+
+} // namespace
+
+WINSHELLSERVER::WINSHELLSERVER(WINDOW *owner) : WINSHELLABSTRACT(owner) {}
+
+WINSHELLSERVER::~WINSHELLSERVER() = default;
+
+std::unique_ptr<DLGPROGRESS> WINSHELLSERVER::makeProgressDialog() { return std::make_unique<DLGPROGRESS>(this); }
+
+WINSHELLSERVER &WINSHELLSERVER::REGISTERSERVER(rt::Symbol alias, std::shared_ptr<DBSHELLSERVER> server)
+{
+    for (auto &entry : m_registry) {
+        if (entry.first == alias) {
+            entry.second = std::move(server);
+            return *this;
+        }
+    }
+    m_registry.emplace_back(alias, std::move(server));
+    return *this;
+}
+
+WINSHELLSERVER &WINSHELLSERVER::UNREGISTERSERVER(rt::Symbol alias)
+{
+    for (auto it = m_registry.begin(); it != m_registry.end(); ++it) {
+        if (it->first != alias)
+            continue;
+        if (!it->second || it->second->CLOSE())
+            m_registry.erase(it);
+        return *this;
+    }
+    return *this;
+}
+
+WINSHELLSERVER &WINSHELLSERVER::CLOSEALLSERVER()
+{
+    for (auto &entry : m_registry)
+        if (entry.second)
+            entry.second->CLOSE();
+    return *this;
+}
+
+DBSHELLSERVER *WINSHELLSERVER::GETSERVER(rt::Symbol alias) const
+{
+    for (const auto &entry : m_registry)
+        if (entry.first == alias)
+            return entry.second.get();
+    return nullptr;
+}
+
+DBSHELLSERVER *WINSHELLSERVER::GETSERVERCLASS(rt::Symbol className) const
+{
+    const QString name = QString::fromStdString(className.name());
+    for (const auto &entry : m_registry)
+        if (entry.second && entry.second->className().compare(name, Qt::CaseInsensitive) == 0)
+            return entry.second.get();
+    return nullptr;
+}
+
+WINSHELLSERVER &WINSHELLSERVER::OPENSERVER()
+{
+    const int n = int(m_catalogue.size());
+    {
+        std::unique_ptr<DLGPROGRESS> progress = makeProgressDialog();
+        progress->CAPTION(QStringLiteral("Öffne ") + QString::number(n) + QStringLiteral(" Datenbanken..."));
+        progress->CANCEL(false);
+        progress->COUNT(n);
+        progress->SHOW();
+        for (int i = 0; i < n; ++i) {
+            const data::CatalogueEntry &entry = m_catalogue[size_t(i)];
+            progress->UPDATE(i + 1, QStringLiteral("Öffne Datei ") + QString::fromStdString(entry.displayName));
+            REGISTERSERVER(rt::Symbol(entry.alias), openTable(entry.className));
+        }
+        progress->ENDDIALOG();
+    }
+    return SETUPSERVER();
+}
+
+WINSHELLSERVER &WINSHELLSERVER::SETUPSERVER()
+{
+    const size_t n = std::min(m_registry.size(), m_catalogue.size());
+    long long total = 0;
+    bool missing = false;
+    for (size_t i = 0; i < n; ++i) {
+        const DBSHELLSERVER *server = m_registry[i].second.get();
+        if (server && !server->INDEXOPENED()) {
+            total += (long long)server->INDEXITEMS();
+            missing = true;
+        }
+    }
+    if (!missing)
+        return *this;
+
+    std::unique_ptr<DLGPROGRESS> progress = makeProgressDialog();
+    progress->CAPTION(QStringLiteral("Erzeuge fehlende Indexe..."));
+    progress->CANCEL(false);
+    progress->COUNT(total);
+    progress->SHOW();
+    long long k = 0;
+    const framework::BuildProgress block = [&] { return progress->UPDATEBAR(++k); };
+    std::vector<QString> locked;
+
+    for (size_t i = 0; i < n; ++i) {
+        std::shared_ptr<DBSHELLSERVER> server = m_registry[i].second;
+        if (!server || server->INDEXOPENED())
+            continue;
+        const data::CatalogueEntry &entry = m_catalogue[i];
+        const QString name = QString::fromStdString(entry.displayName);
+        const data::IndexList entries = server->INDEXARRAY();
+        const QString directory = directoryOf(*server);
+        const QString tablePath = server->FILESPEC() ? server->FILESPEC()->FULLPATH() : QString();
+        // Our own shared open would refuse the exclusive one the build needs.
+        server->CLOSE();
+        if (server->ISCDX() && !entries.empty()) {
+            const QString bagPath = directory + QString::fromStdString(entries.front().bag);
+            if (!existsNoCase(bagPath)) {
+                framework::BagBuildRequest request{tablePath, bagPath, entries};
+                const framework::TagStarted started = [&](size_t j) {
+                    progress->UPDATETEXT(name + QStringLiteral(", ") + QStringLiteral("Index ") +
+                                         QString::fromStdString(entries[j].displayName));
+                };
+                const framework::BagBuildOutcome outcome = framework::buildMissingBag(request, started, block);
+                if (outcome.result == framework::BagBuildResult::Locked)
+                    locked.push_back(name);
+            }
+        }
+        // Separate index files of other drivers: no table of the system uses one.
+        std::shared_ptr<DBSHELLSERVER> reopened = openTable(entry.className);
+        REGISTERSERVER(rt::Symbol(entry.alias), reopened);
+        if (reopened) {
+            reopened->INDEXCHECK();
+            reopened->INDEXOPEN();
+        }
+    }
+    progress->ENDDIALOG();
+    progress.reset();
+    for (const QString &name : locked)
+        TEXTBOX(this, QStringLiteral("Hinweis"), framework::bagLockedMessage(name), BOXOK | BOXICONEXCLAMATION).SHOW();
+    return *this;
+}
+
+WINSHELLSERVER &WINSHELLSERVER::PACKSERVER()
+{
+    const size_t n = std::min(m_registry.size(), m_catalogue.size());
+    long long total = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (m_registry[i].second)
+            total += m_registry[i].second->LASTREC();
+    std::vector<QString> locked;
+    {
+        std::unique_ptr<DLGPROGRESS> progress = makeProgressDialog();
+        progress->CAPTION(QStringLiteral("Optimiere Datenbanken..."));
+        progress->CANCEL(false);
+        progress->COUNT(total);
+        progress->SHOW();
+        long long k = 0;
+        for (size_t i = 0; i < n; ++i) {
+            std::shared_ptr<DBSHELLSERVER> server = m_registry[i].second;
+            const QString name = QString::fromStdString(m_catalogue[i].displayName);
+            progress->UPDATETEXT(QStringLiteral("Datenbank ") + name);
+            if (server && server->FILESPEC()) {
+                const long long records = server->LASTREC();
+                const QString tablePath = server->FILESPEC()->FULLPATH();
+                const QString directory = directoryOf(*server);
+                const data::IndexList entries = server->INDEXARRAY();
+                server->COMMIT();
+                server->CLOSE();
+                // Packed in the data directory: a new file renamed over the table.
+                const framework::BagBuildOutcome packed = framework::packTable(tablePath);
+                if (packed.result == framework::BagBuildResult::Built && !entries.empty()) {
+                    // The record numbers moved: the bag is built anew by SETUPSERVER.
+                    QFile::remove(QString::fromStdString(
+                        dbf::resolvePathNoCase((directory + QString::fromStdString(entries.front().bag)).toStdString())));
+                } else if (packed.result == framework::BagBuildResult::Locked) {
+                    locked.push_back(name);
+                }
+                k += records;
+            }
+            if (!progress->UPDATEBAR(++k))
+                break;
+        }
+        progress->ENDDIALOG();
+    }
+    for (const QString &name : locked)
+        TEXTBOX(this, QStringLiteral("Hinweis"), framework::packLockedMessage(name), BOXOK | BOXICONEXCLAMATION).SHOW();
+    return OPENSERVER();
+}
+
+void WINSHELLSERVER::CLOSE(EVENT &event)
+{
+    CLOSEALLSERVER();
+    m_registry.clear();
+    m_catalogue.clear();
+    WINSHELLABSTRACT::CLOSE(event);
+}

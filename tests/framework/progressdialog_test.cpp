@@ -1,0 +1,152 @@
+// The progress dialogs: bar widths and percent texts per step, the text line, the cancel
+// question and the cancel request, and the window that started a run taking no commands.
+#include "frameworktest.h"
+
+#include "framework/dtawindow.h"
+#include "framework/progressdialog.h"
+#include "support/guifind.h"
+#include "platform/gui/textbox.h"
+#include "support/scriptedreplies.h"
+
+#include <QProgressBar>
+
+using testsupport::findControl;
+
+namespace {
+
+class ProgressTest : public fwtest::FrameworkTest
+{
+};
+
+TEST_F(ProgressTest, BarWidthAndPercentPerStep)
+{
+    const struct
+    {
+        long long total;
+        std::vector<int> widths;
+        std::vector<const char *> percents;
+    } cases[] = {
+        {4, {75, 150, 225, 300, 300}, {"25 %", "50 %", "75 %", "100 %", "100 %"}},
+        {3, {100, 200, 300}, {"33 %", "66 %", "100 %"}},
+        {0, {300, 300}, {"100 %", "100 %"}}, // an empty table: done, no division by zero
+    };
+    for (const auto &c : cases) {
+        PROGRESSDIALOG p(nullptr, QStringLiteral("Vereine suchen "), c.total);
+        p.SHOW();
+        EXPECT_EQ(p.doneWidth(), 0);
+        EXPECT_EQ(p.percentText(), QString()) << "no percent text before the first step";
+        for (size_t i = 0; i < c.widths.size(); ++i) {
+            p.ADVANCE(QStringLiteral("Schritt %1").arg(i + 1));
+            EXPECT_EQ(p.doneWidth(), c.widths[i]) << c.total << " step " << i + 1;
+            EXPECT_EQ(p.percentText(), QString::fromLatin1(c.percents[i])) << c.total << " step " << i + 1;
+        }
+        p.ADVANCE();
+        EXPECT_EQ(p.lineText(), QStringLiteral("Schritt %1").arg(c.widths.size())) << "no text keeps the last line";
+        EXPECT_EQ(p.CAPTION(), QStringLiteral("Vereine suchen "));
+        p.ENDPROGRESS();
+        EXPECT_TRUE(p.hasEnded());
+    }
+}
+
+TEST_F(ProgressTest, TheCancelQuestionSetsTheRequestOnYes)
+{
+    PROGRESSDIALOG p(nullptr, QStringLiteral("Beitrag berechnen für ein Quartal "), 10);
+    p.SHOW();
+    testsupport::ScriptedReplies replies;
+    replies.box(QStringLiteral("Möchten Sie wirklich abbrechen?"), BOXREPLYNO)
+        .box(QStringLiteral("Möchten Sie wirklich abbrechen?"), BOXREPLYYES);
+    p.CANCELBUTTON();
+    EXPECT_FALSE(p.CANCELREQUESTED());
+    p.CANCELBUTTON();
+    EXPECT_TRUE(p.CANCELREQUESTED());
+    ASSERT_EQ(replies.boxesShown().size(), 2u);
+    EXPECT_EQ(replies.boxesShown()[0].caption, QStringLiteral("Beitrag berechnen für ein Quartal "));
+    EXPECT_EQ(replies.boxesShown()[0].style, 36u);
+    p.ENDPROGRESS();
+}
+
+class RunWindow : public DTAWINDOW
+{
+public:
+    RunWindow() : DTAWINDOW(nullptr, fwtest::templatePath("_fwMitglied.json")) {}
+    QString className() const override { return QStringLiteral("RUNWINDOW"); }
+    const gui::HandlerTable &handlers() const override
+    {
+        static const gui::HandlerTable t(&DTAWINDOW::classHandlers(), {
+            {"PSHSAVE", [](rt::Object &self, const std::vector<rt::Value> &) -> rt::Value {
+                 ++dynamic_cast<RunWindow &>(self).runs;
+                 return rt::Value();
+             }},
+        });
+        return t;
+    }
+    int runs = 0;
+};
+
+TEST_F(ProgressTest, TheStartingWindowTakesNoCommandsWhileTheRunGoesOn)
+{
+    RunWindow w;
+    w.SHOW();
+    auto *save = findControl<PUSHBUTTON>(w, "PSHSAVE");
+    {
+        PROGRESSDIALOG p(&w, QStringLiteral("Offene Beiträge suchen "), 2);
+        p.SHOW();
+        p.ADVANCE(QStringLiteral("Mitglied Anna Meier wird überprüft"));
+        save->CLICK();
+        EXPECT_EQ(w.runs, 0) << "no second run from the same window";
+        w.ENDWINDOW();
+        EXPECT_FALSE(w.isClosed()) << "no close under the running job";
+        p.ENDPROGRESS();
+    }
+    save->CLICK();
+    EXPECT_EQ(w.runs, 1);
+    EXPECT_TRUE(w.ENDWINDOW());
+}
+
+TEST_F(ProgressTest, DlgProgressPercentTextLineAndCancel)
+{
+    DLGPROGRESS d(nullptr);
+    EXPECT_EQ(d.CAPTION(), QStringLiteral("Feedback"));
+    d.CAPTION(QStringLiteral("Öffne 4 Datenbanken..."));
+    d.CANCEL(false);
+    d.COUNT(4);
+    d.SHOW();
+    auto *percent = findControl<FIXEDTEXT>(d, "TXTPERCENT");
+    auto *line = findControl<FIXEDTEXT>(d, "TXTFEEDBACK");
+    EXPECT_FALSE(findControl<PUSHBUTTON>(d, "PSHCANCEL")->ISENABLED());
+    EXPECT_FALSE(findControl<FIXEDTEXT>(d, "TXTAVI")->ISVISIBLE());
+    const char *expected[] = {"25 %", "50 %", "75 %", "100 %"};
+    for (int step = 1; step <= 4; ++step) {
+        EXPECT_TRUE(d.UPDATE(step, QStringLiteral("Öffne Datei %1").arg(step)));
+        EXPECT_EQ(percent->CAPTION(), QString::fromLatin1(expected[step - 1]));
+        EXPECT_EQ(line->CAPTION(), QStringLiteral("Öffne Datei %1").arg(step));
+    }
+    // The same step again changes neither the percent nor the line.
+    EXPECT_TRUE(d.UPDATE(4, QStringLiteral("anders")));
+    EXPECT_EQ(line->CAPTION(), QStringLiteral("Öffne Datei 4"));
+    EXPECT_TRUE(d.UPDATETEXT(QStringLiteral("Mitglied, Index Miname")));
+    EXPECT_EQ(line->CAPTION(), QStringLiteral("Mitglied, Index Miname"));
+
+    d.CANCELCOMMAND(); // Esc or the close box
+    EXPECT_FALSE(d.UPDATE(1));
+    EXPECT_FALSE(d.UPDATEBAR(2));
+    EXPECT_FALSE(d.UPDATETEXT(QStringLiteral("x")));
+    d.ENDDIALOG();
+    EXPECT_EQ(d.RESULT(), 99);
+    d.ENDDIALOG();
+    EXPECT_EQ(d.RESULT(), 99);
+}
+
+TEST_F(ProgressTest, DlgProgressWithoutStepsShowsDone)
+{
+    DLGPROGRESS d(nullptr);
+    d.COUNT(0);
+    d.SHOW();
+    EXPECT_TRUE(d.UPDATEBAR(0));
+    EXPECT_EQ(findControl<FIXEDTEXT>(d, "TXTPERCENT")->CAPTION(), QStringLiteral("100 %"));
+    findControl<PUSHBUTTON>(d, "PSHCANCEL")->CLICK();
+    EXPECT_FALSE(d.UPDATEBAR(0)) << "the button asks to stop";
+    d.ENDDIALOG();
+}
+
+} // namespace

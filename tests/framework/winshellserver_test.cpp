@@ -1,0 +1,205 @@
+// The shell's server registry on a real data directory: all 22 tables opened under one
+// progress dialog, every missing bag built with one text per tag, lookups by alias and
+// class, and a table that another workstation holds left without its orders.
+#include "frameworktest.h"
+
+#include "data/tablecatalogue.h"
+#include "data/tables.h"
+#include "framework/progressdialog.h"
+#include "framework/winshellserver.h"
+#include "platform/gui/textbox.h"
+#include "support/scriptedreplies.h"
+
+#include <QFile>
+
+namespace {
+
+// Everything the progress dialogs showed, in order.
+struct Transcript
+{
+    std::vector<QString> captions;
+    std::vector<QString> texts;
+    long long lastBar = 0;
+};
+
+class WatchedProgress : public DLGPROGRESS
+{
+public:
+    WatchedProgress(WINDOW *owner, Transcript &t) : DLGPROGRESS(owner), m_t(t) {}
+    void SHOW(int state = SHOWNORMAL) override
+    {
+        m_t.captions.push_back(CAPTION());
+        DLGPROGRESS::SHOW(state);
+    }
+    bool UPDATETEXT(const QString &text) override
+    {
+        m_t.texts.push_back(text);
+        return DLGPROGRESS::UPDATETEXT(text);
+    }
+    bool UPDATE(long long step, const std::optional<QString> &text) override
+    {
+        if (text)
+            m_t.texts.push_back(*text);
+        return DLGPROGRESS::UPDATE(step, text);
+    }
+    bool UPDATEBAR(long long step) override
+    {
+        m_t.lastBar = step;
+        return DLGPROGRESS::UPDATEBAR(step);
+    }
+
+private:
+    Transcript &m_t;
+};
+
+class WatchedShell : public WINSHELLSERVER
+{
+public:
+    Transcript transcript;
+
+protected:
+    std::unique_ptr<DLGPROGRESS> makeProgressDialog() override
+    {
+        return std::make_unique<WatchedProgress>(this, transcript);
+    }
+};
+
+class ServerRegistryTest : public fwtest::DataDirTest
+{
+};
+
+TEST_F(ServerRegistryTest, OpensTheCatalogueAndBuildsEveryMissingBag)
+{
+    WatchedShell shell;
+    shell.SERVER(data::shellCatalogue());
+    EXPECT_TRUE(shell.SERVER().empty()) << "reading SERVER gives the registry, not the catalogue";
+    shell.OPENSERVER();
+
+    ASSERT_EQ(shell.transcript.captions.size(), 2u);
+    EXPECT_EQ(shell.transcript.captions[0], QStringLiteral("Öffne 22 Datenbanken..."));
+    EXPECT_EQ(shell.transcript.captions[1], QStringLiteral("Erzeuge fehlende Indexe..."));
+    EXPECT_NE(std::find(shell.transcript.texts.begin(), shell.transcript.texts.end(), QStringLiteral("Öffne Datei Mitglied")),
+              shell.transcript.texts.end());
+    ASSERT_EQ(shell.SERVER().size(), 22u);
+    for (size_t i = 0; i < 22; ++i)
+        EXPECT_EQ(shell.SERVER()[i].first, rt::Symbol(data::shellCatalogue()[i].alias)) << i;
+
+    // One text per tag of the member table, in index order.
+    std::vector<QString> member;
+    for (const QString &t : shell.transcript.texts)
+        if (t.startsWith(QStringLiteral("Mitglied, Index ")))
+            member.push_back(t);
+    ASSERT_EQ(member.size(), 12u);
+    EXPECT_EQ(member.front(), QStringLiteral("Mitglied, Index Miname"));
+    EXPECT_EQ(member.back(), QStringLiteral("Mitglied, Index MiValNum"));
+
+    DBSHELLSERVER *mitglied = shell.GETSERVER(rt::Symbol("MITGLIED"));
+    ASSERT_NE(mitglied, nullptr);
+    EXPECT_TRUE(mitglied->USED());
+    EXPECT_TRUE(mitglied->INDEXOPENED());
+    EXPECT_FALSE(mitglied->AUTOCLOSE());
+    EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("Mitglied.cdx"))));
+    EXPECT_EQ(shell.GETSERVERCLASS(rt::Symbol("MITGLIED")), mitglied);
+    EXPECT_EQ(shell.GETSERVER(rt::Symbol("SEPANUM")), nullptr) << "the SEPA counter is not in the catalogue";
+
+    // With every bag present a second start shows no index dialog.
+    shell.CLOSEALLSERVER();
+    shell.transcript = {};
+    shell.OPENSERVER();
+    EXPECT_EQ(shell.transcript.captions, (std::vector<QString>{QStringLiteral("Öffne 22 Datenbanken...")}));
+    EVENT close(rt::Symbol("CLOSE"));
+    shell.CLOSE(close);
+    EXPECT_TRUE(shell.SERVER().empty());
+}
+
+TEST_F(ServerRegistryTest, ATableOpenElsewhereIsToldAboutAndOpensWithoutOrders)
+{
+    WatchedShell shell;
+    shell.SERVER({{"ORTE", "ORTE", "Orte"}, {"MITGLIED", "MITGLIED", "Mitglied"}});
+    shell.OPENSERVER();
+    shell.CLOSEALLSERVER();
+    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("Mitglied.cdx"))));
+
+    // Another workstation has the member table open.
+    std::shared_ptr<DBSHELLSERVER> elsewhere = data::createTableServer("MITGLIED");
+    ASSERT_TRUE(elsewhere && elsewhere->USED());
+    testsupport::ScriptedReplies replies;
+    replies.box(framework::bagLockedMessage(QStringLiteral("Mitglied")), BOXREPLYOK);
+    shell.OPENSERVER();
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("Mitglied.cdx"))));
+    ASSERT_NE(shell.GETSERVER(rt::Symbol("MITGLIED")), nullptr);
+    EXPECT_TRUE(shell.GETSERVER(rt::Symbol("MITGLIED"))->USED());
+    EXPECT_FALSE(shell.GETSERVER(rt::Symbol("MITGLIED"))->INDEXOPENED());
+    replies.verify();
+
+    // A later start, with the table free again, builds it.
+    elsewhere->CLOSE();
+    shell.CLOSEALLSERVER();
+    shell.OPENSERVER();
+    EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("Mitglied.cdx"))));
+    EXPECT_TRUE(shell.GETSERVER(rt::Symbol("MITGLIED"))->INDEXOPENED());
+    shell.CLOSEALLSERVER();
+}
+
+TEST_F(ServerRegistryTest, RegisterReplacesInPlaceAndUnknownAliasesChangeNothing)
+{
+    WINSHELLSERVER shell;
+    shell.SERVER({});
+    shell.OPENSERVER();
+    EXPECT_TRUE(shell.SERVER().empty()) << "no catalogue: nothing registered";
+    auto orte = data::createTableServer("ORTE");
+    auto vereine = data::createTableServer("VEREINE");
+    auto orte2 = data::createTableServer("ORTE");
+    shell.REGISTERSERVER(rt::Symbol("ORTE"), orte).REGISTERSERVER(rt::Symbol("VEREINE"), vereine);
+    shell.REGISTERSERVER(rt::Symbol("ORTE"), orte2);
+    ASSERT_EQ(shell.SERVER().size(), 2u);
+    EXPECT_EQ(shell.SERVER()[0].second, orte2);
+    shell.UNREGISTERSERVER(rt::Symbol("KEINE"));
+    EXPECT_EQ(shell.SERVER().size(), 2u);
+    shell.CLOSESERVER(rt::Symbol("ORTE"));
+    ASSERT_EQ(shell.SERVER().size(), 1u);
+    EXPECT_EQ(shell.SERVER()[0].first, rt::Symbol("VEREINE"));
+    EXPECT_FALSE(orte2->USED());
+    orte->CLOSE();
+    vereine->CLOSE();
+}
+
+TEST_F(ServerRegistryTest, PackDropsDeletedRecordsInPlaceAndRebuildsTheBag)
+{
+    WatchedShell shell;
+    shell.SERVER({{"ORTE", "ORTE", "Orte"}});
+    shell.OPENSERVER();
+    DBSHELLSERVER *orte = shell.GETSERVER(rt::Symbol("ORTE"));
+    for (const char *plz : {"10115", "89073", "50667"}) {
+        ASSERT_TRUE(orte->APPEND());
+        orte->FIELDPUT(rt::Value("PLZ"), rt::Value(plz));
+        ASSERT_TRUE(orte->COMMIT());
+    }
+    orte->GOTO(2);
+    ASSERT_TRUE(orte->DELETE());
+    ASSERT_TRUE(orte->COMMIT());
+    shell.transcript = {};
+    shell.PACKSERVER();
+    EXPECT_EQ(shell.transcript.captions.front(), QStringLiteral("Optimiere Datenbanken..."));
+    EXPECT_EQ(shell.transcript.texts.front(), QStringLiteral("Datenbank Orte"));
+    orte = shell.GETSERVER(rt::Symbol("ORTE"));
+    EXPECT_EQ(orte->LASTREC(), 2);
+    EXPECT_TRUE(orte->INDEXOPENED());
+    EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("Orte.cdx"))));
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.TMP")}).isEmpty());
+    shell.CLOSEALLSERVER();
+}
+
+TEST(TempFiles, TempFileNamesAreNewFilesInTheTempDirectory)
+{
+    EXPECT_TRUE(TEMPDIRECTORY().endsWith(QLatin1Char('/')));
+    const QString a = TEMPFILENAME();
+    const QString b = TEMPFILENAME();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(QFileInfo(a).fileName().startsWith(QStringLiteral("iw")));
+    EXPECT_TRUE(QFile::exists(a));
+    QFile::remove(a);
+    QFile::remove(b);
+}
+
+} // namespace
