@@ -87,6 +87,8 @@ TEST_F(GridTest, UseMakesOneOpenColumnPerFieldNamedAfterIt)
     name->WIDTH(100);
     EXPECT_EQ(name->CAPTION(), QStringLiteral("Nachname"));
     EXPECT_EQ(grid().view()->header()->sectionSize(0), 100);
+    grid().view()->header()->resizeSection(0, 77); // the user drags the caption's edge
+    EXPECT_EQ(name->WIDTH(), 77);
     EXPECT_EQ(grid().view()->captionModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
               QStringLiteral("Nachname"));
 
@@ -153,6 +155,18 @@ TEST_F(GridTest, ShowsTextsAsTheFieldTypesRead)
     EXPECT_EQ(grid().cellText(2, 3), QStringLiteral("   12,53"));
     EXPECT_EQ(grid().cellText(0, 4), QStringLiteral("02.01.1960"));
     EXPECT_EQ(grid().cellText(5, 1), QString()) << "no such row";
+
+    // Logic fields as T/F, memo fields by their first line.
+    const std::string other =
+        makeTable(dir.path(), "Notiz.dbf", {{"AKTIV", 'L', 1, 0}, {"TEXT", 'M', 10, 0}}, {{true}, {false}});
+    auto n = std::make_shared<DBSERVER>(QString::fromStdString(other));
+    n->GOTOP();
+    ASSERT_TRUE(n->FIELDPUT(rt::Value("TEXT"), rt::Value("erste Zeile\r\nzweite Zeile")).isString());
+    ASSERT_TRUE(n->COMMIT());
+    ASSERT_TRUE(grid().USE(n));
+    EXPECT_EQ(grid().cellText(0, 1), QStringLiteral("T"));
+    EXPECT_EQ(grid().cellText(1, 1), QStringLiteral("F"));
+    EXPECT_EQ(grid().cellText(0, 2), QStringLiteral("erste Zeile"));
 }
 
 // Reading rows skips through the server quietly and puts it back exactly, BOF and EOF too.
