@@ -3,6 +3,7 @@
 #include "platform/gui/edits.h"
 
 #include "platform/gui/window.h"
+#include "platform/runtime/strings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -239,6 +240,13 @@ bool SINGLELINEEDIT::handleKey(QKeyEvent *e)
     if (READONLY())
         return false;
     if (!m_engine) {
+        // ES_UPPERCASE: letters go in as the run-time's UPPER makes them (ß stays ß).
+        if (HASSTYLE(0x0008) && !e->text().isEmpty() && e->text()[0].isPrint() &&
+            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && rt::UPPER(e->text()) != e->text()) {
+            QKeyEvent upper(e->type(), e->key(), e->modifiers(), rt::UPPER(e->text()), e->isAutoRepeat(), e->count());
+            static_cast<gui::EditWidget *>(lineEdit())->typeKey(&upper);
+            return true;
+        }
         // Overwrite without a picture: a typed character replaces the one at the caret.
         const bool over = m_overwrite == OVERWRITE_ALWAYS || (m_overwrite == OVERWRITE_ONKEY && !gui::insertToggle());
         if (over && !e->text().isEmpty() && e->text()[0].isPrint() && !lineEdit()->hasSelectedText() &&

@@ -21,6 +21,8 @@ class EditWidget : public QLineEdit
 public:
     explicit EditWidget(SINGLELINEEDIT *edit) : m_edit(edit) {}
     void detach() { m_edit = nullptr; }
+    // The line edit's own handling of a key, past the edit's.
+    void typeKey(QKeyEvent *e) { QLineEdit::keyPressEvent(e); }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

@@ -280,7 +280,8 @@ TEST(SingleLineEdit, OverwriteReadOnlyPasswordAndClipboard)
     edit.PASTE(QStringLiteral("Z"));
     EXPECT_EQ(edit.TEXTVALUE(), QStringLiteral("Herr Meier")) << "read-only refuses typing and paste";
 
-    const auto r = gui::parseTemplate(R"({"name":"P","size":[50,20],"controls":[
+    const auto r = gui::parseTemplate(R"({"name":"P","size":[50,30],"controls":[
+        {"id":3,"name":"SLEKURZ","class":"SINGLELINEEDIT","rect":[0,20,40,10],"styles":["ES_UPPERCASE"]},
         {"id":1,"name":"SLEPASSWORT","class":"SINGLELINEEDIT","rect":[0,0,40,10],"styles":["ES_PASSWORD","WS_TABSTOP"]},
         {"id":2,"name":"SLEFEST","class":"SINGLELINEEDIT","rect":[0,10,40,10],"styles":["ES_READONLY"],"settings":{"TEXTLIMIT":4}}]})",
                                       QStringLiteral("p.json"));
@@ -292,6 +293,9 @@ TEST(SingleLineEdit, OverwriteReadOnlyPasswordAndClipboard)
     EXPECT_EQ(findControl<SINGLELINEEDIT>(p, "SLEFEST")->TEXTLIMIT(), 4);
     EXPECT_EQ(findControl<SINGLELINEEDIT>(p, "SLEFEST")->widget()->focusPolicy(), Qt::ClickFocus)
         << "no WS_TABSTOP, no tab stop";
+    auto *kurz = findControl<SINGLELINEEDIT>(p, "SLEKURZ");
+    guitest::typeText(kurz->widget(), QStringLiteral("bla-äß1"));
+    EXPECT_EQ(kurz->TEXTVALUE(), QStringLiteral("BLA-Äß1")) << "ES_UPPERCASE as the run-time's UPPER";
 }
 
 // An owner-drawn button class registered by name, as the hover buttons will be.
