@@ -1,0 +1,165 @@
+// The right-aligned edit on a real widget: number entry and paste through the keys,
+// SETFIELD, the derived texts, the currency symbol, Up/Down and the read-only edit.
+#include "controls/edits/rightsle.h"
+
+#include "platform/gui/dialogwindow.h"
+#include "platform/gui/picture.h"
+#include "platform/runtime/dates.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+void press(QWidget *w, int key, Qt::KeyboardModifiers m = Qt::NoModifier, const QString &text = {})
+{
+    QKeyEvent e(QEvent::KeyPress, key, m, text);
+    QApplication::sendEvent(w, &e);
+}
+
+void type(QWidget *w, const QString &text)
+{
+    for (QChar c : text)
+        press(w, 0, Qt::NoModifier, QString(c));
+}
+
+class RightSleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = std::make_unique<DIALOGWINDOW>(nullptr, QString(), false);
+        host->surface()->resize(300, 200);
+        edit = make();
+        edit->setFieldType(u'N', 10, 2);
+        edit->PICTURE("999,999.99");
+        other = make();
+        host->SHOW();
+    }
+    RIGHTSLE *make()
+    {
+        auto *e = static_cast<RIGHTSLE *>(
+            host->addControl(std::make_unique<RIGHTSLE>(host.get(), 100 + int(host->CONTROLS().size()))));
+        e->widget()->setGeometry(10, 10 + 30 * int(host->CONTROLS().size()), 120, 21);
+        return e;
+    }
+    QLineEdit *w() const { return edit->lineEdit(); }
+    std::unique_ptr<DIALOGWINDOW> host;
+    RIGHTSLE *edit = nullptr;
+    RIGHTSLE *other = nullptr;
+};
+
+TEST_F(RightSleTest, TypedDigitsComeFromTheRight)
+{
+    edit->VALUE(rt::Value(rt::Decimal::fromDouble(12.5)));
+    ASSERT_EQ(edit->TEXTVALUE(), "     12,50");
+    w()->setCursorPosition(7);
+    type(w(), "3");
+    EXPECT_EQ(edit->TEXTVALUE(), "    123,50");
+    EXPECT_EQ(w()->cursorPosition(), 7);
+    EXPECT_TRUE(edit->MODIFIED());
+    press(w(), Qt::Key_Backspace);
+    EXPECT_EQ(edit->TEXTVALUE(), "     12,50");
+    EXPECT_EQ(edit->VALUE().toNumber().toDouble(), 12.5);
+}
+
+TEST_F(RightSleTest, ADoubleClickSelectsAllAndTheNextKeyReplaces)
+{
+    edit->VALUE(rt::Value(rt::Decimal::fromDouble(12.5)));
+    EXPECT_TRUE(edit->DOUBLECLICK());
+    EXPECT_TRUE(edit->LALLSELECTED());
+    type(w(), "-5");
+    EXPECT_EQ(edit->TEXTVALUE(), "     -5,00");
+    EXPECT_FALSE(edit->LMINUSPENDING());
+}
+
+TEST_F(RightSleTest, PasteTypesOnlyTheDigitsSignAndComma)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("(1.234,5)"));
+    edit->VALUE(rt::Value(rt::Decimal(0)));
+    w()->setCursorPosition(7);
+    edit->SETFOCUS();
+    press(w(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(edit->TEXTVALUE(), "  1.234,50");
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(edit->RSLEPASTE());
+}
+
+TEST_F(RightSleTest, SetFieldReadsNumbersAndTimes)
+{
+    EXPECT_EQ(edit->SETFIELD("1.234,50", -1), " -1.234,50");
+    EXPECT_EQ(edit->SETFIELD("(1.234,50)", 1), "  1.234,50");
+    EXPECT_EQ(edit->SETFIELD("$ 1.234,50", 1), "  1.234,50");
+    EXPECT_TRUE(edit->SETFIELD("9.999.999", 1).contains(u'*')); // too wide for the picture
+    other->PICTURE("99:99");
+    EXPECT_EQ(other->SETFIELD("12:30", 1), "12:30");
+    EXPECT_EQ(other->SETFIELD("12:30", -1), "12:30"); // no sign on a time
+}
+
+TEST_F(RightSleTest, DerivedTexts)
+{
+    edit->VALUE(rt::Value(rt::Decimal::fromDouble(12.5)));
+    EXPECT_EQ(edit->TRIMVALUE(), "12.50");
+    EXPECT_EQ(edit->ZEROPAD(), "0000012.50");
+    other->TEXTVALUE("  Meier ");
+    EXPECT_EQ(other->TRIMVALUE(), "Meier");
+    other->TEXTVALUE("");
+    EXPECT_EQ(other->TRIMVALUE(), "");
+}
+
+TEST_F(RightSleTest, TheCurrencySymbolIsIgnoredOnceAndPlacedInThePicture)
+{
+    RIGHTSLE::setLocaleCurrency(QStringLiteral("€"), 3);
+    EXPECT_EQ(edit->CURRENCYSYMBOL(), "€");
+    edit->CURRENCYSYMBOL();
+    EXPECT_EQ(edit->CIGNORECHARS().count(QStringLiteral("€")), 1);
+    EXPECT_EQ(edit->CURRENCYPOSITION(), 3);
+    RIGHTSLEFORMATTEDSTRING engine(edit, QStringLiteral("$999.99"), QStringLiteral("N"));
+    engine.EMPTYVALUE();
+    EXPECT_EQ(engine.PICTURE(), QString::fromUtf8("@R 99.99 €"));
+    engine.EMPTYVALUE();
+    EXPECT_EQ(engine.PICTURE(), QString::fromUtf8("@R 99.99 €"));
+}
+
+TEST_F(RightSleTest, UpAndDownMoveTheFocusWhenAsked)
+{
+    host->widget()->activateWindow();
+    edit->SETFOCUS();
+    QApplication::processEvents();
+    press(w(), Qt::Key_Down);
+    EXPECT_TRUE(w()->hasFocus());
+    edit->PROCESSARROWKEYS(true);
+    press(w(), Qt::Key_Down);
+    EXPECT_TRUE(other->lineEdit()->hasFocus());
+    EXPECT_EQ(other->PROCESSARROW(38), 1);
+    EXPECT_TRUE(w()->hasFocus());
+    EXPECT_EQ(edit->PROCESSARROW(13), 0);
+}
+
+TEST_F(RightSleTest, AReadOnlyEditLeavesKeysToTheBaseEdit)
+{
+    edit->VALUE(rt::Value(rt::Decimal::fromDouble(12.5)));
+    edit->READONLY(true);
+    w()->setCursorPosition(7);
+    type(w(), "3");
+    EXPECT_EQ(edit->TEXTVALUE(), "     12,50");
+}
+
+TEST_F(RightSleTest, AFocusGainOnAnEmptyValuePlacesNothing)
+{
+    edit->VALUE(rt::Value(rt::Decimal(0)));
+    edit->FOCUSSELECT(0);
+    other->SETFOCUS();
+    QApplication::processEvents();
+    w()->setCursorPosition(5);
+    edit->SETFOCUS();
+    QApplication::processEvents();
+    EXPECT_TRUE(edit->LALLSELECTED()); // set, though nothing is selected
+    EXPECT_FALSE(w()->selectedText() == edit->TEXTVALUE() && w()->cursorPosition() == 0);
+}
+
+} // namespace
