@@ -1,6 +1,7 @@
 // The grid control: binding, columns, following the server, user moves, cell edits.
 #include "platform/grid/bbrowser.h"
 
+#include "platform/grid/gridcontrols.h"
 #include "platform/grid/gridview.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/window.h"
@@ -58,6 +59,10 @@ bool sameValue(const rt::Value &a, const rt::Value &b)
         return trimmedRight(a.toString()) == trimmedRight(b.toString());
     return a == b;
 }
+
+// Any program that uses the grid links this file, so templates find "BBROWSER" even
+// before registerGridControls() is called.
+const bool kRegistered = (grid::registerGridControls(), true);
 
 } // namespace
 

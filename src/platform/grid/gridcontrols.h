@@ -1,6 +1,6 @@
 // Registers the grid's control class with the GUI layer's registry, so templates can
-// name "BBROWSER" on a custom-control slot. Called once at start-up (and by tests);
-// a static registrar would be dropped from the static library by the linker.
+// name "BBROWSER" on a custom-control slot. bbrowser.cpp registers it when it is linked
+// (every user of the class links it); a start-up call makes it explicit all the same.
 #pragma once
 
 namespace grid {
