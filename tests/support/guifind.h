@@ -1,8 +1,11 @@
 // Finding windows' controls by name in GUI tests, and driving them as a user would.
 #pragma once
 
+#include "platform/gui/textcontrols.h"
 #include "platform/gui/window.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -19,6 +22,35 @@ template <class T> T *findControl(const WINDOW &window, const QString &name)
     if (!t)
         ADD_FAILURE() << "control " << name.toStdString() << " is a " << c->className().toStdString();
     return t;
+}
+
+// Types text into a widget as key presses and releases, one per character.
+inline void typeText(QWidget *w, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// Presses and releases a key (Qt::Key_Return, Qt::Key_F1 ...).
+inline void pressKey(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(w, &release);
+}
+
+// Clicks the push button of that name; fails the test when there is none or it is disabled.
+inline void pressButton(const WINDOW &window, const QString &name)
+{
+    if (auto *b = findControl<PUSHBUTTON>(window, name)) {
+        EXPECT_TRUE(b->ISENABLED()) << name.toStdString() << " is disabled";
+        b->CLICK();
+    }
 }
 
 } // namespace testsupport

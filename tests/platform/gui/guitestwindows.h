@@ -5,6 +5,7 @@
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/gui/textcontrols.h"
+#include "support/guifind.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -54,23 +55,8 @@ public:
     std::vector<std::string> log;
 };
 
-// Types text into a widget as key presses (and releases), as the user would.
-inline void typeText(QWidget *w, const QString &text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-inline void pressKey(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, key, mods);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods);
-    QApplication::sendEvent(w, &release);
-}
+// The typing helpers of the test support, under the names these tests use.
+using testsupport::pressKey;
+using testsupport::typeText;
 
 } // namespace guitest

@@ -132,7 +132,7 @@ TEST(ReplySeam, ModalDialogsRunTheirScript)
         auto *year = testsupport::findControl<SINGLELINEEDIT>(d, "SLEJAHR");
         year->SELECTALL();
         guitest::typeText(year->widget(), QStringLiteral("2016"));
-        testsupport::findControl<PUSHBUTTON>(d, "PSHOK")->CLICK();
+        testsupport::pressButton(d, "PSHOK");
     });
     dlg.SHOW();
     EXPECT_EQ(dlg.RESULT(), 1);
