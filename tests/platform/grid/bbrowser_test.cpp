@@ -7,6 +7,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/gui/controlregistry.h"
 #include "platform/gui/formbuilder.h"
+#include "platform/runtime/settings.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -419,6 +420,25 @@ TEST_F(GridTest, RefreshShowsAnotherServersAppendsAndDeletes)
     EXPECT_EQ(shown(), (std::vector<long long>{1, 3, 4, 5, 6}));
     EXPECT_EQ(grid().cellText(4, 1).trimmed(), QStringLiteral("Neu"));
     EXPECT_EQ(s->RECNO(), 1);
+}
+
+// Deleted records are the server's business: hidden or shown as the run-time setting says.
+TEST_F(GridTest, DeletedRecordsFollowTheSetting)
+{
+    auto s = open(4);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    s->GOTO(3);
+    ASSERT_TRUE(s->RLOCK() && s->DELETE());
+    s->UNLOCK();
+    const bool saved = rt::settings().deletedHidden;
+    for (bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden);
+        rt::settings().deletedHidden = hidden;
+        s->GOTOP();
+        grid().REFRESH();
+        EXPECT_EQ(shown(), hidden ? (std::vector<long long>{1, 2, 4}) : (std::vector<long long>{1, 2, 3, 4}));
+    }
+    rt::settings().deletedHidden = saved;
 }
 
 TEST_F(GridTest, OwnDeleteAndStepBackFollow)
