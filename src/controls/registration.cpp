@@ -10,7 +10,10 @@ namespace controls {
 
 namespace {
 
-template <class T> void reg(const char *name) { gui::registerControlClass<T>(QString::fromLatin1(name)); }
+template <class T> void reg(const char *name)
+{
+    gui::registerControlClass<T>(QString::fromLatin1(name));
+}
 
 } // namespace
 

@@ -35,15 +35,8 @@ struct Sequence
 TEST(InlineCalculator, RepeatedEqualsUsesTheShownResult)
 {
     const Sequence cases[] = {
-        {"2 + 3 =", "5."},
-        {"2 + 3 = =", "7."},
-        {"2 + 3 = = =", "14."},
-        {"3 * 2 = = =", "324."},
-        {"2 + 3 * 4 =", "20."},
-        {"2 + 3 *", "5."},
-        {"5 =", "5."},
-        {"2.5 * 2 =", "5."},
-        {"1 / 4 =", "0.25"},
+        {"2 + 3 =", "5."}, {"2 + 3 = =", "7."}, {"2 + 3 = = =", "14."}, {"3 * 2 = = =", "324."}, {"2 + 3 * 4 =", "20."},
+        {"2 + 3 *", "5."}, {"5 =", "5."},       {"2.5 * 2 =", "5."},    {"1 / 4 =", "0.25"},
     };
     for (const auto &c : cases) {
         CalcEngine e(CalcEngine::Kind::Inline);
@@ -88,20 +81,10 @@ TEST(InlineCalculator, DivisionByZeroShowsErrorUntilTheNextCharacter)
 TEST(PopupCalculator, RepeatedEqualsKeepsTheFirstOperand)
 {
     const Sequence cases[] = {
-        {"2 + 3 =", "5."},
-        {"2 + 3 = =", "7."},
-        {"2 + 3 = = =", "9."},
-        {"3 * 2 = = =", "54."},
-        {"2 + 3 * 4 =", "20."},
-        {"200 % 10 =", "20."},
-        {"9 + 16 S", "4."},
-        {"9 + 16 S =", "13."},
-        {"5 + =", "10."},
-        {"5 + +", "10."},
-        {"5 / 0 =", "Error"},
-        {"2 ^ 10 =", "1024."},
-        {"4 I", "0.25"},
-        {"2 + 3 C", "0.0"},
+        {"2 + 3 =", "5."},      {"2 + 3 = =", "7."},   {"2 + 3 = = =", "9."}, {"3 * 2 = = =", "54."},
+        {"2 + 3 * 4 =", "20."}, {"200 % 10 =", "20."}, {"9 + 16 S", "4."},    {"9 + 16 S =", "13."},
+        {"5 + =", "10."},       {"5 + +", "10."},      {"5 / 0 =", "Error"},  {"2 ^ 10 =", "1024."},
+        {"4 I", "0.25"},        {"2 + 3 C", "0.0"},
     };
     for (const auto &c : cases) {
         PopupCalcModel m;
@@ -215,8 +198,9 @@ TEST(CalcNumberText, FloatToStringAndBack)
     {
         double x;
         const char *text;
-    } cases[] = {{5, "5."}, {0, "0."}, {2.5, "2.5"}, {-12.25, "-12.25"}, {-0.5, "-0.5"},
-                 {999999999999999.0, "999999999999999."}, {1e15, "Error"}};
+    } cases[] = {{5, "5."},          {0, "0."},      {2.5, "2.5"},
+                 {-12.25, "-12.25"}, {-0.5, "-0.5"}, {999999999999999.0, "999999999999999."},
+                 {1e15, "Error"}};
     for (const auto &c : cases) {
         CalcEngine e(CalcEngine::Kind::Popup);
         EXPECT_EQ(e.FLOATTOSTRING(c.x), QString::fromLatin1(c.text)) << c.x;

@@ -12,7 +12,10 @@
 
 namespace {
 
-rt::Date ymd(int y, int m, int d) { return rt::Date::fromYmd(y, m, d); }
+rt::Date ymd(int y, int m, int d)
+{
+    return rt::Date::fromYmd(y, m, d);
+}
 
 class CalendarTest : public ::testing::Test
 {
@@ -60,7 +63,7 @@ TEST_F(CalendarTest, KeysMoveTheDate)
         int vk;
         rt::Date to;
     } steps[] = {{34, ymd(2016, 2, 29)}, {39, ymd(2016, 3, 1)}, {37, ymd(2016, 2, 29)}, {38, ymd(2016, 2, 22)},
-                 {40, ymd(2016, 2, 29)}, {36, ymd(2016, 2, 1)},  {35, ymd(2016, 2, 29)}, {33, ymd(2016, 1, 29)}};
+                 {40, ymd(2016, 2, 29)}, {36, ymd(2016, 2, 1)}, {35, ymd(2016, 2, 29)}, {33, ymd(2016, 1, 29)}};
     for (const auto &s : steps) {
         cal->KEYPRESS(s.vk);
         EXPECT_EQ(cal->CURRENTDATE(), s.to) << s.vk;
@@ -76,8 +79,8 @@ TEST_F(CalendarTest, ARangeStopsTheMovesAndGreysTheDaysOutside)
     cal->KEYPRESS(39);
     EXPECT_EQ(cal->CURRENTDATE(), ymd(2016, 3, 20));
     // A click on the 25th does nothing.
-    const controls::CalRect c = cal->layout().cell(controls::dateRow(ymd(2016, 3, 25), 2),
-                                                   controls::dateColumn(ymd(2016, 3, 25), 2));
+    const controls::CalRect c =
+        cal->layout().cell(controls::dateRow(ymd(2016, 3, 25), 2), controls::dateColumn(ymd(2016, 3, 25), 2));
     cal->MOUSEUP(c.left + 5, c.top + 5);
     EXPECT_EQ(cal->CURRENTDATE(), ymd(2016, 3, 20));
     // A range that excludes the date makes its last date current, also from before it.

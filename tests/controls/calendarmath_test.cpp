@@ -7,7 +7,10 @@ using namespace controls;
 
 namespace {
 
-rt::Date ymd(int y, int m, int d) { return rt::Date::fromYmd(y, m, d); }
+rt::Date ymd(int y, int m, int d)
+{
+    return rt::Date::fromYmd(y, m, d);
+}
 
 struct CellCase
 {
@@ -29,15 +32,15 @@ TEST_P(CalendarCells, ColumnRowAndBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, CalendarCells,
-                         ::testing::Values(CellCase{ymd(2016, 3, 1), 2, 2, 1},  // a Tuesday, Monday first
+                         ::testing::Values(CellCase{ymd(2016, 3, 1), 2, 2, 1}, // a Tuesday, Monday first
                                            CellCase{ymd(2016, 3, 31), 2, 4, 5},
-                                           CellCase{ymd(2016, 3, 1), 1, 3, 1},  // Sunday first
+                                           CellCase{ymd(2016, 3, 1), 1, 3, 1}, // Sunday first
                                            CellCase{ymd(2016, 3, 31), 1, 5, 5},
-                                           CellCase{ymd(2016, 5, 1), 2, 7, 1},  // starts in column 7 ...
-                                           CellCase{ymd(2016, 5, 31), 2, 2, 6}, // ... and reaches row 6
-                                           CellCase{ymd(2021, 2, 1), 2, 1, 1},  // 28 days from column 1 ...
-                                           CellCase{ymd(2021, 2, 28), 2, 7, 4}, // ... fill rows 1 to 4
-                                           CellCase{ymd(2016, 3, 5), 7, 1, 2},  // Saturday first
+                                           CellCase{ymd(2016, 5, 1), 2, 7, 1},    // starts in column 7 ...
+                                           CellCase{ymd(2016, 5, 31), 2, 2, 6},   // ... and reaches row 6
+                                           CellCase{ymd(2021, 2, 1), 2, 1, 1},    // 28 days from column 1 ...
+                                           CellCase{ymd(2021, 2, 28), 2, 7, 4},   // ... fill rows 1 to 4
+                                           CellCase{ymd(2016, 3, 5), 7, 1, 2},    // Saturday first
                                            CellCase{ymd(2016, 3, 1), 99, 2, 1})); // unknown: Monday
 
 TEST(CalendarCells, CellsBeforeTheFirstBelongToThePreviousMonth)
@@ -122,15 +125,23 @@ class CalendarMoves : public ::testing::TestWithParam<MoveCase>
 rt::Date applyMove(const MoveCase &c, const WMDATERANGE *range)
 {
     switch (c.kind) {
-    case 'd': return moveDays(c.from, c.n, range);
-    case 'm': return moveMonths(c.from, c.n, range);
-    case 'y': return moveYears(c.from, c.n, range);
-    case 'f': return moveFirstOfMonth(c.from, range);
-    default: return moveLastOfMonth(c.from, range);
+    case 'd':
+        return moveDays(c.from, c.n, range);
+    case 'm':
+        return moveMonths(c.from, c.n, range);
+    case 'y':
+        return moveYears(c.from, c.n, range);
+    case 'f':
+        return moveFirstOfMonth(c.from, range);
+    default:
+        return moveLastOfMonth(c.from, range);
     }
 }
 
-TEST_P(CalendarMoves, WithoutRange) { EXPECT_EQ(applyMove(GetParam(), nullptr), GetParam().to) << GetParam().what; }
+TEST_P(CalendarMoves, WithoutRange)
+{
+    EXPECT_EQ(applyMove(GetParam(), nullptr), GetParam().to) << GetParam().what;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, CalendarMoves,

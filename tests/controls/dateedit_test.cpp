@@ -28,12 +28,14 @@ void click(QWidget *w)
     const QPointF p(w->width() / 2.0, w->height() / 2.0);
     QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
 
-rt::Date ymd(int y, int m, int d) { return rt::Date::fromYmd(y, m, d); }
+rt::Date ymd(int y, int m, int d)
+{
+    return rt::Date::fromYmd(y, m, d);
+}
 
 class DateEditTest : public ::testing::Test
 {
@@ -111,8 +113,10 @@ TEST_F(DateEditTest, KeypadPlusAndMinusStepOverMonthAndYearEnds)
         rt::Date from;
         int key;
         const char *text;
-    } cases[] = {{ymd(2015, 12, 31), Qt::Key_Plus, "01.01.2016"}, {ymd(2016, 3, 1), Qt::Key_Minus, "29.02.2016"},
-                 {ymd(2016, 1, 1), Qt::Key_Minus, "31.12.2015"}, {ymd(2015, 2, 28), Qt::Key_Plus, "01.03.2015"}};
+    } cases[] = {{ymd(2015, 12, 31), Qt::Key_Plus, "01.01.2016"},
+                 {ymd(2016, 3, 1), Qt::Key_Minus, "29.02.2016"},
+                 {ymd(2016, 1, 1), Qt::Key_Minus, "31.12.2015"},
+                 {ymd(2015, 2, 28), Qt::Key_Plus, "01.03.2015"}};
     for (const auto &c : cases) {
         edit->VALUE(rt::Value(c.from));
         key(w(), c.key, Qt::KeypadModifier, c.key == Qt::Key_Plus ? "+" : "-");
@@ -257,6 +261,62 @@ TEST_F(DateEditTest, FocusGainPlacesTheCaretOrSelectsAll)
     edit->SETFOCUS();
     QApplication::processEvents();
     EXPECT_EQ(w()->cursorPosition(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(OlderEditButton, TogglesAndDropsItsBitmaps)
+{
+    DIALOGWINDOW host(nullptr, QString(), false);
+    RIGHTSLE edit(&host, 1);
+    edit.LOLDBUTTON = true;
+    edit.widget()->setGeometry(0, 0, 100, 21);
+    edit.ASSIGNIMAGE("rsle_CALUP");
+    auto *old = dynamic_cast<SLEBUTTONOLD *>(edit.PB());
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->widget()->width(), 28);
+    EXPECT_EQ(edit.widget()->width(), 72);
+    EXPECT_FALSE(old->HBITMAPUP.isNull());
+    EXPECT_FALSE(old->HBITMAPDOWN.isNull());
+    old->LTWOSTATE = true;
+    old->SETSTATE(true);
+    old->SETSTATE(false);
+    EXPECT_TRUE(old->LDOWN); // the first click latches
+    old->SETSTATE(true);
+    old->SETSTATE(false);
+    EXPECT_FALSE(old->LDOWN); // the second releases
+    old->DESTROY();
+    EXPECT_TRUE(old->HBITMAPUP.isNull());
+    EXPECT_TRUE(old->HBITMAPDOWN.isNull());
+}
+
+TEST(EditButton, AnEmptyBitmapNameChangesNothing)
+{
+    DIALOGWINDOW host(nullptr, QString(), false);
+    WMNEWBITMAPBUTTON b(&host, 1, QStringLiteral("Text"));
+    EXPECT_TRUE(b.ASSIGNBITMAP(QString()).isNull());
+    EXPECT_EQ(b.CAPTION(), "Text");
+    b.USERESOURCE(true);
+    EXPECT_FALSE(b.ASSIGNBITMAP(QStringLiteral("RSLE_CALCUP")).isNull());
+    EXPECT_EQ(b.IMAGESIZE(), QSize(30, 20));
+    EXPECT_EQ(b.CAPTION(), "");
+    EXPECT_TRUE(b.ASSIGNICON(QStringLiteral("ICO_NONE")).isNull());
+}
+
+TEST(EditFirstWeekday, AnUnknownWeekdayIsTakenFromTheLocaleWhenTheCalendarOpens)
+{
+    rt::Date::setToday(rt::Date::fromYmd(2016, 3, 15));
+    DIALOGWINDOW host(nullptr, QString(), false);
+    RIGHTSLE edit(&host, 1);
+    edit.setFieldType(u'D', 10);
+    EXPECT_EQ(edit.FIRSTDAYOFTHEWEEK, 99);
+    testsupport::ScriptedReplies replies;
+    replies.dialog("DLGPECALENDAR", [](DIALOGWINDOW &d) { static_cast<DLGPECALENDAR &>(d).calendar()->KEYPRESS(27); });
+    edit.SHOWCALENDAR();
+    EXPECT_EQ(edit.FIRSTDAYOFTHEWEEK, 2); // the German locale starts on Monday
+    rt::Date::setToday({});
 }
 
 } // namespace

@@ -22,7 +22,7 @@ TEST(DateKeys, KeypadPlusAndMinusAcrossMonthAndYearEnds)
     } cases[] = {
         {"31.12.2015", 1, "01.01.2016"}, {"01.03.2016", -1, "29.02.2016"}, {"01.03.2015", -1, "28.02.2015"},
         {"31.01.2016", 1, "01.02.2016"}, {"01.01.2016", -1, "31.12.2015"}, {"28.02.2016", 1, "29.02.2016"},
-        {"  .  .    ", 1, nullptr},       {"32.13.2016", -1, nullptr},
+        {"  .  .    ", 1, nullptr},      {"32.13.2016", -1, nullptr},
     };
     for (const auto &c : cases) {
         const auto r = stepDateText(QString::fromLatin1(c.text), c.days);

@@ -40,9 +40,9 @@ TEST(HoverStateTest, DraggingOffWithTheButtonHeldKeepsTheCapture)
 TEST(HoverLooks, FrameStyleBits)
 {
     const std::pair<unsigned, FrameKind> cases[] = {
-        {0, FrameKind::None},       {4, FrameKind::None},       {1, FrameKind::Raised},     {3, FrameKind::Raised},
-        {5, FrameKind::Pushed},     {7, FrameKind::Pushed},     {2, FrameKind::ThinRaised}, {6, FrameKind::ThinSunken},
-        {9, FrameKind::Raised}};
+        {0, FrameKind::None},       {4, FrameKind::None},       {1, FrameKind::Raised},
+        {3, FrameKind::Raised},     {5, FrameKind::Pushed},     {7, FrameKind::Pushed},
+        {2, FrameKind::ThinRaised}, {6, FrameKind::ThinSunken}, {9, FrameKind::Raised}};
     for (const auto &[style, kind] : cases)
         EXPECT_EQ(frameKind(style), kind) << style;
 }
@@ -169,7 +169,9 @@ TEST(ImageHelpers, GreyOf565Pixels)
         unsigned pixel;
         Rgb rgb;
         int grey;
-    } cases[] = {{0xFFFF, {248, 252, 248}, 250}, {0xF800, {248, 0, 0}, 74}, {0x07E0, {0, 252, 0}, 147},
+    } cases[] = {{0xFFFF, {248, 252, 248}, 250},
+                 {0xF800, {248, 0, 0}, 74},
+                 {0x07E0, {0, 252, 0}, 147},
                  {0x001F, {0, 0, 248}, 28}};
     for (const auto &c : cases) {
         const Rgb rgb = rgbOf565(c.pixel);

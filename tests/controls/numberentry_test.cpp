@@ -83,7 +83,7 @@ TEST(NumberEntry, BackspaceAndDelete)
     s = state("    123,50", 4); // in front of the 1
     e.key(s, 46, false);
     EXPECT_EQ(s.text, "     23,50");
-    EXPECT_EQ(s.caret, 5); // still in front of the 2
+    EXPECT_EQ(s.caret, 5);      // still in front of the 2
     s = state("     12,75", 9); // between the decimals
     e.key(s, 8, false);
     EXPECT_EQ(s.text, "     12,50");
@@ -156,7 +156,9 @@ TEST(NumberEntry, WithoutDecimalsAndTimes)
     EXPECT_EQ(s.text, "   42");
     NumberEntry t;
     t.timeEdit = true;
-    t.transform = [](const rt::Decimal &d) { return pictureFormatText(QString::number(d.toDouble()).rightJustified(4, u'0'), QStringLiteral("@R 99:99")); };
+    t.transform = [](const rt::Decimal &d) {
+        return pictureFormatText(QString::number(d.toDouble()).rightJustified(4, u'0'), QStringLiteral("@R 99:99"));
+    };
     NumberEntryState time = state("12:30", 5);
     t.key(time, 8, false);
     EXPECT_TRUE(time.written);

@@ -35,7 +35,8 @@ public:
     QString className() const override { return QStringLiteral("SEARCHOWNER"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable t(&DIALOGWINDOW::classHandlers(), {{"SLESEARCH", gui::on(&SearchOwner::SLESEARCH)}});
+        static const gui::HandlerTable t(&DIALOGWINDOW::classHandlers(),
+                                         {{"SLESEARCH", gui::on(&SearchOwner::SLESEARCH)}});
         return t;
     }
     void SLESEARCH(const rt::Value &, const rt::Value &text) { searched.push_back(text.toString()); }
@@ -67,7 +68,8 @@ protected:
     void SetUp() override { host = std::make_unique<DIALOGWINDOW>(nullptr, QString(), false); }
     template <class T> T *make()
     {
-        auto *e = static_cast<T *>(host->addControl(std::make_unique<T>(host.get(), 100 + int(host->CONTROLS().size()))));
+        auto *e =
+            static_cast<T *>(host->addControl(std::make_unique<T>(host.get(), 100 + int(host->CONTROLS().size()))));
         e->widget()->setGeometry(0, 0, 150, 21);
         return e;
     }

@@ -33,14 +33,19 @@ protected:
             return false;
         auto *w = static_cast<QWidget *>(watched);
         switch (e->type()) {
-        case QEvent::Enter: m_button->mouseAt(true, false); break;
-        case QEvent::Leave: m_button->mouseAt(false, false); break;
+        case QEvent::Enter:
+            m_button->mouseAt(true, false);
+            break;
+        case QEvent::Leave:
+            m_button->mouseAt(false, false);
+            break;
         case QEvent::MouseMove: {
             auto *m = static_cast<QMouseEvent *>(e);
             m_button->mouseAt(w->rect().contains(m->position().toPoint()), m->buttons() & Qt::LeftButton);
             break;
         }
-        default: break;
+        default:
+            break;
         }
         return false;
     }
@@ -49,7 +54,10 @@ private:
     HOVERBUTTON *m_button;
 };
 
-QRect qrect(const BRect &r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+QRect qrect(const BRect &r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
 
 void hline(QPainter &p, int x1, int x2, int y, const QColor &c)
 {
@@ -108,7 +116,10 @@ HOVERBUTTON::~HOVERBUTTON()
             f->detach();
 }
 
-bool HOVERBUTTON::SHOWFOCUS() const { return m_showFocus.value_or((STYLE() & kTabStop) != 0); }
+bool HOVERBUTTON::SHOWFOCUS() const
+{
+    return m_showFocus.value_or((STYLE() & kTabStop) != 0);
+}
 
 BrushRef HOVERBUTTON::BACKGROUNDHOVERCOLOR(const COLOR &color)
 {
@@ -116,7 +127,10 @@ BrushRef HOVERBUTTON::BACKGROUNDHOVERCOLOR(const COLOR &color)
     return m_hoverBrush;
 }
 
-void HOVERBUTTON::BACKGROUND(BrushRef brush) { PUSHBUTTON::BACKGROUND(std::move(brush)); }
+void HOVERBUTTON::BACKGROUND(BrushRef brush)
+{
+    PUSHBUTTON::BACKGROUND(std::move(brush));
+}
 
 void HOVERBUTTON::ICON(std::shared_ptr<::ICON> icon)
 {
@@ -186,9 +200,15 @@ void HOVERBUTTON::apply(const HoverActions &a)
     }
 }
 
-void HOVERBUTTON::mouseAt(bool inside, bool leftHeld) { apply(m_state.mouseMessage(inside, leftHeld, m_hasCapture)); }
+void HOVERBUTTON::mouseAt(bool inside, bool leftHeld)
+{
+    apply(m_state.mouseMessage(inside, leftHeld, m_hasCapture));
+}
 
-void HOVERBUTTON::setPushed(bool pushed) { apply(m_state.pushState(pushed)); }
+void HOVERBUTTON::setPushed(bool pushed)
+{
+    apply(m_state.pushState(pushed));
+}
 
 void HOVERBUTTON::captureLost()
 {
@@ -246,7 +266,8 @@ void HOVERBUTTON::drawFrame(QPainter &p, const BRect &r, unsigned frameStyle) co
         hline(p, l, rr, t, kShadow), vline(p, l, t, b, kShadow);
         hline(p, l, rr, b, kHighlight), vline(p, rr, t, b, kHighlight);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -300,8 +321,8 @@ void HOVERBUTTON::DRAWITEM(QPainter &p, const gui::DrawItemState &state)
         c = emptyCaptionRect(W, H);
     }
     if (m_icon && !m_icon->isEmpty()) {
-        const IconPlacement ip = placeIcon(c, iw, ih, m_iconAlign, caption.isEmpty() ? 0 : style, W, H,
-                                           m_state.buttonDown);
+        const IconPlacement ip =
+            placeIcon(c, iw, ih, m_iconAlign, caption.isEmpty() ? 0 : style, W, H, m_state.buttonDown);
         c = ip.caption;
         QIcon icon = m_icon->toQIcon();
         QIcon::Mode mode = QIcon::Normal;

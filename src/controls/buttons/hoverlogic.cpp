@@ -11,7 +11,8 @@ int mulDiv(int a, int b, int c)
         return -1;
     const long long p = static_cast<long long>(a) * b;
     const bool negative = (p < 0) != (c < 0);
-    const long long q = (std::llabs(p) + std::llabs(static_cast<long long>(c)) / 2) / std::llabs(static_cast<long long>(c));
+    const long long q =
+        (std::llabs(p) + std::llabs(static_cast<long long>(c)) / 2) / std::llabs(static_cast<long long>(c));
     return static_cast<int>(negative ? -q : q);
 }
 
@@ -68,10 +69,13 @@ int frameWidth(FrameKind k)
 {
     switch (k) {
     case FrameKind::Raised:
-    case FrameKind::Pushed: return 2;
+    case FrameKind::Pushed:
+        return 2;
     case FrameKind::ThinRaised:
-    case FrameKind::ThinSunken: return 1;
-    default: return 0;
+    case FrameKind::ThinSunken:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -156,7 +160,10 @@ BRect captionRect(int W, int H, int tw, int th, unsigned style)
     return {left, top, left + tw + 1, top + th};
 }
 
-BRect emptyCaptionRect(int W, int H) { return {W / 2 + 1, H / 2 + 1, W / 2 + 1, H / 2 + 1}; }
+BRect emptyCaptionRect(int W, int H)
+{
+    return {W / 2 + 1, H / 2 + 1, W / 2 + 1, H / 2 + 1};
+}
 
 IconPlacement placeIcon(const BRect &caption, int iw, int ih, unsigned align, unsigned style, int W, int H,
                         bool pressed)
@@ -232,7 +239,10 @@ IconPlacement placeIcon(const BRect &caption, int iw, int ih, unsigned align, un
     return p;
 }
 
-Rgb rgbOf(unsigned v) { return {int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)}; }
+Rgb rgbOf(unsigned v)
+{
+    return {int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)};
+}
 
 unsigned short BITCOUNT(unsigned value)
 {
@@ -253,13 +263,19 @@ int SETINLIMITS(int value, int lower, int upper)
     return value;
 }
 
-int grayOf(int red, int green, int blue) { return std::min((299 * red + 587 * green + 114 * blue) / 1000, 255); }
+int grayOf(int red, int green, int blue)
+{
+    return std::min((299 * red + 587 * green + 114 * blue) / 1000, 255);
+}
 
 Rgb rgbOf565(unsigned p)
 {
     return {int(((p & 0xF800u) >> 11) * 8), int(((p & 0x07E0u) >> 5) * 4), int((p & 0x001Fu) * 8)};
 }
 
-int grayRowLength(int width) { return ((width * 8 + 31) / 32) * 4; }
+int grayRowLength(int width)
+{
+    return ((width * 8 + 31) / 32) * 4;
+}
 
 } // namespace controls

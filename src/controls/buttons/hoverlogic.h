@@ -75,9 +75,9 @@ BRect innerRect(const BRect &item, bool isDefault, unsigned frameStyle);
 // --- Bitmap --------------------------------------------------------------------------
 struct BitmapPlacement
 {
-    int x = 0, y = 0, width = 0, height = 0;            // target
+    int x = 0, y = 0, width = 0, height = 0;             // target
     int srcX = 0, srcY = 0, srcWidth = 0, srcHeight = 0; // part of the bitmap
-    BRect picture;                                      // the area the face fill leaves out
+    BRect picture;                                       // the area the face fill leaves out
 };
 BitmapPlacement placeBitmap(int W, int H, int bw, int bh, const BRect &inner, bool stretch, bool ratio, bool pressed);
 

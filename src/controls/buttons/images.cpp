@@ -181,8 +181,14 @@ void icoMoney(QPainter &g)
     g.drawEllipse(2, 2, 12, 12);
     g.drawText(QRect(2, 2, 12, 12), Qt::AlignCenter, QStringLiteral("€"));
 }
-void icoCalendar(QPainter &g) { drawCalendar(g, QRect(1, 1, 14, 14)); }
-void icoFind(QPainter &g) { drawMagnifier(g, QRect(1, 1, 14, 14)); }
+void icoCalendar(QPainter &g)
+{
+    drawCalendar(g, QRect(1, 1, 14, 14));
+}
+void icoFind(QPainter &g)
+{
+    drawMagnifier(g, QRect(1, 1, 14, 14));
+}
 void icoFont(QPainter &g)
 {
     QFont f = g.font();
@@ -192,7 +198,10 @@ void icoFont(QPainter &g)
     g.setPen(Qt::black);
     g.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("A"));
 }
-void icoFolder(QPainter &g) { drawFolder(g, QRect(1, 1, 14, 13)); }
+void icoFolder(QPainter &g)
+{
+    drawFolder(g, QRect(1, 1, 14, 13));
+}
 
 struct NamedIcon
 {
@@ -201,16 +210,14 @@ struct NamedIcon
 };
 
 const NamedIcon kIcons[] = {
-    {"ICO_CANCEL", icoCancel},   {"ICO_OK", icoOk},           {"ICO_PRINT", icoPrint},
-    {"ICO_DELETE", icoDelete},   {"ICO_EDIT", icoEdit},       {"ICO_ADD", icoAdd},
-    {"ICO_ADR", icoPerson},      {"ICO_MED", icoAdd},         {"ICO_ANGEH", icoPerson},
-    {"ICO_GERICHT", icoSheet},   {"ICO_TOOL", icoTool},       {"ICO_KOSTEN", icoMoney},
-    {"ICO_UNTERB", icoMoney},    {"ICO_BFA", icoSheet},       {"ICO_RENTE", icoMoney},
-    {"ICO_VERMERK", icoEdit},    {"ICO_TERMIN", icoCalendar}, {"ICO_BOG1", icoSheet},
-    {"ICO_BOG2", icoSheet},      {"ICO_BOG3", icoSheet},      {"ICO_EINK", icoMoney},
-    {"ICO_ALLEK", icoMoney},     {"ICO_ANSEHEN", icoFind},    {"ICO_LIST", icoList},
-    {"ICO_ALLERECH", icoList},   {"ICO_EINERECH", icoSheet},  {"ICO_SAMRECH", icoList},
-    {"BMP_FOLDER", icoFolder},   {"BMP_FILE", icoList},
+    {"ICO_CANCEL", icoCancel},   {"ICO_OK", icoOk},          {"ICO_PRINT", icoPrint},  {"ICO_DELETE", icoDelete},
+    {"ICO_EDIT", icoEdit},       {"ICO_ADD", icoAdd},        {"ICO_ADR", icoPerson},   {"ICO_MED", icoAdd},
+    {"ICO_ANGEH", icoPerson},    {"ICO_GERICHT", icoSheet},  {"ICO_TOOL", icoTool},    {"ICO_KOSTEN", icoMoney},
+    {"ICO_UNTERB", icoMoney},    {"ICO_BFA", icoSheet},      {"ICO_RENTE", icoMoney},  {"ICO_VERMERK", icoEdit},
+    {"ICO_TERMIN", icoCalendar}, {"ICO_BOG1", icoSheet},     {"ICO_BOG2", icoSheet},   {"ICO_BOG3", icoSheet},
+    {"ICO_EINK", icoMoney},      {"ICO_ALLEK", icoMoney},    {"ICO_ANSEHEN", icoFind}, {"ICO_LIST", icoList},
+    {"ICO_ALLERECH", icoList},   {"ICO_EINERECH", icoSheet}, {"ICO_SAMRECH", icoList}, {"BMP_FOLDER", icoFolder},
+    {"BMP_FILE", icoList},
 };
 
 QIcon paintIcon(IconPainter paint)
@@ -244,7 +251,13 @@ QIcon buttonIcon(const QString &name)
     return {};
 }
 
-QIcon findIcon() { return paintIcon(icoFind); }
-QIcon fontIcon() { return paintIcon(icoFont); }
+QIcon findIcon()
+{
+    return paintIcon(icoFind);
+}
+QIcon fontIcon()
+{
+    return paintIcon(icoFont);
+}
 
 } // namespace controls

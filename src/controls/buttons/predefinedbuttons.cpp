@@ -208,5 +208,15 @@ QIcon BITMAP2ICON(const QPixmap &bitmap, unsigned maskColorRef)
 
 QStringList controls::predefinedButtonClasses()
 {
-    return {QStringLiteral("HBLIGHGRAY"),QStringLiteral("HPBCANCEL"), QStringLiteral("HPBPRINT"), QStringLiteral("HPBFIND"), QStringLiteral("HPBOK"), QStringLiteral("HPBDELETE"), QStringLiteral("HPBEDIT"), QStringLiteral("HPBADD"), QStringLiteral("HPBADR"), QStringLiteral("HPBMED"), QStringLiteral("HPBLEIST"), QStringLiteral("HPBANGEH"), QStringLiteral("HPBGERICHT"), QStringLiteral("HPBTOOL"), QStringLiteral("HPBFONT"), QStringLiteral("HPBKOSTEN"), QStringLiteral("HPBUNTERB"), QStringLiteral("HPBBFA"), QStringLiteral("HPBRENTE"), QStringLiteral("HPBVERMERK"), QStringLiteral("HPBTERMIN"), QStringLiteral("HPBBOG1"), QStringLiteral("HPBBOG2"), QStringLiteral("HPBBOG3"), QStringLiteral("HPBEINK"), QStringLiteral("HPBALLEK"), QStringLiteral("HPBANSEHEN"), QStringLiteral("HPBLIST"), QStringLiteral("HPBALLERECH"), QStringLiteral("HPBEINERECH"), QStringLiteral("HPBSAMRECH"), QStringLiteral("HBSLEFOLDER")};
+    return {QStringLiteral("HBLIGHGRAY"), QStringLiteral("HPBCANCEL"),   QStringLiteral("HPBPRINT"),
+            QStringLiteral("HPBFIND"),    QStringLiteral("HPBOK"),       QStringLiteral("HPBDELETE"),
+            QStringLiteral("HPBEDIT"),    QStringLiteral("HPBADD"),      QStringLiteral("HPBADR"),
+            QStringLiteral("HPBMED"),     QStringLiteral("HPBLEIST"),    QStringLiteral("HPBANGEH"),
+            QStringLiteral("HPBGERICHT"), QStringLiteral("HPBTOOL"),     QStringLiteral("HPBFONT"),
+            QStringLiteral("HPBKOSTEN"),  QStringLiteral("HPBUNTERB"),   QStringLiteral("HPBBFA"),
+            QStringLiteral("HPBRENTE"),   QStringLiteral("HPBVERMERK"),  QStringLiteral("HPBTERMIN"),
+            QStringLiteral("HPBBOG1"),    QStringLiteral("HPBBOG2"),     QStringLiteral("HPBBOG3"),
+            QStringLiteral("HPBEINK"),    QStringLiteral("HPBALLEK"),    QStringLiteral("HPBANSEHEN"),
+            QStringLiteral("HPBLIST"),    QStringLiteral("HPBALLERECH"), QStringLiteral("HPBEINERECH"),
+            QStringLiteral("HPBSAMRECH"), QStringLiteral("HBSLEFOLDER")};
 }

@@ -8,7 +8,10 @@ namespace controls {
 
 namespace {
 
-double readPoint(const QString &text) { return rt::VAL(text.trimmed()).toDouble(); }
+double readPoint(const QString &text)
+{
+    return rt::VAL(text.trimmed()).toDouble();
+}
 
 } // namespace
 
@@ -96,17 +99,27 @@ double CalcEngine::STRINGTOFLOAT(const QString &text)
 double CalcEngine::compute(double a, double b)
 {
     switch (SOPERATOR.unicode()) {
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
-    case '/': return MYDIV(a, b);
-    case '^': return std::pow(a, b);
-    case '%': return b * (a / 100);
-    default: return 0;
+    case '+':
+        return a + b;
+    case '-':
+        return a - b;
+    case '*':
+        return a * b;
+    case '/':
+        return MYDIV(a, b);
+    case '^':
+        return std::pow(a, b);
+    case '%':
+        return b * (a / 100);
+    default:
+        return 0;
     }
 }
 
-void CalcEngine::show(double x) { m_text = present(FLOATTOSTRING(x)); }
+void CalcEngine::show(double x)
+{
+    m_text = present(FLOATTOSTRING(x));
+}
 
 void CalcEngine::DOOPERATION(QChar op)
 {
@@ -227,7 +240,10 @@ void PopupCalcModel::plusMinus()
     m_engine.DOOPERATION(QChar());
 }
 
-void PopupCalcModel::op(QChar o) { m_engine.DOOPERATION(o); }
+void PopupCalcModel::op(QChar o)
+{
+    m_engine.DOOPERATION(o);
+}
 
 void PopupCalcModel::clear()
 {

@@ -72,7 +72,7 @@ public:
     void digit(int d);
     void dot();
     void plusMinus();
-    void op(QChar o); // "+", "-", "*", "/", "^", "%", "=", "S", "I", "C", "c"
+    void op(QChar o);  // "+", "-", "*", "/", "^", "%", "=", "S", "I", "C", "c"
     void clear();      // the "C" key
     void clearEntry(); // "CE"
     void memClear();

@@ -4,7 +4,10 @@
 
 namespace controls {
 
-int normalizedFirstDay(int firstDay) { return firstDay >= 1 && firstDay <= 7 ? firstDay : 2; }
+int normalizedFirstDay(int firstDay)
+{
+    return firstDay >= 1 && firstDay <= 7 ? firstDay : 2;
+}
 
 int firstDayFromQtDayOfWeek(int qtDayOfWeek)
 {
@@ -13,18 +16,22 @@ int firstDayFromQtDayOfWeek(int qtDayOfWeek)
     return qtDayOfWeek % 7 + 1;
 }
 
-int firstDayOfLocale() { return firstDayFromQtDayOfWeek(int(QLocale().firstDayOfWeek())); }
+int firstDayOfLocale()
+{
+    return firstDayFromQtDayOfWeek(int(QLocale().firstDayOfWeek()));
+}
 
 QString monthName(int month)
 {
-    static const char *const names[] = {"Januar", "Februar", "M\u00e4rz",  "April",   "Mai",      "Juni",
+    static const char *const names[] = {"Januar", "Februar", "M\u00e4rz", "April",   "Mai",      "Juni",
                                         "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
     return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
 }
 
 QString weekdayName(int weekday)
 {
-    static const char *const names[] = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
+    static const char *const names[] = {"Sonntag",    "Montag",  "Dienstag", "Mittwoch",
+                                        "Donnerstag", "Freitag", "Samstag"};
     return weekday >= 1 && weekday <= 7 ? QString::fromLatin1(names[weekday - 1]) : QString();
 }
 
@@ -36,7 +43,10 @@ int dateColumn(rt::Date d, int firstDay)
     return c;
 }
 
-rt::Date firstOfMonth(rt::Date d) { return d.isEmpty() ? d : rt::Date::fromYmd(d.year(), d.month(), 1); }
+rt::Date firstOfMonth(rt::Date d)
+{
+    return d.isEmpty() ? d : rt::Date::fromYmd(d.year(), d.month(), 1);
+}
 
 rt::Date lastOfMonth(rt::Date d)
 {
@@ -47,7 +57,10 @@ rt::Date lastOfMonth(rt::Date d)
     return rt::Date::fromYmd(y, m, 1).addDays(-1);
 }
 
-bool sameMonth(rt::Date a, rt::Date b) { return a.year() == b.year() && a.month() == b.month(); }
+bool sameMonth(rt::Date a, rt::Date b)
+{
+    return a.year() == b.year() && a.month() == b.month();
+}
 
 int dateRow(rt::Date d, int firstDay)
 {
@@ -62,7 +75,10 @@ rt::Date cellDate(rt::Date current, int row, int column, int firstDay)
     return first.addDays(7 * (row - 1) + (column - f));
 }
 
-int columnWeekday(int column, int firstDay) { return (normalizedFirstDay(firstDay) - 1 + column - 1) % 7 + 1; }
+int columnWeekday(int column, int firstDay)
+{
+    return (normalizedFirstDay(firstDay) - 1 + column - 1) % 7 + 1;
+}
 
 bool isWeekendColumn(int column, int firstDay)
 {
@@ -93,7 +109,10 @@ CalendarLayout calendarLayout(int width, int height)
     return l;
 }
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 namespace {
 
@@ -210,7 +229,10 @@ HeaderHit headerHitAt(const CalendarLayout &l, const CalRect &monthName, const C
     return HeaderHit::None;
 }
 
-Triangle leftArrow() { return {{10, 14, 14}, {13, 9, 17}}; }
+Triangle leftArrow()
+{
+    return {{10, 14, 14}, {13, 9, 17}};
+}
 
 Triangle rightArrow(const CalendarLayout &l)
 {

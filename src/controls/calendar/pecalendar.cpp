@@ -21,7 +21,10 @@ const QColor kCaption(0, 84, 227);
 const QColor kCaptionText(255, 255, 255);
 const QColor kGrey(128, 128, 128);
 
-QFont dayFont() { return gui::windowsFont(QStringLiteral("MS Sans Serif"), 8); }
+QFont dayFont()
+{
+    return gui::windowsFont(QStringLiteral("MS Sans Serif"), 8);
+}
 
 class CalendarWidget : public QWidget
 {
@@ -78,13 +81,14 @@ protected:
     }
 };
 
-QRect qrect(const CalRect &r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+QRect qrect(const CalRect &r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
 
 } // namespace
 
-PECALENDARSLE::PECALENDARSLE(WINDOW *owner, int id, PECALENDAR *calendar) : RIGHTSLE(owner, id), m_calendar(calendar)
-{
-}
+PECALENDARSLE::PECALENDARSLE(WINDOW *owner, int id, PECALENDAR *calendar) : RIGHTSLE(owner, id), m_calendar(calendar) {}
 
 bool PECALENDARSLE::PROCESSENTER()
 {
@@ -165,29 +169,63 @@ void PECALENDAR::fullRepaint()
         canvas()->update();
 }
 
-void PECALENDAR::MOVEDAYS(int n) { moveTo(moveDays(m_current, n, m_range.get())); }
-void PECALENDAR::MOVEMONTHS(int n) { moveTo(moveMonths(m_current, n, m_range.get())); }
-void PECALENDAR::MOVEYEARS(int n) { moveTo(moveYears(m_current, n, m_range.get())); }
-void PECALENDAR::MOVEFIRSTOFMONTH() { moveTo(moveFirstOfMonth(m_current, m_range.get())); }
-void PECALENDAR::MOVELASTOFMONTH() { moveTo(moveLastOfMonth(m_current, m_range.get())); }
+void PECALENDAR::MOVEDAYS(int n)
+{
+    moveTo(moveDays(m_current, n, m_range.get()));
+}
+void PECALENDAR::MOVEMONTHS(int n)
+{
+    moveTo(moveMonths(m_current, n, m_range.get()));
+}
+void PECALENDAR::MOVEYEARS(int n)
+{
+    moveTo(moveYears(m_current, n, m_range.get()));
+}
+void PECALENDAR::MOVEFIRSTOFMONTH()
+{
+    moveTo(moveFirstOfMonth(m_current, m_range.get()));
+}
+void PECALENDAR::MOVELASTOFMONTH()
+{
+    moveTo(moveLastOfMonth(m_current, m_range.get()));
+}
 
 void PECALENDAR::KEYPRESS(int vk)
 {
     switch (vk) {
-    case 39: MOVEDAYS(1); break;
-    case 37: MOVEDAYS(-1); break;
-    case 38: MOVEDAYS(-7); break;
-    case 40: MOVEDAYS(7); break;
-    case 33: MOVEMONTHS(-1); break;
-    case 34: MOVEMONTHS(1); break;
-    case 36: MOVEFIRSTOFMONTH(); break;
-    case 35: MOVELASTOFMONTH(); break;
-    case 13: choose(); break;
+    case 39:
+        MOVEDAYS(1);
+        break;
+    case 37:
+        MOVEDAYS(-1);
+        break;
+    case 38:
+        MOVEDAYS(-7);
+        break;
+    case 40:
+        MOVEDAYS(7);
+        break;
+    case 33:
+        MOVEMONTHS(-1);
+        break;
+    case 34:
+        MOVEMONTHS(1);
+        break;
+    case 36:
+        MOVEFIRSTOFMONTH();
+        break;
+    case 35:
+        MOVELASTOFMONTH();
+        break;
+    case 13:
+        choose();
+        break;
     case 27:
         if (onClose)
             onClose();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -279,7 +317,8 @@ void PECALENDAR::HANDLEYEARSLE()
     moveTo(d);
     // Destroyed after the focus change that brought us here has finished.
     PECALENDARSLE *raw = edit.release();
-    QMetaObject::invokeMethod(canvas(), [raw] { delete raw; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        canvas(), [raw] { delete raw; }, Qt::QueuedConnection);
 }
 
 void PECALENDAR::MOUSEUP(int x, int y)
@@ -289,11 +328,20 @@ void PECALENDAR::MOUSEUP(int x, int y)
     HANDLEYEARSLE();
     if (y <= kCalendarHeaderHeight) {
         switch (headerHitAt(m_layout, m_monthRect, m_yearRect, x, y)) {
-        case HeaderHit::PreviousMonth: MOVEMONTHS(-1); break;
-        case HeaderHit::NextMonth: MOVEMONTHS(1); break;
-        case HeaderHit::MonthName: EDITMONTH(); break;
-        case HeaderHit::Year: EDITYEAR(); break;
-        default: break;
+        case HeaderHit::PreviousMonth:
+            MOVEMONTHS(-1);
+            break;
+        case HeaderHit::NextMonth:
+            MOVEMONTHS(1);
+            break;
+        case HeaderHit::MonthName:
+            EDITMONTH();
+            break;
+        case HeaderHit::Year:
+            EDITYEAR();
+            break;
+        default:
+            break;
         }
         return;
     }

@@ -13,7 +13,10 @@ CALCSLE::CALCSLE(WINDOW *owner, int id) : RIGHTSLE(owner, id)
     SYMMETHOD = rt::Symbol("SHOWCALC");
 }
 
-bool CALCSLE::calculatorApplies() const { return FIELDTYPE() == u'N' && !READONLY(); }
+bool CALCSLE::calculatorApplies() const
+{
+    return FIELDTYPE() == u'N' && !READONLY();
+}
 
 bool CALCSLE::DOUBLECLICK()
 {
@@ -33,7 +36,10 @@ bool CALCSLE::COMMAND(int id)
     return RIGHTSLE::COMMAND(id);
 }
 
-PBCALCSLE::PBCALCSLE(WINDOW *owner, int id) : CALCSLE(owner, id) { ASSIGNIMAGE(QStringLiteral("rsle_calcup")); }
+PBCALCSLE::PBCALCSLE(WINDOW *owner, int id) : CALCSLE(owner, id)
+{
+    ASSIGNIMAGE(QStringLiteral("rsle_calcup"));
+}
 
 INLINECALCSLE::INLINECALCSLE(WINDOW *owner, int id) : CALCSLE(owner, id)
 {
@@ -89,7 +95,8 @@ bool INLINECALCSLE::keyPress(QKeyEvent *e)
     if (!calculatorApplies())
         return RIGHTSLE::keyPress(e);
     const QString text = e->text();
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || text.isEmpty() || (e->modifiers() & Qt::ControlModifier))
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || text.isEmpty() ||
+        (e->modifiers() & Qt::ControlModifier))
         return RIGHTSLE::keyPress(e);
     const QChar ch = e->key() == Qt::Key_Backspace ? QChar(u'\b') : text[0];
     if (lineEdit() && lineEdit()->hasSelectedText())

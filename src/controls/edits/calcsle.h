@@ -17,6 +17,11 @@ public:
 protected:
     // The calculator applies to a numeric edit that is not read-only.
     bool calculatorApplies() const;
+    void mouseReleased() override
+    {
+        if (calculatorApplies())
+            setAllSelected(false);
+    }
 };
 
 class PBCALCSLE : public CALCSLE

@@ -5,7 +5,10 @@
 
 namespace controls {
 
-bool isValidDateText(const QString &text) { return !rt::CTOD(text).isEmpty(); }
+bool isValidDateText(const QString &text)
+{
+    return !rt::CTOD(text).isEmpty();
+}
 
 std::optional<QString> stepDateText(const QString &text, int days)
 {

@@ -34,7 +34,10 @@ void FILESLE::SHOWFILEDIALOG()
     SETFOCUS();
 }
 
-PBFILESLE::PBFILESLE(WINDOW *owner, int id) : FILESLE(owner, id) { ASSIGNIMAGE(QStringLiteral("rsle_FOLDUP")); }
+PBFILESLE::PBFILESLE(WINDOW *owner, int id) : FILESLE(owner, id)
+{
+    ASSIGNIMAGE(QStringLiteral("rsle_FOLDUP"));
+}
 
 FOLDERSLE::FOLDERSLE(WINDOW *owner, int id) : RIGHTSLE(owner, id) {}
 
@@ -63,4 +66,7 @@ void FOLDERSLE::SHOWFOLDERDIALOG()
     SETFOCUS();
 }
 
-PBFOLDERSLE::PBFOLDERSLE(WINDOW *owner, int id) : FOLDERSLE(owner, id) { ASSIGNIMAGE(QStringLiteral("rsle_FOLDUP")); }
+PBFOLDERSLE::PBFOLDERSLE(WINDOW *owner, int id) : FOLDERSLE(owner, id)
+{
+    ASSIGNIMAGE(QStringLiteral("rsle_FOLDUP"));
+}

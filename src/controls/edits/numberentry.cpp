@@ -8,7 +8,10 @@ namespace controls {
 namespace {
 
 // 1-based position of c in s, 0 when absent.
-int at(QChar c, const QString &s) { return int(s.indexOf(c)) + 1; }
+int at(QChar c, const QString &s)
+{
+    return int(s.indexOf(c)) + 1;
+}
 
 // s without its characters from..to (1-based, inclusive), clipped to s.
 QString without(const QString &s, int from, int to)
@@ -20,7 +23,10 @@ QString without(const QString &s, int from, int to)
     return s.left(from - 1) + s.mid(to);
 }
 
-bool isNavigation(int k) { return k == 35 || k == 36 || k == 37 || k == 39 || k == 13 || k == 9; }
+bool isNavigation(int k)
+{
+    return k == 35 || k == 36 || k == 37 || k == 39 || k == 13 || k == 9;
+}
 
 } // namespace
 
@@ -253,8 +259,7 @@ void NumberEntry::key(NumberEntryState &st, int k, bool isChar, bool shift) cons
     } else if (isChar && ch.isDigit()) {
         if (a >= 1 && a <= int(s.size()) && s[a - 1] == u' ') {
             int moved = 0;
-            while (a >= 1 && a <= int(intPart.size()) &&
-                   (s[a - 1] == u' ' || s[a - 1] == u'-' || s[a - 1] == u':')) {
+            while (a >= 1 && a <= int(intPart.size()) && (s[a - 1] == u' ' || s[a - 1] == u'-' || s[a - 1] == u':')) {
                 ++a;
                 ++moved;
             }

@@ -13,16 +13,16 @@ namespace controls {
 
 struct NumberEntryState
 {
-    QString text;           // TEXTVALUE
-    int selStart = 0;       // selection, end exclusive
+    QString text;     // TEXTVALUE
+    int selStart = 0; // selection, end exclusive
     int selEnd = 0;
     bool allSelected = false;  // LALLSELECTED
     bool minusPending = false; // LMINUSPENDING
     // Results of one key.
-    bool written = false;   // text and caret were written back
-    bool changed = false;   // the changed flag was set
-    int beeps = 0;          // INVALIDACTION
-    int caret = -1;         // caret after a write, or the collapsed selection of a navigation
+    bool written = false; // text and caret were written back
+    bool changed = false; // the changed flag was set
+    int beeps = 0;        // INVALIDACTION
+    int caret = -1;       // caret after a write, or the collapsed selection of a navigation
     bool selectionSet = false;
 };
 
@@ -31,9 +31,9 @@ class NumberEntry
 public:
     QChar dec = u',';
     QChar thou = u'.';
-    int decimals = 0;        // nd
-    bool timeEdit = false;   // type "C" with "99:99"
-    bool overwrite = false;  // overwrite in force (mode 1 or 2 and the Insert toggle off)
+    int decimals = 0;       // nd
+    bool timeEdit = false;  // type "C" with "99:99"
+    bool overwrite = false; // overwrite in force (mode 1 or 2 and the Insert toggle off)
     QString currency;
     QString ignoreChars = QStringLiteral(".()$ ");
     // The picture transform of a number (the field's or the edit's picture).

@@ -1,11 +1,11 @@
 #include "controls/edits/rightsle.h"
 
+#include "controls/buttons/images.h"
 #include "controls/calculator/popupcalc.h"
 #include "controls/calendar/dlgpecalendar.h"
 #include "controls/edits/editlogic.h"
 #include "controls/edits/numberentry.h"
 #include "controls/edits/slebutton.h"
-#include "controls/buttons/images.h"
 #include "platform/gui/window.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/numbers.h"
@@ -42,12 +42,17 @@ protected:
         if (!m_edit)
             return false;
         switch (e->type()) {
-        case QEvent::KeyPress: return m_edit->keyPress(static_cast<QKeyEvent *>(e));
+        case QEvent::KeyPress:
+            return m_edit->keyPress(static_cast<QKeyEvent *>(e));
         case QEvent::KeyRelease: {
             auto *k = static_cast<QKeyEvent *>(e);
             return !k->isAutoRepeat() && m_edit->keyRelease(k);
         }
-        case QEvent::MouseButtonDblClick: return m_edit->DOUBLECLICK();
+        case QEvent::MouseButtonDblClick:
+            return m_edit->DOUBLECLICK();
+        case QEvent::MouseButtonRelease:
+            m_edit->mouseReleased();
+            return false;
         case QEvent::ContextMenu:
             if (m_edit->CONTEXTMENU()) {
                 m_edit->showContextMenu(static_cast<QContextMenuEvent *>(e)->globalPos());
@@ -58,8 +63,11 @@ protected:
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
-        case QEvent::EnabledChange: m_edit->syncButton(); return false;
-        default: return false;
+        case QEvent::EnabledChange:
+            m_edit->syncButton();
+            return false;
+        default:
+            return false;
         }
     }
 
@@ -293,9 +301,15 @@ void RIGHTSLE::ORIGIN(POINT p)
 
 // --- keys --------------------------------------------------------------------------------
 
-bool RIGHTSLE::isDateEdit() const { return formattedString() && formattedString()->TYPE() == u'D'; }
+bool RIGHTSLE::isDateEdit() const
+{
+    return formattedString() && formattedString()->TYPE() == u'D';
+}
 
-bool RIGHTSLE::isNumberEdit() const { return formattedString() && formattedString()->TYPE() == u'N'; }
+bool RIGHTSLE::isNumberEdit() const
+{
+    return formattedString() && formattedString()->TYPE() == u'N';
+}
 
 bool RIGHTSLE::isTimeEdit() const
 {
@@ -366,15 +380,20 @@ bool RIGHTSLE::clipboardKey(QKeyEvent *e)
             CUT();
         }
         return true;
-    case Qt::Key_C: COPY(); return true;
+    case Qt::Key_C:
+        COPY();
+        return true;
     case Qt::Key_V:
         if (isNumberEdit())
             RSLEPASTE();
         else
             PASTE();
         return true;
-    case Qt::Key_Z: UNDO(); return true;
-    default: return false;
+    case Qt::Key_Z:
+        UNDO();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -403,13 +422,26 @@ bool RIGHTSLE::keyPress(QKeyEvent *e)
         const bool shift = mods & Qt::ShiftModifier;
         int vk = 0;
         switch (key) {
-        case Qt::Key_Backspace: vk = 8; break;
-        case Qt::Key_End: vk = 35; break;
-        case Qt::Key_Home: vk = 36; break;
-        case Qt::Key_Left: vk = 37; break;
-        case Qt::Key_Right: vk = 39; break;
-        case Qt::Key_Delete: vk = 46; break;
-        default: break;
+        case Qt::Key_Backspace:
+            vk = 8;
+            break;
+        case Qt::Key_End:
+            vk = 35;
+            break;
+        case Qt::Key_Home:
+            vk = 36;
+            break;
+        case Qt::Key_Left:
+            vk = 37;
+            break;
+        case Qt::Key_Right:
+            vk = 39;
+            break;
+        case Qt::Key_Delete:
+            vk = 46;
+            break;
+        default:
+            break;
         }
         if (vk != 0) {
             if (shift && (vk == 37 || vk == 39))
@@ -440,7 +472,10 @@ bool RIGHTSLE::keyPress(QKeyEvent *e)
     return false;
 }
 
-bool RIGHTSLE::keyRelease(QKeyEvent *) { return false; }
+bool RIGHTSLE::keyRelease(QKeyEvent *)
+{
+    return false;
+}
 
 bool RIGHTSLE::DOUBLECLICK()
 {
@@ -531,11 +566,16 @@ bool RIGHTSLE::valueIsEmpty() const
 {
     const rt::Value v = VALUE();
     switch (v.type()) {
-    case rt::Type::Nil: return true;
-    case rt::Type::Number: return v.toNumber().isZero();
-    case rt::Type::Date: return v.toDate().isEmpty();
-    case rt::Type::String: return rt::ALLTRIM(v.toString()).isEmpty();
-    default: return false;
+    case rt::Type::Nil:
+        return true;
+    case rt::Type::Number:
+        return v.toNumber().isZero();
+    case rt::Type::Date:
+        return v.toDate().isEmpty();
+    case rt::Type::String:
+        return rt::ALLTRIM(v.toString()).isEmpty();
+    default:
+        return false;
     }
 }
 
@@ -571,19 +611,24 @@ void RIGHTSLE::FOCUSCHANGE(FOCUSCHANGEEVENT &event)
     }
     const QString text = e->text();
     switch (m_focusSelect) {
-    case 2: post(0, 0); break;
+    case 2:
+        post(0, 0);
+        break;
     case 3:
         if (formattedString()) {
             const int p = formattedString()->PREVEDITPOS(int(text.size()));
             post(p, p);
         }
         break;
-    case 1: post(0, int(rt::TRIM(text).size())); break;
+    case 1:
+        post(0, int(rt::TRIM(text).size()));
+        break;
     case 0:
         post(0, -1);
         m_allSelected = true;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -629,7 +674,10 @@ bool RIGHTSLE::RSLEPASTE()
 
 // --- pop-ups -----------------------------------------------------------------------------
 
-WINDOW *RIGHTSLE::popupOwner() const { return OWNER(); }
+WINDOW *RIGHTSLE::popupOwner() const
+{
+    return OWNER();
+}
 
 void RIGHTSLE::SHOWCALENDAR()
 {
@@ -694,9 +742,9 @@ void RIGHTSLE::SETORIGIN(WINDOW &popup)
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect d = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const QSize s = p->size();
-    const controls::ScreenPoint pt = controls::popupPosition({r.left(), r.top(), r.right() + 1, r.bottom() + 1},
-                                                             {d.left(), d.top(), d.right() + 1, d.bottom() + 1},
-                                                             s.width(), s.height(), e->height());
+    const controls::ScreenPoint pt =
+        controls::popupPosition({r.left(), r.top(), r.right() + 1, r.bottom() + 1},
+                                {d.left(), d.top(), d.right() + 1, d.bottom() + 1}, s.width(), s.height(), e->height());
     p->move(pt.x, pt.y);
 }
 
@@ -704,13 +752,15 @@ void RIGHTSLE::SETORIGIN(WINDOW &popup)
 
 namespace {
 
-MenuRef contextMenu(int popupId, const char *popupEvent, std::vector<std::tuple<int, const char *, const char *, const char *>> items)
+MenuRef contextMenu(int popupId, const char *popupEvent,
+                    std::vector<std::tuple<int, const char *, const char *, const char *>> items)
 {
     auto menu = std::make_shared<MENU>();
     gui::MenuItem popup;
     popup.id = popupId;
     popup.caption = QStringLiteral("&File");
-    popup.label = std::make_shared<HYPERLABEL>(rt::Symbol(popupEvent), popup.caption, QString(), QStringLiteral("File"));
+    popup.label =
+        std::make_shared<HYPERLABEL>(rt::Symbol(popupEvent), popup.caption, QString(), QStringLiteral("File"));
     for (const auto &[id, event, text, description] : items) {
         gui::MenuItem item;
         item.id = id;

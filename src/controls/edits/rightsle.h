@@ -135,6 +135,8 @@ public:
 protected:
     // Key presses and releases before the base edit; TRUE when consumed.
     virtual bool keyPress(QKeyEvent *e);
+    // The left button was released over the edit.
+    virtual void mouseReleased() {}
     virtual bool keyRelease(QKeyEvent *e);
     // Today's date into the edit, as the user's change.
     void putToday();

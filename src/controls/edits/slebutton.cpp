@@ -32,9 +32,7 @@ private:
     std::function<bool()> m_release;
 };
 
-WMNEWBITMAPBUTTON::WMNEWBITMAPBUTTON(WINDOW *owner, int id, const QString &caption) : PUSHBUTTON(owner, id, caption)
-{
-}
+WMNEWBITMAPBUTTON::WMNEWBITMAPBUTTON(WINDOW *owner, int id, const QString &caption) : PUSHBUTTON(owner, id, caption) {}
 
 QPixmap WMNEWBITMAPBUTTON::ASSIGNBITMAP(const QString &name)
 {
@@ -75,8 +73,8 @@ SLEBUTTON::SLEBUTTON(WINDOW *owner, int id, RIGHTSLE *edit) : WMNEWBITMAPBUTTON(
 {
     if (button()) {
         button()->setFocusPolicy(Qt::NoFocus);
-        button()->installEventFilter(
-            new SleButtonFilter(button(), [this] { return onPress(); }, [this] { return onRelease(); }));
+        button()->installEventFilter(new SleButtonFilter(
+            button(), [this] { return onPress(); }, [this] { return onRelease(); }));
     }
 }
 
@@ -143,8 +141,8 @@ SLEBUTTONOLD::SLEBUTTONOLD(WINDOW *owner, int id, RIGHTSLE *edit) : WMBITMAPBUTT
 {
     if (button()) {
         button()->setFocusPolicy(Qt::NoFocus);
-        button()->installEventFilter(
-            new SleButtonFilter(button(), [this] { return onPress(); }, [this] { return onRelease(); }));
+        button()->installEventFilter(new SleButtonFilter(
+            button(), [this] { return onPress(); }, [this] { return onRelease(); }));
     }
 }
 
@@ -170,4 +168,7 @@ bool SLEBUTTONOLD::onRelease()
     return true;
 }
 
-QPixmap WMBITMAPFROMDISK(const QString &fileName) { return QPixmap(fileName); }
+QPixmap WMBITMAPFROMDISK(const QString &fileName)
+{
+    return QPixmap(fileName);
+}

@@ -14,11 +14,20 @@ int controls::secondsOfTime(const QString &t)
 
 TIMERSLE::TIMERSLE(WINDOW *owner, int id) : RIGHTSLE(owner, id) {}
 
-TIMERSLE::~TIMERSLE() { STOP(); }
+TIMERSLE::~TIMERSLE()
+{
+    STOP();
+}
 
-double TIMERSLE::elapsed() const { return controls::secondsOfTime(rt::TIME()) - FSTARTSECONDS; }
+double TIMERSLE::elapsed() const
+{
+    return controls::secondsOfTime(rt::TIME()) - FSTARTSECONDS;
+}
 
-int TIMERSLE::timerInterval() const { return m_timer ? m_timer->interval() : 0; }
+int TIMERSLE::timerInterval() const
+{
+    return m_timer ? m_timer->interval() : 0;
+}
 
 void TIMERSLE::START()
 {
@@ -53,10 +62,19 @@ void TIMERSLE::SLETIMER()
 {
     const double run = NTIMERID != 0 ? elapsed() : 0;
     switch (NSTYLE) {
-    case 0: VALUE(rt::Value(rt::TIME())); break;
-    case 1: VALUE(rt::Value(NSECONDSDONE + int(run))); break;
-    case 2: VALUE(rt::Value((NSECONDSDONE + int(run)) / 60)); break;
-    case 3: VALUE(rt::Value(rt::Decimal::fromDouble(std::round((NSECONDSDONE + run) / 60.0 * 100) / 100, 2))); break;
-    default: break;
+    case 0:
+        VALUE(rt::Value(rt::TIME()));
+        break;
+    case 1:
+        VALUE(rt::Value(NSECONDSDONE + int(run)));
+        break;
+    case 2:
+        VALUE(rt::Value((NSECONDSDONE + int(run)) / 60));
+        break;
+    case 3:
+        VALUE(rt::Value(rt::Decimal::fromDouble(std::round((NSECONDSDONE + run) / 60.0 * 100) / 100, 2)));
+        break;
+    default:
+        break;
     }
 }

@@ -29,5 +29,8 @@ private:
 
 namespace controls {
 // Outside the range; a null range excludes nothing.
-inline bool outsideRange(const WMDATERANGE *range, rt::Date d) { return range && range->excludes(d); }
+inline bool outsideRange(const WMDATERANGE *range, rt::Date d)
+{
+    return range && range->excludes(d);
+}
 } // namespace controls

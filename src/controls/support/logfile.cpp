@@ -20,25 +20,40 @@ namespace {
 QString g_programPath;
 QString g_logDirectory;
 
-int lastSeparator(const QString &s) { return int(std::max(s.lastIndexOf(u'/'), s.lastIndexOf(u'\\'))); }
+int lastSeparator(const QString &s)
+{
+    return int(std::max(s.lastIndexOf(u'/'), s.lastIndexOf(u'\\')));
+}
 
-bool isSharingError(int err) { return err == EAGAIN || err == EACCES || err == EBUSY || err == ETXTBSY; }
+bool isSharingError(int err)
+{
+    return err == EAGAIN || err == EACCES || err == EBUSY || err == ETXTBSY;
+}
 
 QString text(const rt::Value &v)
 {
     switch (v.type()) {
-    case rt::Type::Nil: return QStringLiteral("NIL");
-    case rt::Type::Logic: return v.toLogic() ? QStringLiteral(".T.") : QStringLiteral(".F.");
-    case rt::Type::Number: return rt::NTRIM(v.toNumber());
-    case rt::Type::Date: return rt::DTOC(v.toDate());
-    case rt::Type::Symbol: return QString::fromStdString(v.toSymbol().name());
-    default: return v.toString();
+    case rt::Type::Nil:
+        return QStringLiteral("NIL");
+    case rt::Type::Logic:
+        return v.toLogic() ? QStringLiteral(".T.") : QStringLiteral(".F.");
+    case rt::Type::Number:
+        return rt::NTRIM(v.toNumber());
+    case rt::Type::Date:
+        return rt::DTOC(v.toDate());
+    case rt::Type::Symbol:
+        return QString::fromStdString(v.toSymbol().name());
+    default:
+        return v.toString();
     }
 }
 
 } // namespace
 
-void LOGFILE::setProgramPath(const QString &path) { g_programPath = path; }
+void LOGFILE::setProgramPath(const QString &path)
+{
+    g_programPath = path;
+}
 
 QString LOGFILE::programPath()
 {
@@ -47,7 +62,10 @@ QString LOGFILE::programPath()
     return QCoreApplication::applicationFilePath();
 }
 
-void LOGFILE::setLogDirectory(const QString &dir) { g_logDirectory = dir; }
+void LOGFILE::setLogDirectory(const QString &dir)
+{
+    g_logDirectory = dir;
+}
 
 QString LOGFILE::runtimeVersion()
 {
@@ -123,11 +141,17 @@ QStringList errorDumpLines(const ErrorInfo &e, const QString &version, const QSt
         out << label(QStringLiteral("ArgNum")) + text(e.argNum);
         out << label(QStringLiteral("FuncSym")) + text(e.funcSym);
     }
-    const std::pair<const char *, const rt::Value *> fields[] = {
-        {"Severity", &e.severity},     {"CanDefault", &e.canDefault},   {"CanRetry", &e.canRetry},
-        {"CanSubstitute", &e.canSubstitute}, {"Operation", &e.operation}, {"Description", &e.description},
-        {"FileName", &e.fileName},     {"Tries", &e.tries},             {"FileHandle", &e.fileHandle},
-        {"SubCodeText", &e.subCodeText}, {"Arg", &e.arg}};
+    const std::pair<const char *, const rt::Value *> fields[] = {{"Severity", &e.severity},
+                                                                 {"CanDefault", &e.canDefault},
+                                                                 {"CanRetry", &e.canRetry},
+                                                                 {"CanSubstitute", &e.canSubstitute},
+                                                                 {"Operation", &e.operation},
+                                                                 {"Description", &e.description},
+                                                                 {"FileName", &e.fileName},
+                                                                 {"Tries", &e.tries},
+                                                                 {"FileHandle", &e.fileHandle},
+                                                                 {"SubCodeText", &e.subCodeText},
+                                                                 {"Arg", &e.arg}};
     for (const auto &[name, value] : fields)
         out << label(QString::fromLatin1(name)) + text(*value);
     out << label(QStringLiteral("ArgTypeReq")) + e.argTypeReqName;
@@ -263,13 +287,17 @@ QString STRINGHEX(const QByteArray &bytes)
     return s;
 }
 
-QString STRINGHEX(const QString &text) { return STRINGHEX(QByteArray::fromStdString(rt::toAnsi(text))); }
+QString STRINGHEX(const QString &text)
+{
+    return STRINGHEX(QByteArray::fromStdString(rt::toAnsi(text)));
+}
 
 QString USUALHEX(const rt::Value &v)
 {
     auto hex8 = [](quint32 x) { return QStringLiteral("%1").arg(x, 8, 16, QLatin1Char('0')).toUpper(); };
     switch (v.type()) {
-    case rt::Type::String: return STRINGHEX(v.toString());
+    case rt::Type::String:
+        return STRINGHEX(v.toString());
     case rt::Type::Number: {
         const double d = v.toNumber().toDouble();
         const bool whole = d == double(static_cast<long long>(d));
@@ -281,8 +309,11 @@ QString USUALHEX(const rt::Value &v)
         std::memcpy(&bits, &d, sizeof bits);
         return hex8(quint32(bits >> 32)) + hex8(quint32(bits & 0xFFFFFFFFu));
     }
-    case rt::Type::Logic: return hex8(v.toLogic() ? 1 : 0);
-    case rt::Type::Date: return hex8(quint32(v.toDate().julianDay()));
-    default: return hex8(0);
+    case rt::Type::Logic:
+        return hex8(v.toLogic() ? 1 : 0);
+    case rt::Type::Date:
+        return hex8(quint32(v.toDate().julianDay()));
+    default:
+        return hex8(0);
     }
 }

@@ -16,7 +16,7 @@ struct ErrorInfo
 {
     QString subSystem;
     long long subCode = 0;
-    QString genCodeText; // the run-time's message for the general code
+    QString genCodeText;          // the run-time's message for the general code
     std::optional<QString> stack; // absent: the error object has no stack field
     rt::Value osCode, argType, funcPtr, argNum, funcSym;
     QString argTypeName; // type names of ARGTYPE, ARGTYPEREQ and SUBSTITUTETYPE

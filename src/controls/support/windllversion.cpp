@@ -38,7 +38,10 @@ void WINDLLVERSION::setProgram(const QString &module, const QString &version)
     g_version = version;
 }
 
-WINDLLVERSION::WINDLLVERSION(const QString &dllName) { DLL(dllName); }
+WINDLLVERSION::WINDLLVERSION(const QString &dllName)
+{
+    DLL(dllName);
+}
 
 QString WINDLLVERSION::DLL(const QString &name)
 {
