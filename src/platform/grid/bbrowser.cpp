@@ -615,6 +615,11 @@ bool BBROWSER::EDIT()
     }
     if (!editor || !editor->widget())
         return false;
+    // Named and labelled like its column: the window's edit handlers see a proper control.
+    if (editor->NAMESYM().isEmpty())
+        editor->NAMESYM(col->NAMESYM());
+    if (!editor->HYPERLABEL())
+        editor->HYPERLABEL(std::make_shared<::HYPERLABEL>(col->NAMESYM(), col->CAPTION()));
     QWidget *w = editor->widget();
     w->setParent(view()->viewport());
     w->setGeometry(cell);

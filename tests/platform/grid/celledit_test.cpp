@@ -56,6 +56,8 @@ TEST_F(CellEditTest, EditOpensOnTheCurrentCellAndWritesOnClose)
     EXPECT_EQ(BBROWSER::gridOf(edit), &grid());
     EXPECT_EQ(BBROWSER::gridOf(&grid()), nullptr) << "the grid is no cell edit";
     EXPECT_EQ(edit->TEXTVALUE().trimmed(), QStringLiteral("Koeln"));
+    EXPECT_EQ(edit->NAMESYM(), rt::Symbol("ORT"));
+    ASSERT_NE(edit->HYPERLABEL(), nullptr);
     EXPECT_EQ(grid().CURRENTCOLUMN(), grid().GETCOLUMN("ORT"));
     EXPECT_TRUE(grid().EDIT()) << "an open edit stays open";
     EXPECT_EQ(grid().EDITCONTROL(), edit);
