@@ -400,80 +400,6 @@ void TABCONTROL::setPage(rt::Symbol name, QWidget *page)
         old->deleteLater();
 }
 
-LISTVIEW::LISTVIEW(WINDOW *owner, int id) : CONTROL(owner, id, new QTreeWidget)
-{
-    treeWidget()->setRootIsDecorated(false);
-    treeWidget()->setColumnCount(0);
-    treeWidget()->setSelectionMode(QAbstractItemView::SingleSelection);
-    QObject::connect(treeWidget(), &QTreeWidget::currentItemChanged, treeWidget(),
-                     [this](QTreeWidgetItem *, QTreeWidgetItem *) { notifyOwner(rt::Symbol("LISTVIEWITEMCHANGED")); });
-    QObject::connect(treeWidget(), &QTreeWidget::itemDoubleClicked, treeWidget(),
-                     [this](QTreeWidgetItem *, int) { notifyOwner(rt::Symbol("LISTVIEWMOUSEBUTTONDOUBLECLICK")); });
-}
-
-QTreeWidget *LISTVIEW::treeWidget() const
-{
-    return static_cast<QTreeWidget *>(widget());
-}
-
-void LISTVIEW::ADDCOLUMN(rt::Symbol name, int widthChars, const QString &caption)
-{
-    m_columns.push_back(name);
-    const int n = int(m_columns.size());
-    treeWidget()->setColumnCount(n);
-    auto *header = treeWidget()->headerItem();
-    header->setText(n - 1, caption);
-    const QFontMetrics fm(treeWidget()->font());
-    treeWidget()->setColumnWidth(n - 1, widthChars * fm.averageCharWidth());
-}
-
-int LISTVIEW::COLUMNCOUNT() const
-{
-    return int(m_columns.size());
-}
-
-int LISTVIEW::ADDITEM(const QStringList &texts, const rt::Value &value)
-{
-    auto *item = new QTreeWidgetItem(treeWidget(), texts);
-    (void)item;
-    m_values.push_back(value);
-    return int(m_values.size());
-}
-
-void LISTVIEW::DELETEALL()
-{
-    treeWidget()->clear();
-    m_values.clear();
-}
-
-int LISTVIEW::ITEMCOUNT() const
-{
-    return treeWidget()->topLevelItemCount();
-}
-
-QString LISTVIEW::GETITEMTEXT(int itemNo, int column) const
-{
-    auto *item = treeWidget()->topLevelItem(itemNo - 1);
-    return item ? item->text(column - 1) : QString();
-}
-
-rt::Value LISTVIEW::GETITEMVALUE(int itemNo) const
-{
-    return itemNo >= 1 && itemNo <= int(m_values.size()) ? m_values[itemNo - 1] : rt::Value();
-}
-
-int LISTVIEW::SELECTEDITEMNO() const
-{
-    auto *item = treeWidget()->currentItem();
-    return item ? treeWidget()->indexOfTopLevelItem(item) + 1 : 0;
-}
-
-void LISTVIEW::SELECTITEM(int itemNo)
-{
-    if (auto *item = treeWidget()->topLevelItem(itemNo - 1))
-        treeWidget()->setCurrentItem(item);
-}
-
 TREEVIEW::TREEVIEW(WINDOW *owner, int id) : CONTROL(owner, id, new QTreeWidget)
 {
     treeWidget()->setHeaderHidden(true);
@@ -540,6 +466,47 @@ void TREEVIEW::EXPAND(rt::Symbol name)
 {
     if (auto *item = find(name))
         item->setExpanded(true);
+}
+
+void TREEVIEW::COLLAPSE(rt::Symbol name)
+{
+    if (auto *item = find(name))
+        item->setExpanded(false);
+}
+
+namespace {
+void setExpandedBelow(QTreeWidgetItem *item, bool on)
+{
+    item->setExpanded(on);
+    for (int i = 0; i < item->childCount(); ++i)
+        setExpandedBelow(item->child(i), on);
+}
+} // namespace
+
+void TREEVIEW::EXPANDALL(rt::Symbol name)
+{
+    if (name.isEmpty()) {
+        for (int i = 0; i < treeWidget()->topLevelItemCount(); ++i)
+            setExpandedBelow(treeWidget()->topLevelItem(i), true);
+    } else if (auto *item = find(name)) {
+        setExpandedBelow(item, true);
+    }
+}
+
+void TREEVIEW::COLLAPSEALL(rt::Symbol name)
+{
+    if (name.isEmpty()) {
+        for (int i = 0; i < treeWidget()->topLevelItemCount(); ++i)
+            setExpandedBelow(treeWidget()->topLevelItem(i), false);
+    } else if (auto *item = find(name)) {
+        setExpandedBelow(item, false);
+    }
+}
+
+bool TREEVIEW::ISEXPANDED(rt::Symbol name) const
+{
+    auto *item = find(name);
+    return item && item->isExpanded();
 }
 
 QString TREEVIEW::ITEMTEXT(rt::Symbol name) const

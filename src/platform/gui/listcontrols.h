@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gui/control.h"
+#include "platform/gui/listview.h"
 
 #include <functional>
 
@@ -158,29 +159,6 @@ private:
     std::vector<int> m_images;
 };
 
-// Report-style list with columns (widths in characters of the control's font).
-class LISTVIEW : public CONTROL
-{
-public:
-    LISTVIEW(WINDOW *owner, int id);
-    QString className() const override { return QStringLiteral("LISTVIEW"); }
-    void ADDCOLUMN(rt::Symbol name, int widthChars, const QString &caption);
-    int COLUMNCOUNT() const;
-    // Adds a row with one text per column; returns its number.
-    int ADDITEM(const QStringList &texts, const rt::Value &value = rt::Value());
-    void DELETEALL();
-    int ITEMCOUNT() const;
-    QString GETITEMTEXT(int itemNo, int column) const;
-    rt::Value GETITEMVALUE(int itemNo) const;
-    int SELECTEDITEMNO() const;
-    void SELECTITEM(int itemNo);
-    QTreeWidget *treeWidget() const;
-
-private:
-    std::vector<rt::Symbol> m_columns;
-    std::vector<rt::Value> m_values;
-};
-
 class TREEVIEW : public CONTROL
 {
 public:
@@ -193,6 +171,11 @@ public:
     rt::Symbol SELECTEDITEM() const;
     void SELECTITEM(rt::Symbol name);
     void EXPAND(rt::Symbol name);
+    void COLLAPSE(rt::Symbol name);
+    // The item and everything below it (the empty symbol: the whole tree).
+    void EXPANDALL(rt::Symbol name = {});
+    void COLLAPSEALL(rt::Symbol name = {});
+    bool ISEXPANDED(rt::Symbol name) const;
     QString ITEMTEXT(rt::Symbol name) const;
     rt::Value ITEMVALUE(rt::Symbol name) const;
     QTreeWidget *treeWidget() const;

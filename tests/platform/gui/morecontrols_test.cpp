@@ -83,6 +83,12 @@ TEST(ListAndTreeView, RowsColumnsAndItemsByName)
     tree.SELECTITEM(rt::Symbol("aktive"));
     EXPECT_EQ(tree.SELECTEDITEM(), rt::Symbol("AKTIVE"));
     EXPECT_EQ(tree.ITEMTEXT(rt::Symbol("MITGLIEDER")), QStringLiteral("Mitglieder"));
+    EXPECT_TRUE(tree.ADDITEM(rt::Symbol("AKTIVE"), rt::Symbol("NORD"), QStringLiteral("Nord")));
+    tree.EXPANDALL(rt::Symbol("MITGLIEDER"));
+    EXPECT_TRUE(tree.ISEXPANDED(rt::Symbol("MITGLIEDER")));
+    EXPECT_TRUE(tree.ISEXPANDED(rt::Symbol("AKTIVE")));
+    tree.COLLAPSEALL();
+    EXPECT_FALSE(tree.ISEXPANDED(rt::Symbol("AKTIVE")));
 }
 
 TEST(VerticalSpinner, RangeAndPosition)
@@ -369,6 +375,60 @@ TEST(Geometry, WindowOriginsAreYUpInTheOwnersCanvas)
     EXPECT_EQ(f.left() - owner.widget()->mapToGlobal(QPoint(0, 0)).x(), 362);
     EXPECT_EQ(owner.widget()->mapToGlobal(QPoint(0, 768)).y() - (f.top() + f.height()), 284)
         << "measured from the bottom";
+}
+
+} // namespace
+
+namespace {
+
+// A list view sorted through a comparison method of its own class, as the framework's
+// list view sorts by a column.
+class SortingList : public LISTVIEW
+{
+public:
+    using LISTVIEW::LISTVIEW;
+    const gui::HandlerTable &handlers() const override
+    {
+        static const gui::HandlerTable t(&CONTROL::classHandlers(), {{"BYORT", gui::on(&SortingList::BYORT)}});
+        return t;
+    }
+    int BYORT(LISTVIEWITEM *a, LISTVIEWITEM *b)
+    {
+        const QString x = a->GETTEXT(rt::Symbol("ORT")), y = b->GETTEXT(rt::Symbol("ORT"));
+        return x < y ? -1 : (x == y ? 0 : 1);
+    }
+};
+
+TEST(ListView, ItemsColumnsSortAndCheckBoxes)
+{
+    DATAWINDOW w(nullptr);
+    SortingList list(&w, 1);
+    list.ADDCOLUMN(rt::Symbol("NAME"), 20, QStringLiteral("Name"));
+    list.ADDCOLUMN(rt::Symbol("ORT"), 10, QStringLiteral("Ort"));
+    EXPECT_EQ(list.COLUMNPOSITION(rt::Symbol("ort")), 2);
+    EXPECT_EQ(list.GETCOLUMN(rt::Symbol("GIBTESNICHT")), nullptr);
+    for (auto [name, ort] : {std::pair{"Meier", "Ulm"}, {"Abel", "Bonn"}, {"Zahn", "Aachen"}}) {
+        auto item = std::make_shared<LISTVIEWITEM>();
+        item->SETTEXT(QString::fromUtf8(name), rt::Symbol("NAME"));
+        item->SETTEXT(QString::fromUtf8(ort), rt::Symbol("ORT"));
+        item->STATEIMAGEINDEX(1);
+        list.ADDITEM(item);
+    }
+    EXPECT_EQ(list.ITEMCOUNT(), 3);
+    auto second = list.GETITEMATTRIBUTES(2);
+    second->STATEIMAGEINDEX(2);
+    list.SETITEMATTRIBUTES(second);
+    EXPECT_TRUE(list.ISCHECKED(1)) << "counted from 0";
+    EXPECT_FALSE(list.ISCHECKED(0));
+    list.ENABLESORT(rt::Symbol("BYORT"));
+    list.SORTITEMS();
+    EXPECT_EQ(list.GETITEMTEXT(1, 1), QStringLiteral("Zahn"));
+    EXPECT_EQ(list.GETITEMTEXT(3, 2), QStringLiteral("Ulm"));
+    EXPECT_EQ(list.GETITEMATTRIBUTES(2)->GETTEXT(rt::Symbol("NAME")), QStringLiteral("Abel"));
+    EXPECT_EQ(list.GETITEMATTRIBUTES(2)->ITEMINDEX(), 2);
+    EXPECT_TRUE(list.ISCHECKED(1)) << "the check box moved with its item";
+    list.SETCOLUMNCAPTION(rt::Symbol("ORT"), QStringLiteral(" / Ort"));
+    EXPECT_EQ(list.GETCOLUMN(rt::Symbol("ORT"))->CAPTION(), QStringLiteral(" / Ort"));
 }
 
 } // namespace

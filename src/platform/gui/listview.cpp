@@ -1,0 +1,189 @@
+// The report-style list view.
+#include "platform/gui/listview.h"
+
+#include "platform/gui/window.h"
+
+#include <QFontMetrics>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+QString LISTVIEWITEM::GETTEXT(rt::Symbol column) const
+{
+    auto it = m_texts.find(column);
+    return it == m_texts.end() ? QString() : it->second;
+}
+
+void LISTVIEWITEM::SETTEXT(const QString &text, rt::Symbol column) { m_texts[column] = text; }
+
+rt::Value LISTVIEWITEM::GETVALUE(rt::Symbol column) const
+{
+    auto it = m_values.find(column);
+    return it == m_values.end() ? rt::Value(GETTEXT(column)) : it->second;
+}
+
+void LISTVIEWITEM::SETVALUE(const rt::Value &value, rt::Symbol column) { m_values[column] = value; }
+
+LISTVIEW::LISTVIEW(WINDOW *owner, int id) : CONTROL(owner, id, new QTreeWidget)
+{
+    treeWidget()->setRootIsDecorated(false);
+    treeWidget()->setColumnCount(0);
+    treeWidget()->setSelectionMode(QAbstractItemView::SingleSelection);
+    QObject::connect(treeWidget(), &QTreeWidget::currentItemChanged, treeWidget(),
+                     [this](QTreeWidgetItem *, QTreeWidgetItem *) { notifyOwner(rt::Symbol("LISTVIEWITEMCHANGED")); });
+    QObject::connect(treeWidget(), &QTreeWidget::itemDoubleClicked, treeWidget(),
+                     [this](QTreeWidgetItem *, int) { notifyOwner(rt::Symbol("LISTVIEWMOUSEBUTTONDOUBLECLICK")); });
+}
+
+QTreeWidget *LISTVIEW::treeWidget() const { return static_cast<QTreeWidget *>(widget()); }
+
+void LISTVIEW::ADDCOLUMN(rt::Symbol name, int widthChars, const QString &caption)
+{
+    m_columns.emplace_back(name, widthChars, caption);
+    const int n = int(m_columns.size());
+    treeWidget()->setColumnCount(n);
+    treeWidget()->headerItem()->setText(n - 1, caption);
+    const QFontMetrics fm(treeWidget()->font());
+    treeWidget()->setColumnWidth(n - 1, widthChars * fm.averageCharWidth());
+}
+
+const LISTVIEWCOLUMN *LISTVIEW::GETCOLUMN(rt::Symbol name) const
+{
+    for (const auto &c : m_columns)
+        if (c.NAMESYM() == name)
+            return &c;
+    return nullptr;
+}
+
+int LISTVIEW::COLUMNPOSITION(rt::Symbol name) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].NAMESYM() == name)
+            return int(i) + 1;
+    return 0;
+}
+
+void LISTVIEW::SETCOLUMNCAPTION(rt::Symbol name, const QString &caption)
+{
+    const int p = COLUMNPOSITION(name);
+    if (!p)
+        return;
+    m_columns[p - 1].m_caption = caption;
+    treeWidget()->headerItem()->setText(p - 1, caption);
+}
+
+int LISTVIEW::ADDITEM(ListViewItemRef item)
+{
+    if (!item)
+        return 0;
+    m_items.push_back(item);
+    m_rowValues.emplace_back();
+    item->ITEMINDEX(int(m_items.size()));
+    new QTreeWidgetItem(treeWidget());
+    showRow(int(m_items.size()) - 1);
+    return item->ITEMINDEX();
+}
+
+int LISTVIEW::ADDITEM(const QStringList &texts, const rt::Value &value)
+{
+    auto item = std::make_shared<LISTVIEWITEM>();
+    for (int i = 0; i < texts.size() && i < int(m_columns.size()); ++i)
+        item->SETTEXT(texts[i], m_columns[i].NAMESYM());
+    const int n = ADDITEM(item);
+    m_rowValues[n - 1] = value;
+    return n;
+}
+
+void LISTVIEW::showRow(int row)
+{
+    QTreeWidgetItem *w = treeWidget()->topLevelItem(row);
+    const ListViewItemRef &item = m_items[row];
+    if (!w || !item)
+        return;
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        w->setText(int(c), item->GETTEXT(m_columns[c].NAMESYM()));
+    if (item->STATEIMAGEINDEX() > 0)
+        w->setCheckState(0, item->STATEIMAGEINDEX() >= 2 ? Qt::Checked : Qt::Unchecked);
+    w->setSelected(item->SELECTED());
+}
+
+void LISTVIEW::DELETEALL()
+{
+    treeWidget()->clear();
+    m_items.clear();
+    m_rowValues.clear();
+}
+
+ListViewItemRef LISTVIEW::GETITEMATTRIBUTES(int itemNo) const
+{
+    if (itemNo < 1 || itemNo > int(m_items.size()))
+        return {};
+    const ListViewItemRef &item = m_items[itemNo - 1];
+    if (QTreeWidgetItem *w = treeWidget()->topLevelItem(itemNo - 1)) {
+        item->SELECTED(w->isSelected());
+        item->FOCUSED(treeWidget()->currentItem() == w);
+        if (item->STATEIMAGEINDEX() > 0)
+            item->STATEIMAGEINDEX(w->checkState(0) == Qt::Checked ? 2 : 1);
+    }
+    return item;
+}
+
+void LISTVIEW::SETITEMATTRIBUTES(const ListViewItemRef &item)
+{
+    if (!item || item->ITEMINDEX() < 1 || item->ITEMINDEX() > int(m_items.size()))
+        return;
+    m_items[item->ITEMINDEX() - 1] = item;
+    showRow(item->ITEMINDEX() - 1);
+}
+
+QString LISTVIEW::GETITEMTEXT(int itemNo, int column) const
+{
+    if (itemNo < 1 || itemNo > int(m_items.size()) || column < 1 || column > int(m_columns.size()))
+        return {};
+    return m_items[itemNo - 1]->GETTEXT(m_columns[column - 1].NAMESYM());
+}
+
+rt::Value LISTVIEW::GETITEMVALUE(int itemNo) const
+{
+    return itemNo >= 1 && itemNo <= int(m_rowValues.size()) ? m_rowValues[itemNo - 1] : rt::Value();
+}
+
+int LISTVIEW::SELECTEDITEMNO() const
+{
+    auto *item = treeWidget()->currentItem();
+    return item ? treeWidget()->indexOfTopLevelItem(item) + 1 : 0;
+}
+
+void LISTVIEW::SELECTITEM(int itemNo)
+{
+    if (auto *item = treeWidget()->topLevelItem(itemNo - 1))
+        treeWidget()->setCurrentItem(item);
+}
+
+bool LISTVIEW::ISCHECKED(int itemIndex0) const
+{
+    const ListViewItemRef item = GETITEMATTRIBUTES(itemIndex0 + 1);
+    return item && item->STATEIMAGEINDEX() >= 2;
+}
+
+void LISTVIEW::SORTITEMS()
+{
+    if (m_sortMethod.isEmpty() || !respondsTo(m_sortMethod))
+        return;
+    for (int i = 1; i <= ITEMCOUNT(); ++i)
+        GETITEMATTRIBUTES(i);
+    std::vector<std::pair<ListViewItemRef, rt::Value>> rows;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        rows.emplace_back(m_items[i], m_rowValues[i]);
+    std::stable_sort(rows.begin(), rows.end(), [this](const auto &a, const auto &b) {
+        const rt::Value r = send(m_sortMethod, {rt::Value(std::static_pointer_cast<rt::Object>(a.first)),
+                                                rt::Value(std::static_pointer_cast<rt::Object>(b.first))});
+        return r.toNumber().sign() < 0;
+    });
+    for (size_t i = 0; i < rows.size(); ++i) {
+        m_items[i] = rows[i].first;
+        m_rowValues[i] = rows[i].second;
+        m_items[i]->ITEMINDEX(int(i) + 1);
+        showRow(int(i));
+    }
+}
