@@ -102,7 +102,7 @@ void LISTVIEW::showRow(int row)
         return;
     for (size_t c = 0; c < m_columns.size(); ++c)
         w->setText(int(c), item->GETTEXT(m_columns[c].NAMESYM()));
-    if (item->STATEIMAGEINDEX() > 0)
+    if (item->STATEIMAGEINDEX() > 0 || (m_exStyle & 0x4))
         w->setCheckState(0, item->STATEIMAGEINDEX() >= 2 ? Qt::Checked : Qt::Unchecked);
     w->setSelected(item->SELECTED());
 }
@@ -122,7 +122,7 @@ ListViewItemRef LISTVIEW::GETITEMATTRIBUTES(int itemNo) const
     if (QTreeWidgetItem *w = treeWidget()->topLevelItem(itemNo - 1)) {
         item->SELECTED(w->isSelected());
         item->FOCUSED(treeWidget()->currentItem() == w);
-        if (item->STATEIMAGEINDEX() > 0)
+        if (item->STATEIMAGEINDEX() > 0 || (m_exStyle & 0x4))
             item->STATEIMAGEINDEX(w->checkState(0) == Qt::Checked ? 2 : 1);
     }
     return item;
@@ -186,4 +186,25 @@ void LISTVIEW::SORTITEMS()
         m_items[i]->ITEMINDEX(int(i) + 1);
         showRow(int(i));
     }
+}
+
+void LISTVIEW::ADDEXSTYLE(unsigned bits)
+{
+    m_exStyle |= bits;
+    treeWidget()->setAllColumnsShowFocus(true);
+    for (int i = 0; i < ITEMCOUNT(); ++i)
+        showRow(i);
+}
+
+void LISTVIEW::REMOVEEXSTYLE(unsigned bits)
+{
+    m_exStyle &= bits;
+    for (int i = 0; i < ITEMCOUNT(); ++i)
+        showRow(i);
+}
+
+void LISTVIEW::AUTOSIZE()
+{
+    for (int c = 0; c < COLUMNCOUNT(); ++c)
+        treeWidget()->resizeColumnToContents(c);
 }

@@ -94,6 +94,16 @@ public:
     // Whether the item (counted from 0, as the window system counts) has a checked box.
     bool ISCHECKED(int itemIndex0) const;
 
+    // Extended list-view style bits (LVS_EX_GRIDLINES 0x1, LVS_EX_CHECKBOXES 0x4,
+    // LVS_EX_FULLROWSELECT 0x20): check boxes show on every item, full-row selection is
+    // always on; the other bits are kept.
+    unsigned EXSTYLE() const { return m_exStyle; }
+    void ADDEXSTYLE(unsigned bits);
+    // Keeps only the current bits that are also in `bits` (the argument, not its complement).
+    void REMOVEEXSTYLE(unsigned bits);
+    // Every column as wide as its contents and its header.
+    void AUTOSIZE();
+
     // The comparison method SORTITEMS sends (to this control, with two items; a negative
     // answer puts the first before the second).
     void ENABLESORT(rt::Symbol method) { m_sortMethod = method; }
@@ -107,4 +117,5 @@ private:
     std::vector<ListViewItemRef> m_items;
     std::vector<rt::Value> m_rowValues;
     rt::Symbol m_sortMethod;
+    unsigned m_exStyle = 0;
 };

@@ -427,6 +427,11 @@ TEST(ListView, ItemsColumnsSortAndCheckBoxes)
     EXPECT_EQ(list.GETITEMATTRIBUTES(2)->GETTEXT(rt::Symbol("NAME")), QStringLiteral("Abel"));
     EXPECT_EQ(list.GETITEMATTRIBUTES(2)->ITEMINDEX(), 2);
     EXPECT_TRUE(list.ISCHECKED(1)) << "the check box moved with its item";
+    list.ADDEXSTYLE(0x4 | 0x20);
+    EXPECT_EQ(list.EXSTYLE(), 0x24u);
+    list.REMOVEEXSTYLE(0x4);
+    EXPECT_EQ(list.EXSTYLE(), 0x4u) << "only the bits also in the argument stay";
+    list.AUTOSIZE();
     list.SETCOLUMNCAPTION(rt::Symbol("ORT"), QStringLiteral(" / Ort"));
     EXPECT_EQ(list.GETCOLUMN(rt::Symbol("ORT"))->CAPTION(), QStringLiteral(" / Ort"));
 }
