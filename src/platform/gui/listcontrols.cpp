@@ -432,7 +432,7 @@ bool TREEVIEW::ADDITEM(rt::Symbol parent, rt::Symbol name, const QString &text, 
     auto *item = p ? new QTreeWidgetItem(p) : new QTreeWidgetItem(treeWidget());
     item->setText(0, text);
     item->setData(0, Qt::UserRole, QString::fromStdString(name.name()));
-    item->setData(0, Qt::UserRole + 1, value.toString());
+    m_values[name] = value;
     return true;
 }
 
@@ -517,9 +517,70 @@ QString TREEVIEW::ITEMTEXT(rt::Symbol name) const
 
 rt::Value TREEVIEW::ITEMVALUE(rt::Symbol name) const
 {
-    auto *item = find(name);
-    return item ? rt::Value(item->data(0, Qt::UserRole + 1).toString()) : rt::Value();
+    auto it = m_values.find(name);
+    return it == m_values.end() ? rt::Value() : it->second;
 }
+
+TreeViewItemRef TREEVIEW::itemOf(QTreeWidgetItem *w) const
+{
+    if (!w)
+        return {};
+    return std::make_shared<TREEVIEWITEM>(const_cast<TREEVIEW *>(this),
+                                          rt::Symbol(w->data(0, Qt::UserRole).toString().toStdString()));
+}
+
+TreeViewItemRef TREEVIEW::GETITEM(rt::Symbol name) const { return itemOf(find(name)); }
+TreeViewItemRef TREEVIEW::GETROOTITEM() const { return itemOf(treeWidget()->topLevelItem(0)); }
+TreeViewItemRef TREEVIEW::GETSELECTEDITEM() const { return itemOf(treeWidget()->currentItem()); }
+
+TreeViewItemRef TREEVIEW::GETPARENTITEM(rt::Symbol name) const
+{
+    QTreeWidgetItem *w = find(name);
+    return itemOf(w ? w->parent() : nullptr);
+}
+
+TreeViewItemRef TREEVIEW::GETNEXTVISIBLEITEM(rt::Symbol name) const
+{
+    QTreeWidgetItem *w = find(name);
+    return itemOf(w ? treeWidget()->itemBelow(w) : nullptr);
+}
+
+void TREEVIEW::SETITEMATTRIBUTES(const TreeViewItemRef &item)
+{
+    if (!item)
+        return;
+    QTreeWidgetItem *w = find(item->NAMESYM());
+    if (!w)
+        return;
+    if (item->m_textSet)
+        w->setText(0, item->m_text);
+    if (item->m_valueSet)
+        m_values[item->NAMESYM()] = item->m_value;
+}
+
+QString TREEVIEWITEM::TEXTVALUE() const { return m_textSet ? m_text : m_tree->ITEMTEXT(m_name); }
+rt::Value TREEVIEWITEM::VALUE() const { return m_valueSet ? m_value : m_tree->ITEMVALUE(m_name); }
+
+TreeViewItemRef TREEVIEWITEM::FIRSTCHILD() const
+{
+    QTreeWidgetItem *w = m_tree->find(m_name);
+    return m_tree->itemOf(w && w->childCount() ? w->child(0) : nullptr);
+}
+
+TreeViewItemRef TREEVIEWITEM::NEXTSIBLING() const
+{
+    QTreeWidgetItem *w = m_tree->find(m_name);
+    if (!w)
+        return {};
+    QTreeWidgetItem *p = w->parent();
+    const int i = p ? p->indexOfChild(w) : m_tree->treeWidget()->indexOfTopLevelItem(w);
+    QTreeWidgetItem *next = p ? (i + 1 < p->childCount() ? p->child(i + 1) : nullptr)
+                              : m_tree->treeWidget()->topLevelItem(i + 1);
+    return m_tree->itemOf(next);
+}
+
+void TREEVIEWITEM::EXPAND() { m_tree->EXPAND(m_name); }
+void TREEVIEWITEM::COLLAPSE() { m_tree->COLLAPSE(m_name); }
 
 VERTICALSPINNER::VERTICALSPINNER(WINDOW *owner, int id) : CONTROL(owner, id, new QScrollBar(Qt::Vertical))
 {

@@ -7,6 +7,7 @@
 #include "platform/gui/listview.h"
 
 #include <functional>
+#include <map>
 
 class DBSERVER;
 class QComboBox;
@@ -159,6 +160,37 @@ private:
     std::vector<int> m_images;
 };
 
+class TREEVIEW;
+
+// One item of a tree view, by name: its text and value, its neighbours, expand and collapse.
+class TREEVIEWITEM : public rt::Object
+{
+public:
+    TREEVIEWITEM(TREEVIEW *tree, rt::Symbol name) : m_tree(tree), m_name(name) {}
+    QString className() const override { return QStringLiteral("TREEVIEWITEM"); }
+    rt::Symbol NAMESYM() const { return m_name; }
+    QString TEXTVALUE() const;
+    void TEXTVALUE(const QString &text) { m_text = text; m_textSet = true; }
+    rt::Value VALUE() const;
+    void VALUE(const rt::Value &v) { m_value = v; m_valueSet = true; }
+    TREEVIEW *TREEVIEWCONTROL() const { return m_tree; }
+    // Null when there is none.
+    std::shared_ptr<TREEVIEWITEM> FIRSTCHILD() const;
+    std::shared_ptr<TREEVIEWITEM> NEXTSIBLING() const;
+    void EXPAND();
+    void COLLAPSE();
+
+private:
+    friend class TREEVIEW;
+    TREEVIEW *m_tree;
+    rt::Symbol m_name;
+    QString m_text;
+    rt::Value m_value;
+    bool m_textSet = false;
+    bool m_valueSet = false;
+};
+using TreeViewItemRef = std::shared_ptr<TREEVIEWITEM>;
+
 class TREEVIEW : public CONTROL
 {
 public:
@@ -178,10 +210,22 @@ public:
     bool ISEXPANDED(rt::Symbol name) const;
     QString ITEMTEXT(rt::Symbol name) const;
     rt::Value ITEMVALUE(rt::Symbol name) const;
+    // Items as objects (null when there is none): the first of the top level, the
+    // selected one, an item's parent, the next item a reader sees below an item.
+    TreeViewItemRef GETITEM(rt::Symbol name) const;
+    TreeViewItemRef GETROOTITEM() const;
+    TreeViewItemRef GETSELECTEDITEM() const;
+    TreeViewItemRef GETPARENTITEM(rt::Symbol name) const;
+    TreeViewItemRef GETNEXTVISIBLEITEM(rt::Symbol name) const;
+    // Writes an item's changed text and value back to the tree.
+    void SETITEMATTRIBUTES(const TreeViewItemRef &item);
     QTreeWidget *treeWidget() const;
 
 private:
+    friend class TREEVIEWITEM;
     QTreeWidgetItem *find(rt::Symbol name) const;
+    TreeViewItemRef itemOf(QTreeWidgetItem *w) const;
+    std::map<rt::Symbol, rt::Value> m_values;
 };
 
 class VERTICALSPINNER : public CONTROL

@@ -89,6 +89,23 @@ TEST(ListAndTreeView, RowsColumnsAndItemsByName)
     EXPECT_TRUE(tree.ISEXPANDED(rt::Symbol("AKTIVE")));
     tree.COLLAPSEALL();
     EXPECT_FALSE(tree.ISEXPANDED(rt::Symbol("AKTIVE")));
+
+    // Items as objects: walk, neighbours, attributes written back.
+    EXPECT_TRUE(tree.ADDITEM(rt::Symbol(), rt::Symbol("SPENDER"), QStringLiteral("Spender"), rt::Value(42)));
+    const TreeViewItemRef root = tree.GETROOTITEM();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->NAMESYM(), rt::Symbol("MITGLIEDER"));
+    EXPECT_EQ(root->FIRSTCHILD()->NAMESYM(), rt::Symbol("AKTIVE"));
+    EXPECT_EQ(root->NEXTSIBLING()->NAMESYM(), rt::Symbol("SPENDER"));
+    EXPECT_EQ(root->NEXTSIBLING()->VALUE().toNumber(), rt::Decimal(42)) << "values keep their type";
+    EXPECT_FALSE(root->NEXTSIBLING()->NEXTSIBLING());
+    EXPECT_EQ(tree.GETPARENTITEM(rt::Symbol("NORD"))->NAMESYM(), rt::Symbol("AKTIVE"));
+    EXPECT_EQ(tree.GETNEXTVISIBLEITEM(rt::Symbol("MITGLIEDER"))->NAMESYM(), rt::Symbol("SPENDER")) << "collapsed";
+    root->EXPAND();
+    EXPECT_EQ(tree.GETNEXTVISIBLEITEM(rt::Symbol("MITGLIEDER"))->NAMESYM(), rt::Symbol("AKTIVE"));
+    root->TEXTVALUE(QStringLiteral("Alle Mitglieder"));
+    tree.SETITEMATTRIBUTES(root);
+    EXPECT_EQ(tree.ITEMTEXT(rt::Symbol("MITGLIEDER")), QStringLiteral("Alle Mitglieder"));
 }
 
 TEST(VerticalSpinner, RangeAndPosition)
