@@ -27,7 +27,8 @@ const char *kTemplate = R"({
   "font": {"face": "MS Shell Dlg", "size": 8},
   "caption": "Knöpfe",
   "controls": [
-    {"id": 101, "name": "MGEBDAT", "class": "DATESLE", "rect": [8, 8, 60, 12], "styles": ["WS_TABSTOP", "WS_BORDER"]},
+    {"id": 101, "name": "MGEBDAT", "class": "DATESLE", "rect": [8, 8, 60, 12], "styles": ["WS_TABSTOP", "WS_BORDER"],
+     "settings": {"PICTURE": " ", "FOCUSSELECT": 0}},
     {"id": 102, "name": "PSHSAVE", "class": "HPBOK", "text": "&Speichern", "rect": [8, 50, 50, 16],
      "styles": ["WS_TABSTOP"]},
     {"id": 103, "name": "PSHCANCEL", "class": "HPBCANCEL", "text": "&Zurück", "rect": [70, 50, 50, 16],
@@ -87,7 +88,13 @@ TEST_F(ButtonsTest, TemplatesCreateThePredefinedClasses)
     auto *ok = window->control<HPBOK>("PSHSAVE");
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->TEXTCOLORHOVER()->toQColor(), QColor(50, 50, 255)); // the hover button's default
-    EXPECT_NE(window->control<DATESLE>("MGEBDAT"), nullptr);
+    auto *date = window->control<DATESLE>("MGEBDAT");
+    ASSERT_NE(date, nullptr);
+    ASSERT_NE(date->PB(), nullptr);
+    EXPECT_EQ(date->widget()->width() + date->PB()->widget()->width(), date->fullRect().width());
+    EXPECT_EQ(date->FOCUSSELECT(), 0);
+    date->VALUE(rt::Value(rt::Date::fromYmd(2016, 3, 1))); // the blank picture kept the date template
+    EXPECT_EQ(date->TEXTVALUE(), "01.03.2016");
     EXPECT_TRUE(cancel->SHOWFOCUS()); // created with the tab-stop style
     HOVERBUTTON plain(window.get(), 800);
     EXPECT_FALSE(plain.SHOWFOCUS());

@@ -15,6 +15,11 @@ DATESLE::DATESLE(WINDOW *owner, int id) : RIGHTSLE(owner, id)
     FIRSTDAYOFTHEWEEK = controls::firstDayOfLocale();
 }
 
+void DATESLE::PICTURE(const QString &picture)
+{
+    RIGHTSLE::PICTURE(picture.trimmed().isEmpty() ? QString() : picture);
+}
+
 bool DATESLE::keyRelease(QKeyEvent *e)
 {
     // A read-only date stays as it is.

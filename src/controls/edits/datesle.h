@@ -10,6 +10,10 @@ class DATESLE : public RIGHTSLE
 public:
     DATESLE(WINDOW *owner, int id);
     QString className() const override { return QStringLiteral("DATESLE"); }
+    // A picture without template (one blank, as a form gives it) keeps the date template,
+    // so the date keys and the calendar go on working.
+    void PICTURE(const QString &picture) override;
+    QString PICTURE() const { return RIGHTSLE::PICTURE(); }
 
 protected:
     bool keyRelease(QKeyEvent *e) override;
