@@ -492,11 +492,7 @@ bool RIGHTSLE::DOUBLECLICK()
         m_allSelected = true;
         return true;
     }
-    // Other edits: the button's click still reaches the pop-up operation.
-    if (LSENDFROMBUTTON && hasOperation(SYMMETHOD)) {
-        runOperation(SYMMETHOD);
-        return true;
-    }
+    // Other edits: the base edit's own double-click.
     return false;
 }
 
