@@ -27,6 +27,8 @@ public:
     // True when recno (with these bytes) lies inside the order's scope; GOTO may land
     // outside it, as in xBase, but LOCKSELECTION and DELETEALL ask.
     virtual bool contains(uint32_t recno, std::string_view record) = 0;
+    // True when next() walks record numbers upward, so reading ahead pays.
+    virtual bool sequential() const { return false; }
 };
 
 // Record-number order over the whole table; sees records other workstations append.
@@ -39,6 +41,7 @@ public:
     Result<uint32_t> next(uint32_t recno, std::string_view record) override;
     Result<uint32_t> prev(uint32_t recno, std::string_view record) override;
     bool contains(uint32_t, std::string_view) override { return true; }
+    bool sequential() const override { return true; }
 
 private:
     Table &m_table;

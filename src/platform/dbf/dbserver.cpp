@@ -1,5 +1,6 @@
 // DBSERVER: navigation, field access, record writes, locks and client notifications.
 #include "platform/dbf/dbserver.h"
+#include "platform/dbf/dbserver_orders.h"
 
 #include "platform/runtime/ansi.h"
 #include "platform/runtime/cp1252.h"
@@ -24,6 +25,7 @@ DBSERVER::~DBSERVER()
     if (m_table) {
         writePending();
         m_cursor.reset();
+        m_orders.reset();
         m_table->close();
     }
 }
@@ -52,9 +54,13 @@ bool DBSERVER::INIT(const QString &file, const rt::Value &share, const rt::Value
     m_dirty.assign(m_table->fields().size(), false);
     m_buffer = m_table->blankRecord();
     buildFieldSpecs();
+    openProductionBag();
+    const Status bagStatus = m_status;
     GOTOP();
     if (m_status.isOk() && m_table->repairedOnOpen())
         m_status = Status(); // the count was taken from the file size; nothing to report
+    if (m_status.isOk() && !bagStatus.isOk())
+        m_status = bagStatus; // a bag that would not open: record order, reported
     return true;
 }
 
@@ -99,6 +105,10 @@ void DBSERVER::setCursor(std::unique_ptr<dbf::Cursor> cursor)
 {
     if (!m_table)
         return;
+    if (m_orders && m_orders->cursor != cursor.get()) { // a cursor of a derived class's own
+        m_orders->cursor = nullptr;
+        m_orders->current = 0;
+    }
     m_cursor = cursor ? std::move(cursor) : std::make_unique<dbf::NaturalCursor>(*m_table);
 }
 
@@ -263,7 +273,7 @@ bool DBSERVER::SKIP(long long n)
                 return false;
             }
             rec = *next;
-            if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status, true))
+            if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status, m_cursor->sequential()))
                 return false;
         }
         if (rec == 0)
@@ -702,6 +712,7 @@ bool DBSERVER::writePending()
         m_table->unlockRecord(rec);
         m_autoLocked = 0;
     }
+    reportIndexDamage();
     return true;
 }
 
@@ -735,6 +746,7 @@ bool DBSERVER::APPEND(bool releaseLocks)
     m_buffer = blank;
     positionOn(*recno);
     cursorMoved();
+    reportIndexDamage();
     NOTIFY(dbf::notify::kAppend);
     return true;
 }
@@ -766,6 +778,7 @@ bool DBSERVER::writeFlag(char flag, dbf::ChangeKind kind)
         m_status = st;
         return false;
     }
+    reportIndexDamage();
     return true;
 }
 
@@ -996,6 +1009,10 @@ bool DBSERVER::ZAP()
         m_status = st;
         return false;
     }
+    // The keys named the old records: the open bags are built again (we have the table
+    // to ourselves, as zap requires).
+    if (m_orders && !m_orders->bags.empty() && !rebuildOpenBags())
+        return false;
     positionPhantom();
     m_bof = true;
     NOTIFY(dbf::notify::kFileChange);
@@ -1011,6 +1028,8 @@ bool DBSERVER::PACK()
         m_status = st;
         return false;
     }
+    if (m_orders && !m_orders->bags.empty() && !rebuildOpenBags())
+        return false;
     NOTIFY(dbf::notify::kFileChange);
     return GOTOP();
 }
@@ -1023,6 +1042,7 @@ bool DBSERVER::CLOSE()
     const bool written = writePending();
     NOTIFY(dbf::notify::kClose);
     m_cursor.reset();
+    m_orders.reset();
     m_table->close();
     m_table.reset();
     m_fieldBySymbol.clear();
@@ -1187,6 +1207,10 @@ std::vector<rt::ObjectRef> DBSERVER::CLIENTS() const
 
 rt::Value DBSERVER::NOTIFY(int kind, const rt::Value &description)
 {
+    // Related children follow every move, told or not.
+    if (kind == dbf::notify::kRecordChange || kind == dbf::notify::kGoTop || kind == dbf::notify::kGoBottom ||
+        kind == dbf::notify::kAppend || kind == dbf::notify::kFileChange)
+        updateRelations();
     if (m_suspended > 0 || (m_clients.empty() && m_nativeClients.empty()))
         return {};
     bool refused = false;

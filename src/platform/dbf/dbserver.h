@@ -27,9 +27,14 @@
 //       through dbf::Table::append/writeRecord, which call the dbf::RecordHook objects
 //       added with table()->addHook() with the old and new record bytes; key maintenance
 //       under the CDX lock hooks in there.
-// The order operations (SETINDEX, SETORDER, SEEK, ORDERSCOPE, ORDERDESCEND, CREATEORDER,
-// ORDERINFO, ...) are to be added to this class by the index integration on top of these
-// seams; late-bound sends reach them through registerMethod().
+// Orders (dbserver_orders.cpp) are built on these seams: opening a table opens its
+// production bag (the .cdx of the same name, found without case) and makes its first tag
+// the controlling order; every open bag keeps its tags right on each write of this server
+// (a record hook per bag), and other workstations' writes are seen at the next move.
+// Building and rebuilding a bag that others might use needs the table to oneself: it
+// takes the table's open-mode byte exclusively for the build or refuses (NotExclusive).
+// A damaged bag (Corrupt) is reported once, stops being used and maintained, and leaves
+// the table in record order until REINDEX (or a new bag) repairs it.
 #pragma once
 
 #include "platform/dbf/cursor.h"
@@ -48,6 +53,8 @@
 #include <vector>
 
 namespace dbf {
+
+class OrderList;
 
 // Notification kinds of the database class library, as the servers send them.
 namespace notify {
@@ -198,6 +205,58 @@ public:
     }
     int notificationSuspension() const { return m_suspended; }
 
+    // --- orders (dbserver_orders.cpp). An order is named by its tag name (without case)
+    // or its number: bags in the order they were added, tags in creation order; 0 is
+    // record order. Unknown names and numbers change nothing and answer FALSE.
+    // Adds the orders of a bag file (no directory: the table's; no extension: ".cdx");
+    // a bag already open changes nothing. The first order becomes controlling when none is.
+    bool SETINDEX(const QString &bag);
+    // Selects the controlling order; the current record stays.
+    bool SETORDER(const rt::Value &order);
+    // The controlling order's number (0: record order) and name ("" then).
+    int INDEXORD() const;
+    QString ORDERNAME() const;
+    // kind (xBase numbers): 1 FOR text, 2 key text, 3 key number of the current record,
+    // 4 record number, 5 tag name, 6 order number, 7 bag file name, 8 bag extension
+    // (".cdx"), 9 number of orders, 12 descending, 13 unique, 26 key count. order NIL: the
+    // controlling order. NIL for an unknown order or kind.
+    rt::Value ORDERINFO(int kind, const rt::Value &order = {});
+    // Keys of the controlling order inside its scopes (LASTREC in record order), and the
+    // current record's place among them (1-based; 0 past the end or outside the order).
+    long long ORDERKEYCOUNT();
+    long long ORDERKEYNO();
+    // Answers whether the order is read descending; a logical newValue sets it.
+    bool ORDERDESCEND(const rt::Value &order = {}, const rt::Value &bag = {}, const rt::Value &newValue = {});
+    // which 0 top, 1 bottom (bounds of the first and last key in reading order): a text is a
+    // key prefix, numbers and dates whole keys; NIL clears. Answers the previous bound.
+    rt::Value ORDERSCOPE(int which, const rt::Value &value = {});
+    // Looks the key up in the controlling order (a text as prefix) inside the scopes and
+    // answers FOUND(). Not found: with soft seek (NIL: the run-time setting) on the next
+    // greater key or past the end; without it past the end.
+    bool SEEK(const rt::Value &key, const rt::Value &softSeek = {});
+    bool FOUND() const { return m_found; }
+    // After every move of this server the child's controlling order is scoped to the keys
+    // equal to this server's value of `field` and the child goes to its first record (past
+    // the end when this server is). The child must be a DBSERVER; it is held weakly.
+    bool SETSELECTIVERELATION(const rt::ObjectRef &child, const rt::Value &field);
+    bool CLEARRELATION();
+    // The FOR text and the per-record block (FALSE cancels) for the following CREATEORDER,
+    // CREATEINDEX and REINDEX calls, until set again; argument positions as in xBase
+    // (cFor, bFor, lAll, bWhile, bEval, nInterval, nStart, nNext, nRecord, lRest, lDescend).
+    bool SETORDERCONDITION(const std::vector<rt::Value> &args);
+    void setOrderProgress(std::function<bool()> progress);
+    // Builds (adds or replaces) tag `tag` in the bag (NIL/empty: the production bag),
+    // creating the bag file when missing; the new order becomes controlling. FALSE when
+    // cancelled (nothing changed), refused (another user has the table open) or failed.
+    bool CREATEORDER(const QString &tag, const QString &bag, const QString &keyText, const rt::Value &keyBlock = {},
+                     const rt::Value &unique = {});
+    // A bag holding only this tag in place of the file (tag empty: the file's bare name).
+    bool CREATEINDEX(const QString &file, const QString &tag, const QString &keyText);
+    // Rebuilds every open bag from the records (temporary file renamed into place).
+    bool REINDEX();
+    // Closes every order: record order, no maintenance by this server any more.
+    bool CLEARINDEX();
+
 protected:
     // For derived classes that open in their own INIT.
     DBSERVER();
@@ -258,4 +317,15 @@ private:
     std::map<rt::Symbol, Method> m_methods;
     mutable std::unordered_map<uint32_t, int> m_fieldBySymbol; // symbol id -> position, 0: none
     std::string m_scratch;
+
+    // orders (dbserver_orders.cpp)
+    friend class dbf::OrderList;
+    void openProductionBag();
+    bool installOrder(int number);
+    bool rebuildOpenBags();
+    void updateRelations();
+    void applyRelation(const rt::Value &value, bool parentAtEnd);
+    void reportIndexDamage();
+    std::unique_ptr<dbf::OrderList> m_orders;
+    bool m_found = false;
 };

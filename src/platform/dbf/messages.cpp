@@ -4,7 +4,19 @@
 
 #include "platform/runtime/cp1252.h"
 
+#include <cctype>
+
 namespace dbf {
+
+static bool isBag(const std::string &path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char &c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".cdx";
+}
 
 QString germanMessage(const Status &status)
 {
@@ -28,6 +40,8 @@ QString germanMessage(const Status &status)
                 .arg(subject, file);
         return QStringLiteral("Die Tabelle %1 ist von einem anderen Benutzer gesperrt.").arg(file);
     case Code::Corrupt:
+        if (isBag(path))
+            return QStringLiteral("Index %1 ist beschädigt, bitte reindizieren.").arg(file);
         return QStringLiteral("Die Datei %1 ist beschädigt (Position %2).").arg(file).arg(status.offset());
     case Code::Io:
         return QStringLiteral("Die Datei %1 konnte nicht gelesen oder geschrieben werden.").arg(file);
@@ -48,6 +62,10 @@ QString germanMessage(const Status &status)
     case Code::ReadOnly:
         return QStringLiteral("Die Tabelle %1 ist nur zum Lesen geöffnet.").arg(file);
     case Code::NotExclusive:
+        if (status.detail().rfind("index build", 0) == 0)
+            return QStringLiteral("Der Index der Tabelle %1 kann nicht aufgebaut werden, solange ein anderer Benutzer "
+                                  "die Tabelle geöffnet hat.")
+                .arg(file);
         return QStringLiteral("Die Tabelle %1 muss dafür exklusiv geöffnet sein.").arg(file);
     case Code::Closed:
         return QStringLiteral("Die Tabelle %1 ist geschlossen.").arg(file);

@@ -1,0 +1,1145 @@
+// DBSERVER orders: bags and tags over the CDX engine (opening, selection, scopes, seek,
+// direction, relations, builds and rebuilds under exclusive use).
+#include "platform/dbf/dbserver.h"
+#include "platform/dbf/dbserver_orders.h"
+
+#include "platform/dbf/engine/format.h"
+#include "platform/runtime/cp1252.h"
+#include "platform/runtime/settings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+using dbf::Code;
+using dbf::Status;
+
+namespace dbf {
+
+// ---------------------------------------------------------------- BagHook
+
+Status BagHook::beforeWrite(const RecordChange &change)
+{
+    if (m_damaged)
+        return {};
+    Status st = m_inner.beforeWrite(change);
+    if (st.code() == Code::Corrupt) {
+        markDamaged(st);
+        return {};
+    }
+    return st;
+}
+
+Status BagHook::afterWrite(const RecordChange &change)
+{
+    if (m_damaged)
+        return {};
+    Status st = m_inner.afterWrite(change);
+    if (st.code() == Code::Corrupt) {
+        // The record is written; only the index lost track of it.
+        markDamaged(st);
+        return {};
+    }
+    return st;
+}
+
+void BagHook::writeAborted(const RecordChange &change)
+{
+    if (!m_damaged)
+        m_inner.writeAborted(change);
+}
+
+void BagHook::markDamaged(const Status &status)
+{
+    if (m_damaged)
+        return;
+    m_damaged = true;
+    m_damage = status;
+}
+
+Status BagHook::takeReport()
+{
+    if (!m_damaged || m_reported)
+        return {};
+    m_reported = true;
+    return m_damage;
+}
+
+// ---------------------------------------------------------------- TagCursor
+
+TagCursor::TagCursor(Table &table, std::shared_ptr<cdx::Bag> bag, size_t tag, std::shared_ptr<BagHook> hook)
+    : m_table(table), m_bag(std::move(bag)), m_tag(tag), m_hook(std::move(hook)), m_cursor(*m_bag, tag),
+      m_natural(table)
+{
+}
+
+Status TagCursor::fail(Status status)
+{
+    if (status.code() == Code::Corrupt) {
+        m_broken = true;
+        m_hook->markDamaged(status);
+        (void)m_hook->takeReport(); // reported here, through the failing move
+    }
+    return status;
+}
+
+void TagCursor::keyOf(std::string_view record, std::string &out) const
+{
+    const cdx::Tag &t = m_bag->tag(m_tag);
+    out.resize(static_cast<size_t>(t.keyLength));
+    t.key->evaluate(reinterpret_cast<const uint8_t *>(record.data()), reinterpret_cast<uint8_t *>(out.data()));
+}
+
+// Stands the cursor on the entry of this record; false when the tag (or the scope) lacks it.
+Result<bool> TagCursor::placeOn(uint32_t recno, std::string_view record)
+{
+    keyOf(record, m_key);
+    if (m_cursor.onEntry() && !m_cursor.eof() && m_cursor.recno() == recno &&
+        std::equal(m_key.begin(), m_key.end(), m_cursor.key()))
+        return true;
+    const cdx::Tag &t = m_bag->tag(m_tag);
+    if (t.condition && !t.condition->matches(reinterpret_cast<const uint8_t *>(record.data())))
+        return false;
+    return m_cursor.goTo(reinterpret_cast<const uint8_t *>(m_key.data()), recno);
+}
+
+Result<uint32_t> TagCursor::first()
+{
+    if (broken())
+        return m_natural.first();
+    Status st = m_cursor.first();
+    if (!st)
+        return fail(st);
+    return here();
+}
+
+Result<uint32_t> TagCursor::last()
+{
+    if (broken())
+        return m_natural.last();
+    Status st = m_cursor.last();
+    if (!st)
+        return fail(st);
+    return here();
+}
+
+Result<uint32_t> TagCursor::next(uint32_t recno, std::string_view record)
+{
+    if (broken())
+        return m_natural.next(recno, record);
+    auto placed = placeOn(recno, record);
+    if (!placed)
+        return fail(placed.status());
+    if (!*placed) {
+        // Not in the order (GOTO outside the scope or the FOR clause): go on from its key.
+        auto found = m_cursor.seek(m_key);
+        if (!found)
+            return fail(found.status());
+        if (m_cursor.eof() || m_cursor.recno() != recno)
+            return here();
+    }
+    Status st = m_cursor.next();
+    if (!st)
+        return fail(st);
+    return here();
+}
+
+Result<uint32_t> TagCursor::prev(uint32_t recno, std::string_view record)
+{
+    if (broken())
+        return m_natural.prev(recno, record);
+    auto placed = placeOn(recno, record);
+    if (!placed)
+        return fail(placed.status());
+    if (!*placed) {
+        auto found = m_cursor.seek(m_key);
+        if (!found)
+            return fail(found.status());
+        if (m_cursor.eof()) {
+            Status st = m_cursor.last();
+            if (!st)
+                return fail(st);
+            return here();
+        }
+    }
+    Status st = m_cursor.prev();
+    if (!st)
+        return fail(st);
+    return m_cursor.bof() ? 0u : here();
+}
+
+bool TagCursor::contains(uint32_t, std::string_view record)
+{
+    if (broken())
+        return true;
+    const cdx::Tag &t = m_bag->tag(m_tag);
+    if (t.condition && !t.condition->matches(reinterpret_cast<const uint8_t *>(record.data())))
+        return false;
+    keyOf(record, m_key);
+    auto cmp = [&](const std::string &bound) {
+        const size_t n = std::min(bound.size(), m_key.size());
+        return std::string_view(m_key).substr(0, n).compare(std::string_view(bound).substr(0, n));
+    };
+    const std::string &top = m_cursor.topScope(), &bottom = m_cursor.bottomScope();
+    const bool desc = m_cursor.descending();
+    if (!top.empty() && (desc ? cmp(top) > 0 : cmp(top) < 0))
+        return false;
+    if (!bottom.empty() && (desc ? cmp(bottom) < 0 : cmp(bottom) > 0))
+        return false;
+    return true;
+}
+
+Result<bool> TagCursor::seek(const std::string &key, uint32_t &recno)
+{
+    recno = 0;
+    if (broken())
+        return Status(Code::Corrupt, m_bag->path(), "index damaged");
+    auto found = m_cursor.seek(key);
+    if (!found)
+        return fail(found.status());
+    recno = here();
+    return *found && recno != 0;
+}
+
+bool TagCursor::standsOnPrefix(const std::string &prefix) const
+{
+    if (here() == 0 || prefix.size() > static_cast<size_t>(m_cursor.keyLength()))
+        return false;
+    return std::equal(prefix.begin(), prefix.end(), m_cursor.key());
+}
+
+// ---------------------------------------------------------------- OrderList
+
+int OrderList::findBag(const std::string &path) const
+{
+    for (size_t i = 0; i < bags.size(); ++i) {
+        if (bags[i].path == path)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+static std::string upperAscii(std::string s)
+{
+    for (char &c : s) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+}
+
+static std::string trimmed(const std::string &s)
+{
+    const size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+int OrderList::find(const rt::Value &order) const
+{
+    if (order.isNumber()) {
+        const long long n = order.toNumber().toLongLong();
+        return n >= 1 && n <= static_cast<long long>(orders.size()) ? static_cast<int>(n) : 0;
+    }
+    std::string name;
+    if (order.isString())
+        name = rt::toAnsi(order.toString());
+    else if (order.isSymbol())
+        name = order.toSymbol().name();
+    else
+        return 0;
+    name = upperAscii(trimmed(name));
+    if (name.empty())
+        return 0;
+    for (size_t i = 0; i < orders.size(); ++i) {
+        if (upperAscii(tagOf(orders[i]).name) == name)
+            return static_cast<int>(i + 1);
+    }
+    return 0;
+}
+
+// DtoS() of a date: "yyyymmdd", blanks when empty.
+static std::string dateText(const rt::Date &d)
+{
+    if (d.isEmpty())
+        return std::string(8, ' ');
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", d.year(), d.month(), d.day());
+    return text;
+}
+
+Result<std::string> keyForValue(const cdx::Tag &tag, const rt::Value &value, const std::string &file)
+{
+    auto wrongType = [&] {
+        return Status(Code::InvalidArgument, file, "seek value does not fit the key of tag " + tag.name);
+    };
+    std::string out;
+    uint8_t eight[8];
+    switch (tag.type) {
+    case KeyType::Character:
+        if (value.isString())
+            out = rt::toAnsi(value.toString());
+        else if (value.isSymbol())
+            out = value.toSymbol().name();
+        else if (value.isNumber())
+            out = value.toNumber().toString();
+        else if (value.isDate())
+            out = dateText(value.toDate());
+        else if (value.isLogic())
+            out = value.toLogic() ? "T" : "F";
+        else
+            return wrongType();
+        if (out.size() > static_cast<size_t>(tag.keyLength))
+            out.resize(static_cast<size_t>(tag.keyLength));
+        return out;
+    case KeyType::Numeric: {
+        double d = 0;
+        if (value.isNumber())
+            d = value.toNumber().toDouble();
+        else if (value.isString())
+            d = std::strtod(rt::toAnsi(value.toString()).c_str(), nullptr); // as Val() reads it
+        else
+            return wrongType();
+        encodeDoubleKey(d, eight);
+        return std::string(reinterpret_cast<const char *>(eight), 8);
+    }
+    case KeyType::Date:
+        if (!value.isDate())
+            return wrongType();
+        encodeDoubleKey(static_cast<double>(value.toDate().julianDay()), eight);
+        return std::string(reinterpret_cast<const char *>(eight), 8);
+    case KeyType::Logical:
+        if (!value.isLogic())
+            return wrongType();
+        return std::string(value.toLogic() ? "T" : "F");
+    case KeyType::Integer:
+        if (!value.isNumber())
+            return wrongType();
+        encodeIntegerKey(static_cast<int32_t>(value.toNumber().toLongLong()), eight);
+        return std::string(reinterpret_cast<const char *>(eight), 4);
+    }
+    return wrongType();
+}
+
+} // namespace dbf
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+constexpr int kInfoCondition = 1, kInfoExpression = 2, kInfoPosition = 3, kInfoRecno = 4, kInfoName = 5,
+              kInfoNumber = 6, kInfoBagName = 7, kInfoBagExt = 8, kInfoOrderCount = 9, kInfoDescending = 12,
+              kInfoUnique = 13, kInfoKeyCount = 26;
+
+const char *const kBagExtension = ".cdx";
+
+std::string fileNameOf(const std::string &path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string directoryOf(const std::string &path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string stemOf(const std::string &fileName)
+{
+    const size_t dot = fileName.find_last_of('.');
+    return dot == std::string::npos ? fileName : fileName.substr(0, dot);
+}
+
+bool sameNoCase(const std::string &a, const std::string &b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The table to itself for a build: the open-mode byte every open holds shared, taken
+// exclusively, so no other workstation or server has the table (and its bags) open
+// meanwhile and none can open it until the build is done.
+class ExclusiveUse
+{
+public:
+    explicit ExclusiveUse(dbf::Table &table) : m_table(table) {}
+    ~ExclusiveUse()
+    {
+        if (m_upgraded)
+            (void)m_table.locker().lock(dbf::format::kOpenModeLock, 1, dbf::LockMode::Shared);
+    }
+    ExclusiveUse(const ExclusiveUse &) = delete;
+    ExclusiveUse &operator=(const ExclusiveUse &) = delete;
+
+    Status take()
+    {
+        if (m_table.isReadOnly())
+            return Status(Code::ReadOnly, m_table.path(), "table opened read-only");
+        if (!m_table.isShared())
+            return {};
+        Status st = m_table.locker().lock(dbf::format::kOpenModeLock, 1, dbf::LockMode::Exclusive);
+        if (!st) {
+            (void)m_table.locker().lock(dbf::format::kOpenModeLock, 1, dbf::LockMode::Shared);
+            return Status(Code::NotExclusive, m_table.path(), "index build: the table is open elsewhere");
+        }
+        m_upgraded = true;
+        return {};
+    }
+
+private:
+    dbf::Table &m_table;
+    bool m_upgraded = false;
+};
+
+std::vector<dbf::cdx::TagDefinition> definitionsOf(const dbf::cdx::Bag &bag)
+{
+    std::vector<dbf::cdx::TagDefinition> defs;
+    for (size_t i = 0; i < bag.tagCount(); ++i) {
+        const dbf::cdx::Tag &t = bag.tag(i);
+        defs.push_back({t.name, t.keyExpr, t.forExpr, t.unique, t.descending});
+    }
+    return defs;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- bags
+
+// Opens a bag and adds its orders; the first becomes controlling when none is.
+static Status addBag(DBSERVER &, dbf::Table &table, dbf::OrderList &list, const std::string &path)
+{
+    dbf::cdx::Bag::Options o;
+    o.fields = dbf::cdx::keyFields(table.fields());
+    o.readOnly = table.isReadOnly();
+    auto opened = dbf::cdx::Bag::open(path, o);
+    if (!opened)
+        return opened.status();
+    dbf::OpenBag b;
+    b.path = path;
+    b.bag = std::move(*opened);
+    b.hook = std::make_shared<dbf::BagHook>(b.bag);
+    table.addHook(b.hook);
+    const size_t index = list.bags.size();
+    for (size_t t = 0; t < b.bag->tagCount(); ++t) {
+        dbf::Order ord;
+        ord.bag = index;
+        ord.tag = t;
+        ord.descending = b.bag->tag(t).descending;
+        list.orders.push_back(std::move(ord));
+    }
+    list.bags.push_back(std::move(b));
+    return {};
+}
+
+// Rebuilds the order list after bags changed, keeping scope and direction of the orders
+// that remain (found by bag path and tag name).
+static void renumber(dbf::OrderList &list, std::vector<dbf::Order> old, std::vector<std::string> oldBagPaths,
+                     std::vector<std::string> oldTagNames)
+{
+    list.orders.clear();
+    for (size_t b = 0; b < list.bags.size(); ++b) {
+        const auto &bag = *list.bags[b].bag;
+        for (size_t t = 0; t < bag.tagCount(); ++t) {
+            dbf::Order ord;
+            ord.bag = b;
+            ord.tag = t;
+            ord.descending = bag.tag(t).descending;
+            for (size_t i = 0; i < old.size(); ++i) {
+                if (oldBagPaths[i] == list.bags[b].path && oldTagNames[i] == bag.tag(t).name) {
+                    ord.top = old[i].top;
+                    ord.bottom = old[i].bottom;
+                    ord.topValue = old[i].topValue;
+                    ord.bottomValue = old[i].bottomValue;
+                    ord.descending = old[i].descending;
+                }
+            }
+            list.orders.push_back(std::move(ord));
+        }
+    }
+}
+
+void DBSERVER::openProductionBag()
+{
+    if (!m_orders)
+        m_orders = std::make_unique<dbf::OrderList>();
+    const std::string &tablePath = m_table->path();
+    const std::string found =
+        dbf::findFileNoCase(directoryOf(tablePath), stemOf(fileNameOf(tablePath)) + kBagExtension);
+    if (found.empty())
+        return;
+    Status st = addBag(*this, *m_table, *m_orders, found);
+    if (!st) {
+        m_status = st; // reported after the first GOTOP; the table opens in record order
+        return;
+    }
+    installOrder(1);
+}
+
+bool DBSERVER::installOrder(int number)
+{
+    if (!m_orders || number < 0 || number > static_cast<int>(m_orders->orders.size()))
+        return false;
+    m_orders->keyCount.valid = m_orders->keyNo.valid = false;
+    if (number == 0) {
+        m_orders->cursor = nullptr;
+        m_orders->current = 0;
+        setCursor(nullptr);
+        return true;
+    }
+    dbf::Order &o = m_orders->orders[number - 1];
+    dbf::OpenBag &b = m_orders->bags[o.bag];
+    if (b.hook->damaged()) {
+        m_status = b.hook->damage();
+        return false;
+    }
+    auto c = std::make_unique<dbf::TagCursor>(*m_table, b.bag, o.tag, b.hook);
+    c->tagCursor().setDescending(o.descending);
+    c->tagCursor().setScope(o.top, o.bottom);
+    m_orders->cursor = c.get();
+    m_orders->current = number;
+    setCursor(std::move(c));
+    return true;
+}
+
+void DBSERVER::reportIndexDamage()
+{
+    if (!m_orders)
+        return;
+    for (auto &b : m_orders->bags) {
+        Status st = b.hook->takeReport();
+        if (!st.isOk() && m_status.isOk())
+            m_status = st;
+    }
+    if (m_orders->current > 0 && m_orders->bags[m_orders->orders[m_orders->current - 1].bag].hook->damaged())
+        m_orders->current = 0; // the cursor walks record order now
+}
+
+// Resolves a bag name as SETINDEX and CREATEORDER take it: the table's directory when none
+// is given, ".cdx" when the name has no extension, the spelling on disk when one exists.
+static std::string bagPath(const dbf::Table &table, const QString &name)
+{
+    std::string p = rt::toAnsi(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).trimmed());
+    if (p.empty())
+        p = stemOf(fileNameOf(table.path()));
+    if (p.find('/') == std::string::npos)
+        p = directoryOf(table.path()) + "/" + p;
+    if (fileNameOf(p).find('.') == std::string::npos)
+        p += kBagExtension;
+    const std::string found = dbf::findFileNoCase(directoryOf(p), fileNameOf(p));
+    return found.empty() ? p : found;
+}
+
+bool DBSERVER::SETINDEX(const QString &bag)
+{
+    if (!ensureOpen())
+        return false;
+    if (!m_orders)
+        m_orders = std::make_unique<dbf::OrderList>();
+    const std::string path = bagPath(*m_table, bag);
+    if (m_orders->findBag(path) >= 0)
+        return true;
+    if (!std::filesystem::exists(path)) {
+        m_status = Status(Code::NotFound, path, "index bag does not exist");
+        return false;
+    }
+    const size_t before = m_orders->orders.size();
+    Status st = addBag(*this, *m_table, *m_orders, path);
+    if (!st) {
+        m_status = st;
+        return false;
+    }
+    if (m_orders->current == 0 && m_orders->orders.size() > before) {
+        installOrder(static_cast<int>(before) + 1);
+        return GOTOP();
+    }
+    return true;
+}
+
+bool DBSERVER::SETORDER(const rt::Value &order)
+{
+    if (!ensureOpen() || !writePending())
+        return false;
+    if (!m_orders)
+        m_orders = std::make_unique<dbf::OrderList>();
+    if (order.isNumber() && order.toNumber().toLongLong() == 0)
+        return installOrder(0);
+    const int n = m_orders->find(order);
+    if (n == 0)
+        return false; // an unknown order keeps the current one
+    return installOrder(n);
+}
+
+int DBSERVER::INDEXORD() const
+{
+    return m_orders ? m_orders->current : 0;
+}
+
+QString DBSERVER::ORDERNAME() const
+{
+    if (!m_orders || m_orders->current == 0)
+        return {};
+    return rt::fromAnsi(m_orders->tagOf(m_orders->orders[m_orders->current - 1]).name);
+}
+
+rt::Value DBSERVER::ORDERINFO(int kind, const rt::Value &order)
+{
+    if (kind == kInfoBagExt)
+        return QString::fromLatin1(kBagExtension);
+    if (!m_table || !m_orders)
+        return {};
+    if (kind == kInfoOrderCount)
+        return static_cast<int>(m_orders->orders.size());
+    const int n = order.isNil() ? m_orders->current : m_orders->find(order);
+    if (n == 0) {
+        switch (kind) {
+        case kInfoName:
+        case kInfoExpression:
+        case kInfoCondition:
+        case kInfoBagName:
+            return QString();
+        case kInfoNumber:
+            return 0;
+        default:
+            return {};
+        }
+    }
+    const dbf::Order &o = m_orders->orders[n - 1];
+    const dbf::cdx::Tag &t = m_orders->tagOf(o);
+    switch (kind) {
+    case kInfoCondition:
+        return rt::fromAnsi(t.forExpr);
+    case kInfoExpression:
+        return rt::fromAnsi(t.keyExpr);
+    case kInfoPosition:
+        return n == m_orders->current ? ORDERKEYNO() : rt::Value();
+    case kInfoRecno:
+        return RECNO();
+    case kInfoName:
+        return rt::fromAnsi(t.name);
+    case kInfoNumber:
+        return n;
+    case kInfoBagName:
+        return rt::fromAnsi(fileNameOf(m_orders->bags[o.bag].path));
+    case kInfoDescending:
+        return o.descending;
+    case kInfoUnique:
+        return t.unique;
+    case kInfoKeyCount:
+        return n == m_orders->current ? ORDERKEYCOUNT() : rt::Value();
+    default:
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------- key count and number
+
+// Walks the current order inside its scope under one shared CDX lock; stop(recno) ends the
+// walk early. Answers the keys passed (the stopping one included), -1 with STATUS on error.
+static long long walkOrder(dbf::OrderList &list, dbf::Status &status, uint32_t stopAt)
+{
+    const dbf::Order &o = list.orders[list.current - 1];
+    dbf::cdx::Bag &bag = *list.bags[o.bag].bag;
+    auto guard = bag.lock(dbf::cdx::LockMode::Shared);
+    if (!guard) {
+        status = guard.status();
+        return -1;
+    }
+    dbf::cdx::Cursor c(bag, o.tag);
+    c.setDescending(o.descending);
+    c.setScope(o.top, o.bottom);
+    long long n = 0;
+    Status st = c.first();
+    while (st && !c.eof()) {
+        ++n;
+        if (stopAt != 0 && c.recno() == stopAt)
+            return n;
+        st = c.next();
+    }
+    if (!st) {
+        status = st;
+        return -1;
+    }
+    return stopAt != 0 ? 0 : n;
+}
+
+static bool cacheFits(const dbf::OrderList::CountCache &c, const dbf::OrderList &list, uint32_t recno)
+{
+    const dbf::Order &o = list.orders[list.current - 1];
+    const auto &bag = *list.bags[o.bag].bag;
+    return c.valid && c.order == list.current && c.counter == bag.changeCounter() &&
+           c.generation == bag.generation() && c.top == o.top && c.bottom == o.bottom &&
+           c.descending == o.descending && c.recno == recno;
+}
+
+static void fillCache(dbf::OrderList::CountCache &c, const dbf::OrderList &list, uint32_t recno, long long value)
+{
+    const dbf::Order &o = list.orders[list.current - 1];
+    const auto &bag = *list.bags[o.bag].bag;
+    c = {true, list.current, bag.changeCounter(), bag.generation(), o.top, o.bottom, o.descending, recno, value};
+}
+
+long long DBSERVER::ORDERKEYCOUNT()
+{
+    if (!ensureOpen())
+        return 0;
+    if (!m_orders || m_orders->current == 0 || !m_orders->cursor || m_orders->cursor->broken())
+        return LASTREC();
+    // The lock refreshes the bag's counter: another workstation's write shows in it.
+    auto &bag = *m_orders->bags[m_orders->orders[m_orders->current - 1].bag].bag;
+    {
+        auto guard = bag.lock(dbf::cdx::LockMode::Shared);
+        if (guard && cacheFits(m_orders->keyCount, *m_orders, 0))
+            return m_orders->keyCount.value;
+    }
+    const long long n = walkOrder(*m_orders, m_status, 0);
+    if (n < 0)
+        return 0;
+    fillCache(m_orders->keyCount, *m_orders, 0, n);
+    return n;
+}
+
+long long DBSERVER::ORDERKEYNO()
+{
+    if (!ensureOpen() || m_eof)
+        return 0;
+    if (!m_orders || m_orders->current == 0 || !m_orders->cursor || m_orders->cursor->broken())
+        return m_recno;
+    auto &bag = *m_orders->bags[m_orders->orders[m_orders->current - 1].bag].bag;
+    {
+        auto guard = bag.lock(dbf::cdx::LockMode::Shared);
+        if (guard && cacheFits(m_orders->keyNo, *m_orders, m_recno))
+            return m_orders->keyNo.value;
+    }
+    const long long n = walkOrder(*m_orders, m_status, m_recno);
+    if (n < 0)
+        return 0;
+    fillCache(m_orders->keyNo, *m_orders, m_recno, n);
+    return n;
+}
+
+// ---------------------------------------------------------------- direction and scopes
+
+bool DBSERVER::ORDERDESCEND(const rt::Value &order, const rt::Value &, const rt::Value &newValue)
+{
+    if (!m_table || !m_orders)
+        return false;
+    const int n = order.isNil() ? m_orders->current : m_orders->find(order);
+    if (n == 0)
+        return false;
+    dbf::Order &o = m_orders->orders[n - 1];
+    const bool previous = o.descending;
+    if (newValue.isLogic()) {
+        o.descending = newValue.toLogic();
+        if (n == m_orders->current && m_orders->cursor)
+            m_orders->cursor->tagCursor().setDescending(o.descending);
+    }
+    return previous;
+}
+
+rt::Value DBSERVER::ORDERSCOPE(int which, const rt::Value &value)
+{
+    if (!ensureOpen() || !m_orders || m_orders->current == 0 || (which != 0 && which != 1))
+        return {};
+    dbf::Order &o = m_orders->orders[m_orders->current - 1];
+    rt::Value &slot = which == 0 ? o.topValue : o.bottomValue;
+    std::string &bound = which == 0 ? o.top : o.bottom;
+    const rt::Value previous = slot;
+    if (value.isNil()) {
+        slot = {};
+        bound.clear();
+    } else {
+        auto key = dbf::keyForValue(m_orders->tagOf(o), value, m_orders->bags[o.bag].path);
+        if (!key) {
+            m_status = key.status();
+            return previous;
+        }
+        slot = value;
+        bound = *key;
+    }
+    if (m_orders->cursor)
+        m_orders->cursor->tagCursor().setScope(o.top, o.bottom);
+    return previous;
+}
+
+// ---------------------------------------------------------------- seek
+
+bool DBSERVER::SEEK(const rt::Value &key, const rt::Value &softSeek)
+{
+    m_found = false;
+    if (!ensureOpen() || !intentToMove() || !writePending())
+        return false;
+    const bool soft = softSeek.isLogic() ? softSeek.toLogic() : rt::settings().softSeek;
+    if (!m_orders || m_orders->current == 0 || !m_orders->cursor || m_orders->cursor->broken()) {
+        m_status = Status(Code::InvalidArgument, m_table->path(), "seek without an index order");
+        return false;
+    }
+    const dbf::Order &o = m_orders->orders[m_orders->current - 1];
+    auto bytes = dbf::keyForValue(m_orders->tagOf(o), key, m_orders->bags[o.bag].path);
+    if (!bytes) {
+        m_status = bytes.status();
+        return false;
+    }
+    dbf::TagCursor &tc = *m_orders->cursor;
+    uint32_t rec = 0;
+    auto found = tc.seek(*bytes, rec);
+    if (!found) {
+        m_status = found.status();
+        return false;
+    }
+    bool hit = *found;
+    std::string buf;
+    const bool hide = rt::settings().deletedHidden;
+    while (rec != 0) {
+        Status st = m_table->readRecord(rec, buf);
+        if (st.code() == Code::NotFound) { // the key of a record another program cut off
+            rec = 0;
+            break;
+        }
+        if (!st) {
+            m_status = st;
+            return false;
+        }
+        if (!hide || !dbf::Table::isDeleted(buf))
+            break;
+        auto next = tc.next(rec, buf);
+        if (!next) {
+            m_status = next.status();
+            return false;
+        }
+        rec = *next;
+        hit = hit && rec != 0 && tc.standsOnPrefix(*bytes);
+    }
+    if (rec == 0 || (!hit && !soft)) {
+        positionPhantom();
+        m_bof = false;
+    } else {
+        m_buffer.swap(buf);
+        positionOn(rec);
+    }
+    m_found = hit && rec != 0;
+    NOTIFY(dbf::notify::kRecordChange);
+    return m_found;
+}
+
+// ---------------------------------------------------------------- relations
+
+bool DBSERVER::SETSELECTIVERELATION(const rt::ObjectRef &child, const rt::Value &field)
+{
+    if (!ensureOpen())
+        return false;
+    auto *server = dynamic_cast<DBSERVER *>(child.get());
+    const int pos = FIELDPOS(field);
+    if (!server || server == this || pos == 0) {
+        m_status = Status(Code::InvalidArgument, m_table->path(), "relation needs a child server and a field");
+        return false;
+    }
+    if (!m_orders)
+        m_orders = std::make_unique<dbf::OrderList>();
+    auto &rel = m_orders->relations;
+    std::erase_if(rel, [&](const dbf::OrderList::Relation &r) { return r.server == server || r.child.expired(); });
+    rel.push_back({child, server, pos});
+    server->applyRelation(FIELDGET(pos), m_eof);
+    return true;
+}
+
+bool DBSERVER::CLEARRELATION()
+{
+    if (m_orders)
+        m_orders->relations.clear();
+    return true;
+}
+
+void DBSERVER::updateRelations()
+{
+    if (!m_orders || m_orders->relations.empty() || m_orders->relating || !m_table)
+        return;
+    m_orders->relating = true;
+    const auto relations = m_orders->relations; // a child may change ours while told
+    for (const auto &r : relations) {
+        auto alive = r.child.lock();
+        if (alive && r.server->USED())
+            r.server->applyRelation(FIELDGET(r.field), m_eof);
+    }
+    std::erase_if(m_orders->relations, [](const dbf::OrderList::Relation &r) { return r.child.expired(); });
+    m_orders->relating = false;
+}
+
+void DBSERVER::applyRelation(const rt::Value &value, bool parentAtEnd)
+{
+    if (!m_table || !m_orders || m_orders->current == 0)
+        return;
+    dbf::Order &o = m_orders->orders[m_orders->current - 1];
+    auto key = dbf::keyForValue(m_orders->tagOf(o), value, m_orders->bags[o.bag].path);
+    if (!key) {
+        m_status = key.status();
+        return;
+    }
+    o.top = o.bottom = *key;
+    o.topValue = o.bottomValue = value;
+    if (m_orders->cursor)
+        m_orders->cursor->tagCursor().setScope(o.top, o.bottom);
+    if (parentAtEnd)
+        GOTO(0);
+    else
+        GOTOP();
+}
+
+// ---------------------------------------------------------------- building
+
+bool DBSERVER::SETORDERCONDITION(const std::vector<rt::Value> &args)
+{
+    if (!m_orders)
+        m_orders = std::make_unique<dbf::OrderList>();
+    auto at = [&](size_t i) { return i < args.size() ? args[i] : rt::Value(); };
+    m_orders->forExpr = at(0).isString() ? rt::toAnsi(at(0).toString().trimmed()) : std::string();
+    m_orders->evalBlock = at(4).isBlock() ? at(4) : rt::Value();
+    m_orders->descendNew = at(10).isLogic() && at(10).toLogic();
+    m_orders->progress = nullptr;
+    return true;
+}
+
+void DBSERVER::setOrderProgress(std::function<bool()> progress)
+{
+    if (!m_orders)
+        m_orders = std::make_unique<dbf::OrderList>();
+    m_orders->progress = std::move(progress);
+}
+
+static dbf::cdx::Progress progressOf(const dbf::OrderList &list)
+{
+    if (list.progress)
+        return list.progress;
+    if (list.evalBlock.isBlock()) {
+        const rt::Value block = list.evalBlock;
+        return [block] {
+            const rt::Value more = block.eval();
+            return !(more.isLogic() && !more.toLogic());
+        };
+    }
+    return {};
+}
+
+// Takes a bag out of the list (its hook off the table) so its file can be replaced.
+static void dropBag(dbf::Table &table, dbf::OrderList &list, size_t index)
+{
+    table.removeHook(list.bags[index].hook);
+    list.bags.erase(list.bags.begin() + static_cast<ptrdiff_t>(index));
+}
+
+// Saved identity of the orders across a change of the bag list.
+struct OrderMemo
+{
+    std::vector<dbf::Order> orders;
+    std::vector<std::string> bagPaths, tagNames;
+    std::string currentBag, currentTag;
+
+    explicit OrderMemo(const dbf::OrderList &list)
+    {
+        orders = list.orders;
+        for (const auto &o : list.orders) {
+            bagPaths.push_back(list.bags[o.bag].path);
+            tagNames.push_back(list.tagOf(o).name);
+        }
+        if (list.current > 0) {
+            currentBag = bagPaths[list.current - 1];
+            currentTag = tagNames[list.current - 1];
+        }
+    }
+    int find(const dbf::OrderList &list, const std::string &bag, const std::string &tag) const
+    {
+        for (size_t i = 0; i < list.orders.size(); ++i) {
+            if (list.bags[list.orders[i].bag].path == bag && sameNoCase(list.tagOf(list.orders[i]).name, tag))
+                return static_cast<int>(i + 1);
+        }
+        return 0;
+    }
+};
+
+bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString &keyText, const rt::Value &,
+                           const rt::Value &unique)
+{
+    if (!ensureOpen() || !writePending())
+        return false;
+    if (!m_orders)
+        m_orders = std::make_unique<dbf::OrderList>();
+    const std::string path = bagPath(*m_table, bag);
+    const dbf::cdx::TagDefinition def{dbf::upperAscii(dbf::trimmed(rt::toAnsi(tag))), rt::toAnsi(keyText.trimmed()),
+                                      m_orders->forExpr, unique.isLogic() && unique.toLogic(), m_orders->descendNew};
+    ExclusiveUse exclusive(*m_table);
+    Status st = exclusive.take();
+    if (!st) {
+        m_status = st;
+        return false;
+    }
+    auto count = m_table->refreshRecordCount();
+    if (!count) {
+        m_status = count.status();
+        return false;
+    }
+    const auto fields = dbf::cdx::keyFields(m_table->fields());
+    const auto progress = progressOf(*m_orders);
+    OrderMemo memo(*m_orders);
+    int bi = m_orders->findBag(path);
+    if (bi < 0 && std::filesystem::exists(path)) {
+        st = addBag(*this, *m_table, *m_orders, path);
+        if (!st) {
+            m_status = st;
+            return false;
+        }
+        bi = static_cast<int>(m_orders->bags.size()) - 1;
+    }
+    dbf::Result<bool> built = false;
+    if (bi >= 0) {
+        if (m_orders->bags[bi].hook->damaged()) {
+            m_status = m_orders->bags[bi].hook->damage();
+            return false;
+        }
+        installOrder(0); // no cursor over the tag while it is replaced
+        built = dbf::cdx::buildTag(*m_orders->bags[bi].bag, def, fields, *count, dbf::cdx::tableReader(*m_table),
+                                   progress);
+    } else {
+        installOrder(0);
+        built = dbf::cdx::writeBagFile(path, {def}, fields, *count, dbf::cdx::tableReader(*m_table), progress);
+        if (built && *built) {
+            st = addBag(*this, *m_table, *m_orders, path);
+            if (st && sameNoCase(stemOf(fileNameOf(path)), stemOf(fileNameOf(m_table->path()))))
+                st = m_table->setProductionIndexFlag(true);
+            if (!st)
+                built = st;
+        }
+    }
+    renumber(*m_orders, memo.orders, memo.bagPaths, memo.tagNames);
+    if (!built || !*built) {
+        if (!built)
+            m_status = built.status();
+        installOrder(memo.find(*m_orders, memo.currentBag, memo.currentTag));
+        return false;
+    }
+    installOrder(memo.find(*m_orders, path, def.name));
+    return GOTOP();
+}
+
+bool DBSERVER::CREATEINDEX(const QString &file, const QString &tag, const QString &keyText)
+{
+    if (!ensureOpen() || !writePending())
+        return false;
+    if (!m_orders)
+        m_orders = std::make_unique<dbf::OrderList>();
+    const std::string path = bagPath(*m_table, file);
+    std::string name = dbf::upperAscii(dbf::trimmed(rt::toAnsi(tag)));
+    if (name.empty())
+        name = dbf::upperAscii(stemOf(fileNameOf(path))).substr(0, 10);
+    const dbf::cdx::TagDefinition def{name, rt::toAnsi(keyText.trimmed()), m_orders->forExpr, false,
+                                      m_orders->descendNew};
+    ExclusiveUse exclusive(*m_table);
+    Status st = exclusive.take();
+    if (!st) {
+        m_status = st;
+        return false;
+    }
+    auto count = m_table->refreshRecordCount();
+    if (!count) {
+        m_status = count.status();
+        return false;
+    }
+    OrderMemo memo(*m_orders);
+    installOrder(0);
+    if (const int bi = m_orders->findBag(path); bi >= 0)
+        dropBag(*m_table, *m_orders, static_cast<size_t>(bi));
+    auto built = dbf::cdx::writeBagFile(path, {def}, dbf::cdx::keyFields(m_table->fields()), *count,
+                                        dbf::cdx::tableReader(*m_table), progressOf(*m_orders));
+    // The old bag (when there was one) stays on disk unless replaced: open it again then.
+    if (std::filesystem::exists(path)) {
+        st = addBag(*this, *m_table, *m_orders, path);
+        if (!st && built)
+            built = st;
+    }
+    if (built && *built && sameNoCase(stemOf(fileNameOf(path)), stemOf(fileNameOf(m_table->path())))) {
+        st = m_table->setProductionIndexFlag(true);
+        if (!st)
+            built = st;
+    }
+    renumber(*m_orders, memo.orders, memo.bagPaths, memo.tagNames);
+    if (!built || !*built) {
+        if (!built)
+            m_status = built.status();
+        installOrder(memo.find(*m_orders, memo.currentBag, memo.currentTag));
+        return false;
+    }
+    installOrder(memo.find(*m_orders, path, def.name));
+    return GOTOP();
+}
+
+bool DBSERVER::rebuildOpenBags()
+{
+    OrderMemo memo(*m_orders);
+    installOrder(0);
+    auto count = m_table->refreshRecordCount();
+    if (!count) {
+        m_status = count.status();
+        return false;
+    }
+    const auto fields = dbf::cdx::keyFields(m_table->fields());
+    const auto progress = progressOf(*m_orders);
+    std::vector<std::pair<std::string, std::vector<dbf::cdx::TagDefinition>>> plan;
+    for (const auto &b : m_orders->bags)
+        plan.emplace_back(b.path, definitionsOf(*b.bag));
+    while (!m_orders->bags.empty())
+        dropBag(*m_table, *m_orders, m_orders->bags.size() - 1);
+    bool ok = true;
+    for (const auto &[path, defs] : plan) {
+        auto built =
+            dbf::cdx::writeBagFile(path, defs, fields, *count, dbf::cdx::tableReader(*m_table), progress);
+        if (!built && ok) {
+            m_status = built.status();
+            ok = false;
+        } else if (built && !*built) {
+            ok = false; // cancelled: the old bag stays
+        }
+        Status st = addBag(*this, *m_table, *m_orders, path);
+        if (!st && ok) {
+            m_status = st;
+            ok = false;
+        }
+    }
+    renumber(*m_orders, memo.orders, memo.bagPaths, memo.tagNames);
+    installOrder(memo.find(*m_orders, memo.currentBag, memo.currentTag));
+    return ok;
+}
+
+bool DBSERVER::REINDEX()
+{
+    if (!ensureOpen() || !writePending())
+        return false;
+    if (!m_orders || m_orders->bags.empty())
+        return true;
+    ExclusiveUse exclusive(*m_table);
+    Status st = exclusive.take();
+    if (!st) {
+        m_status = st;
+        return false;
+    }
+    const bool ok = rebuildOpenBags();
+    const dbf::Status why = m_status;
+    const bool moved = GOTOP();
+    if (!ok)
+        m_status = why;
+    return ok && moved;
+}
+
+bool DBSERVER::CLEARINDEX()
+{
+    if (!ensureOpen() || !writePending())
+        return false;
+    if (!m_orders)
+        return true;
+    installOrder(0);
+    while (!m_orders->bags.empty())
+        dropBag(*m_table, *m_orders, m_orders->bags.size() - 1);
+    m_orders->orders.clear();
+    return true;
+}

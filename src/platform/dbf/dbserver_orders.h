@@ -1,0 +1,147 @@
+// Internal to DBSERVER: the open bags of one server with their maintenance hooks, the
+// order list with each order's scope and direction, and the Cursor that walks one tag.
+// Not for users of DBSERVER; they see only the order operations of dbserver.h.
+#pragma once
+
+#include "platform/dbf/cdx/cursor.h"
+#include "platform/dbf/cdx/rebuild.h"
+#include "platform/dbf/cdx/tablehook.h"
+#include "platform/dbf/cursor.h"
+#include "platform/runtime/value.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DBSERVER;
+
+namespace dbf {
+
+// Keeps a bag's tags right on every write of the table, until the bag is found damaged:
+// from then on it stays out of the way (the record writes go on in record order) and
+// holds the damage for one report.
+class BagHook final : public RecordHook
+{
+public:
+    explicit BagHook(std::shared_ptr<cdx::Bag> bag) : m_inner(std::move(bag)) {}
+
+    Status beforeWrite(const RecordChange &change) override;
+    Status afterWrite(const RecordChange &change) override;
+    void writeAborted(const RecordChange &change) override;
+    Status tableRewritten() override { return m_inner.tableRewritten(); }
+
+    bool damaged() const { return m_damaged; }
+    const Status &damage() const { return m_damage; }
+    void markDamaged(const Status &status);
+    // The damage once, for the next status report; Ok afterwards.
+    Status takeReport();
+
+private:
+    cdx::BagMaintenance m_inner;
+    bool m_damaged = false;
+    bool m_reported = false;
+    Status m_damage;
+};
+
+// One tag as the server's navigation: the CDX cursor, re-placed on the record the server
+// stands on when that is not where the cursor stands (GOTO, APPEND, a changed key). A bag
+// found damaged turns this cursor into record order for good.
+class TagCursor final : public Cursor
+{
+public:
+    TagCursor(Table &table, std::shared_ptr<cdx::Bag> bag, size_t tag, std::shared_ptr<BagHook> hook);
+
+    Result<uint32_t> first() override;
+    Result<uint32_t> last() override;
+    Result<uint32_t> next(uint32_t recno, std::string_view record) override;
+    Result<uint32_t> prev(uint32_t recno, std::string_view record) override;
+    bool contains(uint32_t recno, std::string_view record) override;
+
+    cdx::Cursor &tagCursor() { return m_cursor; }
+    bool broken() const { return m_broken || m_hook->damaged(); }
+    // Soft seek; found when a key begins with `key`. recno 0: past the end.
+    Result<bool> seek(const std::string &key, uint32_t &recno);
+    // Does the entry the cursor stands on begin with prefix?
+    bool standsOnPrefix(const std::string &prefix) const;
+
+private:
+    Status fail(Status status);
+    void keyOf(std::string_view record, std::string &out) const;
+    Result<bool> placeOn(uint32_t recno, std::string_view record);
+    uint32_t here() const { return m_cursor.eof() || !m_cursor.onEntry() ? 0 : m_cursor.recno(); }
+
+    Table &m_table;
+    std::shared_ptr<cdx::Bag> m_bag;
+    size_t m_tag;
+    std::shared_ptr<BagHook> m_hook;
+    cdx::Cursor m_cursor;
+    NaturalCursor m_natural;
+    bool m_broken = false;
+    mutable std::string m_key;
+};
+
+struct OpenBag
+{
+    std::string path;
+    std::shared_ptr<cdx::Bag> bag;
+    std::shared_ptr<BagHook> hook;
+};
+
+struct Order
+{
+    size_t bag = 0;
+    size_t tag = 0;
+    std::string top, bottom; // raw key bounds; empty: open
+    rt::Value topValue, bottomValue;
+    bool descending = false;
+};
+
+class OrderList
+{
+public:
+    std::vector<OpenBag> bags;
+    std::vector<Order> orders; // bags in the order added, tags in creation order
+    int current = 0;           // 1-based; 0: record order
+    TagCursor *cursor = nullptr; // installed for `current` (owned by the server)
+
+    // The condition of the next builds.
+    std::string forExpr;
+    bool descendNew = false;
+    rt::Value evalBlock;
+    std::function<bool()> progress;
+
+    struct Relation
+    {
+        std::weak_ptr<rt::Object> child;
+        DBSERVER *server = nullptr;
+        int field = 0;
+    };
+    std::vector<Relation> relations;
+    bool relating = false;
+
+    // Key count and key number of the current order, valid while the bag's counter,
+    // the order and its scope stay.
+    struct CountCache
+    {
+        bool valid = false;
+        int order = 0;
+        uint32_t counter = 0;
+        uint64_t generation = 0;
+        std::string top, bottom;
+        bool descending = false;
+        uint32_t recno = 0; // for the key number
+        long long value = 0;
+    } keyCount, keyNo;
+
+    int findBag(const std::string &path) const;
+    // 1-based order of that tag name (without case, blanks around ignored) or number; 0 none.
+    int find(const rt::Value &order) const;
+    const cdx::Tag &tagOf(const Order &o) const { return bags[o.bag].bag->tag(o.tag); }
+};
+
+// The bytes a seek or scope value stands for in a tag's key encoding: texts as a prefix
+// (cut to the key length), numbers and dates as whole keys.
+Result<std::string> keyForValue(const cdx::Tag &tag, const rt::Value &value, const std::string &file);
+
+} // namespace dbf
