@@ -462,4 +462,107 @@ Result<bool> Cursor::goTo(const uint8_t *key, uint32_t recno)
     return found;
 }
 
+// ---- key numbers --------------------------------------------------------------------------
+
+Status Cursor::buildLeafIndex()
+{
+    if (m_leafIndex.generation == m_bag.generation())
+        return {};
+    m_leafIndex.before.clear();
+    m_leafIndex.total = 0;
+    Pos p;
+    DBF_RETURN_IF_ERROR(ascFirst(p));
+    while (p.valid()) {
+        m_leafIndex.before.emplace(p.leaf->offset, m_leafIndex.total);
+        m_leafIndex.total += p.leaf->count();
+        p.index = p.leaf->count() - 1;
+        DBF_RETURN_IF_ERROR(step(p, +1)); // the next leaf's first key, or none
+    }
+    m_leafIndex.generation = m_bag.generation();
+    return {};
+}
+
+Result<uint64_t> Cursor::absoluteIndex(const Pos &p)
+{
+    DBF_RETURN_IF_ERROR(buildLeafIndex());
+    auto it = m_leafIndex.before.find(p.leaf->offset);
+    if (it == m_leafIndex.before.end())
+        return corruption(m_bag.path(), p.leaf->offset, "leaf not reachable from the first one");
+    return it->second + p.index;
+}
+
+Status Cursor::scopeRange(uint64_t &begin, uint64_t &end)
+{
+    DBF_RETURN_IF_ERROR(buildLeafIndex());
+    begin = 0;
+    end = m_leafIndex.total;
+    if (!m_top.empty() || !m_bottom.empty()) {
+        // Scope bounds in ascending terms, whatever the traversal direction.
+        const std::string &lo = m_descending ? m_bottom : m_top;
+        const std::string &hi = m_descending ? m_top : m_bottom;
+        if (!lo.empty()) {
+            Pos p;
+            DBF_RETURN_IF_ERROR(ascLowerBound(reinterpret_cast<const uint8_t *>(lo.data()), lo.size(), false, p));
+            if (!p.valid()) {
+                begin = end;
+            } else {
+                auto i = absoluteIndex(p);
+                if (!i)
+                    return i.status();
+                begin = *i;
+            }
+        }
+        if (!hi.empty()) {
+            Pos p;
+            DBF_RETURN_IF_ERROR(ascLowerBound(reinterpret_cast<const uint8_t *>(hi.data()), hi.size(), true, p));
+            if (p.valid()) {
+                auto i = absoluteIndex(p);
+                if (!i)
+                    return i.status();
+                end = *i;
+            }
+        }
+        if (end < begin)
+            end = begin;
+    }
+    return {};
+}
+
+Result<uint64_t> Cursor::keyCount()
+{
+    DBF_RETURN_IF_ERROR(checkTag());
+    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    uint64_t begin = 0, end = 0;
+    Status st = scopeRange(begin, end);
+    st = m_bag.end(st, false);
+    if (!st)
+        return st;
+    return end - begin;
+}
+
+Result<uint64_t> Cursor::keyNo()
+{
+    DBF_RETURN_IF_ERROR(checkTag());
+    if (!m_on)
+        return uint64_t(0);
+    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    Pos p;
+    bool exact = true;
+    Status st = sync(p, exact);
+    uint64_t result = 0;
+    if (st && p.valid()) {
+        uint64_t begin = 0, end = 0;
+        st = scopeRange(begin, end);
+        auto abs = st ? absoluteIndex(p) : Result<uint64_t>(st);
+        if (!abs)
+            st = abs.status();
+        else if (*abs >= begin && *abs < end)
+            result = m_descending ? end - *abs : *abs - begin + 1;
+    }
+    st = m_bag.end(st, false);
+    if (!st)
+        return st;
+    return result;
+}
+
 } // namespace dbf::cdx

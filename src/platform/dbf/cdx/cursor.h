@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dbf::cdx {
@@ -49,6 +50,12 @@ public:
     // Stands on exactly this entry; false (and eof) when the tag does not hold it or it lies
     // outside the scope.
     Result<bool> goTo(const uint8_t *key, uint32_t recno);
+
+    // Keys within the scope (ORDERKEYCOUNT), and the current key's place among them in
+    // traversal order, 1-based (ORDERKEYNO; 0 when not on a key). Both walk the tag's leaves
+    // once after each change of the bag and answer from that count until the next one.
+    Result<uint64_t> keyCount();
+    Result<uint64_t> keyNo();
 
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
@@ -87,6 +94,12 @@ private:
     Status lastInScope(Pos &out);
     void setPosition(const Pos &p);
     void setEof();
+    // Ordinal of every leaf of the tag and the keys before it, for key numbers.
+    Status buildLeafIndex();
+    // 0-based place of an entry among all keys of the tag in ascending order.
+    Result<uint64_t> absoluteIndex(const Pos &p);
+    // The first and one past the last absolute index within the scope.
+    Status scopeRange(uint64_t &begin, uint64_t &end);
 
     Bag &m_bag;
     size_t m_tag;
@@ -101,6 +114,12 @@ private:
     bool m_on = false;
     bool m_eof = false;
     bool m_bof = false;
+    struct LeafIndex
+    {
+        uint64_t generation = ~uint64_t(0);
+        std::unordered_map<uint32_t, uint64_t> before; // leaf offset -> keys in earlier leaves
+        uint64_t total = 0;
+    } m_leafIndex;
 };
 
 } // namespace dbf::cdx

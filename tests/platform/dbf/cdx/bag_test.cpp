@@ -415,6 +415,29 @@ TEST_F(CursorTest, ScopesBoundTraversalBothWays)
     EXPECT_TRUE(c.eof());
 }
 
+TEST_F(CursorTest, KeyNumbersCountWithinTheScopeInTraversalOrder)
+{
+    Cursor c(*bag, 0);
+    EXPECT_EQ(*c.keyCount(), 15u);
+    EXPECT_EQ(*c.keyNo(), 0u); // not on a key yet
+    ASSERT_TRUE(c.seek("D1"));
+    EXPECT_EQ(*c.keyNo(), 10u);
+    c.setScope("B", "C");
+    EXPECT_EQ(*c.keyCount(), 6u);
+    ASSERT_TRUE(c.seek("C2"));
+    EXPECT_EQ(*c.keyNo(), 5u);
+    c.setDescending(true);
+    c.setScope("C", "B");
+    EXPECT_EQ(*c.keyNo(), 2u); // C3, C2, ...
+    ASSERT_TRUE(c.last());
+    EXPECT_EQ(at(c), "B1");
+    EXPECT_EQ(*c.keyNo(), 6u);
+    // A write moves the numbers at the next call.
+    ASSERT_TRUE(bag->insertKey(0, bytes(std::string("B0  ")), 77));
+    EXPECT_EQ(*c.keyCount(), 7u);
+    EXPECT_EQ(*c.keyNo(), 6u);
+}
+
 TEST_F(CursorTest, GoToFindsTheEntryOfARecord)
 {
     Cursor c(*bag, 0);
@@ -599,7 +622,16 @@ TEST_P(RandomOperations, MatchAMultisetModel)
                 ASSERT_TRUE(found);
                 ASSERT_TRUE(*found) << "scope seek op " << op;
                 ASSERT_EQ(c.keyString(), probe.first);
+                // Key numbers: the place in traversal order within the scope, and the count.
+                const auto first = std::find_if(expected.begin(), expected.end(),
+                                                [&](const Entry &e) { return e.first == probe.first; });
+                auto no = c.keyNo();
+                ASSERT_TRUE(no);
+                EXPECT_EQ(*no, static_cast<uint64_t>(first - expected.begin()) + 1) << "keyNo op " << op;
             }
+            auto count = c.keyCount();
+            ASSERT_TRUE(count);
+            EXPECT_EQ(*count, expected.size()) << "keyCount op " << op;
             c.clearScope();
         }
     }
