@@ -432,6 +432,8 @@ bool TREEVIEW::ADDITEM(rt::Symbol parent, rt::Symbol name, const QString &text, 
     auto *item = p ? new QTreeWidgetItem(p) : new QTreeWidgetItem(treeWidget());
     item->setText(0, text);
     item->setData(0, Qt::UserRole, QString::fromStdString(name.name()));
+    // The value's text stays on the item too, for code that reads the widget directly.
+    item->setData(0, Qt::UserRole + 1, value.toString());
     m_values[name] = value;
     return true;
 }
@@ -554,8 +556,10 @@ void TREEVIEW::SETITEMATTRIBUTES(const TreeViewItemRef &item)
         return;
     if (item->m_textSet)
         w->setText(0, item->m_text);
-    if (item->m_valueSet)
+    if (item->m_valueSet) {
         m_values[item->NAMESYM()] = item->m_value;
+        w->setData(0, Qt::UserRole + 1, item->m_value.toString());
+    }
 }
 
 QString TREEVIEWITEM::TEXTVALUE() const { return m_textSet ? m_text : m_tree->ITEMTEXT(m_name); }

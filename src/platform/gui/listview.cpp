@@ -72,15 +72,35 @@ void LISTVIEW::SETCOLUMNCAPTION(rt::Symbol name, const QString &caption)
     treeWidget()->headerItem()->setText(p - 1, caption);
 }
 
+QTreeWidgetItem *LISTVIEW::row(int itemNo) const
+{
+    return itemNo >= 1 ? treeWidget()->topLevelItem(itemNo - 1) : nullptr;
+}
+
+int LISTVIEW::ITEMCOUNT() const { return treeWidget()->topLevelItemCount(); }
+
+ListViewItemRef LISTVIEW::itemOf(QTreeWidgetItem *w) const
+{
+    if (!w)
+        return {};
+    ListViewItemRef &item = m_itemOf[w];
+    if (!item)
+        item = std::make_shared<LISTVIEWITEM>();
+    // Texts as the row shows them now.
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        item->SETTEXT(w->text(int(c)), m_columns[c].NAMESYM());
+    item->ITEMINDEX(treeWidget()->indexOfTopLevelItem(w) + 1);
+    return item;
+}
+
 int LISTVIEW::ADDITEM(ListViewItemRef item)
 {
     if (!item)
         return 0;
-    m_items.push_back(item);
-    m_rowValues.emplace_back();
-    item->ITEMINDEX(int(m_items.size()));
-    new QTreeWidgetItem(treeWidget());
-    showRow(int(m_items.size()) - 1);
+    auto *w = new QTreeWidgetItem(treeWidget());
+    m_itemOf[w] = item;
+    item->ITEMINDEX(treeWidget()->indexOfTopLevelItem(w) + 1);
+    showRow(w, *item);
     return item->ITEMINDEX();
 }
 
@@ -90,62 +110,58 @@ int LISTVIEW::ADDITEM(const QStringList &texts, const rt::Value &value)
     for (int i = 0; i < texts.size() && i < int(m_columns.size()); ++i)
         item->SETTEXT(texts[i], m_columns[i].NAMESYM());
     const int n = ADDITEM(item);
-    m_rowValues[n - 1] = value;
+    m_valueOf[row(n)] = value;
     return n;
 }
 
-void LISTVIEW::showRow(int row)
+void LISTVIEW::showRow(QTreeWidgetItem *w, const LISTVIEWITEM &item)
 {
-    QTreeWidgetItem *w = treeWidget()->topLevelItem(row);
-    const ListViewItemRef &item = m_items[row];
-    if (!w || !item)
-        return;
     for (size_t c = 0; c < m_columns.size(); ++c)
-        w->setText(int(c), item->GETTEXT(m_columns[c].NAMESYM()));
-    if (item->STATEIMAGEINDEX() > 0 || (m_exStyle & 0x4))
-        w->setCheckState(0, item->STATEIMAGEINDEX() >= 2 ? Qt::Checked : Qt::Unchecked);
-    w->setSelected(item->SELECTED());
+        w->setText(int(c), item.GETTEXT(m_columns[c].NAMESYM()));
+    if (item.STATEIMAGEINDEX() > 0 || (m_exStyle & 0x4))
+        w->setCheckState(0, item.STATEIMAGEINDEX() >= 2 ? Qt::Checked : Qt::Unchecked);
+    w->setSelected(item.SELECTED());
 }
 
 void LISTVIEW::DELETEALL()
 {
     treeWidget()->clear();
-    m_items.clear();
-    m_rowValues.clear();
+    m_itemOf.clear();
+    m_valueOf.clear();
 }
 
 ListViewItemRef LISTVIEW::GETITEMATTRIBUTES(int itemNo) const
 {
-    if (itemNo < 1 || itemNo > int(m_items.size()))
+    QTreeWidgetItem *w = row(itemNo);
+    const ListViewItemRef item = itemOf(w);
+    if (!item)
         return {};
-    const ListViewItemRef &item = m_items[itemNo - 1];
-    if (QTreeWidgetItem *w = treeWidget()->topLevelItem(itemNo - 1)) {
-        item->SELECTED(w->isSelected());
-        item->FOCUSED(treeWidget()->currentItem() == w);
-        if (item->STATEIMAGEINDEX() > 0 || (m_exStyle & 0x4))
-            item->STATEIMAGEINDEX(w->checkState(0) == Qt::Checked ? 2 : 1);
-    }
+    item->SELECTED(w->isSelected());
+    item->FOCUSED(treeWidget()->currentItem() == w);
+    if (item->STATEIMAGEINDEX() > 0 || (m_exStyle & 0x4))
+        item->STATEIMAGEINDEX(w->checkState(0) == Qt::Checked ? 2 : 1);
     return item;
 }
 
 void LISTVIEW::SETITEMATTRIBUTES(const ListViewItemRef &item)
 {
-    if (!item || item->ITEMINDEX() < 1 || item->ITEMINDEX() > int(m_items.size()))
+    QTreeWidgetItem *w = item ? row(item->ITEMINDEX()) : nullptr;
+    if (!w)
         return;
-    m_items[item->ITEMINDEX() - 1] = item;
-    showRow(item->ITEMINDEX() - 1);
+    m_itemOf[w] = item;
+    showRow(w, *item);
 }
 
 QString LISTVIEW::GETITEMTEXT(int itemNo, int column) const
 {
-    if (itemNo < 1 || itemNo > int(m_items.size()) || column < 1 || column > int(m_columns.size()))
-        return {};
-    return m_items[itemNo - 1]->GETTEXT(m_columns[column - 1].NAMESYM());
+    QTreeWidgetItem *w = row(itemNo);
+    return w && column >= 1 && column <= int(m_columns.size()) ? w->text(column - 1) : QString();
 }
 
 rt::Value LISTVIEW::GETITEMVALUE(int itemNo) const
 {
-    return itemNo >= 1 && itemNo <= int(m_rowValues.size()) ? m_rowValues[itemNo - 1] : rt::Value();
+    auto it = m_valueOf.find(row(itemNo));
+    return it == m_valueOf.end() ? rt::Value() : it->second;
 }
 
 int LISTVIEW::SELECTEDITEMNO() const
@@ -156,7 +172,7 @@ int LISTVIEW::SELECTEDITEMNO() const
 
 void LISTVIEW::SELECTITEM(int itemNo)
 {
-    if (auto *item = treeWidget()->topLevelItem(itemNo - 1))
+    if (auto *item = row(itemNo))
         treeWidget()->setCurrentItem(item);
 }
 
@@ -170,38 +186,35 @@ void LISTVIEW::SORTITEMS()
 {
     if (m_sortMethod.isEmpty() || !respondsTo(m_sortMethod))
         return;
+    std::vector<std::pair<QTreeWidgetItem *, ListViewItemRef>> rows;
     for (int i = 1; i <= ITEMCOUNT(); ++i)
-        GETITEMATTRIBUTES(i);
-    std::vector<std::pair<ListViewItemRef, rt::Value>> rows;
-    for (size_t i = 0; i < m_items.size(); ++i)
-        rows.emplace_back(m_items[i], m_rowValues[i]);
+        rows.emplace_back(row(i), GETITEMATTRIBUTES(i));
     std::stable_sort(rows.begin(), rows.end(), [this](const auto &a, const auto &b) {
-        const rt::Value r = send(m_sortMethod, {rt::Value(std::static_pointer_cast<rt::Object>(a.first)),
-                                                rt::Value(std::static_pointer_cast<rt::Object>(b.first))});
+        const rt::Value r = send(m_sortMethod, {rt::Value(std::static_pointer_cast<rt::Object>(a.second)),
+                                                rt::Value(std::static_pointer_cast<rt::Object>(b.second))});
         return r.toNumber().sign() < 0;
     });
-    for (size_t i = 0; i < rows.size(); ++i) {
-        m_items[i] = rows[i].first;
-        m_rowValues[i] = rows[i].second;
-        m_items[i]->ITEMINDEX(int(i) + 1);
-        showRow(int(i));
+    QTreeWidgetItem *current = treeWidget()->currentItem();
+    while (treeWidget()->topLevelItemCount())
+        treeWidget()->takeTopLevelItem(0);
+    for (auto &[w, item] : rows) {
+        treeWidget()->addTopLevelItem(w);
+        item->ITEMINDEX(treeWidget()->indexOfTopLevelItem(w) + 1);
     }
+    if (current)
+        treeWidget()->setCurrentItem(current);
 }
 
 void LISTVIEW::ADDEXSTYLE(unsigned bits)
 {
     m_exStyle |= bits;
     treeWidget()->setAllColumnsShowFocus(true);
-    for (int i = 0; i < ITEMCOUNT(); ++i)
-        showRow(i);
+    for (int i = 1; i <= ITEMCOUNT(); ++i)
+        if (const ListViewItemRef item = GETITEMATTRIBUTES(i))
+            showRow(row(i), *item);
 }
 
-void LISTVIEW::REMOVEEXSTYLE(unsigned bits)
-{
-    m_exStyle &= bits;
-    for (int i = 0; i < ITEMCOUNT(); ++i)
-        showRow(i);
-}
+void LISTVIEW::REMOVEEXSTYLE(unsigned bits) { m_exStyle &= bits; }
 
 void LISTVIEW::AUTOSIZE()
 {

@@ -1,13 +1,17 @@
 // LISTVIEW: a report-style list of items with named columns (widths in characters),
 // item images and state images (check boxes), and sorting by a comparison method that
 // is sent to the control with two items at a time. Item numbers count from 1.
+// Invariant: the widget's rows are the truth for order and texts; an item object and a
+// row value travel with their row, so rows that others reorder keep them.
 #pragma once
 
 #include "platform/gui/control.h"
 
 #include <map>
+#include <unordered_map>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class LISTVIEWITEM : public rt::Object
 {
@@ -82,7 +86,7 @@ public:
     // Adds a row with one text per column, in column order.
     int ADDITEM(const QStringList &texts, const rt::Value &value = rt::Value());
     void DELETEALL();
-    int ITEMCOUNT() const { return int(m_items.size()); }
+    int ITEMCOUNT() const;
     // The item at a number (from 1), with the selection and focus as shown; null outside.
     ListViewItemRef GETITEMATTRIBUTES(int itemNo) const;
     // Writes the item's texts, images and states to its row (by ITEMINDEX).
@@ -112,10 +116,13 @@ public:
     QTreeWidget *treeWidget() const;
 
 private:
-    void showRow(int row);
+    void showRow(QTreeWidgetItem *row, const LISTVIEWITEM &item);
+    QTreeWidgetItem *row(int itemNo) const;
+    // The item object of a row, made (from the row's texts) when the row has none.
+    ListViewItemRef itemOf(QTreeWidgetItem *row) const;
     std::vector<LISTVIEWCOLUMN> m_columns;
-    std::vector<ListViewItemRef> m_items;
-    std::vector<rt::Value> m_rowValues;
+    mutable std::unordered_map<const QTreeWidgetItem *, ListViewItemRef> m_itemOf;
+    std::unordered_map<const QTreeWidgetItem *, rt::Value> m_valueOf;
     rt::Symbol m_sortMethod;
     unsigned m_exStyle = 0;
 };
