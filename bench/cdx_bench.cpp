@@ -266,6 +266,24 @@ void BM_SkipUnderOneLock(benchmark::State &state)
 }
 BENCHMARK(BM_SkipUnderOneLock);
 
+// Key number of the current key: steady (counted once) and right after the bag changed.
+void BM_KeyNo(benchmark::State &state)
+{
+    const bool afterChange = state.range(0) != 0;
+    auto bag = Bag::open(sharedBag(), options());
+    if (!bag)
+        return state.SkipWithError("open failed");
+    Cursor c(**bag, 0);
+    (void)c.seek("M");
+    for (auto _ : state) {
+        if (afterChange)
+            (*bag)->setKeyType(0, dbf::KeyType::Character); // drops the cache as a foreign write does
+        auto no = c.keyNo();
+        benchmark::DoNotOptimize(no);
+    }
+}
+BENCHMARK(BM_KeyNo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // warm: every page read once before (a bag in use); cold: straight after opening.
 void BM_AppendUpdatesTwelveTags(benchmark::State &state)
 {
