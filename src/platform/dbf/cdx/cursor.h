@@ -9,6 +9,7 @@
 //   c.first(); while (!c.eof()) { c.recno(); c.next(); }
 //   auto found = c.seek(key, len);      // soft: stands on the next key in order when not found
 //   c.goTo(key, recno);                 // after GOTO: the entry of the current record
+//   c.keyNo(), c.keyCount()             // ORDERKEYNO / ORDERKEYCOUNT within the scope
 // seek() always stands on the next key when not found (soft); a hard SEEK is the server's
 // eof() when found is false. Skipping over deleted records or filters is the server's loop.
 // Moving past the last key sets eof(); prev() before the first sets bof() and stands on the
