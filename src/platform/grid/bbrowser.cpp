@@ -127,8 +127,11 @@ const gui::HandlerTable &BBROWSER::classHandlers()
             {"GETOPENCOLUMN",
              [](rt::Object &o, const Args &a) -> rt::Value {
                  auto &g = dynamic_cast<BBROWSER &>(o);
-                 const ColumnRef c = g.columnRef(a.empty() ? 0 : int(a[0].toNumber().toLongLong()));
-                 return c ? rt::Value(rt::ObjectRef(c)) : rt::Value();
+                 const BDATACOLUMN *c = g.GETOPENCOLUMN(a.empty() ? 0 : int(a[0].toNumber().toLongLong()));
+                 for (int i = 1; c && i <= g.COLUMNCOUNT(); ++i)
+                     if (g.GETCOLUMN(i) == c)
+                         return rt::ObjectRef(g.columnRef(i));
+                 return {};
              }},
             {"COLUMNCOUNT",
              [](rt::Object &o, const Args &) -> rt::Value { return dynamic_cast<BBROWSER &>(o).COLUMNCOUNT(); }},
@@ -246,6 +249,43 @@ BDATACOLUMN *BBROWSER::GETCOLUMN(const QString &name) const
 BDATACOLUMN *BBROWSER::GETCOLUMN(int n) const
 {
     return n >= 1 && n <= COLUMNCOUNT() ? m_columns[size_t(n - 1)].get() : nullptr;
+}
+
+BDATACOLUMN *BBROWSER::GETOPENCOLUMN(int n) const
+{
+    return GETCOLUMN(view() ? view()->logicalAt(n) : n);
+}
+
+bool BBROWSER::ADDCOLUMN(ColumnRef column)
+{
+    if (!column || !m_server || !m_server->USED() || column->FIELDPOS() < 1 || column->FIELDPOS() > m_server->FCOUNT())
+        return false;
+    EDITCLOSE(false);
+    column->setGrid(this);
+    m_columns.push_back(std::move(column));
+    std::vector<int> positions;
+    for (const auto &c : m_columns)
+        positions.push_back(c->FIELDPOS());
+    m_rows.setFields(positions);
+    m_stale = true;
+    if (view())
+        view()->columnsChanged();
+    return true;
+}
+
+void BBROWSER::COLUMNRESIZE(grid::ColumnEvent &) {}
+void BBROWSER::COLUMNMOVED(grid::ColumnEvent &) {}
+
+void BBROWSER::userResizedColumn(int column)
+{
+    grid::ColumnEvent e(rt::Symbol("COLUMNRESIZE"), this, columnRef(column));
+    COLUMNRESIZE(e);
+}
+
+void BBROWSER::userMovedColumn(int column)
+{
+    grid::ColumnEvent e(rt::Symbol("COLUMNMOVED"), this, columnRef(column));
+    COLUMNMOVED(e);
 }
 
 ColumnRef BBROWSER::columnRef(int n) const
@@ -600,9 +640,8 @@ bool BBROWSER::EDIT()
     const ColumnRef col = columnRef(column);
     const QRect cell = cellRect(r.currentRow(), column);
     std::unique_ptr<CONTROL> editor;
-    if (col->editorFactory()) {
-        editor = col->editorFactory()(*this, cell);
-    } else if (OWNER()) {
+    editor = col->GETEDITOBJECT(*this, cell);
+    if (!editor && OWNER()) {
         auto sle = std::make_unique<SINGLELINEEDIT>(OWNER(), -1);
         if (FieldSpecRef spec = m_server->FIELDSPEC(rt::Value(col->FIELDPOS())))
             sle->FIELDSPEC(spec);

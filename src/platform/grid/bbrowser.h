@@ -46,6 +46,21 @@ public:
 private:
     ColumnRef m_column;
 };
+// A column the user resized or moved.
+class ColumnEvent : public CONTROLEVENT
+{
+public:
+    ColumnEvent() = default;
+    ColumnEvent(rt::Symbol name, ::CONTROL *grid, ColumnRef column)
+        : CONTROLEVENT(name, grid), m_column(std::move(column))
+    {
+    }
+    QString className() const override { return QStringLiteral("BCOLUMNEVENT"); }
+    BDATACOLUMN *COLUMN() const { return m_column.get(); }
+
+private:
+    ColumnRef m_column;
+};
 } // namespace grid
 
 // CURRENTMODE value every browse window of the system sets: the whole current row is
@@ -78,10 +93,13 @@ public:
     BDATACOLUMN *GETCOLUMN(int n) const;
     BDATACOLUMN *GETCOLUMN(const char *name) const { return GETCOLUMN(QString::fromUtf8(name)); }
     // The n-th column on display; null outside 1..COLUMNCOUNT.
-    BDATACOLUMN *GETOPENCOLUMN(int n) const { return GETCOLUMN(n); }
+    BDATACOLUMN *GETOPENCOLUMN(int n) const;
     std::vector<BDATACOLUMN *> COLUMNLIST() const;
     int COLUMNCOUNT() const { return int(m_columns.size()); }
     ColumnRef columnRef(int n) const;
+    // Appends a column of the attached server (a column class of one's own); FALSE without
+    // a server or for a field position the server does not have.
+    bool ADDCOLUMN(ColumnRef column);
 
     // --- look and selection
     int CURRENTMODE() const { return m_currentMode; }
@@ -144,6 +162,12 @@ public:
     int rowHeight() const;
     // Rows that fit on the widget.
     int capacity() const;
+
+    // After the user resized or moved a column (by its caption); the defaults do nothing.
+    virtual void COLUMNRESIZE(grid::ColumnEvent &event);
+    virtual void COLUMNMOVED(grid::ColumnEvent &event);
+    void userResizedColumn(int column);
+    void userMovedColumn(int column);
 
     // dbf::Client
     rt::Value NOTIFY(int kind, const rt::Value &description) override;

@@ -2,6 +2,7 @@
 #include "platform/grid/bdatacolumn.h"
 
 #include "platform/grid/bbrowser.h"
+#include "platform/grid/gridview.h"
 
 #include <algorithm>
 
@@ -52,4 +53,19 @@ QString BDATACOLUMN::TEXTVALUE() const
         if (m_grid->GETCOLUMN(c) == this)
             return rows.text(row, c - 1);
     return {};
+}
+
+int BDATACOLUMN::VISUALPOS() const
+{
+    if (!m_grid)
+        return 0;
+    for (int c = 1; c <= m_grid->COLUMNCOUNT(); ++c)
+        if (m_grid->GETCOLUMN(c) == this)
+            return m_grid->view() ? m_grid->view()->visualOf(c) : c;
+    return 0;
+}
+
+std::unique_ptr<CONTROL> BDATACOLUMN::GETEDITOBJECT(BBROWSER &owner, QRect cell)
+{
+    return m_editorFactory ? m_editorFactory(owner, cell) : nullptr;
 }

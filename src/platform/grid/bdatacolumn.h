@@ -91,6 +91,9 @@ public:
     // Pixels.
     int WIDTH() const { return m_width; }
     void WIDTH(int pixels);
+    int PXLWIDTH() const { return m_width; }
+    // The place on display (from 1); the user may drag columns. 0 without a grid.
+    int VISUALPOS() const;
     // FALSE by default: a cell opens for editing only where a window allows it.
     bool EDITABLE() const { return m_editable; }
     void EDITABLE(bool on) { m_editable = on; }
@@ -103,6 +106,10 @@ public:
     // The text the current row shows in this column (as stored: blanks kept).
     QString TEXTVALUE() const;
 
+    // The edit for an in-place edit of this column's cell at `cell` (grid viewport
+    // coordinates); the default makes it with the editor factory, when one is set. Null: the
+    // grid's single-line edit.
+    virtual std::unique_ptr<CONTROL> GETEDITOBJECT(BBROWSER &owner, QRect cell);
     void setEditorFactory(grid::EditorFactory factory) { m_editorFactory = std::move(factory); }
     const grid::EditorFactory &editorFactory() const { return m_editorFactory; }
 

@@ -88,6 +88,7 @@ GridView::GridView() : m_header(new CaptionHeader(this)), m_model(new CaptionMod
 {
     m_header->setModel(m_model);
     m_header->setSectionsClickable(true);
+    m_header->setSectionsMovable(true);
     m_header->setSectionResizeMode(QHeaderView::Interactive);
     m_header->setStretchLastSection(false);
     m_header->setHighlightSections(false);
@@ -117,7 +118,13 @@ GridView::GridView() : m_header(new CaptionHeader(this)), m_model(new CaptionMod
             m_syncingSections = true;
             c->WIDTH(size);
             m_syncingSections = false;
+            m_grid->userResizedColumn(logical + 1);
         }
+    });
+    connect(m_header, &QHeaderView::sectionMoved, this, [this](int logical, int, int) {
+        viewport()->update();
+        if (m_grid)
+            m_grid->userMovedColumn(logical + 1);
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         m_header->setOffset(v);
@@ -161,11 +168,28 @@ int GridView::totalWidth() const
     return w;
 }
 
+int GridView::logicalAt(int visual) const
+{
+    const int n = m_grid ? m_grid->COLUMNCOUNT() : 0;
+    if (visual < 1 || visual > n)
+        return 0;
+    return m_header->count() == n ? m_header->logicalIndex(visual - 1) + 1 : visual;
+}
+
+int GridView::visualOf(int column) const
+{
+    const int n = m_grid ? m_grid->COLUMNCOUNT() : 0;
+    if (column < 1 || column > n)
+        return 0;
+    return m_header->count() == n ? m_header->visualIndex(column - 1) + 1 : column;
+}
+
 int GridView::columnX(int column) const
 {
     int x = -horizontalScrollBar()->value();
-    for (int c = 1; m_grid && c < column && c <= m_grid->COLUMNCOUNT(); ++c)
-        x += m_grid->GETCOLUMN(c)->WIDTH();
+    const int visual = visualOf(column);
+    for (int v = 1; v < visual; ++v)
+        x += m_grid->GETCOLUMN(logicalAt(v))->WIDTH();
     return x;
 }
 
@@ -174,7 +198,8 @@ int GridView::columnAt(int x) const
     if (!m_grid)
         return 0;
     int left = -horizontalScrollBar()->value();
-    for (int c = 1; c <= m_grid->COLUMNCOUNT(); ++c) {
+    for (int v = 1; v <= m_grid->COLUMNCOUNT(); ++v) {
+        const int c = logicalAt(v);
         const int w = m_grid->GETCOLUMN(c)->WIDTH();
         if (x >= left && x < left + w)
             return c;
@@ -274,7 +299,8 @@ void GridView::paintEvent(QPaintEvent *)
         const int y = r * rh;
         const bool current = r == rows.currentRow() && rowHighlight;
         int x = -horizontalScrollBar()->value();
-        for (int c = 1; c <= columns; ++c) {
+        for (int v = 1; v <= columns; ++v) {
+            const int c = logicalAt(v);
             const BDATACOLUMN *col = m_grid->GETCOLUMN(c);
             const int w = col->WIDTH();
             if (x + w > 0 && x < width) {
@@ -377,13 +403,14 @@ void GridView::keyPressEvent(QKeyEvent *e)
             horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
         break;
     case Qt::Key_Left:
-        m_grid->CURRENTCOLUMN(m_grid->currentColumnNumber() - 1);
+    case Qt::Key_Right: {
+        const int step = e->key() == Qt::Key_Left ? -1 : 1;
+        const int visual =
+            std::clamp(visualOf(m_grid->currentColumnNumber()) + step, 1, std::max(1, m_grid->COLUMNCOUNT()));
+        m_grid->CURRENTCOLUMN(logicalAt(visual));
         ensureColumnVisible(m_grid->currentColumnNumber());
         break;
-    case Qt::Key_Right:
-        m_grid->CURRENTCOLUMN(m_grid->currentColumnNumber() + 1);
-        ensureColumnVisible(m_grid->currentColumnNumber());
-        break;
+    }
     case Qt::Key_F2:
     case Qt::Key_Return:
     case Qt::Key_Enter:

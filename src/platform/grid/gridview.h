@@ -44,7 +44,11 @@ public:
     int headerHeight() const;
     // Rows that fit below the header, from the widget's own geometry (valid before it is shown).
     int rowCapacity() const;
-    // Left edge of column n (from 1) in viewport coordinates, and the row at a viewport y.
+    // Columns are numbered as the grid made them (from 1); the user may move them, so the
+    // display order is the header's: logicalAt(visual) and visualOf(column), both from 1.
+    int logicalAt(int visual) const;
+    int visualOf(int column) const;
+    // Left edge of column n in viewport coordinates, the column at a viewport x, the row at a y.
     int columnX(int column) const;
     int columnAt(int x) const;
     int rowAt(int y) const;

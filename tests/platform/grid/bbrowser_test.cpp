@@ -99,6 +99,51 @@ TEST_F(GridTest, UseMakesOneOpenColumnPerFieldNamedAfterIt)
     EXPECT_EQ(bg.value<QBrush>().color(), COLOR(COLORYELLOW).toQColor());
 }
 
+// A browser of the framework's kind: it learns of the user's column resizes and moves,
+// and works out column places from pixel widths and display positions.
+class LayoutBrowser : public BBROWSER
+{
+public:
+    using BBROWSER::BBROWSER;
+    void COLUMNRESIZE(grid::ColumnEvent &e) override { resized.push_back(e.COLUMN()->NAME()); }
+    void COLUMNMOVED(grid::ColumnEvent &e) override { moved.push_back(e.COLUMN()->NAME()); }
+    int xPos(int n) const
+    {
+        int x = 0;
+        for (int i = 1; i < n; ++i)
+            x += GETOPENCOLUMN(i)->PXLWIDTH();
+        return x;
+    }
+    std::vector<QString> resized, moved;
+};
+
+TEST_F(GridTest, ColumnsTheUserResizesAndMoves)
+{
+    auto s = open(3);
+    auto *b = dynamic_cast<LayoutBrowser *>(window->addControl(std::make_unique<LayoutBrowser>(window.get(), 200)));
+    b->widget()->resize(400, 200);
+    ASSERT_TRUE(b->USE(s, {}, {"NAME", "VORNAME", "LFD_NR_PER"}));
+    const int widths[] = {80, 120, 60};
+    for (int i = 1; i <= 3; ++i)
+        b->GETCOLUMN(i)->WIDTH(widths[i - 1]);
+    EXPECT_EQ(b->xPos(1), 0);
+    EXPECT_EQ(b->xPos(3), 200);
+    EXPECT_TRUE(b->resized.empty()) << "a program's WIDTH is no user resize";
+
+    QHeaderView *h = b->view()->header();
+    h->resizeSection(1, 100);
+    EXPECT_EQ(b->resized, std::vector<QString>{"VORNAME"});
+    h->moveSection(0, 2); // the user drags NAME to the end
+    EXPECT_EQ(b->moved, std::vector<QString>{"NAME"});
+    EXPECT_EQ(b->GETCOLUMN(1)->NAME(), QStringLiteral("NAME")) << "numbers stay as made";
+    EXPECT_EQ(b->GETCOLUMN(1)->VISUALPOS(), 3);
+    EXPECT_EQ(b->GETOPENCOLUMN(1)->NAME(), QStringLiteral("VORNAME"));
+    EXPECT_EQ(b->GETOPENCOLUMN(3)->NAME(), QStringLiteral("NAME"));
+    EXPECT_EQ(b->view()->columnX(1), 160) << "NAME now starts after VORNAME and LFD_NR_PER";
+    EXPECT_EQ(b->view()->columnAt(5), 2);
+    EXPECT_EQ(b->cellText(0, 1).trimmed(), QStringLiteral("Name1001")) << "texts by column number";
+}
+
 TEST_F(GridTest, UseRefusesUnknownFieldsAndClosedServers)
 {
     auto s = open(2);
