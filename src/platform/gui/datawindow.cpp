@@ -90,16 +90,17 @@ DATAWINDOW::~DATAWINDOW()
 
 const gui::HandlerTable &DATAWINDOW::classHandlers()
 {
-    static const gui::HandlerTable table(&WINDOW::classHandlers(), {
-                                                                       {"COMMIT", gui::on(&DATAWINDOW::COMMIT)},
-        {"UNDO", gui::on(&DATAWINDOW::UNDO)},
-        {"GOTOP", gui::on(&DATAWINDOW::GOTOP)},
-        {"GOBOTTOM", gui::on(&DATAWINDOW::GOBOTTOM)},
-        {"SKIPNEXT", gui::on(&DATAWINDOW::SKIPNEXT)},
-        {"SKIPPREVIOUS", gui::on(&DATAWINDOW::SKIPPREVIOUS)},
-                                                                       {"VIEWFORM", gui::on(&DATAWINDOW::VIEWFORM)},
-                                                                       {"VIEWTABLE", gui::on(&DATAWINDOW::VIEWTABLE)},
-                                                                   });
+    static const gui::HandlerTable table(&WINDOW::classHandlers(),
+                                         {
+                                             {"COMMIT", gui::on(&DATAWINDOW::COMMIT)},
+                                             {"UNDO", gui::on(&DATAWINDOW::UNDO)},
+                                             {"GOTOP", gui::on(&DATAWINDOW::GOTOP)},
+                                             {"GOBOTTOM", gui::on(&DATAWINDOW::GOBOTTOM)},
+                                             {"SKIPNEXT", gui::on(&DATAWINDOW::SKIPNEXT)},
+                                             {"SKIPPREVIOUS", gui::on(&DATAWINDOW::SKIPPREVIOUS)},
+                                             {"VIEWFORM", gui::on(&DATAWINDOW::VIEWFORM)},
+                                             {"VIEWTABLE", gui::on(&DATAWINDOW::VIEWTABLE)},
+                                         });
     return table;
 }
 
@@ -282,7 +283,10 @@ bool DATAWINDOW::COMMIT()
     return !SERVER() || SERVER()->commit();
 }
 
-void DATAWINDOW::UNDO() { SCATTER(); }
+void DATAWINDOW::UNDO()
+{
+    SCATTER();
+}
 
 bool DATAWINDOW::move(const std::function<bool(gui::DataServer &)> &step)
 {

@@ -531,9 +531,18 @@ TreeViewItemRef TREEVIEW::itemOf(QTreeWidgetItem *w) const
                                           rt::Symbol(w->data(0, Qt::UserRole).toString().toStdString()));
 }
 
-TreeViewItemRef TREEVIEW::GETITEM(rt::Symbol name) const { return itemOf(find(name)); }
-TreeViewItemRef TREEVIEW::GETROOTITEM() const { return itemOf(treeWidget()->topLevelItem(0)); }
-TreeViewItemRef TREEVIEW::GETSELECTEDITEM() const { return itemOf(treeWidget()->currentItem()); }
+TreeViewItemRef TREEVIEW::GETITEM(rt::Symbol name) const
+{
+    return itemOf(find(name));
+}
+TreeViewItemRef TREEVIEW::GETROOTITEM() const
+{
+    return itemOf(treeWidget()->topLevelItem(0));
+}
+TreeViewItemRef TREEVIEW::GETSELECTEDITEM() const
+{
+    return itemOf(treeWidget()->currentItem());
+}
 
 TreeViewItemRef TREEVIEW::GETPARENTITEM(rt::Symbol name) const
 {
@@ -562,8 +571,14 @@ void TREEVIEW::SETITEMATTRIBUTES(const TreeViewItemRef &item)
     }
 }
 
-QString TREEVIEWITEM::TEXTVALUE() const { return m_textSet ? m_text : m_tree->ITEMTEXT(m_name); }
-rt::Value TREEVIEWITEM::VALUE() const { return m_valueSet ? m_value : m_tree->ITEMVALUE(m_name); }
+QString TREEVIEWITEM::TEXTVALUE() const
+{
+    return m_textSet ? m_text : m_tree->ITEMTEXT(m_name);
+}
+rt::Value TREEVIEWITEM::VALUE() const
+{
+    return m_valueSet ? m_value : m_tree->ITEMVALUE(m_name);
+}
 
 TreeViewItemRef TREEVIEWITEM::FIRSTCHILD() const
 {
@@ -578,13 +593,19 @@ TreeViewItemRef TREEVIEWITEM::NEXTSIBLING() const
         return {};
     QTreeWidgetItem *p = w->parent();
     const int i = p ? p->indexOfChild(w) : m_tree->treeWidget()->indexOfTopLevelItem(w);
-    QTreeWidgetItem *next = p ? (i + 1 < p->childCount() ? p->child(i + 1) : nullptr)
-                              : m_tree->treeWidget()->topLevelItem(i + 1);
+    QTreeWidgetItem *next =
+        p ? (i + 1 < p->childCount() ? p->child(i + 1) : nullptr) : m_tree->treeWidget()->topLevelItem(i + 1);
     return m_tree->itemOf(next);
 }
 
-void TREEVIEWITEM::EXPAND() { m_tree->EXPAND(m_name); }
-void TREEVIEWITEM::COLLAPSE() { m_tree->COLLAPSE(m_name); }
+void TREEVIEWITEM::EXPAND()
+{
+    m_tree->EXPAND(m_name);
+}
+void TREEVIEWITEM::COLLAPSE()
+{
+    m_tree->COLLAPSE(m_name);
+}
 
 VERTICALSPINNER::VERTICALSPINNER(WINDOW *owner, int id) : CONTROL(owner, id, new QScrollBar(Qt::Vertical))
 {

@@ -170,9 +170,17 @@ public:
     QString className() const override { return QStringLiteral("TREEVIEWITEM"); }
     rt::Symbol NAMESYM() const { return m_name; }
     QString TEXTVALUE() const;
-    void TEXTVALUE(const QString &text) { m_text = text; m_textSet = true; }
+    void TEXTVALUE(const QString &text)
+    {
+        m_text = text;
+        m_textSet = true;
+    }
     rt::Value VALUE() const;
-    void VALUE(const rt::Value &v) { m_value = v; m_valueSet = true; }
+    void VALUE(const rt::Value &v)
+    {
+        m_value = v;
+        m_valueSet = true;
+    }
     TREEVIEW *TREEVIEWCONTROL() const { return m_tree; }
     // Null when there is none.
     std::shared_ptr<TREEVIEWITEM> FIRSTCHILD() const;

@@ -14,7 +14,10 @@ QString LISTVIEWITEM::GETTEXT(rt::Symbol column) const
     return it == m_texts.end() ? QString() : it->second;
 }
 
-void LISTVIEWITEM::SETTEXT(const QString &text, rt::Symbol column) { m_texts[column] = text; }
+void LISTVIEWITEM::SETTEXT(const QString &text, rt::Symbol column)
+{
+    m_texts[column] = text;
+}
 
 rt::Value LISTVIEWITEM::GETVALUE(rt::Symbol column) const
 {
@@ -22,7 +25,10 @@ rt::Value LISTVIEWITEM::GETVALUE(rt::Symbol column) const
     return it == m_values.end() ? rt::Value(GETTEXT(column)) : it->second;
 }
 
-void LISTVIEWITEM::SETVALUE(const rt::Value &value, rt::Symbol column) { m_values[column] = value; }
+void LISTVIEWITEM::SETVALUE(const rt::Value &value, rt::Symbol column)
+{
+    m_values[column] = value;
+}
 
 LISTVIEW::LISTVIEW(WINDOW *owner, int id) : CONTROL(owner, id, new QTreeWidget)
 {
@@ -35,7 +41,10 @@ LISTVIEW::LISTVIEW(WINDOW *owner, int id) : CONTROL(owner, id, new QTreeWidget)
                      [this](QTreeWidgetItem *, int) { notifyOwner(rt::Symbol("LISTVIEWMOUSEBUTTONDOUBLECLICK")); });
 }
 
-QTreeWidget *LISTVIEW::treeWidget() const { return static_cast<QTreeWidget *>(widget()); }
+QTreeWidget *LISTVIEW::treeWidget() const
+{
+    return static_cast<QTreeWidget *>(widget());
+}
 
 void LISTVIEW::ADDCOLUMN(rt::Symbol name, int widthChars, const QString &caption)
 {
@@ -77,7 +86,10 @@ QTreeWidgetItem *LISTVIEW::row(int itemNo) const
     return itemNo >= 1 ? treeWidget()->topLevelItem(itemNo - 1) : nullptr;
 }
 
-int LISTVIEW::ITEMCOUNT() const { return treeWidget()->topLevelItemCount(); }
+int LISTVIEW::ITEMCOUNT() const
+{
+    return treeWidget()->topLevelItemCount();
+}
 
 ListViewItemRef LISTVIEW::itemOf(QTreeWidgetItem *w) const
 {
@@ -214,7 +226,10 @@ void LISTVIEW::ADDEXSTYLE(unsigned bits)
             showRow(row(i), *item);
 }
 
-void LISTVIEW::REMOVEEXSTYLE(unsigned bits) { m_exStyle &= bits; }
+void LISTVIEW::REMOVEEXSTYLE(unsigned bits)
+{
+    m_exStyle &= bits;
+}
 
 void LISTVIEW::AUTOSIZE()
 {

@@ -161,8 +161,18 @@ TEST(Menu, MainMenuResourceHasItsTree)
 
 TEST(Menu, ChildMenuResources)
 {
-    struct Case { const char *name; size_t popups; int accelerators; int toolButtons; int autoUpdate; int item; const char *event; };
-    const Case cases[] = {{"MITCHILDMENU", 6, 8, 0, -1, 1114, "UNDO"}, {"MITGLIEDMENU", 5, 6, 6, 3, 18159, "DTAMITGLIED"}};
+    struct Case
+    {
+        const char *name;
+        size_t popups;
+        int accelerators;
+        int toolButtons;
+        int autoUpdate;
+        int item;
+        const char *event;
+    };
+    const Case cases[] = {{"MITCHILDMENU", 6, 8, 0, -1, 1114, "UNDO"},
+                          {"MITGLIEDMENU", 5, 6, 6, 3, 18159, "DTAMITGLIED"}};
     for (const Case &c : cases) {
         MENU menu{QString::fromLatin1(c.name)};
         ASSERT_TRUE(menu.loadError().isEmpty()) << menu.loadError().toStdString();
@@ -418,8 +428,16 @@ TEST(ShellWindow, ChildMenuAndToolBarFollowTheActiveChild)
             names[pos] = v.toString();
             return true;
         }
-        bool goTop() override { pos = 0; return true; }
-        bool goBottom() override { pos = int(names.size()) - 1; return true; }
+        bool goTop() override
+        {
+            pos = 0;
+            return true;
+        }
+        bool goBottom() override
+        {
+            pos = int(names.size()) - 1;
+            return true;
+        }
         bool skip(int n) override
         {
             pos = std::clamp(pos + n, 0, int(names.size()) - 1);
