@@ -43,8 +43,11 @@ bool DBSHELLSERVER::INIT(const QString &file, const rt::Value &share, const rt::
     return true;
 }
 
-QString DBSHELLSERVER::bagExtension() const
+QString DBSHELLSERVER::bagExtension()
 {
+    const rt::Value extension = ORDERINFO(8);
+    if (extension.isString() && !extension.toString().isEmpty())
+        return extension.toString();
     return m_isCdx ? QStringLiteral(".cdx") : QStringLiteral(".ntx");
 }
 
@@ -69,9 +72,13 @@ DBSHELLSERVER &DBSHELLSERVER::INDEXOPEN()
     return *this;
 }
 
-void DBSHELLSERVER::addBag(const std::string &)
+void DBSHELLSERVER::addBag(const std::string &bagPath)
 {
-    // The CDX orders are not yet part of DBSERVER; SETINDEX goes here once they are.
+    // Opening a bag twice (the registry sends INDEXOPEN again) leaves the orders as they are.
+    if (!SETINDEX(QString::fromStdString(bagPath)))
+        return;
+    // Stand on the first record of the first order, as every reader expects after opening.
+    GOTOP();
 }
 
 std::vector<std::pair<std::string, std::string>> DBSHELLSERVER::INDEXARRAY2DIM() const

@@ -42,8 +42,9 @@ public:
               const QString &driver = {});
     // Re-examines which bags exist; adds their missing keys to INDEXITEMS.
     DBSHELLSERVER &INDEXCHECK();
-    // Opens the bags when all exist. Until the index orders are integrated into DBSERVER
-    // the bag is only marked open: the table stays in record order.
+    // Opens the bags when all exist; the first order becomes controlling and the server
+    // stands on its first record. A bag that cannot be opened (damaged, a key the evaluator
+    // refuses) leaves the table in record order with the reason in STATUS().
     DBSHELLSERVER &INDEXOPEN();
 
 protected:
@@ -60,10 +61,9 @@ protected:
     bool ensureSingleRecord();
 
 private:
-    // The driver's bag extension (ORDERINFO(8) of the index integration).
-    QString bagExtension() const;
-    // Adds one bag's orders to the server (SETINDEX). Does nothing until the orders are
-    // integrated into DBSERVER.
+    // The driver's bag extension (ORDERINFO(8)).
+    QString bagExtension();
+    // Adds one bag's orders to the server (SETINDEX) and goes to the top.
     void addBag(const std::string &bagPath);
 
     data::FieldList m_fieldArray;
