@@ -163,3 +163,42 @@ TEST_F(RightSleTest, AFocusGainOnAnEmptyValuePlacesNothing)
 }
 
 } // namespace
+
+namespace {
+
+class AligningOwner : public DIALOGWINDOW
+{
+public:
+    AligningOwner() : DIALOGWINDOW(nullptr, QString(), false) {}
+    QString className() const override { return QStringLiteral("ALIGNINGOWNER"); }
+    bool respondsTo(rt::Symbol m) const override
+    {
+        return m == rt::Symbol("__ADDALIGN") || DIALOGWINDOW::respondsTo(m);
+    }
+    rt::Value send(rt::Symbol m, const std::vector<rt::Value> &args) override
+    {
+        if (m == rt::Symbol("__ADDALIGN")) {
+            aligned.push_back(args.at(1).toNumber().toDouble());
+            return {};
+        }
+        return DIALOGWINDOW::send(m, args);
+    }
+    std::vector<double> aligned;
+};
+
+TEST(RightSleAlignment, EditAndButtonJoinTheOwnersAlignment)
+{
+    AligningOwner owner;
+    RIGHTSLE edit(&owner, 1);
+    edit.widget()->setGeometry(0, 0, 100, 21);
+    edit.OWNERALIGNMENT(3);
+    EXPECT_EQ(edit.NOWNERALIGNMENT(), 3);
+    edit.ASSIGNIMAGE("rsle_CALUP"); // the new button joins as well
+    EXPECT_EQ(owner.aligned, (std::vector<double>{3, 3, 3}));
+    DIALOGWINDOW plain(nullptr, QString(), false);
+    RIGHTSLE lone(&plain, 2);
+    lone.OWNERALIGNMENT(3);
+    EXPECT_EQ(lone.NOWNERALIGNMENT(), 0);
+}
+
+} // namespace

@@ -58,6 +58,7 @@ protected:
                 m_edit->showContextMenu(static_cast<QContextMenuEvent *>(e)->globalPos());
                 return true;
             }
+            m_edit->SETFOCUS(); // the right button gives the edit the focus first
             return false;
         case QEvent::Move:
         case QEvent::Resize:
@@ -213,7 +214,23 @@ void RIGHTSLE::ASSIGNIMAGE(const QString &name)
     }
     m_applied = QRect();
     syncButton();
+    if (m_ownerAlignment != 0)
+        OWNERALIGNMENT(m_ownerAlignment);
     SHOWPB();
+}
+
+void RIGHTSLE::OWNERALIGNMENT(int type)
+{
+    WINDOW *owner = OWNER();
+    const rt::Symbol addAlign("__ADDALIGN");
+    if (!owner || !owner->respondsTo(addAlign)) {
+        m_ownerAlignment = 0;
+        return;
+    }
+    owner->send(addAlign, {rt::Value(ref()), rt::Value(type)});
+    if (m_pb)
+        owner->send(addAlign, {rt::Value(m_pb->ref()), rt::Value(type)});
+    m_ownerAlignment = type;
 }
 
 void RIGHTSLE::syncButton()
@@ -297,6 +314,11 @@ void RIGHTSLE::ORIGIN(POINT p)
     // The button follows through the move event of the edit's widget.
     SINGLELINEEDIT::ORIGIN(p);
     syncButton();
+    const int alignment = m_ownerAlignment;
+    if (alignment != 0) {
+        OWNERALIGNMENT(0);
+        OWNERALIGNMENT(alignment);
+    }
 }
 
 // --- keys --------------------------------------------------------------------------------

@@ -92,6 +92,11 @@ public:
     void ORIGIN(POINT p);
     POINT ORIGIN() const { return SINGLELINEEDIT::ORIGIN(); }
 
+    // Joins the owner's alignment service (its late-bound __ADDALIGN) with edit and button;
+    // an owner without one leaves the alignment at 0.
+    void OWNERALIGNMENT(int type);
+    int NOWNERALIGNMENT() const { return m_ownerAlignment; }
+
     // Enter and Up/Down as focus moves; the date step; the warning beep.
     virtual bool PROCESSENTER();
     int PROCESSARROW(int key);
@@ -171,6 +176,7 @@ private:
     int m_focusSelect = 2;
     int m_lastCaret = -1;
     int m_beeps = 0;
+    int m_ownerAlignment = 0;
 };
 
 // Context menus of the date and the calculator edits.
