@@ -1,7 +1,9 @@
 #include "framework/registration.h"
 
 #include "framework/standardcontrols.h"
+#include "framework/livstandard.h"
 #include "framework/tabstandard.h"
+#include "framework/trvstandard.h"
 #include "platform/gui/controlregistry.h"
 #include "platform/gui/listcontrols.h"
 
@@ -25,6 +27,8 @@ void registerControls()
     gui::registerControlClass<FRMSTANDARD>(QStringLiteral("FRMSTANDARD"));
     gui::registerControlClass<VSLSTANDARD>(QStringLiteral("VSLSTANDARD"));
     gui::registerControlClass<TABSTANDARD>(QStringLiteral("TABSTANDARD"));
+    gui::registerControlClass<LIVSTANDARD>(QStringLiteral("LIVSTANDARD"));
+    gui::registerControlClass<TRVSTANDARD>(QStringLiteral("TRVSTANDARD"));
     // The window system's progress bar, which the GUI layer has no class for.
     gui::registerControlClass(QStringLiteral("PROGRESSBAR"),
                               [](WINDOW &o, const gui::ControlTemplate &t) -> std::unique_ptr<CONTROL> {

@@ -32,6 +32,7 @@ TEST_F(ProgressTest, BarWidthAndPercentPerStep)
     };
     for (const auto &c : cases) {
         PROGRESSDIALOG p(nullptr, QStringLiteral("Vereine suchen "), c.total);
+        EXPECT_TRUE(p.buildProblems().isEmpty());
         p.SHOW();
         EXPECT_EQ(p.doneWidth(), 0);
         EXPECT_EQ(p.percentText(), QString()) << "no percent text before the first step";
@@ -106,6 +107,7 @@ TEST_F(ProgressTest, TheStartingWindowTakesNoCommandsWhileTheRunGoesOn)
 TEST_F(ProgressTest, DlgProgressPercentTextLineAndCancel)
 {
     DLGPROGRESS d(nullptr);
+    EXPECT_TRUE(d.buildProblems().isEmpty()) << d.buildProblems().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(d.CAPTION(), QStringLiteral("Feedback"));
     d.CAPTION(QStringLiteral("Öffne 4 Datenbanken..."));
     d.CANCEL(false);
