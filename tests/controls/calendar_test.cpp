@@ -172,3 +172,20 @@ TEST_F(CalendarTest, ThePopupStartsOnTheEditsDateWithItsWeekdayAndRange)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CalendarPlacement, ThePopupOpensBelowTheEditOnTheScreen)
+{
+    DIALOGWINDOW host(nullptr, QString(), false);
+    host.surface()->resize(300, 200);
+    auto *edit = static_cast<DATESLE *>(host.addControl(std::make_unique<DATESLE>(&host, 101)));
+    edit->widget()->setGeometry(10, 10, 100, 21);
+    host.SHOW();
+    DLGPECALENDAR popup(&host, edit);
+    edit->SETORIGIN(popup);
+    const QPoint editTop = edit->lineEdit()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(popup.widget()->pos(), QPoint(editTop.x() + 2, editTop.y() + 2 + edit->lineEdit()->height()));
+}
+
+} // namespace
