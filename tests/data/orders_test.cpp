@@ -6,6 +6,7 @@
 #include "data/tablecatalogue.h"
 #include "platform/runtime/settings.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -135,6 +136,21 @@ TEST_F(OrdersTest, BirthdayOrders)
     EXPECT_EQ(names("GebList1"), (QStringList{"Januar", "Schalttag", "Dezember"})) << "month and day";
     EXPECT_EQ(names("Geblist2"), (QStringList{"Dezember", "Januar", "Schalttag"}));
     EXPECT_EQ(names("GebList6"), (QStringList{"Dezember", "Schalttag", "Januar"})) << "whole date";
+}
+
+TEST_F(OrdersTest, ErasedBagReportsItsKeys)
+{
+    add<MITGLIED>({{"NAME", Value("Zander")}});
+    add<MITGLIED>({{"NAME", Value("Albers")}});
+    buildBag("MITGLIED");
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("Mitglied.cdx"))));
+    MITGLIED m;
+    ASSERT_TRUE(m.USED()) << m.STATUS().toString();
+    EXPECT_FALSE(m.INDEXCHECKED());
+    EXPECT_FALSE(m.INDEXOPENED());
+    EXPECT_EQ(m.INDEXITEMS(), 24u) << "12 tags x 2 records";
+    EXPECT_EQ(m.INDEXORD(), 0);
+    EXPECT_EQ(m.FIELDGET(sym("NAME")).toString().trimmed(), QStringLiteral("Zander")) << "record order";
 }
 
 TEST_F(OrdersTest, CounterWithoutBagWorksInRecordOrder)
