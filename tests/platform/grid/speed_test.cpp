@@ -105,6 +105,62 @@ TEST_F(GridSpeed, AttachPaintScrollAndSearch)
     RecordProperty("search_step_ms", QString::number(search, 'f', 3).toStdString());
 }
 
+// The same figures over the server's own CDX order "Upper(Name)+Upper(Vorname)".
+TEST_F(GridSpeed, OverTheServersIndexOrder)
+{
+    const std::string path = s_dir->path().toStdString() + "/MitCdx.dbf";
+    ASSERT_TRUE(datagen::generateMemberTable(path, kRecords).isOk());
+    auto server = std::make_shared<DBSERVER>(QString::fromStdString(path));
+    ASSERT_TRUE(server->CREATEORDER(QStringLiteral("Miname"), {}, QStringLiteral("Upper(Name)+Upper(Vorname)")));
+    server->GOTOP();
+    GridWindow window;
+    window.browser->widget()->resize(860, 440);
+    window.SHOW();
+
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(window.browser->USE(server, {}, kColumns));
+    window.browser->widget()->grab();
+    const double attach = ms(t);
+
+    t.restart();
+    window.browser->goBottom();
+    window.browser->widget()->grab();
+    window.browser->goTop();
+    window.browser->widget()->grab();
+    const double endAndBack = ms(t);
+
+    const char *const keys[] = {"S", "SC", "SCH", "SCHM", "SCHMI", "W", "WE", "WEB", "M", "MU"};
+    t.restart();
+    for (const char *k : keys) {
+        server->SUSPENDNOTIFICATION();
+        const bool found = server->SEEK(rt::Value(k), rt::Value(true));
+        server->RESETNOTIFICATION();
+        if (found) {
+            server->ORDERSCOPE(0, rt::Value(k));
+            server->ORDERSCOPE(1, rt::Value(k));
+            server->NOTIFY(dbf::notify::kRecordChange);
+        }
+        window.browser->REFRESH();
+        window.browser->widget()->repaint();
+    }
+    const double search = ms(t) / std::size(keys);
+    EXPECT_GT(window.browser->visibleRowCount(), 0);
+
+    server->ORDERSCOPE(0);
+    server->ORDERSCOPE(1);
+    server->GOTOP();
+    window.browser->REFRESH();
+    t.restart();
+    window.browser->scrollToFraction(0.5);
+    const double thumb = ms(t);
+    EXPECT_NEAR(double(server->ORDERKEYNO()), kRecords / 2.0, kRecords / 100.0);
+
+    std::printf("[ grid speed, CDX order ] attach + first paint %.2f ms; end and back %.2f ms; "
+                "search step %.3f ms; thumb to the middle %.1f ms\n",
+                attach, endAndBack, search, thumb);
+}
+
 // What the grid keeps is the window of visible rows: the same for 100 and 100,000 records.
 TEST_F(GridSpeed, HoldsOnlyTheVisibleRows)
 {
