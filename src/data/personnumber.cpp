@@ -31,9 +31,10 @@ dbf::Result<int64_t> nextPersonNumber(int64_t activeMax, int64_t formerMax, int 
 }
 
 dbf::Result<int64_t> assignPersonNumber(const std::string &activeTablePath, const MaxPersonNumber &activeMax,
-                                        const MaxPersonNumber &formerMax, const StoreWithNumber &store, int fieldLength)
+                                        const MaxPersonNumber &formerMax, const StoreWithNumber &store, int fieldLength,
+                                        std::chrono::milliseconds patience)
 {
-    auto lock = NumberingLock::acquire(activeTablePath);
+    auto lock = NumberingLock::acquire(activeTablePath, patience);
     if (!lock)
         return lock.status();
     auto active = activeMax();

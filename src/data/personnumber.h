@@ -6,6 +6,7 @@
 
 #include "platform/dbf/status.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,7 +34,8 @@ dbf::Result<int64_t> nextPersonNumber(int64_t activeMax, int64_t formerMax, int 
 // `store`); on failure nothing was stored by this routine.
 dbf::Result<int64_t> assignPersonNumber(const std::string &activeTablePath, const MaxPersonNumber &activeMax,
                                         const MaxPersonNumber &formerMax, const StoreWithNumber &store,
-                                        int fieldLength = kPersonNumberLength);
+                                        int fieldLength = kPersonNumberLength,
+                                        std::chrono::milliseconds patience = std::chrono::milliseconds(5000));
 
 // Which pair of tables a new person is numbered over.
 enum class PersonKind {

@@ -83,7 +83,8 @@ TEST_F(NumberingTest, HeldLockIsReportedAndNothingStored)
         [&](int64_t) {
             called = true;
             return dbf::Status::ok();
-        });
+        },
+        data::kPersonNumberLength, std::chrono::milliseconds(50));
     // The lock is held by `other` in this process: open-file-description locks conflict.
     ASSERT_FALSE(number);
     EXPECT_EQ(number.status().code(), dbf::Code::Locked);
