@@ -474,6 +474,8 @@ void DBSERVER::openProductionBag()
     Status st = addBag(*this, *m_table, *m_orders, found);
     if (!st) {
         m_status = st; // reported after the first GOTOP; the table opens in record order
+        if (st.code() == Code::Corrupt)
+            m_orders->unopened.push_back(found);
         return;
     }
     installOrder(1);
@@ -514,8 +516,6 @@ void DBSERVER::reportIndexDamage()
         if (!st.isOk() && m_status.isOk())
             m_status = st;
     }
-    if (m_orders->current > 0 && m_orders->bags[m_orders->orders[m_orders->current - 1].bag].hook->damaged())
-        m_orders->current = 0; // the cursor walks record order now
 }
 
 // Resolves a bag name as SETINDEX and CREATEORDER take it: the table's directory when none
@@ -550,6 +550,9 @@ bool DBSERVER::SETINDEX(const QString &bag)
     Status st = addBag(*this, *m_table, *m_orders, path);
     if (!st) {
         m_status = st;
+        if (st.code() == Code::Corrupt &&
+            std::find(m_orders->unopened.begin(), m_orders->unopened.end(), path) == m_orders->unopened.end())
+            m_orders->unopened.push_back(path);
         return false;
     }
     if (m_orders->current == 0 && m_orders->orders.size() > before) {
@@ -575,12 +578,15 @@ bool DBSERVER::SETORDER(const rt::Value &order)
 
 int DBSERVER::INDEXORD() const
 {
-    return m_orders ? m_orders->current : 0;
+    // A cursor that met a damaged bag walks record order.
+    if (!m_orders || !m_orders->cursor || m_orders->cursor->broken())
+        return 0;
+    return m_orders->current;
 }
 
 QString DBSERVER::ORDERNAME() const
 {
-    if (!m_orders || m_orders->current == 0)
+    if (INDEXORD() == 0)
         return {};
     return rt::fromAnsi(m_orders->tagOf(m_orders->orders[m_orders->current - 1]).name);
 }
@@ -593,7 +599,7 @@ rt::Value DBSERVER::ORDERINFO(int kind, const rt::Value &order)
         return {};
     if (kind == kInfoOrderCount)
         return static_cast<int>(m_orders->orders.size());
-    const int n = order.isNil() ? m_orders->current : m_orders->find(order);
+    const int n = order.isNil() ? INDEXORD() : m_orders->find(order);
     if (n == 0) {
         switch (kind) {
         case kInfoName:
@@ -1088,9 +1094,21 @@ bool DBSERVER::rebuildOpenBags()
     std::vector<std::pair<std::string, std::vector<dbf::cdx::TagDefinition>>> plan;
     for (const auto &b : m_orders->bags)
         plan.emplace_back(b.path, definitionsOf(*b.bag));
+    bool ok = true;
+    const bool repairing = !m_orders->unopened.empty() && m_orders->bags.empty();
+    for (const std::string &path : m_orders->unopened) {
+        auto defs = dbf::salvageTagDefinitions(path);
+        if (defs && !defs->empty()) {
+            plan.emplace_back(path, std::move(*defs));
+        } else if (ok) {
+            // Nothing left to learn the tags from: the table class's list must build it anew.
+            m_status = defs ? Status(Code::Corrupt, path, "tag directory empty") : defs.status();
+            ok = false;
+        }
+    }
+    m_orders->unopened.clear();
     while (!m_orders->bags.empty())
         dropBag(*m_table, *m_orders, m_orders->bags.size() - 1);
-    bool ok = true;
     for (const auto &[path, defs] : plan) {
         auto built =
             dbf::cdx::writeBagFile(path, defs, fields, *count, dbf::cdx::tableReader(*m_table), progress);
@@ -1107,7 +1125,9 @@ bool DBSERVER::rebuildOpenBags()
         }
     }
     renumber(*m_orders, memo.orders, memo.bagPaths, memo.tagNames);
-    installOrder(memo.find(*m_orders, memo.currentBag, memo.currentTag));
+    const int current = memo.find(*m_orders, memo.currentBag, memo.currentTag);
+    // A bag repaired from its headers gives the table its first order again.
+    installOrder(current == 0 && repairing && !m_orders->orders.empty() ? 1 : current);
     return ok;
 }
 
@@ -1115,7 +1135,7 @@ bool DBSERVER::REINDEX()
 {
     if (!ensureOpen() || !writePending())
         return false;
-    if (!m_orders || m_orders->bags.empty())
+    if (!m_orders || (m_orders->bags.empty() && m_orders->unopened.empty()))
         return true;
     ExclusiveUse exclusive(*m_table);
     Status st = exclusive.take();
@@ -1141,5 +1161,6 @@ bool DBSERVER::CLEARINDEX()
     while (!m_orders->bags.empty())
         dropBag(*m_table, *m_orders, m_orders->bags.size() - 1);
     m_orders->orders.clear();
+    m_orders->unopened.clear();
     return true;
 }

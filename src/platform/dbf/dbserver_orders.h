@@ -101,6 +101,8 @@ class OrderList
 {
 public:
     std::vector<OpenBag> bags;
+    // Bags that exist but would not open (damaged): REINDEX builds them from their headers.
+    std::vector<std::string> unopened;
     std::vector<Order> orders; // bags in the order added, tags in creation order
     int current = 0;           // 1-based; 0: record order
     TagCursor *cursor = nullptr; // installed for `current` (owned by the server)
@@ -139,6 +141,10 @@ public:
     int find(const rt::Value &order) const;
     const cdx::Tag &tagOf(const Order &o) const { return bags[o.bag].bag->tag(o.tag); }
 };
+
+// The tags of a bag read from its directory and tag headers alone (for a bag whose tag
+// pages are damaged); Corrupt when those are unreadable too.
+Result<std::vector<cdx::TagDefinition>> salvageTagDefinitions(const std::string &path);
 
 // The bytes a seek or scope value stands for in a tag's key encoding: texts as a prefix
 // (cut to the key length), numbers and dates as whole keys.

@@ -1,0 +1,395 @@
+// Orders and the files on disk: builds refused while another user has the table open, a
+// damaged bag reported and repaired, two servers and two processes writing one table and
+// its bag, and our bags read back by index_dump.
+#include "orders_support.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <random>
+#include <sstream>
+#include <thread>
+
+using namespace dbftest;
+using namespace orderstest;
+
+namespace {
+
+constexpr int kChildAppends = 300;
+
+class OrdersFilesTest : public DataDir
+{
+protected:
+    void SetUp() override
+    {
+        rt::applyGermanDefaults();
+        ASSERT_TRUE(dbf::Table::create(table(), personFields()));
+    }
+    std::string table() const { return path("Mitglied.dbf"); }
+    std::string bag() const { return path("Mitglied.cdx"); }
+    QString qtable() const { return QString::fromStdString(table()); }
+
+    static void add(DBSERVER &s, const QString &name, long long nr, rt::Date dat = {})
+    {
+        int tries = 0;
+        while (!s.APPEND()) { // another process may hold the append lock for a moment
+            ASSERT_EQ(s.STATUS().code(), dbf::Code::Locked) << s.STATUS().toString();
+            ASSERT_LT(++tries, 100000);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        ASSERT_FALSE(s.FIELDPUT("NAME", name).isNil()) << s.STATUS().toString();
+        ASSERT_FALSE(s.FIELDPUT("NR", rt::Decimal(nr)).isNil());
+        ASSERT_FALSE(s.FIELDPUT("DAT", dat).isNil());
+        ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
+    }
+    void makeBag(int records)
+    {
+        DBSERVER s(qtable());
+        for (int i = 0; i < records; ++i)
+            add(s, QStringLiteral("Name%1").arg((i * 37) % 101, 3, 10, QLatin1Char('0')), (i * 53) % 97,
+                rt::Date::fromYmd(1940 + i % 60, 1 + i % 12, 1 + i % 28));
+        ASSERT_TRUE(s.CREATEORDER("Miname", "", "Upper(Name)")) << s.STATUS().toString();
+        ASSERT_TRUE(s.CREATEORDER("MiNr", "", "Nr"));
+        ASSERT_TRUE(s.CREATEORDER("MiDat", "", "Dat"));
+    }
+};
+
+TEST_F(OrdersFilesTest, BuildsAreRefusedWhileAnotherServerHasTheTableOpen)
+{
+    makeBag(20);
+    DBSERVER a(qtable()), b(qtable());
+    ASSERT_TRUE(a.USED() && b.USED());
+    const QString refused =
+        QStringLiteral("Der Index der Tabelle Mitglied.dbf kann nicht aufgebaut werden, solange ein anderer Benutzer "
+                       "die Tabelle geöffnet hat.");
+    EXPECT_FALSE(a.REINDEX());
+    EXPECT_EQ(a.STATUS().code(), dbf::Code::NotExclusive);
+    EXPECT_EQ(a.ERRORMESSAGE(), refused);
+    EXPECT_FALSE(a.CREATEORDER("MiNeu", "", "Upper(Name)"));
+    EXPECT_EQ(a.ERRORMESSAGE(), refused);
+    EXPECT_FALSE(a.CREATEINDEX("Mitglied", "", "Nr"));
+    EXPECT_EQ(a.ERRORMESSAGE(), refused);
+    // Nothing changed, and both still work with their orders.
+    EXPECT_EQ(a.ORDERINFO(9).toNumber().toLongLong(), 3);
+    EXPECT_TRUE(b.SEEK(QStringLiteral("NAME0")));
+    add(b, "Neu", 1);
+    EXPECT_TRUE(a.SEEK(QStringLiteral("NEU")));
+    ASSERT_TRUE(b.CLOSE());
+    EXPECT_TRUE(a.REINDEX()) << a.STATUS().toString();
+    EXPECT_TRUE(a.CREATEORDER("MiNeu", "", "Upper(Name)")) << a.STATUS().toString();
+    // While it builds nobody else may open; afterwards anyone may.
+    DBSERVER c(qtable());
+    EXPECT_TRUE(c.USED()) << c.STATUS().toString();
+    EXPECT_EQ(c.ORDERINFO(9).toNumber().toLongLong(), 4);
+}
+
+// Overwrites a tag's root page (found by a Bag of its own) with garbage.
+void damageTag(const std::string &bagPath, size_t tag)
+{
+    uint32_t root = 0;
+    {
+        auto raw = dbf::cdx::Bag::open(bagPath, {});
+        ASSERT_TRUE(raw) << raw.status().toString();
+        root = (*raw)->tag(tag).root;
+    }
+    corruptAt(bagPath, root, std::string(512, '\xEE'));
+}
+
+TEST_F(OrdersFilesTest, ADamagedTagIsReportedTheTableStaysUsableAndReindexRepairsIt)
+{
+    makeBag(40);
+    damageTag(bag(), 0);
+    DBSERVER s(qtable());
+    ASSERT_TRUE(s.USED());
+    const QString damaged = QStringLiteral("Index Mitglied.cdx ist beschädigt, bitte reindizieren.");
+    // Here the open meets the damage already (a damaged page found later by a move is the
+    // other test below).
+    EXPECT_EQ(s.STATUS().code(), dbf::Code::Corrupt) << s.STATUS().toString();
+    EXPECT_EQ(s.ERRORMESSAGE(), damaged);
+    // From then on record order, both ways, and writes go on.
+    std::vector<long long> all;
+    for (long long r = 1; r <= 40; ++r)
+        all.push_back(r);
+    EXPECT_EQ(walkForward(s), all);
+    EXPECT_EQ(walkBackward(s), all);
+    EXPECT_EQ(s.INDEXORD(), 0);
+    EXPECT_FALSE(s.SETORDER(QStringLiteral("MiNr")));
+    EXPECT_FALSE(s.SETINDEX("Mitglied"));
+    EXPECT_EQ(s.ERRORMESSAGE(), damaged);
+    add(s, "Nachher", 500);
+    EXPECT_EQ(s.LASTREC(), 41);
+    EXPECT_FALSE(s.SEEK(QStringLiteral("NAME")));
+
+    ASSERT_TRUE(s.REINDEX()) << s.STATUS().toString();
+    EXPECT_EQ(s.ORDERNAME(), "MINAME");
+    EXPECT_TRUE(s.SEEK(QStringLiteral("NACHHER")));
+    EXPECT_EQ(s.RECNO(), 41);
+    ASSERT_TRUE(s.SETORDER(QStringLiteral("MiNr")));
+    EXPECT_TRUE(s.SEEK(rt::Decimal(500)));
+    EXPECT_EQ(s.ORDERKEYCOUNT(), 41);
+    ASSERT_TRUE(s.CLOSE());
+    for (const auto &[tag, entries] : dumpBag(bag(), table()))
+        EXPECT_EQ(entries.size(), 41u) << tag;
+}
+
+TEST_F(OrdersFilesTest, ADamagedPageMetByAMoveIsReportedOnceAndTheWalkGoesOnInRecordOrder)
+{
+    makeBag(3000); // several leaves per tag
+    uint32_t root = 0;
+    {
+        auto raw = dbf::cdx::Bag::open(bag(), {});
+        ASSERT_TRUE(raw) << raw.status().toString();
+        root = (*raw)->tag(2).root;
+    }
+    corruptAt(bag(), root - 512, std::string(512, '\xEE')); // written just before its root: a page of MiDat
+    DBSERVER s(qtable());
+    ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+    ASSERT_TRUE(s.SETORDER(QStringLiteral("MiDat")));
+    bool met = s.GOTOP() == false;
+    for (int i = 0; !met && i < 3000 && !s.EOF_(); ++i)
+        met = !s.SKIP(1);
+    ASSERT_TRUE(met) << "the damaged page was never read";
+    EXPECT_EQ(s.ERRORMESSAGE(), QStringLiteral("Index Mitglied.cdx ist beschädigt, bitte reindizieren."));
+    EXPECT_EQ(walkForward(s).size(), 3000u);
+    EXPECT_EQ(walkForward(s).front(), 1);
+    add(s, "Danach", 1);
+    EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString(); // reported once, not on every write
+    ASSERT_TRUE(s.REINDEX()) << s.STATUS().toString();
+    EXPECT_EQ(s.ORDERNAME(), "MIDAT");
+    EXPECT_EQ(walkForward(s).size(), 3001u);
+    ASSERT_TRUE(s.SETORDER(QStringLiteral("Miname")));
+    EXPECT_TRUE(s.SEEK(QStringLiteral("DANACH")));
+    EXPECT_EQ(s.RECNO(), 3001);
+}
+
+TEST_F(OrdersFilesTest, ABagWhoseDirectoryIsDamagedLeavesTheTableInRecordOrder)
+{
+    makeBag(10);
+    corruptAt(bag(), 0, std::string(16, '\xEE'));
+    DBSERVER s(qtable());
+    ASSERT_TRUE(s.USED());
+    EXPECT_EQ(s.ERRORMESSAGE(), QStringLiteral("Index Mitglied.cdx ist beschädigt, bitte reindizieren."))
+        << s.STATUS().toString();
+    EXPECT_EQ(s.INDEXORD(), 0);
+    EXPECT_EQ(walkForward(s).size(), 10u);
+    EXPECT_FALSE(s.SETINDEX("Mitglied"));
+    add(s, "Neu", 1); // writes need no bag
+    EXPECT_EQ(s.LASTREC(), 11);
+}
+
+TEST_F(OrdersFilesTest, TwoServersWritingOneTableLeaveTheBagAFreshReindexGives)
+{
+    makeBag(30);
+    DBSERVER a(qtable()), b(qtable());
+    std::mt19937 rng(77);
+    for (int i = 0; i < 300; ++i) {
+        DBSERVER &s = rng() % 2 ? a : b;
+        DBSERVER &other = &s == &a ? b : a;
+        const unsigned op = rng() % 4;
+        if (op == 0) {
+            const QString name = QStringLiteral("W%1").arg(i);
+            add(s, name, i % 13);
+            // The other workstation sees it at its next seek.
+            ASSERT_TRUE(other.SETORDER(QStringLiteral("Miname")));
+            EXPECT_TRUE(other.SEEK(name.toUpper())) << name.toStdString();
+            EXPECT_EQ(other.RECNO(), s.RECNO());
+        } else if (op == 1) {
+            const long long r = 1 + static_cast<long long>(rng() % static_cast<unsigned>(s.LASTREC()));
+            ASSERT_TRUE(s.GOTO(r));
+            ASSERT_FALSE(s.FIELDPUT("NR", rt::Decimal(static_cast<long long>(rng() % 50))).isNil())
+                << s.STATUS().toString();
+            ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("X%1").arg(rng() % 40)).isNil());
+            ASSERT_TRUE(s.COMMIT()) << s.STATUS().toString();
+        } else if (op == 2) {
+            const long long r = 1 + static_cast<long long>(rng() % static_cast<unsigned>(s.LASTREC()));
+            ASSERT_TRUE(s.GOTO(r));
+            ASSERT_TRUE(rng() % 2 ? s.DELETE() : s.RECALL()) << s.STATUS().toString();
+        } else {
+            ASSERT_TRUE(s.SETORDER(1 + static_cast<int>(rng() % 3)));
+            ASSERT_TRUE(s.SKIP(static_cast<long long>(rng() % 5) - 2));
+        }
+    }
+    for (int order = 1; order <= 3; ++order) {
+        ASSERT_TRUE(a.SETORDER(order));
+        ASSERT_TRUE(b.SETORDER(order));
+        EXPECT_EQ(walkForward(a), walkForward(b)) << order;
+        EXPECT_EQ(walkBackward(a), walkForward(b)) << order;
+    }
+    ASSERT_TRUE(b.CLOSE());
+    ASSERT_TRUE(a.CLOSE());
+    const TagDump before = dumpBag(bag(), table());
+    {
+        DBSERVER s(qtable(), false);
+        ASSERT_TRUE(s.REINDEX()) << s.STATUS().toString();
+    }
+    EXPECT_EQ(dumpBag(bag(), table()), before);
+}
+
+// ---------------------------------------------------------------- two processes
+
+QProcess *startChild(const QString &role, const QString &table, int id)
+{
+    auto *p = new QProcess();
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("ORDERS_CHILD_ROLE"), role);
+    e.insert(QStringLiteral("ORDERS_CHILD_TABLE"), table);
+    e.insert(QStringLiteral("ORDERS_CHILD_ID"), QString::number(id));
+    p->setProcessEnvironment(e);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OrdersChild.Run")});
+    return p;
+}
+
+// Appends and rewrites records through a server with the bag open.
+void appendAndRewrite(DBSERVER &s, int id)
+{
+    for (int seq = 1; seq <= kChildAppends; ++seq) {
+        int tries = 0;
+        while (!s.APPEND()) {
+            ASSERT_EQ(s.STATUS().code(), dbf::Code::Locked) << s.STATUS().toString();
+            ASSERT_LT(++tries, 200000) << "append lock never free";
+            std::this_thread::sleep_for(std::chrono::microseconds(30));
+        }
+        ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("P%1-%2").arg(id).arg(seq, 4, 10, QLatin1Char('0'))).isNil())
+            << s.STATUS().toString();
+        ASSERT_FALSE(s.FIELDPUT("NR", rt::Decimal(id * 10000 + seq)).isNil());
+        ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
+        if (seq % 10 == 0) { // the key of an own earlier record changes
+            ASSERT_TRUE(s.SEEK(rt::Decimal(id * 10000 + seq - 5)));
+            ASSERT_FALSE(s.EOF_());
+            ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("Q%1-%2").arg(id).arg(seq)).isNil()) << s.STATUS().toString();
+            ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
+        }
+    }
+}
+
+TEST(OrdersChild, Run)
+{
+    const QString role = qEnvironmentVariable("ORDERS_CHILD_ROLE");
+    if (role.isEmpty())
+        GTEST_SKIP() << "helper process of OrdersFilesTest; runs only when started by it";
+    rt::applyGermanDefaults();
+    const QString table = qEnvironmentVariable("ORDERS_CHILD_TABLE");
+    const int id = qEnvironmentVariable("ORDERS_CHILD_ID").toInt();
+    DBSERVER s(table);
+    ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+    ASSERT_TRUE(s.SETORDER(QStringLiteral("MiNr")));
+    if (role == QLatin1String("append")) {
+        appendAndRewrite(s, id);
+    } else if (role == QLatin1String("hold")) {
+        writeFile(table.toStdString() + ".ready", "1");
+        for (int waited = 0; waited < 20000 && !QFileInfo::exists(table + QStringLiteral(".done")); waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(s.CLOSE());
+}
+
+TEST_F(OrdersFilesTest, TwoProcessesWritingOneTableLeaveTheBagAFreshReindexGives)
+{
+    makeBag(5);
+    std::unique_ptr<QProcess> child(startChild(QStringLiteral("append"), qtable(), 2));
+    {
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.SETORDER(QStringLiteral("MiNr")));
+        appendAndRewrite(s, 1);
+    }
+    ASSERT_TRUE(child->waitForFinished(120000));
+    ASSERT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+    const TagDump before = dumpBag(bag(), table());
+    for (const auto &[tag, entries] : before)
+        EXPECT_EQ(entries.size(), 5u + 2 * kChildAppends) << tag;
+    {
+        DBSERVER s(qtable(), false);
+        ASSERT_TRUE(s.REINDEX()) << s.STATUS().toString();
+    }
+    EXPECT_EQ(dumpBag(bag(), table()), before);
+}
+
+TEST_F(OrdersFilesTest, AReindexIsRefusedWhileAnotherProcessHasTheTableOpen)
+{
+    makeBag(5);
+    std::unique_ptr<QProcess> child(startChild(QStringLiteral("hold"), qtable(), 1));
+    const QString ready = qtable() + QStringLiteral(".ready");
+    for (int waited = 0; waited < 20000 && !QFileInfo::exists(ready); waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(QFileInfo::exists(ready)) << child->readAll().toStdString();
+    const std::string bagBefore = readFile(bag());
+    {
+        DBSERVER s(qtable());
+        EXPECT_FALSE(s.REINDEX());
+        EXPECT_EQ(s.STATUS().code(), dbf::Code::NotExclusive);
+        EXPECT_FALSE(s.CREATEINDEX("Mitglied", "", "Nr"));
+    }
+    EXPECT_EQ(readFile(bag()), bagBefore); // the bag the other process reads is untouched
+    writeFile(table() + ".done", "1");
+    ASSERT_TRUE(child->waitForFinished(30000));
+    EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+}
+
+// ---------------------------------------------------------------- independent reader
+
+// "key recno" lines of index_dump for one tag.
+std::vector<std::string> indexDump(const std::string &bagFile, const char *type, const char *tag)
+{
+    QProcess p;
+    p.start(QStringLiteral("index_dump"),
+            {QStringLiteral("-type=%1").arg(QLatin1String(type)), QString::fromStdString(bagFile), QLatin1String(tag)});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    std::vector<std::string> lines;
+    std::istringstream in(p.readAllStandardOutput().toStdString());
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(OrdersFilesTest, BagsWeWriteReadBackByIndexDumpWithTheSameKeysInTheSameOrder)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("index_dump")).isEmpty())
+        GTEST_SKIP() << "index_dump (libdbd-xbase-perl) not installed";
+    const std::string lower = path("personen.dbf");
+    ASSERT_TRUE(dbf::Table::create(lower, personFields()));
+    DBSERVER s(QString::fromStdString(lower));
+    std::mt19937 rng(5);
+    for (int i = 0; i < 700; ++i) // enough for interior pages
+        add(s, QStringLiteral("Name%1").arg(rng() % 300), static_cast<long long>(rng() % 5000) - 1000,
+            i % 9 == 0 ? rt::Date() : rt::Date::fromYmd(1930 + static_cast<int>(rng() % 80), 1 + rng() % 12, 1 + rng() % 28));
+    ASSERT_TRUE(s.CREATEORDER("Name", "", "Upper(Name)"));
+    ASSERT_TRUE(s.CREATEORDER("Nr", "", "Nr"));
+    ASSERT_TRUE(s.CREATEORDER("Dat", "", "Dat"));
+    // Maintenance after the build writes pages too.
+    for (int i = 0; i < 100; ++i)
+        add(s, QStringLiteral("Neu%1").arg(rng() % 50), static_cast<long long>(rng() % 100), rt::Date::fromYmd(2000, 1, 1 + i % 28));
+    struct Case
+    {
+        const char *tag, *type;
+    } cases[] = {{"NAME", "char"}, {"NR", "num"}, {"DAT", "num"}}; // a date key is the day number
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        ASSERT_TRUE(s.SETORDER(QString::fromLatin1(c.tag)));
+        std::vector<std::string> ours;
+        for (long long r : walkForward(s)) {
+            ASSERT_TRUE(s.GOTO(r));
+            std::string key;
+            const rt::Value v = s.FIELDGET(QString::fromLatin1(c.tag));
+            if (v.isString())
+                key = v.toString().toUpper().trimmed().toStdString();
+            else if (v.isNumber())
+                key = v.toNumber().toString();
+            else
+                key = std::to_string(v.toDate().julianDay()); // 0 when empty
+            ours.push_back(key + " " + std::to_string(r));
+        }
+        const std::vector<std::string> theirs = indexDump(path("personen.cdx"), c.type, c.tag);
+        ASSERT_EQ(theirs.size(), ours.size());
+        for (size_t i = 0; i < ours.size(); ++i)
+            EXPECT_EQ(theirs[i], ours[i]) << i;
+    }
+}
+
+} // namespace
