@@ -4,6 +4,7 @@
 // twice, neither to two workstations at once nor again after a person has left.
 #pragma once
 
+#include "data/numberinglock.h"
 #include "platform/dbf/status.h"
 
 #include <chrono>
@@ -35,7 +36,7 @@ dbf::Result<int64_t> nextPersonNumber(int64_t activeMax, int64_t formerMax, int 
 dbf::Result<int64_t> assignPersonNumber(const std::string &activeTablePath, const MaxPersonNumber &activeMax,
                                         const MaxPersonNumber &formerMax, const StoreWithNumber &store,
                                         int fieldLength = kPersonNumberLength,
-                                        std::chrono::milliseconds patience = std::chrono::milliseconds(5000));
+                                        std::chrono::milliseconds patience = kNumberingLockPatience);
 
 // Which pair of tables a new person is numbered over.
 enum class PersonKind {
