@@ -16,7 +16,6 @@
 namespace {
 
 const rt::Symbol kSingle("SINGLE");
-const rt::Symbol kNone("NONE");
 
 // Enter and Escape in a cell edit close it (with and without writing).
 class EditorKeys : public QObject
