@@ -1,7 +1,7 @@
 #include "framework/winshellserver.h"
 
 #include "data/tables.h"
-#include "framework/bagbuilder.h"
+#include "framework/tablepack.h"
 #include "framework/progressdialog.h"
 #include "platform/dbf/engine/table.h"
 #include "platform/gui/textbox.h"
@@ -173,7 +173,7 @@ WINSHELLSERVER &WINSHELLSERVER::SETUPSERVER()
     progress->COUNT(total);
     progress->SHOW();
     long long k = 0;
-    const framework::BuildProgress block = [&] { return progress->UPDATEBAR(++k); };
+    const std::function<bool()> block = [&] { return progress->UPDATEBAR(++k); };
     std::vector<QString> locked;
 
     for (size_t i = 0; i < n; ++i) {
@@ -184,22 +184,25 @@ WINSHELLSERVER &WINSHELLSERVER::SETUPSERVER()
         const QString name = QString::fromStdString(entry.displayName);
         const data::IndexList entries = server->INDEXARRAY();
         const QString directory = directoryOf(*server);
-        const QString tablePath = server->FILESPEC() ? server->FILESPEC()->FULLPATH() : QString();
-        // Our own shared open would refuse the exclusive one the build needs.
-        server->CLOSE();
         if (server->ISCDX() && !entries.empty()) {
             const QString bagPath = directory + QString::fromStdString(entries.front().bag);
-            if (!existsNoCase(bagPath)) {
-                framework::BagBuildRequest request{tablePath, bagPath, entries};
-                const framework::TagStarted started = [&](size_t j) {
-                    progress->UPDATETEXT(name + QStringLiteral(", ") + QStringLiteral("Index ") +
-                                         QString::fromStdString(entries[j].displayName));
-                };
-                const framework::BagBuildOutcome outcome = framework::buildMissingBag(request, started, block);
-                if (outcome.result == framework::BagBuildResult::Locked)
-                    locked.push_back(name);
+            // The progress block drives the build of the following orders.
+            if (!existsNoCase(bagPath))
+                server->setOrderProgress(block);
+            for (const data::IndexInfo &e : entries) {
+                progress->UPDATETEXT(name + QStringLiteral(", ") + QStringLiteral("Index ") +
+                                     QString::fromStdString(e.displayName));
+                // Needs the table exclusively; refused while another workstation has it open.
+                if (!server->CREATEORDER(QString::fromStdString(e.tag), directory + QString::fromStdString(e.bag),
+                                         QString::fromStdString(e.keyText), {}, rt::Value(e.createFlag.value_or(false)))) {
+                    if (server->STATUS().code() == dbf::Code::NotExclusive || server->STATUS().code() == dbf::Code::Locked)
+                        locked.push_back(name);
+                    break;
+                }
             }
+            server->setOrderProgress({});
         }
+        server->CLOSE();
         // Separate index files of other drivers: no table of the system uses one.
         std::shared_ptr<DBSHELLSERVER> reopened = openTable(entry.className);
         REGISTERSERVER(rt::Symbol(entry.alias), reopened);
@@ -242,12 +245,12 @@ WINSHELLSERVER &WINSHELLSERVER::PACKSERVER()
                 server->COMMIT();
                 server->CLOSE();
                 // Packed in the data directory: a new file renamed over the table.
-                const framework::BagBuildOutcome packed = framework::packTable(tablePath);
-                if (packed.result == framework::BagBuildResult::Built && !entries.empty()) {
+                const framework::PackOutcome packed = framework::packTable(tablePath);
+                if (packed.result == framework::PackResult::Packed && !entries.empty()) {
                     // The record numbers moved: the bag is built anew by SETUPSERVER.
                     QFile::remove(QString::fromStdString(
                         dbf::resolvePathNoCase((directory + QString::fromStdString(entries.front().bag)).toStdString())));
-                } else if (packed.result == framework::BagBuildResult::Locked) {
+                } else if (packed.result == framework::PackResult::Locked) {
                     locked.push_back(name);
                 }
                 k += records;

@@ -45,8 +45,9 @@ public:
 
     // Opens every catalogued table under "Öffne n Datenbanken...", then SETUPSERVER.
     WINSHELLSERVER &OPENSERVER();
-    // Builds the missing bags under "Erzeuge fehlende Indexe...", one text per tag. A table
-    // another workstation has open is told about and opens without its orders.
+    // Builds the missing bags under "Erzeuge fehlende Indexe...", one text per tag, through
+    // the servers' CREATEORDER, which needs the table exclusively: a table another
+    // workstation has open is told about and opens without its orders.
     WINSHELLSERVER &SETUPSERVER();
     // Packs every table in place and erases its bag, then OPENSERVER rebuilds them.
     WINSHELLSERVER &PACKSERVER();

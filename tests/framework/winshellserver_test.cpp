@@ -97,6 +97,7 @@ TEST_F(ServerRegistryTest, OpensTheCatalogueAndBuildsEveryMissingBag)
     ASSERT_NE(mitglied, nullptr);
     EXPECT_TRUE(mitglied->USED());
     EXPECT_TRUE(mitglied->INDEXOPENED());
+    EXPECT_EQ(mitglied->ORDERINFO(9).toNumber().toLongLong(), 12) << "the new server has its orders open";
     EXPECT_FALSE(mitglied->AUTOCLOSE());
     EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("Mitglied.cdx"))));
     EXPECT_EQ(shell.GETSERVERCLASS(rt::Symbol("MITGLIED")), mitglied);
@@ -119,6 +120,16 @@ TEST_F(ServerRegistryTest, ATableOpenElsewhereIsToldAboutAndOpensWithoutOrders)
     shell.OPENSERVER();
     shell.CLOSEALLSERVER();
     ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("Mitglied.cdx"))));
+    {
+        // Two members whose keys the rebuilt bag must hold.
+        std::shared_ptr<DBSHELLSERVER> m = data::createTableServer("MITGLIED");
+        for (const char *name : {"Zander", "Albers"}) {
+            ASSERT_TRUE(m->APPEND());
+            m->FIELDPUT(rt::Value("NAME"), rt::Value(name));
+            ASSERT_TRUE(m->COMMIT());
+        }
+        m->CLOSE();
+    }
 
     // Another workstation has the member table open.
     std::shared_ptr<DBSHELLSERVER> elsewhere = data::createTableServer("MITGLIED");
@@ -137,7 +148,13 @@ TEST_F(ServerRegistryTest, ATableOpenElsewhereIsToldAboutAndOpensWithoutOrders)
     shell.CLOSEALLSERVER();
     shell.OPENSERVER();
     EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("Mitglied.cdx"))));
-    EXPECT_TRUE(shell.GETSERVER(rt::Symbol("MITGLIED"))->INDEXOPENED());
+    DBSHELLSERVER *rebuilt = shell.GETSERVER(rt::Symbol("MITGLIED"));
+    EXPECT_TRUE(rebuilt->INDEXOPENED());
+    ASSERT_TRUE(rebuilt->SETORDER(rt::Value("Mi2name")));
+    EXPECT_TRUE(rebuilt->SEEK(rt::Value("ZANDER")));
+    EXPECT_EQ(rebuilt->RECNO(), 1);
+    rebuilt->GOTOP();
+    EXPECT_EQ(rebuilt->FIELDGET(rt::Value("NAME")).toString().trimmed(), QStringLiteral("Albers"));
     shell.CLOSEALLSERVER();
 }
 
