@@ -6,6 +6,7 @@
 #include "controls/edits/editlogic.h"
 #include "controls/edits/numberentry.h"
 #include "controls/edits/slebutton.h"
+#include "platform/grid/bbrowser.h"
 #include "platform/gui/window.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/numbers.h"
@@ -726,6 +727,16 @@ void RIGHTSLE::SHOWCALENDAR()
         VALUE(rt::Value(dlg.DSELECTED));
         VALUECHANGED(!TEXTVALUE().isEmpty() && TEXTVALUE()[0] > u' ');
         MODIFIED(true);
+        // The cell edit of a grid: the date goes into the cell and the cell edit closes
+        // (which retires this edit; nothing of it is touched afterwards).
+        if (BBROWSER *grid = BBROWSER::gridOf(this)) {
+            const rt::Date chosen = dlg.DSELECTED;
+            grid->EDIT();
+            if (CONTROL *cell = grid->EDITCONTROL())
+                cell->VALUE(rt::Value(chosen));
+            grid->EDITCLOSE();
+            return;
+        }
     }
     SETFOCUS();
 }
