@@ -647,4 +647,46 @@ TEST_F(DataDirTest, NewStaffTableTakesAHash)
     EXPECT_FALSE(reader.FIELDGET(sym("PASSWORT")).toString().contains(QStringLiteral("Geheim")));
 }
 
+// Older member tables declare Verein twice; such a file opens and the name reaches the first.
+TEST_F(DataDirTest, FieldNamedTwiceReachesTheFirst)
+{
+    const std::vector<std::pair<const char *, int>> fields = {{"NAME", 10}, {"VEREIN", 6}, {"VEREIN", 6}};
+    QByteArray header(32, '\0');
+    header[0] = 0x03;
+    const int headerLength = 32 + 32 * int(fields.size()) + 1;
+    const int recordLength = 1 + 10 + 6 + 6;
+    header[4] = 1; // one record
+    header[8] = char(headerLength & 0xFF);
+    header[9] = char(headerLength >> 8);
+    header[10] = char(recordLength);
+    header[29] = 0x03;
+    QByteArray bytes = header;
+    for (const auto &[name, length] : fields) {
+        QByteArray d(32, '\0');
+        d.replace(0, int(qstrlen(name)), name);
+        d[11] = 'C';
+        d[16] = char(length);
+        bytes += d;
+    }
+    bytes += char(0x0D);
+    bytes += QByteArray(" Meier     Nord  Sued  ");
+    bytes += char(0x1A);
+    QFile f(path(QStringLiteral("Aust.dbf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    AUST former;
+    ASSERT_TRUE(former.USED()) << former.STATUS().toString();
+    EXPECT_EQ(former.FCOUNT(), 3);
+    former.GOTO(1);
+    EXPECT_EQ(former.FIELDGET(sym("VEREIN")).toString(), QStringLiteral("Nord  "));
+    EXPECT_EQ(former.FIELDSPECS().size(), 3u);
+    ASSERT_FALSE(former.FIELDPUT(sym("Verein"), Value("Ost")).isNil());
+    ASSERT_TRUE(former.COMMIT());
+    former.GOTO(1);
+    EXPECT_EQ(former.FIELDGET(Value(2)).toString().trimmed(), QStringLiteral("Ost"));
+    EXPECT_EQ(former.FIELDGET(Value(3)).toString().trimmed(), QStringLiteral("Sued"));
+}
+
 } // namespace
