@@ -96,6 +96,23 @@ TEST_F(OrdersTest, MemberOrdersByNameAndNumber)
     EXPECT_EQ(m.ORDERINFO(9).toNumber(), rt::Decimal(12));
 }
 
+TEST_F(OrdersTest, MembershipNumberByTextAndByValue)
+{
+    for (const char *number : {"100", "99", "abc", "  7"})
+        add<MITGLIED>({{"MITNUMMER", Value(number)}});
+    buildBag("MITGLIED");
+    MITGLIED m;
+    auto numbers = [&](const char *order) {
+        EXPECT_TRUE(m.SETORDER(Value(order)));
+        QStringList out;
+        for (m.GOTOP(); m.RECNO() <= m.LASTREC(); m.SKIP(1))
+            out << m.FIELDGET(sym("MITNUMMER")).toString().trimmed();
+        return out;
+    };
+    EXPECT_EQ(numbers("MiNummer"), (QStringList{"7", "100", "99", "abc"})) << "by the stored text";
+    EXPECT_EQ(numbers("MiValNum"), (QStringList{"abc", "7", "99", "100"})) << "by value, text without digits is 0";
+}
+
 TEST_F(OrdersTest, DonorBankCodeTagInAnyCase)
 {
     buildBag("SPENDER");
