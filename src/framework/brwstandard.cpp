@@ -46,8 +46,14 @@ std::vector<int> widthsOf(const BRWSTANDARD &b)
 }
 } // namespace
 
-int BRWSTANDARD::GETXPOS(int n) const { return framework::columnXPos(widthsOf(*this), n); }
-int BRWSTANDARD::GETWIDTH(int n) const { return framework::columnWidth(widthsOf(*this), n); }
+int BRWSTANDARD::GETXPOS(int n) const
+{
+    return framework::columnXPos(widthsOf(*this), n);
+}
+int BRWSTANDARD::GETWIDTH(int n) const
+{
+    return framework::columnWidth(widthsOf(*this), n);
+}
 
 DATAWINDOW *BRWSTANDARD::owner() const
 {

@@ -78,7 +78,10 @@ BusyGuard::BusyGuard(WINDOW *window) : m_window(window)
     ++busyWindows()[m_window];
 }
 
-BusyGuard::~BusyGuard() { release(); }
+BusyGuard::~BusyGuard()
+{
+    release();
+}
 
 void BusyGuard::release()
 {

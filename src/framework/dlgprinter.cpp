@@ -77,13 +77,14 @@ DLGPRINTER::DLGPRINTER(WINDOW *owner, std::vector<framework::PrinterEntry> print
 
 const gui::HandlerTable &DLGPRINTER::classHandlers()
 {
-    static const gui::HandlerTable table(&DLGWINDOW::classHandlers(), {
-        {"PSHPRINTER", gui::on(&DLGPRINTER::PSHPRINTER)},
-        {"PSHOPTIONS", gui::on(&DLGPRINTER::PSHOPTIONS)},
-        {"PSHCANCEL", gui::on(&DLGPRINTER::PSHCANCEL)},
-        {"LISTBOXSELECT", gui::on(&DLGPRINTER::LISTBOXCLICK)},
-        {"LISTBOXCLICK", gui::on(&DLGPRINTER::LISTBOXCLICK)},
-    });
+    static const gui::HandlerTable table(&DLGWINDOW::classHandlers(),
+                                         {
+                                             {"PSHPRINTER", gui::on(&DLGPRINTER::PSHPRINTER)},
+                                             {"PSHOPTIONS", gui::on(&DLGPRINTER::PSHOPTIONS)},
+                                             {"PSHCANCEL", gui::on(&DLGPRINTER::PSHCANCEL)},
+                                             {"LISTBOXSELECT", gui::on(&DLGPRINTER::LISTBOXCLICK)},
+                                             {"LISTBOXCLICK", gui::on(&DLGPRINTER::LISTBOXCLICK)},
+                                         });
     return table;
 }
 
@@ -132,7 +133,7 @@ QString DLGPRINTER::PRINTER() const
 QString DLGPRINTER::DRIVER() const
 {
     return m_selected > 0 && m_selected <= int(m_printers.size()) ? m_printers[size_t(m_selected - 1)].driver
-                                                                   : QString();
+                                                                  : QString();
 }
 
 QString DLGPRINTER::DEVICE() const

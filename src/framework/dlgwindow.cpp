@@ -3,8 +3,7 @@
 #include "framework/dtaabstract.h"
 #include "framework/editresources.h"
 
-DLGWINDOW::DLGWINDOW(WINDOW *owner, const QString &templateName, bool modal)
-    : DIALOGWINDOW(owner, templateName, modal)
+DLGWINDOW::DLGWINDOW(WINDOW *owner, const QString &templateName, bool modal) : DIALOGWINDOW(owner, templateName, modal)
 {
     if (BrushRef b = framework::brushWindow())
         BACKGROUND(b);
@@ -12,9 +11,10 @@ DLGWINDOW::DLGWINDOW(WINDOW *owner, const QString &templateName, bool modal)
 
 const gui::HandlerTable &DLGWINDOW::classHandlers()
 {
-    static const gui::HandlerTable table(&DIALOGWINDOW::classHandlers(), {
-        {"ENDDIALOG", gui::on(&DLGWINDOW::ENDDIALOG)},
-    });
+    static const gui::HandlerTable table(&DIALOGWINDOW::classHandlers(),
+                                         {
+                                             {"ENDDIALOG", gui::on(&DLGWINDOW::ENDDIALOG)},
+                                         });
     return table;
 }
 
@@ -49,7 +49,10 @@ void DLGWINDOW::ENDDIALOG(int result)
         DIALOGWINDOW::ENDDIALOG(result);
 }
 
-void DLGWINDOW::MENUINIT(EVENT &) { setCloseEnabled(m_valid); }
+void DLGWINDOW::MENUINIT(EVENT &)
+{
+    setCloseEnabled(m_valid);
+}
 
 DLGWINDOW &DLGWINDOW::SETKEY(const rt::Value &first, const rt::Value &second)
 {

@@ -1,10 +1,10 @@
 #include "framework/dtaabstract.h"
 
-#include "framework/busyguard.h"
-#include "framework/sendhelpers.h"
-#include "framework/editresources.h"
-#include "framework/standardcontrols.h"
 #include "data/dbdynamic.h"
+#include "framework/busyguard.h"
+#include "framework/editresources.h"
+#include "framework/sendhelpers.h"
+#include "framework/standardcontrols.h"
 #include "platform/gui/shellwindow.h"
 
 #include <QCursor>
@@ -13,7 +13,10 @@
 #include <QScreen>
 #include <QTimer>
 
-SHELLWINDOW *GETSHELL(const WINDOW *window) { return gui::getShell(window); }
+SHELLWINDOW *GETSHELL(const WINDOW *window)
+{
+    return gui::getShell(window);
+}
 
 int GETSCREENX()
 {
@@ -36,19 +39,22 @@ DTAABSTRACT::DTAABSTRACT(WINDOW *owner, const QString &templateName, int control
 
 const gui::HandlerTable &DTAABSTRACT::classHandlers()
 {
-    static const gui::HandlerTable table(&DATAWINDOW::classHandlers(), {
-        {"REFRESH", framework::onSelf(&DTAABSTRACT::REFRESH)},
-        {"SETMODAL", [](rt::Object &self, const std::vector<rt::Value> &a) -> rt::Value {
-             dynamic_cast<DTAABSTRACT &>(self).SETMODAL(a.empty() || a[0].isNil() ? true : a[0].toLogic());
-             return rt::Value();
-         }},
-        {"SETREADONLY", framework::onSelf(&DTAABSTRACT::SETREADONLY)},
-        {"SETREADWRITE", framework::onSelf(&DTAABSTRACT::SETREADWRITE)},
-        {"SHOWPOPUP", framework::onSelf(&DTAABSTRACT::SHOWPOPUP)},
-        {"CHANGEDCONTROL", gui::on(&DTAABSTRACT::CHANGEDCONTROL)},
-        {"CHECKSTATUS", gui::on(&DTAABSTRACT::CHECKSTATUS)},
-        {"HELPREQUEST", framework::onSelf(&DTAABSTRACT::HELPREQUEST)},
-    });
+    static const gui::HandlerTable table(&DATAWINDOW::classHandlers(),
+                                         {
+                                             {"REFRESH", framework::onSelf(&DTAABSTRACT::REFRESH)},
+                                             {"SETMODAL",
+                                              [](rt::Object &self, const std::vector<rt::Value> &a) -> rt::Value {
+                                                  dynamic_cast<DTAABSTRACT &>(self).SETMODAL(
+                                                      a.empty() || a[0].isNil() ? true : a[0].toLogic());
+                                                  return rt::Value();
+                                              }},
+                                             {"SETREADONLY", framework::onSelf(&DTAABSTRACT::SETREADONLY)},
+                                             {"SETREADWRITE", framework::onSelf(&DTAABSTRACT::SETREADWRITE)},
+                                             {"SHOWPOPUP", framework::onSelf(&DTAABSTRACT::SHOWPOPUP)},
+                                             {"CHANGEDCONTROL", gui::on(&DTAABSTRACT::CHANGEDCONTROL)},
+                                             {"CHECKSTATUS", gui::on(&DTAABSTRACT::CHECKSTATUS)},
+                                             {"HELPREQUEST", framework::onSelf(&DTAABSTRACT::HELPREQUEST)},
+                                         });
     return table;
 }
 
@@ -59,7 +65,8 @@ void DTAABSTRACT::bindFieldSpecs()
         return;
     const auto &specs = server->FIELDSPECS();
     for (CONTROL *c : CONTROLS()) {
-        const auto it = std::find_if(specs.begin(), specs.end(), [&](const auto &p) { return p.first == c->NAMESYM(); });
+        const auto it =
+            std::find_if(specs.begin(), specs.end(), [&](const auto &p) { return p.first == c->NAMESYM(); });
         if (it == specs.end() || !it->second)
             continue;
         const FieldSpecRef &spec = it->second;
@@ -75,7 +82,8 @@ void DTAABSTRACT::bindFieldSpecs()
         if ((description + help).isEmpty())
             continue;
         c->HYPERLABEL(std::make_shared<::HYPERLABEL>(fieldLabel ? fieldLabel->NAMESYM() : spec->NAMESYM(),
-                                                   fieldLabel ? fieldLabel->CAPTION() : QString(), description, help));
+                                                     fieldLabel ? fieldLabel->CAPTION() : QString(), description,
+                                                     help));
     }
     // The notification of a move to the first record: the controls are filled anew
     // through the rebound specifications.

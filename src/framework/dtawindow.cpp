@@ -42,10 +42,11 @@ DTAWINDOW::DTAWINDOW(WINDOW *owner, const QString &templateName, int controlId)
 
 const gui::HandlerTable &DTAWINDOW::classHandlers()
 {
-    static const gui::HandlerTable table(&DTAABSTRACT::classHandlers(), {
-        {"CENTER", framework::onSelf(&DTAWINDOW::CENTER)},
-        {"TABSELECT", gui::on(&DTAWINDOW::TABSELECT)},
-    });
+    static const gui::HandlerTable table(&DTAABSTRACT::classHandlers(),
+                                         {
+                                             {"CENTER", framework::onSelf(&DTAWINDOW::CENTER)},
+                                             {"TABSELECT", gui::on(&DTAWINDOW::TABSELECT)},
+                                         });
     return table;
 }
 
@@ -104,7 +105,10 @@ void DTAWINDOW::VALID(bool valid)
         shell->setCloseEnabled(valid);
 }
 
-void DTAWINDOW::MENUINIT(EVENT &) { setCloseEnabled(VALID()); }
+void DTAWINDOW::MENUINIT(EVENT &)
+{
+    setCloseEnabled(VALID());
+}
 
 DTAWINDOW &DTAWINDOW::ADDTABPAGES(TABSTANDARD *tabs, const std::vector<framework::TabPageSpec> &pages, int page,
                                   int elements)
@@ -134,8 +138,7 @@ void DTAWINDOW::TABSELECT(CONTROLEVENT &event)
     if (!tabs)
         return;
     WINDOW *page = tabs->CURRENTPAGE();
-    if (!page || page->className() == QLatin1String("WINDOW") ||
-        page != tabs->GETPAGESYM(tabs->SELECTEDTAB()))
+    if (!page || page->className() == QLatin1String("WINDOW") || page != tabs->GETPAGESYM(tabs->SELECTEDTAB()))
         tabs->SELECTTAB(tabs->SELECTEDTAB());
 }
 

@@ -25,16 +25,29 @@ bool isTabStop(const QWidget *w, const QWidget *surface)
 
 void START()
 {
-    ADDGLOBAL(rt::Symbol("EDITFONT"), rt::Value(rt::ObjectRef(std::make_shared<FONT>(QStringLiteral("Courier New"), 9))));
+    ADDGLOBAL(rt::Symbol("EDITFONT"),
+              rt::Value(rt::ObjectRef(std::make_shared<FONT>(QStringLiteral("Courier New"), 9))));
     ADDGLOBAL(rt::Symbol("BRUSHFOCUS"), rt::Value(rt::ObjectRef(std::make_shared<BRUSH>(COLOR(255, 165, 0)))));
     ADDGLOBAL(rt::Symbol("BRUSHNOTFOCUS"), rt::Value(rt::ObjectRef(std::make_shared<BRUSH>(COLOR(192, 192, 192)))));
     ADDGLOBAL(rt::Symbol("BRUSHWINDOW"), rt::Value(rt::ObjectRef(std::make_shared<BRUSH>(COLOR(192, 192, 192)))));
 }
 
-FontRef editFont() { return stored<FONT>("EDITFONT"); }
-BrushRef brushFocus() { return stored<BRUSH>("BRUSHFOCUS"); }
-BrushRef brushNotFocus() { return stored<BRUSH>("BRUSHNOTFOCUS"); }
-BrushRef brushWindow() { return stored<BRUSH>("BRUSHWINDOW"); }
+FontRef editFont()
+{
+    return stored<FONT>("EDITFONT");
+}
+BrushRef brushFocus()
+{
+    return stored<BRUSH>("BRUSHFOCUS");
+}
+BrushRef brushNotFocus()
+{
+    return stored<BRUSH>("BRUSHNOTFOCUS");
+}
+BrushRef brushWindow()
+{
+    return stored<BRUSH>("BRUSHWINDOW");
+}
 
 QWidget *nextDialogControl(QWidget *surface, bool previous)
 {
@@ -53,7 +66,8 @@ QWidget *nextDialogControl(QWidget *surface, bool previous)
     QWidget *focus = QApplication::focusWidget();
     while (focus && focus->focusProxy())
         focus = focus->focusProxy();
-    auto it = std::find_if(stops.begin(), stops.end(), [&](QWidget *w) { return w == focus || w->isAncestorOf(focus); });
+    auto it =
+        std::find_if(stops.begin(), stops.end(), [&](QWidget *w) { return w == focus || w->isAncestorOf(focus); });
     QWidget *target;
     if (it == stops.end())
         target = previous ? stops.back() : stops.front();

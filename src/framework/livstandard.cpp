@@ -24,11 +24,9 @@ std::optional<SortMethod> sortMethod(rt::Symbol name)
         SortKey key;
         bool sum;
     } kinds[] = {
-        {"", SortKey::Value, false},          {"VALUE", SortKey::Value, false},
-        {"VAL", SortKey::Number, false},      {"TEXT", SortKey::Text, false},
-        {"TEXTUPPER", SortKey::TextUpper, false}, {"SUM", SortKey::Text, true},
-        {"VALSUM", SortKey::Value, true},     {"TEXTUPPERSUM", SortKey::TextUpper, true},
-        {"IMAGE", SortKey::Image, false},
+        {"", SortKey::Value, false},      {"VALUE", SortKey::Value, false},           {"VAL", SortKey::Number, false},
+        {"TEXT", SortKey::Text, false},   {"TEXTUPPER", SortKey::TextUpper, false},   {"SUM", SortKey::Text, true},
+        {"VALSUM", SortKey::Value, true}, {"TEXTUPPERSUM", SortKey::TextUpper, true}, {"IMAGE", SortKey::Image, false},
     };
     const QString n = QString::fromStdString(name.name()).toUpper();
     for (const auto &k : kinds) {
@@ -176,7 +174,10 @@ void LIVSTANDARD::DELETEALL()
     m_values.clear();
 }
 
-QTreeWidgetItem *LIVSTANDARD::row(int itemNo) const { return treeWidget()->topLevelItem(itemNo - 1); }
+QTreeWidgetItem *LIVSTANDARD::row(int itemNo) const
+{
+    return treeWidget()->topLevelItem(itemNo - 1);
+}
 
 LIVITEM LIVSTANDARD::GETITEMATTRIBUTES(int itemNo) const
 {

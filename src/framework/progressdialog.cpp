@@ -51,7 +51,8 @@ PROGRESSDIALOG::PROGRESSDIALOG(WINDOW *owner, const QString &caption, long long 
     m_restBrush = std::make_shared<BRUSH>(COLOR(COLORWHITE));
     m_textColor = std::make_shared<COLOR>(COLORMAGENTA);
     m_done = std::make_shared<RECTANGLEOBJECT>(POINT(kBarX, kBarY), DIMENSION(0, kBarHeight), m_pen, m_doneBrush);
-    m_rest = std::make_shared<RECTANGLEOBJECT>(POINT(kBarX, kBarY), DIMENSION(kBarWidth, kBarHeight), m_pen, m_restBrush);
+    m_rest =
+        std::make_shared<RECTANGLEOBJECT>(POINT(kBarX, kBarY), DIMENSION(kBarWidth, kBarHeight), m_pen, m_restBrush);
 }
 
 PROGRESSDIALOG::~PROGRESSDIALOG() = default;
@@ -138,9 +139,10 @@ DLGPROGRESS::~DLGPROGRESS() = default;
 
 const gui::HandlerTable &DLGPROGRESS::classHandlers()
 {
-    static const gui::HandlerTable table(&DLGWINDOW::classHandlers(), {
-        {"PSHCANCEL", gui::on(&DLGPROGRESS::PSHCANCEL)},
-    });
+    static const gui::HandlerTable table(&DLGWINDOW::classHandlers(),
+                                         {
+                                             {"PSHCANCEL", gui::on(&DLGPROGRESS::PSHCANCEL)},
+                                         });
     return table;
 }
 

@@ -1,7 +1,7 @@
 #include "framework/registration.h"
 
-#include "framework/standardcontrols.h"
 #include "framework/livstandard.h"
+#include "framework/standardcontrols.h"
 #include "framework/tabstandard.h"
 #include "framework/trvstandard.h"
 #include "platform/gui/controlregistry.h"

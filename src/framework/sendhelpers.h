@@ -10,7 +10,7 @@ template <class T, class R, class... A> gui::HandlerTable::Fn onSelf(R (T::*m)(A
 {
     return [m](rt::Object &self, const std::vector<rt::Value> &args) -> rt::Value {
         gui::detail::invokeWith<T, decltype(m), void, A...>(m, dynamic_cast<T &>(self), args,
-                                                           std::index_sequence_for<A...>{});
+                                                            std::index_sequence_for<A...>{});
         return rt::Value();
     };
 }

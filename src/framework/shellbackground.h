@@ -16,9 +16,9 @@ class QMdiArea;
 namespace framework {
 
 // Private messages of the client (WM_USER + 1 ... + 4).
-constexpr int kMsgGradientText = 0x0401; // caption; mode 1
-constexpr int kMsgTiledBitmap = 0x0402;  // bitmap; mode 2
-constexpr int kMsgTiledText = 0x0403;    // caption; mode 2
+constexpr int kMsgGradientText = 0x0401;  // caption; mode 1
+constexpr int kMsgTiledBitmap = 0x0402;   // bitmap; mode 2
+constexpr int kMsgTiledText = 0x0403;     // caption; mode 2
 constexpr int kMsgCentredBitmap = 0x0404; // bitmap; mode 3
 
 struct ShellPainterState

@@ -68,19 +68,22 @@ SLESTANDARD::SLESTANDARD(WINDOW *owner, int id) : SINGLELINEEDIT(owner, id)
 
 const gui::HandlerTable &SLESTANDARD::classHandlers()
 {
-    static const gui::HandlerTable table(&CONTROL::classHandlers(), {
-        {"SETKEY", [](rt::Object &self, const std::vector<rt::Value> &a) -> rt::Value {
-             auto &e = dynamic_cast<SLESTANDARD &>(self);
-             if (a.size() >= 2 && a[1].isBlock()) {
-                 const rt::Value block = a[1];
-                 e.SETKEY(int(a[0].toNumber().toLongLong()),
-                          [block](const std::vector<rt::Value> &args) { return block.eval(args); });
-             }
-             return rt::Value();
-         }},
-        {"SCATTER", framework::onSelf(&SLESTANDARD::SCATTER)},
-        {"GATHER", gui::on(&SLESTANDARD::GATHER)},
-    });
+    static const gui::HandlerTable table(
+        &CONTROL::classHandlers(),
+        {
+            {"SETKEY",
+             [](rt::Object &self, const std::vector<rt::Value> &a) -> rt::Value {
+                 auto &e = dynamic_cast<SLESTANDARD &>(self);
+                 if (a.size() >= 2 && a[1].isBlock()) {
+                     const rt::Value block = a[1];
+                     e.SETKEY(int(a[0].toNumber().toLongLong()),
+                              [block](const std::vector<rt::Value> &args) { return block.eval(args); });
+                 }
+                 return rt::Value();
+             }},
+            {"SCATTER", framework::onSelf(&SLESTANDARD::SCATTER)},
+            {"GATHER", gui::on(&SLESTANDARD::GATHER)},
+        });
     return table;
 }
 

@@ -7,7 +7,10 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
-bool HASSTYLE(const CONTROL *control, unsigned style) { return control && control->HASSTYLE(style); }
+bool HASSTYLE(const CONTROL *control, unsigned style)
+{
+    return control && control->HASSTYLE(style);
+}
 
 // ---- MLESTANDARD
 

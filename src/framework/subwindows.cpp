@@ -19,23 +19,31 @@ void showFocusDescription(WINDOW *owner, EDITFOCUSCHANGEEVENT &event)
 
 const gui::HandlerTable &SUBWINDOW::classHandlers()
 {
-    static const gui::HandlerTable table(&DTAABSTRACT::classHandlers(), {
-        {"EDITFOCUSCHANGE", gui::on(&SUBWINDOW::EDITFOCUSCHANGE)},
-    });
+    static const gui::HandlerTable table(&DTAABSTRACT::classHandlers(),
+                                         {
+                                             {"EDITFOCUSCHANGE", gui::on(&SUBWINDOW::EDITFOCUSCHANGE)},
+                                         });
     return table;
 }
 
-void SUBWINDOW::EDITFOCUSCHANGE(EDITFOCUSCHANGEEVENT &event) { framework::showFocusDescription(OWNER(), event); }
+void SUBWINDOW::EDITFOCUSCHANGE(EDITFOCUSCHANGEEVENT &event)
+{
+    framework::showFocusDescription(OWNER(), event);
+}
 
 const gui::HandlerTable &TABWINDOW::classHandlers()
 {
-    static const gui::HandlerTable table(&DTAABSTRACT::classHandlers(), {
-        {"EDITFOCUSCHANGE", gui::on(&TABWINDOW::EDITFOCUSCHANGE)},
-    });
+    static const gui::HandlerTable table(&DTAABSTRACT::classHandlers(),
+                                         {
+                                             {"EDITFOCUSCHANGE", gui::on(&TABWINDOW::EDITFOCUSCHANGE)},
+                                         });
     return table;
 }
 
-void TABWINDOW::EDITFOCUSCHANGE(EDITFOCUSCHANGEEVENT &event) { framework::showFocusDescription(OWNER(), event); }
+void TABWINDOW::EDITFOCUSCHANGE(EDITFOCUSCHANGEEVENT &event)
+{
+    framework::showFocusDescription(OWNER(), event);
+}
 
 TABWINDOW &TABWINDOW::LINKSERVER(DBSERVER *server)
 {

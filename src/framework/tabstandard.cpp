@@ -16,7 +16,10 @@ std::map<rt::Symbol, TabPageFactory> &pageClasses()
 }
 } // namespace
 
-void registerTabPageClass(rt::Symbol name, TabPageFactory factory) { pageClasses()[name] = std::move(factory); }
+void registerTabPageClass(rt::Symbol name, TabPageFactory factory)
+{
+    pageClasses()[name] = std::move(factory);
+}
 
 int searchTab(int direction, int count, int current, const std::function<bool(int)> &enabled)
 {
@@ -329,11 +332,20 @@ bool TABSTANDARD::handleNavigationKey(int virtualKey)
 {
     int direction = 0;
     switch (virtualKey) {
-    case 0x24: direction = 1; break; // Home
-    case 0x23: direction = 4; break; // End
-    case 0x27: direction = 2; break; // Right
-    case 0x25: direction = 3; break; // Left
-    default: return false;
+    case 0x24:
+        direction = 1;
+        break; // Home
+    case 0x23:
+        direction = 4;
+        break; // End
+    case 0x27:
+        direction = 2;
+        break; // Right
+    case 0x25:
+        direction = 3;
+        break; // Left
+    default:
+        return false;
     }
     if (indexOf(SELECTEDTAB()) < 0)
         return false;

@@ -10,7 +10,10 @@ namespace {
 
 constexpr int kPauseAfter = 20;
 
-bool carriesValue(const QTreeWidgetItem *item) { return !item->data(0, Qt::UserRole + 1).toString().isEmpty(); }
+bool carriesValue(const QTreeWidgetItem *item)
+{
+    return !item->data(0, Qt::UserRole + 1).toString().isEmpty();
+}
 
 void pause(WINDOW *owner, int &counter)
 {

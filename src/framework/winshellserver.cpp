@@ -1,8 +1,8 @@
 #include "framework/winshellserver.h"
 
 #include "data/tables.h"
-#include "framework/tablepack.h"
 #include "framework/progressdialog.h"
+#include "framework/tablepack.h"
 #include "platform/dbf/engine/table.h"
 #include "platform/gui/textbox.h"
 
@@ -82,7 +82,10 @@ WINSHELLSERVER::WINSHELLSERVER(WINDOW *owner) : WINSHELLABSTRACT(owner) {}
 
 WINSHELLSERVER::~WINSHELLSERVER() = default;
 
-std::unique_ptr<DLGPROGRESS> WINSHELLSERVER::makeProgressDialog() { return std::make_unique<DLGPROGRESS>(this); }
+std::unique_ptr<DLGPROGRESS> WINSHELLSERVER::makeProgressDialog()
+{
+    return std::make_unique<DLGPROGRESS>(this);
+}
 
 WINSHELLSERVER &WINSHELLSERVER::REGISTERSERVER(rt::Symbol alias, std::shared_ptr<DBSHELLSERVER> server)
 {
@@ -194,8 +197,10 @@ WINSHELLSERVER &WINSHELLSERVER::SETUPSERVER()
                                      QString::fromStdString(e.displayName));
                 // Needs the table exclusively; refused while another workstation has it open.
                 if (!server->CREATEORDER(QString::fromStdString(e.tag), directory + QString::fromStdString(e.bag),
-                                         QString::fromStdString(e.keyText), {}, rt::Value(e.createFlag.value_or(false)))) {
-                    if (server->STATUS().code() == dbf::Code::NotExclusive || server->STATUS().code() == dbf::Code::Locked)
+                                         QString::fromStdString(e.keyText), {},
+                                         rt::Value(e.createFlag.value_or(false)))) {
+                    if (server->STATUS().code() == dbf::Code::NotExclusive ||
+                        server->STATUS().code() == dbf::Code::Locked)
                         locked.push_back(name);
                     break;
                 }
@@ -248,8 +253,8 @@ WINSHELLSERVER &WINSHELLSERVER::PACKSERVER()
                 const framework::PackOutcome packed = framework::packTable(tablePath);
                 if (packed.result == framework::PackResult::Packed && !entries.empty()) {
                     // The record numbers moved: the bag is built anew by SETUPSERVER.
-                    QFile::remove(QString::fromStdString(
-                        dbf::resolvePathNoCase((directory + QString::fromStdString(entries.front().bag)).toStdString())));
+                    QFile::remove(QString::fromStdString(dbf::resolvePathNoCase(
+                        (directory + QString::fromStdString(entries.front().bag)).toStdString())));
                 } else if (packed.result == framework::PackResult::Locked) {
                     locked.push_back(name);
                 }

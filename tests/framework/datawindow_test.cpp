@@ -168,12 +168,14 @@ public:
     QString className() const override { return QStringLiteral("LOGGINGTASK"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable t(&DTAWINDOW::classHandlers(), {
-            {"REFRESH", [](rt::Object &self, const std::vector<rt::Value> &) -> rt::Value {
-                 ++dynamic_cast<LoggingTask &>(self).refreshes;
-                 return rt::Value();
-             }},
-        });
+        static const gui::HandlerTable t(&DTAWINDOW::classHandlers(),
+                                         {
+                                             {"REFRESH",
+                                              [](rt::Object &self, const std::vector<rt::Value> &) -> rt::Value {
+                                                  ++dynamic_cast<LoggingTask &>(self).refreshes;
+                                                  return rt::Value();
+                                              }},
+                                         });
         return t;
     }
     bool COMMIT() override { return m_commitOk; }
@@ -219,16 +221,21 @@ TEST_F(WindowsTest, CenterPlacesAFittingWindowInTheOwnersCanvas)
 class CancelDialog : public DLGWINDOW
 {
 public:
-    CancelDialog(bool withHandler) : DLGWINDOW(nullptr, fwtest::templatePath("_fwMitglied.json"), false), m_with(withHandler) {}
+    CancelDialog(bool withHandler)
+        : DLGWINDOW(nullptr, fwtest::templatePath("_fwMitglied.json"), false), m_with(withHandler)
+    {
+    }
     QString className() const override { return QStringLiteral("CANCELDIALOG"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable with(&DLGWINDOW::classHandlers(), {
-            {"PSHCANCEL", [](rt::Object &self, const std::vector<rt::Value> &) -> rt::Value {
-                 ++dynamic_cast<CancelDialog &>(self).cancels;
-                 return rt::Value();
-             }},
-        });
+        static const gui::HandlerTable with(&DLGWINDOW::classHandlers(),
+                                            {
+                                                {"PSHCANCEL",
+                                                 [](rt::Object &self, const std::vector<rt::Value> &) -> rt::Value {
+                                                     ++dynamic_cast<CancelDialog &>(self).cancels;
+                                                     return rt::Value();
+                                                 }},
+                                            });
         return m_with ? with : DLGWINDOW::classHandlers();
     }
     int cancels = 0;

@@ -4,8 +4,8 @@
 
 #include "framework/dtawindow.h"
 #include "framework/progressdialog.h"
-#include "support/guifind.h"
 #include "platform/gui/textbox.h"
+#include "support/guifind.h"
 #include "support/scriptedreplies.h"
 
 #include <QProgressBar>
@@ -73,12 +73,14 @@ public:
     QString className() const override { return QStringLiteral("RUNWINDOW"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable t(&DTAWINDOW::classHandlers(), {
-            {"PSHSAVE", [](rt::Object &self, const std::vector<rt::Value> &) -> rt::Value {
-                 ++dynamic_cast<RunWindow &>(self).runs;
-                 return rt::Value();
-             }},
-        });
+        static const gui::HandlerTable t(&DTAWINDOW::classHandlers(),
+                                         {
+                                             {"PSHSAVE",
+                                              [](rt::Object &self, const std::vector<rt::Value> &) -> rt::Value {
+                                                  ++dynamic_cast<RunWindow &>(self).runs;
+                                                  return rt::Value();
+                                              }},
+                                         });
         return t;
     }
     int runs = 0;

@@ -145,9 +145,18 @@ TEST_F(EditsTest, OnlyTheFirstBlockOfAKeyRunsOnRelease)
 {
     SLESTANDARD *name = edit("NAME");
     std::vector<int> ran;
-    name->SETKEY(0x71, [&](const std::vector<rt::Value> &) { ran.push_back(1); return rt::Value(); });
-    name->SETKEY(0x71, [&](const std::vector<rt::Value> &) { ran.push_back(2); return rt::Value(); });
-    name->SETKEY(0x72, [&](const std::vector<rt::Value> &) { ran.push_back(3); return rt::Value(); });
+    name->SETKEY(0x71, [&](const std::vector<rt::Value> &) {
+        ran.push_back(1);
+        return rt::Value();
+    });
+    name->SETKEY(0x71, [&](const std::vector<rt::Value> &) {
+        ran.push_back(2);
+        return rt::Value();
+    });
+    name->SETKEY(0x72, [&](const std::vector<rt::Value> &) {
+        ran.push_back(3);
+        return rt::Value();
+    });
     focus(name);
     key(name, Qt::Key_F2);
     key(name, Qt::Key_F3);
@@ -190,13 +199,13 @@ TEST(PhrasePaste, ABlankGoesBeforeThePhraseAfterALetter)
         bool multiLine;
         const char *out;
     } cases[] = {
-        {"Haus", 4, false, " Gruß;Ende"}, {"Haus ", 5, false, "Gruß;Ende"}, {"", 0, false, "Gruß;Ende"},
+        {"Haus", 4, false, " Gruß;Ende"},       {"Haus ", 5, false, "Gruß;Ende"},   {"", 0, false, "Gruß;Ende"},
         {"Zeile\r\n", 7, true, "Gruß\r\nEnde"}, {"Wort", 4, true, " Gruß\r\nEnde"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(framework::phraseInsertion(QString::fromUtf8(c.text), c.caret, QStringLiteral("Gruß;Ende"),
-                                             c.multiLine),
-                  QString::fromUtf8(c.out))
+        EXPECT_EQ(
+            framework::phraseInsertion(QString::fromUtf8(c.text), c.caret, QStringLiteral("Gruß;Ende"), c.multiLine),
+            QString::fromUtf8(c.out))
             << c.text;
 }
 

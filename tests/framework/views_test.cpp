@@ -20,10 +20,7 @@ namespace {
 class ViewsTest : public fwtest::FrameworkTest
 {
 protected:
-    template <class T> T *add(int id)
-    {
-        return static_cast<T *>(window.addControl(std::make_unique<T>(&window, id)));
-    }
+    template <class T> T *add(int id) { return static_cast<T *>(window.addControl(std::make_unique<T>(&window, id))); }
     DTAWINDOW window{nullptr};
 };
 
@@ -45,15 +42,14 @@ TEST(TabSearch, NavigationSkipsDisabledTabsWithoutWrapping)
         int direction;
         int expected;
     } cases[] = {
-        {{true, false, true}, 1, 2, 3}, // Right from A over disabled B
-        {{true, false, true}, 3, 3, 1}, // Left from C
-        {{true, false, true}, 1, 4, 3}, // End
-        {{true, false, true}, 3, 1, 1}, // Home
-        {{false, true, true}, 3, 1, 2}, // Home with A disabled
-        {{false, false, true}, 3, 1, 3},
-        {{false, false, false}, 2, 1, 2}, // all disabled: the current one
-        {{true, true, true}, 3, 2, 3},    // Right on the last: no wrap
-        {{true, true, true}, 1, 3, 1},    // Left on the first
+        {{true, false, true}, 1, 2, 3},                                    // Right from A over disabled B
+        {{true, false, true}, 3, 3, 1},                                    // Left from C
+        {{true, false, true}, 1, 4, 3},                                    // End
+        {{true, false, true}, 3, 1, 1},                                    // Home
+        {{false, true, true}, 3, 1, 2},                                    // Home with A disabled
+        {{false, false, true}, 3, 1, 3}, {{false, false, false}, 2, 1, 2}, // all disabled: the current one
+        {{true, true, true}, 3, 2, 3},                                     // Right on the last: no wrap
+        {{true, true, true}, 1, 3, 1},                                     // Left on the first
     };
     for (const auto &c : cases) {
         auto enabled = [&](int n) { return bool(c.enabled[size_t(n - 1)]); };
@@ -208,12 +204,14 @@ public:
     ReturnOwner() : DTAWINDOW(nullptr) {}
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable t(&DTAWINDOW::classHandlers(), {
-            {"ONRETURNKEY", [](rt::Object &self, const std::vector<rt::Value> &) -> rt::Value {
-                 ++dynamic_cast<ReturnOwner &>(self).returns;
-                 return rt::Value();
-             }},
-        });
+        static const gui::HandlerTable t(&DTAWINDOW::classHandlers(),
+                                         {
+                                             {"ONRETURNKEY",
+                                              [](rt::Object &self, const std::vector<rt::Value> &) -> rt::Value {
+                                                  ++dynamic_cast<ReturnOwner &>(self).returns;
+                                                  return rt::Value();
+                                              }},
+                                         });
         return t;
     }
     int returns = 0;

@@ -78,8 +78,9 @@ TEST_F(ServerRegistryTest, OpensTheCatalogueAndBuildsEveryMissingBag)
     ASSERT_EQ(shell.transcript.captions.size(), 2u);
     EXPECT_EQ(shell.transcript.captions[0], QStringLiteral("Öffne 22 Datenbanken..."));
     EXPECT_EQ(shell.transcript.captions[1], QStringLiteral("Erzeuge fehlende Indexe..."));
-    EXPECT_NE(std::find(shell.transcript.texts.begin(), shell.transcript.texts.end(), QStringLiteral("Öffne Datei Mitglied")),
-              shell.transcript.texts.end());
+    EXPECT_NE(
+        std::find(shell.transcript.texts.begin(), shell.transcript.texts.end(), QStringLiteral("Öffne Datei Mitglied")),
+        shell.transcript.texts.end());
     ASSERT_EQ(shell.SERVER().size(), 22u);
     for (size_t i = 0; i < 22; ++i)
         EXPECT_EQ(shell.SERVER()[i].first, rt::Symbol(data::shellCatalogue()[i].alias)) << i;
