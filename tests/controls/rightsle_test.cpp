@@ -202,3 +202,30 @@ TEST(RightSleAlignment, EditAndButtonJoinTheOwnersAlignment)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RightSleEngine, ACurrencyPictureShowsTheSymbolAndCutsCloseUpTowardsTheSeparator)
+{
+    RIGHTSLE::setLocaleCurrency(QStringLiteral("€"), 3);
+    DIALOGWINDOW host(nullptr, QString(), false);
+    RIGHTSLE money(&host, 1);
+    money.setFieldType(u'N', 10, 2);
+    money.PICTURE("$999.99");
+    money.VALUE(rt::Value());
+    EXPECT_TRUE(money.TEXTVALUE().endsWith(QString::fromUtf8(" €"))) << money.TEXTVALUE().toStdString();
+    EXPECT_TRUE(dynamic_cast<RIGHTSLEFORMATTEDSTRING *>(money.formattedString()) != nullptr);
+
+    RIGHTSLE number(&host, 2);
+    number.setFieldType(u'N', 10, 2);
+    number.PICTURE("999,999.99");
+    number.VALUE(rt::Value(rt::Decimal::fromDouble(123.5)));
+    ASSERT_EQ(number.TEXTVALUE(), "    123,50");
+    number.lineEdit()->setSelection(5, 4); // "23,5" across the separator
+    QKeyEvent cut(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier);
+    QApplication::sendEvent(number.lineEdit(), &cut);
+    EXPECT_EQ(number.VALUE().toNumber().toDouble(), 1.0);
+    EXPECT_TRUE(number.TEXTVALUE().contains(u',')); // the separator stays
+}
+
+} // namespace

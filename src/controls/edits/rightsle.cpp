@@ -97,6 +97,18 @@ RIGHTSLE::~RIGHTSLE()
             f->detach();
 }
 
+std::unique_ptr<FORMATTEDSTRING> RIGHTSLE::createFormattedString(const QString &picture, QChar type, int overwrite,
+                                                                 const QString &defaultTemplate)
+{
+    return std::make_unique<RIGHTSLEFORMATTEDSTRING>(this, picture, QString(type), overwrite, defaultTemplate);
+}
+
+void RIGHTSLE::picturePictureChanged(const QString &picture)
+{
+    if (FIELDSPEC())
+        FIELDSPEC()->PICTURE(picture);
+}
+
 QString RIGHTSLE::CURRENCYSYMBOL()
 {
     if (!g_localeCurrency.isEmpty()) {

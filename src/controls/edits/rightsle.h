@@ -138,6 +138,11 @@ public:
     QRect fullRect() const { return m_full; }
 
 protected:
+    // Every picture of a right-aligned edit is edited through the right-aligned engine.
+    std::unique_ptr<FORMATTEDSTRING> createFormattedString(const QString &picture, QChar type, int overwrite,
+                                                           const QString &defaultTemplate) override;
+    // The engine placed the currency symbol: the field specification follows.
+    void picturePictureChanged(const QString &picture) override;
     // Key presses and releases before the base edit; TRUE when consumed.
     virtual bool keyPress(QKeyEvent *e);
     // The left button was released over the edit.
