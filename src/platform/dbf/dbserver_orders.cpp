@@ -1,7 +1,7 @@
 // DBSERVER orders: bags and tags over the CDX engine (opening, selection, scopes, seek,
 // direction, relations, builds and rebuilds under exclusive use).
-#include "platform/dbf/dbserver.h"
 #include "platform/dbf/dbserver_orders.h"
+#include "platform/dbf/dbserver.h"
 
 #include "platform/dbf/engine/format.h"
 #include "platform/runtime/cp1252.h"
@@ -676,9 +676,8 @@ static bool cacheFits(const dbf::OrderList::CountCache &c, const dbf::OrderList 
 {
     const dbf::Order &o = list.orders[list.current - 1];
     const auto &bag = *list.bags[o.bag].bag;
-    return c.valid && c.order == list.current && c.counter == bag.changeCounter() &&
-           c.generation == bag.generation() && c.top == o.top && c.bottom == o.bottom &&
-           c.descending == o.descending && c.recno == recno;
+    return c.valid && c.order == list.current && c.counter == bag.changeCounter() && c.generation == bag.generation() &&
+           c.top == o.top && c.bottom == o.bottom && c.descending == o.descending && c.recno == recno;
 }
 
 static void fillCache(dbf::OrderList::CountCache &c, const dbf::OrderList &list, uint32_t recno, long long value)
@@ -1005,8 +1004,8 @@ bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString
             return false;
         }
         installOrder(0); // no cursor over the tag while it is replaced
-        built = dbf::cdx::buildTag(*m_orders->bags[bi].bag, def, fields, *count, dbf::cdx::tableReader(*m_table),
-                                   progress);
+        built =
+            dbf::cdx::buildTag(*m_orders->bags[bi].bag, def, fields, *count, dbf::cdx::tableReader(*m_table), progress);
     } else {
         installOrder(0);
         built = dbf::cdx::writeBagFile(path, {def}, fields, *count, dbf::cdx::tableReader(*m_table), progress);
@@ -1080,6 +1079,31 @@ bool DBSERVER::CREATEINDEX(const QString &file, const QString &tag, const QStrin
     return GOTOP();
 }
 
+// A bag of many tags reads every record once per tag: for tables that fit comfortably in
+// memory the records are read once and served from there.
+static dbf::cdx::RecordReader bulkReader(dbf::Table &table, uint32_t count, Status &status)
+{
+    constexpr uint64_t kPreloadLimit = uint64_t(256) << 20;
+    const uint64_t length = table.recordLength();
+    if (uint64_t(count) * length > kPreloadLimit)
+        return dbf::cdx::tableReader(table);
+    auto image = std::make_shared<std::string>();
+    image->reserve(static_cast<size_t>(uint64_t(count) * length));
+    std::string rec;
+    for (uint32_t r = 1; r <= count; ++r) {
+        Status st = table.readRecordAhead(r, rec);
+        if (!st) {
+            status = st;
+            return {};
+        }
+        image->append(rec);
+    }
+    return [image, length](uint32_t recno, const uint8_t *&record) -> Status {
+        record = reinterpret_cast<const uint8_t *>(image->data()) + size_t(recno - 1) * length;
+        return {};
+    };
+}
+
 bool DBSERVER::rebuildOpenBags()
 {
     OrderMemo memo(*m_orders);
@@ -1110,8 +1134,14 @@ bool DBSERVER::rebuildOpenBags()
     while (!m_orders->bags.empty())
         dropBag(*m_table, *m_orders, m_orders->bags.size() - 1);
     for (const auto &[path, defs] : plan) {
-        auto built =
-            dbf::cdx::writeBagFile(path, defs, fields, *count, dbf::cdx::tableReader(*m_table), progress);
+        Status readStatus;
+        const auto reader =
+            defs.size() > 1 ? bulkReader(*m_table, *count, readStatus) : dbf::cdx::tableReader(*m_table);
+        dbf::Result<bool> built = false;
+        if (reader)
+            built = dbf::cdx::writeBagFile(path, defs, fields, *count, reader, progress);
+        else
+            built = readStatus;
         if (!built && ok) {
             m_status = built.status();
             ok = false;

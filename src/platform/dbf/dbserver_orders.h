@@ -103,8 +103,8 @@ public:
     std::vector<OpenBag> bags;
     // Bags that exist but would not open (damaged): REINDEX builds them from their headers.
     std::vector<std::string> unopened;
-    std::vector<Order> orders; // bags in the order added, tags in creation order
-    int current = 0;           // 1-based; 0: record order
+    std::vector<Order> orders;   // bags in the order added, tags in creation order
+    int current = 0;             // 1-based; 0: record order
     TagCursor *cursor = nullptr; // installed for `current` (owned by the server)
 
     // The condition of the next builds.

@@ -96,37 +96,41 @@ const std::unordered_map<rt::Symbol, Fn> &methods()
         {"SETORDER", [](DBSERVER &s, const Args &a) -> rt::Value { return s.SETORDER(arg(a, 0)); }},
         {"INDEXORD", [](DBSERVER &s, const Args &) -> rt::Value { return s.INDEXORD(); }},
         {"ORDERINFO",
-         [](DBSERVER &s, const Args &a) -> rt::Value {
-             return s.ORDERINFO(static_cast<int>(num(a, 0, 0)), arg(a, 2).isNil() ? arg(a, 1) : arg(a, 2));
-         }},
+         [](DBSERVER &s, const Args &a) -> rt::
+                                            Value {
+                                                return s.ORDERINFO(static_cast<int>(num(a, 0, 0)),
+                                                                   arg(a, 2).isNil() ? arg(a, 1) : arg(a, 2));
+                                            }},
         {"ORDERKEYCOUNT", [](DBSERVER &s, const Args &) -> rt::Value { return s.ORDERKEYCOUNT(); }},
         {"ORDERKEYNO", [](DBSERVER &s, const Args &) -> rt::Value { return s.ORDERKEYNO(); }},
         {"ORDERDESCEND",
          [](DBSERVER &s, const Args &a) -> rt::Value { return s.ORDERDESCEND(arg(a, 0), arg(a, 1), arg(a, 2)); }},
         {"ORDERSCOPE",
-         [](DBSERVER &s, const Args &a) -> rt::Value {
-             return s.ORDERSCOPE(static_cast<int>(num(a, 0, 0)), arg(a, 1));
-         }},
+         [](DBSERVER &s,
+            const Args &a) -> rt::Value { return s.ORDERSCOPE(static_cast<int>(num(a, 0, 0)), arg(a, 1)); }},
         {"SEEK", [](DBSERVER &s, const Args &a) -> rt::Value { return s.SEEK(arg(a, 0), arg(a, 1)); }},
         {"FOUND", [](DBSERVER &s, const Args &) -> rt::Value { return s.FOUND(); }},
         {"SETSELECTIVERELATION",
-         [](DBSERVER &s, const Args &a) -> rt::Value {
-             return s.SETSELECTIVERELATION(arg(a, 0).toObject(), arg(a, 1));
-         }},
+         [](DBSERVER &s,
+            const Args &a) -> rt::Value { return s.SETSELECTIVERELATION(arg(a, 0).toObject(), arg(a, 1)); }},
         {"CLEARRELATION", [](DBSERVER &s, const Args &) -> rt::Value { return s.CLEARRELATION(); }},
         {"SETORDERCONDITION", [](DBSERVER &s, const Args &a) -> rt::Value { return s.SETORDERCONDITION(a); }},
         {"CREATEORDER",
-         [](DBSERVER &s, const Args &a) -> rt::Value {
-             return s.CREATEORDER(arg(a, 0).toString(), arg(a, 1).toString(), arg(a, 2).toString(), arg(a, 3),
-                                  arg(a, 4));
-         }},
+         [](DBSERVER &s, const Args &a) -> rt::
+                                            Value {
+                                                return s.CREATEORDER(arg(a, 0).toString(), arg(a, 1).toString(),
+                                                                     arg(a, 2).toString(), arg(a, 3), arg(a, 4));
+                                            }},
         // CREATEINDEX(cFile, cKey [, bKey]) or CREATEINDEX(cFile, cTag, cKey [, bKey]).
         {"CREATEINDEX",
-         [](DBSERVER &s, const Args &a) -> rt::Value {
-             if (arg(a, 2).isString())
-                 return s.CREATEINDEX(arg(a, 0).toString(), arg(a, 1).toString(), arg(a, 2).toString());
-             return s.CREATEINDEX(arg(a, 0).toString(), QString(), arg(a, 1).toString());
-         }},
+         [](DBSERVER &s, const Args &a) -> rt::
+                                            Value {
+                                                if (arg(a, 2).isString())
+                                                    return s.CREATEINDEX(arg(a, 0).toString(), arg(a, 1).toString(),
+                                                                         arg(a, 2).toString());
+                                                return s.CREATEINDEX(arg(a, 0).toString(), QString(),
+                                                                     arg(a, 1).toString());
+                                            }},
         {"REINDEX", [](DBSERVER &s, const Args &) -> rt::Value { return s.REINDEX(); }},
         {"CLEARINDEX", [](DBSERVER &s, const Args &) -> rt::Value { return s.CLEARINDEX(); }},
         {"SUSPENDNOTIFICATION",

@@ -260,7 +260,8 @@ void appendAndRewrite(DBSERVER &s, int id)
         if (seq % 10 == 0) { // the key of an own earlier record changes
             ASSERT_TRUE(s.SEEK(rt::Decimal(id * 10000 + seq - 5)));
             ASSERT_FALSE(s.EOF_());
-            ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("Q%1-%2").arg(id).arg(seq)).isNil()) << s.STATUS().toString();
+            ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("Q%1-%2").arg(id).arg(seq)).isNil())
+                << s.STATUS().toString();
             ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
         }
     }
@@ -358,13 +359,15 @@ TEST_F(OrdersFilesTest, BagsWeWriteReadBackByIndexDumpWithTheSameKeysInTheSameOr
     std::mt19937 rng(5);
     for (int i = 0; i < 700; ++i) // enough for interior pages
         add(s, QStringLiteral("Name%1").arg(rng() % 300), static_cast<long long>(rng() % 5000) - 1000,
-            i % 9 == 0 ? rt::Date() : rt::Date::fromYmd(1930 + static_cast<int>(rng() % 80), 1 + rng() % 12, 1 + rng() % 28));
+            i % 9 == 0 ? rt::Date()
+                       : rt::Date::fromYmd(1930 + static_cast<int>(rng() % 80), 1 + rng() % 12, 1 + rng() % 28));
     ASSERT_TRUE(s.CREATEORDER("Name", "", "Upper(Name)"));
     ASSERT_TRUE(s.CREATEORDER("Nr", "", "Nr"));
     ASSERT_TRUE(s.CREATEORDER("Dat", "", "Dat"));
     // Maintenance after the build writes pages too.
     for (int i = 0; i < 100; ++i)
-        add(s, QStringLiteral("Neu%1").arg(rng() % 50), static_cast<long long>(rng() % 100), rt::Date::fromYmd(2000, 1, 1 + i % 28));
+        add(s, QStringLiteral("Neu%1").arg(rng() % 50), static_cast<long long>(rng() % 100),
+            rt::Date::fromYmd(2000, 1, 1 + i % 28));
     struct Case
     {
         const char *tag, *type;

@@ -91,10 +91,14 @@ TEST_F(OrdersTest, OrderSelectionByNameWithoutCaseOrNumberAndUnknownNamesKeepThe
         bool accepted;
         QString controlling;
     } cases[] = {
-        {QStringLiteral("miname"), true, "MINAME"}, {QStringLiteral("MINR"), true, "MINR"},
-        {QStringLiteral("KUTOUR"), false, "MINR"},  {QStringLiteral(""), false, "MINR"},
-        {rt::Value(1), true, "MINAME"},             {rt::Value(7), false, "MINAME"},
-        {rt::Symbol("MiDat"), true, "MIDAT"},       {QStringLiteral(" MiNr "), true, "MINR"},
+        {QStringLiteral("miname"), true, "MINAME"},
+        {QStringLiteral("MINR"), true, "MINR"},
+        {QStringLiteral("KUTOUR"), false, "MINR"},
+        {QStringLiteral(""), false, "MINR"},
+        {rt::Value(1), true, "MINAME"},
+        {rt::Value(7), false, "MINAME"},
+        {rt::Symbol("MiDat"), true, "MIDAT"},
+        {QStringLiteral(" MiNr "), true, "MINR"},
         {rt::Value(0), true, ""},
     };
     for (const Case &c : cases) {
@@ -144,9 +148,9 @@ TEST_F(OrdersTest, OrderInfoTellsNameKeyBagAndCounts)
 TEST_F(OrdersTest, SeekFindsPrefixesNumbersAndDatesAndSoftSeekStandsOnTheNextKey)
 {
     DBSERVER s(qtable());
-    add(s, "Meier", 10, rt::Date::fromYmd(1960, 5, 1), "Anna");   // 1
-    add(s, "Müller", 30, rt::Date::fromYmd(1970, 1, 1), "Karl");  // 2
-    add(s, "Abel", 20, rt::Date::fromYmd(1950, 3, 3), "Zora");    // 3
+    add(s, "Meier", 10, rt::Date::fromYmd(1960, 5, 1), "Anna");    // 1
+    add(s, "Müller", 30, rt::Date::fromYmd(1970, 1, 1), "Karl");   // 2
+    add(s, "Abel", 20, rt::Date::fromYmd(1950, 3, 3), "Zora");     // 3
     add(s, "Meier", 40, rt::Date::fromYmd(1980, 12, 24), "Bernd"); // 4
     add(s, "Otto", 50, {}, "");                                    // 5, deleted below
     createTags(s);
@@ -169,15 +173,15 @@ TEST_F(OrdersTest, SeekFindsPrefixesNumbersAndDatesAndSoftSeekStandsOnTheNextKey
         {"Miname", QStringLiteral("N"), true, false, 0},      // the next key is the deleted Otto: hidden
         {"Miname", QStringLiteral("B"), true, false, 1},
         {"Miname", QStringLiteral("Z"), true, false, 0},
-        {"Miname", QStringLiteral("OTTO"), false, false, 0},  // only a deleted record has it
+        {"Miname", QStringLiteral("OTTO"), false, false, 0},   // only a deleted record has it
         {"Miname", QStringLiteral("M"), rt::Value(), true, 1}, // NIL: the run-time setting
         {"MiNr", rt::Decimal(30), false, true, 2},
         {"MiNr", rt::Decimal(25), false, false, 0},
         {"MiNr", rt::Decimal(25), true, false, 2},
-        {"MiNr", QStringLiteral("20"), false, true, 3},       // a text on a numeric tag counts as Val()
+        {"MiNr", QStringLiteral("20"), false, true, 3}, // a text on a numeric tag counts as Val()
         {"MiDat", rt::Date::fromYmd(1970, 1, 1), false, true, 2},
         {"MiDat", rt::Date::fromYmd(1975, 1, 1), true, false, 4},
-        {"MiDat", rt::Date(), false, false, 0},               // the empty date is only Otto's
+        {"MiDat", rt::Date(), false, false, 0}, // the empty date is only Otto's
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.order) + " " + c.key.toString().toStdString());
@@ -291,7 +295,8 @@ TEST_F(OrdersTest, BuildProgressCountsEveryRecordAndACancelLeavesNoBag)
     EXPECT_EQ(s.ORDERINFO(2, QStringLiteral("MiNr")).toString(), "Nr");
     // The block form of the library: the fifth argument of SETORDERCONDITION.
     int blockSteps = 0;
-    const rt::Value block(rt::CodeBlock([&](const std::vector<rt::Value> &) -> rt::Value { return ++blockSteps < 10; }));
+    const rt::Value block(
+        rt::CodeBlock([&](const std::vector<rt::Value> &) -> rt::Value { return ++blockSteps < 10; }));
     ASSERT_TRUE(s.SETORDERCONDITION({{}, {}, {}, {}, block}));
     EXPECT_FALSE(s.CREATEORDER("MiDat", "", "Dat"));
     EXPECT_EQ(blockSteps, 10);
@@ -475,7 +480,8 @@ TEST_F(OrdersTest, RandomWritesMovesAndScopesFollowTheModel)
             // Soft seek against the model: the first entry at or after the key.
             const std::vector<long long> exp = m.expected();
             if (m.order == 1) {
-                const std::string prefix = rt::toAnsi(QString::fromStdString(pick()).toUpper()).substr(0, 1 + rng() % 3);
+                const std::string prefix =
+                    rt::toAnsi(QString::fromStdString(pick()).toUpper()).substr(0, 1 + rng() % 3);
                 const bool found = s.SEEK(QString::fromStdString(prefix), true);
                 long long want = 0;
                 bool wantFound = false;

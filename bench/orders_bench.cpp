@@ -1,0 +1,166 @@
+// Orders through DBSERVER on 100,000 generated member records: building the member table's
+// 12 tags (each with CREATEORDER, and the whole bag with REINDEX), SEEK, SKIP in order, an
+// APPEND that updates 12 tags, and opening the table with its bag.
+#include "datagen/membertable.h"
+#include "platform/dbf/dbserver.h"
+#include "platform/runtime/settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kRecords = 100000;
+
+const char *const kTags[12][2] = {
+    {"Miname", "Upper(Name)+Upper(Vorname)"},
+    {"Mi2name", "Upper(Name)"},
+    {"MiStrass", "Upper(Strasse)"},
+    {"MiOrt", "Upper(Ort)+Upper(Name)+Upper(Vorname)"},
+    {"MiStadt", "Upper(Stdtteil)+Upper(Name)+Upper(Vorname)"},
+    {"MiVerein", "Upper(Verein)"},
+    {"MiKonto", "Kontonr"},
+    {"MiBLZ", "BLZ"},
+    {"MiNummer", "MitNummer"},
+    {"MiPerNum", "lfd_nr_per"},
+    {"MiFon", "Telefon"},
+    {"MiValNum", "Val(Mitnummer)"},
+};
+
+// One data directory for the whole run: the generated table and its bag.
+struct DataSet
+{
+    std::string dir;
+    std::string table;
+
+    DataSet()
+    {
+        rt::applyGermanDefaults();
+        std::string pattern = (fs::temp_directory_path() / "ordersbenchXXXXXX").string();
+        dir = ::mkdtemp(pattern.data());
+        table = dir + "/Mitglied.dbf";
+        if (!datagen::generateMemberTable(table, kRecords))
+            std::abort();
+        DBSERVER s(QString::fromStdString(table), false);
+        for (const auto &t : kTags) {
+            if (!s.CREATEORDER(QString::fromLatin1(t[0]), {}, QString::fromLatin1(t[1])))
+                std::abort();
+        }
+    }
+    ~DataSet()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    QString qtable() const { return QString::fromStdString(table); }
+};
+
+DataSet &data()
+{
+    static DataSet set;
+    return set;
+}
+
+void BM_CreateOrderAll12Tags(benchmark::State &state)
+{
+    DBSERVER s(data().qtable(), false);
+    for (auto _ : state) {
+        for (const auto &t : kTags)
+            benchmark::DoNotOptimize(s.CREATEORDER(QString::fromLatin1(t[0]), {}, QString::fromLatin1(t[1])));
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords * 12);
+}
+BENCHMARK(BM_CreateOrderAll12Tags)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReindexWholeBag(benchmark::State &state)
+{
+    DBSERVER s(data().qtable(), false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.REINDEX());
+    state.SetItemsProcessed(state.iterations() * kRecords * 12);
+}
+BENCHMARK(BM_ReindexWholeBag)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Seek(benchmark::State &state)
+{
+    DBSERVER s(data().qtable());
+    s.SETORDER(QStringLiteral("MiPerNum"));
+    std::mt19937 rng(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.SEEK(rt::Decimal(static_cast<long long>(1 + rng() % kRecords))));
+}
+BENCHMARK(BM_Seek)->Unit(benchmark::kMicrosecond);
+
+void BM_SeekNamePrefix(benchmark::State &state)
+{
+    DBSERVER s(data().qtable());
+    s.SETORDER(QStringLiteral("Miname"));
+    const QString keys[] = {QStringLiteral("MÜLLERANNA"), QStringLiteral("SCH"), QStringLiteral("WEBER"),
+                            QStringLiteral("K")};
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.SEEK(keys[i++ % 4]));
+}
+BENCHMARK(BM_SeekNamePrefix)->Unit(benchmark::kMicrosecond);
+
+void BM_SkipInOrder(benchmark::State &state)
+{
+    DBSERVER s(data().qtable());
+    s.SETORDER(QStringLiteral("Miname"));
+    s.GOTOP();
+    for (auto _ : state) {
+        s.SKIP(1);
+        if (s.EOF_())
+            s.GOTOP();
+    }
+}
+BENCHMARK(BM_SkipInOrder)->Unit(benchmark::kMicrosecond);
+
+void BM_SkipInRecordOrder(benchmark::State &state)
+{
+    DBSERVER s(data().qtable());
+    s.SETORDER(0);
+    s.GOTOP();
+    for (auto _ : state) {
+        s.SKIP(1);
+        if (s.EOF_())
+            s.GOTOP();
+    }
+}
+BENCHMARK(BM_SkipInRecordOrder)->Unit(benchmark::kMicrosecond);
+
+void BM_AppendUpdating12Tags(benchmark::State &state)
+{
+    DBSERVER s(data().qtable());
+    uint32_t n = 0;
+    for (auto _ : state) {
+        s.APPEND();
+        s.FIELDPUT("NAME", QStringLiteral("Neumann%1").arg(n % 1000));
+        s.FIELDPUT("VORNAME", QStringLiteral("Eva"));
+        s.FIELDPUT("ORT", QStringLiteral("Bonn"));
+        s.FIELDPUT("LFD_NR_PER", rt::Decimal(static_cast<long long>(kRecords + ++n)));
+        s.FIELDPUT("MITNUMMER", QString::number(900000 + n));
+        s.UNLOCK();
+    }
+}
+BENCHMARK(BM_AppendUpdating12Tags)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void BM_OpenWithBag(benchmark::State &state)
+{
+    for (auto _ : state) {
+        DBSERVER s(data().qtable());
+        benchmark::DoNotOptimize(s.INDEXORD());
+    }
+}
+BENCHMARK(BM_OpenWithBag)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
