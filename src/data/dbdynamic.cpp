@@ -146,12 +146,12 @@ rt::Value DBDYNAMIC::FIELDPUT(const rt::Value &field, const rt::Value &value)
     return DBSERVER::FIELDPUT(field, value);
 }
 
-bool DBDYNAMIC::UNREGISTERCLIENT(const rt::ObjectRef &client, const rt::Value &)
+bool DBDYNAMIC::UNREGISTERCLIENT(const rt::ObjectRef &client, bool)
 {
     return DBSERVER::UNREGISTERCLIENT(client, m_autoClose);
 }
 
-bool DBDYNAMIC::UNREGISTERCLIENT(dbf::Client *client, const rt::Value &)
+bool DBDYNAMIC::UNREGISTERCLIENT(dbf::Client *client, bool)
 {
     return DBSERVER::UNREGISTERCLIENT(client, m_autoClose);
 }

@@ -49,11 +49,12 @@ public:
 
     // As DBSERVER's, but an identifier longer than its field (trailing blanks aside) is
     // refused with DoesNotFit instead of being cut. NIL when nothing was stored.
-    rt::Value FIELDPUT(const rt::Value &field, const rt::Value &value);
+    rt::Value FIELDPUT(const rt::Value &field, const rt::Value &value) override;
 
-    // Removes a client and closes the server when it was the last one and AUTOCLOSE is on.
-    bool UNREGISTERCLIENT(const rt::ObjectRef &client, const rt::Value &ignored = {});
-    bool UNREGISTERCLIENT(dbf::Client *client, const rt::Value &ignored = {});
+    // Removes a client and closes the server when it was the last one and AUTOCLOSE is on;
+    // the caller's second argument is ignored.
+    bool UNREGISTERCLIENT(const rt::ObjectRef &client, bool ignored = false) override;
+    bool UNREGISTERCLIENT(dbf::Client *client, bool ignored = false);
 
     // Late-bound sends: methods first, then field names (no argument reads, one writes).
     bool respondsTo(rt::Symbol method) const override;

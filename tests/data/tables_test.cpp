@@ -285,6 +285,10 @@ TEST_F(DataDirTest, AutoCloseWithTheLastClient)
     closing.REGISTERCLIENT(client);
     closing.UNREGISTERCLIENT(client);
     EXPECT_FALSE(closing.USED());
+    ORTE viaBase;
+    viaBase.REGISTERCLIENT(client);
+    static_cast<DBSERVER &>(viaBase).UNREGISTERCLIENT(client, false);
+    EXPECT_FALSE(viaBase.USED()) << "AUTOCLOSE decides, whatever the caller passes";
     ORTE kept;
     kept.AUTOCLOSE(false);
     kept.REGISTERCLIENT(client);
@@ -330,6 +334,8 @@ TEST_F(DataDirTest, IdentifiersAreNeverCut)
             EXPECT_EQ(s.ERRORMESSAGE(),
                       QStringLiteral("Der Wert passt nicht in das Feld BIC der Tabelle Spender.dbf."));
             EXPECT_EQ(s.FIELDGET(sym(c.field)).toString().trimmed(), QString()) << c.name << ": nothing half-written";
+            EXPECT_TRUE(static_cast<DBSERVER &>(s).FIELDPUT(sym(c.field), Value(c.value)).isNil())
+                << c.name << ": also through the base class";
         }
         s.CLOSE();
     }
