@@ -125,6 +125,18 @@ TEST_F(OrdersTest, DonorBankCodeTagInAnyCase)
     EXPECT_EQ(s.ORDERNAME().toUpper(), QStringLiteral("SPPERNUM"));
 }
 
+TEST_F(OrdersTest, BagNamedUnlikeTheFile)
+{
+    buildBag("SPENDERHILF");
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("SpenderHilf.cdx"))));
+    SPENDERHILF work;
+    EXPECT_TRUE(work.INDEXOPENED());
+    EXPECT_EQ(work.INDEXORD(), 1);
+    EXPECT_EQ(work.ORDERINFO(9).toNumber(), rt::Decimal(10));
+    ASSERT_TRUE(work.SETORDER(Value("ShPerNum")));
+    EXPECT_EQ(work.INDEXORD(), 8);
+}
+
 TEST_F(OrdersTest, BankCodeDirectoryByValue)
 {
     add<BLZ>({{"BLZ", Value("01234567")}, {"BIC", Value("TESTDEFFXXX")}});
