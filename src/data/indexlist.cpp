@@ -28,7 +28,9 @@ void normaliseIndexList(IndexList &indexes, std::string_view bagExtension)
 
 std::string withTrailingSeparator(std::string directory)
 {
-    if (directory.empty() || directory.back() != '/')
+    if (directory.empty())
+        return "./"; // a table named without a directory lies in the current one
+    if (directory.back() != '/')
         directory += '/';
     return directory;
 }

@@ -22,7 +22,7 @@ std::string withTableExtension(std::string file);
 // sets every missing creation flag to false. Running it twice changes nothing more.
 void normaliseIndexList(IndexList &indexes, std::string_view bagExtension);
 
-// The directory with exactly one trailing separator.
+// The directory with exactly one trailing separator; "./" for no directory.
 std::string withTrailingSeparator(std::string directory);
 
 // Number of bags a table keeps: 1 for a CDX table (one compound bag), else one per entry.

@@ -55,6 +55,7 @@ TEST(IndexList, TrailingSeparator)
 {
     EXPECT_EQ(data::withTrailingSeparator("/daten"), "/daten/");
     EXPECT_EQ(data::withTrailingSeparator("/daten/"), "/daten/");
+    EXPECT_EQ(data::withTrailingSeparator(""), "./") << "not the root directory";
 }
 
 struct CheckCase
