@@ -240,6 +240,48 @@ TEST_F(OrdersTest, ScopesAndDescendingKeepMovesAndSeeksInside)
     EXPECT_EQ(walkForward(s), (std::vector<long long>{4, 1, 6, 2, 3, 5, 7}));
 }
 
+TEST_F(OrdersTest, SkipsFromARecordOutsideTheOrderGoOnFromItsKey)
+{
+    DBSERVER s(qtable());
+    const char *names[] = {"Bach", "Dorn", "Abel", "Cramer", "Ebert"};
+    for (int i = 0; i < 5; ++i)
+        add(s, names[i], i + 1);
+    ASSERT_TRUE(s.SETORDERCONDITION({QStringLiteral("Nr <> 4")})); // Cramer is not in the order
+    ASSERT_TRUE(s.CREATEORDER("Miname", "", "Upper(Name)"));
+    ASSERT_TRUE(s.SETORDERCONDITION({}));
+    EXPECT_EQ(walkForward(s), (std::vector<long long>{3, 1, 2, 5}));
+    struct Case
+    {
+        long long from;
+        rt::Value top, bottom;
+        long long skip, to; // 0: past the end
+    } cases[] = {
+        {4, {}, {}, 1, 2}, // Cramer sorts between Bach and Dorn
+        {4, {}, {}, -1, 1},
+        {2, QStringLiteral("A"), QStringLiteral("B"), 1, 0}, // Dorn lies after the scope
+        {2, QStringLiteral("A"), QStringLiteral("B"), -1, 1},
+        {3, QStringLiteral("C"), QStringLiteral("E"), 1, 2}, // Abel lies before it
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.skip));
+        s.ORDERSCOPE(0, c.top);
+        s.ORDERSCOPE(1, c.bottom);
+        ASSERT_TRUE(s.GOTO(c.from));
+        ASSERT_TRUE(s.SKIP(c.skip));
+        if (c.to == 0)
+            EXPECT_TRUE(s.EOF_());
+        else
+            EXPECT_EQ(s.RECNO(), c.to);
+    }
+    // A changed key of the current record: the next skip goes on from the new key.
+    s.ORDERSCOPE(0);
+    s.ORDERSCOPE(1);
+    ASSERT_TRUE(s.GOTO(3)); // Abel, first
+    ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("Dachs")).isNil());
+    ASSERT_TRUE(s.SKIP(1));
+    EXPECT_EQ(s.RECNO(), 2); // Dorn follows Dachs
+}
+
 TEST_F(OrdersTest, SelectiveRelationScopesTheChildToTheParentsValue)
 {
     const std::string child = path("Beitrag.dbf");
