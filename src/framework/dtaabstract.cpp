@@ -39,22 +39,26 @@ DTAABSTRACT::DTAABSTRACT(WINDOW *owner, const QString &templateName, int control
 
 const gui::HandlerTable &DTAABSTRACT::classHandlers()
 {
-    static const gui::HandlerTable table(&DATAWINDOW::classHandlers(),
-                                         {
-                                             {"REFRESH", framework::onSelf(&DTAABSTRACT::REFRESH)},
-                                             {"SETMODAL",
-                                              [](rt::Object &self, const std::vector<rt::Value> &a) -> rt::Value {
-                                                  dynamic_cast<DTAABSTRACT &>(self).SETMODAL(
-                                                      a.empty() || a[0].isNil() ? true : a[0].toLogic());
-                                                  return rt::Value();
-                                              }},
-                                             {"SETREADONLY", framework::onSelf(&DTAABSTRACT::SETREADONLY)},
-                                             {"SETREADWRITE", framework::onSelf(&DTAABSTRACT::SETREADWRITE)},
-                                             {"SHOWPOPUP", framework::onSelf(&DTAABSTRACT::SHOWPOPUP)},
-                                             {"CHANGEDCONTROL", gui::on(&DTAABSTRACT::CHANGEDCONTROL)},
-                                             {"CHECKSTATUS", gui::on(&DTAABSTRACT::CHECKSTATUS)},
-                                             {"HELPREQUEST", framework::onSelf(&DTAABSTRACT::HELPREQUEST)},
-                                         });
+    static const gui::HandlerTable table(
+        &DATAWINDOW::classHandlers(),
+        {
+            {"REFRESH", framework::onSelf(&DTAABSTRACT::REFRESH)},
+            {"SETMODAL",
+             [](rt::Object &self, const std::vector<rt::Value> &a) -> rt::Value {
+                 dynamic_cast<DTAABSTRACT &>(self).SETMODAL(a.empty() || a[0].isNil() ? true : a[0].toLogic());
+                 return rt::Value();
+             }},
+            {"SETREADONLY", framework::onSelf(&DTAABSTRACT::SETREADONLY)},
+            {"SETREADWRITE", framework::onSelf(&DTAABSTRACT::SETREADWRITE)},
+            {"SHOWPOPUP", framework::onSelf(&DTAABSTRACT::SHOWPOPUP)},
+            {"CHANGEDCONTROL", gui::on(&DTAABSTRACT::CHANGEDCONTROL)},
+            {"CHECKSTATUS", gui::on(&DTAABSTRACT::CHECKSTATUS)},
+            {"HELPREQUEST",
+             [](rt::Object &self, const std::vector<rt::Value> &a) -> rt::Value {
+                 dynamic_cast<DTAABSTRACT &>(self).HELPREQUEST(a.empty() ? QString() : a[0].toString());
+                 return rt::Value();
+             }},
+        });
     return table;
 }
 
@@ -271,12 +275,15 @@ DTAABSTRACT &DTAABSTRACT::HELPREQUEST(const QString &eventHelpContext)
     if (!eventHelpContext.isEmpty() || own.isEmpty())
         return *this;
     SHELLWINDOW *shell = GETSHELL(this);
-    if (!shell || !shell->respondsTo(rt::Symbol("HELPDISPLAY")))
-        return *this;
-    const rt::ObjectRef display = shell->send(rt::Symbol("HELPDISPLAY"), {}).toObject();
-    if (display && display->respondsTo(rt::Symbol("SHOW")))
-        display->send(rt::Symbol("SHOW"), {rt::Value(own)});
+    if (shell && shell->HELPDISPLAY())
+        shell->HELPDISPLAY()->SHOW(own);
     return *this;
+}
+
+void DTAABSTRACT::HELPREQUEST(HELPREQUESTEVENT &event)
+{
+    DATAWINDOW::HELPREQUEST(event);
+    HELPREQUEST(event.HELPCONTEXT());
 }
 
 int DTAABSTRACT::CHANGEDCONTROL() const

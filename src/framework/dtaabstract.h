@@ -69,6 +69,8 @@ public:
     // Shows the window's help context in the shell's help display when the request names
     // none of its own.
     DTAABSTRACT &HELPREQUEST(const QString &eventHelpContext);
+    // F1: the library's handling, then the window's own help as above.
+    void HELPREQUEST(HELPREQUESTEVENT &event) override;
     // Position (from 1) in CONTROLS of the first changed control; 0 when none.
     int CHANGEDCONTROL() const;
     bool CHECKSTATUS() const { return true; }

@@ -202,3 +202,26 @@ TEST_F(BehaviourTest, GradientBackgroundPaintsTheMdiClient)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BehaviourTest, HelpForTheWindowGoesToTheShellsHelpDisplay)
+{
+    WINSHELLABSTRACT shell;
+    auto help = std::make_shared<HELPDISPLAY>();
+    shell.HELPDISPLAY(help);
+    Task *w = gui::open<Task>(&shell);
+    w->HYPERLABEL(
+        std::make_shared<::HYPERLABEL>(rt::Symbol("TASK"), QString(), QString(), QStringLiteral("Mitglieder")));
+    w->HELPREQUEST(QStringLiteral("Eigene"));
+    EXPECT_EQ(help->lastTopic(), QString()) << "the request names its own context";
+    HELPREQUESTEVENT f1(nullptr, QString());
+    w->HELPREQUEST(f1);
+    EXPECT_EQ(help->lastTopic(), QStringLiteral("Mitglieder"));
+    Task orphan(nullptr);
+    orphan.HYPERLABEL(w->HYPERLABEL());
+    orphan.HELPREQUEST(QString()); // no shell above: nothing
+    shell.CLOSECHILDREN();
+}
+
+} // namespace
