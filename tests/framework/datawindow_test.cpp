@@ -311,3 +311,54 @@ TEST_F(WindowsTest, TabPagesFromAnIniSection)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FieldSpecBinding, AWindowOnTheSameTableShowsWhatAnotherSaved)
+{
+    std::shared_ptr<DBSHELLSERVER> first = data::createTableServer("MITGLIED");
+    ASSERT_TRUE(first->APPEND());
+    first->FIELDPUT(rt::Value("NAME"), rt::Value("Meier"));
+    ASSERT_TRUE(first->COMMIT());
+    std::shared_ptr<DBSHELLSERVER> second = data::createTableServer("MITGLIED");
+    std::shared_ptr<DBSHELLSERVER> other = data::createTableServer("ORTE");
+    second->GOTOP();
+
+    DTAWINDOW saver(nullptr, fwtest::templatePath("_fwMitglied.json"));
+    DTAWINDOW viewer(nullptr, fwtest::templatePath("_fwMitglied.json"));
+    DTAWINDOW elsewhere(nullptr, fwtest::templatePath("_fwMitglied.json"));
+    saver.USE(first.get());
+    viewer.USE(second.get());
+    elsewhere.USE(other.get());
+    viewer.SHOW();
+    auto *name = findControl<SLESTANDARD>(viewer, "NAME");
+    EXPECT_EQ(name->TEXTVALUE().trimmed(), QStringLiteral("Meier"));
+
+    first->FIELDPUT(rt::Value("NAME"), rt::Value("Schulze"));
+    ASSERT_TRUE(first->COMMIT());
+    elsewhere.REFRESH(&saver); // another table file: nothing
+    viewer.REFRESH(&elsewhere);
+    EXPECT_EQ(name->TEXTVALUE().trimmed(), QStringLiteral("Meier"));
+    viewer.REFRESH(&saver);
+    EXPECT_EQ(name->TEXTVALUE().trimmed(), QStringLiteral("Schulze"));
+    for (DTAWINDOW *w : {&saver, &viewer, &elsewhere})
+        w->USE(static_cast<DBSERVER *>(nullptr));
+}
+
+TEST_F(WindowsTest, NonResizableTaskWindowsKeepTheirSize)
+{
+    auto shell = makeShell();
+    DTAWINDOW *w = openTask(shell.get());
+    w->SHOW();
+    w->SETNONRESIZE();
+    EXPECT_FALSE(w->isResizable());
+    EXPECT_FALSE(w->hasMaxBox());
+    EXPECT_EQ(w->subWindow()->minimumSize(), w->subWindow()->maximumSize());
+    EXPECT_FALSE(w->subWindow()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    w->SETNONRESIZE(true);
+    EXPECT_TRUE(w->isResizable());
+    EXPECT_TRUE(w->subWindow()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    shell->CLOSECHILDREN();
+}
+
+} // namespace
