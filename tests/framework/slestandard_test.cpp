@@ -256,3 +256,20 @@ TEST_F(EditsTest, ReadOnlyButtonsShowTheirCaptionInAnOverlay)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Pointers, StockPhraseAndSortCursorsHaveTheirHotSpots)
+{
+    const struct
+    {
+        QCursor cursor;
+        QPoint hotSpot;
+    } cases[] = {{CURFLOSKEL().toQCursor(), QPoint(15, 15)}, {CURLIVSORT().toQCursor(), QPoint(2, 4)}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.cursor.pixmap().size(), QSize(32, 32));
+        EXPECT_EQ(c.cursor.hotSpot(), c.hotSpot);
+    }
+}
+
+} // namespace
