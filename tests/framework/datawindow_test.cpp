@@ -362,3 +362,33 @@ TEST_F(WindowsTest, NonResizableTaskWindowsKeepTheirSize)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowsTest, DialogsCentreOverTheirOwnerAndStayOnScreenWhenLarger)
+{
+    DTAWINDOW owner(nullptr);
+    owner.SHOW();
+    owner.SIZE(DIMENSION(1024, 768));
+    const DIMENSION area = owner.SIZE();
+    const struct
+    {
+        DIMENSION size;
+        POINT expected;
+    } cases[] = {
+        {DIMENSION(300, 200), POINT((area.WIDTH() - 300) / 2, (area.HEIGHT() - 200) / 2)},
+        {DIMENSION(area.WIDTH() + 100, 200), POINT(0, (area.HEIGHT() - 200) / 2)}, // not at a wrapped coordinate
+    };
+    for (const auto &c : cases) {
+        DLGWINDOW d(&owner, {}, false);
+        d.SIZE(c.size);
+        ASSERT_EQ(d.SIZE(), c.size);
+        d.CENTER();
+        // The vertical origin is y-up and symmetric here; the horizontal one tells the rule.
+        EXPECT_EQ(d.ORIGIN().X(), c.expected.X()) << c.size.WIDTH();
+        EXPECT_NEAR(d.ORIGIN().Y(), c.expected.Y(), 1) << c.size.WIDTH();
+    }
+    EXPECT_EQ(area, DIMENSION(1024, 768)) << "a 300 x 200 dialog goes to (362, 284)";
+}
+
+} // namespace
