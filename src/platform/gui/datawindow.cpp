@@ -339,6 +339,14 @@ DATABROWSER::DATABROWSER(DATAWINDOW *owner) : m_owner(owner)
     table->verticalHeader()->hide();
     if (owner && owner->surface())
         table->setFont(owner->surface()->font());
+    table->horizontalHeader()->setSectionsMovable(true);
+    QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, table,
+                     [this](int logical, int, int) {
+                         if (!m_layingOut)
+                             COLUMNRESIZE(logical + 1);
+                     });
+    QObject::connect(table->horizontalHeader(), &QHeaderView::sectionMoved, table,
+                     [this](int logical, int, int) { COLUMNMOVED(logical + 1); });
     m_table = table;
 }
 
@@ -356,9 +364,35 @@ void DATABROWSER::ADDCOLUMN(const DATACOLUMN &column)
 {
     m_columns.push_back(column);
     auto *t = static_cast<QTableWidget *>(m_table.data());
+    m_layingOut = true;
     t->setColumnCount(int(m_columns.size()));
     t->setHorizontalHeaderItem(int(m_columns.size()) - 1, new QTableWidgetItem(column.CAPTION()));
     t->setColumnWidth(int(m_columns.size()) - 1, columnPixelWidth(int(m_columns.size()) - 1));
+    m_layingOut = false;
+}
+
+int DATABROWSER::shownWidth(int n) const
+{
+    auto *t = static_cast<QTableWidget *>(m_table.data());
+    if (!t || n < 1 || n > int(m_columns.size()))
+        return 0;
+    return t->columnWidth(n - 1);
+}
+
+int DATABROWSER::VISUALPOS(int n) const
+{
+    auto *t = static_cast<QTableWidget *>(m_table.data());
+    if (!t || n < 1 || n > int(m_columns.size()))
+        return 0;
+    return t->horizontalHeader()->visualIndex(n - 1) + 1;
+}
+
+void DATABROWSER::COLUMNRESIZE(int)
+{
+}
+
+void DATABROWSER::COLUMNMOVED(int)
+{
 }
 
 int DATABROWSER::columnPixelWidth(int column) const

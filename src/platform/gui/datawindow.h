@@ -143,12 +143,19 @@ class DATABROWSER
 {
 public:
     explicit DATABROWSER(DATAWINDOW *owner);
-    ~DATABROWSER();
+    virtual ~DATABROWSER();
     QWidget *widget() const;
     void ADDCOLUMN(const DATACOLUMN &column);
     const std::vector<DATACOLUMN> &columns() const { return m_columns; }
     // Column width in pixels: characters times the font's average character width.
     int columnPixelWidth(int column) const;
+    // The width column n (from 1) has on screen now, in pixels; 0 for no such column.
+    int shownWidth(int n) const;
+    // Where the user sees column n (from 1): its visual position from 1; 0 for no such column.
+    int VISUALPOS(int n) const;
+    // Called after the user resized or moved column n (from 1); the base does nothing.
+    virtual void COLUMNRESIZE(int n);
+    virtual void COLUMNMOVED(int n);
     // Re-reads the rows from the owner's server.
     void REFRESH();
     int rowCount() const;
@@ -158,4 +165,5 @@ private:
     DATAWINDOW *m_owner;
     std::vector<DATACOLUMN> m_columns;
     QPointer<QWidget> m_table;
+    bool m_layingOut = false; // widths set by the program are no user resize
 };
