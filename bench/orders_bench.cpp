@@ -136,6 +136,23 @@ void BM_SkipInRecordOrder(benchmark::State &state)
 }
 BENCHMARK(BM_SkipInRecordOrder)->Unit(benchmark::kMicrosecond);
 
+// What a grid's scroll bar asks after each row it moves.
+void BM_SkipWithKeyNo(benchmark::State &state)
+{
+    DBSERVER s(data().qtable());
+    s.SETORDER(QStringLiteral("Miname"));
+    s.GOTO(kRecords / 2);
+    s.ORDERKEYNO(); // the first one counts from the top
+    for (auto _ : state) {
+        s.SKIP(1);
+
+        if (s.EOF_())
+            s.GOTOP();
+        benchmark::DoNotOptimize(s.ORDERKEYNO());
+    }
+}
+BENCHMARK(BM_SkipWithKeyNo)->Unit(benchmark::kMicrosecond);
+
 void BM_AppendUpdating12Tags(benchmark::State &state)
 {
     DBSERVER s(data().qtable());

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 using dbf::Code;
@@ -96,7 +97,7 @@ Result<bool> TagCursor::placeOn(uint32_t recno, std::string_view record)
 {
     keyOf(record, m_key);
     if (m_cursor.onEntry() && !m_cursor.eof() && m_cursor.recno() == recno &&
-        std::equal(m_key.begin(), m_key.end(), m_cursor.key()))
+        std::memcmp(m_key.data(), m_cursor.key(), m_key.size()) == 0)
         return true;
     const cdx::Tag &t = m_bag->tag(m_tag);
     if (t.condition && !t.condition->matches(reinterpret_cast<const uint8_t *>(record.data())))
@@ -206,7 +207,7 @@ bool TagCursor::standsOnPrefix(const std::string &prefix) const
 {
     if (here() == 0 || prefix.size() > static_cast<size_t>(m_cursor.keyLength()))
         return false;
-    return std::equal(prefix.begin(), prefix.end(), m_cursor.key());
+    return std::memcmp(prefix.data(), m_cursor.key(), prefix.size()) == 0;
 }
 
 // ---------------------------------------------------------------- OrderList
@@ -672,19 +673,59 @@ static long long walkOrder(dbf::OrderList &list, dbf::Status &status, uint32_t s
     return stopAt != 0 ? 0 : n;
 }
 
-static bool cacheFits(const dbf::OrderList::CountCache &c, const dbf::OrderList &list, uint32_t recno)
+// Same order, scope, direction and bag state as when the cache was filled.
+static bool stateFits(const dbf::OrderList::CountCache &c, const dbf::OrderList &list)
 {
     const dbf::Order &o = list.orders[list.current - 1];
     const auto &bag = *list.bags[o.bag].bag;
     return c.valid && c.order == list.current && c.counter == bag.changeCounter() && c.generation == bag.generation() &&
-           c.top == o.top && c.bottom == o.bottom && c.descending == o.descending && c.recno == recno;
+           c.top == o.top && c.bottom == o.bottom && c.descending == o.descending;
 }
 
-static void fillCache(dbf::OrderList::CountCache &c, const dbf::OrderList &list, uint32_t recno, long long value)
+static bool cacheFits(const dbf::OrderList::CountCache &c, const dbf::OrderList &list, uint32_t recno)
+{
+    return stateFits(c, list) && c.recno == recno;
+}
+
+static void fillCache(dbf::OrderList::CountCache &c, const dbf::OrderList &list, uint32_t recno, long long value,
+                      std::string key = {})
 {
     const dbf::Order &o = list.orders[list.current - 1];
     const auto &bag = *list.bags[o.bag].bag;
-    c = {true, list.current, bag.changeCounter(), bag.generation(), o.top, o.bottom, o.descending, recno, value};
+    c = {true,           list.current, bag.changeCounter(), bag.generation(), o.top, o.bottom, o.descending, recno,
+         std::move(key), value};
+}
+
+// The key number of the entry (key, recno) counted from the cached one near it (a grid
+// moving a few rows) instead of from the top; -1 when that is not within reach.
+static long long keyNoNear(const dbf::OrderList &list, const std::string &key, uint32_t recno)
+{
+    constexpr int kReach = 4096;
+    const dbf::OrderList::CountCache &c = list.keyNo;
+    const dbf::Order &o = list.orders[list.current - 1];
+    dbf::cdx::Bag &bag = *list.bags[o.bag].bag;
+    auto atCached = [&](dbf::cdx::Cursor &cur) {
+        return !cur.eof() && cur.onEntry() && cur.recno() == c.recno &&
+               std::memcmp(c.key.data(), cur.key(), c.key.size()) == 0;
+    };
+    for (int direction : {-1, 1}) {
+        dbf::cdx::Cursor cur(bag, o.tag);
+        cur.setDescending(o.descending);
+        cur.setScope(o.top, o.bottom);
+        auto on = cur.goTo(reinterpret_cast<const uint8_t *>(key.data()), recno);
+        if (!on || !*on)
+            return -1;
+        for (int steps = 1; steps <= kReach; ++steps) {
+            Status st = direction < 0 ? cur.prev() : cur.next();
+            if (!st || cur.eof())
+                break;
+            if (atCached(cur))
+                return c.value - direction * steps;
+            if (direction < 0 && cur.bof())
+                break;
+        }
+    }
+    return -1;
 }
 
 long long DBSERVER::ORDERKEYCOUNT()
@@ -713,16 +754,24 @@ long long DBSERVER::ORDERKEYNO()
         return 0;
     if (!m_orders || m_orders->current == 0 || !m_orders->cursor || m_orders->cursor->broken())
         return m_recno;
-    auto &bag = *m_orders->bags[m_orders->orders[m_orders->current - 1].bag].bag;
+    const dbf::Order &o = m_orders->orders[m_orders->current - 1];
+    auto &bag = *m_orders->bags[o.bag].bag;
+    const dbf::cdx::Tag &tag = m_orders->tagOf(o);
+    std::string key(static_cast<size_t>(tag.keyLength), '\0');
+    tag.key->evaluate(reinterpret_cast<const uint8_t *>(m_buffer.data()), reinterpret_cast<uint8_t *>(key.data()));
+    long long n = -1;
     {
         auto guard = bag.lock(dbf::cdx::LockMode::Shared);
         if (guard && cacheFits(m_orders->keyNo, *m_orders, m_recno))
             return m_orders->keyNo.value;
+        if (guard && stateFits(m_orders->keyNo, *m_orders))
+            n = keyNoNear(*m_orders, key, m_recno);
     }
-    const long long n = walkOrder(*m_orders, m_status, m_recno);
+    if (n < 0)
+        n = walkOrder(*m_orders, m_status, m_recno);
     if (n < 0)
         return 0;
-    fillCache(m_orders->keyNo, *m_orders, m_recno, n);
+    fillCache(m_orders->keyNo, *m_orders, m_recno, n, std::move(key));
     return n;
 }
 

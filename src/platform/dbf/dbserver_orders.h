@@ -133,6 +133,7 @@ public:
         std::string top, bottom;
         bool descending = false;
         uint32_t recno = 0; // for the key number
+        std::string key;    // that record's key
         long long value = 0;
     } keyCount, keyNo;
 

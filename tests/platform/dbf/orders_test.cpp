@@ -153,9 +153,12 @@ TEST_F(OrdersTest, SeekFindsPrefixesNumbersAndDatesAndSoftSeekStandsOnTheNextKey
     add(s, "Abel", 20, rt::Date::fromYmd(1950, 3, 3), "Zora");     // 3
     add(s, "Meier", 40, rt::Date::fromYmd(1980, 12, 24), "Bernd"); // 4
     add(s, "Otto", 50, {}, "");                                    // 5, deleted below
+    add(s, "Müller", 60, {}, "Anna");                              // 6, deleted below: before Karl
     createTags(s);
-    ASSERT_TRUE(s.GOTO(5));
-    ASSERT_TRUE(s.DELETE());
+    for (long long r : {5, 6}) {
+        ASSERT_TRUE(s.GOTO(r));
+        ASSERT_TRUE(s.DELETE());
+    }
     struct Case
     {
         const char *order;
@@ -168,7 +171,8 @@ TEST_F(OrdersTest, SeekFindsPrefixesNumbersAndDatesAndSoftSeekStandsOnTheNextKey
         {"Miname", QStringLiteral("MEIER").leftJustified(20) + QStringLiteral("BERND"), false, true, 4},
         {"Miname", QStringLiteral("MEIERBERND"), false, false, 0},
         {"Miname", QStringLiteral("ME"), false, true, 1},
-        {"Miname", QStringLiteral("MÜ"), false, true, 2},
+        {"Miname", QStringLiteral("MÜ"), false, true, 2}, // past the deleted Anna, still a hit
+        {"Miname", QStringLiteral("MÜLLER"), true, true, 2},
         {"Miname", QStringLiteral("meier"), false, false, 0}, // keys are upper case; no soft seek
         {"Miname", QStringLiteral("N"), true, false, 0},      // the next key is the deleted Otto: hidden
         {"Miname", QStringLiteral("B"), true, false, 1},
@@ -425,11 +429,12 @@ public:
             return (top.empty() || cmp(top) >= 0) && (bottom.empty() || cmp(bottom) <= 0);
         return (top.empty() || cmp(top) <= 0) && (bottom.empty() || cmp(bottom) >= 0);
     }
-    std::vector<long long> expected() const
+    // The visible order; with deleted, every key of the order (what key numbers count).
+    std::vector<long long> expected(bool withDeleted = false) const
     {
         std::vector<int> recs;
         for (int r = 1; r <= static_cast<int>(records.size()); ++r) {
-            if (!records[r - 1].deleted && inScope(r))
+            if ((withDeleted || !records[r - 1].deleted) && inScope(r))
                 recs.push_back(r);
         }
         std::sort(recs.begin(), recs.end(), [&](int a, int b) {
@@ -575,7 +580,15 @@ TEST_F(OrdersTest, RandomWritesMovesAndScopesFollowTheModel)
             const std::vector<long long> exp = m.expected();
             ASSERT_EQ(walkForward(s), exp);
             ASSERT_EQ(walkBackward(s), exp);
-            ASSERT_EQ(s.ORDERKEYCOUNT() >= static_cast<long long>(exp.size()), true);
+            // Key numbers count deleted records' keys too; a walk asks them row by row.
+            const std::vector<long long> all = m.expected(true);
+            ASSERT_EQ(s.ORDERKEYCOUNT(), static_cast<long long>(all.size()));
+            ASSERT_TRUE(s.GOTOP());
+            for (int i = 0; i < 12 && !s.EOF_(); ++i) {
+                const auto at = std::find(all.begin(), all.end(), s.RECNO());
+                ASSERT_EQ(s.ORDERKEYNO(), at - all.begin() + 1) << s.RECNO();
+                ASSERT_TRUE(s.SKIP(1 + static_cast<long long>(rng() % 3)));
+            }
         }
     }
     // Whatever the run did, a fresh reindex gives the same bag.
