@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+using namespace dbf::orders;
+
 using dbf::Code;
 using dbf::Status;
 
@@ -221,7 +223,11 @@ int OrderList::findBag(const std::string &path) const
     return -1;
 }
 
-static std::string upperAscii(std::string s)
+} // namespace dbf
+
+namespace dbf::orders {
+
+std::string upperAscii(std::string s)
 {
     for (char &c : s) {
         if (c >= 'a' && c <= 'z')
@@ -230,13 +236,17 @@ static std::string upperAscii(std::string s)
     return s;
 }
 
-static std::string trimmed(const std::string &s)
+std::string trimmed(const std::string &s)
 {
     const size_t b = s.find_first_not_of(' ');
     if (b == std::string::npos)
         return {};
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
+
+} // namespace dbf::orders
+
+namespace dbf {
 
 int OrderList::find(const rt::Value &order) const
 {
@@ -336,6 +346,10 @@ constexpr int kInfoCondition = 1, kInfoExpression = 2, kInfoPosition = 3, kInfoR
 
 const char *const kBagExtension = ".cdx";
 
+} // namespace
+
+namespace dbf::orders {
+
 std::string fileNameOf(const std::string &path)
 {
     const size_t slash = path.find_last_of('/');
@@ -364,54 +378,11 @@ bool sameNoCase(const std::string &a, const std::string &b)
 // The table to itself for a build: the open-mode byte every open holds shared, taken
 // exclusively, so no other workstation or server has the table (and its bags) open
 // meanwhile and none can open it until the build is done.
-class ExclusiveUse
-{
-public:
-    explicit ExclusiveUse(dbf::Table &table) : m_table(table) {}
-    ~ExclusiveUse()
-    {
-        if (m_upgraded)
-            (void)m_table.locker().lock(dbf::format::kOpenModeLock, 1, dbf::LockMode::Shared);
-    }
-    ExclusiveUse(const ExclusiveUse &) = delete;
-    ExclusiveUse &operator=(const ExclusiveUse &) = delete;
-
-    Status take()
-    {
-        if (m_table.isReadOnly())
-            return Status(Code::ReadOnly, m_table.path(), "table opened read-only");
-        if (!m_table.isShared())
-            return {};
-        Status st = m_table.locker().lock(dbf::format::kOpenModeLock, 1, dbf::LockMode::Exclusive);
-        if (!st) {
-            (void)m_table.locker().lock(dbf::format::kOpenModeLock, 1, dbf::LockMode::Shared);
-            return Status(Code::NotExclusive, m_table.path(), "index build: the table is open elsewhere");
-        }
-        m_upgraded = true;
-        return {};
-    }
-
-private:
-    dbf::Table &m_table;
-    bool m_upgraded = false;
-};
-
-std::vector<dbf::cdx::TagDefinition> definitionsOf(const dbf::cdx::Bag &bag)
-{
-    std::vector<dbf::cdx::TagDefinition> defs;
-    for (size_t i = 0; i < bag.tagCount(); ++i) {
-        const dbf::cdx::Tag &t = bag.tag(i);
-        defs.push_back({t.name, t.keyExpr, t.forExpr, t.unique, t.descending});
-    }
-    return defs;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- bags
 
 // Opens a bag and adds its orders; the first becomes controlling when none is.
-static Status addBag(DBSERVER &, dbf::Table &table, dbf::OrderList &list, const std::string &path)
+Status addBag(dbf::Table &table, dbf::OrderList &list, const std::string &path)
 {
     dbf::cdx::Bag::Options o;
     o.fields = dbf::cdx::keyFields(table.fields());
@@ -438,8 +409,8 @@ static Status addBag(DBSERVER &, dbf::Table &table, dbf::OrderList &list, const 
 
 // Rebuilds the order list after bags changed, keeping scope and direction of the orders
 // that remain (found by bag path and tag name).
-static void renumber(dbf::OrderList &list, std::vector<dbf::Order> old, std::vector<std::string> oldBagPaths,
-                     std::vector<std::string> oldTagNames)
+void renumber(dbf::OrderList &list, std::vector<dbf::Order> old, std::vector<std::string> oldBagPaths,
+              std::vector<std::string> oldTagNames)
 {
     list.orders.clear();
     for (size_t b = 0; b < list.bags.size(); ++b) {
@@ -463,6 +434,23 @@ static void renumber(dbf::OrderList &list, std::vector<dbf::Order> old, std::vec
     }
 }
 
+// Resolves a bag name as SETINDEX and CREATEORDER take it: the table's directory when none
+// is given, ".cdx" when the name has no extension, the spelling on disk when one exists.
+std::string bagPath(const dbf::Table &table, const QString &name)
+{
+    std::string p = rt::toAnsi(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).trimmed());
+    if (p.empty())
+        p = stemOf(fileNameOf(table.path()));
+    if (p.find('/') == std::string::npos)
+        p = directoryOf(table.path()) + "/" + p;
+    if (fileNameOf(p).find('.') == std::string::npos)
+        p += kBagExtension;
+    const std::string found = dbf::findFileNoCase(directoryOf(p), fileNameOf(p));
+    return found.empty() ? p : found;
+}
+
+} // namespace dbf::orders
+
 void DBSERVER::openProductionBag()
 {
     if (!m_orders)
@@ -472,7 +460,7 @@ void DBSERVER::openProductionBag()
         dbf::findFileNoCase(directoryOf(tablePath), stemOf(fileNameOf(tablePath)) + kBagExtension);
     if (found.empty())
         return;
-    Status st = addBag(*this, *m_table, *m_orders, found);
+    Status st = addBag(*m_table, *m_orders, found);
     if (!st) {
         m_status = st; // reported after the first GOTOP; the table opens in record order
         if (st.code() == Code::Corrupt)
@@ -519,21 +507,6 @@ void DBSERVER::reportIndexDamage()
     }
 }
 
-// Resolves a bag name as SETINDEX and CREATEORDER take it: the table's directory when none
-// is given, ".cdx" when the name has no extension, the spelling on disk when one exists.
-static std::string bagPath(const dbf::Table &table, const QString &name)
-{
-    std::string p = rt::toAnsi(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).trimmed());
-    if (p.empty())
-        p = stemOf(fileNameOf(table.path()));
-    if (p.find('/') == std::string::npos)
-        p = directoryOf(table.path()) + "/" + p;
-    if (fileNameOf(p).find('.') == std::string::npos)
-        p += kBagExtension;
-    const std::string found = dbf::findFileNoCase(directoryOf(p), fileNameOf(p));
-    return found.empty() ? p : found;
-}
-
 bool DBSERVER::SETINDEX(const QString &bag)
 {
     if (!ensureOpen())
@@ -548,7 +521,7 @@ bool DBSERVER::SETINDEX(const QString &bag)
         return false;
     }
     const size_t before = m_orders->orders.size();
-    Status st = addBag(*this, *m_table, *m_orders, path);
+    Status st = addBag(*m_table, *m_orders, path);
     if (!st) {
         m_status = st;
         if (st.code() == Code::Corrupt &&
@@ -940,306 +913,4 @@ void DBSERVER::applyRelation(const rt::Value &value, bool parentAtEnd)
         GOTO(0);
     else
         GOTOP();
-}
-
-// ---------------------------------------------------------------- building
-
-bool DBSERVER::SETORDERCONDITION(const std::vector<rt::Value> &args)
-{
-    if (!m_orders)
-        m_orders = std::make_unique<dbf::OrderList>();
-    auto at = [&](size_t i) { return i < args.size() ? args[i] : rt::Value(); };
-    m_orders->forExpr = at(0).isString() ? rt::toAnsi(at(0).toString().trimmed()) : std::string();
-    m_orders->evalBlock = at(4).isBlock() ? at(4) : rt::Value();
-    m_orders->descendNew = at(10).isLogic() && at(10).toLogic();
-    m_orders->progress = nullptr;
-    return true;
-}
-
-void DBSERVER::setOrderProgress(std::function<bool()> progress)
-{
-    if (!m_orders)
-        m_orders = std::make_unique<dbf::OrderList>();
-    m_orders->progress = std::move(progress);
-}
-
-static dbf::cdx::Progress progressOf(const dbf::OrderList &list)
-{
-    if (list.progress)
-        return list.progress;
-    if (list.evalBlock.isBlock()) {
-        const rt::Value block = list.evalBlock;
-        return [block] {
-            const rt::Value more = block.eval();
-            return !(more.isLogic() && !more.toLogic());
-        };
-    }
-    return {};
-}
-
-// Takes a bag out of the list (its hook off the table) so its file can be replaced.
-static void dropBag(dbf::Table &table, dbf::OrderList &list, size_t index)
-{
-    table.removeHook(list.bags[index].hook);
-    list.bags.erase(list.bags.begin() + static_cast<ptrdiff_t>(index));
-}
-
-// Saved identity of the orders across a change of the bag list.
-struct OrderMemo
-{
-    std::vector<dbf::Order> orders;
-    std::vector<std::string> bagPaths, tagNames;
-    std::string currentBag, currentTag;
-
-    explicit OrderMemo(const dbf::OrderList &list)
-    {
-        orders = list.orders;
-        for (const auto &o : list.orders) {
-            bagPaths.push_back(list.bags[o.bag].path);
-            tagNames.push_back(list.tagOf(o).name);
-        }
-        if (list.current > 0) {
-            currentBag = bagPaths[list.current - 1];
-            currentTag = tagNames[list.current - 1];
-        }
-    }
-    int find(const dbf::OrderList &list, const std::string &bag, const std::string &tag) const
-    {
-        for (size_t i = 0; i < list.orders.size(); ++i) {
-            if (list.bags[list.orders[i].bag].path == bag && sameNoCase(list.tagOf(list.orders[i]).name, tag))
-                return static_cast<int>(i + 1);
-        }
-        return 0;
-    }
-};
-
-bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString &keyText, const rt::Value &,
-                           const rt::Value &unique)
-{
-    if (!ensureOpen() || !writePending())
-        return false;
-    if (!m_orders)
-        m_orders = std::make_unique<dbf::OrderList>();
-    const std::string path = bagPath(*m_table, bag);
-    const dbf::cdx::TagDefinition def{dbf::upperAscii(dbf::trimmed(rt::toAnsi(tag))), rt::toAnsi(keyText.trimmed()),
-                                      m_orders->forExpr, unique.isLogic() && unique.toLogic(), m_orders->descendNew};
-    ExclusiveUse exclusive(*m_table);
-    Status st = exclusive.take();
-    if (!st) {
-        m_status = st;
-        return false;
-    }
-    auto count = m_table->refreshRecordCount();
-    if (!count) {
-        m_status = count.status();
-        return false;
-    }
-    const auto fields = dbf::cdx::keyFields(m_table->fields());
-    const auto progress = progressOf(*m_orders);
-    OrderMemo memo(*m_orders);
-    int bi = m_orders->findBag(path);
-    if (bi < 0 && std::filesystem::exists(path)) {
-        st = addBag(*this, *m_table, *m_orders, path);
-        if (!st) {
-            m_status = st;
-            return false;
-        }
-        bi = static_cast<int>(m_orders->bags.size()) - 1;
-    }
-    dbf::Result<bool> built = false;
-    if (bi >= 0) {
-        if (m_orders->bags[bi].hook->damaged()) {
-            m_status = m_orders->bags[bi].hook->damage();
-            return false;
-        }
-        installOrder(0); // no cursor over the tag while it is replaced
-        built =
-            dbf::cdx::buildTag(*m_orders->bags[bi].bag, def, fields, *count, dbf::cdx::tableReader(*m_table), progress);
-    } else {
-        installOrder(0);
-        built = dbf::cdx::writeBagFile(path, {def}, fields, *count, dbf::cdx::tableReader(*m_table), progress);
-        if (built && *built) {
-            st = addBag(*this, *m_table, *m_orders, path);
-            if (st && sameNoCase(stemOf(fileNameOf(path)), stemOf(fileNameOf(m_table->path()))))
-                st = m_table->setProductionIndexFlag(true);
-            if (!st)
-                built = st;
-        }
-    }
-    renumber(*m_orders, memo.orders, memo.bagPaths, memo.tagNames);
-    if (!built || !*built) {
-        if (!built)
-            m_status = built.status();
-        installOrder(memo.find(*m_orders, memo.currentBag, memo.currentTag));
-        return false;
-    }
-    installOrder(memo.find(*m_orders, path, def.name));
-    return GOTOP();
-}
-
-bool DBSERVER::CREATEINDEX(const QString &file, const QString &tag, const QString &keyText)
-{
-    if (!ensureOpen() || !writePending())
-        return false;
-    if (!m_orders)
-        m_orders = std::make_unique<dbf::OrderList>();
-    const std::string path = bagPath(*m_table, file);
-    std::string name = dbf::upperAscii(dbf::trimmed(rt::toAnsi(tag)));
-    if (name.empty())
-        name = dbf::upperAscii(stemOf(fileNameOf(path))).substr(0, 10);
-    const dbf::cdx::TagDefinition def{name, rt::toAnsi(keyText.trimmed()), m_orders->forExpr, false,
-                                      m_orders->descendNew};
-    ExclusiveUse exclusive(*m_table);
-    Status st = exclusive.take();
-    if (!st) {
-        m_status = st;
-        return false;
-    }
-    auto count = m_table->refreshRecordCount();
-    if (!count) {
-        m_status = count.status();
-        return false;
-    }
-    OrderMemo memo(*m_orders);
-    installOrder(0);
-    if (const int bi = m_orders->findBag(path); bi >= 0)
-        dropBag(*m_table, *m_orders, static_cast<size_t>(bi));
-    auto built = dbf::cdx::writeBagFile(path, {def}, dbf::cdx::keyFields(m_table->fields()), *count,
-                                        dbf::cdx::tableReader(*m_table), progressOf(*m_orders));
-    // The old bag (when there was one) stays on disk unless replaced: open it again then.
-    if (std::filesystem::exists(path)) {
-        st = addBag(*this, *m_table, *m_orders, path);
-        if (!st && built)
-            built = st;
-    }
-    if (built && *built && sameNoCase(stemOf(fileNameOf(path)), stemOf(fileNameOf(m_table->path())))) {
-        st = m_table->setProductionIndexFlag(true);
-        if (!st)
-            built = st;
-    }
-    renumber(*m_orders, memo.orders, memo.bagPaths, memo.tagNames);
-    if (!built || !*built) {
-        if (!built)
-            m_status = built.status();
-        installOrder(memo.find(*m_orders, memo.currentBag, memo.currentTag));
-        return false;
-    }
-    installOrder(memo.find(*m_orders, path, def.name));
-    return GOTOP();
-}
-
-// A bag of many tags reads every record once per tag: for tables that fit comfortably in
-// memory the records are read once and served from there.
-static dbf::cdx::RecordReader bulkReader(dbf::Table &table, uint32_t count, Status &status)
-{
-    constexpr uint64_t kPreloadLimit = uint64_t(256) << 20;
-    const uint64_t length = table.recordLength();
-    if (uint64_t(count) * length > kPreloadLimit)
-        return dbf::cdx::tableReader(table);
-    auto image = std::make_shared<std::string>();
-    image->reserve(static_cast<size_t>(uint64_t(count) * length));
-    std::string rec;
-    for (uint32_t r = 1; r <= count; ++r) {
-        Status st = table.readRecordAhead(r, rec);
-        if (!st) {
-            status = st;
-            return {};
-        }
-        image->append(rec);
-    }
-    return [image, length](uint32_t recno, const uint8_t *&record) -> Status {
-        record = reinterpret_cast<const uint8_t *>(image->data()) + size_t(recno - 1) * length;
-        return {};
-    };
-}
-
-bool DBSERVER::rebuildOpenBags()
-{
-    OrderMemo memo(*m_orders);
-    installOrder(0);
-    auto count = m_table->refreshRecordCount();
-    if (!count) {
-        m_status = count.status();
-        return false;
-    }
-    const auto fields = dbf::cdx::keyFields(m_table->fields());
-    const auto progress = progressOf(*m_orders);
-    std::vector<std::pair<std::string, std::vector<dbf::cdx::TagDefinition>>> plan;
-    for (const auto &b : m_orders->bags)
-        plan.emplace_back(b.path, definitionsOf(*b.bag));
-    bool ok = true;
-    const bool repairing = !m_orders->unopened.empty() && m_orders->bags.empty();
-    for (const std::string &path : m_orders->unopened) {
-        auto defs = dbf::salvageTagDefinitions(path);
-        if (defs && !defs->empty()) {
-            plan.emplace_back(path, std::move(*defs));
-        } else if (ok) {
-            // Nothing left to learn the tags from: the table class's list must build it anew.
-            m_status = defs ? Status(Code::Corrupt, path, "tag directory empty") : defs.status();
-            ok = false;
-        }
-    }
-    m_orders->unopened.clear();
-    while (!m_orders->bags.empty())
-        dropBag(*m_table, *m_orders, m_orders->bags.size() - 1);
-    for (const auto &[path, defs] : plan) {
-        Status readStatus;
-        const auto reader =
-            defs.size() > 1 ? bulkReader(*m_table, *count, readStatus) : dbf::cdx::tableReader(*m_table);
-        dbf::Result<bool> built = false;
-        if (reader)
-            built = dbf::cdx::writeBagFile(path, defs, fields, *count, reader, progress);
-        else
-            built = readStatus;
-        if (!built && ok) {
-            m_status = built.status();
-            ok = false;
-        } else if (built && !*built) {
-            ok = false; // cancelled: the old bag stays
-        }
-        Status st = addBag(*this, *m_table, *m_orders, path);
-        if (!st && ok) {
-            m_status = st;
-            ok = false;
-        }
-    }
-    renumber(*m_orders, memo.orders, memo.bagPaths, memo.tagNames);
-    const int current = memo.find(*m_orders, memo.currentBag, memo.currentTag);
-    // A bag repaired from its headers gives the table its first order again.
-    installOrder(current == 0 && repairing && !m_orders->orders.empty() ? 1 : current);
-    return ok;
-}
-
-bool DBSERVER::REINDEX()
-{
-    if (!ensureOpen() || !writePending())
-        return false;
-    if (!m_orders || (m_orders->bags.empty() && m_orders->unopened.empty()))
-        return true;
-    ExclusiveUse exclusive(*m_table);
-    Status st = exclusive.take();
-    if (!st) {
-        m_status = st;
-        return false;
-    }
-    const bool ok = rebuildOpenBags();
-    const dbf::Status why = m_status;
-    const bool moved = GOTOP();
-    if (!ok)
-        m_status = why;
-    return ok && moved;
-}
-
-bool DBSERVER::CLEARINDEX()
-{
-    if (!ensureOpen() || !writePending())
-        return false;
-    if (!m_orders)
-        return true;
-    installOrder(0);
-    while (!m_orders->bags.empty())
-        dropBag(*m_table, *m_orders, m_orders->bags.size() - 1);
-    m_orders->orders.clear();
-    m_orders->unopened.clear();
-    return true;
 }

@@ -9,6 +9,8 @@
 #include "platform/dbf/cursor.h"
 #include "platform/runtime/value.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -150,5 +152,22 @@ Result<std::vector<cdx::TagDefinition>> salvageTagDefinitions(const std::string 
 // The bytes a seek or scope value stands for in a tag's key encoding: texts as a prefix
 // (cut to the key length), numbers and dates as whole keys.
 Result<std::string> keyForValue(const cdx::Tag &tag, const rt::Value &value, const std::string &file);
+
+// Shared by the order sources.
+namespace orders {
+std::string fileNameOf(const std::string &path);
+std::string directoryOf(const std::string &path);
+std::string stemOf(const std::string &fileName);
+bool sameNoCase(const std::string &a, const std::string &b);
+std::string upperAscii(std::string s);
+std::string trimmed(const std::string &s);
+// A bag name as SETINDEX and CREATEORDER take it, resolved to a path.
+std::string bagPath(const Table &table, const QString &name);
+// Opens a bag, puts its maintenance hook on the table and adds its orders.
+Status addBag(Table &table, OrderList &list, const std::string &path);
+// The order list after the bags changed; scope and direction stay with each remaining order.
+void renumber(OrderList &list, std::vector<Order> old, std::vector<std::string> oldBagPaths,
+              std::vector<std::string> oldTagNames);
+} // namespace orders
 
 } // namespace dbf
