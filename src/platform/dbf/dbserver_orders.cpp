@@ -299,7 +299,7 @@ Result<std::string> keyForValue(const cdx::Tag &tag, const rt::Value &value, con
         else if (value.isDate())
             out = dateText(value.toDate());
         else if (value.isLogic())
-            out = value.toLogic() ? "T" : "F";
+            out.assign(1, value.toLogic() ? 'T' : 'F');
         else
             return wrongType();
         if (out.size() > static_cast<size_t>(tag.keyLength))
