@@ -25,12 +25,17 @@ bool hasWindowClass(rt::Symbol name)
     return registry().count(name) != 0;
 }
 
-WINDOW *createWindowOfClass(rt::Symbol name, WINDOW *owner)
+WINDOW *makeWindowOfClass(rt::Symbol name, WINDOW *owner)
 {
     auto it = registry().find(name);
     if (it == registry().end())
         return nullptr;
-    WINDOW *w = it->second(owner);
+    return it->second(owner);
+}
+
+WINDOW *createWindowOfClass(rt::Symbol name, WINDOW *owner)
+{
+    WINDOW *w = makeWindowOfClass(name, owner);
     if (w)
         w->SHOW();
     return w;

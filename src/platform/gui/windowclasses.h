@@ -19,6 +19,9 @@ void registerWindowClass(rt::Symbol name, WindowFactory factory);
 bool hasWindowClass(rt::Symbol name);
 // Creates and shows a window of that class; null when no such class is registered.
 WINDOW *createWindowOfClass(rt::Symbol name, WINDOW *owner);
+// Creates a window of that class without showing it (the caller sets it up first); null
+// when no such class is registered.
+WINDOW *makeWindowOfClass(rt::Symbol name, WINDOW *owner);
 QStringList windowClassNames();
 
 } // namespace gui

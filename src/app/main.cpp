@@ -1,0 +1,25 @@
+// The program's entry: the application, the shared edit resources and the control classes
+// by name, then the start-up, which returns when the main window has closed.
+#include "controls/registration.h"
+#include "framework/editresources.h"
+#include "framework/registration.h"
+#include "shell/startup.h"
+
+#if __has_include("shell/registration.h")
+#include "shell/registration.h"
+#endif
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quendel-Plus"));
+    framework::START();
+    framework::registerControls();
+    controls::registerControls();
+#if __has_include("shell/registration.h")
+    shell::registerClasses();
+#endif
+    return START();
+}

@@ -1,0 +1,282 @@
+// The main window: child registry, broadcast, task commands, reindex, closing.
+#include "shell/mitwindow.h"
+
+#include "core/globalstore.h"
+#include "data/tablecatalogue.h"
+#include "framework/progressdialog.h"
+#include "platform/gui/app.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/windowclasses.h"
+#include "shell/mitshellmenu.h"
+#include "shell/resourceclasses.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
+#include <algorithm>
+#include <memory>
+
+namespace shell {
+
+QString reindexLockedMessage(const QStringList &displayNames)
+{
+    return QStringLiteral("Die Indexdateien folgender Datenbanken wurden nicht neu aufgebaut, weil sie an "
+                          "einem anderen Arbeitsplatz geöffnet sind:\n%1")
+        .arg(displayNames.join(QStringLiteral(", ")));
+}
+
+} // namespace shell
+
+form::MITWINDOW::MITWINDOW(WINDOW *owner) : WINSHELLSERVER(owner)
+{
+    CAPTION(QString::fromUtf8(shell::kShellTitle));
+    HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_MITWINDOW"), QString::fromUtf8(shell::kShellTitle),
+                                              QString(), QStringLiteral("Contents")));
+    MENU(std::make_shared<MITSHELLMENU>());
+    HELPDISPLAY(std::make_shared<::HELPDISPLAY>(QStringLiteral(" ")));
+    ICON(std::make_shared<ERSTESSYMBOL>());
+}
+
+MITWINDOW::MITWINDOW(WINDOW *owner) : form::MITWINDOW(owner)
+{
+    m_bitmapFile = GETGLOBAL(rt::Symbol("DBF")).toString() + QStringLiteral("VARN901.bmp");
+    ENABLESTATUSBAR(true);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        mainWindow()->setGeometry(screen->availableGeometry());
+    SERVER(data::shellCatalogue());
+    OPENSERVER();
+    CLOSEALLSERVER();
+}
+
+MITWINDOW::~MITWINDOW() = default;
+
+namespace {
+using Args = std::vector<rt::Value>;
+
+WINDOW *windowArg(const Args &args, size_t i)
+{
+    return i < args.size() ? dynamic_cast<WINDOW *>(args[i].toObject().get()) : nullptr;
+}
+
+// A late-bound operation that answers the shell itself.
+gui::HandlerTable::Fn selfResult(std::function<void(MITWINDOW &, const Args &)> body)
+{
+    return [body = std::move(body)](rt::Object &self, const Args &args) {
+        auto &shell = dynamic_cast<MITWINDOW &>(self);
+        body(shell, args);
+        return rt::Value(shell.ref());
+    };
+}
+} // namespace
+
+const gui::HandlerTable &MITWINDOW::handlers() const
+{
+    // The shell's own methods, then one table per task command on top: the handler
+    // names come from the command table rather than being written out twice.
+    static const std::vector<std::unique_ptr<gui::HandlerTable>> chain = [] {
+        std::vector<std::unique_ptr<gui::HandlerTable>> tables;
+        tables.push_back(std::make_unique<gui::HandlerTable>(
+            &WINSHELLABSTRACT::classHandlers(),
+            std::initializer_list<std::pair<rt::Symbol, gui::HandlerTable::Fn>>{
+                {"ADDCHILDWINDOW", selfResult([](MITWINDOW &s, const Args &a) { s.ADDCHILDWINDOW(windowArg(a, 0)); })},
+                {"BROADCASTMESSAGE", selfResult([](MITWINDOW &s, const Args &a) {
+                     s.BROADCASTMESSAGE(windowArg(a, 0), a.size() > 1 ? a[1].toSymbol() : rt::Symbol());
+                 })},
+                {"CLOSEALLCHILDREN", gui::on(&MITWINDOW::CLOSEALLCHILDREN)},
+                {"DELETECHILDWINDOW",
+                 selfResult([](MITWINDOW &s, const Args &a) { s.DELETECHILDWINDOW(windowArg(a, 0)); })},
+                {"REMOVECHILD", selfResult([](MITWINDOW &s, const Args &a) { s.REMOVECHILD(windowArg(a, 0)); })},
+                {"FILEEXIT", gui::on(&MITWINDOW::FILEEXIT)},
+                {"FILEPRINTERSETUP", gui::on(&MITWINDOW::FILEPRINTERSETUP)},
+                {"HELPCONTENTS", gui::on(&MITWINDOW::HELPCONTENTS)},
+                {"HELPINDEX", gui::on(&MITWINDOW::HELPINDEX)},
+                {"HELPUSINGHELP", gui::on(&MITWINDOW::HELPUSINGHELP)},
+                {"REPORTNOTIFICATION", gui::on(&MITWINDOW::REPORTNOTIFICATION)},
+                {"WINDOWARRANGEICONS", gui::on(&MITWINDOW::WINDOWARRANGEICONS)},
+                {"WINDOWCASCADE", gui::on(&MITWINDOW::WINDOWCASCADE)},
+                {"WINDOWTILE", gui::on(&MITWINDOW::WINDOWTILE)},
+                {"PSHREINDEX", selfResult([](MITWINDOW &s, const Args &) { s.PSHREINDEX(); })},
+            }));
+        for (const shell::TaskCommand &command : shell::taskCommands()) {
+            const shell::TaskCommand *c = &command;
+            gui::HandlerTable::Fn fn = [c](rt::Object &self, const std::vector<rt::Value> &) {
+                dynamic_cast<MITWINDOW &>(self).runTaskCommand(*c);
+                return rt::Value();
+            };
+            tables.push_back(std::make_unique<gui::HandlerTable>(
+                tables.back().get(),
+                std::initializer_list<std::pair<rt::Symbol, gui::HandlerTable::Fn>>{{rt::Symbol(c->event), fn}}));
+        }
+        return tables;
+    }();
+    return *chain.back();
+}
+
+void MITWINDOW::prune() const
+{
+    // A closed window is dropped before anything reads the registry, so a broadcast never
+    // reaches it; a deleted one is dropped by its widget's end already.
+    m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
+                                    [](WINDOW *w) { return !gui::isLiveWindow(w) || w->isClosed(); }),
+                     m_children.end());
+}
+
+MITWINDOW &MITWINDOW::ADDCHILDWINDOW(WINDOW *window)
+{
+    prune();
+    if (!window || !gui::isLiveWindow(window) || window->isClosed())
+        return *this;
+    m_children.push_back(window);
+    if (QWidget *widget = window->widget())
+        QObject::connect(widget, &QObject::destroyed, mainWindow(), [this, window] {
+            auto &list = m_children;
+            list.erase(std::remove(list.begin(), list.end(), window), list.end());
+        });
+    return *this;
+}
+
+MITWINDOW &MITWINDOW::DELETECHILDWINDOW(WINDOW *window)
+{
+    auto it = std::find(m_children.begin(), m_children.end(), window);
+    if (it != m_children.end())
+        m_children.erase(it);
+    return *this;
+}
+
+const std::vector<WINDOW *> &MITWINDOW::GETCHILDWINDOWS() const
+{
+    prune();
+    return m_children;
+}
+
+MITWINDOW &MITWINDOW::BROADCASTMESSAGE(WINDOW *sender, rt::Symbol message)
+{
+    prune();
+    // A receiver may open or close windows: the length is read anew at every step.
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        WINDOW *w = m_children[i];
+        if (w == sender || !gui::isLiveWindow(w) || w->isClosed())
+            continue;
+        w->sendIfAnswered(rt::Symbol("RECEIVEBROADCASTMESSAGE"), {rt::Value(message)});
+    }
+    prune();
+    return *this;
+}
+
+bool MITWINDOW::CLOSEALLCHILDREN()
+{
+    prune();
+    const std::vector<WINDOW *> copy = m_children;
+    for (WINDOW *w : copy)
+        if (gui::isLiveWindow(w) && !w->isClosed())
+            w->ENDWINDOW();
+    prune();
+    return m_children.empty();
+}
+
+void MITWINDOW::FILEPRINTERSETUP()
+{
+    // The printer dialog belongs to the printing part of the shell; opened by class name.
+    gui::createWindowOfClass(rt::Symbol("PRINTERDIALOG"), this);
+}
+
+void MITWINDOW::HELPCONTENTS()
+{
+    if (auto help = HELPDISPLAY())
+        help->SHOW(QStringLiteral("HelpIndex"));
+}
+void MITWINDOW::HELPINDEX()
+{
+    if (auto help = HELPDISPLAY())
+        help->SHOW(QStringLiteral("Index"));
+}
+void MITWINDOW::HELPUSINGHELP()
+{
+    if (auto help = HELPDISPLAY())
+        help->SHOW(QStringLiteral("HelpOnHelp"));
+}
+
+void MITWINDOW::showNotImplemented(rt::Symbol event)
+{
+    INFOBOX(this, QString::fromUtf8(shell::kBoxCaption), shell::notImplementedText(event)).SHOW();
+}
+
+WINDOW *MITWINDOW::runTaskCommand(const shell::TaskCommand &command)
+{
+    WINDOW *window = shell::openTaskWindow(command, this);
+    if (!window) {
+        showNotImplemented(rt::Symbol(command.event));
+        return nullptr;
+    }
+    ADDCHILDWINDOW(window);
+    return window;
+}
+
+MITWINDOW &MITWINDOW::PSHREINDEX()
+{
+    CLOSEALLSERVER();
+    // Opening builds the bags that are missing; the others are rebuilt in place below.
+    OPENSERVER();
+    QStringList locked;
+    {
+        const Registry &registry = SERVER();
+        const auto &catalogue = this->catalogue();
+        const size_t n = std::min(registry.size(), catalogue.size());
+        std::unique_ptr<DLGPROGRESS> progress = makeProgressDialog();
+        progress->CAPTION(QStringLiteral("Reindiziere Datenbanken..."));
+        progress->CANCEL(false);
+        progress->COUNT((long long)n);
+        progress->SHOW();
+        for (size_t i = 0; i < n; ++i) {
+            const QString name = QString::fromStdString(catalogue[i].displayName);
+            progress->UPDATETEXT(QStringLiteral("Datenbank ") + name);
+            DBSHELLSERVER *server = registry[i].second.get();
+            // REINDEX takes the table to itself or refuses: another workstation's open
+            // table keeps its bag as it is.
+            if (server && server->USED() && server->INDEXOPENED() && !server->REINDEX()) {
+                const dbf::Code code = server->STATUS().code();
+                if (code == dbf::Code::NotExclusive || code == dbf::Code::Locked)
+                    locked << name;
+            }
+            progress->UPDATEBAR((long long)i + 1);
+        }
+        progress->ENDDIALOG();
+    }
+    CLOSEALLSERVER();
+    if (!locked.isEmpty())
+        TEXTBOX(this, QStringLiteral("Hinweis"), shell::reindexLockedMessage(locked), BOXOK | BOXICONEXCLAMATION)
+            .SHOW();
+    return *this;
+}
+
+bool MITWINDOW::QUERYCLOSE(EVENT &event)
+{
+    // The base refuses while one of the shell's table jobs runs; then there is nothing to ask.
+    if (!form::MITWINDOW::QUERYCLOSE(event))
+        return false;
+    const int reply = TEXTBOX(this, QString::fromUtf8(shell::kBoxCaption),
+                              QStringLiteral("Möchten Sie das Programm  wirklich beenden?"),
+                              BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2)
+                          .SHOW();
+    return reply == BOXREPLYYES;
+}
+
+void MITWINDOW::RESIZE(EVENT &event)
+{
+    form::MITWINDOW::RESIZE(event);
+    if (!m_bitmapFile.isEmpty())
+        REPAINT();
+}
+
+void MITWINDOW::MENUCOMMAND(MENUCOMMANDEVENT &event)
+{
+    const rt::Symbol name = event.EVENTNAME();
+    if (name.isEmpty())
+        return;
+    if (APP *app = APP::instance(); app && app->respondsTo(name)) {
+        app->send(name, {});
+        return;
+    }
+    showNotImplemented(name);
+}
