@@ -1,0 +1,262 @@
+// Menu commands of the main window: the command table against the main menu, a command
+// whose class a subsystem registered, one whose class nobody registered, an event that
+// names a class, and the rebuilding of the index bags.
+#include "shelltest.h"
+
+#include "data/tablecatalogue.h"
+#include "data/tables.h"
+#include "platform/gui/shellwindow.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/windowclasses.h"
+#include "shell/dispatch.h"
+#include "shell/mitshellmenu.h"
+#include "shell/mitwindow.h"
+#include "support/scriptedreplies.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <set>
+
+namespace {
+
+// A task window that notes what it was sent and whether it was visible then.
+class TaskWindow : public CHILDAPPWINDOW
+{
+public:
+    explicit TaskWindow(WINDOW *owner) : CHILDAPPWINDOW(owner) {}
+    QString className() const override { return QStringLiteral("TASKWINDOW"); }
+    const gui::HandlerTable &handlers() const override
+    {
+        static const gui::HandlerTable table(&CHILDAPPWINDOW::classHandlers(),
+                                             {{"SETUP", gui::on(&TaskWindow::SETUP)},
+                                              {"SETUPEDIT", gui::on(&TaskWindow::SETUPEDIT)}});
+        return table;
+    }
+    void SETUP() { note(QStringLiteral("SETUP")); }
+    void SETUPEDIT() { note(QStringLiteral("SETUPEDIT")); }
+    void note(const QString &message)
+    {
+        messages << message;
+        shownAtSetup = ISVISIBLE();
+    }
+    QStringList messages;
+    bool shownAtSetup = false;
+};
+
+void registerTaskClass(const char *name)
+{
+    gui::registerWindowClass(rt::Symbol(name), [](WINDOW *owner) { return gui::open<TaskWindow>(owner); });
+}
+
+// The command events of the main menu.
+std::set<std::string> menuEvents()
+{
+    MITSHELLMENU menu;
+    std::set<std::string> out;
+    std::function<void(const std::vector<gui::MenuItem> &)> walk = [&](const std::vector<gui::MenuItem> &items) {
+        for (const gui::MenuItem &item : items)
+            if (item.isPopup())
+                walk(item.children);
+            else if (item.label)
+                out.insert(item.label->NAMESYM().name());
+    };
+    walk(menu.ITEMS());
+    return out;
+}
+
+TEST(TaskCommands, TableAgreesWithTheMainMenu)
+{
+    const auto &commands = shell::taskCommands();
+    EXPECT_EQ(commands.size(), 88u);
+    std::set<std::string> events;
+    for (const shell::TaskCommand &c : commands)
+        EXPECT_TRUE(events.insert(c.event).second) << c.event;
+    const std::set<std::string> unreached = {"PSHQUARTKASS",     "PSHQUARTNEU",           "PSHQUARTETIKET",
+                                             "PSHALLEMITWINDOW", "PSHOPTIONSVEREIN",      "PSHQUARTSPENDKASSWINDOW",
+                                             "PSHMONATSPENDKASS"};
+    const std::set<std::string> inMenu = menuEvents();
+    for (const shell::TaskCommand &c : commands)
+        EXPECT_EQ(inMenu.count(c.event) == 0, unreached.count(c.event) == 1) << c.event;
+}
+
+TEST(TaskCommands, MessagesAndDepartingClassNames)
+{
+    struct Case
+    {
+        const char *event;
+        const char *windowClass;
+        shell::SetupMessage message;
+    };
+    const Case cases[] = {
+        {"PSHDTAMITGLIEDBROWSER", "DTAMITGLIEDBROWSER", shell::SetupMessage::Setup},
+        {"PSHDTABANKENBROWSER", "DTABANKENBROWSER", shell::SetupMessage::SetupEdit},
+        {"PSHDTAWIR", "DTAWIR", shell::SetupMessage::SetupEdit},
+        {"PSHDTAKASSIERERBROWSER", "DTAKASSIERERBROWSER", shell::SetupMessage::SetupEdit},
+        {"PSHDTAIBANUMSETZ", "DTAIBANUMSETZ", shell::SetupMessage::None},
+        {"PSHDTASPENDIBANUMSETZ", "DTASPENDIBANUMSETZ", shell::SetupMessage::None},
+        {"PSHDTASEPAMANDAT", "DTASEPAMANDAT", shell::SetupMessage::None},
+        {"PSHDTASPENDMANDAT", "DTASPENDMANDAT", shell::SetupMessage::None},
+        {"PSHMITNUMLIST", "DTAMITNUMLIST", shell::SetupMessage::Setup},
+        {"PSHDTAMITARBEITERBROWSER", "SUCHENWINDOWMITARBEITER", shell::SetupMessage::Setup},
+    };
+    for (const Case &c : cases) {
+        const shell::TaskCommand *command = shell::findTaskCommand(rt::Symbol(c.event));
+        ASSERT_NE(command, nullptr) << c.event;
+        EXPECT_STREQ(command->windowClass, c.windowClass);
+        EXPECT_EQ(command->message, c.message) << c.event;
+    }
+    int others = 0;
+    for (const shell::TaskCommand &c : shell::taskCommands())
+        others += c.message != shell::SetupMessage::Setup;
+    EXPECT_EQ(others, 7);
+    EXPECT_EQ(shell::findTaskCommand(rt::Symbol("PSHDTAETIKETSPENDERBROWSER")), nullptr);
+}
+
+class DispatchTest : public shelltest::DataDirTest
+{
+protected:
+    void SetUp() override
+    {
+        shelltest::DataDirTest::SetUp();
+        // Registered as their subsystems would; the places browser stays unregistered.
+        for (const char *name : {"DTAMITGLIEDBROWSER", "DTABANKENBROWSER", "DTASEPAMANDAT", "EDITMINUMMERWINDOW"})
+            registerTaskClass(name);
+        m_shell = gui::open<MITWINDOW>(nullptr);
+        m_shell->SHOW();
+    }
+    void TearDown() override
+    {
+        if (gui::isLiveWindow(m_shell) && !m_shell->isClosed()) {
+            testsupport::ScriptedReplies r;
+            r.box(QStringLiteral("Möchten Sie das Programm  wirklich beenden?"), BOXREPLYYES);
+            m_shell->ENDWINDOW();
+        }
+        shelltest::processEvents();
+        shelltest::DataDirTest::TearDown();
+    }
+    void choose(const char *event)
+    {
+        ::MENU *menu = m_shell->MENU();
+        const int id = menu->itemIdOf(rt::Symbol(event));
+        ASSERT_NE(id, 0) << event;
+        m_shell->dispatchMenuItem(menu, id);
+    }
+    TaskWindow *lastTask() const
+    {
+        const auto &children = m_shell->GETCHILDWINDOWS();
+        return children.empty() ? nullptr : dynamic_cast<TaskWindow *>(children.back());
+    }
+    MITWINDOW *m_shell = nullptr;
+};
+
+TEST_F(DispatchTest, EachChoiceOpensSetsUpShowsAndRegistersAWindow)
+{
+    choose("PSHDTAMITGLIEDBROWSER");
+    choose("PSHDTAMITGLIEDBROWSER");
+    const auto &children = m_shell->GETCHILDWINDOWS();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_NE(children[0], children[1]);
+    for (WINDOW *w : children) {
+        auto *task = dynamic_cast<TaskWindow *>(w);
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->messages, QStringList{QStringLiteral("SETUP")});
+        EXPECT_FALSE(task->shownAtSetup);
+        EXPECT_TRUE(task->ISVISIBLE());
+        EXPECT_EQ(task->OWNER(), m_shell);
+    }
+}
+
+TEST_F(DispatchTest, SetupMessageFollowsTheCommand)
+{
+    struct Case
+    {
+        const char *event;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"PSHDTABANKENBROWSER", {QStringLiteral("SETUPEDIT")}},
+        {"PSHDTASEPAMANDAT", {}},
+    };
+    for (const Case &c : cases) {
+        choose(c.event);
+        TaskWindow *task = lastTask();
+        ASSERT_NE(task, nullptr) << c.event;
+        EXPECT_EQ(task->messages, c.messages) << c.event;
+        EXPECT_TRUE(task->ISVISIBLE()) << c.event;
+    }
+}
+
+TEST_F(DispatchTest, CommandOfAnUnregisteredClassSaysSoAndOpensNothing)
+{
+    testsupport::ScriptedReplies r;
+    r.box(QStringLiteral("Option PSHDTAORTEBROWSER noch nicht implementiert."), BOXREPLYOK);
+    choose("PSHDTAORTEBROWSER");
+    EXPECT_TRUE(m_shell->GETCHILDWINDOWS().empty());
+    EXPECT_TRUE(m_shell->mdiChildren().empty());
+}
+
+TEST_F(DispatchTest, EventNamingAClassOpensItUnregistered)
+{
+    choose("EDITMINUMMERWINDOW");
+    EXPECT_TRUE(m_shell->GETCHILDWINDOWS().empty());
+    ASSERT_EQ(m_shell->mdiChildren().size(), 1u);
+    auto *task = dynamic_cast<TaskWindow *>(m_shell->mdiChildren().front());
+    ASSERT_NE(task, nullptr);
+    EXPECT_TRUE(task->messages.isEmpty());
+}
+
+TEST_F(DispatchTest, ClosedTaskWindowLeavesTheRegistry)
+{
+    choose("PSHDTAMITGLIEDBROWSER");
+    choose("PSHDTABANKENBROWSER");
+    ASSERT_EQ(m_shell->GETCHILDWINDOWS().size(), 2u);
+    TaskWindow *bank = lastTask();
+    ASSERT_TRUE(bank->ENDWINDOW());
+    shelltest::processEvents();
+    ASSERT_EQ(m_shell->GETCHILDWINDOWS().size(), 1u);
+    EXPECT_EQ(dynamic_cast<TaskWindow *>(m_shell->GETCHILDWINDOWS()[0])->messages, QStringList{"SETUP"});
+}
+
+QString bagPath(const QString &directory, const char *className)
+{
+    const data::TableInfo &info = data::tableInfo(className);
+    const std::string bag = info.indexes.empty() ? info.fileName : info.indexes.front().bag;
+    return directory + QLatin1Char('/') + QFileInfo(QString::fromStdString(bag)).completeBaseName() +
+           QStringLiteral(".cdx");
+}
+
+TEST_F(DispatchTest, ReindexRebuildsEveryBagAndLeavesTheTablesClosed)
+{
+    const QString missing = bagPath(m_dir.path(), "MITGLIED");
+    ASSERT_TRUE(QFileInfo::exists(missing));
+    ASSERT_TRUE(QFile::remove(missing));
+    choose("PSHREINDEX");
+    for (const data::CatalogueEntry &entry : data::shellCatalogue()) {
+        if (data::tableInfo(entry.className).indexes.empty())
+            continue;
+        EXPECT_TRUE(QFileInfo::exists(bagPath(m_dir.path(), entry.className.c_str()))) << entry.className;
+    }
+    for (const auto &entry : m_shell->SERVER())
+        EXPECT_FALSE(entry.second && entry.second->USED()) << entry.first.name();
+    auto members = data::createTableServer("MITGLIED");
+    ASSERT_TRUE(members && members->USED());
+    EXPECT_TRUE(members->INDEXOPENED());
+    EXPECT_FALSE(QFileInfo::exists(bagPath(m_dir.path(), "SEPANUM")));
+}
+
+TEST_F(DispatchTest, ReindexNamesTheTablesAnotherWorkstationHolds)
+{
+    auto members = data::createTableServer("MITGLIED");
+    auto donors = data::createTableServer("SPENDER");
+    ASSERT_TRUE(members && members->USED() && donors && donors->USED());
+    testsupport::ScriptedReplies r;
+    r.box(shell::reindexLockedMessage({QStringLiteral("Mitglied"), QStringLiteral("Spender")}), BOXREPLYOK);
+    m_shell->PSHREINDEX();
+    // The held tables keep a working bag.
+    EXPECT_TRUE(members->INDEXOPENED());
+    members->CLOSE();
+    donors->CLOSE();
+}
+
+} // namespace
