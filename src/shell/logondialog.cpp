@@ -71,7 +71,8 @@ bool logLogin(const QString &loginName)
         return false;
     bool ok = !log.FIELDPUT(rt::Value(rt::Symbol("DATUM")), rt::Value(rt::TODAY())).isNil();
     ok = ok && !log.FIELDPUT(rt::Value(rt::Symbol("ZEIT")), rt::Value(rt::TIME())).isNil();
-    ok = ok && !log.FIELDPUT(rt::Value(rt::Symbol("TASK")), rt::Value(loginName + QStringLiteral(" loggt ein!"))).isNil();
+    ok = ok &&
+         !log.FIELDPUT(rt::Value(rt::Symbol("TASK")), rt::Value(loginName + QStringLiteral(" loggt ein!"))).isNil();
     ok = log.COMMIT() && ok;
     log.CLOSE();
     return ok;

@@ -13,9 +13,9 @@ namespace shell {
 
 struct LoginCheck
 {
-    bool found = false;  // a staff record with exactly this login name exists
-    bool ok = false;     // ... and the password is its password
-    QString loginName;   // the record's login name without surrounding blanks
+    bool found = false; // a staff record with exactly this login name exists
+    bool ok = false;    // ... and the password is its password
+    QString loginName;  // the record's login name without surrounding blanks
 };
 
 // Looks the typed name up in the staff table's order BEALOGNA: only the record whose login

@@ -18,8 +18,9 @@ QString releaseDateInWords()
 
 QString helpAboutQorText()
 {
-    return QStringList{QStringLiteral(" ") + kProgramTitle, QStringLiteral("  "), QStringLiteral(" Version ") + kVersion,
-                       QStringLiteral("  "), QStringLiteral(" Stand: ") + releaseDateInWords()}
+    return QStringList{QStringLiteral(" ") + kProgramTitle, QStringLiteral("  "),
+                       QStringLiteral(" Version ") + kVersion, QStringLiteral("  "),
+                       QStringLiteral(" Stand: ") + releaseDateInWords()}
         .join(QStringLiteral("\r\n"));
 }
 
@@ -27,7 +28,8 @@ QString helpAboutText(const QString &dataDirectory)
 {
     return QStringList{QStringLiteral("  ") + kProgramTitle + QStringLiteral("  ") + kVersion + QStringLiteral("   "),
                        QStringLiteral("      "), QStringLiteral("  Stand: ") + releaseDateInWords() + QLatin1Char(' '),
-                       QStringLiteral("      "), QStringLiteral("  Installationspfad: ") + data::trimBlanks(dataDirectory)}
+                       QStringLiteral("      "),
+                       QStringLiteral("  Installationspfad: ") + data::trimBlanks(dataDirectory)}
         .join(QStringLiteral("\r\n"));
 }
 

@@ -11,15 +11,15 @@ namespace shell {
 void registerClasses()
 {
     // A picture: the template's text names the image.
-    gui::registerControlClass(QStringLiteral("FIXEDBITMAP"),
-                              [](WINDOW &o, const gui::ControlTemplate &t) -> std::unique_ptr<CONTROL> {
-                                  auto *label = new QLabel;
-                                  label->setScaledContents(true);
-                                  label->setPixmap(drawnPicture(t.text, QSize(t.rect.width() * 2, t.rect.height() * 2)));
-                                  if (t.styles.contains(QLatin1String("SS_SUNKEN")))
-                                      label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                                  return std::make_unique<CUSTOMCONTROL>(&o, t.id, label);
-                              });
+    gui::registerControlClass(
+        QStringLiteral("FIXEDBITMAP"), [](WINDOW &o, const gui::ControlTemplate &t) -> std::unique_ptr<CONTROL> {
+            auto *label = new QLabel;
+            label->setScaledContents(true);
+            label->setPixmap(drawnPicture(t.text, QSize(t.rect.width() * 2, t.rect.height() * 2)));
+            if (t.styles.contains(QLatin1String("SS_SUNKEN")))
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            return std::make_unique<CUSTOMCONTROL>(&o, t.id, label);
+        });
     gui::registerWindowClass(rt::Symbol("HELPABOUT"), [](WINDOW *o) { return gui::open<HELPABOUT>(o); });
     gui::registerWindowClass(rt::Symbol("HELPABOUTQOR"), [](WINDOW *o) { return gui::open<HELPABOUTQOR>(o); });
     gui::registerWindowClass(rt::Symbol("ABOUTDIALOG"), [](WINDOW *o) { return gui::open<ABOUTDIALOG>(o); });

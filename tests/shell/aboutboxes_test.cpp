@@ -30,8 +30,9 @@ TEST_F(AboutTest, HelpAboutTextNamesTheDataDirectory)
     EXPECT_TRUE(d.buildProblems().isEmpty()) << d.buildProblems().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(d.CAPTION(), QStringLiteral("Quendel-Plus"));
     EXPECT_EQ(findControl<PUSHBUTTON>(d, "PUSHBUTTON1")->CAPTION(), QStringLiteral("&Zurück"));
-    const QString expected = QStringLiteral("  Quendel-Plus  ") + shell::kVersion + QStringLiteral("   \r\n      \r\n") +
-                             QStringLiteral("  Stand: ") + shell::releaseDateInWords() +
+    const QString expected = QStringLiteral("  Quendel-Plus  ") + shell::kVersion +
+                             QStringLiteral("   \r\n      \r\n") + QStringLiteral("  Stand: ") +
+                             shell::releaseDateInWords() +
                              QStringLiteral(" \r\n      \r\n  Installationspfad: /srv/verein/daten/");
     EXPECT_EQ(findControl<MULTILINEEDIT>(d, "ABOUTTEXT")->TEXTVALUE(), expected);
     EXPECT_EQ(shell::helpAboutText(QStringLiteral("  /srv/verein/daten/ ")), expected);
@@ -55,7 +56,8 @@ TEST_F(AboutTest, EditedAboutTextIsNotKept)
     HELPABOUTQOR again(nullptr);
     EXPECT_EQ(shell::helpAboutQorText(), QStringLiteral(" Quendel-Plus\r\n  \r\n Version ") + shell::kVersion +
                                              QStringLiteral("\r\n  \r\n Stand: ") + shell::releaseDateInWords());
-    EXPECT_TRUE(findControl<MULTILINEEDIT>(again, "ABOUTTEXT")->TEXTVALUE().startsWith(QStringLiteral(" Quendel-Plus")));
+    EXPECT_TRUE(
+        findControl<MULTILINEEDIT>(again, "ABOUTTEXT")->TEXTVALUE().startsWith(QStringLiteral(" Quendel-Plus")));
 }
 
 TEST_F(AboutTest, ReleaseDateInWords)
@@ -96,10 +98,8 @@ TEST(OpeningButton, PlaceAndMinimumSize)
         DIMENSION dialog;
         std::optional<DIMENSION> grown;
     } cases[] = {
-        {DIMENSION(400, 200), std::nullopt},
-        {DIMENSION(240, 125), std::nullopt},
-        {DIMENSION(239, 300), DIMENSION(240, 300)},
-        {DIMENSION(500, 100), DIMENSION(500, 125)},
+        {DIMENSION(400, 200), std::nullopt},        {DIMENSION(240, 125), std::nullopt},
+        {DIMENSION(239, 300), DIMENSION(240, 300)}, {DIMENSION(500, 100), DIMENSION(500, 125)},
         {DIMENSION(10, 10), DIMENSION(240, 125)},
     };
     for (const Case &c : cases)

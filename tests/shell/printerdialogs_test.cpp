@@ -104,7 +104,8 @@ TEST_F(PrinterTest, ReportToThePrinter)
     PRINTREPORTDIALOG d(nullptr, QStringLiteral("Mitgliederliste"));
     EXPECT_TRUE(d.buildProblems().isEmpty()) << d.buildProblems().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(d.CAPTION(), QStringLiteral("Drucken:  Mitgliederliste"));
-    EXPECT_EQ(findControl<FIXEDTEXT>(d, "PRINTERTEXT")->CAPTION(), QStringLiteral("Standarddrucker  - ( Laser an Ne01: )"));
+    EXPECT_EQ(findControl<FIXEDTEXT>(d, "PRINTERTEXT")->CAPTION(),
+              QStringLiteral("Standarddrucker  - ( Laser an Ne01: )"));
     EXPECT_TRUE(findControl<RADIOBUTTON>(d, "PRINTERRADIOBUTTON")->PRESSED());
     testsupport::pressButton(d, QStringLiteral("OKBUTTON"));
     EXPECT_TRUE(d.LPRINTOK());
@@ -144,7 +145,8 @@ TEST_F(PrinterTest, PrinterButtonShowsTheNewDefault)
         static_cast<PRINTERDIALOG &>(dlg).OKBUTTON();
     });
     testsupport::pressButton(d, QStringLiteral("PRINTERBUTTON"));
-    EXPECT_EQ(findControl<FIXEDTEXT>(d, "PRINTERTEXT")->CAPTION(), QStringLiteral("Standarddrucker  - ( Akten an LPT1: )"));
+    EXPECT_EQ(findControl<FIXEDTEXT>(d, "PRINTERTEXT")->CAPTION(),
+              QStringLiteral("Standarddrucker  - ( Akten an LPT1: )"));
     testsupport::pressButton(d, QStringLiteral("CANCELBUTTON"));
     EXPECT_FALSE(d.LPRINTOK());
 }

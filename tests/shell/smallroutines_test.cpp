@@ -89,7 +89,8 @@ TEST_F(ImagesTest, EveryClassHasItsImage)
     for (const auto &icon : icons)
         EXPECT_FALSE(icon->isEmpty()) << icon->className().toStdString();
     EXPECT_EQ(icons[1]->className(), QStringLiteral("MEMBERSICON"));
-    EXPECT_EQ(shell::drawnIcon(QStringLiteral("EINSICON")).toImage(), shell::drawnIcon(QStringLiteral("EINSICON")).toImage())
+    EXPECT_EQ(shell::drawnIcon(QStringLiteral("EINSICON")).toImage(),
+              shell::drawnIcon(QStringLiteral("EINSICON")).toImage())
         << "drawn the same every time";
 }
 

@@ -53,8 +53,8 @@ TEST(FileNames, OnlyTablesOpen)
     {
         const char *name;
         bool table;
-    } cases[] = {{"mitglied.DbF", true}, {"a.dbf", true}, {".dbf", true}, {"mitglied.dbx", false}, {"dbf", false},
-                 {"", false}};
+    } cases[] = {{"mitglied.DbF", true},  {"a.dbf", true}, {".dbf", true},
+                 {"mitglied.dbx", false}, {"dbf", false},  {"", false}};
     for (const Case &c : cases)
         EXPECT_EQ(shell::isDbfFileName(QString::fromUtf8(c.name)), c.table) << c.name;
     EXPECT_EQ(shell::notADbfFileText(QStringLiteral("liste.txt")),
@@ -70,7 +70,8 @@ TEST_F(StdDataTest, OpenShowsTheTableAndClosingLeavesTheList)
     ASSERT_NE(w, nullptr);
     auto *window = static_cast<STDDATAWINDOW *>(w);
     EXPECT_EQ(shell.children, std::vector<WINDOW *>{w});
-    EXPECT_EQ(window->CAPTION(), QStringLiteral("Datenbank-Auswahlfenster: ") + dataPath(QStringLiteral("Mitglied.dbf")));
+    EXPECT_EQ(window->CAPTION(),
+              QStringLiteral("Datenbank-Auswahlfenster: ") + dataPath(QStringLiteral("Mitglied.dbf")));
     EXPECT_EQ(window->MENU()->className(), QStringLiteral("STANDARDSHELLMENU"));
     EXPECT_EQ(findControl<SINGLELINEEDIT>(*window, "NAME")->TEXTVALUE().trimmed(), QStringLiteral("Albers"));
     window->FILECLOSE();
@@ -82,7 +83,9 @@ TEST_F(StdDataTest, NoTableNoWindow)
 {
     ListShell shell;
     testsupport::ScriptedReplies replies;
-    replies.file(QString()).file(dataPath(QStringLiteral("liste.txt"))).box(shell::notADbfFileText(dataPath(QStringLiteral("liste.txt"))), BOXREPLYOK);
+    replies.file(QString())
+        .file(dataPath(QStringLiteral("liste.txt")))
+        .box(shell::notADbfFileText(dataPath(QStringLiteral("liste.txt"))), BOXREPLYOK);
     EXPECT_EQ(shell::fileOpen(&shell), nullptr) << "cancelled";
     EXPECT_EQ(shell::fileOpen(&shell), nullptr);
     EXPECT_EQ(replies.boxesShown().back().caption, QStringLiteral("Fehler beim Öffnen der Datei"));
