@@ -54,7 +54,7 @@ public:
     // Removes a client and closes the server when it was the last one and AUTOCLOSE is on;
     // the caller's second argument is ignored.
     bool UNREGISTERCLIENT(const rt::ObjectRef &client, bool ignored = false) override;
-    bool UNREGISTERCLIENT(dbf::Client *client, bool ignored = false);
+    bool UNREGISTERCLIENT(dbf::Client *client, bool ignored = false) override;
 
     // Late-bound sends: methods first, then field names (no argument reads, one writes).
     bool respondsTo(rt::Symbol method) const override;

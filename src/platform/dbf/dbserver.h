@@ -192,7 +192,7 @@ public:
     std::vector<rt::ObjectRef> CLIENTS() const;
     // The same for C++ clients; the client must unregister before it dies.
     bool REGISTERCLIENT(dbf::Client *client);
-    bool UNREGISTERCLIENT(dbf::Client *client, bool allowClose = false);
+    virtual bool UNREGISTERCLIENT(dbf::Client *client, bool allowClose = false);
     // Sends #NOTIFY(kind, description) to every client unless suspended. For
     // intent-to-move the answer is FALSE when a client refused; otherwise NIL.
     virtual rt::Value NOTIFY(int kind, const rt::Value &description = {});
