@@ -68,6 +68,9 @@ public:
     void LISTBOXSELECT(CONTROLEVENT &event);
     void OKBUTTON();
     void CANCELBUTTON();
+    // Esc and the close box cancel too, so the default printer never stays changed by a
+    // dialog the user walked away from.
+    void CANCELCOMMAND() override { CANCELBUTTON(); }
     void SETUPBUTTON();
     // The chosen device entry; empty after "&Abbrechen".
     QString SNEWPRINTER() const { return m_SNEWPRINTER; }
@@ -92,6 +95,7 @@ public:
     void SETUPBUTTON();
     void OKBUTTON();
     void CANCELBUTTON();
+    void CANCELCOMMAND() override { CANCELBUTTON(); }
 
     bool LPRINTOK() const { return m_LPRINTOK; }
     int NDESTINATION() const { return m_NDESTINATION; }

@@ -95,6 +95,7 @@ public:
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
     void OKBUTTON();
     void CANCELBUTTON();
+    void CANCELCOMMAND() override { CANCELBUTTON(); }
     int FILETYPE() const { return m_FILETYPE; }
 
 private:
@@ -110,6 +111,7 @@ public:
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
     void OKBUTTON();
     void CANCELBUTTON();
+    void CANCELCOMMAND() override { CANCELBUTTON(); }
     int FILETYPE() const { return m_FILETYPE; }
 
 private:

@@ -79,6 +79,12 @@ TEST_F(PrinterTest, SelectionIsTheDefaultAtOnceAndCancelRestoresIt)
     EXPECT_TRUE(d.hasEnded());
     EXPECT_EQ(d.SNEWPRINTER(), QString());
     EXPECT_EQ(device(), QStringLiteral("Laser,winspool,Ne01:"));
+    // Esc and the close box are a cancel as well.
+    PRINTERDIALOG closed(nullptr);
+    select(closed, QStringLiteral("Farbe,winspool,Ne02:"));
+    closed.CANCELCOMMAND();
+    EXPECT_TRUE(closed.hasEnded());
+    EXPECT_EQ(device(), QStringLiteral("Laser,winspool,Ne01:"));
 }
 
 TEST_F(PrinterTest, OkKeepsTheChoice)
