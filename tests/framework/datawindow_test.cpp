@@ -392,3 +392,32 @@ TEST_F(WindowsTest, DialogsCentreOverTheirOwnerAndStayOnScreenWhenLarger)
 }
 
 } // namespace
+
+namespace {
+
+// A table server with AUTOCLOSE closes when the last window that used it lets it go.
+TEST_F(FieldSpecBinding, ServerClosesWithItsLastWindow)
+{
+    std::shared_ptr<DBSHELLSERVER> mitglied = data::createTableServer("MITGLIED");
+    ASSERT_TRUE(mitglied && mitglied->USED());
+    {
+        DTAWINDOW w(nullptr, fwtest::templatePath("_fwMitglied.json"));
+        w.USE(mitglied.get());
+        w.SHOW();
+        fwtest::processEvents();
+        EXPECT_TRUE(mitglied->USED());
+        w.USE(static_cast<DBSERVER *>(nullptr));
+    }
+    EXPECT_FALSE(mitglied->USED());
+
+    std::shared_ptr<DBSHELLSERVER> kept = data::createTableServer("MITGLIED");
+    kept->AUTOCLOSE(false);
+    {
+        DTAWINDOW w(nullptr, fwtest::templatePath("_fwMitglied.json"));
+        w.USE(kept.get());
+        w.USE(static_cast<DBSERVER *>(nullptr));
+    }
+    EXPECT_TRUE(kept->USED());
+}
+
+} // namespace
