@@ -115,13 +115,18 @@ Status Bag::end(Status result, bool wrote)
 {
     if (m_depth == 0)
         return result;
-    if (wrote) {
-        // Even a failed write bumps the counter, so every reader drops what it cached.
+    if (wrote || m_announced) {
+        // Even a failed write bumps the counter, so every reader drops what it cached. After
+        // announceWrite() the counter is already up; only the free-list head is left.
         uint8_t b[8];
         put32(b, m_freeList);
         put32(b + 4, m_counter + 1);
-        Status st = m_file.write(header::kFreeList, b, sizeof b);
-        if (st)
+        Status st;
+        if (!m_announced)
+            st = m_file.write(header::kFreeList, b, sizeof b);
+        else if (wrote)
+            st = m_file.write(header::kFreeList, b, 4);
+        if (st && !m_announced)
             m_counter += 1;
         ++m_generation;
         if (!result.isOk() || !st.isOk()) {
@@ -132,10 +137,40 @@ Status Bag::end(Status result, bool wrote)
             result = st;
     }
     if (--m_depth == 0) {
+        m_announced = false;
         m_file.unlock();
         m_mode = LockMode::None;
     }
     return result;
+}
+
+Status Bag::announceWrite()
+{
+    if (m_announced)
+        return {};
+    // The counter moves before any page does: a reader that finds it unchanged without the
+    // lock knows its cached pages are still the file's.
+    uint8_t b[4];
+    put32(b, m_counter + 1);
+    DBF_RETURN_IF_ERROR(m_file.write(header::kCounter, b, sizeof b));
+    m_counter += 1;
+    m_announced = true;
+    return {};
+}
+
+Status Bag::writeFile(uint64_t offset, const void *buffer, size_t length)
+{
+    DBF_RETURN_IF_ERROR(announceWrite());
+    return m_file.write(offset, buffer, length);
+}
+
+Result<bool> Bag::counterUnchanged()
+{
+    if (!m_loaded || m_depth != 0)
+        return false;
+    uint8_t b[4];
+    DBF_RETURN_IF_ERROR(m_file.read(header::kCounter, b, sizeof b));
+    return get32(b) == m_counter;
 }
 
 Status Bag::refresh()
@@ -308,6 +343,10 @@ Result<std::shared_ptr<Node>> Bag::node(const Tag &tag, uint32_t offset)
     const size_t slot = offset / kPageSize;
     if (slot < m_cache.size() && m_cache[slot])
         return m_cache[slot];
+    if (m_cacheOnly) {
+        m_cacheMissed = true; // the caller retries under the lock
+        return Status(Code::Locked, m_file.path(), "page not cached");
+    }
     uint8_t page[kPageSize];
     DBF_RETURN_IF_ERROR(m_file.read(offset, page, sizeof page));
     auto n = std::make_shared<Node>();
@@ -361,7 +400,7 @@ Status Bag::store(const Tag &tag, Node &n)
     uint8_t page[kPageSize];
     if (!encodeNode(n, tag.pad(), page))
         return Status(Code::InvalidArgument, m_file.path(), "index node does not fit its page");
-    DBF_RETURN_IF_ERROR(m_file.write(n.offset, page, sizeof page));
+    DBF_RETURN_IF_ERROR(writeFile(n.offset, page, sizeof page));
     m_fileSize = std::max<uint64_t>(m_fileSize, uint64_t(n.offset) + kPageSize);
     return {};
 }
@@ -391,7 +430,7 @@ Status Bag::freePage(uint32_t offset)
 {
     uint8_t page[kPageSize] = {};
     put32(page, m_freeList);
-    DBF_RETURN_IF_ERROR(m_file.write(offset, page, sizeof page));
+    DBF_RETURN_IF_ERROR(writeFile(offset, page, sizeof page));
     m_freeList = offset;
     cacheErase(offset);
     return {};
@@ -401,7 +440,7 @@ Status Bag::writeRoot(Tag &tag, uint32_t root)
 {
     uint8_t b[4];
     put32(b, root);
-    DBF_RETURN_IF_ERROR(m_file.write(tag.header + header::kRoot, b, sizeof b));
+    DBF_RETURN_IF_ERROR(writeFile(tag.header + header::kRoot, b, sizeof b));
     tag.root = root;
     return {};
 }

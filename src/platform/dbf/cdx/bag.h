@@ -138,6 +138,15 @@ private:
     Status begin(LockMode mode);
     Status end(Status result, bool wrote);
     Status refresh();
+    // Bumps the change counter once per exclusive hold, before its first write.
+    Status announceWrite();
+    // Every write of the bag goes through here, so no page changes ahead of the counter.
+    Status writeFile(uint64_t offset, const void *buffer, size_t length);
+    // Without the lock: does the file's counter still match the cached pages? (one pread)
+    Result<bool> counterUnchanged();
+    // Runs a read-only move on cached pages alone when the counter is unchanged; false when
+    // it needed a page not in the cache (or failed): then nothing was changed, retry locked.
+    template <typename Move> Result<bool> fromCache(Move move);
     Status loadDirectory();
     Status readTagHeader(uint32_t offset, Tag &tag);
     Status compileTag(Tag &tag);
@@ -177,7 +186,22 @@ private:
     bool m_loaded = false;
     bool m_headerDirty = false;
     int m_depth = 0;
+    bool m_announced = false;  // the counter was bumped in this exclusive hold
+    bool m_cacheOnly = false;  // node() must not read the file (no lock held)
+    bool m_cacheMissed = false;
     LockMode m_mode = LockMode::None;
 };
+
+template <typename Move> Result<bool> Bag::fromCache(Move move)
+{
+    auto same = counterUnchanged();
+    if (!same || !*same)
+        return false; // an I/O error is met again under the lock
+    m_cacheOnly = true;
+    m_cacheMissed = false;
+    const Status st = move();
+    m_cacheOnly = false;
+    return st.isOk() && !m_cacheMissed;
+}
 
 } // namespace dbf::cdx

@@ -25,7 +25,7 @@ Status Bag::writeTree(TagBuilder &builder, uint32_t &root)
     auto flush = [&]() -> Status {
         if (chunk.empty())
             return {};
-        Status st = m_file.write(chunkStart, chunk.data(), chunk.size());
+        Status st = writeFile(chunkStart, chunk.data(), chunk.size());
         chunk.clear();
         return st;
     };
@@ -204,7 +204,7 @@ Status Bag::addTag(TagBuilder &builder)
         put16(h + header::kForLength, static_cast<uint16_t>(spec.forExpr.size() + 1));
         std::memcpy(h + header::kPool, spec.keyExpr.data(), spec.keyExpr.size());
         std::memcpy(h + header::kPool + keyLen, spec.forExpr.data(), spec.forExpr.size());
-        st = m_file.write(headerOffset, h, sizeof h);
+        st = writeFile(headerOffset, h, sizeof h);
         if (!st)
             break;
         m_fileSize = std::max<uint64_t>(m_fileSize, uint64_t(headerOffset) + kHeaderSize);

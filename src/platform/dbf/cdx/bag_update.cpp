@@ -148,7 +148,7 @@ Status Bag::splitUpward(Tag &tag, std::vector<PathStep> &path, std::shared_ptr<N
         if (std::find(done.begin(), done.end(), n) == done.end()) {
             done.push_back(n);
             if (n == encodedNode) {
-                st = m_file.write(n->offset, encoded, kPageSize);
+                st = writeFile(n->offset, encoded, kPageSize);
                 m_fileSize = std::max<uint64_t>(m_fileSize, uint64_t(n->offset) + kPageSize);
             } else {
                 st = store(tag, *n);

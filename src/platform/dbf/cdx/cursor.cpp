@@ -343,7 +343,32 @@ Status Cursor::next()
         return {};
     if (!m_on)
         return first();
+    return move(&Cursor::nextHere);
+}
+
+Status Cursor::prev()
+{
+    if (m_eof || !m_on)
+        return last();
+    return move(&Cursor::prevHere);
+}
+
+Status Cursor::move(Status (Cursor::*here)())
+{
+    // Most steps stay within cached pages: one read of the counter instead of lock, read
+    // and unlock. Under a held lock the normal path is already that cheap.
+    if (m_bag.m_depth == 0) {
+        auto served = m_bag.fromCache([&] { return (this->*here)(); });
+        if (served && *served)
+            return {};
+    }
     DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    return m_bag.end((this->*here)(), false);
+}
+
+// REQUIRES: onEntry(); the lock is held or the bag serves from its cache.
+Status Cursor::nextHere()
+{
     Pos p;
     bool exact = true;
     Status st = sync(p, exact);
@@ -364,16 +389,11 @@ Status Cursor::next()
         else
             setEof();
     }
-    return m_bag.end(st, false);
+    return st;
 }
 
-Status Cursor::prev()
+Status Cursor::prevHere()
 {
-    if (m_eof || !m_on) {
-        Status st = last();
-        return st;
-    }
-    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
     Pos p;
     bool exact = true;
     Status st = sync(p, exact);
@@ -401,7 +421,7 @@ Status Cursor::prev()
             }
         }
     }
-    return m_bag.end(st, false);
+    return st;
 }
 
 Result<bool> Cursor::seek(const uint8_t *key, size_t length)

@@ -1,7 +1,8 @@
 // A position in one tag of a bag: first/last/next/prev in the tag's order (or reversed),
 // soft seek with a separate found result, prefix scopes. Each call takes the shared CDX lock
 // (unless the caller holds a Bag::LockGuard) and re-finds its place by key and record number
-// when the bag changed since the last call, so another workstation's writes are seen.
+// when the bag changed since the last call, so another workstation's writes are seen. next()
+// and prev() skip the lock when the change counter is unchanged and the cache has the pages.
 //
 // How to use (DBSERVER side):
 //   Cursor c(bag, tagIndex);            // direction from the tag's descending flag
@@ -91,6 +92,9 @@ private:
     Status ascLastNotAbove(const uint8_t *key, size_t length, Pos &out);
     Status step(Pos &p, int direction);
     Status sync(Pos &p, bool &exact);
+    Status move(Status (Cursor::*here)());
+    Status nextHere();
+    Status prevHere();
     Status firstInScope(Pos &out);
     Status lastInScope(Pos &out);
     void setPosition(const Pos &p);

@@ -471,6 +471,24 @@ TEST_F(CursorTest, AnotherBagObjectSeesWritesAtItsNextSkip)
     EXPECT_EQ((*other)->changeCounter(), bag->changeCounter());
 }
 
+TEST_F(CursorTest, AStepWaitsForTheLockWhileAnotherBagObjectIsWriting)
+{
+    Bag::Options o;
+    o.lockTimeoutMs = 50;
+    auto other = Bag::open(bag->path(), o);
+    ASSERT_TRUE(other) << other.status().toString();
+    Cursor c(**other, 0);
+    ASSERT_TRUE(c.seek("B2"));
+    // The writer's pages are cached by the reader; the moved counter must send it to the lock.
+    auto held = bag->lock(dbf::cdx::LockMode::Exclusive);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(bag->insertKey(0, bytes(std::string("B25 ")), 99));
+    EXPECT_EQ(c.next().code(), dbf::Code::Locked);
+    { auto release = std::move(*held); }
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.keyString(), "B25 ");
+}
+
 // ---- random operations against a model -------------------------------------------------
 
 struct RandomCase
