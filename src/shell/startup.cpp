@@ -118,9 +118,9 @@ StartupHooks programHooks(APP &app)
         return dialog.LOGONOK();
     };
     h.errorBox = [](const QString &text) { ERRORBOX(nullptr, text).SHOW(); };
-    h.registerPreview = [] { opl::RegisterOPLPreview(0); };
+    h.registerPreview = [] { REGISTERSLPRINT(); };
     h.runEventLoop = [&app] { app.EXEC(); };
-    h.unregisterPreview = [] { opl::UnregisterOPLPreview(0); };
+    h.unregisterPreview = [] { UNREGISTERSLPRINT(); };
     h.quit = [&app] { app.QUIT(); };
     return h;
 }
@@ -156,6 +156,21 @@ const std::vector<rt::Decimal> &BEITRAGSBETRAEGE()
 }
 
 } // namespace shell
+
+APP *GETMYAPPOBJECT()
+{
+    return APP::instance();
+}
+
+bool REGISTERSLPRINT()
+{
+    return opl::RegisterOPLPreview(0) == 0;
+}
+
+bool UNREGISTERSLPRINT()
+{
+    return opl::UnregisterOPLPreview(0) == 0;
+}
 
 MYAPP::MYAPP() = default;
 

@@ -90,6 +90,13 @@ private:
     shell::StartupResult m_result = shell::StartupResult::Finished;
 };
 
+// The application object (null before one exists).
+APP *GETMYAPPOBJECT();
+// Registers (unregisters) the print library's preview window class; TRUE when the library
+// accepted it.
+bool REGISTERSLPRINT();
+bool UNREGISTERSLPRINT();
+
 // Makes the application object and sends it START; the process ends when it returns.
 // Answers the process's exit code (0 after a normal end).
 int START();

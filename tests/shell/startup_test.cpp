@@ -172,6 +172,12 @@ TEST_F(StartupTest, ChoiceLists)
     EXPECT_EQ(shell::BEITRAGSBETRAEGE().back(), *rt::Decimal::parse("120.00"));
 }
 
+TEST_F(StartupTest, PreviewClassRegistersAndUnregisters)
+{
+    EXPECT_TRUE(REGISTERSLPRINT());
+    EXPECT_TRUE(UNREGISTERSLPRINT());
+}
+
 // The program's own hooks with a real shell and login dialog; only the loop is replaced.
 TEST_F(StartupTest, ProgramHooksCancelledLoginEndsTheProgram)
 {
