@@ -3,11 +3,8 @@
 #include "controls/registration.h"
 #include "framework/editresources.h"
 #include "framework/registration.h"
-#include "shell/startup.h"
-
-#if __has_include("shell/registration.h")
 #include "shell/registration.h"
-#endif
+#include "shell/startup.h"
 
 #include <QApplication>
 
@@ -18,8 +15,6 @@ int main(int argc, char *argv[])
     framework::START();
     framework::registerControls();
     controls::registerControls();
-#if __has_include("shell/registration.h")
     shell::registerClasses();
-#endif
     return START();
 }

@@ -8,6 +8,7 @@
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "shell/mitshellmenu.h"
+#include "shell/printerdialogs.h"
 #include "shell/resourceclasses.h"
 
 #include <QGuiApplication>
@@ -177,8 +178,8 @@ bool MITWINDOW::CLOSEALLCHILDREN()
 
 void MITWINDOW::FILEPRINTERSETUP()
 {
-    // The printer dialog belongs to the printing part of the shell; opened by class name.
-    gui::createWindowOfClass(rt::Symbol("PRINTERDIALOG"), this);
+    PRINTERDIALOG dialog(this);
+    dialog.SHOW();
 }
 
 void MITWINDOW::HELPCONTENTS()

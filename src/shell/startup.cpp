@@ -8,13 +8,10 @@
 #include "platform/gui/window.h"
 #include "platform/printing/opl.h"
 #include "platform/runtime/settings.h"
+#include "shell/aboutboxes.h"
 #include "shell/logondialog.h"
 #include "shell/mitwindow.h"
 
-// The splash belongs to the about boxes, which may not be part of this build yet.
-#if __has_include("shell/aboutboxes.h")
-#include "shell/aboutboxes.h"
-#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,10 +101,8 @@ StartupHooks programHooks(APP &app)
     StartupHooks h;
     h.applyRuntimeDefaults = [] { rt::applyGermanDefaults(); };
     h.showSplash = [] {
-#if __has_include("shell/aboutboxes.h")
         OPENINGDIALOG splash(nullptr);
         splash.SHOW();
-#endif
     };
     h.createShell = [] { return gui::open<MITWINDOW>(nullptr); };
     h.showShell = [](WINDOW *shell, bool maximized) { shell->SHOW(maximized ? SHOWZOOMED : SHOWNORMAL); };

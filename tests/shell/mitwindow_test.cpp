@@ -198,6 +198,30 @@ TEST_F(MitWindowTest, WindowCommandsReachTheShell)
     EXPECT_EQ(m_shell->HELPDISPLAY()->lastTopic(), QStringLiteral("HelpOnHelp"));
 }
 
+// A child window with a menu of its own: its events reach the child first, then the shell,
+// then a class of that name, else the shell's "not implemented" box.
+TEST_F(MitWindowTest, ChildMenuEventsReachTheShell)
+{
+    m_shell->SHOW();
+    auto *child = gui::open<DeafWindow>(m_shell);
+    child->MENU(std::make_shared<MITGLIEDMENU>());
+    child->SHOW();
+    m_shell->activate(child);
+    ::MENU *menu = m_shell->shownMenu();
+    ASSERT_EQ(menu, child->MENU());
+    m_shell->dispatchMenuItem(menu, menu->itemIdOf(rt::Symbol("HELPINDEX")));
+    EXPECT_EQ(m_shell->HELPDISPLAY()->lastTopic(), QStringLiteral("Index"));
+    {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Option NEWMITGLIEDWINDOW noch nicht implementiert."), BOXREPLYOK);
+        m_shell->dispatchMenuItem(menu, menu->itemIdOf(rt::Symbol("NEWMITGLIEDWINDOW")));
+    }
+    testsupport::ScriptedReplies r;
+    r.box(QStringLiteral("Möchten Sie das Programm  wirklich beenden?"), BOXREPLYNO);
+    m_shell->dispatchMenuItem(menu, menu->itemIdOf(rt::Symbol("FILEEXIT")));
+    EXPECT_FALSE(m_shell->isClosed());
+}
+
 // The menus over their resources.
 struct MenuCase
 {
