@@ -123,6 +123,21 @@ void BM_SkipInOrder(benchmark::State &state)
 }
 BENCHMARK(BM_SkipInOrder)->Unit(benchmark::kMicrosecond);
 
+// An order that follows the record numbers: the same steps without a random record read, so
+// the difference to BM_SkipInOrder is the cost of fetching a record from anywhere in the file.
+void BM_SkipInOrderAlongRecords(benchmark::State &state)
+{
+    DBSERVER s(data().qtable());
+    s.SETORDER(QStringLiteral("MiPerNum"));
+    s.GOTOP();
+    for (auto _ : state) {
+        s.SKIP(1);
+        if (s.EOF_())
+            s.GOTOP();
+    }
+}
+BENCHMARK(BM_SkipInOrderAlongRecords)->Unit(benchmark::kMicrosecond);
+
 void BM_SkipInRecordOrder(benchmark::State &state)
 {
     DBSERVER s(data().qtable());
