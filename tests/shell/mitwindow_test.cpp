@@ -3,6 +3,7 @@
 #include "shelltest.h"
 
 #include "data/tablecatalogue.h"
+#include "platform/gui/app.h"
 #include "platform/gui/shellwindow.h"
 #include "platform/gui/textbox.h"
 #include "shell/childmenus.h"
@@ -188,6 +189,29 @@ TEST_F(MitWindowTest, MenuItemThatNothingAnswersSaysSo)
     m_shell->dispatchMenuItem(menu, menu->itemIdOf(rt::Symbol("PSHDTAETIKETSPENDERBROWSER")));
     ASSERT_EQ(r.boxesShown().size(), 1u);
     EXPECT_EQ(r.boxesShown()[0].caption, QStringLiteral("Verazaradororuzireda"));
+}
+
+// An application object with a method of its own, which the shell's MENUCOMMAND tries
+// before it says that the option is missing.
+class CountingApp : public APP
+{
+public:
+    bool respondsTo(rt::Symbol method) const override { return method == rt::Symbol("PSHDTAETIKETSPENDERBROWSER"); }
+    rt::Value send(rt::Symbol method, const std::vector<rt::Value> &) override
+    {
+        if (respondsTo(method))
+            ++calls;
+        return {};
+    }
+    int calls = 0;
+};
+
+TEST_F(MitWindowTest, MenuCommandTriesTheApplicationObjectFirst)
+{
+    CountingApp app;
+    ::MENU *menu = m_shell->MENU();
+    m_shell->dispatchMenuItem(menu, menu->itemIdOf(rt::Symbol("PSHDTAETIKETSPENDERBROWSER")));
+    EXPECT_EQ(app.calls, 1);
 }
 
 TEST_F(MitWindowTest, WindowCommandsReachTheShell)

@@ -204,16 +204,25 @@ TEST_F(StartupTest, ProgramHooksCancelledLoginEndsTheProgram)
 
 TEST_F(StartupTest, ProgramHooksWithoutLoginRunTheLoop)
 {
-    writeIniWithData(QStringLiteral("[Runtime]\nDebug=1\n"));
+    writeIniWithData(QStringLiteral("[Runtime]\nDebug=1\nOpeningDialog=Yes\n[Setup]\nMaximized=1\n"));
+    testsupport::ScriptedReplies splash;
+    splash.dialog(QStringLiteral("OPENINGDIALOG"), [](DIALOGWINDOW &d) { d.ENDDIALOG(1); });
     MYAPP app;
     shell::StartupHooks hooks = shell::programHooks(app);
     WINDOW *created = nullptr;
     const auto makeShell = hooks.createShell;
     hooks.createShell = [&] { return created = makeShell(); };
     bool visibleInLoop = false;
-    hooks.runEventLoop = [&] { visibleInLoop = created && created->ISVISIBLE(); };
+    bool maximizedInLoop = false;
+    hooks.runEventLoop = [&] {
+        visibleInLoop = created && created->ISVISIBLE();
+        auto *shellWindow = dynamic_cast<MITWINDOW *>(created);
+        maximizedInLoop = shellWindow && shellWindow->mainWindow()->isMaximized();
+    };
     EXPECT_EQ(shell::runStartup(ini(), hooks), shell::StartupResult::Finished);
+    splash.verify();
     EXPECT_TRUE(visibleInLoop);
+    EXPECT_TRUE(maximizedInLoop);
     testsupport::ScriptedReplies r;
     r.box(QStringLiteral("Möchten Sie das Programm  wirklich beenden?"), BOXREPLYYES);
     created->ENDWINDOW();
