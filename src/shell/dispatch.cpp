@@ -118,7 +118,8 @@ const TaskCommand *findTaskCommand(rt::Symbol event)
 
 QString notImplementedText(rt::Symbol event)
 {
-    return QStringLiteral("Option ") + QString::fromStdString(event.name()) + QStringLiteral(" noch nicht implementiert.");
+    return QStringLiteral("Option ") + QString::fromStdString(event.name()) +
+           QStringLiteral(" noch nicht implementiert.");
 }
 
 WINDOW *openTaskWindow(const TaskCommand &command, WINDOW *shell)

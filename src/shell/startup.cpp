@@ -12,7 +12,6 @@
 #include "shell/logondialog.h"
 #include "shell/mitwindow.h"
 
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -27,8 +26,8 @@ StartupSettings readStartupSettings(const QString &iniPath)
     const INIFILE ini(iniPath);
     s.dataDirectory = ini.GETPATH(QStringLiteral("Path"), QStringLiteral("DBF"));
     s.transferDirectory = ini.GETPATH(QStringLiteral("Uebergabe"), QStringLiteral("Ueberga"));
-    s.openingDialog = ini.GETSTRINGUPPER(QStringLiteral("Runtime"), QStringLiteral("OpeningDialog")) ==
-                      QLatin1String("YES");
+    s.openingDialog =
+        ini.GETSTRINGUPPER(QStringLiteral("Runtime"), QStringLiteral("OpeningDialog")) == QLatin1String("YES");
     s.maximized = ini.GETINT(QStringLiteral("Setup"), QStringLiteral("Maximized")) == 1;
     s.loginRequired = ini.GETINT(QStringLiteral("Runtime"), QStringLiteral("Debug")) == 0;
     return s;
@@ -142,8 +141,8 @@ const std::vector<rt::Decimal> &BEITRAGSBETRAEGE()
 {
     static const std::vector<rt::Decimal> list = [] {
         std::vector<rt::Decimal> out;
-        for (const char *text : {"5.00", "6.00", "8.00", "10.00", "15.00", "20.00", "30.00", "60.00", "72.00",
-                                 "96.00", "120.00"})
+        for (const char *text :
+             {"5.00", "6.00", "8.00", "10.00", "15.00", "20.00", "30.00", "60.00", "72.00", "96.00", "120.00"})
             out.push_back(*rt::Decimal::parse(text));
         return out;
     }();

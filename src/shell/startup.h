@@ -25,8 +25,8 @@ namespace shell {
 struct StartupSettings
 {
     bool iniFound = false;
-    QString dataDirectory;     // [Path] DBF, with its closing "/"; empty when missing
-    QString transferDirectory; // [Uebergabe] Ueberga, likewise
+    QString dataDirectory;      // [Path] DBF, with its closing "/"; empty when missing
+    QString transferDirectory;  // [Uebergabe] Ueberga, likewise
     bool openingDialog = false; // [Runtime] OpeningDialog is "YES" in any letter case
     bool maximized = false;     // [Setup] Maximized is exactly 1
     bool loginRequired = true;  // [Runtime] Debug is 0 or missing

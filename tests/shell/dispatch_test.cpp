@@ -28,9 +28,9 @@ public:
     QString className() const override { return QStringLiteral("TASKWINDOW"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable table(&CHILDAPPWINDOW::classHandlers(),
-                                             {{"SETUP", gui::on(&TaskWindow::SETUP)},
-                                              {"SETUPEDIT", gui::on(&TaskWindow::SETUPEDIT)}});
+        static const gui::HandlerTable table(
+            &CHILDAPPWINDOW::classHandlers(),
+            {{"SETUP", gui::on(&TaskWindow::SETUP)}, {"SETUPEDIT", gui::on(&TaskWindow::SETUPEDIT)}});
         return table;
     }
     void SETUP() { note(QStringLiteral("SETUP")); }
@@ -72,8 +72,8 @@ TEST(TaskCommands, TableAgreesWithTheMainMenu)
     std::set<std::string> events;
     for (const shell::TaskCommand &c : commands)
         EXPECT_TRUE(events.insert(c.event).second) << c.event;
-    const std::set<std::string> unreached = {"PSHQUARTKASS",     "PSHQUARTNEU",           "PSHQUARTETIKET",
-                                             "PSHALLEMITWINDOW", "PSHOPTIONSVEREIN",      "PSHQUARTSPENDKASSWINDOW",
+    const std::set<std::string> unreached = {"PSHQUARTKASS",     "PSHQUARTNEU",      "PSHQUARTETIKET",
+                                             "PSHALLEMITWINDOW", "PSHOPTIONSVEREIN", "PSHQUARTSPENDKASSWINDOW",
                                              "PSHMONATSPENDKASS"};
     const std::set<std::string> inMenu = menuEvents();
     for (const shell::TaskCommand &c : commands)

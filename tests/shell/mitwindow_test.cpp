@@ -24,8 +24,9 @@ public:
     QString className() const override { return QStringLiteral("NOTEWINDOW"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable table(&CHILDAPPWINDOW::classHandlers(),
-                                             {{"RECEIVEBROADCASTMESSAGE", gui::on(&NoteWindow::RECEIVEBROADCASTMESSAGE)}});
+        static const gui::HandlerTable table(
+            &CHILDAPPWINDOW::classHandlers(),
+            {{"RECEIVEBROADCASTMESSAGE", gui::on(&NoteWindow::RECEIVEBROADCASTMESSAGE)}});
         return table;
     }
     void RECEIVEBROADCASTMESSAGE(rt::Symbol message)

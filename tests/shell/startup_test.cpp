@@ -190,8 +190,9 @@ TEST_F(StartupTest, ProgramHooksCancelledLoginEndsTheProgram)
     const auto makeShell = hooks.createShell;
     hooks.createShell = [&] { return created = makeShell(); };
     testsupport::ScriptedReplies r;
-    r.dialog(QStringLiteral("LOGONDIALOG"), [](DIALOGWINDOW &d) { static_cast<LOGONDIALOG &>(d).CANCELBUTTON(); })
-        .box(QStringLiteral("Login-Versuch fehlgeschlagen!"), BOXREPLYOK);
+    r.dialog(QStringLiteral("LOGONDIALOG"), [](DIALOGWINDOW &d) {
+         static_cast<LOGONDIALOG &>(d).CANCELBUTTON();
+     }).box(QStringLiteral("Login-Versuch fehlgeschlagen!"), BOXREPLYOK);
     EXPECT_EQ(shell::runStartup(ini(), hooks), shell::StartupResult::LoginFailed);
     EXPECT_FALSE(looped);
     auto *shellWindow = dynamic_cast<MITWINDOW *>(created);
