@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <queue>
+#include <thread>
 #include <unistd.h>
 
 namespace dbf::cdx {
@@ -26,6 +27,45 @@ Status validateSpec(const TagSpec &spec)
         return Status(Code::InvalidArgument, {}, "key and FOR expressions do not fit the tag header");
     return {};
 }
+
+namespace {
+
+// Sorts in parts on several threads and merges them pairwise. (key, recno) pairs are all
+// different, so the result is the one a single sort gives.
+template <typename T, typename Less> void sortInParts(std::vector<T> &v, Less less)
+{
+    constexpr size_t kMinPart = size_t(1) << 14;
+    const size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    size_t parts = 1;
+    while (parts * 2 <= std::min<size_t>(threads, 8) && v.size() / (parts * 2) >= kMinPart)
+        parts *= 2;
+    if (parts == 1) {
+        std::sort(v.begin(), v.end(), less);
+        return;
+    }
+    std::vector<size_t> bound(parts + 1);
+    for (size_t i = 0; i <= parts; ++i)
+        bound[i] = v.size() * i / parts;
+    auto inParallel = [&](size_t count, auto job) {
+        std::vector<std::thread> pool;
+        for (size_t i = 1; i < count; ++i)
+            pool.emplace_back(job, i);
+        job(0);
+        for (std::thread &t : pool)
+            t.join();
+    };
+    inParallel(parts, [&](size_t i) { std::sort(v.begin() + bound[i], v.begin() + bound[i + 1], less); });
+    std::vector<T> other(v.size());
+    for (size_t width = 1; width < parts; width *= 2) {
+        inParallel(parts / (2 * width), [&](size_t i) {
+            const size_t a = bound[2 * width * i], m = bound[2 * width * i + width], b = bound[2 * width * (i + 1)];
+            std::merge(v.begin() + a, v.begin() + m, v.begin() + m, v.begin() + b, other.begin() + a, less);
+        });
+        v.swap(other);
+    }
+}
+
+} // namespace
 
 TagBuilder::TagBuilder(TagSpec spec, size_t memoryLimit, std::string tempDir)
     : m_spec(std::move(spec)),
@@ -87,7 +127,7 @@ void TagBuilder::sortBuffer(std::vector<uint32_t> &order) const
     }
     const uint8_t *base = m_buffer.data();
     const size_t entry = m_entrySize;
-    std::sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
+    auto less = [&](const Item &a, const Item &b) {
         if (a.hi != b.hi)
             return a.hi < b.hi;
         if (a.lo != b.lo)
@@ -102,7 +142,8 @@ void TagBuilder::sortBuffer(std::vector<uint32_t> &order) const
         std::memcpy(&ra, ka + kl, 4);
         std::memcpy(&rb, kb + kl, 4);
         return ra < rb;
-    });
+    };
+    sortInParts(items, less);
     order.resize(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = items[i].index;

@@ -238,6 +238,32 @@ TEST(WrittenBags, SortedBuildEqualsOneByOneInsertsAndExternalSortEqualsInMemory)
     }
 }
 
+TEST(WrittenBags, ALargeBuildSortedInPartsEqualsOneSortAndTheSpilledBuild)
+{
+    TempDir dir;
+    // Enough entries for the sort to split; long keys with a common head test the tail compare.
+    std::vector<Entry> entries = randomEntries(150000, 24, 3, 3);
+    for (Entry &e : entries)
+        e.first = "SAME-HEAD-16-BYTE" + e.first.substr(0, 7);
+    auto sorted = newBag(dir.file("parts.cdx"));
+    auto spilled = newBag(dir.file("runs.cdx"));
+    ASSERT_TRUE(sorted && spilled);
+    addBuilt(*sorted, charSpec("K", 24), entries);
+    {
+        TagBuilder b(charSpec("K", 24), 1 << 20);
+        for (const Entry &e : entries)
+            ASSERT_TRUE(b.add(bytes(e.first), e.second));
+        EXPECT_GT(b.runCount(), 1u);
+        ASSERT_TRUE(spilled->addTag(b));
+    }
+    std::vector<Entry> expected = entries;
+    std::sort(expected.begin(), expected.end());
+    for (Bag *bag : {sorted.get(), spilled.get()}) {
+        Cursor c(*bag, 0);
+        EXPECT_EQ(readAll(c), expected) << bag->path();
+    }
+}
+
 TEST(WrittenBags, UniqueTagKeepsTheFirstRecordOfEachKeyAlsoAcrossSortRuns)
 {
     TempDir dir;
