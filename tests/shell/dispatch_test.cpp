@@ -44,6 +44,19 @@ public:
     bool shownAtSetup = false;
 };
 
+// A window that cannot set itself up and closes from inside SETUP.
+class FailingWindow : public TaskWindow
+{
+public:
+    using TaskWindow::TaskWindow;
+    const gui::HandlerTable &handlers() const override
+    {
+        static const gui::HandlerTable table(&TaskWindow::handlers(), {{"SETUP", gui::on(&FailingWindow::SETUP)}});
+        return table;
+    }
+    void SETUP() { ENDWINDOW(); }
+};
+
 void registerTaskClass(const char *name)
 {
     gui::registerWindowClass(rt::Symbol(name), [](WINDOW *owner) { return gui::open<TaskWindow>(owner); });
@@ -122,6 +135,8 @@ protected:
         // Registered as their subsystems would; the places browser stays unregistered.
         for (const char *name : {"DTAMITGLIEDBROWSER", "DTABANKENBROWSER", "DTASEPAMANDAT", "EDITMINUMMERWINDOW"})
             registerTaskClass(name);
+        gui::registerWindowClass(rt::Symbol("DTAJAHRLIST"),
+                                 [](WINDOW *owner) { return gui::open<FailingWindow>(owner); });
         m_shell = gui::open<MITWINDOW>(nullptr);
         m_shell->SHOW();
     }
@@ -192,6 +207,14 @@ TEST_F(DispatchTest, CommandOfAnUnregisteredClassSaysSoAndOpensNothing)
     testsupport::ScriptedReplies r;
     r.box(QStringLiteral("Option PSHDTAORTEBROWSER noch nicht implementiert."), BOXREPLYOK);
     choose("PSHDTAORTEBROWSER");
+    EXPECT_TRUE(m_shell->GETCHILDWINDOWS().empty());
+    EXPECT_TRUE(m_shell->mdiChildren().empty());
+}
+
+TEST_F(DispatchTest, WindowThatClosesDuringItsSetupIsNeitherShownNorRegistered)
+{
+    choose("PSHDTAJAHRLIST");
+    shelltest::processEvents();
     EXPECT_TRUE(m_shell->GETCHILDWINDOWS().empty());
     EXPECT_TRUE(m_shell->mdiChildren().empty());
 }
