@@ -170,7 +170,8 @@ bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString
         }
         installOrder(0); // no cursor over the tag while it is replaced
         built =
-            dbf::cdx::buildTag(*m_orders->bags[bi].bag, def, fields, *count, dbf::cdx::tableReader(*m_table), progress);
+            dbf::cdx::buildTag(*m_orders->bags[bi].bag, def, fields, *count, dbf::cdx::tableBlockReader(*m_table),
+                               m_table->recordLength(), progress);
     } else {
         installOrder(0);
         built = dbf::cdx::writeBagFile(path, {def}, fields, *count, dbf::cdx::tableReader(*m_table), progress);

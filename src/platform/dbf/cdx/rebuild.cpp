@@ -2,10 +2,13 @@
 // out), sort, write bottom-up; whole bags go through a temporary file and a rename.
 #include "platform/dbf/cdx/rebuild.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace dbf::cdx {
@@ -63,6 +66,95 @@ Result<bool> collect(TagBuilder &builder, const TagDefinition &tag, std::span<co
     return true;
 }
 
+// The same from blocks: each round, every thread reads and evaluates a run of records into
+// its own buffers; the entries then go to the builder in record order and progress is
+// called for each record, so a cancel waits at most one round.
+Result<bool> collectBlocks(TagBuilder &builder, const TagDefinition &tag, std::span<const FieldDef> fields,
+                           uint32_t recordCount, const BlockReader &read, size_t recordLength,
+                           const Progress &progress)
+{
+    constexpr uint32_t kRunRecords = 4096;
+    const uint32_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    struct Worker
+    {
+        std::optional<KeyExpr> key, cond; // the evaluators keep scratch space: one per thread
+        std::vector<uint8_t> records, keys;
+        std::vector<uint32_t> recnos;
+        Status status;
+    };
+    std::vector<Worker> workers(threads);
+    for (Worker &w : workers) {
+        auto key = KeyExpr::compile(tag.keyExpr, fields);
+        if (!key)
+            return key.status();
+        w.key.emplace(std::move(*key));
+        if (!tag.forExpr.empty()) {
+            auto c = KeyExpr::compileCondition(tag.forExpr, fields);
+            if (!c)
+                return c.status();
+            w.cond.emplace(std::move(*c));
+        }
+        w.records.resize(size_t(kRunRecords) * recordLength);
+    }
+    const size_t kl = static_cast<size_t>(workers[0].key->keyLength());
+    builder.reserve(recordCount);
+    auto work = [&](Worker &w, uint32_t first, uint32_t count) {
+        w.keys.clear();
+        w.recnos.clear();
+        if (count == 0)
+            return;
+        w.status = read(first, count, w.records.data());
+        if (!w.status)
+            return;
+        w.keys.resize(size_t(count) * kl);
+        size_t n = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t *record = w.records.data() + size_t(i) * recordLength;
+            if (w.cond && !w.cond->matches(record))
+                continue;
+            w.key->evaluate(record, w.keys.data() + n * kl);
+            w.recnos.push_back(first + i);
+            ++n;
+        }
+    };
+    for (uint64_t first = 1; first <= recordCount; first += uint64_t(threads) * kRunRecords) {
+        auto runOf = [&](uint32_t t, uint32_t &from, uint32_t &count) {
+            const uint64_t a = first + uint64_t(t) * kRunRecords;
+            from = static_cast<uint32_t>(a);
+            count = a > recordCount ? 0 : static_cast<uint32_t>(std::min<uint64_t>(kRunRecords, recordCount - a + 1));
+        };
+        std::vector<std::thread> pool;
+        for (uint32_t t = 1; t < threads; ++t) {
+            uint32_t from, count;
+            runOf(t, from, count);
+            if (count > 0)
+                pool.emplace_back(work, std::ref(workers[t]), from, count);
+            else
+                workers[t].recnos.clear();
+        }
+        uint32_t from0, count0;
+        runOf(0, from0, count0);
+        work(workers[0], from0, count0);
+        for (std::thread &th : pool)
+            th.join();
+        for (uint32_t t = 0; t < threads; ++t) {
+            Worker &w = workers[t];
+            uint32_t from, count;
+            runOf(t, from, count);
+            if (count == 0)
+                break;
+            DBF_RETURN_IF_ERROR(w.status);
+            for (size_t i = 0; i < w.recnos.size(); ++i)
+                DBF_RETURN_IF_ERROR(builder.add(w.keys.data() + i * kl, w.recnos[i]));
+            if (progress)
+                for (uint32_t i = 0; i < count; ++i)
+                    if (!progress())
+                        return false;
+        }
+    }
+    return true;
+}
+
 std::string directoryOf(const std::string &path)
 {
     const std::filesystem::path dir = std::filesystem::path(path).parent_path();
@@ -79,6 +171,20 @@ Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldD
         return spec.status();
     TagBuilder builder(*spec, TagBuilder::kDefaultMemoryLimit, directoryOf(bag.path()));
     auto complete = collect(builder, tag, fields, recordCount, read, progress);
+    if (!complete || !*complete)
+        return complete;
+    DBF_RETURN_IF_ERROR(bag.addTag(builder));
+    return true;
+}
+
+Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldDef> fields, uint32_t recordCount,
+                      const BlockReader &read, size_t recordLength, const Progress &progress)
+{
+    auto spec = specFor(tag, fields);
+    if (!spec)
+        return spec.status();
+    TagBuilder builder(*spec, TagBuilder::kDefaultMemoryLimit, directoryOf(bag.path()));
+    auto complete = collectBlocks(builder, tag, fields, recordCount, read, recordLength, progress);
     if (!complete || !*complete)
         return complete;
     DBF_RETURN_IF_ERROR(bag.addTag(builder));

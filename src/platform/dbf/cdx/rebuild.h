@@ -32,6 +32,9 @@ struct TagDefinition
 
 // Hands out record `recno` (1-based) as raw bytes valid until the next call.
 using RecordReader = std::function<Status(uint32_t recno, const uint8_t *&record)>;
+// Reads records first .. first + count - 1 into out, whole records back to back. Called
+// from several threads at once: it must keep no state between calls.
+using BlockReader = std::function<Status(uint32_t first, uint32_t count, uint8_t *out)>;
 // Called once per record evaluated; false cancels the build.
 using Progress = std::function<bool()>;
 
@@ -41,6 +44,11 @@ Result<TagSpec> specFor(const TagDefinition &tag, std::span<const FieldDef> fiel
 // Adds or replaces one tag of an open bag. Returns false when cancelled (the bag unchanged).
 Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldDef> fields, uint32_t recordCount,
                       const RecordReader &read, const Progress &progress = {});
+
+// The same from runs of records (recordLength bytes each) read and evaluated on several
+// threads; the entries, the progress calls and the pages are those of buildTag.
+Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldDef> fields, uint32_t recordCount,
+                      const BlockReader &read, size_t recordLength, const Progress &progress = {});
 
 // Writes a new bag holding the tags in this order (their order numbers) in place of path.
 // Returns false when cancelled (nothing replaced, the temporary file removed).

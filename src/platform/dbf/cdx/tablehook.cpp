@@ -23,6 +23,11 @@ RecordReader tableReader(Table &table)
     };
 }
 
+BlockReader tableBlockReader(const Table &table)
+{
+    return [&table](uint32_t first, uint32_t count, uint8_t *out) { return table.readRecords(first, count, out); };
+}
+
 Status BagMaintenance::beforeWrite(const RecordChange &)
 {
     m_guard.reset();

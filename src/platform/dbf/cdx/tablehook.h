@@ -25,6 +25,8 @@ std::vector<FieldDef> keyFields(const std::vector<TableField> &fields);
 
 // Reads records of the table in order for builds (read-ahead, raw bytes).
 RecordReader tableReader(Table &table);
+// Reads runs of records for builds on several threads (Table::readRecords).
+BlockReader tableBlockReader(const Table &table);
 
 class BagMaintenance : public RecordHook
 {

@@ -464,6 +464,20 @@ Status Table::readRecord(uint32_t recno, std::string &out)
     return {};
 }
 
+Status Table::readRecords(uint32_t first, uint32_t count, uint8_t *out) const
+{
+    DBF_RETURN_IF_ERROR(checkOpen());
+    if (first == 0 || count > m_count || first > m_count - count + 1)
+        return Status(Code::NotFound, path(), "records beyond the end");
+    const size_t length = size_t(count) * m_recordLength;
+    auto got = m_dbf.readAt(recordOffset(first), out, length);
+    if (!got)
+        return got.status();
+    if (*got != length)
+        return Status(Code::NotFound, path(), "records beyond the end");
+    return {};
+}
+
 void Table::bumpGeneration()
 {
     if (m_generation)

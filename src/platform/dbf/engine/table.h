@@ -146,6 +146,10 @@ public:
     // much late. Reads that decide a write (after a lock, in COMMIT) use readRecord.
     Status readRecordAhead(uint32_t recno, std::string &out);
     static constexpr int kReadAheadMaxAgeMs = 10;
+    // Records first .. first + count - 1 into out (count * recordLength() bytes), read from the
+    // file now. Touches no state, so several threads may read at once (tag builds). NotFound
+    // when the range passes the records counted or the end of the file.
+    Status readRecords(uint32_t first, uint32_t count, uint8_t *out) const;
     static constexpr size_t kReadAheadBytes = 64 * 1024;
     // A record of blanks (what APPEND writes).
     std::string blankRecord() const;

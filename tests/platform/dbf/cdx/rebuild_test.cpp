@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -150,6 +152,59 @@ TEST(Rebuild, ForConditionAndUnknownExpressions)
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.status().code(), dbf::Code::InvalidArgument);
     EXPECT_FALSE(fs::exists(dir.file("y.cdx")));
+}
+
+std::string fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Rebuild, ABuildFromBlocksOnSeveralThreadsWritesTheSameBytes)
+{
+    TempDir dir;
+    Table t;
+    while (t.records.size() < 41000) // several rounds of runs, the last one short
+        t.records.push_back(t.records[t.records.size() % 700]);
+    const auto count = static_cast<uint32_t>(t.records.size());
+    std::string image;
+    for (const std::string &r : t.records)
+        image += r;
+    const size_t length = t.records[0].size();
+    dbf::cdx::BlockReader blocks = [&](uint32_t first, uint32_t n, uint8_t *out) {
+        std::memcpy(out, image.data() + size_t(first - 1) * length, size_t(n) * length);
+        return dbf::Status{};
+    };
+    const std::vector<TagDefinition> tags = {kTags[0], kTags[1], {"Live", "Upper(Name)", "!Deleted()", false, false}};
+    Bag::Options o;
+    o.fields = t.fields;
+    uint64_t stepsOne = 0, stepsBlocks = 0;
+    for (const bool fromBlocks : {false, true}) {
+        auto bag = Bag::create(dir.file(fromBlocks ? "blocks.cdx" : "one.cdx"), o);
+        ASSERT_TRUE(bag);
+        for (const TagDefinition &d : tags) {
+            auto done = fromBlocks ? dbf::cdx::buildTag(**bag, d, t.fields, count, blocks, length,
+                                                        [&] { return ++stepsBlocks, true; })
+                                   : dbf::cdx::buildTag(**bag, d, t.fields, count, t.reader(),
+                                                        [&] { return ++stepsOne, true; });
+            ASSERT_TRUE(done) << done.status().toString();
+            ASSERT_TRUE(*done);
+        }
+    }
+    EXPECT_EQ(stepsBlocks, stepsOne);
+    EXPECT_EQ(fileBytes(dir.file("blocks.cdx")), fileBytes(dir.file("one.cdx")));
+    // A failed read leaves the bag as it was.
+    auto bag = Bag::open(dir.file("blocks.cdx"), o);
+    ASSERT_TRUE(bag);
+    dbf::cdx::BlockReader failing = [&](uint32_t first, uint32_t n, uint8_t *out) {
+        if (first > 20000)
+            return dbf::Status(dbf::Code::Io, "x.dbf", "read");
+        return blocks(first, n, out);
+    };
+    auto failed = dbf::cdx::buildTag(**bag, {"Other", "Upper(Name)", "", false, false}, t.fields, count, failing, length);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.status().code(), dbf::Code::Io);
+    EXPECT_EQ((*bag)->tagCount(), tags.size());
 }
 
 TEST(Rebuild, DescendingDateTagTraversesNewestFirst)
