@@ -174,7 +174,8 @@ bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString
                                m_table->recordLength(), progress);
     } else {
         installOrder(0);
-        built = dbf::cdx::writeBagFile(path, {def}, fields, *count, dbf::cdx::tableReader(*m_table), progress);
+        built = dbf::cdx::writeBagFile(path, {def}, fields, *count, dbf::cdx::tableBlockReader(*m_table),
+                                       m_table->recordLength(), progress);
         if (built && *built) {
             st = addBag(*m_table, *m_orders, path);
             if (st && sameNoCase(stemOf(fileNameOf(path)), stemOf(fileNameOf(m_table->path()))))
@@ -222,7 +223,8 @@ bool DBSERVER::CREATEINDEX(const QString &file, const QString &tag, const QStrin
     if (const int bi = m_orders->findBag(path); bi >= 0)
         dropBag(*m_table, *m_orders, static_cast<size_t>(bi));
     auto built = dbf::cdx::writeBagFile(path, {def}, dbf::cdx::keyFields(m_table->fields()), *count,
-                                        dbf::cdx::tableReader(*m_table), progressOf(*m_orders));
+                                        dbf::cdx::tableBlockReader(*m_table), m_table->recordLength(),
+                                        progressOf(*m_orders));
     // The old bag (when there was one) stays on disk unless replaced: open it again then.
     if (std::filesystem::exists(path)) {
         st = addBag(*m_table, *m_orders, path);
@@ -243,31 +245,6 @@ bool DBSERVER::CREATEINDEX(const QString &file, const QString &tag, const QStrin
     }
     installOrder(memo.find(*m_orders, path, def.name));
     return GOTOP();
-}
-
-// A bag of many tags reads every record once per tag: for tables that fit comfortably in
-// memory the records are read once and served from there.
-static dbf::cdx::RecordReader bulkReader(dbf::Table &table, uint32_t count, Status &status)
-{
-    constexpr uint64_t kPreloadLimit = uint64_t(256) << 20;
-    const uint64_t length = table.recordLength();
-    if (uint64_t(count) * length > kPreloadLimit)
-        return dbf::cdx::tableReader(table);
-    auto image = std::make_shared<std::string>();
-    image->reserve(static_cast<size_t>(uint64_t(count) * length));
-    std::string rec;
-    for (uint32_t r = 1; r <= count; ++r) {
-        Status st = table.readRecordAhead(r, rec);
-        if (!st) {
-            status = st;
-            return {};
-        }
-        image->append(rec);
-    }
-    return [image, length](uint32_t recno, const uint8_t *&record) -> Status {
-        record = reinterpret_cast<const uint8_t *>(image->data()) + size_t(recno - 1) * length;
-        return {};
-    };
 }
 
 bool DBSERVER::rebuildOpenBags()
@@ -300,14 +277,9 @@ bool DBSERVER::rebuildOpenBags()
     while (!m_orders->bags.empty())
         dropBag(*m_table, *m_orders, m_orders->bags.size() - 1);
     for (const auto &[path, defs] : plan) {
-        Status readStatus;
-        const auto reader =
-            defs.size() > 1 ? bulkReader(*m_table, *count, readStatus) : dbf::cdx::tableReader(*m_table);
-        dbf::Result<bool> built = false;
-        if (reader)
-            built = dbf::cdx::writeBagFile(path, defs, fields, *count, reader, progress);
-        else
-            built = readStatus;
+        const dbf::Result<bool> built = dbf::cdx::writeBagFile(path, defs, fields, *count,
+                                                               dbf::cdx::tableBlockReader(*m_table),
+                                                               m_table->recordLength(), progress);
         if (!built && ok) {
             m_status = built.status();
             ok = false;

@@ -191,9 +191,12 @@ Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldD
     return true;
 }
 
-Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefinition> &tags,
-                          std::span<const FieldDef> fields, uint32_t recordCount, const RecordReader &read,
-                          const Progress &progress)
+namespace {
+
+// A new bag in a temporary file, each tag made by build(bag, tag), then renamed over path.
+template <typename Build>
+Result<bool> writeBagWith(const std::string &path, const std::vector<TagDefinition> &tags,
+                          std::span<const FieldDef> fields, Build build)
 {
     // Check every expression before anything is written.
     for (const TagDefinition &t : tags) {
@@ -220,7 +223,7 @@ Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefiniti
         if (!bag)
             return fail(bag.status());
         for (const TagDefinition &t : tags) {
-            auto done = buildTag(**bag, t, fields, recordCount, read, progress);
+            auto done = build(**bag, t);
             if (!done)
                 return fail(done.status());
             if (!*done) {
@@ -244,6 +247,25 @@ Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefiniti
     if (::rename(temp.c_str(), path.c_str()) != 0)
         return fail(ioError(path, "rename", errno));
     return true;
+}
+
+} // namespace
+
+Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefinition> &tags,
+                          std::span<const FieldDef> fields, uint32_t recordCount, const RecordReader &read,
+                          const Progress &progress)
+{
+    return writeBagWith(path, tags, fields,
+                        [&](Bag &bag, const TagDefinition &t) { return buildTag(bag, t, fields, recordCount, read, progress); });
+}
+
+Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefinition> &tags,
+                          std::span<const FieldDef> fields, uint32_t recordCount, const BlockReader &read,
+                          size_t recordLength, const Progress &progress)
+{
+    return writeBagWith(path, tags, fields, [&](Bag &bag, const TagDefinition &t) {
+        return buildTag(bag, t, fields, recordCount, read, recordLength, progress);
+    });
 }
 
 } // namespace dbf::cdx

@@ -55,5 +55,9 @@ Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldD
 Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefinition> &tags,
                           std::span<const FieldDef> fields, uint32_t recordCount, const RecordReader &read,
                           const Progress &progress = {});
+// The same from runs of records on several threads (see buildTag); the same bytes.
+Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefinition> &tags,
+                          std::span<const FieldDef> fields, uint32_t recordCount, const BlockReader &read,
+                          size_t recordLength, const Progress &progress = {});
 
 } // namespace dbf::cdx
