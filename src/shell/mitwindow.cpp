@@ -6,7 +6,6 @@
 #include "framework/progressdialog.h"
 #include "platform/gui/app.h"
 #include "platform/gui/textbox.h"
-#include "platform/gui/windowclasses.h"
 #include "shell/mitshellmenu.h"
 #include "shell/printerdialogs.h"
 #include "shell/resourceclasses.h"
