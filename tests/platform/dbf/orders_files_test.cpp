@@ -309,6 +309,37 @@ TEST_F(OrdersFilesTest, TwoProcessesWritingOneTableLeaveTheBagAFreshReindexGives
     EXPECT_EQ(dumpBag(bag(), table()), before);
 }
 
+TEST_F(OrdersFilesTest, ScansInOrderWhileAnotherProcessWritesMeetNoErrorAndEndWithEveryRecord)
+{
+    makeBag(5);
+    std::unique_ptr<QProcess> child(startChild(QStringLiteral("append"), qtable(), 3));
+    DBSERVER s(qtable());
+    ASSERT_TRUE(s.SETORDER(QStringLiteral("MiNr")));
+    auto scan = [&] {
+        long long n = 0;
+        EXPECT_TRUE(s.GOTOP()) << s.STATUS().toString();
+        while (!s.EOF_() && n <= 4 * (5 + kChildAppends)) {
+            ++n;
+            EXPECT_TRUE(s.SKIP(1)) << s.STATUS().toString();
+        }
+        EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+        return n;
+    };
+    ASSERT_TRUE(child->waitForStarted(30000));
+    int scans = 0;
+    while (!child->waitForFinished(0) && child->state() == QProcess::Running && scans < 100000) {
+        // A record whose key moves on while we pass can be met twice, but a scan ends.
+        EXPECT_LE(scan(), 2 * (5 + kChildAppends));
+        ++scans;
+    }
+    if (child->state() != QProcess::NotRunning)
+        ASSERT_TRUE(child->waitForFinished(120000));
+    ASSERT_EQ(child->exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+    EXPECT_GT(scans, 0);
+    EXPECT_EQ(scan(), 5 + kChildAppends);
+}
+
 TEST_F(OrdersFilesTest, AReindexIsRefusedWhileAnotherProcessHasTheTableOpen)
 {
     makeBag(5);
