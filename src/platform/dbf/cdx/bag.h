@@ -16,7 +16,9 @@
 //   no key unless a FOR clause uses Deleted(), so updateRecord(recno, old, new) covers it too.
 // Every public operation takes the CDX lock (shared to read, exclusive to write) unless the
 // caller holds it through a LockGuard, and first drops cached pages when the change counter
-// in the bag header moved. Writes increment the counter. A damaged page is a Corrupt status
+// in the bag header moved. Writes increment the counter, once per exclusive hold and before
+// the first page changes, so a reader may check it without the lock (Cursor::next and prev
+// do when their pages are cached). A damaged page is a Corrupt status
 // from the operation that meets it ("Index ... ist beschädigt" is made from it by the server).
 //
 // A Bag and its cursors belong to one thread; a LockGuard must not outlive its Bag. A write
@@ -25,7 +27,8 @@
 // Invariants: (1) keys of a tag are stored ascending by (key bytes, record number), no pair
 // twice; (2) an interior entry holds the largest entry of its child; (3) leaves of one tag are
 // linked left to right; (4) pages are written before the header or directory entry that makes
-// them reachable, and freed pages go to the free list only once nothing points to them.
+// them reachable, and freed pages go to the free list only once nothing points to them;
+// (5) the change counter is written before any other byte of an exclusive hold.
 #pragma once
 
 #include "platform/dbf/cdx/builder.h"
