@@ -12,6 +12,9 @@
 #include "support/scriptedreplies.h"
 
 #include <QDir>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -221,6 +224,25 @@ TEST_F(MitWindowTest, WindowCommandsReachTheShell)
         EXPECT_TRUE(m_shell->respondsTo(rt::Symbol(event))) << event;
     m_shell->HELPUSINGHELP();
     EXPECT_EQ(m_shell->HELPDISPLAY()->lastTopic(), QStringLiteral("HelpOnHelp"));
+}
+
+TEST_F(MitWindowTest, WindowMenuListsTheOpenChildren)
+{
+    m_shell->SHOW();
+    NoteWindow *child = note();
+    child->CAPTION(QStringLiteral("Mitglieder"));
+    child->SHOW();
+    QMenuBar *bar = m_shell->mainWindow()->menuBar();
+    ASSERT_GT(bar->actions().size(), 6);
+    QAction *windowPopup = bar->actions().at(6);
+    ASSERT_EQ(windowPopup->text(), QStringLiteral("&Fenster"));
+    QMenu *list = windowPopup->menu();
+    ASSERT_NE(list, nullptr);
+    emit list->aboutToShow();
+    QStringList texts;
+    for (QAction *a : list->actions())
+        texts << a->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("&1 Mitglieder"))) << texts.join(QLatin1Char('|')).toStdString();
 }
 
 // A child window with a menu of its own: its events reach the child first, then the shell,
