@@ -268,6 +268,31 @@ TEST_F(DispatchTest, ReindexRebuildsEveryBagAndLeavesTheTablesClosed)
     EXPECT_FALSE(QFileInfo::exists(bagPath(m_dir.path(), "SEPANUM")));
 }
 
+// A record written while the bag was not maintained is missing from it until the reindex.
+TEST_F(DispatchTest, ReindexTakesInRecordsTheBagMissed)
+{
+    const rt::Value name(rt::Symbol("NAME"));
+    {
+        auto members = data::createTableServer("MITGLIED");
+        ASSERT_TRUE(members && members->USED());
+        ASSERT_TRUE(members->CLEARINDEX());
+        ASSERT_TRUE(members->APPEND());
+        members->FIELDPUT(name, rt::Value(QStringLiteral("Zander")));
+        ASSERT_TRUE(members->COMMIT());
+        members->CLOSE();
+    }
+    auto seekZander = [] {
+        auto members = data::createTableServer("MITGLIED");
+        EXPECT_TRUE(members->SETORDER(rt::Value(QStringLiteral("Miname"))));
+        const bool found = members->SEEK(rt::Value(QStringLiteral("ZANDER")));
+        members->CLOSE();
+        return found;
+    };
+    ASSERT_FALSE(seekZander());
+    m_shell->PSHREINDEX();
+    EXPECT_TRUE(seekZander());
+}
+
 TEST_F(DispatchTest, ReindexNamesTheTablesAnotherWorkstationHolds)
 {
     auto members = data::createTableServer("MITGLIED");
