@@ -73,7 +73,9 @@ Result<bool> collectBlocks(TagBuilder &builder, const TagDefinition &tag, std::s
                            uint32_t recordCount, const BlockReader &read, size_t recordLength,
                            const Progress &progress)
 {
-    constexpr uint32_t kRunRecords = 4096;
+    // A run of records per thread and round: about 2 MB, so long records do not cost more memory.
+    const auto runRecords =
+        static_cast<uint32_t>(std::clamp<size_t>((size_t(2) << 20) / std::max<size_t>(recordLength, 1), 16, 4096));
     const uint32_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     struct Worker
     {
@@ -94,7 +96,7 @@ Result<bool> collectBlocks(TagBuilder &builder, const TagDefinition &tag, std::s
                 return c.status();
             w.cond.emplace(std::move(*c));
         }
-        w.records.resize(size_t(kRunRecords) * recordLength);
+        w.records.resize(size_t(runRecords) * recordLength);
     }
     const size_t kl = static_cast<size_t>(workers[0].key->keyLength());
     builder.reserve(recordCount);
@@ -117,11 +119,11 @@ Result<bool> collectBlocks(TagBuilder &builder, const TagDefinition &tag, std::s
             ++n;
         }
     };
-    for (uint64_t first = 1; first <= recordCount; first += uint64_t(threads) * kRunRecords) {
+    for (uint64_t first = 1; first <= recordCount; first += uint64_t(threads) * runRecords) {
         auto runOf = [&](uint32_t t, uint32_t &from, uint32_t &count) {
-            const uint64_t a = first + uint64_t(t) * kRunRecords;
+            const uint64_t a = first + uint64_t(t) * runRecords;
             from = static_cast<uint32_t>(a);
-            count = a > recordCount ? 0 : static_cast<uint32_t>(std::min<uint64_t>(kRunRecords, recordCount - a + 1));
+            count = a > recordCount ? 0 : static_cast<uint32_t>(std::min<uint64_t>(runRecords, recordCount - a + 1));
         };
         std::vector<std::thread> pool;
         for (uint32_t t = 1; t < threads; ++t) {
