@@ -6,13 +6,12 @@
 #include "framework/progressdialog.h"
 #include "platform/gui/app.h"
 #include "platform/gui/textbox.h"
+#include "shell/fullwinsize.h"
 #include "shell/mitshellmenu.h"
 #include "shell/printerdialogs.h"
 #include "shell/resourceclasses.h"
 
-#include <QGuiApplication>
 #include <QMainWindow>
-#include <QScreen>
 
 #include <algorithm>
 #include <memory>
@@ -42,8 +41,9 @@ MITWINDOW::MITWINDOW(WINDOW *owner) : form::MITWINDOW(owner)
 {
     m_bitmapFile = GETGLOBAL(rt::Symbol("DBF")).toString() + QStringLiteral("VARN901.bmp");
     ENABLESTATUSBAR(true);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        mainWindow()->setGeometry(screen->availableGeometry());
+    const DIMENSION screen = FULLWINSIZE();
+    if (screen.WIDTH() > 0 && screen.HEIGHT() > 0)
+        mainWindow()->setGeometry(0, 0, screen.WIDTH(), screen.HEIGHT());
     SERVER(data::shellCatalogue());
     OPENSERVER();
     CLOSEALLSERVER();

@@ -3,8 +3,12 @@
 
 #include "platform/gui/edits.h"
 #include "platform/gui/window.h"
+#include "shell/fullwinsize.h"
 #include "shell/resourceclasses.h"
 #include "shell/smallroutines.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace {
 
@@ -95,3 +99,12 @@ TEST_F(ImagesTest, EveryClassHasItsImage)
 }
 
 } // namespace
+
+// The main window's size is the whole screen.
+TEST(FullWinSize, IsThePrimaryScreensSize)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const DIMENSION size = FULLWINSIZE();
+    EXPECT_EQ(size.WIDTH(), screen.width());
+    EXPECT_EQ(size.HEIGHT(), screen.height());
+}
