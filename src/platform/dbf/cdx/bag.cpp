@@ -436,6 +436,35 @@ Status Bag::freePage(uint32_t offset)
     return {};
 }
 
+Status Bag::freePages(const std::vector<uint32_t> &pages)
+{
+    // The same bytes as freePage() one by one, written in runs of adjacent pages.
+    std::vector<uint8_t> run;
+    uint64_t runStart = 0;
+    auto flush = [&]() -> Status {
+        Status st = run.empty() ? Status{} : writeFile(runStart, run.data(), run.size());
+        run.clear();
+        return st;
+    };
+    uint32_t next = m_freeList;
+    for (uint32_t offset : pages) {
+        if (run.empty() || runStart + run.size() != offset || run.size() >= kWriteChunk) {
+            DBF_RETURN_IF_ERROR(flush());
+            runStart = offset;
+        }
+        const size_t at = run.size();
+        run.resize(at + kPageSize, 0);
+        put32(run.data() + at, next);
+        next = offset;
+    }
+    DBF_RETURN_IF_ERROR(flush());
+    for (uint32_t offset : pages) {
+        m_freeList = offset;
+        cacheErase(offset);
+    }
+    return {};
+}
+
 Status Bag::writeRoot(Tag &tag, uint32_t root)
 {
     uint8_t b[4];

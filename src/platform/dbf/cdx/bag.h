@@ -158,6 +158,8 @@ private:
     Status store(const Tag &tag, Node &node);
     Result<uint32_t> allocatePage();
     Status freePage(uint32_t offset);
+    // freePage() for each in turn.
+    Status freePages(const std::vector<uint32_t> &pages);
     Status writeRoot(Tag &tag, uint32_t root);
 
     Status insertEntry(Tag &tag, const uint8_t *key, uint32_t recno);

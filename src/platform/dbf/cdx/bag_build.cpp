@@ -217,11 +217,7 @@ Status Bag::addTag(TagBuilder &builder)
             if (!st)
                 break;
         }
-        for (uint32_t p : oldPages) {
-            st = freePage(p);
-            if (!st)
-                break;
-        }
+        st = freePages(oldPages);
         if (!st)
             break;
         // Re-read the tag list so the new or replaced tag is compiled and in creation order.
