@@ -2,6 +2,7 @@
 #include "shell/mitwindow.h"
 
 #include "core/globalstore.h"
+#include "core/settingsfiles.h"
 #include "data/tablecatalogue.h"
 #include "framework/progressdialog.h"
 #include "platform/gui/app.h"
@@ -10,6 +11,7 @@
 #include "shell/mitshellmenu.h"
 #include "shell/printerdialogs.h"
 #include "shell/resourceclasses.h"
+#include "shell/stddatawindow.h"
 
 #include <QMainWindow>
 
@@ -96,6 +98,14 @@ const gui::HandlerTable &MITWINDOW::handlers() const
                 {"WINDOWARRANGEICONS", gui::on(&MITWINDOW::WINDOWARRANGEICONS)},
                 {"WINDOWCASCADE", gui::on(&MITWINDOW::WINDOWCASCADE)},
                 {"WINDOWTILE", gui::on(&MITWINDOW::WINDOWTILE)},
+                {"VERIFYDELETE", selfResult([](MITWINDOW &s, const Args &) { s.VERIFYDELETE(); })},
+                {"FILEOPEN", gui::on(&MITWINDOW::FILEOPEN)},
+                {"DOOPENFILE", selfResult([](MITWINDOW &s, const Args &a) {
+                     s.DOOPENFILE(a.empty() ? QString() : a[0].toString(), a.size() > 1 && a[1].toLogic());
+                 })},
+                {"NEWDATAWINDOW", selfResult([](MITWINDOW &s, const Args &a) {
+                     s.NEWDATAWINDOW(a.empty() ? QString() : a[0].toString(), a.size() > 1 && a[1].toLogic());
+                 })},
                 {"PSHREINDEX", selfResult([](MITWINDOW &s, const Args &) { s.PSHREINDEX(); })},
             }));
         for (const shell::TaskCommand &command : shell::taskCommands()) {
@@ -279,4 +289,26 @@ void MITWINDOW::MENUCOMMAND(MENUCOMMANDEVENT &event)
         return;
     }
     showNotImplemented(name);
+}
+
+MITWINDOW &MITWINDOW::VERIFYDELETE()
+{
+    [[maybe_unused]] const bool keepSurplus =
+        MITGLIEDINI().GETSTRINGUPPER(QStringLiteral("Runtime"), QStringLiteral("DeleteSurplus")) == QLatin1String("NO");
+    return *this;
+}
+
+void MITWINDOW::FILEOPEN()
+{
+    shell::fileOpen(this);
+}
+
+void MITWINDOW::DOOPENFILE(const QString &fileName, bool readOnly)
+{
+    shell::doOpenFile(this, fileName, readOnly);
+}
+
+void MITWINDOW::NEWDATAWINDOW(const QString &fileName, bool readOnly)
+{
+    shell::newDataWindow(this, fileName, readOnly);
 }

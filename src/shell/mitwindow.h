@@ -58,6 +58,13 @@ public:
     void WINDOWCASCADE() { ARRANGE(1); }
     void WINDOWTILE() { ARRANGE(2); }
 
+    // The shell's file operations, which no command of the main menu reaches.
+    // VERIFYDELETE reads the setting DeleteSurplus; the answer changes nothing.
+    MITWINDOW &VERIFYDELETE();
+    void FILEOPEN();
+    void DOOPENFILE(const QString &fileName, bool readOnly);
+    void NEWDATAWINDOW(const QString &fileName, bool readOnly);
+
     // A task command: its window opened, set up, shown and registered; the "not
     // implemented" box when no subsystem registered its class.
     WINDOW *runTaskCommand(const shell::TaskCommand &command);

@@ -36,6 +36,11 @@ WINDOW *doOpenFile(WINDOW *shell, const QString &fileName, bool readOnly)
         TEXTBOX(shell, kOpenFileErrorCaption, notADbfFileText(fileName), BOXOK).SHOW();
         return nullptr;
     }
+    return newDataWindow(shell, fileName, readOnly);
+}
+
+WINDOW *newDataWindow(WINDOW *shell, const QString &fileName, bool readOnly)
+{
     auto *window = gui::open<STDDATAWINDOW>(shell, fileName, readOnly);
     window->VIEWFORM();
     window->SHOW();

@@ -23,6 +23,9 @@ WINDOW *fileOpen(WINDOW *shell);
 // Opens the file in a standard data window, or shows the error box for a name that is no
 // table. Answers the window or null.
 WINDOW *doOpenFile(WINDOW *shell, const QString &fileName, bool readOnly);
+// Shows the table in a new standard data window in form view and enters it in the
+// shell's child list. Answers the window.
+WINDOW *newDataWindow(WINDOW *shell, const QString &fileName, bool readOnly);
 } // namespace shell
 
 // The shell's standard data window. While it lives it stands in the owner's child list;

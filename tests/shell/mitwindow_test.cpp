@@ -313,3 +313,24 @@ TEST(ShellMenus, MainMenuCountsItsCommands)
 }
 
 } // namespace
+
+namespace {
+
+// The shell's file operations: a name that is no table gets the error box, a table opens
+// in a standard data window that enters the registry.
+TEST_F(MitWindowTest, DoOpenFileChecksTheNameAndOpensTablesInTheRegistry)
+{
+    {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Kann notiz.txt nicht öffnen  - keine .dbf-Datei"), BOXREPLYOK);
+        m_shell->DOOPENFILE(QStringLiteral("notiz.txt"), false);
+    }
+    const size_t before = m_shell->GETCHILDWINDOWS().size();
+    m_shell->DOOPENFILE(dataPath(QStringLiteral("Orte.dbf")), true);
+    ASSERT_EQ(m_shell->GETCHILDWINDOWS().size(), before + 1);
+    EXPECT_EQ(m_shell->GETCHILDWINDOWS().back()->className(), QStringLiteral("STDDATAWINDOW"));
+    m_shell->VERIFYDELETE(); // reads its setting and changes nothing
+    EXPECT_EQ(m_shell->GETCHILDWINDOWS().size(), before + 1);
+}
+
+} // namespace
