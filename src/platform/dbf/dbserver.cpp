@@ -170,40 +170,28 @@ bool DBSERVER::positionOn(uint32_t recno)
 
 bool DBSERVER::GOTOP()
 {
-    if (!ensureOpen() || !intentToMove() || !writePending())
-        return false;
-    auto first = m_cursor->first();
-    if (!first) {
-        m_status = first.status();
-        return false;
-    }
-    uint32_t rec = *first;
-    std::string buf;
-    if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status))
-        return false;
-    if (rec == 0) {
-        positionPhantom();
-        m_bof = true;
-    } else {
-        m_buffer.swap(buf);
-        positionOn(rec);
-    }
-    NOTIFY(dbf::notify::kGoTop);
-    return true;
+    return goToEnd(true);
 }
 
 bool DBSERVER::GOBOTTOM()
 {
+    return goToEnd(false);
+}
+
+// GOTOP and GOBOTTOM: the first visible record from that end of the order, or the phantom
+// record when there is none.
+bool DBSERVER::goToEnd(bool top)
+{
     if (!ensureOpen() || !intentToMove() || !writePending())
         return false;
-    auto last = m_cursor->last();
-    if (!last) {
-        m_status = last.status();
+    auto end = top ? m_cursor->first() : m_cursor->last();
+    if (!end) {
+        m_status = end.status();
         return false;
     }
-    uint32_t rec = *last;
+    uint32_t rec = *end;
     std::string buf;
-    if (!visibleFrom(*m_table, *m_cursor, rec, buf, false, m_status))
+    if (!visibleFrom(*m_table, *m_cursor, rec, buf, top, m_status))
         return false;
     if (rec == 0) {
         positionPhantom();
@@ -212,7 +200,7 @@ bool DBSERVER::GOBOTTOM()
         m_buffer.swap(buf);
         positionOn(rec);
     }
-    NOTIFY(dbf::notify::kGoBottom);
+    NOTIFY(top ? dbf::notify::kGoTop : dbf::notify::kGoBottom);
     return true;
 }
 

@@ -283,6 +283,7 @@ protected:
 
 private:
     bool ensureOpen();
+    bool goToEnd(bool top);
     bool intentToMove();
     bool settle(uint32_t recno, bool forward);
     bool positionOn(uint32_t recno);
