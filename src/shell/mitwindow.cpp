@@ -51,7 +51,11 @@ MITWINDOW::MITWINDOW(WINDOW *owner) : form::MITWINDOW(owner)
     CLOSEALLSERVER();
 }
 
-MITWINDOW::~MITWINDOW() = default;
+MITWINDOW::~MITWINDOW()
+{
+    for (const QMetaObject::Connection &watch : m_childWatches)
+        QObject::disconnect(watch);
+}
 
 namespace {
 using Args = std::vector<rt::Value>;
@@ -139,10 +143,10 @@ MITWINDOW &MITWINDOW::ADDCHILDWINDOW(WINDOW *window)
         return *this;
     m_children.push_back(window);
     if (QWidget *widget = window->widget())
-        QObject::connect(widget, &QObject::destroyed, mainWindow(), [this, window] {
+        m_childWatches.push_back(QObject::connect(widget, &QObject::destroyed, mainWindow(), [this, window] {
             auto &list = m_children;
             list.erase(std::remove(list.begin(), list.end(), window), list.end());
-        });
+        }));
     return *this;
 }
 

@@ -9,6 +9,8 @@
 #include "framework/winshellserver.h"
 #include "shell/dispatch.h"
 
+#include <QMetaObject>
+
 #include <vector>
 
 namespace shell {
@@ -81,5 +83,8 @@ private:
     void showNotImplemented(rt::Symbol event);
 
     mutable std::vector<WINDOW *> m_children;
+    // Watches on the children's widgets; cut when the main window goes, before the base
+    // classes delete the children and the watches would reach a registry already gone.
+    std::vector<QMetaObject::Connection> m_childWatches;
     QString m_bitmapFile;
 };
