@@ -115,8 +115,9 @@ TEST_F(ButtonsTest, EveryPredefinedClassHasItsPicture)
     for (const auto &c : made) {
         auto *b = dynamic_cast<HOVERBUTTON *>(c.get());
         ASSERT_NE(b, nullptr);
-        if (b->className() != "HBLIGHGRAY")
+        if (b->className() != "HBLIGHGRAY") {
             EXPECT_TRUE(b->ICON() && !b->ICON()->isEmpty()) << b->className().toStdString();
+        }
     }
     HPBADD add(window.get(), 600);
     EXPECT_EQ(add.ICONHOVER(), add.ICON()); // hovering shows the icon unchanged

@@ -88,8 +88,9 @@ TEST_F(EditsTest, FocusColoursOverwriteModeAndCaretByFieldType)
         focus(e);
         EXPECT_EQ(e->BACKGROUND(), c.focusBrush ? framework::brushFocus() : framework::brushNotFocus()) << c.control;
         EXPECT_EQ(e->OVERWRITE(), c.overwrite) << c.control;
-        if (QLatin1String(c.type) != QLatin1String("N"))
+        if (QLatin1String(c.type) != QLatin1String("N")) {
             EXPECT_EQ(e->SELECTION().start, 0) << c.control;
+        }
         focus(edit("SUCHEN"));
         EXPECT_EQ(e->BACKGROUND(), framework::brushNotFocus()) << c.control << " after the focus left";
     }

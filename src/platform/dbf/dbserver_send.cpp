@@ -6,6 +6,14 @@
 
 namespace {
 
+// The registered clients as an array of objects.
+rt::Value clientList(DBSERVER &s)
+{
+    const std::vector<rt::ObjectRef> clients = s.CLIENTS();
+    rt::Array list(clients.begin(), clients.end());
+    return rt::Value::array(std::move(list));
+}
+
 using Args = std::vector<rt::Value>;
 using Fn = rt::Value (*)(DBSERVER &, const Args &);
 
@@ -82,14 +90,7 @@ const std::unordered_map<rt::Symbol, Fn> &methods()
         {"UNREGISTERCLIENT",
          [](DBSERVER &s,
             const Args &a) -> rt::Value { return s.UNREGISTERCLIENT(arg(a, 0).toObject(), logic(a, 1, false)); }},
-        {"CLIENTS",
-         [](DBSERVER &s, const Args &) -> rt::
-                                           Value {
-                                               rt::Array list;
-                                               for (const auto &c : s.CLIENTS())
-                                                   list.push_back(rt::Value(c));
-                                               return rt::Value::array(std::move(list));
-                                           }},
+        {"CLIENTS", [](DBSERVER &s, const Args &) -> rt::Value { return clientList(s); }},
         {"NOTIFY",
          [](DBSERVER &s, const Args &a) -> rt::Value { return s.NOTIFY(static_cast<int>(num(a, 0, 0)), arg(a, 1)); }},
         {"SETINDEX", [](DBSERVER &s, const Args &a) -> rt::Value { return s.SETINDEX(arg(a, 0).toString()); }},

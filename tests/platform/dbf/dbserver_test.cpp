@@ -65,8 +65,9 @@ protected:
             ASSERT_TRUE(s.APPEND());
             ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("N%1").arg(i)).isNil());
             ASSERT_FALSE(s.FIELDPUT("BETRAG", rt::Decimal(i)).isNil());
-            if (std::find(deleted.begin(), deleted.end(), i) != deleted.end())
+            if (std::find(deleted.begin(), deleted.end(), i) != deleted.end()) {
                 ASSERT_TRUE(s.DELETE());
+            }
         }
         ASSERT_TRUE(s.CLOSE());
     }

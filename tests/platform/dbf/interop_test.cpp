@@ -223,8 +223,9 @@ protected:
             EXPECT_FALSE(s.FIELDPUT("AKTIV", r.aktiv).isNil());
             EXPECT_FALSE(s.FIELDPUT("BEMERKUNG", r.memo).isNil());
             EXPECT_TRUE(s.COMMIT());
-            if (r.deleted)
+            if (r.deleted) {
                 EXPECT_TRUE(s.DELETE());
+            }
         }
         EXPECT_TRUE(s.CLOSE());
         return file;

@@ -82,9 +82,10 @@ TEST(MultiProcessChild, Run)
             ASSERT_FALSE(s.FIELDPUT("PROC", rt::Decimal(id)).isNil()) << s.STATUS().toString();
             ASSERT_FALSE(s.FIELDPUT("SEQ", rt::Decimal(seq)).isNil());
             ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("Prozess %1 Satz %2").arg(id).arg(seq)).isNil());
-            if (seq % 10 == 0) // memo blocks are allocated under the memo file's lock
+            if (seq % 10 == 0) { // memo blocks are allocated under the memo file's lock
                 ASSERT_FALSE(
                     s.FIELDPUT("NOTIZ", QStringLiteral("Notiz %1/%2 ").arg(id).arg(seq).repeated(seq % 7 + 1)).isNil());
+            }
             ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
         }
     } else if (role == QLatin1String("endless")) {
@@ -186,9 +187,10 @@ TEST_F(MultiProcessTest, KilledWriterLeavesATableThatOpens)
                  {QStringLiteral("-c"),
                   QStringLiteral("import dbfread,sys\nprint(len(list(dbfread.DBF(sys.argv[1]))))"), table()});
         ASSERT_TRUE(py.waitForFinished(30000));
-        if (py.exitCode() == 0)
+        if (py.exitCode() == 0) {
             EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed().toLongLong(), count)
                 << "the independent reader sees the same records";
+        }
     }
     ASSERT_TRUE(s.APPEND());
     EXPECT_EQ(s.RECNO(), count + 1);

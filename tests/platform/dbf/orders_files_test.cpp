@@ -332,8 +332,9 @@ TEST_F(OrdersFilesTest, ScansInOrderWhileAnotherProcessWritesMeetNoErrorAndEndWi
         EXPECT_LE(scan(), 2 * (5 + kChildAppends));
         ++scans;
     }
-    if (child->state() != QProcess::NotRunning)
+    if (child->state() != QProcess::NotRunning) {
         ASSERT_TRUE(child->waitForFinished(120000));
+    }
     ASSERT_EQ(child->exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
     EXPECT_GT(scans, 0);
