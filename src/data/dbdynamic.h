@@ -32,7 +32,7 @@ public:
     DBDYNAMIC &SETPICTURE(rt::Symbol field, const QString &picture);
     // "" when the name is no field.
     QString GETPICTURE(rt::Symbol field) const;
-    // Replaces the spec and installs a new data field on it.
+    // Replaces the field spec and installs a new data field on it.
     DBDYNAMIC &SETFIELDSPEC(rt::Symbol field, FieldSpecRef spec);
     // The spec of the field; null when the name is no field.
     FieldSpecRef GETFIELDSPEC(rt::Symbol field) const;

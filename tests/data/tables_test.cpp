@@ -262,7 +262,7 @@ TEST_F(DataDirTest, FieldSpecsAndPictures)
     m.SETPICTURE(Symbol("NAME"), QStringLiteral("@!"));
     const int pos = m.FIELDPOS(sym("NAME"));
     ASSERT_TRUE(m.DATAFIELD(pos));
-    EXPECT_EQ(m.DATAFIELD(pos)->FIELDSPEC()->PICTURE(), QStringLiteral("@!")) << "data field shares the spec";
+    EXPECT_EQ(m.DATAFIELD(pos)->FIELDSPEC()->PICTURE(), QStringLiteral("@!")) << "data field shares the field spec";
 
     const FieldSpecRef before = m.GETFIELDSPEC(Symbol("NAME"));
     m.SETDESCRIPTION(Symbol("NAME"), QStringLiteral("Nachname"), std::nullopt);
