@@ -56,6 +56,12 @@ std::vector<dbf::cdx::TagDefinition> definitionsOf(const dbf::cdx::Bag &bag)
     return defs;
 }
 
+// A bag named like its table is the production bag, which the header flag announces.
+bool isProductionBag(const dbf::Table &table, const std::string &bagPath)
+{
+    return sameNoCase(stemOf(fileNameOf(bagPath)), stemOf(fileNameOf(table.path())));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- building
@@ -178,7 +184,7 @@ bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString
                                        m_table->recordLength(), progress);
         if (built && *built) {
             st = addBag(*m_table, *m_orders, path);
-            if (st && sameNoCase(stemOf(fileNameOf(path)), stemOf(fileNameOf(m_table->path()))))
+            if (st && isProductionBag(*m_table, path))
                 st = m_table->setProductionIndexFlag(true);
             if (!st)
                 built = st;
@@ -231,7 +237,7 @@ bool DBSERVER::CREATEINDEX(const QString &file, const QString &tag, const QStrin
         if (!st && built)
             built = st;
     }
-    if (built && *built && sameNoCase(stemOf(fileNameOf(path)), stemOf(fileNameOf(m_table->path())))) {
+    if (built && *built && isProductionBag(*m_table, path)) {
         st = m_table->setProductionIndexFlag(true);
         if (!st)
             built = st;

@@ -303,28 +303,22 @@ Status Cursor::lastInScope(Pos &out)
 
 Status Cursor::first()
 {
-    DBF_RETURN_IF_ERROR(checkTag());
-    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
-    Pos p;
-    Status st = firstInScope(p);
-    m_bof = false;
-    if (st) {
-        if (p.valid())
-            setPosition(p);
-        else {
-            setEof();
-            m_bof = true;
-        }
-    }
-    return m_bag.end(st, false);
+    return toEnd(true);
 }
 
 Status Cursor::last()
 {
+    return toEnd(false);
+}
+
+// first() and last(): the entry at that end of the scope, or eof (with bof) when the
+// scope holds none.
+Status Cursor::toEnd(bool front)
+{
     DBF_RETURN_IF_ERROR(checkTag());
     DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
     Pos p;
-    Status st = lastInScope(p);
+    Status st = front ? firstInScope(p) : lastInScope(p);
     m_bof = false;
     if (st) {
         if (p.valid())

@@ -95,6 +95,7 @@ private:
     Status move(Status (Cursor::*here)());
     Status nextHere();
     Status prevHere();
+    Status toEnd(bool front);
     Status firstInScope(Pos &out);
     Status lastInScope(Pos &out);
     void setPosition(const Pos &p);
