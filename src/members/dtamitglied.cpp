@@ -1,0 +1,461 @@
+#include "members/dtamitglied.h"
+
+#include "controls/buttons/predefinedbuttons.h"
+#include "controls/edits/datesle.h"
+#include "data/membertables.h"
+#include "data/referencetables.h"
+#include "framework/slestandard.h"
+#include "framework/standardcontrols.h"
+#include "platform/gui/datawindow.h"
+#include "platform/gui/edits.h"
+#include "platform/gui/listcontrols.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/shellwindow.h"
+#include "platform/gui/textcontrols.h"
+#include "platform/gui/windowclasses.h"
+#include "platform/runtime/dates.h"
+#include "platform/runtime/strings.h"
+#include "shell/childmenus.h"
+#include "shell/resourceclasses.h"
+#include "shell/startup.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace members {
+
+const QStringList &memberIndexCaptions()
+{
+    static const QStringList captions = {QStringLiteral("Name"), QStringLiteral("Straße"), QStringLiteral("Ort"),
+                                         QStringLiteral("Kontonummer"), QStringLiteral("Mitgliedsnummer")};
+    return captions;
+}
+
+QString memberIndexTag(const QString &caption)
+{
+    // "Kontonummer" is the combo's caption for the account order; "Konto" and "Interne
+    // Nummer" stay for callers that name the orders so.
+    static const std::pair<const char *, const char *> tags[] = {
+        {"Name", "MINAME"},      {"Interne Nummer", "MIPERNUM"}, {"Mitgliedsnummer", "MINUMMER"},
+        {"Straße", "MISTRASS"},  {"Konto", "MIKONTO"},           {"Kontonummer", "MIKONTO"},
+        {"Ort", "MIORT"},
+    };
+    for (const auto &[text, tag] : tags)
+        if (caption == QString::fromUtf8(text))
+            return QString::fromLatin1(tag);
+    return {};
+}
+
+QString memberSearchKey(const QString &typed)
+{
+    return rt::TRIM(rt::UPPER(typed));
+}
+
+} // namespace members
+
+namespace {
+
+const rt::Symbol kEintrag("EINTRAG");
+const rt::Symbol kAendtag("AENDTAG");
+const rt::Symbol kAend("AEND");
+const rt::Symbol kBeitfris("BEITFRIS");
+const rt::Symbol kBeitquar("BEITQUAR");
+const rt::Symbol kZahlweise("ZAHLWEISE");
+
+QString lockedCaption()
+{
+    return QStringLiteral("Achtung");
+}
+QString lockedText()
+{
+    return QStringLiteral("Datensatz wird gerade bearbeitet");
+}
+
+// The trimmed, distinct, non-empty values of one field over a table, read from the top;
+// the table is closed again at once.
+template <class Table> std::vector<QString> fieldValues(const char *field)
+{
+    Table table;
+    std::vector<QString> out;
+    if (!table.USED())
+        return out;
+    QSet<QString> seen;
+    const rt::Value name{rt::Symbol(field)};
+    table.SUSPENDNOTIFICATION();
+    for (table.GOTOP(); !table.EOF_(); table.SKIP(1)) {
+        const QString v = rt::ALLTRIM(table.FIELDGET(name).toString());
+        if (!v.isEmpty() && !seen.contains(v)) {
+            seen.insert(v);
+            out.push_back(v);
+        }
+    }
+    table.CLOSE();
+    return out;
+}
+
+void fillList(LISTCONTROL *list, const std::vector<QString> &values)
+{
+    if (!list)
+        return;
+    list->DELETEALL();
+    for (const QString &v : values)
+        list->ADDITEM(v, 0, rt::Value(v));
+}
+
+// The fields of the table view, in the order the form shows them.
+constexpr const char *kTableFields[] = {
+    "NAME",     "VORNAME",   "PLZ",    "ORT",       "STRASSE",  "TELEFON",  "GEBORT",    "GEBDAT",
+    "ANREDE",   "BEITEURO",  "KASSIERER", "KONTONR", "BLZ",     "KASSE",    "BEITFRIS",  "ZAHLWEISE",
+    "BEITQUAR", "IBAN",      "BIC",    "MANDATSID", "MANDATAB", "FUNKTION", "VEREIN",    "MITNUMMER",
+    "EINTR",    "NAMEGAT",   "VORNAMGAT", "GEBGAT", "ANREDGAT", "EINTRGAT",
+};
+
+} // namespace
+
+// ---- the form
+
+form::DTAMITGLIED_RZ::DTAMITGLIED_RZ(WINDOW *owner, int controlId, ::DBSERVER *server, const rt::Value &extra)
+    : DTAWINDOW(owner, QStringLiteral("_DTAMITGLIED_RZ"), controlId)
+{
+    const std::vector<rt::Value> hookArgs = {rt::Value(owner ? owner->ref() : rt::ObjectRef()), rt::Value(controlId),
+                                             rt::Value(), extra};
+    sendIfAnswered(rt::Symbol("PREINIT"), hookArgs);
+    m_CMBINDEX = control<CMBSTANDARD>(QStringLiteral("CMBINDEX"));
+    m_SLESUCHE = control<SLESTANDARD>(QStringLiteral("SLESUCHE"));
+    m_NAME = control<SLESTANDARD>(QStringLiteral("NAME"));
+    m_VORNAME = control<SLESTANDARD>(QStringLiteral("VORNAME"));
+    m_PLZ = control<CMBSTANDARD>(QStringLiteral("PLZ"));
+    m_ORT = control<CMBSTANDARD>(QStringLiteral("ORT"));
+    m_STRASSE = control<CMBSTANDARD>(QStringLiteral("STRASSE"));
+    m_TELEFON = control<SLESTANDARD>(QStringLiteral("TELEFON"));
+    m_GEBORT = control<SLESTANDARD>(QStringLiteral("GEBORT"));
+    m_GEBDAT = control<DATESLE>(QStringLiteral("GEBDAT"));
+    m_ANREDE = control<CMBSTANDARD>(QStringLiteral("ANREDE"));
+    m_BEITEURO = control<SLESTANDARD>(QStringLiteral("BEITEURO"));
+    m_KASSIERER = control<COMBOBOX>(QStringLiteral("KASSIERER"));
+    m_KONTONR = control<SLESTANDARD>(QStringLiteral("KONTONR"));
+    m_BLZ = control<SLESTANDARD>(QStringLiteral("BLZ"));
+    m_KASSE = control<SLESTANDARD>(QStringLiteral("KASSE"));
+    m_MONAT = control<RADIOBUTTON>(QStringLiteral("MONAT"));
+    m_JAHR = control<RADIOBUTTON>(QStringLiteral("JAHR"));
+    m_JAHROPTIONSFELD = control<RADIOBUTTON>(QStringLiteral("JAHROPTIONSFELD"));
+    m_HALBOPTIONSFELD = control<RADIOBUTTON>(QStringLiteral("HALBOPTIONSFELD"));
+    m_VIERTELOPTIONSFELD = control<RADIOBUTTON>(QStringLiteral("VIERTELOPTIONSFELD"));
+    m_OPTIONSFELD9 = control<RADIOBUTTON>(QStringLiteral("OPTIONSFELD9"));
+    m_OPTIONSFELD10 = control<RADIOBUTTON>(QStringLiteral("OPTIONSFELD10"));
+    m_OPTIONSFELD11 = control<RADIOBUTTON>(QStringLiteral("OPTIONSFELD11"));
+    m_OPTIONSFELD12 = control<RADIOBUTTON>(QStringLiteral("OPTIONSFELD12"));
+    m_IBAN = control<SLESTANDARD>(QStringLiteral("IBAN"));
+    m_BIC = control<SLESTANDARD>(QStringLiteral("BIC"));
+    m_MANDATSID = control<SLESTANDARD>(QStringLiteral("MANDATSID"));
+    m_MANDATAB = control<SINGLELINEEDIT>(QStringLiteral("MANDATAB"));
+    m_FUNKTION = control<SLESTANDARD>(QStringLiteral("FUNKTION"));
+    m_VEREIN = control<COMBOBOX>(QStringLiteral("VEREIN"));
+    m_MITNUMMER = control<SLESTANDARD>(QStringLiteral("MITNUMMER"));
+    m_EINTR = control<SINGLELINEEDIT>(QStringLiteral("EINTR"));
+    m_MBEMERKUNG = control<MLESTANDARD>(QStringLiteral("MBEMERKUNG"));
+    m_NAMEGAT = control<SLESTANDARD>(QStringLiteral("NAMEGAT"));
+    m_VORNAMGAT = control<SLESTANDARD>(QStringLiteral("VORNAMGAT"));
+    m_GEBGAT = control<DATESLE>(QStringLiteral("GEBGAT"));
+    m_ANREDGAT = control<CMBSTANDARD>(QStringLiteral("ANREDGAT"));
+    m_EINTRGAT = control<DATESLE>(QStringLiteral("EINTRGAT"));
+    m_OKBUTTON = control<HPBOK>(QStringLiteral("OKBUTTON"));
+    m_PSHDELETE = control<HPBDELETE>(QStringLiteral("PSHDELETE"));
+    m_PSHDATEN = control<HPBPRINT>(QStringLiteral("PSHDATEN"));
+    m_PSHCANCEL = control<HPBCANCEL>(QStringLiteral("PSHCANCEL"));
+    m_SC_EINTRAG = control<FIXEDTEXT>(QStringLiteral("SC_EINTRAG"));
+    m_EINTRAGTEXT = control<FIXEDTEXT>(QStringLiteral("EINTRAGTEXT"));
+    m_SC_EINTR2 = control<FIXEDTEXT>(QStringLiteral("SC_EINTR2"));
+    m_BEITFRIS = control<RADIOBUTTONGROUP>(QStringLiteral("BEITFRIS"));
+    m_ZAHLWEISE = control<RADIOBUTTONGROUP>(QStringLiteral("ZAHLWEISE"));
+    m_BEITQUAR = control<RADIOBUTTONGROUP>(QStringLiteral("BEITQUAR"));
+
+    // The remark scrolls sideways instead of wrapping.
+    if (m_MBEMERKUNG && m_MBEMERKUNG->textEdit())
+        m_MBEMERKUNG->textEdit()->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    MENU(std::make_shared<MITGLIEDMENU>());
+    ICON(std::make_shared<MEMBERSICON>());
+    // The lists first: filling a combo must not overwrite the value the record gives it.
+    fillReferenceLists();
+    if (server)
+        USE(server);
+    sendIfAnswered(rt::Symbol("POSTINIT"), hookArgs);
+}
+
+// ---- the handler class
+
+DTAMITGLIED::DTAMITGLIED(WINDOW *owner, int controlId, ::DBSERVER *server, const rt::Value &extra)
+    : form::DTAMITGLIED_RZ(owner, controlId, server, extra), m_server(server)
+{
+    // Neither button has an action in this window; they stay visible but cannot be pressed.
+    if (m_PSHDELETE)
+        m_PSHDELETE->DISABLE();
+    if (m_PSHDATEN)
+        m_PSHDATEN->DISABLE();
+    if (m_server && m_MBEMERKUNG) {
+        // The remark box keeps the member's remark.
+        binding().bind(m_MBEMERKUNG, rt::Symbol("BEMERKUNG"));
+        SCATTER();
+    }
+    prepareTableView();
+    showRecordDate();
+}
+
+DTAMITGLIED *DTAMITGLIED::openWithOwnServer(WINDOW *owner)
+{
+    auto server = std::make_unique<MITGLIED>();
+    ::DBSERVER *raw = server->USED() ? server.get() : nullptr;
+    auto *window = gui::open<DTAMITGLIED>(owner, 0, raw);
+    if (raw)
+        window->m_ownServer = std::move(server);
+    window->SETUP();
+    return window;
+}
+
+DTAMITGLIED::~DTAMITGLIED()
+{
+    USE(static_cast<::DBSERVER *>(nullptr));
+    if (m_ownServer)
+        m_ownServer->CLOSE();
+}
+
+void DTAMITGLIED::destroyed()
+{
+    form::DTAMITGLIED_RZ::destroyed();
+    if (m_ownServer)
+        m_ownServer->CLOSE();
+    m_server = nullptr;
+}
+
+const gui::HandlerTable &DTAMITGLIED::classHandlers()
+{
+    static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
+                                         {
+                                             {"SETUP", gui::on(&DTAMITGLIED::SETUP)},
+                                             {"INDEXOPEN", gui::on(&DTAMITGLIED::INDEXOPEN)},
+                                             {"LISTBOXSELECT", gui::on(&DTAMITGLIED::LISTBOXSELECT)},
+                                             {"EDITCHANGE", gui::on(&DTAMITGLIED::EDITCHANGE)},
+                                             {"OKBUTTON", gui::on(&DTAMITGLIED::OKBUTTON)},
+                                             {"VIEWTOGGLE", gui::on(&DTAMITGLIED::VIEWTOGGLE)},
+                                             {"FILEEXIT", gui::on(&DTAMITGLIED::FILEEXIT)},
+                                             {"CANCELBUTTON", gui::on(&DTAMITGLIED::CANCELBUTTON)},
+                                             // The button "&Zurück" is named PSHCANCEL on the form.
+                                             {"PSHCANCEL", gui::on(&DTAMITGLIED::CANCELBUTTON)},
+                                             {"MENUCOMMAND", gui::on(&DTAMITGLIED::MENUCOMMAND)},
+                                         });
+    return table;
+}
+
+void form::DTAMITGLIED_RZ::fillReferenceLists()
+{
+    fillList(m_PLZ, fieldValues<ORTE>("PLZ"));
+    fillList(m_ORT, fieldValues<ORTE>("ORT"));
+    fillList(m_STRASSE, fieldValues<MITGLIED>("STRASSE"));
+    fillList(m_KASSIERER, fieldValues<KASSIERER>("KASSIERER"));
+    fillList(m_VEREIN, fieldValues<VEREINE>("NAME"));
+    std::vector<QString> salutations;
+    for (const QString &s : shell::ANREDEN())
+        salutations.push_back(s);
+    fillList(m_ANREDE, salutations);
+    fillList(m_ANREDGAT, salutations);
+}
+
+void DTAMITGLIED::SETUP()
+{
+    m_indexItems = members::memberIndexCaptions();
+    if (m_CMBINDEX) {
+        m_CMBINDEX->DELETEALL();
+        for (const QString &caption : m_indexItems)
+            m_CMBINDEX->ADDITEM(caption);
+        m_CMBINDEX->CURRENTITEMNO(1);
+    }
+    if (m_server)
+        m_server->SETORDER(rt::Value(INDEXOPEN()));
+    prepareTableView();
+    VIEWTABLE();
+    VIEWFORM();
+}
+
+void DTAMITGLIED::prepareTableView()
+{
+    if (BROWSER() || !m_server)
+        return;
+    auto browser = std::make_unique<DATABROWSER>(this);
+    for (const char *field : kTableFields) {
+        const int length = int(m_server->FIELDINFO(3, rt::Value(rt::Symbol(field))).toNumber().toLongLong());
+        browser->ADDCOLUMN(DATACOLUMN(rt::Symbol(field), std::clamp(length, 4, 25)));
+    }
+    BROWSER(std::move(browser));
+}
+
+QString DTAMITGLIED::INDEXOPEN() const
+{
+    return m_CMBINDEX ? members::memberIndexTag(m_CMBINDEX->CURRENTTEXT()) : QString();
+}
+
+bool DTAMITGLIED::callInherited(const char *handler, CONTROLEVENT &event)
+{
+    const auto *fn = DTAWINDOW::classHandlers().find(rt::Symbol(handler));
+    if (!fn)
+        return false;
+    (*fn)(*this, {rt::Value(std::shared_ptr<rt::Object>(std::shared_ptr<rt::Object>(), &event))});
+    return true;
+}
+
+void DTAMITGLIED::LISTBOXSELECT(CONTROLEVENT &event)
+{
+    callInherited("LISTBOXSELECT", event);
+    if (event.CONTROL() != m_CMBINDEX || !m_server)
+        return;
+    const QString tag = INDEXOPEN();
+    if (!tag.isEmpty())
+        m_server->SETORDER(rt::Value(tag));
+    if (m_SLESUCHE)
+        m_SLESUCHE->TEXTVALUE(QString());
+}
+
+void DTAMITGLIED::EDITCHANGE(CONTROLEVENT &event)
+{
+    callInherited("EDITCHANGE", event);
+    if (event.CONTROL() != m_SLESUCHE || !m_SLESUCHE || !m_server)
+        return;
+    const QString key = members::memberSearchKey(m_SLESUCHE->TEXTVALUE());
+    // An emptied search edit (also after another index was chosen) stays on the member shown.
+    if (key.isEmpty())
+        return;
+    const long long before = m_server->RECNO();
+    if (!m_server->SEEK(rt::Value(key), rt::Value(false)))
+        m_server->GOTO(before);
+}
+
+void DTAMITGLIED::OKBUTTON()
+{
+    // Nothing to save on an empty table or past the last record.
+    if (!m_server || !m_server->USED() || m_server->EOF_() || m_server->RECNO() > m_server->LASTREC())
+        return;
+    const rt::Value recno(m_server->RECNO());
+    const bool heldBefore = [&] {
+        const auto locks = m_server->DBRLOCKLIST();
+        return std::find(locks.begin(), locks.end(), m_server->RECNO()) != locks.end();
+    }();
+    if (!m_server->RLOCK(recno)) {
+        TEXTBOX(this, lockedCaption(), lockedText(), BOXOK).SHOW();
+        return;
+    }
+    bool ok = GATHER();
+    const rt::Date today = rt::TODAY();
+    ok = ok && !m_server->FIELDPUT(rt::Value(kEintrag), rt::Value(today)).isNil();
+    ok = ok && !m_server->FIELDPUT(rt::Value(kAendtag), rt::Value(today)).isNil();
+    ok = ok && !m_server->FIELDPUT(rt::Value(kAend), rt::Value(QStringLiteral("EDI"))).isNil();
+    const QString frist = rt::ALLTRIM(m_server->FIELDGET(rt::Value(kBeitfris)).toString());
+    if (ok && frist == QLatin1String("M"))
+        ok = !m_server->FIELDPUT(rt::Value(kBeitquar), rt::Value(QStringLiteral(" "))).isNil();
+    if (ok && frist == QLatin1String("J"))
+        ok = !m_server->FIELDPUT(rt::Value(kZahlweise), rt::Value(QStringLiteral(" "))).isNil();
+    ok = ok && COMMIT();
+    const QString error = ok ? QString() : m_server->ERRORMESSAGE();
+    if (!heldBefore)
+        m_server->UNLOCK(recno);
+    if (!ok) {
+        TEXTBOX(this, lockedCaption(), error.isEmpty() ? QStringLiteral("Der Datensatz konnte nicht gespeichert werden.")
+                                                       : error,
+                BOXOK)
+            .SHOW();
+        return;
+    }
+    SCATTER();
+    showRecordDate();
+}
+
+void DTAMITGLIED::VIEWTOGGLE()
+{
+    ::MENU *menu = MENU();
+    if (m_tablePressed) {
+        if (menu) {
+            menu->UNCHECKITEM(kTableViewItem);
+            menu->CHECKITEM(kFormViewItem);
+        }
+        m_tablePressed = false;
+        VIEWFORM();
+        return;
+    }
+    if (menu) {
+        menu->UNCHECKITEM(kFormViewItem);
+        menu->CHECKITEM(kTableViewItem);
+    }
+    m_tablePressed = true;
+    prepareTableView();
+    VIEWTABLE();
+}
+
+void DTAMITGLIED::MENUCOMMAND(MENUCOMMANDEVENT &event)
+{
+    const rt::Symbol name = event.EVENTNAME();
+    if (name.isEmpty())
+        return;
+    if (WINDOW *owner = OWNER(); owner && owner->sendIfAnswered(name))
+        return;
+    INFOBOX(this, QStringLiteral("Verazaradororuzireda"),
+            QStringLiteral("DatenWindow-Option ") + QString::fromStdString(name.name()).toUpper() +
+                QStringLiteral(" noch nicht implementiert."))
+        .SHOW();
+}
+
+rt::Value DTAMITGLIED::NOTIFY(int kind, const rt::Value &description)
+{
+    const rt::Value answer = form::DTAMITGLIED_RZ::NOTIFY(kind, description);
+    switch (kind) {
+    case dbf::notify::kIntentToMove:
+        // Changes that cannot be written (the record is held elsewhere) keep the window
+        // where it is; the user is told why.
+        if (answer.isLogic() && !answer.toLogic() && m_server &&
+            m_server->STATUS().code() == dbf::Code::Locked)
+            TEXTBOX(this, lockedCaption(), lockedText(), BOXOK).SHOW();
+        break;
+    case dbf::notify::kRecordChange:
+    case dbf::notify::kGoTop:
+    case dbf::notify::kGoBottom:
+    case dbf::notify::kAppend:
+    case dbf::notify::kFileChange:
+        showRecordDate();
+        break;
+    case dbf::notify::kClose:
+        m_server = nullptr;
+        break;
+    default:
+        break;
+    }
+    return answer;
+}
+
+void DTAMITGLIED::showRecordDate()
+{
+    // "Stand:" shows the record's date, which every save sets.
+    if (!m_EINTRAGTEXT)
+        return;
+    QString text;
+    if (m_server && m_server->USED() && !m_server->EOF_()) {
+        const rt::Value v = m_server->FIELDGET(rt::Value(kEintrag));
+        if (v.isDate() && !v.toDate().isEmpty())
+            text = rt::DTOC(v.toDate());
+    }
+    m_EINTRAGTEXT->CAPTION(text);
+}
+
+namespace {
+// "Ö&ffnen" of the member menu names this class: a further window on a server of its
+// own, beside the opener in the main window.
+const bool kRegistered = [] {
+    gui::registerWindowClass(rt::Symbol("DTAMITGLIED"), [](WINDOW *owner) -> WINDOW * {
+        WINDOW *host = owner;
+        if (!dynamic_cast<SHELLWINDOW *>(host))
+            if (SHELLWINDOW *shell = GETSHELL(owner))
+                host = shell;
+        return DTAMITGLIED::openWithOwnServer(host);
+    });
+    return true;
+}();
+} // namespace

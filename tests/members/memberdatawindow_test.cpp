@@ -1,0 +1,357 @@
+// The member data window over real member tables in a temporary data directory, inside the
+// real main window: index choice and search, saving with the change stamp under the record
+// lock, the table view and the member menu as the window meets it.
+#include "memberstest.h"
+
+#include "data/referencetables.h"
+#include "members/dtamitglied.h"
+#include "platform/gui/datawindow.h"
+#include "platform/gui/edits.h"
+#include "platform/gui/listcontrols.h"
+#include "platform/gui/textcontrols.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/strings.h"
+#include "support/guifind.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+
+using memberstest::MembersTest;
+using memberstest::text;
+using testsupport::findControl;
+
+namespace {
+
+class MemberDataWindowTest : public MembersTest
+{
+protected:
+    void SetUp() override
+    {
+        MembersTest::SetUp();
+        rt::Date::setToday(kToday);
+    }
+    void TearDown() override
+    {
+        if (gui::isLiveWindow(m_window) && !m_window->isClosed())
+            m_window->ENDWINDOW();
+        rt::Date::setToday(rt::Date());
+        MembersTest::TearDown();
+    }
+    DTAMITGLIED *open()
+    {
+        m_window = DTAMITGLIED::openWithOwnServer(m_shell);
+        m_window->SHOW();
+        memberstest::processEvents();
+        return m_window;
+    }
+    QString shown(const char *control) const
+    {
+        CONTROL *c = m_window->control(QString::fromLatin1(control));
+        return c ? rt::ALLTRIM(c->VALUE().toString()) : QString();
+    }
+    // A field of a record as stored, read through a server of its own.
+    rt::Value stored(int recno, const char *field)
+    {
+        MITGLIED s;
+        s.GOTO(recno);
+        const rt::Value v = s.FIELDGET(rt::Value(rt::Symbol(field)));
+        s.CLOSE();
+        return v;
+    }
+    QString storedText(int recno, const char *field) { return rt::TRIM(stored(recno, field).toString()); }
+    void chooseMenuItem(int id) { m_shell->dispatchMenuItem(m_window->MENU(), id); }
+
+    static inline const rt::Date kToday = rt::Date::fromYmd(2026, 12, 18);
+    DTAMITGLIED *m_window = nullptr;
+};
+
+} // namespace
+
+TEST(MemberIndexTag, CaptionsNameTheirTags)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Name", "MINAME"},      {"Straße", "MISTRASS"},         {"Ort", "MIORT"},
+        {"Kontonummer", "MIKONTO"}, {"Konto", "MIKONTO"},        {"Mitgliedsnummer", "MINUMMER"},
+        {"Interne Nummer", "MIPERNUM"}, {"Telefon", ""},         {"", ""},
+        {"name", ""},
+    };
+    for (const auto &[caption, tag] : cases)
+        EXPECT_EQ(members::memberIndexTag(QString::fromUtf8(caption)), QString::fromLatin1(tag)) << caption;
+    for (const QString &caption : members::memberIndexCaptions())
+        EXPECT_FALSE(members::memberIndexTag(caption).isEmpty()) << caption.toStdString();
+    EXPECT_EQ(members::memberSearchKey(QStringLiteral("mei  ")), QStringLiteral("MEI"));
+    EXPECT_EQ(members::memberSearchKey(QStringLiteral("müß")), QStringLiteral("MÜß"));
+}
+
+TEST_F(MemberDataWindowTest, SetupListsTheIndexesAndShowsTheFirstByNameInFormView)
+{
+    addMember({{"NAME", text("Zander")}, {"VORNAME", text("Ute")}});
+    addMember({{"NAME", text("Albers")}, {"VORNAME", text("Jan")}, {"BEMERKUNG", text("zahlt bar")},
+               {"EINTRAG", rt::Value(rt::Date::fromYmd(2025, 3, 4))}});
+    DTAMITGLIED *w = open();
+
+    auto *index = findControl<COMBOBOX>(*w, QStringLiteral("CMBINDEX"));
+    ASSERT_NE(index, nullptr);
+    QStringList items;
+    for (int i = 1; i <= index->ITEMCOUNT(); ++i)
+        items << index->GETITEM(i);
+    EXPECT_EQ(items, (QStringList{"Name", "Straße", "Ort", "Kontonummer", "Mitgliedsnummer"}));
+    EXPECT_EQ(w->INDEXITEMS(), items);
+    EXPECT_EQ(index->CURRENTTEXT(), QStringLiteral("Name"));
+    EXPECT_EQ(w->INDEXOPEN(), QStringLiteral("MINAME"));
+    EXPECT_EQ(w->memberServer()->ORDERNAME().toUpper(), QStringLiteral("MINAME"));
+    EXPECT_EQ(w->CURRENTVIEW(), rt::Symbol("FORMVIEW"));
+    EXPECT_EQ(w->CAPTION(), QStringLiteral("Mitgliedsdaten bearbeiten"));
+
+    EXPECT_EQ(shown("NAME"), QStringLiteral("Albers"));
+    EXPECT_EQ(shown("VORNAME"), QStringLiteral("Jan"));
+    EXPECT_EQ(shown("MBEMERKUNG"), QStringLiteral("zahlt bar"));
+    EXPECT_EQ(findControl<FIXEDTEXT>(*w, QStringLiteral("EINTRAGTEXT"))->CAPTION(), QStringLiteral("04.03.2025"));
+    // The buttons without an action cannot be pressed.
+    EXPECT_FALSE(findControl<PUSHBUTTON>(*w, QStringLiteral("PSHDELETE"))->ISENABLED());
+    EXPECT_FALSE(findControl<PUSHBUTTON>(*w, QStringLiteral("PSHDATEN"))->ISENABLED());
+}
+
+TEST_F(MemberDataWindowTest, ReferenceListsComeFromTheirTables)
+{
+    addRecord<ORTE>({{"PLZ", text("12345")}, {"ORT", text("Musterstadt")}});
+    addRecord<ORTE>({{"PLZ", text("12345")}, {"ORT", text("Beispieldorf")}});
+    addRecord<KASSIERER>({{"KASSIERER", text("BLA")}});
+    addRecord<VEREINE>({{"NAME", text("Nord")}});
+    addMember({{"NAME", text("Albers")}, {"STRASSE", text("Hauptstr. 1")}, {"PLZ", text("12345")}});
+    addMember({{"NAME", text("Berg")}, {"STRASSE", text("Hauptstr. 1")}});
+    DTAMITGLIED *w = open();
+    auto items = [&](const char *name) {
+        QStringList out;
+        if (auto *c = findControl<COMBOBOX>(*w, QString::fromLatin1(name)))
+            for (int i = 1; i <= c->ITEMCOUNT(); ++i)
+                out << c->GETITEM(i);
+        return out;
+    };
+    EXPECT_EQ(items("PLZ"), QStringList{"12345"});
+    EXPECT_EQ(items("ORT"), (QStringList{"Beispieldorf", "Musterstadt"}));
+    EXPECT_EQ(items("STRASSE"), QStringList{"Hauptstr. 1"});
+    EXPECT_EQ(items("KASSIERER"), QStringList{"BLA"});
+    EXPECT_EQ(items("VEREIN"), QStringList{"Nord"});
+    EXPECT_EQ(items("ANREDE"), (QStringList{"Herrn", "Frau", "Firma"}));
+    EXPECT_EQ(items("ANREDGAT"), (QStringList{"Herrn", "Frau", "Firma"}));
+    // Filling the lists leaves the record's value in the combo.
+    EXPECT_EQ(shown("PLZ"), QStringLiteral("12345"));
+}
+
+TEST_F(MemberDataWindowTest, TypingSeeksUnderTheChosenIndexAndKeepsTheLastMatch)
+{
+    addMember({{"NAME", text("Albers")}, {"ORT", text("Zell")}});
+    addMember({{"NAME", text("Meinhardt")}, {"ORT", text("Aachen")}});
+    addMember({{"NAME", text("Meier")}, {"ORT", text("Bonn")}});
+    addMember({{"NAME", text("Zander")}, {"ORT", text("Mainz")}});
+    DTAMITGLIED *w = open();
+    auto *search = findControl<SINGLELINEEDIT>(*w, QStringLiteral("SLESUCHE"));
+    ASSERT_NE(search, nullptr);
+
+    testsupport::typeText(search->lineEdit(), QStringLiteral("mei"));
+    EXPECT_EQ(shown("NAME"), QStringLiteral("Meier"));
+    testsupport::typeText(search->lineEdit(), QStringLiteral("x"));
+    EXPECT_EQ(shown("NAME"), QStringLiteral("Meier"));
+
+    // Another index empties the search edit; the member shown stays until typing seeks.
+    findControl<COMBOBOX>(*w, QStringLiteral("CMBINDEX"))->CURRENTITEMNO(3);
+    EXPECT_EQ(search->TEXTVALUE(), QString());
+    EXPECT_EQ(w->memberServer()->ORDERNAME().toUpper(), QStringLiteral("MIORT"));
+    EXPECT_EQ(shown("NAME"), QStringLiteral("Meier"));
+    testsupport::typeText(search->lineEdit(), QStringLiteral("m"));
+    EXPECT_EQ(shown("NAME"), QStringLiteral("Zander"));
+
+    // Every entry selects the order its caption names.
+    const std::pair<int, const char *> orders[] = {{1, "MINAME"}, {2, "MISTRASS"}, {4, "MIKONTO"}, {5, "MINUMMER"}};
+    for (const auto &[item, tag] : orders) {
+        findControl<COMBOBOX>(*w, QStringLiteral("CMBINDEX"))->CURRENTITEMNO(item);
+        EXPECT_EQ(w->memberServer()->ORDERNAME().toUpper(), QString::fromLatin1(tag));
+    }
+}
+
+TEST_F(MemberDataWindowTest, SearchAndNavigationOnAnEmptyTableDoNothingHarmful)
+{
+    DTAMITGLIED *w = open();
+    testsupport::typeText(findControl<SINGLELINEEDIT>(*w, QStringLiteral("SLESUCHE"))->lineEdit(),
+                          QStringLiteral("abc"));
+    chooseMenuItem(18164);
+    chooseMenuItem(18166);
+    testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
+    memberstest::processEvents();
+    MITGLIED s;
+    EXPECT_EQ(s.LASTREC(), 0);
+    s.CLOSE();
+}
+
+TEST_F(MemberDataWindowTest, SavingStampsTheRecordAndBlanksTheCodeTheDuesKindDoesNotUse)
+{
+    struct Case
+    {
+        const char *frist;
+        const char *quarterAfter;
+        const char *paymentsAfter;
+    };
+    const Case cases[] = {{"M", "", "4"}, {"J", "2", ""}, {"", "2", "4"}, {"X", "2", "4"}};
+    for (const Case &c : cases) {
+        const int recno = addMember({{"NAME", text("Albers")}, {"BEITFRIS", text(c.frist)},
+                                     {"BEITQUAR", text("2")}, {"ZAHLWEISE", text("4")}});
+        DTAMITGLIED *w = open();
+        w->memberServer()->GOTO(recno);
+        testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
+        EXPECT_EQ(storedText(recno, "BEITQUAR"), QString::fromLatin1(c.quarterAfter)) << c.frist;
+        EXPECT_EQ(storedText(recno, "ZAHLWEISE"), QString::fromLatin1(c.paymentsAfter)) << c.frist;
+        EXPECT_EQ(stored(recno, "EINTRAG").toDate(), kToday) << c.frist;
+        EXPECT_EQ(stored(recno, "AENDTAG").toDate(), kToday) << c.frist;
+        EXPECT_EQ(storedText(recno, "AEND"), QStringLiteral("EDI")) << c.frist;
+        EXPECT_EQ(storedText(recno, "NAME"), QStringLiteral("Albers")) << c.frist;
+        EXPECT_EQ(findControl<FIXEDTEXT>(*w, QStringLiteral("EINTRAGTEXT"))->CAPTION(), QStringLiteral("18.12.2026"));
+        EXPECT_TRUE(w->memberServer()->DBRLOCKLIST().empty()) << "the save releases its lock";
+        w->ENDWINDOW();
+        memberstest::processEvents();
+    }
+}
+
+TEST_F(MemberDataWindowTest, SavingWritesTheEditedControlsAndOnlyTheFieldsChanged)
+{
+    const int recno = addMember({{"NAME", text("Albers")}, {"TELEFON", text("111")}, {"BEITFRIS", text("M")},
+                                 {"BEITQUAR", text("3")}});
+    DTAMITGLIED *w = open();
+    // Another workstation changes the telephone after the window has read the record.
+    {
+        MITGLIED other;
+        other.GOTO(recno);
+        other.FIELDPUT(rt::Value(rt::Symbol("TELEFON")), text("222"));
+        other.COMMIT();
+        other.CLOSE();
+    }
+    auto *name = findControl<SINGLELINEEDIT>(*w, QStringLiteral("NAME"));
+    name->lineEdit()->selectAll();
+    testsupport::typeText(name->lineEdit(), QStringLiteral("Albrecht"));
+    auto *remark = findControl<MULTILINEEDIT>(*w, QStringLiteral("MBEMERKUNG"));
+    remark->textEdit()->setFocus();
+    testsupport::typeText(remark->textEdit(), QStringLiteral("neu"));
+    // Choosing yearly dues presses "J"; the pending quarter choice stays, payments are blanked.
+    findControl<RADIOBUTTON>(*w, QStringLiteral("JAHR"))->radioButton()->click();
+    findControl<RADIOBUTTON>(*w, QStringLiteral("OPTIONSFELD12"))->radioButton()->click();
+    testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
+
+    EXPECT_EQ(storedText(recno, "NAME"), QStringLiteral("Albrecht"));
+    EXPECT_EQ(storedText(recno, "TELEFON"), QStringLiteral("222"));
+    EXPECT_EQ(storedText(recno, "BEITFRIS"), QStringLiteral("J"));
+    EXPECT_EQ(storedText(recno, "BEITQUAR"), QStringLiteral("4"));
+    EXPECT_EQ(storedText(recno, "ZAHLWEISE"), QString());
+    EXPECT_EQ(storedText(recno, "BEMERKUNG"), QStringLiteral("neu"));
+}
+
+TEST_F(MemberDataWindowTest, ARecordHeldElsewhereIsNotSaved)
+{
+    const int recno = addMember({{"NAME", text("Albers")}, {"BEITFRIS", text("M")}, {"BEITQUAR", text("1")}});
+    DTAMITGLIED *w = open();
+    MITGLIED other;
+    other.GOTO(recno);
+    ASSERT_TRUE(other.RLOCK());
+    auto *name = findControl<SINGLELINEEDIT>(*w, QStringLiteral("NAME"));
+    name->lineEdit()->selectAll();
+    testsupport::typeText(name->lineEdit(), QStringLiteral("Berg"));
+    {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Datensatz wird gerade bearbeitet"), BOXREPLYOK);
+        testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
+        ASSERT_EQ(r.boxesShown().size(), 1u);
+        EXPECT_EQ(r.boxesShown()[0].caption, QStringLiteral("Achtung"));
+    }
+    other.UNLOCK();
+    other.CLOSE();
+    EXPECT_EQ(storedText(recno, "NAME"), QStringLiteral("Albers"));
+    EXPECT_EQ(storedText(recno, "AEND"), QString());
+    EXPECT_EQ(storedText(recno, "BEITQUAR"), QStringLiteral("1"));
+    EXPECT_TRUE(stored(recno, "EINTRAG").toDate().isEmpty());
+    // The typed name is still there to be saved once the record is free.
+    EXPECT_EQ(shown("NAME"), QStringLiteral("Berg"));
+    testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
+    EXPECT_EQ(storedText(recno, "NAME"), QStringLiteral("Berg"));
+}
+
+TEST_F(MemberDataWindowTest, TableViewShowsTheMembersAndKeepsTheRecord)
+{
+    addMember({{"NAME", text("Zander")}});
+    const int albers = addMember({{"NAME", text("Albers")}});
+    addMember({{"NAME", text("Meier")}});
+    DTAMITGLIED *w = open();
+    ::MENU *menu = w->MENU();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(w->memberServer()->RECNO(), albers);
+
+    w->VIEWTOGGLE();
+    EXPECT_EQ(w->CURRENTVIEW(), rt::Symbol("BROWSEVIEW"));
+    EXPECT_TRUE(w->tableButtonPressed());
+    EXPECT_TRUE(menu->ISCHECKED(DTAMITGLIED::kTableViewItem));
+    EXPECT_FALSE(menu->ISCHECKED(DTAMITGLIED::kFormViewItem));
+    ASSERT_NE(w->BROWSER(), nullptr);
+    ASSERT_EQ(w->BROWSER()->rowCount(), 3);
+    EXPECT_EQ(w->BROWSER()->cellText(0, 0), QStringLiteral("Albers"));
+    EXPECT_EQ(w->BROWSER()->cellText(2, 0), QStringLiteral("Zander"));
+    EXPECT_EQ(w->memberServer()->RECNO(), albers);
+    EXPECT_EQ(shown("NAME"), QStringLiteral("Albers"));
+
+    // A row chosen in the table is the member the form shows.
+    static_cast<QTableWidget *>(w->BROWSER()->widget())->setCurrentCell(1, 0);
+    EXPECT_EQ(shown("NAME"), QStringLiteral("Meier"));
+
+    w->VIEWTOGGLE();
+    EXPECT_EQ(w->CURRENTVIEW(), rt::Symbol("FORMVIEW"));
+    EXPECT_FALSE(w->tableButtonPressed());
+    EXPECT_TRUE(menu->ISCHECKED(DTAMITGLIED::kFormViewItem));
+    EXPECT_FALSE(menu->ISCHECKED(DTAMITGLIED::kTableViewItem));
+
+    // The menu's view items switch the view without moving the check marks.
+    chooseMenuItem(DTAMITGLIED::kTableViewItem);
+    EXPECT_EQ(w->CURRENTVIEW(), rt::Symbol("BROWSEVIEW"));
+    EXPECT_TRUE(menu->ISCHECKED(DTAMITGLIED::kFormViewItem));
+    chooseMenuItem(DTAMITGLIED::kFormViewItem);
+    EXPECT_EQ(w->CURRENTVIEW(), rt::Symbol("FORMVIEW"));
+}
+
+TEST_F(MemberDataWindowTest, MenuItemsAsTheWindowMeetsThem)
+{
+    addMember({{"NAME", text("Albers")}});
+    addMember({{"NAME", text("Berg")}});
+    DTAMITGLIED *w = open();
+
+    chooseMenuItem(18164); // next
+    EXPECT_EQ(shown("NAME"), QStringLiteral("Berg"));
+    chooseMenuItem(18165); // first
+    EXPECT_EQ(shown("NAME"), QStringLiteral("Albers"));
+
+    for (int id : {18158, 18175}) {
+        testsupport::ScriptedReplies r;
+        const QString event = id == 18158 ? QStringLiteral("NEWMITGLIEDWINDOW") : QStringLiteral("HELPCOMMANDS");
+        r.box(QStringLiteral("DatenWindow-Option ") + event + QStringLiteral(" noch nicht implementiert."), BOXREPLYOK);
+        chooseMenuItem(id);
+        ASSERT_EQ(r.boxesShown().size(), 1u);
+        EXPECT_EQ(r.boxesShown()[0].caption, QStringLiteral("Verazaradororuzireda"));
+    }
+
+    // "Ö&ffnen": a further member window of its own, in the main window.
+    chooseMenuItem(18159);
+    memberstest::processEvents();
+    auto *further = dynamic_cast<DTAMITGLIED *>(m_shell->activeChild());
+    ASSERT_NE(further, nullptr);
+    EXPECT_NE(further, w);
+    EXPECT_NE(further->memberServer(), w->memberServer());
+    EXPECT_EQ(rt::ALLTRIM(further->control(QStringLiteral("NAME"))->VALUE().toString()), QStringLiteral("Albers"));
+
+    // "&Beenden" closes the active member window, not the program.
+    m_shell->dispatchMenuItem(further->MENU(), 18161);
+    memberstest::processEvents();
+    EXPECT_FALSE(gui::isLiveWindow(further) && !further->isClosed());
+    EXPECT_FALSE(m_shell->isClosed());
+    EXPECT_FALSE(w->isClosed());
+
+    testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
+    memberstest::processEvents();
+    EXPECT_FALSE(gui::isLiveWindow(w) && !w->isClosed());
+}
