@@ -347,6 +347,8 @@ DATABROWSER::DATABROWSER(DATAWINDOW *owner) : m_owner(owner)
                      });
     QObject::connect(table->horizontalHeader(), &QHeaderView::sectionMoved, table,
                      [this](int logical, int, int) { COLUMNMOVED(logical + 1); });
+    QObject::connect(table, &QTableWidget::currentCellChanged, table,
+                     [this](int row, int, int, int) { rowChosen(row); });
     m_table = table;
 }
 
@@ -408,21 +410,51 @@ void DATABROWSER::REFRESH()
     auto *t = static_cast<QTableWidget *>(m_table.data());
     if (!t)
         return;
+    m_layingOut = true;
     t->setRowCount(0);
+    m_recnos.clear();
     gui::DataServer *s = m_owner ? m_owner->SERVER() : nullptr;
-    if (!s || !s->goTop())
-        return;
+    // A table server is read without telling its clients and is put back on its record,
+    // so the form behind the table view keeps its record and its unsaved changes.
+    ::DBSERVER *db = m_owner ? m_owner->dbServer() : nullptr;
+    const long long current = db ? db->RECNO() : 0;
+    if (db)
+        db->SUSPENDNOTIFICATION();
     int row = 0;
-    while (!s->eof()) {
-        t->insertRow(row);
-        for (int c = 0; c < int(m_columns.size()); ++c) {
-            const rt::Value v = s->fieldGet(m_columns[c].NAMESYM());
-            t->setItem(row, c, new QTableWidgetItem(v.isString() ? v.toString().trimmed() : v.toString()));
+    int currentRow = -1;
+    if (s && s->goTop()) {
+        while (!s->eof()) {
+            t->insertRow(row);
+            for (int c = 0; c < int(m_columns.size()); ++c) {
+                const rt::Value v = s->fieldGet(m_columns[c].NAMESYM());
+                t->setItem(row, c, new QTableWidgetItem(v.isString() ? v.toString().trimmed() : v.toString()));
+            }
+            if (db) {
+                m_recnos.push_back(db->RECNO());
+                if (db->RECNO() == current)
+                    currentRow = row;
+            }
+            ++row;
+            if (!s->skip(1))
+                break;
         }
-        ++row;
-        if (!s->skip(1))
-            break;
     }
+    if (db) {
+        db->GOTO(current);
+        db->RESETNOTIFICATION();
+    }
+    if (currentRow >= 0)
+        t->selectRow(currentRow);
+    m_layingOut = false;
+}
+
+void DATABROWSER::rowChosen(int row)
+{
+    // The user's row becomes the server's record; the form follows through the server.
+    ::DBSERVER *db = m_owner ? m_owner->dbServer() : nullptr;
+    if (m_layingOut || !db || row < 0 || row >= int(m_recnos.size()) || db->RECNO() == m_recnos[size_t(row)])
+        return;
+    db->GOTO(m_recnos[size_t(row)]);
 }
 
 int DATABROWSER::rowCount() const

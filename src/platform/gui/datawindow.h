@@ -156,14 +156,19 @@ public:
     // Called after the user resized or moved column n (from 1); the base does nothing.
     virtual void COLUMNRESIZE(int n);
     virtual void COLUMNMOVED(int n);
-    // Re-reads the rows from the owner's server.
+    // Re-reads the rows from the owner's server; a table server stays on its record and
+    // its row is the current one.
     void REFRESH();
     int rowCount() const;
     QString cellText(int row, int column) const;
 
 private:
+    // A row the user chose (from 0): a table server goes to its record.
+    void rowChosen(int row);
+
     DATAWINDOW *m_owner;
     std::vector<DATACOLUMN> m_columns;
+    std::vector<long long> m_recnos; // record number of each row, for a table server
     QPointer<QWidget> m_table;
     bool m_layingOut = false; // widths set by the program are no user resize
 };

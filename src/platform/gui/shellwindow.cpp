@@ -319,6 +319,12 @@ void SHELLWINDOW::dispatchMenuItem(::MENU *menu, int id)
         if (gui::createWindowOfClass(name, this))
             return;
     }
+    // A child that brings its own menu and answers MENUCOMMAND takes what nothing answered.
+    static const rt::Symbol menuCommand("MENUCOMMAND");
+    if (start != this && start->MENU() == menu && start->respondsTo(menuCommand)) {
+        start->send(menuCommand, {rt::Value(std::static_pointer_cast<rt::Object>(event))});
+        return;
+    }
     MENUCOMMAND(*event);
 }
 
