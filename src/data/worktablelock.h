@@ -1,0 +1,51 @@
+// The work-table lock: one byte of a work table's file (Mithilf.dbf, Beithilf.dbf ...) that
+// the window filling the table holds until it closes. Another window or workstation that
+// wants to fill or empty the same table finds it held and tells its user, so no job empties
+// or mixes the rows of a job still running. Record locks, the file lock and the numbering
+// lock sit at other offsets and are not touched.
+// Open-file-description locks (F_OFD_SETLK): two holders in one process conflict too.
+#pragma once
+
+#include "platform/dbf/status.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace data {
+
+// Invariant: above the numbering lock (0x7FFFFFFF) and so above every DBFCDX lock offset.
+constexpr int64_t kWorkTableLockOffset = 0x80000000LL;
+
+class WorkTableLock
+{
+public:
+    WorkTableLock() = default;
+    // Takes the lock on the existing file `path` at once, without waiting. Locked when
+    // another holder has it, NotFound or Io when the file cannot be opened.
+    static dbf::Result<WorkTableLock> acquire(const std::string &path);
+    // TRUE when another holder has the lock on `path` at this moment (a free lock is taken
+    // and given back at once). FALSE also when the file cannot be opened.
+    static bool heldElsewhere(const std::string &path);
+
+    WorkTableLock(WorkTableLock &&other) noexcept;
+    WorkTableLock &operator=(WorkTableLock &&other) noexcept;
+    WorkTableLock(const WorkTableLock &) = delete;
+    WorkTableLock &operator=(const WorkTableLock &) = delete;
+    ~WorkTableLock();
+
+    bool held() const { return m_fd >= 0; }
+    // Gives the lock back; a second call does nothing.
+    void release();
+
+private:
+    explicit WorkTableLock(int fd) : m_fd(fd) {}
+    int m_fd = -1;
+};
+
+// The message for a work table that another window or workstation is using; `fileName`
+// is the table's file name (Mithilf.dbf).
+QString workTableInUseText(const QString &fileName);
+
+} // namespace data

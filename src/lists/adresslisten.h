@@ -1,0 +1,71 @@
+// The frame that the address lists share: the page header (letterhead, list title, date,
+// column heads between rules), the page footer with the page count, the address row and
+// the paging of 50-unit rows from y 210. Each list form calls these from its DEFINIERE
+// methods; coordinates are tenths of a millimetre.
+#pragma once
+
+#include "print/briefkopf.h"
+
+#include <QString>
+
+#include <vector>
+
+class DBSERVER;
+class STANDARDPAPIER;
+
+namespace lists {
+
+struct Spaltenkopf
+{
+    int x;
+    QString text;
+};
+
+// The address lists' column heads: Name, Vorname, Strasse, Ort.
+const std::vector<Spaltenkopf> &adressSpalten();
+
+struct Kopfzeile
+{
+    int breite = 1700;   // width of the rules
+    bool mitTitel = true; // the list title flush left at height 60
+    bool mitDatum = true; // "Stand: " and today's date flush right at height 60
+    std::vector<Spaltenkopf> spalten;
+};
+
+// The letterhead of the organisation record: the record current after opening WIR.
+Briefkopf briefkopfAusWir();
+// "Stand: " followed by today's date (dd.mm.yyyy).
+QString standText();
+
+// Draws the page header: letterhead at (0, 0) in Arial 45, rules at 60, 130 and 190, title
+// and date in Arial 50 bold, the column heads in Arial 35 at y 140.
+void zeichneKopfzeile(STANDARDPAPIER &form, const Briefkopf &kopf, const QString &titel, const Kopfzeile &kopfzeile);
+
+// Draws the page footer: a rule at height `hoehe` over `breite`, and "Seite: %s von %g"
+// flush right 30 below it, in the footer font.
+void zeichneFusszeile(STANDARDPAPIER &form, int hoehe = 2450, int breite = 1700);
+
+// The address row at height y: NAME at 0, VORNAME at 300, STRASSE at 600 and PLZ, a blank
+// and ORT at 1100, each as stored (trailing blanks included), in Arial 35.
+void zeichneAdresszeile(STANDARDPAPIER &form, int y, DBSERVER &record);
+
+// Row positions down the pages: the first page is begun when the run starts, a further one
+// for the row that would stand at or below the limit, so no page without a row follows.
+class Zeilenfolge
+{
+public:
+    static constexpr int kErsteZeile = 210;
+    static constexpr int kZeilenabstand = 50;
+
+    // Begins the first page.
+    explicit Zeilenfolge(STANDARDPAPIER &form, int seitenende = 2400);
+    // The height of the next row; begins a new page first when the page is full.
+    int naechsteZeile();
+
+private:
+    STANDARDPAPIER &m_form;
+    int m_seitenende;
+    int m_y = kErsteZeile;
+};
+
+} // namespace lists
