@@ -17,7 +17,16 @@ std::unordered_map<rt::Symbol, WindowFactory> &registry()
 
 void registerWindowClass(rt::Symbol name, WindowFactory factory)
 {
-    registry()[name] = std::move(factory);
+    if (factory)
+        registry()[name] = std::move(factory);
+    else
+        registry().erase(name);
+}
+
+WindowFactory windowClassFactory(rt::Symbol name)
+{
+    auto it = registry().find(name);
+    return it == registry().end() ? WindowFactory() : it->second;
 }
 
 bool hasWindowClass(rt::Symbol name)

@@ -14,9 +14,13 @@ namespace gui {
 
 using WindowFactory = std::function<WINDOW *(WINDOW *owner)>;
 
-// Registers a factory; a later registration of the same name replaces the earlier one.
+// Registers a factory; a later registration of the same name replaces the earlier one,
+// and an empty factory removes the class.
 void registerWindowClass(rt::Symbol name, WindowFactory factory);
 bool hasWindowClass(rt::Symbol name);
+// The factory registered under the name; empty when none is (tests put it back after a
+// stand-in).
+WindowFactory windowClassFactory(rt::Symbol name);
 // Creates and shows a window of that class; null when no such class is registered.
 WINDOW *createWindowOfClass(rt::Symbol name, WINDOW *owner);
 // Creates a window of that class without showing it (the caller sets it up first); null

@@ -1,0 +1,142 @@
+#include "members/dtaaustrittbrowser.h"
+
+#include "controls/buttons/predefinedbuttons.h"
+#include "data/membertables.h"
+#include "members/movetoformer.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/windowclasses.h"
+#include "platform/runtime/strings.h"
+
+namespace {
+
+const char *const kFormerFields[] = {"NAME", "VORNAME", "STRASSE", "PLZ", "ORT", "STDTTEIL", "VEREIN"};
+
+const members::BrowseColumn kFormerColumns[] = {
+    {"Name", "Nachname", 100, "Auname", 1, 2, "Sortiert nach Mitgliedname!"},
+    {"Vorname", "Vorname", 100, "AuName", 1, 2, "Sortiert nach Mitgliedname!"},
+    {"Strasse", "Strasse", 150, "AuStrass", 3, 3, "Sortiert nach Strasse!"},
+    {"Plz", "Plz", 50, "AuOrt", 4, 5, "Sortiert nach Ort!"},
+    {"Ort", "Wohnort", 100, "AuOrt", 4, 5, "Sortiert nach Ort!"},
+    {"Stdtteil", "Stadtteil", 100, "AuStadt", 6, 6, "Sortiert nach Stadtteil!"},
+    {"Verein", "Verein", 100, "AuVerein", 7, 7, "Sortiert nach Verein!"},
+};
+
+const QString kViewCaption = QStringLiteral("  &Ansehen    ");
+
+const struct Registrar
+{
+    Registrar()
+    {
+        gui::registerWindowClass(rt::Symbol("DTAAUSTRITTBROWSER"),
+                                 [](WINDOW *owner) { return gui::open<DTAAUSTRITTBROWSER>(owner); });
+    }
+} registrar;
+
+} // namespace
+
+namespace members {
+
+QString formerDeleteQuestion(DBSERVER &aust)
+{
+    return QStringLiteral("Ehemaliges Mitglied ") + rt::ALLTRIM(aust.FIELDGET(rt::Value(rt::Symbol("VORNAME"))).toString()) +
+           QLatin1Char(' ') + rt::ALLTRIM(aust.FIELDGET(rt::Value(rt::Symbol("NAME"))).toString()) +
+           QStringLiteral(" wirklich löschen?");
+}
+
+} // namespace members
+
+DTAAUSTRITTBROWSER::DTAAUSTRITTBROWSER(WINDOW *owner, int controlId, DBSERVER *server)
+    : form::DTAMITGLIEDBROWSER(owner, controlId, server)
+{
+    SETMODAL(true);
+    if (m_PSHEDIT) {
+        m_PSHEDIT->HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("PSHEDIT"), kViewCaption, QString()));
+        m_PSHEDIT->CAPTION(kViewCaption);
+    }
+}
+
+const gui::HandlerTable &DTAAUSTRITTBROWSER::handlers() const
+{
+    static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
+                                         {
+                                             {"SETUP", gui::on(&DTAAUSTRITTBROWSER::SETUP)},
+                                             {"CAPTIONCLICK", gui::on(&DTAAUSTRITTBROWSER::CAPTIONCLICK)},
+                                             {"EDITCHANGE", gui::on(&DTAAUSTRITTBROWSER::EDITCHANGE)},
+                                             {"PSHEDIT", gui::on(&DTAAUSTRITTBROWSER::PSHEDIT)},
+                                             {"PSHDELETE", gui::on(&DTAAUSTRITTBROWSER::PSHDELETE)},
+                                             {"PSHCANCEL", gui::on(&DTAAUSTRITTBROWSER::PSHCANCEL)},
+                                             {"RECEIVEBROADCASTMESSAGE",
+                                              gui::on(&DTAAUSTRITTBROWSER::RECEIVEBROADCASTMESSAGE)},
+                                             {"FRISCH", gui::on(&DTAAUSTRITTBROWSER::FRISCH)},
+                                         });
+    return table;
+}
+
+members::BrowseColumns DTAAUSTRITTBROWSER::columns()
+{
+    return kFormerColumns;
+}
+
+void DTAAUSTRITTBROWSER::SETUP()
+{
+    m_server = std::make_shared<AUST>();
+    QStringList fields;
+    for (const char *f : kFormerFields)
+        fields << QString::fromLatin1(f);
+    if (!openBrowser(m_server, fields, columns())) {
+        m_server.reset();
+        return;
+    }
+    CAPTION(QStringLiteral("In den Daten ehemaliger Mitglieder blättern"));
+    if (m_PSHNEU)
+        m_PSHNEU->HIDE();
+}
+
+void DTAAUSTRITTBROWSER::PSHEDIT()
+{
+    DBSERVER *s = gridServer();
+    if (!s || !members::onLiveRecord(*s))
+        return;
+    // The view works on this server's current record, which is the grid's current row.
+    members::openDialogOfClass(OWNER(), "DTAAUSTRITTEDIT", "SETUPEDIT",
+                               {rt::Value(rt::ObjectRef(m_MITGLIEDBBROWSER->serverRef()))});
+}
+
+void DTAAUSTRITTBROWSER::PSHDELETE()
+{
+    DBSERVER *s = gridServer();
+    if (!s || !members::onLiveRecord(*s))
+        return;
+    members::BusyButton busy(*this, m_PSHDELETE);
+    if (!s->RLOCK()) {
+        TEXTBOX(this, QString::fromUtf8(members::kLockedCaption), QString::fromUtf8(members::kLockedText), BOXOK)
+            .SHOW();
+        return;
+    }
+    struct Unlock
+    {
+        DBSERVER &s;
+        ~Unlock() { s.UNLOCK(); }
+    } unlock{*s};
+    // Deleted meanwhile at another workstation: nothing left to ask about.
+    s->REFRESH();
+    if (s->DELETED()) {
+        members::standAfterDelete(*s);
+        return;
+    }
+    TEXTBOX question(this, QStringLiteral("Datensatz löschen"), members::formerDeleteQuestion(*s),
+                     BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2);
+    if (question.SHOW() != BOXREPLYYES)
+        return;
+    if (!s->DELETE()) {
+        ERRORBOX(this, s->ERRORMESSAGE()).SHOW();
+        return;
+    }
+    members::standAfterDelete(*s);
+}
+
+void DTAAUSTRITTBROWSER::RECEIVEBROADCASTMESSAGE(rt::Symbol message)
+{
+    if (members::isAddressSave(message))
+        FRISCH();
+}
