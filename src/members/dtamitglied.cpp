@@ -327,7 +327,8 @@ void DTAMITGLIED::EDITCHANGE(CONTROLEVENT &event)
     if (key.isEmpty())
         return;
     const long long before = m_server->RECNO();
-    if (!m_server->SEEK(rt::Value(key), rt::Value(false)))
+    // A seek the record's pending changes refused (record held elsewhere) has not moved.
+    if (!m_server->SEEK(rt::Value(key), rt::Value(false)) && m_server->RECNO() != before)
         m_server->GOTO(before);
 }
 

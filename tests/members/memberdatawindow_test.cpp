@@ -217,7 +217,7 @@ TEST_F(MemberDataWindowTest, SavingStampsTheRecordAndBlanksTheCodeTheDuesKindDoe
 TEST_F(MemberDataWindowTest, SavingWritesTheEditedControlsAndOnlyTheFieldsChanged)
 {
     const int recno = addMember({{"NAME", text("Albers")}, {"TELEFON", text("111")}, {"BEITFRIS", text("M")},
-                                 {"BEITQUAR", text("3")}});
+                                 {"BEITQUAR", text("3")}, {"ZAHLWEISE", text("2")}});
     DTAMITGLIED *w = open();
     // Another workstation changes the telephone after the window has read the record.
     {
@@ -273,6 +273,33 @@ TEST_F(MemberDataWindowTest, ARecordHeldElsewhereIsNotSaved)
     EXPECT_EQ(shown("NAME"), QStringLiteral("Berg"));
     testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
     EXPECT_EQ(storedText(recno, "NAME"), QStringLiteral("Berg"));
+}
+
+TEST_F(MemberDataWindowTest, ChangesToARecordHeldElsewhereKeepTheWindowOnIt)
+{
+    const int albers = addMember({{"NAME", text("Albers")}});
+    addMember({{"NAME", text("Berg")}});
+    DTAMITGLIED *w = open();
+    MITGLIED other;
+    other.GOTO(albers);
+    ASSERT_TRUE(other.RLOCK());
+    auto *name = findControl<SINGLELINEEDIT>(*w, QStringLiteral("NAME"));
+    name->lineEdit()->selectAll();
+    testsupport::typeText(name->lineEdit(), QStringLiteral("Adam"));
+    auto *search = findControl<SINGLELINEEDIT>(*w, QStringLiteral("SLESUCHE"));
+    for (int step = 0; step < 2; ++step) {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Datensatz wird gerade bearbeitet"), BOXREPLYOK);
+        if (step == 0)
+            chooseMenuItem(18164); // next
+        else
+            testsupport::typeText(search->lineEdit(), QStringLiteral("b"));
+        EXPECT_EQ(w->memberServer()->RECNO(), albers) << step;
+        EXPECT_EQ(shown("NAME"), QStringLiteral("Adam")) << step;
+    }
+    other.UNLOCK();
+    other.CLOSE();
+    EXPECT_EQ(storedText(albers, "NAME"), QStringLiteral("Albers"));
 }
 
 TEST_F(MemberDataWindowTest, TableViewShowsTheMembersAndKeepsTheRecord)
