@@ -1,0 +1,95 @@
+// The former-member view.
+#include "members/dtaaustrittedit.h"
+
+#include "controls/buttons/predefinedbuttons.h"
+#include "members/dtamitgliededit.h"
+#include "platform/dbf/dbserver.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/windowclasses.h"
+
+DTAAUSTRITTEDIT::DTAAUSTRITTEDIT(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &extra)
+    : form::NEWMITGLIEDWINDOW(owner, controlId, server, extra)
+{
+    SETMODAL(true);
+}
+
+const gui::HandlerTable &DTAAUSTRITTEDIT::handlers() const
+{
+    static const gui::HandlerTable table(&form::NEWMITGLIEDWINDOW::handlers(),
+                                         {
+                                             {"SETUPEDIT", gui::on(&DTAAUSTRITTEDIT::SETUPEDIT)},
+                                             {"BUTTONCLICK", gui::on(&DTAAUSTRITTEDIT::BUTTONCLICK)},
+                                             {"PSHCANCEL", gui::on(&DTAAUSTRITTEDIT::PSHCANCEL)},
+                                         });
+    return table;
+}
+
+void DTAAUSTRITTEDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
+{
+    m_serverRef = server.toObject();
+    m_server = dynamic_cast<DBSERVER *>(m_serverRef.get());
+    CENTER();
+    fixedFrameWithoutSystemMenu();
+    // Only a live record can be shown: not the phantom after the last one, not a deleted one.
+    if (!m_server || m_server->EOF_() || m_server->DELETED()) {
+        TEXTBOX(this, QStringLiteral("Achtung"), QStringLiteral("Mitglied nicht gefunden!"),
+                BOXOK | BOXICONEXCLAMATION)
+            .SHOW();
+        ENDWINDOW();
+        return;
+    }
+    m_recno = m_server->RECNO();
+    if (!m_server->RLOCK()) {
+        TEXTBOX(this, QStringLiteral("Achtung"), QStringLiteral("Datensatz wird gerade bearbeitet"), BOXOK).SHOW();
+        m_server->UNLOCK();
+        ENDWINDOW();
+        return;
+    }
+    m_locked = true;
+    DBSERVER &s = *m_server;
+    const auto text = [&s](const char *name) { return s.FIELDGET(rt::Value(rt::Symbol(name))).toString(); };
+    CAPTION(members::memberCaption(text("VORNAME"), text("NAME"), QStringLiteral("Austnummer"), text("MITNUMMER")));
+    readMemberFields(s);
+    showPaymentKind(text("BEITFRIS"), text("ZAHLWEISE"), text("BEITQUAR"));
+    if (m_MNAME)
+        m_MNAME->SETFOCUS();
+    if (m_PSHSAVE)
+        m_PSHSAVE->HIDE();
+}
+
+void DTAAUSTRITTEDIT::BUTTONCLICK(CONTROLEVENT &event)
+{
+    switchPaymentGroups(event);
+}
+
+void DTAAUSTRITTEDIT::PSHCANCEL()
+{
+    releaseLock();
+    ENDWINDOW();
+}
+
+void DTAAUSTRITTEDIT::releaseLock()
+{
+    if (m_server && m_locked)
+        m_server->UNLOCK(rt::Value(m_recno));
+    m_locked = false;
+}
+
+void DTAAUSTRITTEDIT::CLOSE(EVENT &event)
+{
+    releaseLock();
+    m_server = nullptr;
+    m_serverRef.reset();
+    form::NEWMITGLIEDWINDOW::CLOSE(event);
+}
+
+namespace {
+const struct Registrar
+{
+    Registrar()
+    {
+        gui::registerWindowClass(rt::Symbol("DTAAUSTRITTEDIT"),
+                                 [](WINDOW *owner) { return gui::open<DTAAUSTRITTEDIT>(owner); });
+    }
+} registrar;
+} // namespace
