@@ -1,0 +1,296 @@
+#include "members/dtamitgliedneu.h"
+
+#include "controls/buttons/predefinedbuttons.h"
+#include "controls/edits/datesle.h"
+#include "data/countertables.h"
+#include "data/membertables.h"
+#include "data/personnumber.h"
+#include "data/referencetables.h"
+#include "platform/dbf/dbserver.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/windowclasses.h"
+#include "platform/runtime/dates.h"
+#include "platform/runtime/strings.h"
+#include "shell/mitwindow.h"
+#include "shell/resourceclasses.h"
+
+namespace members {
+
+bool sameMemberName(const QString &storedName, const QString &storedFirstName, const QString &name,
+                    const QString &firstName)
+{
+    return rt::RTRIM(rt::UPPER(storedFirstName)) == rt::RTRIM(rt::UPPER(firstName)) &&
+           rt::RTRIM(rt::UPPER(storedName)) == rt::RTRIM(rt::UPPER(name));
+}
+
+std::optional<QString> nextMemberNumberText(const QString &saved)
+{
+    constexpr int kWidth = 13;
+    const QString digits = saved.trimmed();
+    if (digits.isEmpty() || digits.size() > kWidth)
+        return std::nullopt;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const long long next = digits.toLongLong() + 1;
+    const QString text = QString::number(next);
+    if (text.size() > kWidth)
+        return std::nullopt;
+    return rt::PADL(text, kWidth);
+}
+
+} // namespace members
+
+namespace {
+
+const QString kCaption = QStringLiteral("Neues Mitglied eingeben");
+
+rt::Value fieldSym(const char *name)
+{
+    return rt::Value(rt::Symbol(name));
+}
+
+// The hourglass while the save runs; the arrow again on every way out.
+class BusyPointer
+{
+public:
+    explicit BusyPointer(WINDOW &w) : m_window(w) { m_window.POINTER(std::make_shared<UHRCURSOR>()); }
+    ~BusyPointer() { m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow)); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+
+private:
+    WINDOW &m_window;
+};
+
+// The server's reason, or a plain one when the server kept none.
+dbf::Status failureOf(const DBSERVER &server, const char *what)
+{
+    if (!server.STATUS().ok())
+        return server.STATUS();
+    return dbf::Status(dbf::Code::Io, {}, what);
+}
+
+// Registered by name: the member browser opens the dialog with the shell as owner.
+const bool kRegistered = [] {
+    gui::registerWindowClass(rt::Symbol("DTAMITGLIEDNEU"),
+                             [](WINDOW *owner) -> WINDOW * { return gui::open<DTAMITGLIEDNEU>(owner); });
+    return true;
+}();
+
+} // namespace
+
+DTAMITGLIEDNEU::DTAMITGLIEDNEU(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &extra)
+    : form::NEWMITGLIEDWINDOW(owner, controlId, server, extra)
+{
+    fillTableLists();
+    SETMODAL(true);
+}
+
+const gui::HandlerTable &DTAMITGLIEDNEU::classHandlers()
+{
+    static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
+                                         {
+                                             {"SETUP", gui::on(&DTAMITGLIEDNEU::SETUP)},
+                                             {"BUTTONCLICK", gui::on(&DTAMITGLIEDNEU::BUTTONCLICK)},
+                                             {"PSHSAVE", gui::on(&DTAMITGLIEDNEU::PSHSAVE)},
+                                             {"PSHCANCEL", gui::on(&DTAMITGLIEDNEU::PSHCANCEL)},
+                                         });
+    return table;
+}
+
+void DTAMITGLIEDNEU::SETUP()
+{
+    CENTER();
+    fixedFrameWithoutSystemMenu();
+
+    QString counter;
+    {
+        MITNR numbers;
+        if (numbers.USED())
+            counter = numbers.FIELDGET(fieldSym("ZAHL")).toString();
+        numbers.CLOSE();
+    }
+    m_MMITNUMMER->TEXTVALUE(counter);
+
+    m_MNAME->TEXTVALUE(QStringLiteral("Mustermann"));
+    for (CONTROL *c :
+         {static_cast<CONTROL *>(m_MVORNAME), static_cast<CONTROL *>(m_MSTRASSE), static_cast<CONTROL *>(m_MSTDTTEIL),
+          static_cast<CONTROL *>(m_MANREDE), static_cast<CONTROL *>(m_MTELEFON), static_cast<CONTROL *>(m_MFUNKTION),
+          static_cast<CONTROL *>(m_MKONTONR), static_cast<CONTROL *>(m_MIBAN), static_cast<CONTROL *>(m_MBIC),
+          static_cast<CONTROL *>(m_MMANDATSID), static_cast<CONTROL *>(m_MNAMEGAT),
+          static_cast<CONTROL *>(m_MVORNAMGAT), static_cast<CONTROL *>(m_MANREDGAT),
+          static_cast<CONTROL *>(m_MBEMERKUNG)})
+        c->TEXTVALUE(QString());
+    const rt::Date today = rt::TODAY();
+    for (DATESLE *d : {m_MGEBDAT, m_MEINTR, m_MMANDATAB})
+        d->VALUE(rt::Value(today));
+    for (DATESLE *d : {m_MGEBGAT, m_MEINTRGAT})
+        d->VALUE(rt::Value(rt::Date()));
+    // The dialog offers the amounts with decimal points, the first one chosen.
+    std::vector<gui::ListItem> amounts;
+    for (const char *a :
+         {"5.00", "6.00", "8.00", "10.00", "15.00", "20.00", "30.00", "60.00", "72.00", "96.00", "120.00"})
+        amounts.push_back({QString::fromLatin1(a), rt::Value(*rt::Decimal::parse(a))});
+    m_MBEITEURO->FILLUSING(amounts);
+    m_MBEITEURO->CURRENTITEMNO(1);
+    for (RADIOBUTTONGROUP *g : {m_MZAHLWEISE, m_MBEITFRIS, m_MBEITQUAR})
+        g->VALUE(rt::Value());
+    m_SEX->VALUE(rt::Value(QStringLiteral("M")));
+
+    fillTableLists();
+    for (CONTROL *c : {static_cast<CONTROL *>(m_FIXEDTEXT26), static_cast<CONTROL *>(m_FIXEDTEXT27),
+                       static_cast<CONTROL *>(m_ALTERTEXT), static_cast<CONTROL *>(m_ALTERTEXT1)})
+        c->HIDE();
+}
+
+void DTAMITGLIEDNEU::BUTTONCLICK(CONTROLEVENT &event)
+{
+    switchPaymentGroups(event);
+}
+
+void DTAMITGLIEDNEU::PSHCANCEL()
+{
+    ENDWINDOW();
+}
+
+void DTAMITGLIEDNEU::PSHSAVE()
+{
+    // Input that cannot be stored is said before anything is read or written; the dialog
+    // stays open with everything typed.
+    if (const QString problem = inputProblem(); !problem.isEmpty()) {
+        TEXTBOX(this, kCaption, problem, BOXOK | BOXICONEXCLAMATION).SHOW();
+        return;
+    }
+    m_PSHSAVE->DISABLE();
+    {
+        BusyPointer busy(*this);
+        MITGLIED members;
+        if (!members.USED()) {
+            ERRORBOX(this, QStringLiteral("Das Mitglied wurde nicht gespeichert.\n") + members.ERRORMESSAGE()).SHOW();
+            m_PSHSAVE->ENABLE();
+            return;
+        }
+
+        const QString name = m_MNAME->TEXTVALUE();
+        const QString firstName = m_MVORNAME->TEXTVALUE();
+        const QString question = QStringLiteral("Mitglied ") + rt::RTRIM(firstName) + QStringLiteral(" ") +
+                                 rt::RTRIM(name) + QStringLiteral(" schon eingegeben, trotzdem speichern?");
+        bool refused = false;
+        members.SETORDER(rt::Value(QStringLiteral("MiName")));
+        for (members.GOTOP(); !members.EOF_(); members.SKIP(1)) {
+            if (!members::sameMemberName(members.FIELDGET(fieldSym("NAME")).toString(),
+                                         members.FIELDGET(fieldSym("VORNAME")).toString(), name, firstName))
+                continue;
+            const int reply = TEXTBOX(this, QStringLiteral("Achtung! Doppeleintrag!"), question,
+                                      BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2)
+                                  .SHOW();
+            if (reply != BOXREPLYYES)
+                refused = true;
+        }
+        if (refused) {
+            members.CLOSE();
+            ENDWINDOW();
+            return;
+        }
+
+        const dbf::Result<int64_t> number =
+            data::assignPersonNumber(data::PersonKind::Member, [&](int64_t n) { return storeMember(members, n); });
+        members.CLOSE();
+        if (!number) {
+            ERRORBOX(this,
+                     QStringLiteral("Das Mitglied wurde nicht gespeichert.\n") + dbf::germanMessage(number.status()))
+                .SHOW();
+            m_PSHSAVE->ENABLE();
+            return;
+        }
+    }
+
+    // The member is on disk; what follows cannot take him back, it only says what failed.
+    QStringList notes;
+    if (const QString note = addPlace(); !note.isEmpty())
+        notes << note;
+    if (const QString note = advanceCounter(); !note.isEmpty())
+        notes << note;
+    if (!notes.isEmpty())
+        TEXTBOX(this, kCaption, notes.join(QLatin1Char('\n')), BOXOK | BOXICONEXCLAMATION).SHOW();
+    if (auto *shell = dynamic_cast<MITWINDOW *>(OWNER()))
+        shell->BROADCASTMESSAGE(this, rt::Symbol("SAVEADRESSENNEW"));
+    ENDWINDOW();
+}
+
+dbf::Status DTAMITGLIEDNEU::storeMember(DBSERVER &members, int64_t number)
+{
+    if (!members.APPEND())
+        return failureOf(members, "append refused");
+    const bool written = !members.FIELDPUT(fieldSym("LFD_NR_PER"), rt::Value(static_cast<long long>(number))).isNil() &&
+                         writeMemberFields(members) &&
+                         // A new member waits for his first dues booking.
+                         !members.FIELDPUT(fieldSym("BEZAHLT"), rt::Value(QStringLiteral("SOLL"))).isNil();
+    if (written && members.COMMIT()) {
+        members.UNLOCK();
+        return {};
+    }
+    const dbf::Status failure = failureOf(members, "member record not written");
+    // No half-written member stays behind; his number is not given again either.
+    members.DELETE();
+    members.COMMIT();
+    members.UNLOCK();
+    return failure;
+}
+
+QString DTAMITGLIEDNEU::addPlace()
+{
+    const QString plz = m_MPLZ->TEXTVALUE();
+    const QString ort = m_MORT->TEXTVALUE();
+    // A place without postcode or town is no place.
+    if (plz.trimmed().isEmpty() || ort.trimmed().isEmpty())
+        return {};
+    ORTE places;
+    if (!places.USED())
+        return QStringLiteral("Der Ort wurde nicht in die Ortstabelle übernommen.\n") + places.ERRORMESSAGE();
+    const QString wantedPlz = plz.trimmed();
+    const QString wantedOrt = rt::UPPER(ort.trimmed());
+    for (places.GOTOP(); !places.EOF_(); places.SKIP(1))
+        if (places.FIELDGET(fieldSym("PLZ")).toString().trimmed() == wantedPlz &&
+            rt::UPPER(places.FIELDGET(fieldSym("ORT")).toString().trimmed()) == wantedOrt) {
+            places.CLOSE();
+            return {};
+        }
+    QString note;
+    const bool appended = places.APPEND();
+    if (!appended || places.FIELDPUT(fieldSym("PLZ"), rt::Value(plz)).isNil() ||
+        places.FIELDPUT(fieldSym("ORT"), rt::Value(ort)).isNil() || !places.COMMIT()) {
+        note = QStringLiteral("Der Ort wurde nicht in die Ortstabelle übernommen.\n") + places.ERRORMESSAGE();
+        if (appended) {
+            places.DELETE();
+            places.COMMIT();
+        }
+    }
+    places.UNLOCK();
+    places.CLOSE();
+    return note;
+}
+
+QString DTAMITGLIEDNEU::advanceCounter()
+{
+    const QString saved = m_MMITNUMMER->TEXTVALUE().trimmed();
+    const std::optional<QString> next = members::nextMemberNumberText(saved);
+    if (!next) {
+        if (saved.isEmpty())
+            return QStringLiteral("Das Mitglied wurde ohne Mitgliedsnummer gespeichert. Die nächste vorgeschlagene "
+                                  "Mitgliedsnummer bleibt unverändert.");
+        return QStringLiteral("Die Mitgliedsnummer „%1“ kann nicht weitergezählt werden. Das Mitglied wurde "
+                              "gespeichert; die nächste vorgeschlagene Mitgliedsnummer bleibt unverändert.")
+            .arg(saved);
+    }
+    MITNR numbers;
+    QString note;
+    if (!numbers.USED() || !numbers.RLOCK() || numbers.FIELDPUT(fieldSym("ZAHL"), rt::Value(*next)).isNil() ||
+        !numbers.COMMIT())
+        note =
+            QStringLiteral("Die nächste Mitgliedsnummer konnte nicht gespeichert werden.\n") + numbers.ERRORMESSAGE();
+    numbers.UNLOCK();
+    numbers.CLOSE();
+    return note;
+}

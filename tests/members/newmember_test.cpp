@@ -1,0 +1,364 @@
+// The new-member dialog, opened by class name on the real main window as the member
+// browser opens it, saving into real tables of a temporary data directory.
+#include "memberstest.h"
+
+#include "controls/edits/datesle.h"
+#include "data/countertables.h"
+#include "data/numberinglock.h"
+#include "data/referencetables.h"
+#include "members/dtamitgliedneu.h"
+#include "platform/gui/windowclasses.h"
+#include "platform/runtime/strings.h"
+#include "support/guifind.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using memberstest::MembersTest;
+using memberstest::text;
+using testsupport::findControl;
+
+namespace {
+
+const QString kDuplicateCaptionText = QStringLiteral("Mitglied Hans Müller schon eingegeben, trotzdem speichern?");
+
+// A window of the shell's registry that counts the broadcasts it receives.
+class BroadcastListener : public DTAWINDOW
+{
+public:
+    using DTAWINDOW::DTAWINDOW;
+    QString className() const override { return QStringLiteral("BROADCASTLISTENER"); }
+    const gui::HandlerTable &handlers() const override
+    {
+        static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
+                                             {{"RECEIVEBROADCASTMESSAGE", gui::on(&BroadcastListener::RECEIVE)}});
+        return table;
+    }
+    void RECEIVE(rt::Symbol message) { received.push_back(message); }
+    std::vector<rt::Symbol> received;
+};
+
+QString trimmed(DBSERVER &s, const char *name)
+{
+    return rt::RTRIM(s.FIELDGET(rt::Value(rt::Symbol(name))).toString());
+}
+
+} // namespace
+
+class NewMemberTest : public MembersTest
+{
+protected:
+    void SetUp() override
+    {
+        MembersTest::SetUp();
+        rt::Date::setToday(rt::Date::fromYmd(2026, 3, 14));
+        setCounter(QStringLiteral("          100"));
+    }
+    void TearDown() override
+    {
+        rt::Date::setToday(rt::Date());
+        MembersTest::TearDown();
+    }
+
+    // As the member browser opens it: by class name, SETUP, shown, in the registry.
+    DTAMITGLIEDNEU *openDialog()
+    {
+        WINDOW *w = gui::makeWindowOfClass(rt::Symbol("DTAMITGLIEDNEU"), m_shell);
+        auto *d = dynamic_cast<DTAMITGLIEDNEU *>(w);
+        EXPECT_NE(d, nullptr);
+        if (!d)
+            return nullptr;
+        d->sendIfAnswered(rt::Symbol("SETUP"));
+        d->SHOW();
+        m_shell->ADDCHILDWINDOW(d);
+        return d;
+    }
+    void setText(WINDOW *w, const char *control, const QString &value)
+    {
+        findControl<CONTROL>(*w, QString::fromLatin1(control))->TEXTVALUE(value);
+    }
+    void click(WINDOW *w, const char *control) { findControl<RADIOBUTTON>(*w, QString::fromLatin1(control))->CLICK(); }
+    void setCounter(const QString &value)
+    {
+        MITNR n;
+        ASSERT_TRUE(n.RLOCK());
+        n.FIELDPUT(rt::Value(rt::Symbol("ZAHL")), rt::Value(value));
+        ASSERT_TRUE(n.COMMIT());
+        n.UNLOCK();
+        n.CLOSE();
+    }
+    QString counter()
+    {
+        MITNR n;
+        const QString value = n.FIELDGET(rt::Value(rt::Symbol("ZAHL"))).toString();
+        n.CLOSE();
+        return value;
+    }
+    long long memberCount()
+    {
+        MITGLIED m;
+        long long n = 0;
+        for (m.GOTOP(); !m.EOF_(); m.SKIP(1))
+            ++n;
+        m.CLOSE();
+        return n;
+    }
+    long long placeCount()
+    {
+        ORTE o;
+        const long long n = o.LASTREC();
+        o.CLOSE();
+        return n;
+    }
+    // The last record of Mitglied.dbf, read by `check`.
+    template <class F> void lastMember(F check)
+    {
+        MITGLIED m;
+        ASSERT_TRUE(m.GOTO(m.LASTREC()));
+        check(m);
+        m.CLOSE();
+    }
+};
+
+TEST_F(NewMemberTest, OpensWithThePresetsAndTheCounterNumber)
+{
+    setCounter(QStringLiteral("          124"));
+    addRecord<ORTE>({{"PLZ", text("50667")}, {"ORT", text("Köln")}});
+    DTAMITGLIEDNEU *d = openDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->CAPTION(), QStringLiteral("Neues Mitglied eingeben"));
+    EXPECT_EQ(findControl<CONTROL>(*d, QStringLiteral("MNAME"))->TEXTVALUE(), QStringLiteral("Mustermann"));
+    EXPECT_EQ(findControl<CONTROL>(*d, QStringLiteral("MMITNUMMER"))->TEXTVALUE().trimmed(), QStringLiteral("124"));
+    for (const char *date : {"MGEBDAT", "MEINTR", "MMANDATAB"})
+        EXPECT_EQ(findControl<DATESLE>(*d, QString::fromLatin1(date))->VALUE().toDate(), rt::Date::fromYmd(2026, 3, 14))
+            << date;
+    EXPECT_TRUE(findControl<DATESLE>(*d, QStringLiteral("MGEBGAT"))->VALUE().toDate().isEmpty());
+    EXPECT_EQ(findControl<CONTROL>(*d, QStringLiteral("MBEITEURO"))->TEXTVALUE(), QStringLiteral("5.00"));
+    EXPECT_EQ(findControl<CONTROL>(*d, QStringLiteral("MANREDE"))->TEXTVALUE(), QString());
+    EXPECT_EQ(findControl<CONTROL>(*d, QStringLiteral("MORT"))->TEXTVALUE(), QStringLiteral("Köln"));
+    EXPECT_TRUE(findControl<RADIOBUTTON>(*d, QStringLiteral("MANNBUTTON"))->PRESSED());
+    for (const char *b : {"MONAT", "JAHR", "JAHROPTIONSFELD", "HALBOPTIONSFELD", "VIERTELOPTIONSFELD", "QUARTAL1",
+                          "QUARTAL2", "QUARTAL3", "QUARTAL4"})
+        EXPECT_FALSE(findControl<RADIOBUTTON>(*d, QString::fromLatin1(b))->PRESSED()) << b;
+    for (const char *hidden : {"FIXEDTEXT26", "FIXEDTEXT27", "ALTERTEXT", "ALTERTEXT1", "PSHUMSETZ", "PSHUMSETZ1"})
+        EXPECT_FALSE(findControl<CONTROL>(*d, QString::fromLatin1(hidden))->ISVISIBLE()) << hidden;
+    for (const char *shown : {"MZAHLWEISE", "MBEITQUAR", "JAHROPTIONSFELD", "QUARTAL4"}) {
+        EXPECT_TRUE(findControl<CONTROL>(*d, QString::fromLatin1(shown))->ISVISIBLE()) << shown;
+        EXPECT_TRUE(findControl<CONTROL>(*d, QString::fromLatin1(shown))->ISENABLED()) << shown;
+    }
+    EXPECT_TRUE(d->isModal());
+    EXPECT_FALSE(d->subWindow()->windowFlags() & Qt::WindowCloseButtonHint);
+    d->PSHCANCEL();
+    EXPECT_TRUE(d->isClosed());
+    EXPECT_EQ(memberCount(), 0);
+}
+
+TEST_F(NewMemberTest, SavesTheMemberWaitingForDuesNumberedAfterFormerMembers)
+{
+    addMember({{"LFD_NR_PER", rt::Value(7)}, {"NAME", text("Albers")}});
+    addRecord<AUST>({{"LFD_NR_PER", rt::Value(50)}, {"NAME", text("Früher")}});
+    setCounter(QStringLiteral("          124"));
+    auto *listener = gui::open<BroadcastListener>(m_shell);
+    m_shell->ADDCHILDWINDOW(listener);
+
+    DTAMITGLIEDNEU *d = openDialog();
+    setText(d, "MNAME", QStringLiteral("Neumann"));
+    setText(d, "MVORNAME", QStringLiteral("Nina"));
+    setText(d, "MBEITEURO", QStringLiteral("12,50"));
+    click(d, "FRAUBUTTON");
+    testsupport::pressButton(*d, QStringLiteral("PSHSAVE"));
+    EXPECT_TRUE(d->isClosed());
+
+    lastMember([](MITGLIED &m) {
+        EXPECT_EQ(m.FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber().toLongLong(), 51);
+        EXPECT_EQ(trimmed(m, "NAME"), QStringLiteral("Neumann"));
+        EXPECT_EQ(trimmed(m, "BEZAHLT"), QStringLiteral("SOLL"));
+        EXPECT_EQ(trimmed(m, "SEX"), QStringLiteral("W"));
+        // Kind never touched: yearly; frequency and quarter stay blank.
+        EXPECT_EQ(trimmed(m, "BEITFRIS"), QStringLiteral("J"));
+        EXPECT_EQ(trimmed(m, "ZAHLWEISE"), QString());
+        EXPECT_EQ(trimmed(m, "BEITQUAR"), QString());
+        EXPECT_EQ(m.FIELDGET(rt::Value(rt::Symbol("BEITEURO"))).toNumber(), *rt::Decimal::parse("12.50"));
+        EXPECT_EQ(trimmed(m, "MITNUMMER").trimmed(), QStringLiteral("124"));
+        EXPECT_EQ(m.FIELDGET(rt::Value(rt::Symbol("EINTR"))).toDate(), rt::Date::fromYmd(2026, 3, 14));
+    });
+    EXPECT_EQ(counter(), QStringLiteral("          125"));
+    ASSERT_EQ(listener->received.size(), 1u);
+    EXPECT_EQ(listener->received[0], rt::Symbol("SAVEADRESSENNEW"));
+
+    // The next dialog proposes the advanced counter and numbers after the new maximum.
+    DTAMITGLIEDNEU *next = openDialog();
+    EXPECT_EQ(findControl<CONTROL>(*next, QStringLiteral("MMITNUMMER"))->TEXTVALUE().trimmed(), QStringLiteral("125"));
+    next->PSHSAVE();
+    lastMember(
+        [](MITGLIED &m) { EXPECT_EQ(m.FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber().toLongLong(), 52); });
+    listener->ENDWINDOW();
+}
+
+TEST_F(NewMemberTest, PaymentCodesFollowThePressedButtonsEvenWhenDisabled)
+{
+    DTAMITGLIEDNEU *d = openDialog();
+    click(d, "JAHROPTIONSFELD");
+    click(d, "JAHR");
+    EXPECT_FALSE(findControl<CONTROL>(*d, QStringLiteral("MZAHLWEISE"))->ISVISIBLE());
+    EXPECT_FALSE(findControl<CONTROL>(*d, QStringLiteral("JAHROPTIONSFELD"))->ISENABLED());
+    click(d, "QUARTAL2");
+    d->PSHSAVE();
+    lastMember([](MITGLIED &m) {
+        EXPECT_EQ(m.FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber().toLongLong(), 1);
+        EXPECT_EQ(trimmed(m, "ZAHLWEISE"), QStringLiteral("1"));
+        EXPECT_EQ(trimmed(m, "BEITFRIS"), QStringLiteral("J"));
+        EXPECT_EQ(trimmed(m, "BEITQUAR"), QStringLiteral("2"));
+        EXPECT_EQ(trimmed(m, "SEX"), QStringLiteral("M"));
+    });
+}
+
+TEST_F(NewMemberTest, NamesakesAreAskedForOneByOne)
+{
+    addMember({{"NAME", text("MÜLLER")}, {"VORNAME", text("hans")}});
+    addMember({{"NAME", text("Müller   ")}, {"VORNAME", text("Hans")}});
+    addMember({{"NAME", text(" Müller")}, {"VORNAME", text("Hans")}}); // a leading blank counts
+    const struct
+    {
+        int first, second;
+        bool stored;
+    } cases[] = {{BOXREPLYYES, BOXREPLYNO, false}, {BOXREPLYNO, BOXREPLYYES, false}, {BOXREPLYYES, BOXREPLYYES, true}};
+    long long expected = 3;
+    for (const auto &c : cases) {
+        DTAMITGLIEDNEU *d = openDialog();
+        setText(d, "MNAME", QStringLiteral("Müller  "));
+        setText(d, "MVORNAME", QStringLiteral("Hans"));
+        {
+            testsupport::ScriptedReplies r;
+            r.box(kDuplicateCaptionText, c.first).box(kDuplicateCaptionText, c.second);
+            d->PSHSAVE();
+        }
+        EXPECT_TRUE(d->isClosed());
+        expected += c.stored ? 1 : 0;
+        EXPECT_EQ(memberCount(), expected) << c.first << " " << c.second;
+    }
+}
+
+TEST_F(NewMemberTest, PlacesAreAddedOnlyWhenTheTableLacksThem)
+{
+    addRecord<ORTE>({{"PLZ", text("50667")}, {"ORT", text("Köln")}});
+    const struct
+    {
+        const char *plz;
+        const char *ort;
+        bool added;
+    } cases[] = {
+        {"50667", "KÖLN ", false}, // other case and blanks: known
+        {"50668", "Köln", true},   // the town under another postcode
+        {"50668", "Köln", false},  // now known
+        {"", "Köln", false},       // no postcode: no place
+        {"12345", "", false},      // no town: no place
+        {"D-123", "Basel", true},  // not a number, still a place
+    };
+    long long places = placeCount();
+    int i = 0;
+    for (const auto &c : cases) {
+        DTAMITGLIEDNEU *d = openDialog();
+        setText(d, "MNAME", QStringLiteral("Ortmann %1").arg(++i));
+        setText(d, "MPLZ", QString::fromUtf8(c.plz));
+        setText(d, "MORT", QString::fromUtf8(c.ort));
+        d->PSHSAVE();
+        places += c.added ? 1 : 0;
+        EXPECT_EQ(placeCount(), places) << c.plz << " " << c.ort;
+    }
+    ORTE o;
+    ASSERT_TRUE(o.GOTO(o.LASTREC()));
+    EXPECT_EQ(trimmed(o, "PLZ"), QStringLiteral("D-123"));
+    EXPECT_EQ(trimmed(o, "ORT"), QStringLiteral("Basel"));
+    o.CLOSE();
+}
+
+TEST_F(NewMemberTest, CounterMovesOnlyFromANumber)
+{
+    const struct
+    {
+        const char *typed;
+        const char *counterAfter;
+        const char *note; // null: no box
+    } cases[] = {
+        {"124", "          125", nullptr},
+        {"", "          125",
+         "Das Mitglied wurde ohne Mitgliedsnummer gespeichert. Die nächste vorgeschlagene Mitgliedsnummer bleibt "
+         "unverändert."},
+        {"9999999999999", "          125",
+         "Die Mitgliedsnummer „9999999999999“ kann nicht weitergezählt werden. Das Mitglied wurde gespeichert; die "
+         "nächste vorgeschlagene Mitgliedsnummer bleibt unverändert."},
+        {"2147483648", "   2147483649", nullptr},
+    };
+    long long members = 0;
+    for (const auto &c : cases) {
+        DTAMITGLIEDNEU *d = openDialog();
+        setText(d, "MNAME", QStringLiteral("Zählmann %1").arg(members));
+        setText(d, "MMITNUMMER", QString::fromUtf8(c.typed));
+        {
+            testsupport::ScriptedReplies r;
+            if (c.note)
+                r.box(QString::fromUtf8(c.note), BOXREPLYOK);
+            d->PSHSAVE();
+        }
+        EXPECT_EQ(memberCount(), ++members) << c.typed;
+        EXPECT_EQ(counter(), QString::fromUtf8(c.counterAfter)) << c.typed;
+    }
+}
+
+TEST(NewMemberRules, NextMemberNumberText)
+{
+    const struct
+    {
+        const char *saved;
+        const char *next; // null: the counter stays
+    } cases[] = {
+        {"124", "          125"},
+        {"  0 ", "            1"},
+        {"0000000000009", "           10"},
+        {"", nullptr},
+        {"12a", nullptr},
+        {"9999999999999", nullptr},
+        {"-5", nullptr},
+        {"1 2", nullptr},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QString> got = members::nextMemberNumberText(QString::fromLatin1(c.saved));
+        if (c.next)
+            EXPECT_EQ(got.value_or(QStringLiteral("<none>")), QString::fromLatin1(c.next)) << c.saved;
+        else
+            EXPECT_FALSE(got) << c.saved;
+    }
+}
+
+TEST_F(NewMemberTest, InputThatCannotBeStoredKeepsTheDialogOpen)
+{
+    DTAMITGLIEDNEU *d = openDialog();
+    setText(d, "MNAME", QStringLiteral("Neumann"));
+    setText(d, "MBEITEURO", QStringLiteral("zwölf"));
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(QStringLiteral("„zwölf“ ist kein gültiger Betrag"), BOXREPLYOK);
+        d->PSHSAVE();
+    }
+    EXPECT_FALSE(d->isClosed());
+    EXPECT_TRUE(findControl<CONTROL>(*d, QStringLiteral("PSHSAVE"))->ISENABLED());
+    EXPECT_EQ(findControl<CONTROL>(*d, QStringLiteral("MNAME"))->TEXTVALUE(), QStringLiteral("Neumann"));
+    EXPECT_EQ(memberCount(), 0);
+
+    // Another workstation numbering at the same time: nothing stored, the input stays.
+    setText(d, "MBEITEURO", QStringLiteral("6,00"));
+    {
+        auto lock = data::NumberingLock::acquire(dataPath(QStringLiteral("Mitglied.dbf")).toStdString());
+        ASSERT_TRUE(lock);
+        testsupport::ScriptedReplies r;
+        r.boxContaining(QStringLiteral("Das Mitglied wurde nicht gespeichert."), BOXREPLYOK);
+        d->PSHSAVE();
+    }
+    EXPECT_FALSE(d->isClosed());
+    EXPECT_EQ(memberCount(), 0);
+    EXPECT_EQ(counter().trimmed(), QStringLiteral("100"));
+    d->PSHSAVE();
+    EXPECT_TRUE(d->isClosed());
+    EXPECT_EQ(memberCount(), 1);
+}
