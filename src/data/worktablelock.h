@@ -15,8 +15,9 @@
 
 namespace data {
 
-// Invariant: above the numbering lock (0x7FFFFFFF) and so above every DBFCDX lock offset.
-constexpr int64_t kWorkTableLockOffset = 0x80000000LL;
+// Invariant: the byte after the engine's open-mode byte (0x80000000), so above the numbering
+// lock (0x7FFFFFFF) and every DBFCDX lock range; nothing else locks it.
+constexpr int64_t kWorkTableLockOffset = 0x80000001LL;
 
 class WorkTableLock
 {

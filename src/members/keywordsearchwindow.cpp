@@ -1,0 +1,376 @@
+#include "members/keywordsearchwindow.h"
+
+#include "core/globalstore.h"
+#include "data/membertables.h"
+#include "data/referencetables.h"
+#include "framework/progressdialog.h"
+#include "lists/prnadressen2.h"
+#include "members/keywordsearch.h"
+#include "platform/grid/bbrowser.h"
+#include "platform/grid/bdatacolumn.h"
+#include "platform/gui/edits.h"
+#include "platform/gui/listcontrols.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/textcontrols.h"
+#include "platform/runtime/strings.h"
+#include "print/standardpapier.h"
+#include "shell/resourceclasses.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace members {
+
+namespace {
+
+struct GridColumn
+{
+    const char *field;
+    const char *caption;
+    int width;
+};
+constexpr GridColumn kColumns[] = {
+    {"NAME", "Nachname", 100}, {"VORNAME", "Vorname", 100}, {"ANREDE", "Anrede", 50},   {"GEBDAT", "Geboren", 60},
+    {"STRASSE", "Strasse", 150}, {"PLZ", "Plz", 50},          {"ORT", "Wohnort", 100}, {"FUNKTION", "Funktion", 100},
+};
+
+const QString kBoxCaption = QStringLiteral("Achtung");
+
+std::shared_ptr<::ICON> iconNamed(const QString &name)
+{
+    if (name == QLatin1String("FINDENICON"))
+        return std::make_shared<FINDENICON>();
+    return std::make_shared<SUCHWORTICON>();
+}
+
+bool isBlank(const QString &text)
+{
+    return rt::ALLTRIM(text).isEmpty();
+}
+
+} // namespace
+
+KeywordSearchWindow::KeywordSearchWindow(WINDOW *owner, KeywordSearchVariant variant, DBSERVER *server)
+    : DTAWINDOW(owner, variant.templateName), m_variant(std::move(variant))
+{
+    for (int i = 1; i <= m_variant.wordCount; ++i)
+        m_words.push_back(control<SINGLELINEEDIT>(QStringLiteral("SWORT%1").arg(i)));
+    m_ALLEBUTTON = control<RADIOBUTTON>(QStringLiteral("ALLEBUTTON"));
+    m_VEREINBUTTON = control<RADIOBUTTON>(QStringLiteral("VEREINBUTTON"));
+    m_clubLabel = control<FIXEDTEXT>(m_variant.clubLabel);
+    m_MVEREIN = control<COMBOBOX>(QStringLiteral("MVEREIN"));
+    m_SUCHENBUTTON = control<PUSHBUTTON>(QStringLiteral("SUCHENBUTTON"));
+    m_PSHPRINT = control<PUSHBUTTON>(QStringLiteral("PSHPRINT"));
+    m_PSHCANCEL = control<PUSHBUTTON>(QStringLiteral("PSHCANCEL"));
+    m_GRUPPENFELD1 = control<GROUPBOX>(QStringLiteral("GRUPPENFELD1"));
+    m_MITGLIEDBBROWSER = control<BBROWSER>(QStringLiteral("MITGLIEDBBROWSER"));
+    m_DRUCKART = control<RADIOBUTTONGROUP>(QStringLiteral("DRUCKART"));
+    CAPTION(m_variant.caption);
+    HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol(m_variant.templateName.toStdString()), m_variant.caption));
+    ICON(iconNamed(m_variant.iconName));
+    if (server)
+        USE(server);
+    SETMODAL(true);
+}
+
+KeywordSearchWindow::~KeywordSearchWindow() = default;
+
+const gui::HandlerTable &KeywordSearchWindow::classHandlers()
+{
+    static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
+                                         {
+                                             {"SETUP", gui::on(&KeywordSearchWindow::SETUP)},
+                                             {"BUTTONCLICK", gui::on(&KeywordSearchWindow::BUTTONCLICK)},
+                                             {"LISTBOXSELECT", gui::on(&KeywordSearchWindow::LISTBOXSELECT)},
+                                             {"EDITFOCUSCHANGE", gui::on(&KeywordSearchWindow::EDITFOCUSCHANGE)},
+                                             {"SUCHENBUTTON", gui::on(&KeywordSearchWindow::SUCHENBUTTON)},
+                                             {"SUCHALLE", gui::on(&KeywordSearchWindow::SUCHALLE)},
+                                             {"SUCHVEREIN", gui::on(&KeywordSearchWindow::SUCHVEREIN)},
+                                             {"PSHPRINT", gui::on(&KeywordSearchWindow::PSHPRINT)},
+                                             {"ADRESSEN2", gui::on(&KeywordSearchWindow::ADRESSEN2)},
+                                             {"PSHCANCEL", gui::on(&KeywordSearchWindow::PSHCANCEL)},
+                                         });
+    return table;
+}
+
+void KeywordSearchWindow::SETUP()
+{
+    m_list = std::make_shared<MITHILF>();
+    if (!m_list->USED()) {
+        showTableError(m_list->ERRORMESSAGE());
+        m_list.reset();
+        ENDWINDOW();
+        return;
+    }
+    m_list->SETORDER(rt::Value(QStringLiteral("Mithilf")));
+    CENTER();
+    QStringList fields;
+    for (const GridColumn &c : kColumns)
+        fields << QString::fromLatin1(c.field);
+    m_MITGLIEDBBROWSER->USE(m_list, {}, fields);
+    SETNONRESIZE(false);
+
+    m_list->SUSPENDNOTIFICATION();
+    m_list->GOTOP();
+    for (const GridColumn &c : kColumns) {
+        if (BDATACOLUMN *column = m_MITGLIEDBBROWSER->GETCOLUMN(c.field)) {
+            column->CAPTION(QString::fromUtf8(c.caption));
+            column->WIDTH(c.width);
+            column->EDITABLE(false);
+        }
+    }
+    {
+        m_settingUp = true;
+        VEREINE clubs;
+        if (clubs.USED())
+            m_MVEREIN->FILLUSING(clubs, rt::Symbol("NAME"), rt::Symbol("NAME"));
+        m_MVEREIN->CURRENTITEMNO(1);
+        clubs.CLOSE();
+        m_settingUp = false;
+    }
+    m_ALLEBUTTON->PRESSED(true);
+    showClubChoice(false);
+    m_list->ORDERSCOPE(0);
+    m_list->ORDERSCOPE(1);
+    m_list->RESETNOTIFICATION();
+
+    m_MITGLIEDBBROWSER->SELECTIONSET(rt::Symbol("SINGLE"), 0, 1);
+    m_MITGLIEDBBROWSER->CURRENTMODE(BCURRENTMODE_ROW);
+    for (SINGLELINEEDIT *edit : m_words)
+        edit->TEXTVALUE(rt::SPACE(8));
+    if (!m_words.empty())
+        m_words.front()->SETFOCUS();
+    refreshGrid();
+}
+
+void KeywordSearchWindow::BUTTONCLICK(CONTROLEVENT &event)
+{
+    const CONTROL *clicked = event.CONTROL();
+    if (!clicked)
+        return;
+    if (clicked == m_ALLEBUTTON)
+        showClubChoice(false);
+    else if (clicked == m_VEREINBUTTON)
+        showClubChoice(true);
+    else
+        return;
+    resetList();
+}
+
+void KeywordSearchWindow::LISTBOXSELECT(CONTROLEVENT &event)
+{
+    if (event.CONTROL() == m_MVEREIN && !m_settingUp)
+        resetList();
+}
+
+void KeywordSearchWindow::EDITFOCUSCHANGE(EDITFOCUSCHANGEEVENT &event)
+{
+    auto *edit = dynamic_cast<SINGLELINEEDIT *>(event.CONTROL());
+    if (!event.GOTFOCUS() || !edit || std::find(m_words.begin(), m_words.end(), edit) == m_words.end())
+        return;
+    if (!isBlank(edit->TEXTVALUE()) || edit->TEXTVALUE().isEmpty())
+        return;
+    // After the edit's own focus handling, which puts the caret at the start.
+    QPointer<QWidget> w(edit->widget());
+    QTimer::singleShot(0, edit->widget(), [edit, w] {
+        if (w && isBlank(edit->TEXTVALUE()))
+            edit->SELECTALL();
+    });
+}
+
+void KeywordSearchWindow::SUCHENBUTTON()
+{
+    if (m_ALLEBUTTON->PRESSED())
+        SUCHALLE();
+    if (m_VEREINBUTTON->PRESSED())
+        SUCHVEREIN();
+}
+
+void KeywordSearchWindow::SUCHALLE()
+{
+    runSearch(std::nullopt);
+}
+
+void KeywordSearchWindow::SUCHVEREIN()
+{
+    runSearch(m_MVEREIN->VALUE().toString());
+}
+
+void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
+{
+    QStringList texts;
+    for (const SINGLELINEEDIT *edit : m_words)
+        texts << edit->TEXTVALUE();
+    const QStringList words = searchWords(texts);
+    if (club && isBlank(*club)) {
+        WARNINGBOX(this, kBoxCaption, QStringLiteral("Bitte wählen Sie einen Verein aus.")).SHOW();
+        return;
+    }
+    if (!takeWorkTable())
+        return;
+    m_SUCHENBUTTON->DISABLE();
+
+    SearchRunResult result;
+    {
+        MITGLIED membersTable;
+        MITHILF work;
+        if (!membersTable.USED()) {
+            result.status = membersTable.STATUS();
+        } else if (!work.USED()) {
+            result.status = work.STATUS();
+        } else {
+            PROGRESSDIALOG progress(this, kSearchProgressCaption, membersTable.LASTREC());
+            progress.SHOW();
+            result = runKeywordSearch(membersTable, work, words, club,
+                                      [&progress](const QString &surname) { progress.ADVANCE(progressText(surname)); });
+            progress.ENDPROGRESS();
+        }
+        work.CLOSE();
+        membersTable.CLOSE();
+    }
+    POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
+    if (!result.status.isOk()) {
+        // A list cut short would pass for the whole result: it goes, and the search may be
+        // repeated.
+        showTableError(dbf::germanMessage(result.status));
+        deleteAllRows();
+        m_SUCHENBUTTON->ENABLE();
+        m_PSHPRINT->DISABLE();
+        refreshGrid();
+        return;
+    }
+    refreshGrid();
+    m_PSHPRINT->ENABLE();
+}
+
+void KeywordSearchWindow::PSHPRINT()
+{
+    if (!holdsWorkTable() && data::WorkTableLock::heldElsewhere(workTablePath())) {
+        WARNINGBOX(this, kBoxCaption, data::workTableInUseText(QFileInfo(QString::fromStdString(workTablePath())).fileName()))
+            .SHOW();
+        return;
+    }
+    QString title = m_variant.listTitle;
+    if (m_VEREINBUTTON->PRESSED())
+        title += QLatin1Char(' ') + m_MVEREIN->VALUE().toString();
+    SETGLOBAL(rt::Symbol("LISTENTITEL"), rt::Value(title));
+    ADRESSEN2();
+}
+
+void KeywordSearchWindow::ADRESSEN2()
+{
+    auto form = erstelleDruckform<PRNADRESSEN2>(GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), OWNER(),
+                                                kDruckdialogOptionen);
+    if (form->DOC_DRUCKEN_TRUE())
+        form->DOC_VERARBEITEN();
+}
+
+void KeywordSearchWindow::PSHCANCEL()
+{
+    leaveWorkTable();
+    ENDWINDOW();
+}
+
+void KeywordSearchWindow::CLOSE(EVENT &event)
+{
+    leaveWorkTable();
+    DTAWINDOW::CLOSE(event);
+}
+
+void KeywordSearchWindow::showClubChoice(bool visible)
+{
+    for (CONTROL *c : {static_cast<CONTROL *>(m_clubLabel), static_cast<CONTROL *>(m_MVEREIN)}) {
+        if (!c)
+            continue;
+        if (visible)
+            c->SHOW();
+        else
+            c->HIDE();
+    }
+}
+
+void KeywordSearchWindow::resetList()
+{
+    m_SUCHENBUTTON->ENABLE();
+    m_PSHPRINT->DISABLE();
+    if (holdsWorkTable()) {
+        deleteAllRows();
+    } else if (auto lock = data::WorkTableLock::acquire(workTablePath())) {
+        // Nobody holds the table: what it holds is no running job's.
+        deleteAllRows();
+    }
+    refreshGrid();
+}
+
+void KeywordSearchWindow::refreshGrid()
+{
+    if (!m_MITGLIEDBBROWSER)
+        return;
+    m_MITGLIEDBBROWSER->REDRAW();
+    m_MITGLIEDBBROWSER->REFRESH();
+}
+
+bool KeywordSearchWindow::takeWorkTable()
+{
+    if (holdsWorkTable())
+        return true;
+    const std::string path = workTablePath();
+    auto lock = data::WorkTableLock::acquire(path);
+    if (!lock) {
+        if (lock.status().code() == dbf::Code::Locked)
+            WARNINGBOX(this, kBoxCaption, data::workTableInUseText(QFileInfo(QString::fromStdString(path)).fileName()))
+                .SHOW();
+        else
+            showTableError(dbf::germanMessage(lock.status()));
+        return false;
+    }
+    m_workLock = std::move(lock.value());
+    if (!deleteAllRows()) {
+        m_workLock.release();
+        return false;
+    }
+    return true;
+}
+
+bool KeywordSearchWindow::deleteAllRows()
+{
+    POINTER(std::make_shared<UHRCURSOR>());
+    MITHILF work;
+    const bool ok = work.USED() && work.DELETEALL();
+    const QString error = ok ? QString() : work.ERRORMESSAGE();
+    work.CLOSE();
+    POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
+    if (!ok)
+        showTableError(error);
+    return ok;
+}
+
+void KeywordSearchWindow::leaveWorkTable()
+{
+    if (!holdsWorkTable())
+        return;
+    deleteAllRows();
+    m_workLock.release();
+    refreshGrid();
+}
+
+std::string KeywordSearchWindow::workTablePath() const
+{
+    if (m_list && m_list->FILESPEC())
+        return m_list->FILESPEC()->FULLPATH().toStdString();
+    MITHILF work;
+    const std::string path = work.FILESPEC() ? work.FILESPEC()->FULLPATH().toStdString() : std::string();
+    work.CLOSE();
+    return path;
+}
+
+void KeywordSearchWindow::showTableError(const QString &text)
+{
+    ERRORBOX(this, text).SHOW();
+}
+
+} // namespace members

@@ -1,0 +1,50 @@
+#include "members/suchbrowser.h"
+
+#include "platform/gui/windowclasses.h"
+
+namespace members {
+
+const KeywordSearchVariant &einSuchwort()
+{
+    static const KeywordSearchVariant v{QStringLiteral("_EinsuchBrowser"),
+                                        QStringLiteral("Mitglieder suchen für ein Suchwort"),
+                                        QStringLiteral("SUCHWORTICON"),
+                                        1,
+                                        QStringLiteral("FESTERTEXT2"),
+                                        QStringLiteral("Adressliste aller Mitglieder für ein Suchwort")};
+    return v;
+}
+
+const KeywordSearchVariant &zweiSuchworte()
+{
+    static const KeywordSearchVariant v{QStringLiteral("_ZweisuchBrowser"),
+                                        QStringLiteral("Mitglieder suchen für zwei Suchworte"),
+                                        QStringLiteral("FINDENICON"),
+                                        2,
+                                        QStringLiteral("FESTERTEXT3"),
+                                        QStringLiteral("Adressliste aller Mitglieder für zwei Suchworte")};
+    return v;
+}
+
+const KeywordSearchVariant &dreiSuchworte()
+{
+    static const KeywordSearchVariant v{QStringLiteral("_DreisuchBrowser"),
+                                        QStringLiteral("Mitglieder suchen für drei Suchworte"),
+                                        QStringLiteral("SUCHWORTICON"),
+                                        3,
+                                        QStringLiteral("FESTERTEXT4"),
+                                        QStringLiteral("Adressliste aller Mitglieder für drei Suchworte")};
+    return v;
+}
+
+namespace {
+// The menu opens the windows by class name; the shell sends SETUP and shows them.
+const bool kRegistered = [] {
+    gui::registerWindowClass(rt::Symbol("EINSUCHBROWSER"), [](WINDOW *o) { return gui::open<EINSUCHBROWSER>(o); });
+    gui::registerWindowClass(rt::Symbol("ZWEISUCHBROWSER"), [](WINDOW *o) { return gui::open<ZWEISUCHBROWSER>(o); });
+    gui::registerWindowClass(rt::Symbol("DREISUCHBROWSER"), [](WINDOW *o) { return gui::open<DREISUCHBROWSER>(o); });
+    return true;
+}();
+} // namespace
+
+} // namespace members

@@ -1,0 +1,346 @@
+// The keyword search: the word test and the run over real member tables, the three windows
+// opened from the main menu, the rows they leave in MITHILF, the work-table lock and the
+// printed address list read back from the PDF.
+#include "memberstest.h"
+
+#include "data/referencetables.h"
+#include "data/worktablelock.h"
+#include "members/keywordsearch.h"
+#include "members/suchbrowser.h"
+#include "platform/runtime/strings.h"
+#include "platform/grid/bbrowser.h"
+#include "platform/gui/edits.h"
+#include "platform/gui/listcontrols.h"
+#include "platform/printing/printtesting.h"
+#include "support/guifind.h"
+
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+using memberstest::MembersTest;
+using memberstest::text;
+using testsupport::findControl;
+
+namespace {
+
+rt::Value sym(const char *name)
+{
+    return rt::Value(rt::Symbol(name));
+}
+
+class KeywordSearchTest : public MembersTest
+{
+protected:
+    void SetUp() override
+    {
+        MembersTest::SetUp();
+        addMember({{"NAME", text("Bachmann")}, {"VORNAME", text("Eva")}, {"VEREIN", text("Nord")},
+                   {"STRASSE", text("Hauptstr. 4")}, {"ORT", text("Koblenz")}, {"PLZ", text("56068")}});
+        addMember({{"NAME", text("Schmidt")}, {"VORNAME", text("Karl")}, {"VEREIN", text("Nordstadt")},
+                   {"STRASSE", text("Am Bachweg 3")}, {"ORT", text("Bonn")}, {"PLZ", text("53111")},
+                   {"BLZ", text("37050198")}, {"KASSE", text("Sparkasse KölnBonn")}});
+        addMember({{"NAME", text("Krüger")}, {"VORNAME", text("Jörg")}, {"VEREIN", text("  Nord ")},
+                   {"GEBORT", text("Auerbach")}, {"STRASSE", text("Am Markt 1")}, {"ORT", text("Bad Ems")},
+                   {"PLZ", text("56130")}, {"FUNKTION", text("Kassenwart")}, {"ANREDE", text("Herrn")},
+                   {"KASSIERER", text("BLA")}, {"GEBDAT", rt::Value(rt::Date::fromYmd(1960, 5, 17))},
+                   {"LFD_NR_PER", rt::Value(7)}, {"MITNUMMER", text("123")}});
+        addMember({{"NAME", text("Schmidtbonn")}, {"VORNAME", text("Ute")}, {"VEREIN", text("nord")},
+                   {"STRASSE", text("Am")}, {"ORT", text("Markt")}});
+        addRecord<VEREINE>({{"NAME", text("Nordstadt")}});
+        addRecord<VEREINE>({{"NAME", text("Nord")}});
+    }
+
+    // The surnames of the visible MITHILF rows, trimmed, in record order (the run reads the
+    // members in name order, the order the member table opens in).
+    static QStringList workRows()
+    {
+        QStringList names;
+        MITHILF work;
+        work.SETORDER(rt::Value(0));
+        for (work.GOTOP(); !work.EOF_(); work.SKIP(1))
+            names << rt::ALLTRIM(work.FIELDGET(sym("NAME")).toString());
+        work.CLOSE();
+        return names;
+    }
+
+    // Opens a search window through the main menu, as the user does.
+    template <class W> W *open(const char *event)
+    {
+        ::MENU *menu = m_shell->MENU();
+        const int id = menu->itemIdOf(rt::Symbol(event));
+        EXPECT_NE(id, 0) << event;
+        m_shell->dispatchMenuItem(menu, id);
+        memberstest::processEvents();
+        const auto &children = m_shell->GETCHILDWINDOWS();
+        return children.empty() ? nullptr : dynamic_cast<W *>(children.back());
+    }
+
+    static void setWords(const WINDOW &w, const QStringList &words)
+    {
+        for (int i = 0; i < words.size(); ++i)
+            findControl<SINGLELINEEDIT>(w, QStringLiteral("SWORT%1").arg(i + 1))->TEXTVALUE(words[i]);
+    }
+    static void click(const WINDOW &w, const char *radio)
+    {
+        findControl<RADIOBUTTON>(w, QString::fromLatin1(radio))->CLICK();
+        memberstest::processEvents();
+    }
+};
+
+TEST_F(KeywordSearchTest, RunFindsWordsInAnyOfTheNineFields)
+{
+    const struct
+    {
+        QStringList words;
+        std::optional<QString> club;
+        QStringList found;
+        int looked = 4; // members the progress advanced for
+    } cases[] = {
+        // Substring, upper case, over name, street and place of birth.
+        {{"bach"}, std::nullopt, {"Bachmann", "Krüger", "Schmidt"}},
+        // Each word in some field, or both in one; one word alone is not enough.
+        {{"schmidt", "bonn"}, std::nullopt, {"Schmidt", "Schmidtbonn"}},
+        {{"  am markt "}, std::nullopt, {"Krüger"}},
+        // Digits find postcodes, bank codes and house numbers.
+        {{"3"}, std::nullopt, {"Krüger", "Schmidt"}},
+        {{"370501"}, std::nullopt, {"Schmidt"}},
+        // Umlauts fold with the code page.
+        {{"KRÜ", "jörg"}, std::nullopt, {"Krüger"}},
+        {{"kölnbonn"}, std::nullopt, {"Schmidt"}},
+        {{"kassenwart", "auerbach", "bad ems"}, std::nullopt, {"Krüger"}},
+        {{"bach", "xyz"}, std::nullopt, {}},
+        // A blank word narrows nothing.
+        {{"        ", "bonn"}, std::nullopt, {"Schmidt", "Schmidtbonn"}},
+        // The club is exact after trimming, and case counts.
+        {{""}, QStringLiteral("Nord"), {"Bachmann", "Krüger"}, 2},
+        {{"bach"}, QStringLiteral("Nordstadt "), {"Schmidt"}, 1},
+    };
+    for (const auto &c : cases) {
+        {
+            MITHILF work;
+            ASSERT_TRUE(work.DELETEALL());
+            work.CLOSE();
+        }
+        MITGLIED m;
+        MITHILF work;
+        QStringList looked;
+        const auto result = members::runKeywordSearch(m, work, members::searchWords(c.words), c.club,
+                                                      [&looked](const QString &s) { looked << s; });
+        work.CLOSE();
+        m.CLOSE();
+        EXPECT_TRUE(result.status.isOk());
+        EXPECT_EQ(result.found, c.found.size());
+        EXPECT_EQ(workRows(), c.found) << c.words.join(u'|').toStdString();
+        EXPECT_EQ(looked.size(), c.looked);
+    }
+    EXPECT_EQ(members::progressText(rt::PADR(QStringLiteral("Krüger"), 50)),
+              QStringLiteral("Mitglied Krüger wird überprüft"));
+}
+
+TEST_F(KeywordSearchTest, EachMenuItemOpensItsWindowReadyForAllMembers)
+{
+    const struct
+    {
+        const char *event;
+        const char *caption;
+        int words;
+        const char *clubLabel;
+    } cases[] = {
+        {"PSHEINSUCHBROWSER", "Mitglieder suchen für ein Suchwort", 1, "FESTERTEXT2"},
+        {"PSHZWEISUCHBROWSER", "Mitglieder suchen für zwei Suchworte", 2, "FESTERTEXT3"},
+        {"PSHDREISUCHBROWSER", "Mitglieder suchen für drei Suchworte", 3, "FESTERTEXT4"},
+    };
+    for (const auto &c : cases) {
+        auto *w = open<members::KeywordSearchWindow>(c.event);
+        ASSERT_TRUE(w) << c.event;
+        EXPECT_EQ(w->CAPTION(), QString::fromUtf8(c.caption));
+        EXPECT_TRUE(w->isModal());
+        EXPECT_TRUE(findControl<RADIOBUTTON>(*w, "ALLEBUTTON")->PRESSED());
+        EXPECT_FALSE(findControl<RADIOBUTTON>(*w, "VEREINBUTTON")->PRESSED());
+        EXPECT_FALSE(findControl<CONTROL>(*w, QString::fromLatin1(c.clubLabel))->ISVISIBLE());
+        EXPECT_EQ(findControl<FIXEDTEXT>(*w, QString::fromLatin1(c.clubLabel))->CAPTION(),
+                  QStringLiteral("Suchen für Verein:"));
+        EXPECT_FALSE(findControl<COMBOBOX>(*w, "MVEREIN")->ISVISIBLE());
+        for (int i = 1; i <= 3; ++i) {
+            auto *edit = w->control<SINGLELINEEDIT>(QStringLiteral("SWORT%1").arg(i));
+            ASSERT_EQ(edit != nullptr, i <= c.words) << c.event << i;
+            if (edit) {
+                EXPECT_EQ(edit->TEXTVALUE(), QStringLiteral("        "));
+                EXPECT_EQ(edit->TEXTLIMIT(), 15);
+            }
+        }
+        EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
+        EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "PSHPRINT")->ISENABLED());
+        auto *grid = findControl<BBROWSER>(*w, "MITGLIEDBBROWSER");
+        ASSERT_EQ(grid->COLUMNCOUNT(), 8);
+        EXPECT_EQ(grid->GETOPENCOLUMN(1)->CAPTION(), QStringLiteral("Nachname"));
+        EXPECT_EQ(grid->GETOPENCOLUMN(7)->CAPTION(), QStringLiteral("Wohnort"));
+        EXPECT_EQ(grid->GETOPENCOLUMN(5)->WIDTH(), 150);
+        EXPECT_FALSE(grid->GETOPENCOLUMN(1)->EDITABLE());
+        w->PSHCANCEL();
+        memberstest::processEvents();
+        EXPECT_FALSE(gui::isLiveWindow(w) && !w->isClosed());
+    }
+}
+
+TEST_F(KeywordSearchTest, RunFillsTheWorkTableAndTheGridUntilTheNextReset)
+{
+    auto *w = open<members::KeywordSearchWindow>("PSHZWEISUCHBROWSER");
+    ASSERT_TRUE(w);
+    setWords(*w, {QStringLiteral(" am "), QStringLiteral("markt")});
+    testsupport::pressButton(*w, "SUCHENBUTTON");
+    memberstest::processEvents();
+    EXPECT_EQ(workRows(), (QStringList{"Krüger", "Schmidtbonn"}));
+    EXPECT_TRUE(w->holdsWorkTable());
+    auto *grid = findControl<BBROWSER>(*w, "MITGLIEDBBROWSER");
+    EXPECT_EQ(grid->visibleRowCount(), 2);
+    EXPECT_EQ(rt::ALLTRIM(grid->cellText(0, 1)), QStringLiteral("Krüger"));
+    EXPECT_FALSE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
+    EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "PSHPRINT")->ISENABLED());
+
+    // The eleven copied fields; the person number, club and the rest stay empty.
+    {
+        MITHILF work;
+        work.SETORDER(rt::Value(0));
+        work.GOTOP();
+        EXPECT_EQ(rt::ALLTRIM(work.FIELDGET(sym("FUNKTION")).toString()), QStringLiteral("Kassenwart"));
+        EXPECT_EQ(rt::ALLTRIM(work.FIELDGET(sym("ANREDE")).toString()), QStringLiteral("Herrn"));
+        EXPECT_EQ(rt::ALLTRIM(work.FIELDGET(sym("KASSIERER")).toString()), QStringLiteral("BLA"));
+        EXPECT_EQ(rt::ALLTRIM(work.FIELDGET(sym("PLZ")).toString()), QStringLiteral("56130"));
+        EXPECT_EQ(work.FIELDGET(sym("GEBDAT")).toDate(), rt::Date::fromYmd(1960, 5, 17));
+        EXPECT_EQ(work.FIELDGET(sym("LFD_NR_PER")).toNumber(), rt::Decimal());
+        EXPECT_TRUE(rt::ALLTRIM(work.FIELDGET(sym("VEREIN")).toString()).isEmpty());
+        EXPECT_TRUE(rt::ALLTRIM(work.FIELDGET(sym("MITNUMMER")).toString()).isEmpty());
+        work.CLOSE();
+    }
+
+    // New words alone start nothing; clicking the pressed radio button resets the list.
+    setWords(*w, {QStringLiteral("bonn"), QString()});
+    EXPECT_FALSE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
+    click(*w, "ALLEBUTTON");
+    EXPECT_TRUE(workRows().isEmpty());
+    EXPECT_EQ(grid->visibleRowCount(), 0);
+    EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
+    EXPECT_FALSE(findControl<PUSHBUTTON>(*w, "PSHPRINT")->ISENABLED());
+    testsupport::pressButton(*w, "SUCHENBUTTON");
+    EXPECT_EQ(workRows(), (QStringList{"Schmidt", "Schmidtbonn"}));
+
+    // Leaving by the close box empties the table and the other windows are usable again.
+    ASSERT_TRUE(w->subWindow());
+    w->subWindow()->close();
+    memberstest::processEvents();
+    EXPECT_TRUE(workRows().isEmpty());
+    EXPECT_FALSE(data::WorkTableLock::heldElsewhere(dataPath(QStringLiteral("Mithilf.dbf")).toStdString()));
+}
+
+TEST_F(KeywordSearchTest, ClubScopeSearchesOnlyTheChosenClub)
+{
+    auto *w = open<members::KeywordSearchWindow>("PSHEINSUCHBROWSER");
+    ASSERT_TRUE(w);
+    click(*w, "VEREINBUTTON");
+    auto *clubs = findControl<COMBOBOX>(*w, "MVEREIN");
+    EXPECT_TRUE(clubs->ISVISIBLE());
+    EXPECT_TRUE(findControl<CONTROL>(*w, "FESTERTEXT2")->ISVISIBLE());
+    // Sorted by the list: the alphabetically first club is preselected.
+    EXPECT_EQ(clubs->CURRENTITEMNO(), 1);
+    EXPECT_EQ(rt::ALLTRIM(clubs->VALUE().toString()), QStringLiteral("Nord"));
+    setWords(*w, {QStringLiteral("a")});
+    testsupport::pressButton(*w, "SUCHENBUTTON");
+    EXPECT_EQ(workRows(), (QStringList{"Bachmann", "Krüger"}));
+
+    // Another club resets the list.
+    clubs->CURRENTITEMNO(2);
+    CONTROLEVENT select(rt::Symbol("LISTBOXSELECT"), clubs);
+    w->LISTBOXSELECT(select);
+    EXPECT_TRUE(workRows().isEmpty());
+    EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
+    testsupport::pressButton(*w, "SUCHENBUTTON");
+    EXPECT_EQ(workRows(), QStringList{"Schmidt"});
+
+    click(*w, "ALLEBUTTON");
+    EXPECT_FALSE(clubs->ISVISIBLE());
+    EXPECT_TRUE(workRows().isEmpty());
+    w->PSHCANCEL();
+}
+
+TEST_F(KeywordSearchTest, AnotherHolderOfTheWorkTableKeepsItsRows)
+{
+    // Another workstation's job holds the table with its rows.
+    addRecord<MITHILF>({{"NAME", text("Fremd")}});
+    const std::string path = dataPath(QStringLiteral("Mithilf.dbf")).toStdString();
+    auto other = data::WorkTableLock::acquire(path);
+    ASSERT_TRUE(other);
+
+    auto *w = open<members::KeywordSearchWindow>("PSHEINSUCHBROWSER");
+    ASSERT_TRUE(w);
+    const QString inUse = data::workTableInUseText(QStringLiteral("Mithilf.dbf"));
+    click(*w, "VEREINBUTTON"); // a reset deletes nothing it does not hold
+    click(*w, "ALLEBUTTON");
+    EXPECT_EQ(workRows(), QStringList{"Fremd"});
+    setWords(*w, {QStringLiteral("bach")});
+    {
+        testsupport::ScriptedReplies r;
+        r.box(inUse, BOXREPLYOK);
+        testsupport::pressButton(*w, "SUCHENBUTTON");
+    }
+    EXPECT_EQ(workRows(), QStringList{"Fremd"});
+    EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
+    {
+        testsupport::ScriptedReplies r;
+        r.box(inUse, BOXREPLYOK);
+        w->PSHPRINT();
+    }
+    w->PSHCANCEL();
+    memberstest::processEvents();
+    EXPECT_EQ(workRows(), QStringList{"Fremd"});
+
+    // Once the other job is done, rows nobody holds give way to a new search.
+    other.value().release();
+    auto *again = open<members::KeywordSearchWindow>("PSHEINSUCHBROWSER");
+    ASSERT_TRUE(again);
+    setWords(*again, {QStringLiteral("bach")});
+    testsupport::pressButton(*again, "SUCHENBUTTON");
+    EXPECT_EQ(workRows(), (QStringList{"Bachmann", "Krüger", "Schmidt"}));
+    // While this window holds it, a second one is refused.
+    EXPECT_TRUE(data::WorkTableLock::heldElsewhere(path));
+    again->PSHCANCEL();
+    memberstest::processEvents();
+    EXPECT_FALSE(data::WorkTableLock::heldElsewhere(path));
+    EXPECT_TRUE(workRows().isEmpty());
+}
+
+TEST_F(KeywordSearchTest, PrintsTheFoundMembersAsAnAddressList)
+{
+    printtest::UiGuard ui;
+    QTemporaryDir out;
+    auto *w = open<members::KeywordSearchWindow>("PSHDREISUCHBROWSER");
+    ASSERT_TRUE(w);
+    click(*w, "VEREINBUTTON");
+    setWords(*w, {QStringLiteral("a"), QString(), QString()});
+    testsupport::pressButton(*w, "SUCHENBUTTON");
+
+    const QString file = out.filePath(QStringLiteral("suche.pdf"));
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, file));
+    testsupport::pressButton(*w, "PSHPRINT");
+    // The title carries the club as the list holds it.
+    EXPECT_EQ(GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(),
+              QStringLiteral("Adressliste aller Mitglieder für drei Suchworte Nord"));
+    const QStringList pages = printtest::pdfPages(file);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Adressliste aller Mitglieder für drei Suchworte Nord")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Krüger")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Bachmann")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Schmidt")));
+    EXPECT_TRUE(pages[0].indexOf(QStringLiteral("Krüger")) < pages[0].indexOf(QStringLiteral("Bachmann")))
+        << "street order: Am Markt before Hauptstr.";
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Seite: 1 von 1")));
+
+    // A cancelled print dialog outputs nothing and leaves the list.
+    ui->dialogReplies.push_back(printtest::cancelled());
+    testsupport::pressButton(*w, "PSHPRINT");
+    EXPECT_EQ(workRows(), (QStringList{"Bachmann", "Krüger"}));
+    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+    w->PSHCANCEL();
+}
+
+} // namespace
