@@ -99,7 +99,8 @@ void DTAAUSTRITTBROWSER::PSHEDIT()
         return;
     // The view works on this server's current record, which is the grid's current row.
     members::openDialogOfClass(OWNER(), "DTAAUSTRITTEDIT", "SETUPEDIT",
-                               {rt::Value(rt::ObjectRef(m_MITGLIEDBBROWSER->serverRef()))});
+                               {rt::Value(m_MITGLIEDBBROWSER->CURRENTRECNO()),
+                                rt::Value(rt::ObjectRef(m_MITGLIEDBBROWSER->serverRef()))});
 }
 
 void DTAAUSTRITTBROWSER::PSHDELETE()

@@ -11,6 +11,7 @@
 #include "platform/gui/textcontrols.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
+#include "shell/startup.h"
 
 #include <QJsonValue>
 
@@ -160,6 +161,15 @@ form::DTAMITGLIEDBROWSER::DTAMITGLIEDBROWSER(WINDOW *owner, int controlId, DBSER
     }
     if (m_MITGLIEDBBROWSER)
         m_MITGLIEDBBROWSER->ENABLECAPTIONCLICK(true);
+
+    // The application's window background, as for every form of the system.
+    BrushRef window = std::make_shared<BRUSH>(COLOR(192, 192, 192));
+    if (auto *app = dynamic_cast<MYAPP *>(GETMYAPPOBJECT()); app && app->BRUSHWINDOWSXP())
+        window = app->BRUSHWINDOWSXP();
+    BACKGROUND(window);
+    for (FIXEDTEXT *label : {m_FIXEDTEXT1, m_TXTINFO})
+        if (label)
+            label->BACKGROUND(window);
 
     const QString caption = QStringLiteral("Mitgliederdaten blättern");
     CAPTION(caption);

@@ -111,8 +111,9 @@ TEST_F(FormerBrowserTest, ViewGetsTheBrowsersServerOnTheCurrentRow)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->OWNER(), m_shell);
     EXPECT_EQ(view->messages, QStringList{QStringLiteral("SETUPEDIT")});
-    ASSERT_EQ(view->arguments.size(), 1u);
-    auto *server = dynamic_cast<DBSERVER *>(view->arguments[0].toObject().get());
+    ASSERT_EQ(view->arguments.size(), 2u);
+    EXPECT_EQ(view->arguments[0].toNumber().toLongLong(), 3);
+    auto *server = dynamic_cast<DBSERVER *>(view->arguments[1].toObject().get());
     ASSERT_EQ(server, b->grid()->SERVER());
     EXPECT_EQ(server->FIELDGET(rt::Value(rt::Symbol("NAME"))).toString().trimmed(), QStringLiteral("Meyer"));
     EXPECT_TRUE(view->ISVISIBLE());
