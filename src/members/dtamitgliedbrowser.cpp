@@ -195,7 +195,14 @@ bool form::DTAMITGLIEDBROWSER::openBrowser(std::shared_ptr<DBSERVER> server, con
     m_quiet = true;
     server->SETORDER(nameOrder);
     CENTER();
-    m_MITGLIEDBBROWSER->USE(server, {}, fields);
+    if (!m_MITGLIEDBBROWSER->USE(server, {}, fields)) {
+        const QString file = server->FILESPEC() ? server->FILESPEC()->FULLPATH() : server->className();
+        ERRORBOX(this, QStringLiteral("Die Tabelle %1 enthält nicht alle Felder, die dieses Fenster zeigt.").arg(file))
+            .SHOW();
+        m_quiet = false;
+        ENDWINDOW();
+        return false;
+    }
     SETNONRESIZE(false);
 
     DBSERVER &s = *m_MITGLIEDBBROWSER->SERVER();

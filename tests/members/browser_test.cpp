@@ -6,7 +6,7 @@
 #include "members/dtaaustrittbrowser.h"
 #include "platform/runtime/strings.h"
 
-#include <QLineEdit>
+#include <QFile>
 
 namespace {
 
@@ -354,6 +354,20 @@ TEST_F(MemberBrowserTest, AnEditedMemberShowsAfterTheBroadcast)
     }
     m_shell->BROADCASTMESSAGE(nullptr, rt::Symbol("SAVEADRESSEN"));
     EXPECT_EQ(names(*b), QStringList{QStringLiteral("Neu")});
+}
+
+TEST_F(MemberBrowserTest, ADamagedMemberTableIsReportedAndOpensNoBrowser)
+{
+    {
+        QFile f(dataPath(QStringLiteral("Mitglied.dbf")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("kaputt");
+    }
+    testsupport::ScriptedReplies r;
+    r.boxContaining(QStringLiteral("Mitglied.dbf"), BOXREPLYOK);
+    choose("PSHDTAMITGLIEDBROWSER");
+    EXPECT_TRUE(m_shell->GETCHILDWINDOWS().empty());
+    EXPECT_TRUE(m_shell->mdiChildren().empty());
 }
 
 } // namespace
