@@ -285,8 +285,10 @@ void DTAMITGLIED::prepareTableView()
         return;
     auto browser = std::make_unique<DATABROWSER>(this);
     for (const char *field : kTableFields) {
+        // Wide enough for the value and the caption (the field name), at most 25 characters.
         const int length = int(m_server->FIELDINFO(3, rt::Value(rt::Symbol(field))).toNumber().toLongLong());
-        browser->ADDCOLUMN(DATACOLUMN(rt::Symbol(field), std::clamp(length, 4, 25)));
+        const int chars = std::max(length, int(std::char_traits<char>::length(field))) + 2;
+        browser->ADDCOLUMN(DATACOLUMN(rt::Symbol(field), std::min(chars, 25)));
     }
     BROWSER(std::move(browser));
 }
@@ -369,6 +371,9 @@ void DTAMITGLIED::OKBUTTON()
     }
     SCATTER();
     showRecordDate();
+    // Open member lists show the change.
+    if (WINDOW *shell = GETSHELL(this))
+        shell->sendIfAnswered(rt::Symbol("BROADCASTMESSAGE"), {rt::Value(ref()), rt::Value(rt::Symbol("SAVEADRESSEN"))});
 }
 
 void DTAMITGLIED::VIEWTOGGLE()
@@ -394,6 +399,11 @@ void DTAMITGLIED::VIEWTOGGLE()
 
 void DTAMITGLIED::MENUCOMMAND(MENUCOMMANDEVENT &event)
 {
+    // A pop-up menu's items keep the framework's handling.
+    if (event.MENU() && event.MENU() != MENU()) {
+        form::DTAMITGLIED_RZ::MENUCOMMAND(event);
+        return;
+    }
     const rt::Symbol name = event.EVENTNAME();
     if (name.isEmpty())
         return;

@@ -24,6 +24,21 @@ using testsupport::findControl;
 
 namespace {
 
+// A child of the main window that records the broadcasts it receives.
+class Listener : public DATAWINDOW
+{
+public:
+    using DATAWINDOW::DATAWINDOW;
+    const gui::HandlerTable &handlers() const override
+    {
+        static const gui::HandlerTable table(&DATAWINDOW::classHandlers(),
+                                             {{"RECEIVEBROADCASTMESSAGE", gui::on(&Listener::RECEIVEBROADCASTMESSAGE)}});
+        return table;
+    }
+    void RECEIVEBROADCASTMESSAGE(rt::Symbol message) { received.push_back(message); }
+    std::vector<rt::Symbol> received;
+};
+
 class MemberDataWindowTest : public MembersTest
 {
 protected:
@@ -195,6 +210,8 @@ TEST_F(MemberDataWindowTest, SavingStampsTheRecordAndBlanksTheCodeTheDuesKindDoe
         const char *paymentsAfter;
     };
     const Case cases[] = {{"M", "", "4"}, {"J", "2", ""}, {"", "2", "4"}, {"X", "2", "4"}};
+    auto *listener = gui::open<Listener>(m_shell);
+    m_shell->ADDCHILDWINDOW(listener);
     for (const Case &c : cases) {
         const int recno = addMember({{"NAME", text("Albers")}, {"BEITFRIS", text(c.frist)},
                                      {"BEITQUAR", text("2")}, {"ZAHLWEISE", text("4")}});
@@ -209,6 +226,9 @@ TEST_F(MemberDataWindowTest, SavingStampsTheRecordAndBlanksTheCodeTheDuesKindDoe
         EXPECT_EQ(storedText(recno, "NAME"), QStringLiteral("Albers")) << c.frist;
         EXPECT_EQ(findControl<FIXEDTEXT>(*w, QStringLiteral("EINTRAGTEXT"))->CAPTION(), QStringLiteral("18.12.2026"));
         EXPECT_TRUE(w->memberServer()->DBRLOCKLIST().empty()) << "the save releases its lock";
+        ASSERT_EQ(listener->received.size(), 1u) << c.frist;
+        EXPECT_EQ(listener->received[0], rt::Symbol("SAVEADRESSEN"));
+        listener->received.clear();
         w->ENDWINDOW();
         memberstest::processEvents();
     }
