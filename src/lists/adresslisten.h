@@ -26,7 +26,7 @@ const std::vector<Spaltenkopf> &adressSpalten();
 
 struct Kopfzeile
 {
-    int breite = 1700;   // width of the rules
+    int breite = 1700;    // width of the rules
     bool mitTitel = true; // the list title flush left at height 60
     bool mitDatum = true; // "Stand: " and today's date flush right at height 60
     std::vector<Spaltenkopf> spalten;

@@ -18,12 +18,11 @@ class MITHILF;
 namespace members {
 
 // The member fields a word is looked for in, in the order they are tested.
-inline constexpr std::array<const char *, 9> kSearchedFields = {"NAME",   "VORNAME", "ORT", "STRASSE", "GEBORT",
-                                                                "KASSE",  "BLZ",     "PLZ", "FUNKTION"};
+inline constexpr std::array<const char *, 9> kSearchedFields = {"NAME",  "VORNAME", "ORT", "STRASSE", "GEBORT",
+                                                                "KASSE", "BLZ",     "PLZ", "FUNKTION"};
 // The member fields copied into a work row, in this order; every other field stays empty.
-inline constexpr std::array<const char *, 11> kCopiedFields = {"NAME", "VORNAME", "GEBDAT",   "STRASSE",
-                                                               "PLZ",  "ORT",     "FUNKTION", "KASSE",
-                                                               "BLZ",  "ANREDE",  "KASSIERER"};
+inline constexpr std::array<const char *, 11> kCopiedFields = {
+    "NAME", "VORNAME", "GEBDAT", "STRASSE", "PLZ", "ORT", "FUNKTION", "KASSE", "BLZ", "ANREDE", "KASSIERER"};
 
 // The words as the run compares them: each in upper case (the ANSI code page's, so ä
 // matches Ä) without surrounding blanks. A blank field gives an empty word.

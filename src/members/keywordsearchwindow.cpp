@@ -18,10 +18,10 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 namespace members {
 
@@ -34,8 +34,8 @@ struct GridColumn
     int width;
 };
 constexpr GridColumn kColumns[] = {
-    {"NAME", "Nachname", 100}, {"VORNAME", "Vorname", 100}, {"ANREDE", "Anrede", 50},   {"GEBDAT", "Geboren", 60},
-    {"STRASSE", "Strasse", 150}, {"PLZ", "Plz", 50},          {"ORT", "Wohnort", 100}, {"FUNKTION", "Funktion", 100},
+    {"NAME", "Nachname", 100},   {"VORNAME", "Vorname", 100}, {"ANREDE", "Anrede", 50}, {"GEBDAT", "Geboren", 60},
+    {"STRASSE", "Strasse", 150}, {"PLZ", "Plz", 50},          {"ORT", "Wohnort", 100},  {"FUNKTION", "Funktion", 100},
 };
 
 const QString kBoxCaption = QStringLiteral("Achtung");
@@ -250,7 +250,8 @@ void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
 void KeywordSearchWindow::PSHPRINT()
 {
     if (!holdsWorkTable() && data::WorkTableLock::heldElsewhere(workTablePath())) {
-        WARNINGBOX(this, kBoxCaption, data::workTableInUseText(QFileInfo(QString::fromStdString(workTablePath())).fileName()))
+        WARNINGBOX(this, kBoxCaption,
+                   data::workTableInUseText(QFileInfo(QString::fromStdString(workTablePath())).fileName()))
             .SHOW();
         return;
     }
@@ -263,8 +264,8 @@ void KeywordSearchWindow::PSHPRINT()
 
 void KeywordSearchWindow::ADRESSEN2()
 {
-    auto form = erstelleDruckform<PRNADRESSEN2>(GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), OWNER(),
-                                                kDruckdialogOptionen);
+    auto form =
+        erstelleDruckform<PRNADRESSEN2>(GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), OWNER(), kDruckdialogOptionen);
     if (form->DOC_DRUCKEN_TRUE())
         form->DOC_VERARBEITEN();
 }

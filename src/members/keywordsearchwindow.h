@@ -35,10 +35,10 @@ struct KeywordSearchVariant
 {
     QString templateName;
     QString caption;
-    QString iconName;   // SUCHWORTICON or FINDENICON
-    int wordCount = 1;  // SWORT1 ... SWORTn
-    QString clubLabel;  // the fixed text above the club list
-    QString listTitle;  // LISTENTITEL of the printed list
+    QString iconName;  // SUCHWORTICON or FINDENICON
+    int wordCount = 1; // SWORT1 ... SWORTn
+    QString clubLabel; // the fixed text above the club list
+    QString listTitle; // LISTENTITEL of the printed list
 };
 
 // The caption of the run's progress dialog, the same in all three windows.

@@ -23,8 +23,10 @@ protected:
     {
         MembersTest::SetUp();
         rt::Date::setToday(rt::Date::fromYmd(2026, 12, 18));
-        SETGLOBAL(rt::Symbol("LISTENTITEL"), rt::Value(QStringLiteral("Adressliste aller Mitglieder für ein Suchwort")));
-        addRecord<WIR>({{"LIZ2", text("Kreisverband Nord")}, {"LIZ3", text("Hauptstr. 1")}, {"LIZ4", text("56130 Bad Ems")}});
+        SETGLOBAL(rt::Symbol("LISTENTITEL"),
+                  rt::Value(QStringLiteral("Adressliste aller Mitglieder für ein Suchwort")));
+        addRecord<WIR>(
+            {{"LIZ2", text("Kreisverband Nord")}, {"LIZ3", text("Hauptstr. 1")}, {"LIZ4", text("56130 Bad Ems")}});
     }
     void TearDown() override
     {

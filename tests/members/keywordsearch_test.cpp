@@ -7,11 +7,11 @@
 #include "data/worktablelock.h"
 #include "members/keywordsearch.h"
 #include "members/suchbrowser.h"
-#include "platform/runtime/strings.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/printing/printtesting.h"
+#include "platform/runtime/strings.h"
 #include "support/guifind.h"
 
 #include <QMdiSubWindow>
@@ -34,18 +34,38 @@ protected:
     void SetUp() override
     {
         MembersTest::SetUp();
-        addMember({{"NAME", text("Bachmann")}, {"VORNAME", text("Eva")}, {"VEREIN", text("Nord")},
-                   {"STRASSE", text("Hauptstr. 4")}, {"ORT", text("Koblenz")}, {"PLZ", text("56068")}});
-        addMember({{"NAME", text("Schmidt")}, {"VORNAME", text("Karl")}, {"VEREIN", text("Nordstadt")},
-                   {"STRASSE", text("Am Bachweg 3")}, {"ORT", text("Bonn")}, {"PLZ", text("53111")},
-                   {"BLZ", text("37050198")}, {"KASSE", text("Sparkasse KölnBonn")}});
-        addMember({{"NAME", text("Krüger")}, {"VORNAME", text("Jörg")}, {"VEREIN", text("  Nord ")},
-                   {"GEBORT", text("Auerbach")}, {"STRASSE", text("Am Markt 1")}, {"ORT", text("Bad Ems")},
-                   {"PLZ", text("56130")}, {"FUNKTION", text("Kassenwart")}, {"ANREDE", text("Herrn")},
-                   {"KASSIERER", text("BLA")}, {"GEBDAT", rt::Value(rt::Date::fromYmd(1960, 5, 17))},
-                   {"LFD_NR_PER", rt::Value(7)}, {"MITNUMMER", text("123")}});
-        addMember({{"NAME", text("Schmidtbonn")}, {"VORNAME", text("Ute")}, {"VEREIN", text("nord")},
-                   {"STRASSE", text("Am")}, {"ORT", text("Markt")}});
+        addMember({{"NAME", text("Bachmann")},
+                   {"VORNAME", text("Eva")},
+                   {"VEREIN", text("Nord")},
+                   {"STRASSE", text("Hauptstr. 4")},
+                   {"ORT", text("Koblenz")},
+                   {"PLZ", text("56068")}});
+        addMember({{"NAME", text("Schmidt")},
+                   {"VORNAME", text("Karl")},
+                   {"VEREIN", text("Nordstadt")},
+                   {"STRASSE", text("Am Bachweg 3")},
+                   {"ORT", text("Bonn")},
+                   {"PLZ", text("53111")},
+                   {"BLZ", text("37050198")},
+                   {"KASSE", text("Sparkasse KölnBonn")}});
+        addMember({{"NAME", text("Krüger")},
+                   {"VORNAME", text("Jörg")},
+                   {"VEREIN", text("  Nord ")},
+                   {"GEBORT", text("Auerbach")},
+                   {"STRASSE", text("Am Markt 1")},
+                   {"ORT", text("Bad Ems")},
+                   {"PLZ", text("56130")},
+                   {"FUNKTION", text("Kassenwart")},
+                   {"ANREDE", text("Herrn")},
+                   {"KASSIERER", text("BLA")},
+                   {"GEBDAT", rt::Value(rt::Date::fromYmd(1960, 5, 17))},
+                   {"LFD_NR_PER", rt::Value(7)},
+                   {"MITNUMMER", text("123")}});
+        addMember({{"NAME", text("Schmidtbonn")},
+                   {"VORNAME", text("Ute")},
+                   {"VEREIN", text("nord")},
+                   {"STRASSE", text("Am")},
+                   {"ORT", text("Markt")}});
         addRecord<VEREINE>({{"NAME", text("Nordstadt")}});
         addRecord<VEREINE>({{"NAME", text("Nord")}});
     }
@@ -183,10 +203,27 @@ TEST_F(KeywordSearchTest, EachMenuItemOpensItsWindowReadyForAllMembers)
     }
 }
 
+TEST_F(KeywordSearchTest, BlankWordFieldTakesAWholeWordOfFifteen)
+{
+    auto *w = open<members::KeywordSearchWindow>("PSHEINSUCHBROWSER");
+    ASSERT_TRUE(w);
+    auto *edit = findControl<SINGLELINEEDIT>(*w, "SWORT1");
+    // Entering the field selects its eight blanks, so typing replaces them.
+    EDITFOCUSCHANGEEVENT got(edit, true);
+    w->EDITFOCUSCHANGE(got);
+    memberstest::processEvents();
+    testsupport::typeText(edit->lineEdit(), QStringLiteral("Bachmannstrasse!"));
+    EXPECT_EQ(edit->TEXTVALUE(), QStringLiteral("Bachmannstrasse"));
+    w->PSHCANCEL();
+}
+
 TEST_F(KeywordSearchTest, RunFillsTheWorkTableAndTheGridUntilTheNextReset)
 {
+    DTAWINDOW *sibling = gui::open<DTAWINDOW>(m_shell);
+    sibling->SHOW();
     auto *w = open<members::KeywordSearchWindow>("PSHZWEISUCHBROWSER");
     ASSERT_TRUE(w);
+    EXPECT_FALSE(sibling->ISENABLED()) << "modal among the shell's children";
     setWords(*w, {QStringLiteral(" am "), QStringLiteral("markt")});
     testsupport::pressButton(*w, "SUCHENBUTTON");
     memberstest::processEvents();
@@ -230,6 +267,7 @@ TEST_F(KeywordSearchTest, RunFillsTheWorkTableAndTheGridUntilTheNextReset)
     w->subWindow()->close();
     memberstest::processEvents();
     EXPECT_TRUE(workRows().isEmpty());
+    EXPECT_TRUE(sibling->ISENABLED());
     EXPECT_FALSE(data::WorkTableLock::heldElsewhere(dataPath(QStringLiteral("Mithilf.dbf")).toStdString()));
 }
 
@@ -256,6 +294,17 @@ TEST_F(KeywordSearchTest, ClubScopeSearchesOnlyTheChosenClub)
     EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
     testsupport::pressButton(*w, "SUCHENBUTTON");
     EXPECT_EQ(workRows(), QStringList{"Schmidt"});
+
+    // A club name typed away gets a message instead of a run over members without a club.
+    click(*w, "VEREINBUTTON");
+    clubs->TEXTVALUE(QString());
+    {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Bitte wählen Sie einen Verein aus."), BOXREPLYOK);
+        testsupport::pressButton(*w, "SUCHENBUTTON");
+    }
+    EXPECT_TRUE(workRows().isEmpty());
+    EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
 
     click(*w, "ALLEBUTTON");
     EXPECT_FALSE(clubs->ISVISIBLE());
