@@ -3,10 +3,13 @@
 #include "members/dtamitgliededit.h"
 
 #include "data/referencetables.h"
+#include "framework/slestandard.h"
 #include "memberstest.h"
+#include "platform/gui/shellwindow.h"
 #include "platform/gui/windowclasses.h"
 #include "support/guifind.h"
 
+#include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
 using memberstest::MembersTest;
@@ -17,6 +20,23 @@ using testsupport::ScriptedReplies;
 namespace {
 
 const QString kLocked = QStringLiteral("Datensatz wird gerade bearbeitet");
+
+// Another child window of the shell that notes the broadcasts it receives, as a browser does.
+class NoteWindow : public CHILDAPPWINDOW
+{
+public:
+    explicit NoteWindow(WINDOW *owner) : CHILDAPPWINDOW(owner) {}
+    QString className() const override { return QStringLiteral("NOTEWINDOW"); }
+    const gui::HandlerTable &handlers() const override
+    {
+        static const gui::HandlerTable table(
+            &CHILDAPPWINDOW::classHandlers(),
+            {{"RECEIVEBROADCASTMESSAGE", gui::on(&NoteWindow::RECEIVEBROADCASTMESSAGE)}});
+        return table;
+    }
+    void RECEIVEBROADCASTMESSAGE(rt::Symbol message) { received.push_back(message); }
+    std::vector<rt::Symbol> received;
+};
 
 class EditMemberTest : public MembersTest
 {
@@ -120,6 +140,7 @@ TEST_F(EditMemberTest, SetupShowsTheRecordAndHoldsItsLockUntilCancel)
     EXPECT_EQ(GETGLOBAL(rt::Symbol("AKTPERNUM")).toNumber().toLongLong(), 417);
     EXPECT_EQ(textOf(*d, "MNAME"), QStringLiteral("Meyer"));
     EXPECT_EQ(textOf(*d, "MORT"), QStringLiteral("Quendelbach"));
+    EXPECT_EQ(textOf(*d, "MBEITEURO"), QStringLiteral("12,50"));
     EXPECT_EQ(textOf(*d, "MBEMERKUNG"), QStringLiteral("erste Zeile\r\nzweite Zeile"));
     // Lower-case "w" presses "weiblich".
     EXPECT_TRUE(pressed(*d, "FRAUBUTTON"));
@@ -137,6 +158,15 @@ TEST_F(EditMemberTest, SetupShowsTheRecordAndHoldsItsLockUntilCancel)
     EXPECT_TRUE(visible(*d, "PSHSAVE"));
     EXPECT_FALSE(visible(*d, "PSHUMSETZ"));
     EXPECT_FALSE(visible(*d, "PSHUMSETZ1"));
+    // Fixed frame without system menu and close box.
+    ASSERT_NE(d->subWindow(), nullptr);
+    EXPECT_FALSE(d->subWindow()->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(d->subWindow()->windowFlags() & Qt::WindowSystemMenuHint);
+    // A BIC takes 11 characters.
+    auto *bic = findControl<SLESTANDARD>(*d, QStringLiteral("MBIC"));
+    bic->TEXTVALUE(QString());
+    testsupport::typeText(bic->widget(), QStringLiteral("COBADEFFXXXY"));
+    EXPECT_EQ(bic->TEXTVALUE(), QStringLiteral("COBADEFFXXX"));
 
     EXPECT_FALSE(lockable(recno));
     EXPECT_TRUE(lockable(1));
@@ -178,6 +208,30 @@ TEST_F(EditMemberTest, SecondEditOfTheSameMemberGetsTheLockMessage)
     memberstest::processEvents();
     EXPECT_TRUE(lockable(recno));
     EXPECT_EQ(storedText(recno, "NAME"), QStringLiteral("Meyer"));
+}
+
+TEST_F(EditMemberTest, SetupOnAGivenServerLocksItsRecordAndLeavesAktpernum)
+{
+    const int recno = addSample();
+    SETGLOBAL(rt::Symbol("AKTPERNUM"), rt::Value(5));
+    auto server = std::make_shared<MITGLIED>();
+    server->GOTO(recno);
+    WINDOW *w = gui::makeWindowOfClass(rt::Symbol("DTAMITGLIEDEDIT"), m_shell);
+    ASSERT_NE(w, nullptr);
+    w->sendIfAnswered(rt::Symbol("SETUPEDIT"), {rt::Value(recno), rt::Value(rt::ObjectRef(server))});
+    auto *d = dynamic_cast<DTAMITGLIEDEDIT *>(w);
+    ASSERT_TRUE(d && !d->isClosed());
+    EXPECT_EQ(server->notificationSuspension(), 0);
+    EXPECT_EQ(d->CAPTION(), QStringLiteral("Daten von Anna Meyer bearbeiten. Mitgliednummer: 124"));
+    EXPECT_EQ(GETGLOBAL(rt::Symbol("AKTPERNUM")).toNumber().toLongLong(), 5);
+    EXPECT_EQ(textOf(*d, "ALTERTEXT"), QStringLiteral("63"));
+    EXPECT_EQ(textOf(*d, "ALTERTEXT1"), QString());
+    EXPECT_FALSE(lockable(recno));
+    d->PSHSAVE();
+    memberstest::processEvents();
+    EXPECT_TRUE(lockable(recno));
+    EXPECT_TRUE(server->USED());
+    EXPECT_EQ(storedText(recno, "SEX"), QStringLiteral("w")); // no sex button was pressed
 }
 
 TEST_F(EditMemberTest, ANumberThatNamesNoMemberIsReported)
@@ -223,6 +277,22 @@ TEST_F(EditMemberTest, SaveWritesTheFormBackAndLeavesOtherFieldsAlone)
     // Fields outside the form keep what they held.
     EXPECT_EQ(stored(recno, "LFD_NR_PER").toNumber().toLongLong(), 417);
     EXPECT_EQ(storedText(recno, "BEZAHLT"), QStringLiteral("CASH"));
+}
+
+TEST_F(EditMemberTest, SaveTellsTheOtherWindowsWhichAreDisabledMeanwhile)
+{
+    const int recno = addSample();
+    auto *note = gui::open<NoteWindow>(m_shell);
+    m_shell->ADDCHILDWINDOW(note);
+    note->SHOW();
+    DTAMITGLIEDEDIT *d = openEdit(recno);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(note->ISENABLED());
+    d->PSHSAVE();
+    memberstest::processEvents();
+    ASSERT_EQ(note->received.size(), 1u);
+    EXPECT_EQ(note->received[0], rt::Symbol("SAVEADRESSEN"));
+    EXPECT_TRUE(note->ISENABLED());
 }
 
 TEST_F(EditMemberTest, BlankSexIsNotWrittenAndNoButtonIsPressed)

@@ -6,6 +6,7 @@
 #include "platform/gui/windowclasses.h"
 #include "support/guifind.h"
 
+#include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,6 +100,8 @@ TEST_F(FormerViewTest, ShowsTheRecordUnderItsLockAndWritesNothing)
     for (const char *c : {"PSHSAVE", "PSHUMSETZ", "PSHUMSETZ1"})
         EXPECT_FALSE(ctl(*v, c)->ISVISIBLE()) << c;
     EXPECT_TRUE(ctl(*v, "PSHCANCEL")->ISVISIBLE());
+    ASSERT_NE(v->subWindow(), nullptr);
+    EXPECT_FALSE(v->subWindow()->windowFlags() & Qt::WindowCloseButtonHint);
 
     EXPECT_FALSE(lockable(recno));
     EXPECT_TRUE(lockable(1));
