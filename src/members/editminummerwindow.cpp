@@ -1,0 +1,109 @@
+#include "members/editminummerwindow.h"
+
+#include "controls/buttons/predefinedbuttons.h"
+#include "data/countertables.h"
+#include "framework/slestandard.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/windowclasses.h"
+#include "shell/resourceclasses.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr int kCounterLength = 13;
+
+// The options menu opens the window by its class name; it is not in the shell's registry.
+const bool kRegistered = [] {
+    gui::registerWindowClass(rt::Symbol("EDITMINUMMERWINDOW"),
+                             [](WINDOW *owner) -> WINDOW * { return gui::open<EDITMINUMMERWINDOW>(owner); });
+    return true;
+}();
+
+} // namespace
+
+EDITMINUMMERWINDOW::EDITMINUMMERWINDOW(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &)
+    : DTAWINDOW(owner, QStringLiteral("EDITMINUMMERWINDOW"), controlId)
+{
+    m_buttonBrush = std::make_shared<BRUSH>(COLOR(128, 128, 128));
+    m_SC_ZAHL = control<FIXEDTEXT>(QStringLiteral("SC_ZAHL"));
+    m_ZAHL = control<SLESTANDARD>(QStringLiteral("ZAHL"));
+    m_OKBUTTON = control<HPBOK>(QStringLiteral("OKBUTTON"));
+    if (m_OKBUTTON) {
+        m_OKBUTTON->BACKGROUND(m_buttonBrush);
+        m_OKBUTTON->ICONALIGN(1);
+        m_OKBUTTON->TEXTCOLORHOVER(std::make_shared<COLOR>(0, 0, 0));
+    }
+
+    CAPTION(QStringLiteral("Mitgliedsnummer bearbeiten"));
+    HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("EDITMINUMMERWINDOW"),
+                                              QStringLiteral("Mitgliedsnummer bearbeiten"),
+                                              QStringLiteral("Mitgliedsnummer eingeben, mit der weiter gezählt wird")));
+    ICON(std::make_shared<EINSICON>());
+    if (auto *app = dynamic_cast<MYAPP *>(GETMYAPPOBJECT()); app && app->BRUSHWINDOWSXP())
+        BACKGROUND(app->BRUSHWINDOWSXP());
+    else
+        BACKGROUND(std::make_shared<BRUSH>(COLOR(192, 192, 192)));
+
+    if (!server) {
+        m_ownServer = std::make_unique<MITNR>();
+        server = m_ownServer->USED() ? m_ownServer.get() : nullptr;
+    }
+    // Binding gives the edit ZAHL the field of the same name.
+    if (server)
+        USE(server);
+    if (m_ZAHL)
+        m_ZAHL->TEXTLIMIT(kCounterLength);
+    CENTER();
+}
+
+EDITMINUMMERWINDOW::~EDITMINUMMERWINDOW()
+{
+    USE(static_cast<::DBSERVER *>(nullptr));
+    if (m_ownServer)
+        m_ownServer->CLOSE();
+}
+
+const gui::HandlerTable &EDITMINUMMERWINDOW::classHandlers()
+{
+    static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
+                                         {
+                                             {"OKBUTTON", gui::on(&EDITMINUMMERWINDOW::OKBUTTON)},
+                                             {"CANCELBUTTON", gui::on(&EDITMINUMMERWINDOW::CANCELBUTTON)},
+                                         });
+    return table;
+}
+
+void EDITMINUMMERWINDOW::OKBUTTON()
+{
+    const auto refuse = [this](const QString &reason) {
+        TEXTBOX(this, QStringLiteral("Mitgliedsnummer bearbeiten"),
+                QStringLiteral("Die Mitgliedsnummer wurde nicht gespeichert.\n") + reason, BOXOK | BOXICONEXCLAMATION)
+            .SHOW();
+    };
+    ::DBSERVER *server = dbServer();
+    if (!server) {
+        // The counter table did not open; nothing typed can be kept.
+        refuse(m_ownServer ? m_ownServer->ERRORMESSAGE() : QString());
+        ENDWINDOW();
+        return;
+    }
+    // COMMIT writes the edit into the record and commits the table.
+    if (!COMMIT()) {
+        refuse(server->ERRORMESSAGE());
+        return;
+    }
+    ENDWINDOW();
+}
+
+void EDITMINUMMERWINDOW::CANCELBUTTON()
+{
+    ENDWINDOW();
+}
+
+void EDITMINUMMERWINDOW::destroyed()
+{
+    DTAWINDOW::destroyed();
+    USE(static_cast<::DBSERVER *>(nullptr));
+    if (m_ownServer)
+        m_ownServer->CLOSE();
+}
