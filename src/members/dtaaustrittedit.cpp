@@ -32,8 +32,7 @@ void DTAAUSTRITTEDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
     fixedFrameWithoutSystemMenu();
     // Only a live record can be shown: not the phantom after the last one, not a deleted one.
     if (!m_server || m_server->EOF_() || m_server->DELETED()) {
-        TEXTBOX(this, QStringLiteral("Achtung"), QStringLiteral("Mitglied nicht gefunden!"),
-                BOXOK | BOXICONEXCLAMATION)
+        TEXTBOX(this, QStringLiteral("Achtung"), QStringLiteral("Mitglied nicht gefunden!"), BOXOK | BOXICONEXCLAMATION)
             .SHOW();
         ENDWINDOW();
         return;

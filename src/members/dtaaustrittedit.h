@@ -12,8 +12,7 @@ class DTAAUSTRITTEDIT : public form::NEWMITGLIEDWINDOW
 {
 public:
     // Builds the form and makes the view modal among the shell's child windows.
-    explicit DTAAUSTRITTEDIT(WINDOW *owner, int controlId = 0, DBSERVER *server = nullptr,
-                             const rt::Value &extra = {});
+    explicit DTAAUSTRITTEDIT(WINDOW *owner, int controlId = 0, DBSERVER *server = nullptr, const rt::Value &extra = {});
     QString className() const override { return QStringLiteral("DTAAUSTRITTEDIT"); }
     const gui::HandlerTable &handlers() const override;
 

@@ -27,8 +27,7 @@ std::optional<int> ageInYears(const rt::Date &birth, const rt::Date &today)
     return years;
 }
 
-QString memberCaption(const QString &vorname, const QString &name, const QString &numberLabel,
-                      const QString &mitnummer)
+QString memberCaption(const QString &vorname, const QString &name, const QString &numberLabel, const QString &mitnummer)
 {
     return QStringLiteral("Daten von ") + rt::ALLTRIM(vorname) + QLatin1Char(' ') + rt::ALLTRIM(name) +
            QStringLiteral(" bearbeiten. ") + numberLabel + QStringLiteral(": ") + rt::ALLTRIM(mitnummer);
@@ -69,9 +68,9 @@ public:
 
 private:
     static constexpr const char *kFields[] = {
-        "MITNUMMER", "VORNAME", "NAME",     "STRASSE",   "STDTTEIL",  "ORT",      "ANREDE",    "TELEFON",
-        "PLZ",       "GEBDAT",  "EINTR",    "FUNKTION",  "VEREIN",    "BEITEURO", "KASSIERER", "BLZ",
-        "KONTONR",   "IBAN",    "BIC",      "MANDATSID", "MANDATAB",  "GEBORT",   "NAMEGAT",   "VORNAMGAT",
+        "MITNUMMER", "VORNAME",  "NAME",     "STRASSE",   "STDTTEIL", "ORT",      "ANREDE",    "TELEFON",
+        "PLZ",       "GEBDAT",   "EINTR",    "FUNKTION",  "VEREIN",   "BEITEURO", "KASSIERER", "BLZ",
+        "KONTONR",   "IBAN",     "BIC",      "MANDATSID", "MANDATAB", "GEBORT",   "NAMEGAT",   "VORNAMGAT",
         "GEBGAT",    "ANREDGAT", "EINTRGAT", "BEMERKUNG", "SEX",      "BEITFRIS", "ZAHLWEISE", "BEITQUAR"};
     DBSERVER &m_server;
     std::vector<std::pair<const char *, rt::Value>> m_values;
@@ -238,10 +237,10 @@ void DTAMITGLIEDEDIT::PSHSAVE()
     }
     bool keepSurname = false;
     if (m_MNAME && rt::ALLTRIM(m_MNAME->TEXTVALUE()) != rt::ALLTRIM(m_surnameRead)) {
-        const int reply = TEXTBOX(this, QStringLiteral("Sollen die Adressdaten wirklich geändert werden?"),
-                                  QStringLiteral("Ja oder Nein auswählen!"),
-                                  BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT1)
-                              .SHOW();
+        const int reply =
+            TEXTBOX(this, QStringLiteral("Sollen die Adressdaten wirklich geändert werden?"),
+                    QStringLiteral("Ja oder Nein auswählen!"), BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT1)
+                .SHOW();
         keepSurname = reply != BOXREPLYYES;
     }
 
@@ -266,7 +265,8 @@ void DTAMITGLIEDEDIT::PSHSAVE()
         return;
     }
     if (WINDOW *owner = OWNER())
-        owner->sendIfAnswered(rt::Symbol("BROADCASTMESSAGE"), {rt::Value(ref()), rt::Value(rt::Symbol("SAVEADRESSEN"))});
+        owner->sendIfAnswered(rt::Symbol("BROADCASTMESSAGE"),
+                              {rt::Value(ref()), rt::Value(rt::Symbol("SAVEADRESSEN"))});
     releaseLock();
     ENDWINDOW();
 }

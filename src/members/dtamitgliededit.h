@@ -30,8 +30,7 @@ class DTAMITGLIEDEDIT : public form::NEWMITGLIEDWINDOW
 public:
     // Builds the form, fills the six table lists and makes the dialog modal among the
     // shell's child windows.
-    explicit DTAMITGLIEDEDIT(WINDOW *owner, int controlId = 0, DBSERVER *server = nullptr,
-                             const rt::Value &extra = {});
+    explicit DTAMITGLIEDEDIT(WINDOW *owner, int controlId = 0, DBSERVER *server = nullptr, const rt::Value &extra = {});
     ~DTAMITGLIEDEDIT() override;
     QString className() const override { return QStringLiteral("DTAMITGLIEDEDIT"); }
     const gui::HandlerTable &handlers() const override;

@@ -323,7 +323,7 @@ TEST_F(EditMemberTest, ChangedSurnameIsAskedAndNeinKeepsTheStoredOne)
         const char *surname;
     };
     const Case cases[] = {
-        {"  Meyer ", false, 0, "Meyer"},         // blanks around: no question
+        {"  Meyer ", false, 0, "Meyer"},        // blanks around: no question
         {"MEYER", true, BOXREPLYYES, "MEYER"},  // letter case counts
         {"Schulze", true, BOXREPLYNO, "Meyer"}, // "Nein": the rest is saved, the surname kept
         {"Schulze", true, BOXREPLYYES, "Schulze"},
@@ -436,7 +436,8 @@ TEST_F(MemberBankTest, IbanMarkerAndOtherCashiers)
         const char *blz;
         const char *iban;
     };
-    const Case cases[] = {{"BLA", "3704004", "DEXXXXXXXXXX"}, {"BLA", "", "DEXXXXXXXXXX"}, {"K01", "37040044", "DE04500105170000012345"}};
+    const Case cases[] = {
+        {"BLA", "3704004", "DEXXXXXXXXXX"}, {"BLA", "", "DEXXXXXXXXXX"}, {"K01", "37040044", "DE04500105170000012345"}};
     for (const Case &c : cases) {
         const int recno = addDebitMember(c.kassierer, c.blz, "532013000");
         DTAMITGLIEDEDIT *d = openEdit(recno);

@@ -64,7 +64,10 @@ protected:
         s.UNLOCK();
         return ok;
     }
-    static CONTROL *ctl(const WINDOW &w, const char *name) { return findControl<CONTROL>(w, QString::fromLatin1(name)); }
+    static CONTROL *ctl(const WINDOW &w, const char *name)
+    {
+        return findControl<CONTROL>(w, QString::fromLatin1(name));
+    }
     static bool pressed(const WINDOW &w, const char *name)
     {
         auto *b = findControl<RADIOBUTTON>(w, QString::fromLatin1(name));
@@ -94,8 +97,8 @@ TEST_F(FormerViewTest, ShowsTheRecordUnderItsLockAndWritesNothing)
     // What the former-members table does not hold, and what the view leaves out.
     for (const char *b : {"MANNBUTTON", "FRAUBUTTON", "NEUTRALBUTTON"})
         EXPECT_FALSE(pressed(*v, b)) << b;
-    for (const char *c : {"MNAMEGAT", "MVORNAMGAT", "MBEMERKUNG", "MIBAN", "MBIC", "MMANDATSID", "ALTERTEXT",
-                          "ALTERTEXT1"})
+    for (const char *c :
+         {"MNAMEGAT", "MVORNAMGAT", "MBEMERKUNG", "MIBAN", "MBIC", "MMANDATSID", "ALTERTEXT", "ALTERTEXT1"})
         EXPECT_EQ(ctl(*v, c)->TEXTVALUE().trimmed(), QString()) << c;
     for (const char *c : {"PSHSAVE", "PSHUMSETZ", "PSHUMSETZ1"})
         EXPECT_FALSE(ctl(*v, c)->ISVISIBLE()) << c;
@@ -139,10 +142,8 @@ TEST_F(FormerViewTest, DuesGroupsFollowThePaymentKind)
         std::vector<const char *> pressedButtons;
     };
     const Case cases[] = {
-        {"J", "1", "3", false, true, {"JAHROPTIONSFELD", "QUARTAL3"}},
-        {"j", "", "4", false, true, {"QUARTAL4"}},
-        {"m", "4", "2", true, false, {"VIERTELOPTIONSFELD", "QUARTAL2"}},
-        {"M", "3", "", true, false, {}},
+        {"J", "1", "3", false, true, {"JAHROPTIONSFELD", "QUARTAL3"}},    {"j", "", "4", false, true, {"QUARTAL4"}},
+        {"m", "4", "2", true, false, {"VIERTELOPTIONSFELD", "QUARTAL2"}}, {"M", "3", "", true, false, {}},
         {"", "1", "1", true, true, {"JAHROPTIONSFELD", "QUARTAL1"}},
     };
     auto server = std::make_shared<AUST>();
@@ -156,9 +157,10 @@ TEST_F(FormerViewTest, DuesGroupsFollowThePaymentKind)
         EXPECT_EQ(ctl(*v, "QUARTAL1")->ISENABLED(), c.yearlyShown) << c.beitfris;
         for (const char *b : {"JAHROPTIONSFELD", "HALBOPTIONSFELD", "VIERTELOPTIONSFELD", "QUARTAL1", "QUARTAL2",
                               "QUARTAL3", "QUARTAL4"})
-            EXPECT_EQ(pressed(*v, b), std::find_if(c.pressedButtons.begin(), c.pressedButtons.end(), [b](const char *p) {
-                                          return QLatin1String(p) == QLatin1String(b);
-                                      }) != c.pressedButtons.end())
+            EXPECT_EQ(pressed(*v, b), std::find_if(c.pressedButtons.begin(), c.pressedButtons.end(),
+                                                   [b](const char *p) {
+                                                       return QLatin1String(p) == QLatin1String(b);
+                                                   }) != c.pressedButtons.end())
                 << c.beitfris << " " << b;
         if (!*c.beitfris) {
             EXPECT_FALSE(pressed(*v, "MONAT"));

@@ -21,21 +21,21 @@ struct IbanCase
 TEST(MemberIban, FormsTheGermanIbanFromBankCodeAndAccount)
 {
     const IbanCase cases[] = {
-        {"37040044", "532013000", "DE89370400440532013000"},   // padded with one zero
+        {"37040044", "532013000", "DE89370400440532013000"}, // padded with one zero
         {"37040044", "0532013000", "DE89370400440532013000"},
         {"37040044", " 53-2013 000 ", "DE89370400440532013000"}, // blanks and hyphens
-        {" 37040044 ", "532013000", "DE89370400440532013000"},  // blanks around the code
-        {"50010517", "12345", "DE04500105170000012345"},        // check digits below 10
-        {"76026000", "1234567", "DE84760260000001234567"},      // 7 digits: three zeros
+        {" 37040044 ", "532013000", "DE89370400440532013000"},   // blanks around the code
+        {"50010517", "12345", "DE04500105170000012345"},         // check digits below 10
+        {"76026000", "1234567", "DE84760260000001234567"},       // 7 digits: three zeros
         {"12345678", "9999999999", "DE09123456789999999999"},
         {"", "532013000", "DEXXXXXXXXXX"},
-        {"3704004", "532013000", "DEXXXXXXXXXX"},               // 7 digits
+        {"3704004", "532013000", "DEXXXXXXXXXX"}, // 7 digits
         {"370400440", "532013000", "DEXXXXXXXXXX"},
         {"3704A044", "532013000", "DEXXXXXXXXXX"},
         {"37040044", "", "DEXXXXXXXXXX"},
         {"37040044", " - ", "DEXXXXXXXXXX"},
         {"37040044", "53201300X", "DEXXXXXXXXXX"},
-        {"37040044", "12345678901", "DEXXXXXXXXXX"},            // 11 digits
+        {"37040044", "12345678901", "DEXXXXXXXXXX"}, // 11 digits
     };
     for (const IbanCase &c : cases) {
         const QString iban = members::germanIban(QString::fromLatin1(c.blz), QString::fromLatin1(c.kontonr));
@@ -75,10 +75,7 @@ TEST(MemberIban, CashierCodeBlaInAnyCaseMeansBankDebit)
 class MemberBicTest : public MembersTest
 {
 protected:
-    void addBank(const char *blz, const char *bic)
-    {
-        addRecord<BANKEN>({{"BLZ", text(blz)}, {"BIC", text(bic)}});
-    }
+    void addBank(const char *blz, const char *bic) { addRecord<BANKEN>({{"BLZ", text(blz)}, {"BIC", text(bic)}}); }
 };
 
 TEST_F(MemberBicTest, FirstBankWithTheCodeInRecordOrderGivesTheBic)
