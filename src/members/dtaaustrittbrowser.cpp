@@ -38,9 +38,9 @@ namespace members {
 
 QString formerDeleteQuestion(DBSERVER &aust)
 {
-    return QStringLiteral("Ehemaliges Mitglied ") + rt::ALLTRIM(aust.FIELDGET(rt::Value(rt::Symbol("VORNAME"))).toString()) +
-           QLatin1Char(' ') + rt::ALLTRIM(aust.FIELDGET(rt::Value(rt::Symbol("NAME"))).toString()) +
-           QStringLiteral(" wirklich löschen?");
+    return QStringLiteral("Ehemaliges Mitglied ") +
+           rt::ALLTRIM(aust.FIELDGET(rt::Value(rt::Symbol("VORNAME"))).toString()) + QLatin1Char(' ') +
+           rt::ALLTRIM(aust.FIELDGET(rt::Value(rt::Symbol("NAME"))).toString()) + QStringLiteral(" wirklich löschen?");
 }
 
 } // namespace members
@@ -57,18 +57,18 @@ DTAAUSTRITTBROWSER::DTAAUSTRITTBROWSER(WINDOW *owner, int controlId, DBSERVER *s
 
 const gui::HandlerTable &DTAAUSTRITTBROWSER::handlers() const
 {
-    static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
-                                         {
-                                             {"SETUP", gui::on(&DTAAUSTRITTBROWSER::SETUP)},
-                                             {"CAPTIONCLICK", gui::on(&DTAAUSTRITTBROWSER::CAPTIONCLICK)},
-                                             {"EDITCHANGE", gui::on(&DTAAUSTRITTBROWSER::EDITCHANGE)},
-                                             {"PSHEDIT", gui::on(&DTAAUSTRITTBROWSER::PSHEDIT)},
-                                             {"PSHDELETE", gui::on(&DTAAUSTRITTBROWSER::PSHDELETE)},
-                                             {"PSHCANCEL", gui::on(&DTAAUSTRITTBROWSER::PSHCANCEL)},
-                                             {"RECEIVEBROADCASTMESSAGE",
-                                              gui::on(&DTAAUSTRITTBROWSER::RECEIVEBROADCASTMESSAGE)},
-                                             {"FRISCH", gui::on(&DTAAUSTRITTBROWSER::FRISCH)},
-                                         });
+    static const gui::HandlerTable table(
+        &DTAWINDOW::classHandlers(),
+        {
+            {"SETUP", gui::on(&DTAAUSTRITTBROWSER::SETUP)},
+            {"CAPTIONCLICK", gui::on(&DTAAUSTRITTBROWSER::CAPTIONCLICK)},
+            {"EDITCHANGE", gui::on(&DTAAUSTRITTBROWSER::EDITCHANGE)},
+            {"PSHEDIT", gui::on(&DTAAUSTRITTBROWSER::PSHEDIT)},
+            {"PSHDELETE", gui::on(&DTAAUSTRITTBROWSER::PSHDELETE)},
+            {"PSHCANCEL", gui::on(&DTAAUSTRITTBROWSER::PSHCANCEL)},
+            {"RECEIVEBROADCASTMESSAGE", gui::on(&DTAAUSTRITTBROWSER::RECEIVEBROADCASTMESSAGE)},
+            {"FRISCH", gui::on(&DTAAUSTRITTBROWSER::FRISCH)},
+        });
     return table;
 }
 
@@ -98,9 +98,9 @@ void DTAAUSTRITTBROWSER::PSHEDIT()
     if (!s || !members::onLiveRecord(*s))
         return;
     // The view works on this server's current record, which is the grid's current row.
-    members::openDialogOfClass(OWNER(), "DTAAUSTRITTEDIT", "SETUPEDIT",
-                               {rt::Value(m_MITGLIEDBBROWSER->CURRENTRECNO()),
-                                rt::Value(rt::ObjectRef(m_MITGLIEDBBROWSER->serverRef()))});
+    members::openDialogOfClass(
+        OWNER(), "DTAAUSTRITTEDIT", "SETUPEDIT",
+        {rt::Value(m_MITGLIEDBBROWSER->CURRENTRECNO()), rt::Value(rt::ObjectRef(m_MITGLIEDBBROWSER->serverRef()))});
 }
 
 void DTAAUSTRITTBROWSER::PSHDELETE()

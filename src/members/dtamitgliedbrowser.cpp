@@ -115,8 +115,7 @@ bool isAddressSave(rt::Symbol message)
     return message == rt::Symbol("SAVEADRESSEN") || message == rt::Symbol("SAVEADRESSENNEW");
 }
 
-WINDOW *openDialogOfClass(WINDOW *shell, const char *className, const char *message,
-                          const std::vector<rt::Value> &args)
+WINDOW *openDialogOfClass(WINDOW *shell, const char *className, const char *message, const std::vector<rt::Value> &args)
 {
     WINDOW *window = gui::makeWindowOfClass(rt::Symbol(className), shell);
     if (!window)
@@ -304,19 +303,19 @@ DTAMITGLIEDBROWSER::DTAMITGLIEDBROWSER(WINDOW *owner, int controlId, DBSERVER *s
 
 const gui::HandlerTable &DTAMITGLIEDBROWSER::handlers() const
 {
-    static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
-                                         {
-                                             {"SETUP", gui::on(&DTAMITGLIEDBROWSER::SETUP)},
-                                             {"CAPTIONCLICK", gui::on(&DTAMITGLIEDBROWSER::CAPTIONCLICK)},
-                                             {"EDITCHANGE", gui::on(&DTAMITGLIEDBROWSER::EDITCHANGE)},
-                                             {"PSHNEU", gui::on(&DTAMITGLIEDBROWSER::PSHNEU)},
-                                             {"PSHEDIT", gui::on(&DTAMITGLIEDBROWSER::PSHEDIT)},
-                                             {"PSHDELETE", gui::on(&DTAMITGLIEDBROWSER::PSHDELETE)},
-                                             {"PSHCANCEL", gui::on(&DTAMITGLIEDBROWSER::PSHCANCEL)},
-                                             {"RECEIVEBROADCASTMESSAGE",
-                                              gui::on(&DTAMITGLIEDBROWSER::RECEIVEBROADCASTMESSAGE)},
-                                             {"FRISCH", gui::on(&DTAMITGLIEDBROWSER::FRISCH)},
-                                         });
+    static const gui::HandlerTable table(
+        &DTAWINDOW::classHandlers(),
+        {
+            {"SETUP", gui::on(&DTAMITGLIEDBROWSER::SETUP)},
+            {"CAPTIONCLICK", gui::on(&DTAMITGLIEDBROWSER::CAPTIONCLICK)},
+            {"EDITCHANGE", gui::on(&DTAMITGLIEDBROWSER::EDITCHANGE)},
+            {"PSHNEU", gui::on(&DTAMITGLIEDBROWSER::PSHNEU)},
+            {"PSHEDIT", gui::on(&DTAMITGLIEDBROWSER::PSHEDIT)},
+            {"PSHDELETE", gui::on(&DTAMITGLIEDBROWSER::PSHDELETE)},
+            {"PSHCANCEL", gui::on(&DTAMITGLIEDBROWSER::PSHCANCEL)},
+            {"RECEIVEBROADCASTMESSAGE", gui::on(&DTAMITGLIEDBROWSER::RECEIVEBROADCASTMESSAGE)},
+            {"FRISCH", gui::on(&DTAMITGLIEDBROWSER::FRISCH)},
+        });
     return table;
 }
 

@@ -20,15 +20,30 @@ protected:
     void addMembers()
     {
         // Each order puts them differently: name, street, town, district, club, number.
-        addMember({{"NAME", text("Meier")}, {"VORNAME", text("Anna")}, {"STRASSE", text("Zollweg 1")},
-                   {"PLZ", text("20000")}, {"ORT", text("Bremen")}, {"STDTTEIL", text("Nord")},
-                   {"VEREIN", text("Ortsverein B")}, {"MITNUMMER", rt::Value(rt::PADL("12", 13))}});
-        addMember({{"NAME", text("albers")}, {"VORNAME", text("Bernd")}, {"STRASSE", text("Ahornweg 2")},
-                   {"PLZ", text("90000")}, {"ORT", text("Hamburg")}, {"STDTTEIL", text("Altona")},
-                   {"VEREIN", text("Ortsverein C")}, {"MITNUMMER", rt::Value(rt::PADL("3", 13))}});
-        addMember({{"NAME", text("Meyer")}, {"VORNAME", text("Carl")}, {"STRASSE", text("Birkenallee 3")},
-                   {"PLZ", text("10000")}, {"ORT", text("Aachen")}, {"STDTTEIL", text("Zentrum")},
-                   {"VEREIN", text("Ortsverein A")}, {"MITNUMMER", rt::Value(rt::PADL("100", 13))}});
+        addMember({{"NAME", text("Meier")},
+                   {"VORNAME", text("Anna")},
+                   {"STRASSE", text("Zollweg 1")},
+                   {"PLZ", text("20000")},
+                   {"ORT", text("Bremen")},
+                   {"STDTTEIL", text("Nord")},
+                   {"VEREIN", text("Ortsverein B")},
+                   {"MITNUMMER", rt::Value(rt::PADL("12", 13))}});
+        addMember({{"NAME", text("albers")},
+                   {"VORNAME", text("Bernd")},
+                   {"STRASSE", text("Ahornweg 2")},
+                   {"PLZ", text("90000")},
+                   {"ORT", text("Hamburg")},
+                   {"STDTTEIL", text("Altona")},
+                   {"VEREIN", text("Ortsverein C")},
+                   {"MITNUMMER", rt::Value(rt::PADL("3", 13))}});
+        addMember({{"NAME", text("Meyer")},
+                   {"VORNAME", text("Carl")},
+                   {"STRASSE", text("Birkenallee 3")},
+                   {"PLZ", text("10000")},
+                   {"ORT", text("Aachen")},
+                   {"STDTTEIL", text("Zentrum")},
+                   {"VEREIN", text("Ortsverein A")},
+                   {"MITNUMMER", rt::Value(rt::PADL("100", 13))}});
         const int gone = addMember({{"NAME", text("Gelöscht")}, {"VORNAME", text("Gerd")}});
         deleteElsewhere<MITGLIED>(gone);
     }
@@ -61,8 +76,8 @@ TEST_F(MemberBrowserTest, OpensFromTheMenuWithEveryLiveMemberByName)
         const char *caption;
         int width;
     };
-    const Column expected[] = {{"Nachname", 100}, {"Vorname", 100}, {"Strasse", 150}, {"Plz", 50},
-                               {"Wohnort", 100},  {"Stadtteil", 80}, {"Verein", 100}, {"Nummer", 60}};
+    const Column expected[] = {{"Nachname", 100}, {"Vorname", 100},  {"Strasse", 150}, {"Plz", 50},
+                               {"Wohnort", 100},  {"Stadtteil", 80}, {"Verein", 100},  {"Nummer", 60}};
     ASSERT_EQ(grid.COLUMNCOUNT(), 8);
     for (int n = 1; n <= 8; ++n) {
         EXPECT_EQ(grid.GETOPENCOLUMN(n)->CAPTION(), QString::fromUtf8(expected[n - 1].caption));
@@ -207,11 +222,11 @@ TEST_F(MemberBrowserTest, NumberSearchFindsTheNumberInItsStoredForm)
         bool found;
     };
     const Case cases[] = {
-        {rt::PADL("12", 13), "12", true},             // as the new-member dialog stores it
+        {rt::PADL("12", 13), "12", true},                   // as the new-member dialog stores it
         {rt::SPACE(10) + QStringLiteral("12"), "12", true}, // fewer blanks, blank at the end
-        {QStringLiteral("12"), "12", true},           // typed left-aligned
-        {QStringLiteral("12"), "1", true},            // a prefix of a left-aligned number
-        {rt::PADL("12", 13), "1", false},             // 1 is not 12
+        {QStringLiteral("12"), "12", true},                 // typed left-aligned
+        {QStringLiteral("12"), "1", true},                  // a prefix of a left-aligned number
+        {rt::PADL("12", 13), "1", false},                   // 1 is not 12
         {rt::PADL("12", 13), "123", false},
     };
     for (const Case &c : cases) {

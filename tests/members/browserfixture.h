@@ -5,8 +5,8 @@
 
 #include "memberstest.h"
 
-#include "members/dtamitgliedbrowser.h"
 #include "controls/buttons/hoverbutton.h"
+#include "members/dtamitgliedbrowser.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/statusbar.h"
@@ -28,9 +28,9 @@ public:
     QString className() const override { return QStringLiteral("STANDIN"); }
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
-                                             {{"SETUP", gui::on(&StandIn::SETUP)},
-                                              {"SETUPEDIT", gui::on(&StandIn::SETUPEDIT)}});
+        static const gui::HandlerTable table(
+            &DTAWINDOW::classHandlers(),
+            {{"SETUP", gui::on(&StandIn::SETUP)}, {"SETUPEDIT", gui::on(&StandIn::SETUPEDIT)}});
         return table;
     }
     void SETUP()
@@ -56,8 +56,7 @@ public:
 class ScopedStandIn
 {
 public:
-    explicit ScopedStandIn(const char *className)
-        : m_name(className), m_previous(gui::windowClassFactory(m_name))
+    explicit ScopedStandIn(const char *className) : m_name(className), m_previous(gui::windowClassFactory(m_name))
     {
         gui::registerWindowClass(m_name, [](WINDOW *owner) { return gui::open<StandIn>(owner); });
     }
@@ -146,7 +145,8 @@ protected:
         std::vector<int> out;
         for (int n = 1; n <= grid.COLUMNCOUNT(); ++n) {
             auto view = grid.GETOPENCOLUMN(n)->DATAVIEW();
-            if (view && view->BACKGROUND() && view->BACKGROUND()->color() == COLOR(members::kSortColumnColour).toQColor())
+            if (view && view->BACKGROUND() &&
+                view->BACKGROUND()->color() == COLOR(members::kSortColumnColour).toQColor())
                 out.push_back(n);
         }
         return out;
