@@ -1,3 +1,4 @@
+// The member data window: its form (the controls of _DTAMITGLIED_RZ and their lists) and its handlers.
 #include "members/dtamitglied.h"
 
 #include "controls/buttons/predefinedbuttons.h"
@@ -10,8 +11,8 @@
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/gui/menu.h"
-#include "platform/gui/textbox.h"
 #include "platform/gui/shellwindow.h"
+#include "platform/gui/textbox.h"
 #include "platform/gui/textcontrols.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/dates.h"
@@ -38,8 +39,8 @@ QString memberIndexTag(const QString &caption)
     // "Kontonummer" is the combo's caption for the account order; "Konto" and "Interne
     // Nummer" stay for callers that name the orders so.
     static const std::pair<const char *, const char *> tags[] = {
-        {"Name", "MINAME"},      {"Interne Nummer", "MIPERNUM"}, {"Mitgliedsnummer", "MINUMMER"},
-        {"Straße", "MISTRASS"},  {"Konto", "MIKONTO"},           {"Kontonummer", "MIKONTO"},
+        {"Name", "MINAME"},     {"Interne Nummer", "MIPERNUM"}, {"Mitgliedsnummer", "MINUMMER"},
+        {"Straße", "MISTRASS"}, {"Konto", "MIKONTO"},           {"Kontonummer", "MIKONTO"},
         {"Ort", "MIORT"},
     };
     for (const auto &[text, tag] : tags)
@@ -106,10 +107,10 @@ void fillList(LISTCONTROL *list, const std::vector<QString> &values)
 
 // The fields of the table view, in the order the form shows them.
 constexpr const char *kTableFields[] = {
-    "NAME",     "VORNAME",   "PLZ",    "ORT",       "STRASSE",  "TELEFON",  "GEBORT",    "GEBDAT",
-    "ANREDE",   "BEITEURO",  "KASSIERER", "KONTONR", "BLZ",     "KASSE",    "BEITFRIS",  "ZAHLWEISE",
-    "BEITQUAR", "IBAN",      "BIC",    "MANDATSID", "MANDATAB", "FUNKTION", "VEREIN",    "MITNUMMER",
-    "EINTR",    "NAMEGAT",   "VORNAMGAT", "GEBGAT", "ANREDGAT", "EINTRGAT",
+    "NAME",     "VORNAME",  "PLZ",       "ORT",       "STRASSE",  "TELEFON",  "GEBORT",   "GEBDAT",
+    "ANREDE",   "BEITEURO", "KASSIERER", "KONTONR",   "BLZ",      "KASSE",    "BEITFRIS", "ZAHLWEISE",
+    "BEITQUAR", "IBAN",     "BIC",       "MANDATSID", "MANDATAB", "FUNKTION", "VEREIN",   "MITNUMMER",
+    "EINTR",    "NAMEGAT",  "VORNAMGAT", "GEBGAT",    "ANREDGAT", "EINTRGAT",
 };
 
 } // namespace
@@ -363,9 +364,8 @@ void DTAMITGLIED::OKBUTTON()
     if (!heldBefore)
         m_server->UNLOCK(recno);
     if (!ok) {
-        TEXTBOX(this, lockedCaption(), error.isEmpty() ? QStringLiteral("Der Datensatz konnte nicht gespeichert werden.")
-                                                       : error,
-                BOXOK)
+        TEXTBOX(this, lockedCaption(),
+                error.isEmpty() ? QStringLiteral("Der Datensatz konnte nicht gespeichert werden.") : error, BOXOK)
             .SHOW();
         return;
     }
@@ -373,7 +373,8 @@ void DTAMITGLIED::OKBUTTON()
     showRecordDate();
     // Open member lists show the change.
     if (WINDOW *shell = GETSHELL(this))
-        shell->sendIfAnswered(rt::Symbol("BROADCASTMESSAGE"), {rt::Value(ref()), rt::Value(rt::Symbol("SAVEADRESSEN"))});
+        shell->sendIfAnswered(rt::Symbol("BROADCASTMESSAGE"),
+                              {rt::Value(ref()), rt::Value(rt::Symbol("SAVEADRESSEN"))});
 }
 
 void DTAMITGLIED::VIEWTOGGLE()
@@ -422,8 +423,7 @@ rt::Value DTAMITGLIED::NOTIFY(int kind, const rt::Value &description)
     case dbf::notify::kIntentToMove:
         // Changes that cannot be written (the record is held elsewhere) keep the window
         // where it is; the user is told why.
-        if (answer.isLogic() && !answer.toLogic() && m_server &&
-            m_server->STATUS().code() == dbf::Code::Locked)
+        if (answer.isLogic() && !answer.toLogic() && m_server && m_server->STATUS().code() == dbf::Code::Locked)
             TEXTBOX(this, lockedCaption(), lockedText(), BOXOK).SHOW();
         break;
     case dbf::notify::kRecordChange:

@@ -31,8 +31,8 @@ public:
     using DATAWINDOW::DATAWINDOW;
     const gui::HandlerTable &handlers() const override
     {
-        static const gui::HandlerTable table(&DATAWINDOW::classHandlers(),
-                                             {{"RECEIVEBROADCASTMESSAGE", gui::on(&Listener::RECEIVEBROADCASTMESSAGE)}});
+        static const gui::HandlerTable table(
+            &DATAWINDOW::classHandlers(), {{"RECEIVEBROADCASTMESSAGE", gui::on(&Listener::RECEIVEBROADCASTMESSAGE)}});
         return table;
     }
     void RECEIVEBROADCASTMESSAGE(rt::Symbol message) { received.push_back(message); }
@@ -87,9 +87,15 @@ protected:
 TEST(MemberIndexTag, CaptionsNameTheirTags)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"Name", "MINAME"},      {"Straße", "MISTRASS"},         {"Ort", "MIORT"},
-        {"Kontonummer", "MIKONTO"}, {"Konto", "MIKONTO"},        {"Mitgliedsnummer", "MINUMMER"},
-        {"Interne Nummer", "MIPERNUM"}, {"Telefon", ""},         {"", ""},
+        {"Name", "MINAME"},
+        {"Straße", "MISTRASS"},
+        {"Ort", "MIORT"},
+        {"Kontonummer", "MIKONTO"},
+        {"Konto", "MIKONTO"},
+        {"Mitgliedsnummer", "MINUMMER"},
+        {"Interne Nummer", "MIPERNUM"},
+        {"Telefon", ""},
+        {"", ""},
         {"name", ""},
     };
     for (const auto &[caption, tag] : cases)
@@ -103,7 +109,9 @@ TEST(MemberIndexTag, CaptionsNameTheirTags)
 TEST_F(MemberDataWindowTest, SetupListsTheIndexesAndShowsTheFirstByNameInFormView)
 {
     addMember({{"NAME", text("Zander")}, {"VORNAME", text("Ute")}});
-    addMember({{"NAME", text("Albers")}, {"VORNAME", text("Jan")}, {"BEMERKUNG", text("zahlt bar")},
+    addMember({{"NAME", text("Albers")},
+               {"VORNAME", text("Jan")},
+               {"BEMERKUNG", text("zahlt bar")},
                {"EINTRAG", rt::Value(rt::Date::fromYmd(2025, 3, 4))}});
     DTAMITGLIED *w = open();
 
@@ -213,8 +221,8 @@ TEST_F(MemberDataWindowTest, SavingStampsTheRecordAndBlanksTheCodeTheDuesKindDoe
     auto *listener = gui::open<Listener>(m_shell);
     m_shell->ADDCHILDWINDOW(listener);
     for (const Case &c : cases) {
-        const int recno = addMember({{"NAME", text("Albers")}, {"BEITFRIS", text(c.frist)},
-                                     {"BEITQUAR", text("2")}, {"ZAHLWEISE", text("4")}});
+        const int recno = addMember(
+            {{"NAME", text("Albers")}, {"BEITFRIS", text(c.frist)}, {"BEITQUAR", text("2")}, {"ZAHLWEISE", text("4")}});
         DTAMITGLIED *w = open();
         w->memberServer()->GOTO(recno);
         testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
@@ -236,8 +244,11 @@ TEST_F(MemberDataWindowTest, SavingStampsTheRecordAndBlanksTheCodeTheDuesKindDoe
 
 TEST_F(MemberDataWindowTest, SavingWritesTheEditedControlsAndOnlyTheFieldsChanged)
 {
-    const int recno = addMember({{"NAME", text("Albers")}, {"TELEFON", text("111")}, {"BEITFRIS", text("M")},
-                                 {"BEITQUAR", text("3")}, {"ZAHLWEISE", text("2")}});
+    const int recno = addMember({{"NAME", text("Albers")},
+                                 {"TELEFON", text("111")},
+                                 {"BEITFRIS", text("M")},
+                                 {"BEITQUAR", text("3")},
+                                 {"ZAHLWEISE", text("2")}});
     DTAMITGLIED *w = open();
     // Another workstation changes the telephone after the window has read the record.
     {
