@@ -182,6 +182,9 @@ TEST_F(EditMemberTest, SetupShowsTheRecordAndHoldsItsLockUntilCancel)
 TEST_F(EditMemberTest, SecondEditOfTheSameMemberGetsTheLockMessage)
 {
     const int recno = addSample();
+    auto *browser = gui::open<NoteWindow>(m_shell);
+    m_shell->ADDCHILDWINDOW(browser);
+    browser->SHOW();
     // Another table object (another workstation) holds the record.
     {
         MITGLIED other;
@@ -194,6 +197,8 @@ TEST_F(EditMemberTest, SecondEditOfTheSameMemberGetsTheLockMessage)
         EXPECT_EQ(r.boxesShown().back().style, BOXOK);
         other.UNLOCK();
     }
+    memberstest::processEvents();
+    EXPECT_TRUE(browser->ISENABLED()); // the refused dialog does not leave the others disabled
     // A first dialog holds it: the second one reports and closes, the first keeps the lock.
     DTAMITGLIEDEDIT *first = openEdit(recno);
     ASSERT_NE(first, nullptr);
