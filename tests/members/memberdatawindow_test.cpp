@@ -6,6 +6,7 @@
 #include "data/referencetables.h"
 #include "members/dtamitglied.h"
 #include "platform/gui/datawindow.h"
+#include "platform/gui/dialogwindow.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/gui/textcontrols.h"
@@ -392,6 +393,14 @@ TEST_F(MemberDataWindowTest, MenuItemsAsTheWindowMeetsThem)
         ASSERT_EQ(r.boxesShown().size(), 1u);
         EXPECT_EQ(r.boxesShown()[0].caption, QStringLiteral("Verazaradororuzireda"));
     }
+
+    {
+        testsupport::ScriptedReplies r;
+        r.dialog(QStringLiteral("HELPABOUT"), [](DIALOGWINDOW &d) { d.CANCELCOMMAND(); });
+        chooseMenuItem(18178);
+    }
+    chooseMenuItem(18171); // cascade: the main window's operation, no box
+    EXPECT_FALSE(w->isClosed());
 
     // "Ö&ffnen": a further member window of its own, in the main window.
     chooseMenuItem(18159);
