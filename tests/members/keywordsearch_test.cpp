@@ -187,6 +187,7 @@ TEST_F(KeywordSearchTest, EachMenuItemOpensItsWindowReadyForAllMembers)
             if (edit) {
                 EXPECT_EQ(edit->TEXTVALUE(), QStringLiteral("        "));
                 EXPECT_EQ(edit->TEXTLIMIT(), 15);
+                EXPECT_EQ(edit->HASFOCUS(), i == 1) << c.event << i;
             }
         }
         EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
@@ -209,9 +210,8 @@ TEST_F(KeywordSearchTest, BlankWordFieldTakesAWholeWordOfFifteen)
     ASSERT_TRUE(w);
     auto *edit = findControl<SINGLELINEEDIT>(*w, "SWORT1");
     // Entering the field selects its eight blanks, so typing replaces them.
-    EDITFOCUSCHANGEEVENT got(edit, true);
-    w->EDITFOCUSCHANGE(got);
-    memberstest::processEvents();
+    ASSERT_TRUE(edit->HASFOCUS());
+    EXPECT_EQ(edit->SELECTION().end - edit->SELECTION().start, 8);
     testsupport::typeText(edit->lineEdit(), QStringLiteral("Bachmannstrasse!"));
     EXPECT_EQ(edit->TEXTVALUE(), QStringLiteral("Bachmannstrasse"));
     w->PSHCANCEL();
