@@ -302,5 +302,13 @@ TEST_F(MemberFormTest, InputProblemsNameTheBadValue)
         iban->TEXTVALUE(QString::fromLatin1(fine));
         EXPECT_EQ(f->inputProblem(), QString()) << fine;
     }
+
+    auto *birth = findControl<DATESLE>(*f, QStringLiteral("MGEBDAT"));
+    birth->SETFOCUS();
+    testsupport::typeText(birth->lineEdit(), QStringLiteral("31022024"));
+    EXPECT_EQ(f->inputProblem(), QStringLiteral("Das Geburtsdatum „31.02.2024“ ist kein gültiges Datum."))
+        << birth->TEXTVALUE().toStdString();
+    birth->VALUE(rt::Value(rt::Date()));
+    EXPECT_EQ(f->inputProblem(), QString());
     f->ENDWINDOW();
 }

@@ -146,6 +146,9 @@ TEST_F(NewMemberTest, OpensWithThePresetsAndTheCounterNumber)
         EXPECT_TRUE(findControl<CONTROL>(*d, QString::fromLatin1(shown))->ISVISIBLE()) << shown;
         EXPECT_TRUE(findControl<CONTROL>(*d, QString::fromLatin1(shown))->ISENABLED()) << shown;
     }
+    auto *bic = findControl<SINGLELINEEDIT>(*d, QStringLiteral("MBIC"));
+    testsupport::typeText(bic->lineEdit(), QStringLiteral("DEUTDEDB110X"));
+    EXPECT_EQ(bic->TEXTVALUE(), QStringLiteral("DEUTDEDB110"));
     EXPECT_TRUE(d->isModal());
     EXPECT_FALSE(d->subWindow()->windowFlags() & Qt::WindowCloseButtonHint);
     d->PSHCANCEL();
