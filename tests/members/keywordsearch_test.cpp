@@ -7,6 +7,7 @@
 #include "data/worktablelock.h"
 #include "members/keywordsearch.h"
 #include "members/suchbrowser.h"
+#include "platform/dbf/engine/table.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
@@ -14,6 +15,7 @@
 #include "platform/runtime/strings.h"
 #include "support/guifind.h"
 
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
@@ -389,6 +391,27 @@ TEST_F(KeywordSearchTest, PrintsTheFoundMembersAsAnAddressList)
     testsupport::pressButton(*w, "PSHPRINT");
     EXPECT_EQ(workRows(), (QStringList{"Bachmann", "Krüger"}));
     EXPECT_TRUE(ui->errorBoxes.isEmpty());
+    w->PSHCANCEL();
+}
+
+TEST_F(KeywordSearchTest, AFailedRunLeavesNoHalfList)
+{
+    // A work table whose date of birth is a text field refuses the copy of the first match.
+    for (const char *f : {"Mithilf.dbf", "Mithilf.cdx"})
+        QFile::remove(dataPath(QString::fromLatin1(f)));
+    ASSERT_TRUE(dbf::Table::create(dataPath(QStringLiteral("Mithilf.dbf")).toStdString(),
+                                   {{"NAME", 'C', 50}, {"VORNAME", 'C', 50}, {"GEBDAT", 'C', 8}}));
+    auto *w = open<members::KeywordSearchWindow>("PSHEINSUCHBROWSER");
+    ASSERT_TRUE(w);
+    setWords(*w, {QStringLiteral("bach")});
+    {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Der Wert für das Feld GEBDAT der Tabelle Mithilf.dbf ist ungültig."), BOXREPLYOK);
+        testsupport::pressButton(*w, "SUCHENBUTTON");
+    }
+    EXPECT_TRUE(workRows().isEmpty());
+    EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
+    EXPECT_FALSE(findControl<PUSHBUTTON>(*w, "PSHPRINT")->ISENABLED());
     w->PSHCANCEL();
 }
 
