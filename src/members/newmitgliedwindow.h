@@ -47,8 +47,10 @@ public:
     // first entry of each. A table that cannot be opened leaves its list empty.
     void fillTableLists();
 
-    // The German message for the first input that cannot be stored (an amount that is no
-    // amount); empty when everything can be. Moves the focus to that control.
+    // The German message for the first input that cannot be stored: an amount that is no
+    // amount (parseAmount), an impossible date, an IBAN that fails its check (blank and the
+    // IBAN computation's "DEXXXXXXXXXX" pass); empty when everything can be stored. Moves
+    // the focus to that control.
     QString inputProblem();
 
     // Writes the member fields from the controls into the current record of `server`, in
