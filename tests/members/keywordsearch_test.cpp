@@ -167,15 +167,24 @@ TEST_F(KeywordSearchTest, EachMenuItemOpensItsWindowReadyForAllMembers)
         const char *caption;
         int words;
         const char *clubLabel;
+        const char *group;
+        const char *firstLabel;
     } cases[] = {
-        {"PSHEINSUCHBROWSER", "Mitglieder suchen für ein Suchwort", 1, "FESTERTEXT2"},
-        {"PSHZWEISUCHBROWSER", "Mitglieder suchen für zwei Suchworte", 2, "FESTERTEXT3"},
-        {"PSHDREISUCHBROWSER", "Mitglieder suchen für drei Suchworte", 3, "FESTERTEXT4"},
+        {"PSHEINSUCHBROWSER", "Mitglieder suchen für ein Suchwort", 1, "FESTERTEXT2",
+         "Liste nach Suxhwort zusammenstellen", "Suchwort: "},
+        {"PSHZWEISUCHBROWSER", "Mitglieder suchen für zwei Suchworte", 2, "FESTERTEXT3", "Liste zusammenstellen",
+         "Suchwort 1:"},
+        {"PSHDREISUCHBROWSER", "Mitglieder suchen für drei Suchworte", 3, "FESTERTEXT4", "Liste zusammenstellen",
+         "Suchwort 1:"},
     };
     for (const auto &c : cases) {
         auto *w = open<members::KeywordSearchWindow>(c.event);
         ASSERT_TRUE(w) << c.event;
         EXPECT_EQ(w->CAPTION(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(findControl<CONTROL>(*w, "GRUPPENFELD1")->CAPTION(), QString::fromUtf8(c.group));
+        EXPECT_EQ(findControl<CONTROL>(*w, "FESTERTEXT1")->CAPTION(), QString::fromUtf8(c.firstLabel));
+        EXPECT_EQ(findControl<CONTROL>(*w, "SUCHENBUTTON")->CAPTION(), QStringLiteral("          &Suchen"));
+        EXPECT_EQ(findControl<RADIOBUTTONGROUP>(*w, "DRUCKART")->VALUE().toString(), QStringLiteral("M"));
         EXPECT_TRUE(w->isModal());
         EXPECT_TRUE(findControl<RADIOBUTTON>(*w, "ALLEBUTTON")->PRESSED());
         EXPECT_FALSE(findControl<RADIOBUTTON>(*w, "VEREINBUTTON")->PRESSED());
