@@ -280,6 +280,9 @@ void KeywordSearchWindow::CLOSE(EVENT &event)
 {
     leaveWorkTable();
     DTAWINDOW::CLOSE(event);
+    // The table is free for packing as soon as the window is gone.
+    if (m_list)
+        m_list->CLOSE();
 }
 
 void KeywordSearchWindow::showClubChoice(bool visible)
