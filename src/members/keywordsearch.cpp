@@ -68,7 +68,7 @@ SearchRunResult runKeywordSearch(MITGLIED &members, MITHILF &work, const QString
 {
     SearchRunResult result;
     const std::optional<QString> wantedClub = club ? std::optional<QString>(rt::ALLTRIM(*club)) : std::nullopt;
-    if (!members.GOTOP() && !members.STATUS().isOk()) {
+    if (!members.GOTOP() && !members.EOF_()) {
         result.status = members.STATUS();
         return result;
     }
