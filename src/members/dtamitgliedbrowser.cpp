@@ -11,9 +11,6 @@
 #include "platform/gui/textcontrols.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
-#include "shell/startup.h"
-
-#include <QJsonValue>
 
 namespace members {
 
@@ -146,29 +143,8 @@ form::DTAMITGLIEDBROWSER::DTAMITGLIEDBROWSER(WINDOW *owner, int controlId, DBSER
     m_TXTINFO = control<FIXEDTEXT>(QStringLiteral("TXTINFO"));
     m_PSHDELETE = control<HPBDELETE>(QStringLiteral("PSHDELETE"));
 
-    // The template's hover-button settings, which the button classes leave to the form.
-    for (HOVERBUTTON *b : {static_cast<HOVERBUTTON *>(m_PSHCANCEL), static_cast<HOVERBUTTON *>(m_PSHEDIT),
-                           static_cast<HOVERBUTTON *>(m_PSHNEU), static_cast<HOVERBUTTON *>(m_PSHDELETE)}) {
-        if (!b)
-            continue;
-        const QJsonValue align = b->setting(QStringLiteral("ICONALIGN"));
-        if (align.isDouble())
-            b->ICONALIGN(unsigned(align.toInt()));
-        const QJsonValue hover = b->setting(QStringLiteral("TEXTCOLORHOVER"));
-        if (hover.isDouble())
-            b->TEXTCOLORHOVER(std::make_shared<COLOR>(hover.toInt()));
-    }
     if (m_MITGLIEDBBROWSER)
         m_MITGLIEDBBROWSER->ENABLECAPTIONCLICK(true);
-
-    // The application's window background, as for every form of the system.
-    BrushRef window = std::make_shared<BRUSH>(COLOR(192, 192, 192));
-    if (auto *app = dynamic_cast<MYAPP *>(GETMYAPPOBJECT()); app && app->BRUSHWINDOWSXP())
-        window = app->BRUSHWINDOWSXP();
-    BACKGROUND(window);
-    for (FIXEDTEXT *label : {m_FIXEDTEXT1, m_TXTINFO})
-        if (label)
-            label->BACKGROUND(window);
 
     const QString caption = QStringLiteral("Mitgliederdaten blättern");
     CAPTION(caption);

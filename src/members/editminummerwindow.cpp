@@ -6,7 +6,6 @@
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "shell/resourceclasses.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -39,10 +38,7 @@ EDITMINUMMERWINDOW::EDITMINUMMERWINDOW(WINDOW *owner, int controlId, DBSERVER *s
                                               QStringLiteral("Mitgliedsnummer bearbeiten"),
                                               QStringLiteral("Mitgliedsnummer eingeben, mit der weiter gezählt wird")));
     ICON(std::make_shared<EINSICON>());
-    if (auto *app = dynamic_cast<MYAPP *>(GETMYAPPOBJECT()); app && app->BRUSHWINDOWSXP())
-        BACKGROUND(app->BRUSHWINDOWSXP());
-    else
-        BACKGROUND(std::make_shared<BRUSH>(COLOR(192, 192, 192)));
+    WINDOWS_XP_LOOK(true);
 
     if (!server) {
         m_ownServer = std::make_unique<MITNR>();

@@ -269,11 +269,7 @@ NEWMITGLIEDWINDOW::NEWMITGLIEDWINDOW(WINDOW *owner, int controlId, DBSERVER *ser
                                               QStringLiteral("Neues Mitglied eingeben"),
                                               QStringLiteral("Daten eines neuen Mitgliedes eingeben")));
     ICON(std::make_shared<MEMBERSICON>());
-    // The look of the program's windows: the application's grey window brush.
-    if (auto *app = dynamic_cast<MYAPP *>(GETMYAPPOBJECT()); app && app->BRUSHWINDOWSXP())
-        BACKGROUND(app->BRUSHWINDOWSXP());
-    else
-        BACKGROUND(std::make_shared<BRUSH>(COLOR(192, 192, 192)));
+    WINDOWS_XP_LOOK(true);
 
     if (server)
         USE(server);

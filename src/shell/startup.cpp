@@ -171,6 +171,7 @@ MYAPP::MYAPP() = default;
 void MYAPP::START()
 {
     m_brushWindowsXp = std::make_shared<BRUSH>(COLOR(192, 192, 192));
+    gui::setWindowsXpBrush(m_brushWindowsXp);
     m_result = shell::runStartup(QDir::current().filePath(QStringLiteral("MITGLIED.INI")), shell::programHooks(*this));
 }
 

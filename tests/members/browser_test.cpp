@@ -114,6 +114,12 @@ TEST_F(MemberBrowserTest, ButtonsKeepTheirLook)
         EXPECT_EQ(button->TEXTCOLORHOVER()->toQColor(), QColor(0, 0, 0)) << e.name;
         EXPECT_TRUE(button->ISVISIBLE()) << e.name;
     }
+    // The application's window look on the window and its two labels.
+    for (BrushRef brush : {b->BACKGROUND(), b->control(QStringLiteral("FIXEDTEXT1"))->BACKGROUND(),
+                           b->control(QStringLiteral("TXTINFO"))->BACKGROUND()}) {
+        ASSERT_NE(brush, nullptr);
+        EXPECT_EQ(brush->toQBrush().color(), QColor(192, 192, 192));
+    }
 }
 
 TEST_F(MemberBrowserTest, CaptionClickSortsHighlightsAndKeepsTheMember)

@@ -3,6 +3,7 @@
 #include "platform/gui/window.h"
 
 #include <QEvent>
+#include <QJsonArray>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -125,6 +126,20 @@ BrushRef HOVERBUTTON::BACKGROUNDHOVERCOLOR(const COLOR &color)
 {
     m_hoverBrush = std::make_shared<BRUSH>(color);
     return m_hoverBrush;
+}
+
+void HOVERBUTTON::applySetting(const QString &name, const QJsonValue &value)
+{
+    if (name == QLatin1String("ICONALIGN") && value.isDouble()) {
+        ICONALIGN(unsigned(value.toInt()));
+    } else if (name == QLatin1String("TEXTCOLORHOVER")) {
+        const QJsonArray rgb = value.toArray();
+        if (rgb.size() == 3)
+            TEXTCOLORHOVER(std::make_shared<COLOR>(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()));
+        else if (value.isDouble())
+            TEXTCOLORHOVER(std::make_shared<COLOR>(value.toInt()));
+    }
+    PUSHBUTTON::applySetting(name, value);
 }
 
 void HOVERBUTTON::BACKGROUND(BrushRef brush)

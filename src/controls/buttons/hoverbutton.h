@@ -71,6 +71,8 @@ public:
     void DRAWITEM(QPainter &painter, const gui::DrawItemState &state) override;
     // Enter on the focused button clicks it.
     bool KEYDOWN(KEYEVENT &event) override;
+    // The template's ICONALIGN and TEXTCOLORHOVER (a colour number or [r, g, b]).
+    void applySetting(const QString &name, const QJsonValue &value) override;
     // The look the next drawing takes (tests read it).
     controls::ButtonLook currentLook() const;
     // The grey copy the disabled look draws; made on first use.

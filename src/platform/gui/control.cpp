@@ -278,6 +278,12 @@ void CONTROL::BACKGROUND(BrushRef brush)
     applyColors();
 }
 
+void CONTROL::WINDOWS_XP_LOOK(bool on)
+{
+    if (BrushRef brush = gui::windowsXpBrush(); on && brush)
+        BACKGROUND(brush);
+}
+
 void CONTROL::TEXTCOLOR(std::shared_ptr<COLOR> color)
 {
     m_textColor = std::move(color);
@@ -358,6 +364,8 @@ void CONTROL::applySetting(const QString &name, const QJsonValue &value)
             BACKGROUND(std::make_shared<BRUSH>(COLOR(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt())));
         else if (value.isDouble())
             BACKGROUND(std::make_shared<BRUSH>(COLOR(value.toInt())));
+    } else if (name == QLatin1String("WINDOWS_XP_LOOK")) {
+        WINDOWS_XP_LOOK(value.toBool());
     } else if (name == QLatin1String("TEXTCOLOR")) {
         const QJsonArray rgb = value.toArray();
         if (rgb.size() == 3)

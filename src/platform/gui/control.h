@@ -70,6 +70,8 @@ public:
     void FONT(FontRef font, bool rescale = false);
     BrushRef BACKGROUND() const { return m_background; }
     virtual void BACKGROUND(BrushRef brush);
+    // Assign-only: true gives the control the application's window brush.
+    void WINDOWS_XP_LOOK(bool on);
     std::shared_ptr<COLOR> TEXTCOLOR() const { return m_textColor; }
     virtual void TEXTCOLOR(std::shared_ptr<COLOR> color);
     // The mouse pointer over the control (null: the widget's default).

@@ -139,6 +139,8 @@ BuildResult buildForm(WINDOW &window, const DialogTemplate &t)
     for (auto &[c, ct] : made)
         if (auto *g = dynamic_cast<RADIOBUTTONGROUP *>(c))
             g->resolveButtons();
+    if (auto it = t.settings.find(QStringLiteral("WINDOWS_XP_LOOK")); it != t.settings.end())
+        window.WINDOWS_XP_LOOK(it->second.toBool());
     return result;
 }
 

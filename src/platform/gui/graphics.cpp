@@ -85,6 +85,24 @@ BITMAP::BITMAP(const QString &resourceName)
 
 namespace gui {
 
+namespace {
+BrushRef &xpBrush()
+{
+    static BrushRef brush = std::make_shared<BRUSH>(COLOR(192, 192, 192));
+    return brush;
+}
+} // namespace
+
+void setWindowsXpBrush(BrushRef brush)
+{
+    xpBrush() = std::move(brush);
+}
+
+BrushRef windowsXpBrush()
+{
+    return xpBrush();
+}
+
 QString mapFontFamily(const QString &windowsFace)
 {
     static const QHash<QString, QString> map = {

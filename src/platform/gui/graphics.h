@@ -159,4 +159,9 @@ QString mapFontFamily(const QString &windowsFace);
 // A Qt font for a Windows face and point size, sized in pixels as at 96 dpi.
 QFont windowsFont(const QString &face, int pointSize, bool bold = false, bool italic = false);
 
+// The application's window brush that WINDOWS_XP_LOOK gives windows and controls; the
+// application sets its own at start, before that it is a solid light grey (192, 192, 192).
+void setWindowsXpBrush(BrushRef brush);
+BrushRef windowsXpBrush();
+
 } // namespace gui

@@ -304,6 +304,12 @@ void WINDOW::BACKGROUND(BrushRef brush)
     }
 }
 
+void WINDOW::WINDOWS_XP_LOOK(bool on)
+{
+    if (BrushRef brush = gui::windowsXpBrush(); on && brush)
+        BACKGROUND(brush);
+}
+
 void WINDOW::POINTER(std::shared_ptr<::POINTER> pointer)
 {
     if (m_widget)

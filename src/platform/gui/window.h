@@ -65,6 +65,8 @@ public:
     void HYPERLABEL(HyperLabelRef label) { m_label = std::move(label); }
     BrushRef BACKGROUND() const { return m_background; }
     void BACKGROUND(BrushRef brush);
+    // Assign-only: true gives the window the application's window brush.
+    void WINDOWS_XP_LOOK(bool on);
     void POINTER(std::shared_ptr<::POINTER> pointer);
     void ICON(std::shared_ptr<::ICON> icon);
     // Paints the window anew.

@@ -150,6 +150,33 @@ TEST(FormBuilder, UnregisteredClassWithoutBaseIsReported)
     EXPECT_NE(w.control(QStringLiteral("GRID")), nullptr) << "a placeholder keeps the slot";
 }
 
+// WINDOWS_XP_LOOK gives the window and the marked controls the application's brush; a
+// control's own BACKGROUND is kept where the look is not asked for.
+TEST(FormBuilder, WindowsXpLookTakesTheApplicationBrush)
+{
+    const QByteArray json = R"({"name":"X","size":[80,40],"settings":{"WINDOWS_XP_LOOK":true},"controls":[
+        {"id":1,"name":"TEXT1","class":"FIXEDTEXT","text":"a","rect":[0,0,30,10],"settings":{"WINDOWS_XP_LOOK":true}},
+        {"id":2,"name":"PSH1","class":"PUSHBUTTON","text":"b","rect":[0,20,30,10],"settings":{"BACKGROUND":[128,128,128]}}]})";
+    const auto r = gui::parseTemplate(json, QStringLiteral("x.json"));
+    ASSERT_TRUE(r);
+    {
+        DATAWINDOW w(nullptr);
+        gui::buildForm(w, *r.value);
+        ASSERT_NE(w.BACKGROUND(), nullptr);
+        EXPECT_EQ(w.BACKGROUND()->toQBrush().color(), QColor(192, 192, 192)) << "before the application sets its own";
+    }
+    const BrushRef before = gui::windowsXpBrush();
+    auto brush = std::make_shared<BRUSH>(COLOR(192, 192, 192));
+    gui::setWindowsXpBrush(brush);
+    DATAWINDOW w(nullptr);
+    gui::buildForm(w, *r.value);
+    gui::setWindowsXpBrush(before);
+    EXPECT_EQ(w.BACKGROUND(), brush);
+    EXPECT_EQ(w.control(QStringLiteral("TEXT1"))->BACKGROUND(), brush);
+    ASSERT_NE(w.control(QStringLiteral("PSH1"))->BACKGROUND(), nullptr);
+    EXPECT_EQ(w.control(QStringLiteral("PSH1"))->BACKGROUND()->toQBrush().color(), QColor(128, 128, 128));
+}
+
 // Every product template builds offscreen, with each control's class or base registered.
 TEST(FormBuilder, EveryProductTemplateBuilds)
 {
