@@ -185,7 +185,8 @@ bool DTAMITGLIEDEDIT::lockAndFill(bool full)
     }
     if (!m_server->RLOCK()) {
         TEXTBOX(this, kAttention, kLockedText, BOXOK).SHOW();
-        m_server->UNLOCK();
+        // Only the record tried: a given server may hold locks of its owner.
+        m_server->UNLOCK(rt::Value(m_recno));
         ENDWINDOW();
         return false;
     }

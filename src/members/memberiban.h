@@ -18,8 +18,8 @@ inline constexpr const char *kNoIban = "DEXXXXXXXXXX";
 bool paysByBankDebit(const QString &kassierer);
 
 // The account number as the IBAN carries it: blanks and "-" removed, padded with leading
-// zeros to 10 characters (longer ones keep their last 10). Empty when anything but digits
-// is left or more than 10 digits remain.
+// zeros to 10 digits. Empty when nothing, anything but digits or more than 10 digits
+// remain (cutting would name another account).
 QString ibanAccount(const QString &kontonr);
 
 // "DE" + ISO 13616 check digits + bank code + account (22 characters) for an 8-digit bank

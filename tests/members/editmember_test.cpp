@@ -277,6 +277,9 @@ TEST_F(EditMemberTest, SaveWritesTheFormBackAndLeavesOtherFieldsAlone)
     EXPECT_EQ(storedText(recno, "ZAHLWEISE"), QStringLiteral("2")); // its button stays pressed
     EXPECT_EQ(storedText(recno, "SEX"), QStringLiteral("W"));
     EXPECT_EQ(storedText(recno, "VORNAME"), QStringLiteral("Anna"));
+    // Untouched texts keep their leading blanks (the number order sorts by them).
+    EXPECT_EQ(stored(recno, "MITNUMMER").toString(), QStringLiteral("  124        "));
+    EXPECT_EQ(stored(recno, "VORNAME").toString().left(5), QStringLiteral(" Anna"));
     EXPECT_EQ(stored(recno, "GEBDAT").toDate(), rt::Date::fromYmd(1960, 6, 16));
     EXPECT_EQ(storedText(recno, "BEMERKUNG"), QStringLiteral("erste Zeile\r\nzweite Zeile"));
     // Fields outside the form keep what they held.
@@ -415,22 +418,26 @@ protected:
     }
 };
 
-TEST_F(MemberBankTest, IbanIsFormedFromTheStoredBankDataAndStaysAfterCancel)
+TEST_F(MemberBankTest, IbanIsFormedFromTheStoredBankDataAndStaysAfterCancelOrSave)
 {
-    const int recno = addDebitMember("bla", "37040044", "53-2013 00");
-    DTAMITGLIEDEDIT *d = openEdit(recno);
-    ASSERT_NE(d, nullptr);
-    // What is typed but not saved does not count.
-    findControl<CONTROL>(*d, QStringLiteral("MBLZ"))->TEXTVALUE(QStringLiteral("50010517"));
-    d->PSHUMSETZ();
-    EXPECT_EQ(textOf(*d, "MIBAN"), QStringLiteral("DE41370400440053201300"));
-    EXPECT_TRUE(enabled(*d, "PSHCANCEL"));
-    EXPECT_EQ(storedText(recno, "IBAN"), QStringLiteral("DE41370400440053201300"));
-    EXPECT_FALSE(lockable(recno)); // committed, still locked
-    d->PSHCANCEL();
-    memberstest::processEvents();
-    EXPECT_EQ(storedText(recno, "IBAN"), QStringLiteral("DE41370400440053201300"));
-    EXPECT_EQ(storedText(recno, "BLZ"), QStringLiteral("37040044"));
+    for (bool save : {false, true}) {
+        const int recno = addDebitMember("bla", "37040044", "53-2013 00");
+        DTAMITGLIEDEDIT *d = openEdit(recno);
+        ASSERT_NE(d, nullptr);
+        // What is typed but not saved does not count.
+        findControl<CONTROL>(*d, QStringLiteral("MBLZ"))->TEXTVALUE(QStringLiteral("50010517"));
+        d->PSHUMSETZ();
+        EXPECT_EQ(textOf(*d, "MIBAN"), QStringLiteral("DE41370400440053201300"));
+        EXPECT_TRUE(enabled(*d, "PSHCANCEL"));
+        EXPECT_EQ(storedText(recno, "IBAN"), QStringLiteral("DE41370400440053201300"));
+        EXPECT_FALSE(lockable(recno)); // committed, still locked
+        testsupport::pressButton(*d, save ? QStringLiteral("PSHSAVE") : QStringLiteral("PSHCANCEL"));
+        memberstest::processEvents();
+        EXPECT_TRUE(lockable(recno)) << save;
+        EXPECT_EQ(storedText(recno, "IBAN"), QStringLiteral("DE41370400440053201300")) << save;
+        // A save stores the typed bank code together with the IBAN of the stored one.
+        EXPECT_EQ(storedText(recno, "BLZ"), save ? QStringLiteral("50010517") : QStringLiteral("37040044"));
+    }
 }
 
 TEST_F(MemberBankTest, IbanMarkerAndOtherCashiers)

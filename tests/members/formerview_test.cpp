@@ -97,8 +97,8 @@ TEST_F(FormerViewTest, ShowsTheRecordUnderItsLockAndWritesNothing)
     // What the former-members table does not hold, and what the view leaves out.
     for (const char *b : {"MANNBUTTON", "FRAUBUTTON", "NEUTRALBUTTON"})
         EXPECT_FALSE(pressed(*v, b)) << b;
-    for (const char *c :
-         {"MNAMEGAT", "MVORNAMGAT", "MBEMERKUNG", "MIBAN", "MBIC", "MMANDATSID", "ALTERTEXT", "ALTERTEXT1"})
+    for (const char *c : {"MNAMEGAT", "MVORNAMGAT", "MANREDGAT", "MBEMERKUNG", "MIBAN", "MBIC", "MMANDATSID",
+                          "ALTERTEXT", "ALTERTEXT1"})
         EXPECT_EQ(ctl(*v, c)->TEXTVALUE().trimmed(), QString()) << c;
     for (const char *c : {"PSHSAVE", "PSHUMSETZ", "PSHUMSETZ1"})
         EXPECT_FALSE(ctl(*v, c)->ISVISIBLE()) << c;
@@ -210,6 +210,47 @@ TEST_F(FormerViewTest, NoRecordToShowIsReported)
     ScriptedReplies r;
     r.box(QStringLiteral("Mitglied nicht gefunden!"), BOXREPLYOK);
     EXPECT_EQ(openView(server, 5), nullptr);
+}
+
+TEST_F(FormerViewTest, TheViewShowsTheRecordAsItIsWhenLocked)
+{
+    const int recno = addFormer("M", "1", "");
+    auto server = std::make_shared<AUST>();
+    server->GOTO(recno);
+    // Another workstation changes the record after the browser read it ...
+    {
+        AUST other;
+        other.GOTO(recno);
+        other.FIELDPUT(rt::Value(rt::Symbol("NAME")), text("Brandt"));
+        ASSERT_TRUE(other.COMMIT());
+    }
+    WINDOW *w = gui::makeWindowOfClass(rt::Symbol("DTAAUSTRITTEDIT"), m_shell);
+    ASSERT_NE(w, nullptr);
+    w->sendIfAnswered(rt::Symbol("SETUPEDIT"), {rt::Value(recno), rt::Value(rt::ObjectRef(server))});
+    auto *v = dynamic_cast<DTAAUSTRITTEDIT *>(w);
+    ASSERT_TRUE(v && !v->isClosed());
+    EXPECT_EQ(ctl(*v, "MNAME")->TEXTVALUE(), QStringLiteral("Brandt"));
+    v->PSHCANCEL();
+    memberstest::processEvents();
+
+    // ... or deletes it: there is nobody to show, and no lock is left behind.
+    server->GOTO(recno);
+    {
+        AUST other;
+        other.GOTO(recno);
+        ASSERT_TRUE(other.DELETE());
+        other.COMMIT();
+    }
+    w = gui::makeWindowOfClass(rt::Symbol("DTAAUSTRITTEDIT"), m_shell);
+    ASSERT_NE(w, nullptr);
+    {
+        ScriptedReplies r;
+        r.box(QStringLiteral("Mitglied nicht gefunden!"), BOXREPLYOK);
+        w->sendIfAnswered(rt::Symbol("SETUPEDIT"), {rt::Value(recno), rt::Value(rt::ObjectRef(server))});
+    }
+    memberstest::processEvents();
+    EXPECT_FALSE(gui::isLiveWindow(w) && !w->isClosed());
+    EXPECT_TRUE(server->DBRLOCKLIST().empty());
 }
 
 } // namespace
