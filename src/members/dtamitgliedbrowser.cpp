@@ -67,29 +67,24 @@ bool searchTyped(DBSERVER &server, const QString &typed, int rightAlignedWidth)
     server.SUSPENDNOTIFICATION();
     const long long recno = server.RECNO();
 
+    // The seek runs over the whole order, not inside the last hit's scope: a text typed
+    // over the old one, or a right-aligned number, need not begin with the last key. A
+    // miss puts the old scope back, so the list stays as it was.
+    const rt::Value oldTop = server.ORDERSCOPE(0);
+    const rt::Value oldBottom = server.ORDERSCOPE(1);
     std::vector<QString> candidates;
-    rt::Value oldTop, oldBottom;
-    const bool rightAligned = rightAlignedWidth > 0;
-    if (rightAligned) {
-        // A right-aligned key does not begin with the previous, shorter number: the seek
-        // runs over the whole order, and a miss puts the old scope back.
-        oldTop = server.ORDERSCOPE(0);
-        oldBottom = server.ORDERSCOPE(1);
-        // The number as stored with any count of leading blanks, the widest form first,
-        // each as the whole field; then the text as typed, as a prefix.
-        if (!key.isEmpty()) {
-            for (int width = rightAlignedWidth; width > key.size(); --width)
-                candidates.push_back(rt::PADR(rt::PADL(key, width), rightAlignedWidth));
-        }
+    // The number as stored with any count of leading blanks, the widest form first, each
+    // as the whole field; then the text as typed, as a prefix.
+    if (rightAlignedWidth > 0 && !key.isEmpty()) {
+        for (int width = rightAlignedWidth; width > key.size(); --width)
+            candidates.push_back(rt::PADR(rt::PADL(key, width), rightAlignedWidth));
     }
     candidates.push_back(key);
 
     const QString *hit = seekFirst(server, candidates);
     if (!hit) {
-        if (rightAligned) {
-            server.ORDERSCOPE(0, oldTop);
-            server.ORDERSCOPE(1, oldBottom);
-        }
+        server.ORDERSCOPE(0, oldTop);
+        server.ORDERSCOPE(1, oldBottom);
         server.GOTO(recno);
     }
     server.RESETNOTIFICATION();

@@ -56,7 +56,8 @@ void markColumns(BBROWSER &grid, int columnCount, int from, int to);
 const BrowseColumn *columnOfCaption(BrowseColumns columns, const QString &caption);
 
 // Narrows the server's current order to the keys that begin with the typed text (trimmed,
-// upper case) and stands on the first of them; TRUE when there was one. A miss leaves
+// upper case) and stands on the first of them; TRUE when there was one. The text is looked
+// up in the whole order, whatever the last hit's scope took in. A miss leaves
 // record and scope as they were. Notifications are held during the seek and the clients
 // are told once after a hit. For a right-aligned order a number is looked up in its
 // stored form (blank-padded to the width) first, then as typed.

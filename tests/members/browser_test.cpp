@@ -190,6 +190,24 @@ TEST_F(MemberBrowserTest, TypingNarrowsTheListAndAMissKeepsIt)
     EXPECT_EQ(names(*b), (QStringList{"albers", "Meier", "Meyer"}));
 }
 
+TEST_F(MemberBrowserTest, ATextTypedOverTheLastHitIsLookedUpInTheWholeOrder)
+{
+    addMembers();
+    DTAMITGLIEDBROWSER *b = openBrowser();
+    ASSERT_NE(b, nullptr);
+    type(*b, QStringLiteral("mey"));
+    ASSERT_EQ(names(*b), QStringList{QStringLiteral("Meyer")});
+    auto *edit = testsupport::findControl<SINGLELINEEDIT>(*b, QStringLiteral("SLESUCHEN"));
+    testsupport::pressKey(edit->widget(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::typeText(edit->widget(), QStringLiteral("al"));
+    EXPECT_EQ(status(), QStringLiteral("Treffer"));
+    EXPECT_EQ(names(*b), QStringList{QStringLiteral("albers")});
+    type(*b, QStringLiteral("x"));
+    EXPECT_EQ(status(), QStringLiteral("Mitglied nicht gefunden!"));
+    EXPECT_EQ(names(*b), QStringList{QStringLiteral("albers")}) << "a miss keeps the last list";
+    EXPECT_EQ(current(*b->grid(), "NAME"), QStringLiteral("albers"));
+}
+
 TEST_F(MemberBrowserTest, SearchFollowsTheOrderOfTheLastCaptionClick)
 {
     addMembers();
