@@ -320,7 +320,10 @@ void GridView::paintEvent(QPaintEvent *)
                     p.setFont(style->FONT()->toQFont());
                 else
                     p.setFont(font());
-                const QString &text = rows.text(r, c - 1);
+                // A character field's padding is no text: it must not make a short value look cut off.
+                QString text = rows.text(r, c - 1);
+                while (text.endsWith(QLatin1Char(' ')))
+                    text.chop(1);
                 const QRect inner = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
                 p.drawText(inner, (col->FIELDTYPE() == 'N' ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                            p.fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
