@@ -84,9 +84,6 @@ DTAMITGLIEDNEU::DTAMITGLIEDNEU(WINDOW *owner, int controlId, DBSERVER *server, c
     : form::NEWMITGLIEDWINDOW(owner, controlId, server, extra)
 {
     fillTableLists();
-    // A BIC has 8 or 11 characters; the form's 8 would refuse a branch's BIC.
-    if (m_MBIC)
-        m_MBIC->TEXTLIMIT(11);
     SETMODAL(true);
 }
 

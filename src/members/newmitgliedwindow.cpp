@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -257,6 +258,12 @@ NEWMITGLIEDWINDOW::NEWMITGLIEDWINDOW(WINDOW *owner, int controlId, DBSERVER *ser
     limitCombo(m_MKASSIERER, 3);
     limitCombo(m_MBLZ, 8);
     limitCombo(m_MBEITEURO, 13);
+
+    // Group frames go behind all controls in the order they are made, so "Geschlecht" would
+    // sit under "Angaben zum Mitglied", whose filled face hides it; it belongs just under
+    // its own buttons.
+    if (m_SEX && m_SEX->widget() && m_MANNBUTTON && m_MANNBUTTON->widget())
+        m_SEX->widget()->stackUnder(m_MANNBUTTON->widget());
 
     for (TXTSTANDARD *age : {m_ALTERTEXT, m_ALTERTEXT1})
         if (age && age->label())

@@ -3,6 +3,7 @@
 // "_NEWMITGLIEDWINDOW" with their settings and the lists it fills itself, and holds what
 // the three dialogs share: the six table lists, moving a record's fields into the controls
 // and the controls into a record, the input check and the switch of the payment groups.
+// MBIC takes the 11 characters of a branch's BIC (the field's width), not only 8.
 #pragma once
 
 #include "framework/dtawindow.h"

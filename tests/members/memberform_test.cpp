@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QWidget>
 
 using memberstest::MembersTest;
 using memberstest::text;
@@ -68,6 +69,13 @@ TEST_F(MemberFormTest, BuildsEveryControlWithTheTemplateSettings)
     EXPECT_EQ(findControl<SINGLELINEEDIT>(*f, QStringLiteral("MMITNUMMER"))->PICTURE(),
               QStringLiteral("9999999999999"));
     EXPECT_EQ(findControl<CONTROL>(*f, QStringLiteral("SC_KONTONR"))->CAPTION(), QStringLiteral("Kontonmr:"));
+    // "Geschlecht" is drawn over the member's frame and under its own buttons.
+    const QObjectList stack = findControl<CONTROL>(*f, QStringLiteral("SEX"))->widget()->parentWidget()->children();
+    const auto at = [&](const char *name) {
+        return stack.indexOf(findControl<CONTROL>(*f, QString::fromLatin1(name))->widget());
+    };
+    EXPECT_LT(at("GRUPPENFELD1"), at("SEX"));
+    EXPECT_LT(at("SEX"), at("MANNBUTTON"));
 
     const auto *amounts = findControl<COMBOBOX>(*f, QStringLiteral("MBEITEURO"));
     ASSERT_EQ(amounts->ITEMCOUNT(), 11);
@@ -113,7 +121,7 @@ TEST_F(MemberFormTest, EditsRefuseCharactersPastTheirLimit)
     {
         const char *name;
         int limit;
-    } cases[] = {{"MNAME", 30}, {"MVORNAME", 25}, {"MSTRASSE", 30}, {"MBIC", 8}, {"MMANDATSID", 12}};
+    } cases[] = {{"MNAME", 30}, {"MVORNAME", 25}, {"MSTRASSE", 30}, {"MBIC", 11}, {"MMANDATSID", 12}};
     for (const auto &c : cases) {
         auto *edit = findControl<SINGLELINEEDIT>(*f, QString::fromLatin1(c.name));
         edit->SETFOCUS();
