@@ -21,6 +21,10 @@
 #include "shell/resourceclasses.h"
 #include "shell/startup.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSet>
 
 #include <algorithm>
@@ -105,6 +109,43 @@ void fillList(LISTCONTROL *list, const std::vector<QString> &values)
         list->ADDITEM(v, 0, rt::Value(v));
 }
 
+bool isLetterOrDigit(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
+
+// IBAN and BIC take letters and digits only: other typed characters are refused, and a
+// pasted IBAN keeps its characters without the blanks and dashes of its printed form
+// (else the limit would cut it short).
+class LettersAndDigitsOnly : public QObject
+{
+public:
+    explicit LettersAndDigitsOnly(SINGLELINEEDIT *edit) : QObject(edit->lineEdit()), m_edit(edit) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            QString kept;
+            for (QChar c : QApplication::clipboard()->text())
+                if (isLetterOrDigit(c))
+                    kept += c;
+            m_edit->PASTE(kept);
+            return true;
+        }
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const QString typed = key->text();
+        return !typed.isEmpty() && typed.at(0).isPrint() && !std::all_of(typed.begin(), typed.end(), isLetterOrDigit);
+    }
+
+private:
+    SINGLELINEEDIT *m_edit;
+};
+
 // The fields of the table view, in the order the form shows them.
 constexpr const char *kTableFields[] = {
     "NAME",     "VORNAME",  "PLZ",       "ORT",       "STRASSE",  "TELEFON",  "GEBORT",   "GEBDAT",
@@ -176,6 +217,9 @@ form::DTAMITGLIED_RZ::DTAMITGLIED_RZ(WINDOW *owner, int controlId, ::DBSERVER *s
     // The remark scrolls sideways instead of wrapping.
     if (m_MBEMERKUNG && m_MBEMERKUNG->textEdit())
         m_MBEMERKUNG->textEdit()->setLineWrapMode(QPlainTextEdit::NoWrap);
+    for (SLESTANDARD *edit : {m_IBAN, m_BIC})
+        if (edit && edit->lineEdit())
+            edit->lineEdit()->installEventFilter(new LettersAndDigitsOnly(edit));
 
     MENU(std::make_shared<MITGLIEDMENU>());
     ICON(std::make_shared<MEMBERSICON>());

@@ -2,6 +2,19 @@
 // by field name, a search edit that seeks under the chosen index, a table view of the
 // members, and "&Speichern", which stamps the record (EINTRAG, AENDTAG, AEND) and commits
 // it under its lock. form::DTAMITGLIED_RZ builds the template; DTAMITGLIED holds the rest.
+//
+// Choices made here:
+// - Each index entry selects the tag its caption names ("Kontonummer" the account order),
+//   not the tag at its position in the index file, which would sort by the wrong field.
+// - BIC takes 11 characters and the mandate id 12 of any kind, as the fields hold; a
+//   shorter limit or a digits-only picture would cut or strip stored values.
+// - IBAN and BIC take letters and digits only; a pasted IBAN loses its blanks.
+// - The remark box shows and saves BEMERKUNG; "Stand:" shows the record date EINTRAG.
+// - "&Löschen" and "&Datenblatt" have no action here and are disabled.
+// - The view toggle tests the window's own state of the table-view button (18169).
+// - An emptied search edit seeks nothing; the member shown stays.
+// - A save tells the open member lists (SAVEADRESSEN).
+// - "Ö&ffnen" opens a further window on a member server of its own, in the main window.
 #pragma once
 
 #include "framework/dtawindow.h"

@@ -14,6 +14,8 @@
 #include "platform/runtime/strings.h"
 #include "support/guifind.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -421,4 +423,35 @@ TEST_F(MemberDataWindowTest, MenuItemsAsTheWindowMeetsThem)
     testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
     memberstest::processEvents();
     EXPECT_FALSE(gui::isLiveWindow(w) && !w->isClosed());
+}
+
+TEST_F(MemberDataWindowTest, IbanAndBicTakeLettersAndDigitsOnly)
+{
+    const int recno = addMember({{"NAME", text("Albers")}});
+    DTAMITGLIED *w = open();
+    const std::pair<const char *, const char *> cases[] = {
+        {"IBAN", "DE12500105170648489890"},
+        {"BIC", "INGDDEFFXXX"},
+    };
+    for (const auto &[field, expected] : cases) {
+        auto *edit = findControl<SINGLELINEEDIT>(*w, QString::fromLatin1(field));
+        ASSERT_NE(edit, nullptr) << field;
+        edit->lineEdit()->setFocus();
+        // Blanks, dashes and a 23rd or 12th character are refused as typed.
+        QString typed;
+        for (QChar c : QString::fromLatin1(expected))
+            typed += c + QStringLiteral(" -");
+        testsupport::typeText(edit->lineEdit(), typed + QStringLiteral("9"));
+        EXPECT_EQ(edit->lineEdit()->text(), QString::fromLatin1(expected)) << field;
+    }
+    // An IBAN pasted in its printed form keeps all its characters.
+    auto *iban = findControl<SINGLELINEEDIT>(*w, QStringLiteral("IBAN"));
+    iban->lineEdit()->setFocus();
+    iban->lineEdit()->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    testsupport::pressKey(iban->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(iban->lineEdit()->text(), QStringLiteral("DE89370400440532013000"));
+    testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
+    EXPECT_EQ(storedText(recno, "IBAN"), QStringLiteral("DE89370400440532013000"));
+    EXPECT_EQ(storedText(recno, "BIC"), QStringLiteral("INGDDEFFXXX"));
 }
