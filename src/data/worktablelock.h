@@ -2,7 +2,10 @@
 // the window filling the table holds until it closes. Another window or workstation that
 // wants to fill or empty the same table finds it held and tells its user, so no job empties
 // or mixes the rows of a job still running. Record locks, the file lock and the numbering
-// lock sit at other offsets and are not touched.
+// lock sit at other offsets and are not touched: a file lock (FLOCK, DELETEALL, APPEND) of
+// any server neither waits for this lock nor blocks it, so the holder's own servers empty
+// and fill the table under it. The holder keeps the table open shared while it holds the
+// lock, so a pack cannot replace the file beneath it.
 // Open-file-description locks (F_OFD_SETLK): two holders in one process conflict too.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include "data/referencetables.h"
 #include "framework/progressdialog.h"
 #include "lists/prnadressen2.h"
+#include "members/dtamitgliedbrowser.h"
 #include "members/keywordsearch.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/grid/bdatacolumn.h"
@@ -17,6 +18,7 @@
 #include "shell/resourceclasses.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 
 #include <QLineEdit>
 #include <QPointer>
@@ -86,6 +88,7 @@ const gui::HandlerTable &KeywordSearchWindow::classHandlers()
                                              {"SETUP", gui::on(&KeywordSearchWindow::SETUP)},
                                              {"BUTTONCLICK", gui::on(&KeywordSearchWindow::BUTTONCLICK)},
                                              {"LISTBOXSELECT", gui::on(&KeywordSearchWindow::LISTBOXSELECT)},
+                                             {"EDITCHANGE", gui::on(&KeywordSearchWindow::EDITCHANGE)},
                                              {"EDITFOCUSCHANGE", gui::on(&KeywordSearchWindow::EDITFOCUSCHANGE)},
                                              {"SUCHENBUTTON", gui::on(&KeywordSearchWindow::SUCHENBUTTON)},
                                              {"SUCHALLE", gui::on(&KeywordSearchWindow::SUCHALLE)},
@@ -123,6 +126,13 @@ void KeywordSearchWindow::SETUP()
             column->EDITABLE(false);
         }
     }
+    // The given width suits the old system font; ours needs more for the year to show.
+    if (BDATACOLUMN *born = m_MITGLIEDBBROWSER->GETCOLUMN(QStringLiteral("GEBDAT"))) {
+        const int needed = m_MITGLIEDBBROWSER->widget()->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000"));
+        born->WIDTH(std::max(born->WIDTH(), needed + 10));
+    }
+    // As in the member browsers: the columns of the name order stand out.
+    markColumns(*m_MITGLIEDBBROWSER, int(std::size(kColumns)), 1, 2);
     {
         m_settingUp = true;
         VEREINE clubs;
@@ -165,6 +175,19 @@ void KeywordSearchWindow::LISTBOXSELECT(CONTROLEVENT &event)
 {
     if (event.CONTROL() == m_MVEREIN && !m_settingUp)
         resetList();
+}
+
+void KeywordSearchWindow::EDITCHANGE(CONTROLEVENT &event)
+{
+    if (event.CONTROL() != m_MVEREIN || m_settingUp)
+        return;
+    // A club typed into the list's edit part is a new choice like a selection, so the list
+    // never stands under another club's title. The text of the selected entry is the
+    // selection's own echo.
+    const int n = m_MVEREIN->CURRENTITEMNO();
+    if (n > 0 && m_MVEREIN->GETITEM(n) == m_MVEREIN->TEXTVALUE())
+        return;
+    resetList();
 }
 
 void KeywordSearchWindow::EDITFOCUSCHANGE(EDITFOCUSCHANGEEVENT &event)
@@ -237,7 +260,7 @@ void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
         // A list cut short would pass for the whole result: it goes, and the search may be
         // repeated.
         showTableError(dbf::germanMessage(result.status));
-        deleteAllRows();
+        deleteAllRows(false);
         m_SUCHENBUTTON->ENABLE();
         m_PSHPRINT->DISABLE();
         refreshGrid();
@@ -320,27 +343,32 @@ void KeywordSearchWindow::refreshGrid()
 
 bool KeywordSearchWindow::takeWorkTable()
 {
-    if (holdsWorkTable())
-        return true;
-    const std::string path = workTablePath();
-    auto lock = data::WorkTableLock::acquire(path);
-    if (!lock) {
-        if (lock.status().code() == dbf::Code::Locked)
-            WARNINGBOX(this, kBoxCaption, data::workTableInUseText(QFileInfo(QString::fromStdString(path)).fileName()))
-                .SHOW();
-        else
-            showTableError(dbf::germanMessage(lock.status()));
-        return false;
+    const bool fresh = !holdsWorkTable();
+    if (fresh) {
+        const std::string path = workTablePath();
+        auto lock = data::WorkTableLock::acquire(path);
+        if (!lock) {
+            if (lock.status().code() == dbf::Code::Locked)
+                WARNINGBOX(this, kBoxCaption,
+                           data::workTableInUseText(QFileInfo(QString::fromStdString(path)).fileName()))
+                    .SHOW();
+            else
+                showTableError(dbf::germanMessage(lock.status()));
+            return false;
+        }
+        m_workLock = std::move(lock.value());
     }
-    m_workLock = std::move(lock.value());
+    // Every run starts on an empty table, also after a run whose clean-up was refused.
     if (!deleteAllRows()) {
-        m_workLock.release();
+        if (fresh)
+            m_workLock.release();
+        refreshGrid();
         return false;
     }
     return true;
 }
 
-bool KeywordSearchWindow::deleteAllRows()
+bool KeywordSearchWindow::deleteAllRows(bool report)
 {
     POINTER(std::make_shared<UHRCURSOR>());
     MITHILF work;
@@ -348,7 +376,7 @@ bool KeywordSearchWindow::deleteAllRows()
     const QString error = ok ? QString() : work.ERRORMESSAGE();
     work.CLOSE();
     POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
-    if (!ok)
+    if (!ok && report)
         showTableError(error);
     return ok;
 }

@@ -8,6 +8,8 @@
 // are deleted only under the lock: a window that finds it held elsewhere deletes nothing,
 // and its run and print say so and change nothing. Rows that no holder owns (left by a
 // window that never closed) are cleared when a window takes the table.
+// Invariant: the lock is held only while the list server keeps the table open shared, so no
+// pack can replace the file under it and leave the lock on the old one.
 #pragma once
 
 #include "data/worktablelock.h"
@@ -62,6 +64,8 @@ public:
     void BUTTONCLICK(CONTROLEVENT &event);
     // Another club chosen: resets the list.
     void LISTBOXSELECT(CONTROLEVENT &event);
+    // A club typed into the club list's edit part: resets the list as a selection does.
+    void EDITCHANGE(CONTROLEVENT &event);
     // A blank word edit that gets the focus has its blanks selected, so typing replaces
     // them and the whole text limit is left for the word.
     void EDITFOCUSCHANGE(EDITFOCUSCHANGEEVENT &event);
@@ -101,13 +105,14 @@ private:
     void refreshGrid();
     // The run over all members (no club) or over one club.
     void runSearch(const std::optional<QString> &club);
-    // Takes the work-table lock unless held; a freshly taken table is emptied of rows no
-    // running job owns. FALSE (after the message) when another holder has it or the table
-    // cannot be emptied.
+    // Takes the work-table lock unless held and empties the table for the run (rows of a
+    // taker that never closed, or of a run whose clean-up was refused). FALSE (after the
+    // message) when another holder has it or the table cannot be emptied; a lock taken for
+    // it is given back then.
     bool takeWorkTable();
     // Marks every row of the work table deleted through a server of its own; FALSE after
-    // an error box.
-    bool deleteAllRows();
+    // an error box (none when `report` is FALSE).
+    bool deleteAllRows(bool report = true);
     // Deletes the rows and gives the lock back, when this window holds it.
     void leaveWorkTable();
     std::string workTablePath() const;

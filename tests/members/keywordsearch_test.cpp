@@ -5,6 +5,7 @@
 
 #include "data/referencetables.h"
 #include "data/worktablelock.h"
+#include "members/dtamitgliedbrowser.h"
 #include "members/keywordsearch.h"
 #include "members/suchbrowser.h"
 #include "platform/dbf/engine/table.h"
@@ -15,7 +16,9 @@
 #include "platform/runtime/strings.h"
 #include "support/guifind.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
@@ -209,6 +212,13 @@ TEST_F(KeywordSearchTest, EachMenuItemOpensItsWindowReadyForAllMembers)
         EXPECT_EQ(grid->GETOPENCOLUMN(7)->CAPTION(), QStringLiteral("Wohnort"));
         EXPECT_EQ(grid->GETOPENCOLUMN(5)->WIDTH(), 150);
         EXPECT_FALSE(grid->GETOPENCOLUMN(1)->EDITABLE());
+        // The name order's columns stand out as in the member browsers.
+        for (int n = 1; n <= 8; ++n) {
+            ASSERT_TRUE(grid->GETOPENCOLUMN(n)->DATAVIEW()) << n;
+            EXPECT_EQ(grid->GETOPENCOLUMN(n)->DATAVIEW()->BACKGROUND()->color(),
+                      COLOR(n <= 2 ? members::kSortColumnColour : members::kPlainColumnColour).toQColor())
+                << n;
+        }
         w->PSHCANCEL();
         memberstest::processEvents();
         EXPECT_FALSE(gui::isLiveWindow(w) && !w->isClosed());
@@ -306,6 +316,16 @@ TEST_F(KeywordSearchTest, ClubScopeSearchesOnlyTheChosenClub)
     testsupport::pressButton(*w, "SUCHENBUTTON");
     EXPECT_EQ(workRows(), QStringList{"Schmidt"});
 
+    // A club typed into the list's edit part is a new choice too: the list never stands
+    // under another club's name in the title.
+    clubs->comboBox()->lineEdit()->selectAll();
+    testsupport::typeText(clubs->comboBox()->lineEdit(), QStringLiteral("Süd"));
+    EXPECT_TRUE(workRows().isEmpty());
+    EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
+    EXPECT_FALSE(findControl<PUSHBUTTON>(*w, "PSHPRINT")->ISENABLED());
+    testsupport::pressButton(*w, "SUCHENBUTTON");
+    EXPECT_TRUE(workRows().isEmpty());
+
     // A club name typed away gets a message instead of a run over members without a club.
     click(*w, "VEREINBUTTON");
     clubs->TEXTVALUE(QString());
@@ -367,6 +387,53 @@ TEST_F(KeywordSearchTest, AnotherHolderOfTheWorkTableKeepsItsRows)
     memberstest::processEvents();
     EXPECT_FALSE(data::WorkTableLock::heldElsewhere(path));
     EXPECT_TRUE(workRows().isEmpty());
+}
+
+TEST_F(KeywordSearchTest, FileLocksOfOtherServersAndTheWorkTableLockMeetSensibly)
+{
+    const std::string path = dataPath(QStringLiteral("Mithilf.dbf")).toStdString();
+    // Different bytes: the engine's record, file and append locks of another server neither
+    // wait for the work-table lock nor take it.
+    {
+        auto held = data::WorkTableLock::acquire(path);
+        ASSERT_TRUE(held);
+        MITHILF other;
+        ASSERT_TRUE(other.APPEND());
+        other.FIELDPUT(sym("NAME"), text("Fremd"));
+        EXPECT_TRUE(other.COMMIT());
+        EXPECT_TRUE(other.RLOCK());
+        EXPECT_TRUE(other.FLOCK());
+        EXPECT_FALSE(data::WorkTableLock::acquire(path)) << "still held by its first holder";
+        EXPECT_TRUE(other.UNLOCK());
+        EXPECT_TRUE(other.DELETEALL());
+        other.CLOSE();
+    }
+    addRecord<MITHILF>({{"NAME", text("Fremd")}});
+
+    // While another server holds the file lock, a run cannot empty the table: it says so,
+    // changes nothing and leaves the work table free.
+    auto *w = open<members::KeywordSearchWindow>("PSHEINSUCHBROWSER");
+    ASSERT_TRUE(w);
+    setWords(*w, {QStringLiteral("bach")});
+    MITHILF locker;
+    ASSERT_TRUE(locker.FLOCK());
+    {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Die Tabelle Mithilf.dbf ist von einem anderen Benutzer gesperrt."), BOXREPLYOK);
+        testsupport::pressButton(*w, "SUCHENBUTTON");
+    }
+    EXPECT_EQ(workRows(), QStringList{"Fremd"});
+    EXPECT_FALSE(w->holdsWorkTable());
+    EXPECT_FALSE(data::WorkTableLock::heldElsewhere(path));
+    EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
+
+    // Once the file lock is gone the run empties the table of the rows nobody holds.
+    locker.UNLOCK();
+    locker.CLOSE();
+    testsupport::pressButton(*w, "SUCHENBUTTON");
+    EXPECT_EQ(workRows(), (QStringList{"Bachmann", "Krüger", "Schmidt"}));
+    EXPECT_TRUE(w->holdsWorkTable());
+    w->PSHCANCEL();
 }
 
 TEST_F(KeywordSearchTest, PrintsTheFoundMembersAsAnAddressList)
