@@ -173,17 +173,22 @@ TEST_F(FormerViewTest, DuesGroupsFollowThePaymentKind)
 
 TEST_F(FormerViewTest, ALockedRecordIsReportedAndTheViewNeverOpens)
 {
+    const int held = addFormer("J", "", "2");
     const int recno = addFormer("M", "1", "", "");
     auto server = std::make_shared<AUST>();
     {
         AUST other; // another workstation deleting this former member
         other.GOTO(recno);
         ASSERT_TRUE(other.RLOCK());
+        // The browser's server holds a lock of its own, which the refused view leaves alone.
+        ASSERT_TRUE(server->RLOCK(rt::Value(held)));
         ScriptedReplies r;
         r.box(QStringLiteral("Datensatz wird gerade bearbeitet"), BOXREPLYOK);
         EXPECT_EQ(openView(server, recno), nullptr);
         EXPECT_EQ(r.boxesShown().back().caption, QStringLiteral("Achtung"));
         EXPECT_EQ(r.boxesShown().back().style, BOXOK);
+        EXPECT_FALSE(lockable(held));
+        server->UNLOCK();
     }
     // While one view is open a second one on another server is refused.
     DTAAUSTRITTEDIT *v = openView(server, recno);
