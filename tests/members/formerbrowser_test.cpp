@@ -166,6 +166,20 @@ TEST_F(FormerBrowserTest, ARecordHeldElsewhereIsNotDeleted)
     EXPECT_EQ(liveCount(), 3);
 }
 
+TEST_F(FormerBrowserTest, ARecordDeletedElsewhereAsksNothingAndLeavesTheList)
+{
+    addFormers();
+    DTAAUSTRITTBROWSER *b = openBrowser();
+    ASSERT_NE(b, nullptr);
+    b->grid()->clickRow(2); // Meyer
+    deleteElsewhere<AUST>(b->grid()->CURRENTRECNO());
+    testsupport::pressButton(*b, "PSHDELETE"); // no question: an unscripted box would fail
+    EXPECT_EQ(liveCount(), 2);
+    EXPECT_EQ(names(*b), (QStringList{"albers", "Meier"}));
+    EXPECT_EQ(current(*b->grid(), "NAME"), QStringLiteral("Meier"));
+    EXPECT_TRUE(testsupport::findControl<HOVERBUTTON>(*b, "PSHDELETE")->ISENABLED());
+}
+
 TEST_F(FormerBrowserTest, DeletingTheFirstAndTheOnlyRows)
 {
     browsertest::ScopedStandIn views("DTAAUSTRITTEDIT");
