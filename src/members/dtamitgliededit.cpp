@@ -110,9 +110,6 @@ private:
 DTAMITGLIEDEDIT::DTAMITGLIEDEDIT(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &extra)
     : form::NEWMITGLIEDWINDOW(owner, controlId, server, extra)
 {
-    // A BIC has 11 characters; the field holds them all.
-    if (m_MBIC)
-        m_MBIC->TEXTLIMIT(11);
     fillTableLists();
     SETMODAL(true);
 }
