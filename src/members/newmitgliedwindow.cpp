@@ -508,7 +508,10 @@ void NEWMITGLIEDWINDOW::fixedFrameWithoutSystemMenu()
     SETNONRESIZE(false);
     if (QMdiSubWindow *sub = subWindow()) {
         const bool visible = sub->isVisible();
-        sub->setWindowFlags(sub->windowFlags() & ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint));
+        // Without a system menu a frame has no title buttons at all: a minimised modal
+        // dialog would leave the disabled windows with nothing to answer.
+        sub->setWindowFlags(sub->windowFlags() &
+                            ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
         if (visible)
             sub->show();
     }

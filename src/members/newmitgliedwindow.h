@@ -90,8 +90,8 @@ public:
     // The radio-button handling of the three dialogs: a click on "Monatsbeitrag" or
     // "Jahresbeitrag" switches the payment groups; TRUE when it was one of them.
     bool switchPaymentGroups(const CONTROLEVENT &event);
-    // The frame of the dialogs that show one member: fixed, no maximise box, no system
-    // menu and no close box (the dialog closes through its buttons).
+    // The frame of the dialogs that show one member: fixed, no system menu and so no
+    // title buttons (the dialog closes through its buttons).
     void fixedFrameWithoutSystemMenu();
 
 protected:

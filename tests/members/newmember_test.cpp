@@ -150,7 +150,8 @@ TEST_F(NewMemberTest, OpensWithThePresetsAndTheCounterNumber)
     testsupport::typeText(bic->lineEdit(), QStringLiteral("DEUTDEDB110X"));
     EXPECT_EQ(bic->TEXTVALUE(), QStringLiteral("DEUTDEDB110"));
     EXPECT_TRUE(d->isModal());
-    EXPECT_FALSE(d->subWindow()->windowFlags() & Qt::WindowCloseButtonHint);
+    for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+        EXPECT_FALSE(d->subWindow()->windowFlags() & button) << button;
     d->PSHCANCEL();
     EXPECT_TRUE(d->isClosed());
     EXPECT_EQ(memberCount(), 0);
