@@ -4,9 +4,11 @@
 // or mixes the rows of a job still running. Record locks, the file lock and the numbering
 // lock sit at other offsets and are not touched: a file lock (FLOCK, DELETEALL, APPEND) of
 // any server neither waits for this lock nor blocks it, so the holder's own servers empty
-// and fill the table under it. The holder keeps the table open shared while it holds the
+// and fill the table under it. REQUIRES: a holder keeps the table open shared while it holds the
 // lock, so a pack cannot replace the file beneath it.
-// Open-file-description locks (F_OFD_SETLK): two holders in one process conflict too.
+// Open-file-description locks (F_OFD_SETLK): two holders in one process conflict too. On a
+// file system without them the holders of this program exclude each other in-process only,
+// as the engine's own locks then do.
 #pragma once
 
 #include "platform/dbf/status.h"
@@ -14,12 +16,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace data {
 
 // Invariant: the byte after the engine's open-mode byte (0x80000000), so above the numbering
-// lock (0x7FFFFFFF) and every DBFCDX lock range; nothing else locks it.
+// lock (0x7FFFFFFF) and every DBFCDX lock range; nothing else locks it. (A record lock of
+// the drivers' scheme without an open CDX would reach it only in a table past 1 GiB.)
 constexpr int64_t kWorkTableLockOffset = 0x80000001LL;
 
 class WorkTableLock
@@ -46,6 +51,9 @@ public:
 private:
     explicit WorkTableLock(int fd) : m_fd(fd) {}
     int m_fd = -1;
+    // Set when the file system has no OFD locks and the lock is this program's own entry
+    // for the file (device, inode), as the engine then locks in-process only.
+    std::optional<std::pair<uint64_t, uint64_t>> m_inProcessId;
 };
 
 // The message for a work table that another window or workstation is using; `fileName`
