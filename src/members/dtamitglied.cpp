@@ -7,6 +7,7 @@
 #include "data/referencetables.h"
 #include "framework/slestandard.h"
 #include "framework/standardcontrols.h"
+#include "members/memberiban.h"
 #include "platform/gui/datawindow.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
@@ -145,6 +146,16 @@ protected:
 private:
     SINGLELINEEDIT *m_edit;
 };
+
+// An impossible date ("31.02.1960") reads as the empty date; digits in the edit tell the
+// two apart.
+bool holdsInvalidDate(const DATESLE *edit)
+{
+    if (!edit || !edit->VALUE().toDate().isEmpty())
+        return false;
+    const QString text = edit->TEXTVALUE();
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
 
 // The fields of the table view, in the order the form shows them.
 constexpr const char *kTableFields[] = {
@@ -379,10 +390,45 @@ void DTAMITGLIED::EDITCHANGE(CONTROLEVENT &event)
         m_server->GOTO(before);
 }
 
+QString DTAMITGLIED::inputProblem()
+{
+    const std::pair<DATESLE *, const char *> dates[] = {
+        {m_GEBDAT, "Geburtsdatum"},
+        {m_GEBGAT, "Geburtsdatum des Partners"},
+    };
+    for (const auto &[edit, what] : dates)
+        if (holdsInvalidDate(edit)) {
+            edit->SETFOCUS();
+            return QStringLiteral("Das %1 „%2“ ist kein gültiges Datum.")
+                .arg(QString::fromUtf8(what), edit->TEXTVALUE().trimmed());
+        }
+    // Only a typed IBAN is checked: a stored one the member keeps must not block the save.
+    if (m_IBAN && m_IBAN->VALUECHANGED()) {
+        const QString iban = m_IBAN->TEXTVALUE().trimmed();
+        if (!iban.isEmpty() && iban != QLatin1String(members::kNoIban) && !members::ibanChecksumValid(iban)) {
+            m_IBAN->SETFOCUS();
+            return QStringLiteral("Die IBAN „%1“ ist nicht gültig. Bitte die IBAN prüfen.").arg(iban);
+        }
+    }
+    return {};
+}
+
+bool DTAMITGLIED::refuseUnstorableInput()
+{
+    const QString problem = inputProblem();
+    if (problem.isEmpty())
+        return false;
+    TEXTBOX(this, lockedCaption(), problem, BOXOK | BOXICONEXCLAMATION).SHOW();
+    return true;
+}
+
 void DTAMITGLIED::OKBUTTON()
 {
     // Nothing to save on an empty table or past the last record.
     if (!m_server || !m_server->USED() || m_server->EOF_() || m_server->RECNO() > m_server->LASTREC())
+        return;
+    // An impossible date would be stored as no date at all.
+    if (refuseUnstorableInput())
         return;
     const rt::Value recno(m_server->RECNO());
     const bool heldBefore = [&] {
@@ -462,6 +508,9 @@ void DTAMITGLIED::MENUCOMMAND(MENUCOMMANDEVENT &event)
 
 rt::Value DTAMITGLIED::NOTIFY(int kind, const rt::Value &description)
 {
+    // Moving on would write the form as it stands; input it cannot hold keeps the window here.
+    if (kind == dbf::notify::kIntentToMove && refuseUnstorableInput())
+        return rt::Value(false);
     const rt::Value answer = form::DTAMITGLIED_RZ::NOTIFY(kind, description);
     switch (kind) {
     case dbf::notify::kIntentToMove:

@@ -12,6 +12,8 @@
 // - The remark box shows and saves BEMERKUNG; "Stand:" shows the record date EINTRAG.
 // - "&Löschen" and "&Datenblatt" have no action here and are disabled.
 // - The view toggle tests the window's own state of the table-view button (18169).
+// - An impossible birth date or a wrong typed IBAN is named before anything is written,
+//   on saving and on moving on; else the date would be stored as none.
 // - An emptied search edit seeks nothing; the member shown stays.
 // - A save tells the open member lists (SAVEADRESSEN).
 // - "Ö&ffnen" opens a further window on a member server of its own, in the main window.
@@ -160,6 +162,11 @@ private:
     void prepareTableView();
     void showRecordDate();
     bool callInherited(const char *handler, CONTROLEVENT &event);
+    // What of the typed input the record cannot hold (an impossible date, a wrong IBAN);
+    // "" when all can be stored. The focus goes to the edit named.
+    QString inputProblem();
+    // Says the problem in a box; TRUE when there was one.
+    bool refuseUnstorableInput();
 
     ::DBSERVER *m_server;
     std::unique_ptr<::DBSERVER> m_ownServer;

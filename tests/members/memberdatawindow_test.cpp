@@ -455,3 +455,54 @@ TEST_F(MemberDataWindowTest, IbanAndBicTakeLettersAndDigitsOnly)
     EXPECT_EQ(storedText(recno, "IBAN"), QStringLiteral("DE89370400440532013000"));
     EXPECT_EQ(storedText(recno, "BIC"), QStringLiteral("INGDDEFFXXX"));
 }
+
+TEST_F(MemberDataWindowTest, InputThatCannotBeStoredIsNamedAndNothingIsWritten)
+{
+    struct Case
+    {
+        const char *control;
+        const char *typed;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"GEBDAT", "31021960", "Das Geburtsdatum „31.02.1960“ ist kein gültiges Datum."},
+        {"GEBGAT", "30021962", "Das Geburtsdatum des Partners „30.02.1962“ ist kein gültiges Datum."},
+        {"IBAN", "DE00500105170648489890",
+         "Die IBAN „DE00500105170648489890“ ist nicht gültig. Bitte die IBAN prüfen."},
+    };
+    for (const Case &c : cases) {
+        const int recno = addMember({{"NAME", text("Albers")},
+                                     {"GEBDAT", rt::Value(rt::Date::fromYmd(1960, 5, 17))},
+                                     {"GEBGAT", rt::Value(rt::Date::fromYmd(1962, 1, 2))},
+                                     {"IBAN", text("DE89370400440532013000")}});
+        addMember({{"NAME", text("Berg")}});
+        DTAMITGLIED *w = open();
+        w->memberServer()->GOTO(recno);
+        auto *name = findControl<SINGLELINEEDIT>(*w, QStringLiteral("NAME"));
+        name->lineEdit()->selectAll();
+        testsupport::typeText(name->lineEdit(), QStringLiteral("Adam"));
+        auto *edit = findControl<SINGLELINEEDIT>(*w, QString::fromLatin1(c.control));
+        edit->lineEdit()->setFocus();
+        edit->lineEdit()->selectAll();
+        testsupport::typeText(edit->lineEdit(), QString::fromLatin1(c.typed));
+        // Neither saving nor moving on writes the form.
+        for (int step = 0; step < 2; ++step) {
+            testsupport::ScriptedReplies r;
+            r.box(QString::fromUtf8(c.message), BOXREPLYOK);
+            if (step == 0)
+                testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
+            else
+                chooseMenuItem(18164);
+            EXPECT_EQ(r.boxesShown().size(), 1u) << c.control << step;
+            EXPECT_EQ(w->memberServer()->RECNO(), recno) << c.control << step;
+        }
+        EXPECT_EQ(storedText(recno, "NAME"), QStringLiteral("Albers")) << c.control;
+        EXPECT_EQ(storedText(recno, "AEND"), QString()) << c.control;
+        EXPECT_EQ(stored(recno, "GEBDAT").toDate(), rt::Date::fromYmd(1960, 5, 17)) << c.control;
+        EXPECT_EQ(stored(recno, "GEBGAT").toDate(), rt::Date::fromYmd(1962, 1, 2)) << c.control;
+        EXPECT_EQ(storedText(recno, "IBAN"), QStringLiteral("DE89370400440532013000")) << c.control;
+        EXPECT_EQ(shown("NAME"), QStringLiteral("Adam")) << c.control;
+        w->ENDWINDOW();
+        memberstest::processEvents();
+    }
+}
