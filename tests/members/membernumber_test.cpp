@@ -4,7 +4,9 @@
 
 #include "data/countertables.h"
 #include "framework/slestandard.h"
+#include "members/dtamitgliedneu.h"
 #include "members/editminummerwindow.h"
+#include "platform/gui/windowclasses.h"
 #include "platform/gui/menu.h"
 #include "support/guifind.h"
 
@@ -67,6 +69,16 @@ TEST_F(MemberNumberTest, MenuOpensTheCounterAndTheButtonStoresWhatWasTyped)
     testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
     EXPECT_TRUE(w->isClosed());
     EXPECT_EQ(counter().trimmed(), QStringLiteral("500"));
+
+    // The new-member dialog goes on from there.
+    auto *d = dynamic_cast<DTAMITGLIEDNEU *>(gui::makeWindowOfClass(rt::Symbol("DTAMITGLIEDNEU"), m_shell));
+    ASSERT_NE(d, nullptr);
+    d->SETUP();
+    d->SHOW();
+    EXPECT_EQ(findControl<CONTROL>(*d, QStringLiteral("MMITNUMMER"))->TEXTVALUE().trimmed(), QStringLiteral("500"));
+    d->PSHSAVE();
+    EXPECT_TRUE(d->isClosed());
+    EXPECT_EQ(counter(), QStringLiteral("          501"));
 }
 
 TEST_F(MemberNumberTest, TakesThirteenCharactersOfAnyKindAndClosingOtherwiseKeepsTheCounter)
