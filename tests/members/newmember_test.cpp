@@ -7,6 +7,7 @@
 #include "data/numberinglock.h"
 #include "data/referencetables.h"
 #include "members/dtamitgliedneu.h"
+#include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
 #include "support/guifind.h"
@@ -236,6 +237,11 @@ TEST_F(NewMemberTest, NamesakesAreAskedForOneByOne)
             testsupport::ScriptedReplies r;
             r.box(kDuplicateCaptionText, c.first).box(kDuplicateCaptionText, c.second);
             d->PSHSAVE();
+            // A question that defaults to "Nein".
+            for (const gui::BoxCall &shown : r.boxesShown()) {
+                EXPECT_EQ(shown.caption, QStringLiteral("Achtung! Doppeleintrag!"));
+                EXPECT_EQ(shown.style, BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2);
+            }
         }
         EXPECT_TRUE(d->isClosed());
         expected += c.stored ? 1 : 0;
