@@ -431,8 +431,26 @@ TEST_F(KeywordSearchTest, FileLocksOfOtherServersAndTheWorkTableLockMeetSensibly
     locker.UNLOCK();
     locker.CLOSE();
     testsupport::pressButton(*w, "SUCHENBUTTON");
-    EXPECT_EQ(workRows(), (QStringList{"Bachmann", "Krüger", "Schmidt"}));
+    const QStringList found{"Bachmann", "Krüger", "Schmidt"};
+    EXPECT_EQ(workRows(), found);
     EXPECT_TRUE(w->holdsWorkTable());
+
+    // A file lock that refuses the reset: the next run does not add to the old rows.
+    MITHILF again;
+    ASSERT_TRUE(again.FLOCK());
+    const QString locked = QStringLiteral("Die Tabelle Mithilf.dbf ist von einem anderen Benutzer gesperrt.");
+    {
+        testsupport::ScriptedReplies r;
+        r.box(locked, BOXREPLYOK);
+        click(*w, "ALLEBUTTON");
+        r.box(locked, BOXREPLYOK);
+        testsupport::pressButton(*w, "SUCHENBUTTON");
+    }
+    EXPECT_EQ(workRows(), found);
+    again.UNLOCK();
+    again.CLOSE();
+    testsupport::pressButton(*w, "SUCHENBUTTON");
+    EXPECT_EQ(workRows(), found);
     w->PSHCANCEL();
 }
 
