@@ -249,8 +249,12 @@ QString DTAMITGLIEDNEU::addPlace()
     ORTE places;
     if (!places.USED())
         return QStringLiteral("Der Ort wurde nicht in die Ortstabelle übernommen.\n") + places.ERRORMESSAGE();
+    // ORTE keeps fewer characters of a town than the form takes; compare what it would
+    // keep, or a long town would be added again on every save.
+    const FieldSpecRef ortSpec = places.FIELDSPEC(fieldSym("ORT"));
+    const int ortLength = ortSpec ? ortSpec->LENGTH() : int(ort.size());
     const QString wantedPlz = plz.trimmed();
-    const QString wantedOrt = rt::UPPER(ort.trimmed());
+    const QString wantedOrt = rt::UPPER(ort.left(ortLength).trimmed());
     for (places.GOTOP(); !places.EOF_(); places.SKIP(1))
         if (places.FIELDGET(fieldSym("PLZ")).toString().trimmed() == wantedPlz &&
             rt::UPPER(places.FIELDGET(fieldSym("ORT")).toString().trimmed()) == wantedOrt) {

@@ -264,6 +264,9 @@ TEST_F(NewMemberTest, PlacesAreAddedOnlyWhenTheTableLacksThem)
         {"", "Köln", false},       // no postcode: no place
         {"12345", "", false},      // no town: no place
         {"D-123", "Basel", true},  // not a number, still a place
+        {"97616", "Bad Neustadt an der Saale-Herschfeld", true}, // longer than ORTE keeps
+        {"97616", "Bad Neustadt an der Saale-Herschfeld", false},
+        {"D-123", "Basel", false},
     };
     long long places = placeCount();
     int i = 0;
@@ -278,8 +281,8 @@ TEST_F(NewMemberTest, PlacesAreAddedOnlyWhenTheTableLacksThem)
     }
     ORTE o;
     ASSERT_TRUE(o.GOTO(o.LASTREC()));
-    EXPECT_EQ(trimmed(o, "PLZ"), QStringLiteral("D-123"));
-    EXPECT_EQ(trimmed(o, "ORT"), QStringLiteral("Basel"));
+    EXPECT_EQ(trimmed(o, "PLZ"), QStringLiteral("97616"));
+    EXPECT_EQ(trimmed(o, "ORT"), QStringLiteral("Bad Neustadt an der Saale-H"));
     o.CLOSE();
 }
 
