@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSet>
@@ -236,8 +237,18 @@ form::DTAMITGLIED_RZ::DTAMITGLIED_RZ(WINDOW *owner, int controlId, ::DBSERVER *s
     ICON(std::make_shared<MEMBERSICON>());
     // The lists first: filling a combo must not overwrite the value the record gives it.
     fillReferenceLists();
-    if (server)
+    if (server) {
         USE(server);
+        // A combo's edit part takes no more than its field holds, so what is shown is stored.
+        for (COMBOBOX *combo :
+             {static_cast<COMBOBOX *>(m_PLZ), static_cast<COMBOBOX *>(m_ORT), static_cast<COMBOBOX *>(m_STRASSE),
+              static_cast<COMBOBOX *>(m_ANREDE), m_KASSIERER, m_VEREIN, static_cast<COMBOBOX *>(m_ANREDGAT)})
+            if (combo && combo->comboBox() && combo->comboBox()->lineEdit()) {
+                const auto length = server->FIELDINFO(3, rt::Value(combo->NAMESYM())).toNumber().toLongLong();
+                if (length > 0)
+                    combo->comboBox()->lineEdit()->setMaxLength(int(length));
+            }
+    }
     sendIfAnswered(rt::Symbol("POSTINIT"), hookArgs);
 }
 

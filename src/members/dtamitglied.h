@@ -14,6 +14,7 @@
 // - The view toggle tests the window's own state of the table-view button (18169).
 // - An impossible birth date or a wrong typed IBAN is named before anything is written,
 //   on saving and on moving on; else the date would be stored as none.
+// - A combo's edit part takes no more than its field, and a typed text is saved.
 // - An emptied search edit seeks nothing; the member shown stays.
 // - A save tells the open member lists (SAVEADRESSEN).
 // - "Ö&ffnen" opens a further window on a member server of its own, in the main window.

@@ -16,10 +16,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableWidget>
+
+#include <tuple>
 
 using memberstest::MembersTest;
 using memberstest::text;
@@ -505,4 +508,31 @@ TEST_F(MemberDataWindowTest, InputThatCannotBeStoredIsNamedAndNothingIsWritten)
         w->ENDWINDOW();
         memberstest::processEvents();
     }
+}
+
+TEST_F(MemberDataWindowTest, TextsTypedIntoTheCombosAreSavedAsShown)
+{
+    addRecord<KASSIERER>({{"KASSIERER", text("BLA")}});
+    addRecord<KASSIERER>({{"KASSIERER", text("K01")}});
+    const int recno = addMember(
+        {{"NAME", text("Albers")}, {"KASSIERER", text("BLA")}, {"ORT", text("Bonn")}, {"PLZ", text("53111")}});
+    DTAMITGLIED *w = open();
+    const QString longTown = QStringLiteral("Neustadt an der Weinstrasse, Ortsteil Hambach am Berg");
+    const std::tuple<const char *, QString, QString> cases[] = {
+        {"KASSIERER", QStringLiteral("K01"), QStringLiteral("K01")},
+        {"ORT", longTown, longTown.left(50)},
+        {"PLZ", QStringLiteral("1234567"), QStringLiteral("123456")},
+        {"VEREIN", QStringLiteral("Neuer Verein"), QStringLiteral("Neuer Verein")},
+    };
+    for (const auto &[control, typed, kept] : cases) {
+        auto *combo = findControl<COMBOBOX>(*w, QString::fromLatin1(control));
+        ASSERT_NE(combo, nullptr) << control;
+        combo->comboBox()->lineEdit()->setFocus();
+        combo->comboBox()->lineEdit()->selectAll();
+        testsupport::typeText(combo->comboBox()->lineEdit(), typed);
+        EXPECT_EQ(combo->comboBox()->currentText(), kept) << control;
+    }
+    testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
+    for (const auto &[control, typed, kept] : cases)
+        EXPECT_EQ(storedText(recno, control), kept) << control;
 }

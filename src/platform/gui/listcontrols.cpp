@@ -138,11 +138,18 @@ COMBOBOX::COMBOBOX(WINDOW *owner, int id, bool editable) : LISTCONTROL(owner, id
         VALUECHANGED(true);
         notifyOwner(rt::Symbol("LISTBOXSELECT"));
     });
-    if (editable)
+    if (editable) {
         QObject::connect(comboBox(), &QComboBox::editTextChanged, comboBox(), [this](const QString &) {
             if (!m_filling)
                 notifyOwner(rt::Symbol("EDITCHANGE"));
         });
+        // A text typed into the edit part is a change of the value, as a chosen item is
+        // (a bound combo writes it back).
+        QObject::connect(comboBox()->lineEdit(), &QLineEdit::textEdited, comboBox(), [this](const QString &) {
+            VALUECHANGED(true);
+            MODIFIED(true);
+        });
+    }
 }
 
 QComboBox *COMBOBOX::comboBox() const
