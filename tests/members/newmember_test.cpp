@@ -151,7 +151,8 @@ TEST_F(NewMemberTest, OpensWithThePresetsAndTheCounterNumber)
     testsupport::typeText(bic->lineEdit(), QStringLiteral("DEUTDEDB110X"));
     EXPECT_EQ(bic->TEXTVALUE(), QStringLiteral("DEUTDEDB110"));
     EXPECT_TRUE(d->isModal());
-    for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+    for (Qt::WindowType button :
+         {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
         EXPECT_FALSE(d->subWindow()->windowFlags() & button) << button;
     d->PSHCANCEL();
     EXPECT_TRUE(d->isClosed());
@@ -258,12 +259,12 @@ TEST_F(NewMemberTest, PlacesAreAddedOnlyWhenTheTableLacksThem)
         const char *ort;
         bool added;
     } cases[] = {
-        {"50667", "KÖLN ", false}, // other case and blanks: known
-        {"50668", "Köln", true},   // the town under another postcode
-        {"50668", "Köln", false},  // now known
-        {"", "Köln", false},       // no postcode: no place
-        {"12345", "", false},      // no town: no place
-        {"D-123", "Basel", true},  // not a number, still a place
+        {"50667", "KÖLN ", false},                               // other case and blanks: known
+        {"50668", "Köln", true},                                 // the town under another postcode
+        {"50668", "Köln", false},                                // now known
+        {"", "Köln", false},                                     // no postcode: no place
+        {"12345", "", false},                                    // no town: no place
+        {"D-123", "Basel", true},                                // not a number, still a place
         {"97616", "Bad Neustadt an der Saale-Herschfeld", true}, // longer than ORTE keeps
         {"97616", "Bad Neustadt an der Saale-Herschfeld", false},
         {"D-123", "Basel", false},
