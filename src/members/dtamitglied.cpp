@@ -499,6 +499,15 @@ void DTAMITGLIED::VIEWTOGGLE()
     VIEWTABLE();
 }
 
+void DTAMITGLIED::SHOW(int showState)
+{
+    form::DTAMITGLIED_RZ::SHOW(showState);
+    const std::pair<SLESTANDARD *, const char *> digitsOnly[] = {{m_KONTONR, "9999999999"}, {m_BLZ, "99999999"}};
+    for (const auto &[edit, picture] : digitsOnly)
+        if (edit && edit->PICTURE() != QLatin1String(picture))
+            edit->PICTURE(QString::fromLatin1(picture));
+}
+
 void DTAMITGLIED::MENUCOMMAND(MENUCOMMANDEVENT &event)
 {
     // A pop-up menu's items keep the framework's handling.

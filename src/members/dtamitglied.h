@@ -14,6 +14,8 @@
 // - The view toggle tests the window's own state of the table-view button (18169).
 // - An impossible birth date or a wrong typed IBAN is named before anything is written,
 //   on saving and on moving on; else the date would be stored as none.
+// - Account number and bank code take digits only, also after the field specifications
+//   of the table have been given to the edits.
 // - A combo's edit part takes no more than its field, and a typed text is saved.
 // - An emptied search edit seeks nothing; the member shown stays.
 // - A save tells the open member lists (SAVEADRESSEN).
@@ -149,6 +151,9 @@ public:
     void FILEEXIT() { ENDWINDOW(); }
     void CANCELBUTTON() { ENDWINDOW(); }
     void MENUCOMMAND(MENUCOMMANDEVENT &event) override;
+    // Shows the window; the account number and the bank code keep their digits-only
+    // pictures over the field specifications that showing gives every bound edit.
+    void SHOW(int showState = SHOWNORMAL) override;
     rt::Value NOTIFY(int kind, const rt::Value &description = {}) override;
 
     const QStringList &INDEXITEMS() const { return m_indexItems; }

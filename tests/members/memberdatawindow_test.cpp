@@ -428,22 +428,25 @@ TEST_F(MemberDataWindowTest, MenuItemsAsTheWindowMeetsThem)
     EXPECT_FALSE(gui::isLiveWindow(w) && !w->isClosed());
 }
 
-TEST_F(MemberDataWindowTest, IbanAndBicTakeLettersAndDigitsOnly)
+TEST_F(MemberDataWindowTest, BankEditsTakeOnlyTheCharactersTheirFieldsMean)
 {
     const int recno = addMember({{"NAME", text("Albers")}});
     DTAMITGLIED *w = open();
-    const std::pair<const char *, const char *> cases[] = {
-        {"IBAN", "DE12500105170648489890"},
-        {"BIC", "INGDDEFFXXX"},
+    const std::tuple<const char *, const char *, const char *> cases[] = {
+        {"IBAN", "DE12500105170648489890", " -"},
+        {"BIC", "INGDDEFFXXX", " -"},
+        {"KONTONR", "0648489890", "x-"},
+        {"BLZ", "50010517", "x/"},
     };
-    for (const auto &[field, expected] : cases) {
+    for (const auto &[field, expected, noise] : cases) {
         auto *edit = findControl<SINGLELINEEDIT>(*w, QString::fromLatin1(field));
         ASSERT_NE(edit, nullptr) << field;
         edit->lineEdit()->setFocus();
-        // Blanks, dashes and a 23rd or 12th character are refused as typed.
+        // Blanks, dashes and a character past the field are refused as typed; the account
+        // number and the bank code refuse letters as well.
         QString typed;
         for (QChar c : QString::fromLatin1(expected))
-            typed += c + QStringLiteral(" -");
+            typed += c + QString::fromLatin1(noise);
         testsupport::typeText(edit->lineEdit(), typed + QStringLiteral("9"));
         EXPECT_EQ(edit->lineEdit()->text(), QString::fromLatin1(expected)) << field;
     }
@@ -457,6 +460,8 @@ TEST_F(MemberDataWindowTest, IbanAndBicTakeLettersAndDigitsOnly)
     testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
     EXPECT_EQ(storedText(recno, "IBAN"), QStringLiteral("DE89370400440532013000"));
     EXPECT_EQ(storedText(recno, "BIC"), QStringLiteral("INGDDEFFXXX"));
+    EXPECT_EQ(storedText(recno, "KONTONR"), QStringLiteral("0648489890"));
+    EXPECT_EQ(storedText(recno, "BLZ"), QStringLiteral("50010517"));
 }
 
 TEST_F(MemberDataWindowTest, InputThatCannotBeStoredIsNamedAndNothingIsWritten)
