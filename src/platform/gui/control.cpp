@@ -151,6 +151,11 @@ CONTROL::CONTROL(WINDOW *owner, int id, QWidget *widget) : m_owner(owner), m_id(
         widget->setParent(owner->surface());
     m_bridge = new gui::ControlBridge(this, widget);
     widget->installEventFilter(m_bridge);
+    // Disabled text in the window system's grey, readable on the program's grey windows.
+    QPalette pal = widget->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+    widget->setPalette(pal);
 }
 
 CONTROL::~CONTROL()

@@ -47,6 +47,36 @@ rt::Value fromJson(const QJsonValue &v)
     return rt::Value();
 }
 
+namespace {
+
+// A group box as Windows draws it: an etched frame through the middle of the caption and
+// no fill, so the controls it frames (and groups nested in it) show whatever it lies on.
+class GroupFrame : public QGroupBox
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QFontMetrics fm(font());
+        const QString plain = displayCaption(title());
+        const int top = plain.isEmpty() ? 0 : fm.height() / 2;
+        const QRect r = rect().adjusted(0, top, -2, -2);
+        p.setPen(QColor(128, 128, 128));
+        p.drawRect(r);
+        p.setPen(QColor(255, 255, 255));
+        p.drawRect(r.translated(1, 1));
+        if (plain.isEmpty())
+            return;
+        const int x = fm.averageCharWidth();
+        const QRect caption(x, 0, fm.horizontalAdvance(plain) + 4, fm.height());
+        p.fillRect(caption, palette().window());
+        style()->drawItemText(&p, caption.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
+                              palette(), isEnabled(), title(), QPalette::WindowText);
+    }
+};
+
+} // namespace
+
 void ButtonWidget::paintEvent(QPaintEvent *e)
 {
     if (ownerDraw) {
@@ -105,9 +135,16 @@ void FIXEDTEXT::CAPTION(const QString &text)
         label()->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
-GROUPBOX::GROUPBOX(WINDOW *owner, int id, const QString &caption) : CONTROL(owner, id, new QGroupBox)
+GROUPBOX::GROUPBOX(WINDOW *owner, int id, const QString &caption) : CONTROL(owner, id, new gui::GroupFrame)
 {
     GROUPBOX::CAPTION(caption);
+}
+
+void GROUPBOX::applyColors()
+{
+    CONTROL::applyColors();
+    if (widget())
+        widget()->setAutoFillBackground(false);
 }
 
 QString GROUPBOX::CAPTION() const

@@ -34,6 +34,10 @@ public:
     QString className() const override { return QStringLiteral("GROUPBOX"); }
     QString CAPTION() const override;
     void CAPTION(const QString &text) override;
+
+protected:
+    // A frame never fills: a brush colours only its caption.
+    void applyColors() override;
 };
 
 namespace gui {
