@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -275,10 +276,22 @@ DTAMITGLIED *DTAMITGLIED::openWithOwnServer(WINDOW *owner)
 {
     auto server = std::make_unique<MITGLIED>();
     ::DBSERVER *raw = server->USED() ? server.get() : nullptr;
+    if (!raw) {
+        const QString why = server->ERRORMESSAGE();
+        ERRORBOX(owner, QStringLiteral("Die Mitgliederdatei Mitglied.dbf kann nicht geöffnet werden.") +
+                            (why.isEmpty() ? QString() : QStringLiteral("\n") + why))
+            .SHOW();
+    }
     auto *window = gui::open<DTAMITGLIED>(owner, 0, raw);
     if (raw)
         window->m_ownServer = std::move(server);
     window->SETUP();
+    // Without its table the window has nothing to show; it goes once its opener is done.
+    if (!raw)
+        QTimer::singleShot(0, window->widget(), [window] {
+            if (gui::isLiveWindow(window) && !window->isClosed())
+                window->ENDWINDOW();
+        });
     return window;
 }
 

@@ -19,7 +19,8 @@
 // - A combo's edit part takes no more than its field, and a typed text is saved.
 // - An emptied search edit seeks nothing; the member shown stays.
 // - A save tells the open member lists (SAVEADRESSEN).
-// - "Ö&ffnen" opens a further window on a member server of its own, in the main window.
+// - "Ö&ffnen" opens a further window on a member server of its own, in the main window;
+//   a member table that cannot be opened is reported and that window closes again.
 #pragma once
 
 #include "framework/dtawindow.h"

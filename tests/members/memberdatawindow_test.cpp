@@ -541,3 +541,20 @@ TEST_F(MemberDataWindowTest, TextsTypedIntoTheCombosAreSavedAsShown)
     for (const auto &[control, typed, kept] : cases)
         EXPECT_EQ(storedText(recno, control), kept) << control;
 }
+
+TEST_F(MemberDataWindowTest, AMemberTableThatCannotBeOpenedIsReportedAndTheWindowGoes)
+{
+    addMember({{"NAME", text("Albers")}});
+    DTAMITGLIED *w = open();
+    SETGLOBAL(rt::Symbol("DBF"), rt::Value(m_dir.path() + QStringLiteral("/fehlt/")));
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(QStringLiteral("Die Mitgliederdatei Mitglied.dbf kann nicht geöffnet werden."), BOXREPLYOK);
+        chooseMenuItem(18159); // "Ö&ffnen"
+        memberstest::processEvents();
+        ASSERT_EQ(r.boxesShown().size(), 1u);
+        EXPECT_EQ(r.boxesShown()[0].caption, QStringLiteral("Fehler"));
+    }
+    EXPECT_EQ(m_shell->activeChild(), w);
+    EXPECT_FALSE(w->isClosed());
+}
