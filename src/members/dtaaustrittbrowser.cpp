@@ -23,14 +23,7 @@ const members::BrowseColumn kFormerColumns[] = {
 
 const QString kViewCaption = QStringLiteral("  &Ansehen    ");
 
-const struct Registrar
-{
-    Registrar()
-    {
-        gui::registerWindowClass(rt::Symbol("DTAAUSTRITTBROWSER"),
-                                 [](WINDOW *owner) { return gui::open<DTAAUSTRITTBROWSER>(owner); });
-    }
-} registrar;
+const bool kRegistered = gui::registerWindowClassOf<DTAAUSTRITTBROWSER>("DTAAUSTRITTBROWSER");
 
 } // namespace
 

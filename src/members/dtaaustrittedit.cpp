@@ -104,12 +104,5 @@ void DTAAUSTRITTEDIT::CLOSE(EVENT &event)
 }
 
 namespace {
-const struct Registrar
-{
-    Registrar()
-    {
-        gui::registerWindowClass(rt::Symbol("DTAAUSTRITTEDIT"),
-                                 [](WINDOW *owner) { return gui::open<DTAAUSTRITTEDIT>(owner); });
-    }
-} registrar;
+const bool kRegistered = gui::registerWindowClassOf<DTAAUSTRITTEDIT>("DTAAUSTRITTEDIT");
 } // namespace

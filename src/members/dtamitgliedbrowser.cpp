@@ -255,14 +255,7 @@ const members::BrowseColumn kMemberColumns[] = {
     {"Mitnummer", "Nummer", 60, "MiNummer", 8, 8, "Sortiert nach Mitgliedsnummer!", kNumberWidth},
 };
 
-const struct Registrar
-{
-    Registrar()
-    {
-        gui::registerWindowClass(rt::Symbol("DTAMITGLIEDBROWSER"),
-                                 [](WINDOW *owner) { return gui::open<DTAMITGLIEDBROWSER>(owner); });
-    }
-} registrar;
+const bool kRegistered = gui::registerWindowClassOf<DTAMITGLIEDBROWSER>("DTAMITGLIEDBROWSER");
 
 } // namespace
 

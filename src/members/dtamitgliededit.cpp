@@ -351,12 +351,5 @@ void DTAMITGLIEDEDIT::CLOSE(EVENT &event)
 }
 
 namespace {
-const struct Registrar
-{
-    Registrar()
-    {
-        gui::registerWindowClass(rt::Symbol("DTAMITGLIEDEDIT"),
-                                 [](WINDOW *owner) { return gui::open<DTAMITGLIEDEDIT>(owner); });
-    }
-} registrar;
+const bool kRegistered = gui::registerWindowClassOf<DTAMITGLIEDEDIT>("DTAMITGLIEDEDIT");
 } // namespace

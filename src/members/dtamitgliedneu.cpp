@@ -72,11 +72,7 @@ dbf::Status failureOf(const DBSERVER &server, const char *what)
 }
 
 // Registered by name: the member browser opens the dialog with the shell as owner.
-const bool kRegistered = [] {
-    gui::registerWindowClass(rt::Symbol("DTAMITGLIEDNEU"),
-                             [](WINDOW *owner) -> WINDOW * { return gui::open<DTAMITGLIEDNEU>(owner); });
-    return true;
-}();
+const bool kRegistered = gui::registerWindowClassOf<DTAMITGLIEDNEU>("DTAMITGLIEDNEU");
 
 } // namespace
 

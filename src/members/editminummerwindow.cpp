@@ -12,11 +12,7 @@ namespace {
 constexpr int kCounterLength = 13;
 
 // The options menu opens the window by its class name; it is not in the shell's registry.
-const bool kRegistered = [] {
-    gui::registerWindowClass(rt::Symbol("EDITMINUMMERWINDOW"),
-                             [](WINDOW *owner) -> WINDOW * { return gui::open<EDITMINUMMERWINDOW>(owner); });
-    return true;
-}();
+const bool kRegistered = gui::registerWindowClassOf<EDITMINUMMERWINDOW>("EDITMINUMMERWINDOW");
 
 } // namespace
 

@@ -33,12 +33,9 @@ const KeywordSearchVariant &dreiSuchworte()
 
 namespace {
 // The menu opens the windows by class name; the shell sends SETUP and shows them.
-const bool kRegistered = [] {
-    gui::registerWindowClass(rt::Symbol("EINSUCHBROWSER"), [](WINDOW *o) { return gui::open<EINSUCHBROWSER>(o); });
-    gui::registerWindowClass(rt::Symbol("ZWEISUCHBROWSER"), [](WINDOW *o) { return gui::open<ZWEISUCHBROWSER>(o); });
-    gui::registerWindowClass(rt::Symbol("DREISUCHBROWSER"), [](WINDOW *o) { return gui::open<DREISUCHBROWSER>(o); });
-    return true;
-}();
+const bool kRegistered = gui::registerWindowClassOf<EINSUCHBROWSER>("EINSUCHBROWSER") &&
+                         gui::registerWindowClassOf<ZWEISUCHBROWSER>("ZWEISUCHBROWSER") &&
+                         gui::registerWindowClassOf<DREISUCHBROWSER>("DREISUCHBROWSER");
 } // namespace
 
 } // namespace members

@@ -20,9 +20,9 @@ void registerClasses()
                 label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             return std::make_unique<CUSTOMCONTROL>(&o, t.id, label);
         });
-    gui::registerWindowClass(rt::Symbol("HELPABOUT"), [](WINDOW *o) { return gui::open<HELPABOUT>(o); });
-    gui::registerWindowClass(rt::Symbol("HELPABOUTQOR"), [](WINDOW *o) { return gui::open<HELPABOUTQOR>(o); });
-    gui::registerWindowClass(rt::Symbol("ABOUTDIALOG"), [](WINDOW *o) { return gui::open<ABOUTDIALOG>(o); });
+    gui::registerWindowClassOf<HELPABOUT>("HELPABOUT");
+    gui::registerWindowClassOf<HELPABOUTQOR>("HELPABOUTQOR");
+    gui::registerWindowClassOf<ABOUTDIALOG>("ABOUTDIALOG");
 }
 
 } // namespace shell

@@ -2,6 +2,7 @@
 // with the window as owner. Task subsystems register their classes here.
 #pragma once
 
+#include "platform/gui/window.h"
 #include "platform/runtime/symbol.h"
 
 #include <QStringList>
@@ -18,6 +19,13 @@ using WindowFactory = std::function<WINDOW *(WINDOW *owner)>;
 // and an empty factory removes the class.
 void registerWindowClass(rt::Symbol name, WindowFactory factory);
 bool hasWindowClass(rt::Symbol name);
+// Registers T, made with the owner as gui::open makes it; answers true, so that a source
+// file can register its class in the initialiser of a file-local constant.
+template <class T> bool registerWindowClassOf(const char *name)
+{
+    registerWindowClass(rt::Symbol(name), [](WINDOW *owner) -> WINDOW * { return open<T>(owner); });
+    return true;
+}
 // The factory registered under the name; empty when none is (tests put it back after a
 // stand-in).
 WindowFactory windowClassFactory(rt::Symbol name);
