@@ -5,6 +5,7 @@
 // Open-file-description locks (F_OFD_SETLK), so two holders in one process conflict too.
 #pragma once
 
+#include "data/filebytelock.h"
 #include "platform/dbf/status.h"
 
 #include <chrono>
@@ -27,18 +28,12 @@ public:
     static dbf::Result<NumberingLock> acquire(const std::string &path,
                                               std::chrono::milliseconds patience = kNumberingLockPatience);
 
-    NumberingLock(NumberingLock &&other) noexcept;
-    NumberingLock &operator=(NumberingLock &&other) noexcept;
-    NumberingLock(const NumberingLock &) = delete;
-    NumberingLock &operator=(const NumberingLock &) = delete;
-    ~NumberingLock();
-
     // Releases early; the destructor then does nothing.
-    void release();
+    void release() { m_lock.release(); }
 
 private:
-    explicit NumberingLock(int fd) : m_fd(fd) {}
-    int m_fd = -1;
+    explicit NumberingLock(FileByteLock lock) : m_lock(std::move(lock)) {}
+    FileByteLock m_lock;
 };
 
 } // namespace data

@@ -4,11 +4,8 @@
 #include "platform/dbf/engine/format.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <mutex>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace data {
 
@@ -21,17 +18,6 @@ static_assert(uint64_t(kWorkTableLockOffset) > fmt::kFoxHeaderLock);
 static_assert(uint64_t(kWorkTableLockOffset) >= fmt::kClipperFileLockStart + fmt::kClipperFileLockLength);
 static_assert(uint64_t(kWorkTableLockOffset) > fmt::kOpenModeLock);
 static_assert(kWorkTableLockOffset != kNumberingLockOffset);
-
-bool setLock(int fd, short type)
-{
-    struct flock fl = {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(kWorkTableLockOffset);
-    fl.l_len = 1;
-    fl.l_pid = 0; // required for OFD locks
-    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
 
 bool ofdUnsupported(int err)
 {
@@ -47,31 +33,23 @@ std::set<std::pair<uint64_t, uint64_t>> g_heldInProcess;
 
 dbf::Result<WorkTableLock> WorkTableLock::acquire(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT)
-            return dbf::Status(dbf::Code::NotFound, path, "work table missing for its lock");
-        return dbf::ioError(path, "open for the work-table lock", err);
-    }
-    if (setLock(fd, F_WRLCK))
-        return WorkTableLock(fd);
+    auto file = FileByteLock::open(path, kWorkTableLockOffset, "work table missing for its lock",
+                                   "open for the work-table lock");
+    if (!file)
+        return file.status();
+    if (file->tryLock())
+        return WorkTableLock(std::move(*file));
     const int err = errno;
     if (ofdUnsupported(err)) {
-        struct stat st = {};
-        if (::fstat(fd, &st) == 0) {
-            const std::pair<uint64_t, uint64_t> id{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+        if (const auto id = file->fileId()) {
             std::lock_guard guard(g_heldMutex);
-            if (g_heldInProcess.insert(id).second) {
-                WorkTableLock lock(fd);
-                lock.m_inProcessId = id;
-                return lock;
-            }
-            ::close(fd);
-            return dbf::Status(dbf::Code::Locked, path, "work table in use by another window");
+            if (!g_heldInProcess.insert(*id).second)
+                return dbf::Status(dbf::Code::Locked, path, "work table in use by another window");
+            WorkTableLock lock(std::move(*file));
+            lock.m_inProcessId = id;
+            return lock;
         }
     }
-    ::close(fd);
     if (err == EAGAIN || err == EACCES)
         return dbf::Status(dbf::Code::Locked, path, "work table in use by another window or workstation");
     return dbf::ioError(path, "work-table lock", err);
@@ -83,20 +61,17 @@ bool WorkTableLock::heldElsewhere(const std::string &path)
     return !lock && lock.status().code() == dbf::Code::Locked;
 }
 
-WorkTableLock::WorkTableLock(WorkTableLock &&other) noexcept : m_fd(other.m_fd), m_inProcessId(other.m_inProcessId)
+WorkTableLock::WorkTableLock(WorkTableLock &&other) noexcept
+    : m_lock(std::move(other.m_lock)), m_inProcessId(std::exchange(other.m_inProcessId, std::nullopt))
 {
-    other.m_fd = -1;
-    other.m_inProcessId.reset();
 }
 
 WorkTableLock &WorkTableLock::operator=(WorkTableLock &&other) noexcept
 {
     if (this != &other) {
         release();
-        m_fd = other.m_fd;
-        m_inProcessId = other.m_inProcessId;
-        other.m_fd = -1;
-        other.m_inProcessId.reset();
+        m_lock = std::move(other.m_lock);
+        m_inProcessId = std::exchange(other.m_inProcessId, std::nullopt);
     }
     return *this;
 }
@@ -108,17 +83,14 @@ WorkTableLock::~WorkTableLock()
 
 void WorkTableLock::release()
 {
-    if (m_fd < 0)
+    if (!m_lock.isOpen())
         return;
     if (m_inProcessId) {
         std::lock_guard guard(g_heldMutex);
         g_heldInProcess.erase(*m_inProcessId);
         m_inProcessId.reset();
-    } else {
-        setLock(m_fd, F_UNLCK);
     }
-    ::close(m_fd);
-    m_fd = -1;
+    m_lock.release();
 }
 
 QString workTableInUseText(const QString &fileName)

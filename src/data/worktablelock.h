@@ -11,6 +11,7 @@
 // as the engine's own locks then do.
 #pragma once
 
+#include "data/filebytelock.h"
 #include "platform/dbf/status.h"
 
 #include <QString>
@@ -44,13 +45,13 @@ public:
     WorkTableLock &operator=(const WorkTableLock &) = delete;
     ~WorkTableLock();
 
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return m_lock.isOpen(); }
     // Gives the lock back; a second call does nothing.
     void release();
 
 private:
-    explicit WorkTableLock(int fd) : m_fd(fd) {}
-    int m_fd = -1;
+    explicit WorkTableLock(FileByteLock lock) : m_lock(std::move(lock)) {}
+    FileByteLock m_lock;
     // Set when the file system has no OFD locks and the lock is this program's own entry
     // for the file (device, inode), as the engine then locks in-process only.
     std::optional<std::pair<uint64_t, uint64_t>> m_inProcessId;
