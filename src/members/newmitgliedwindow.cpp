@@ -3,6 +3,7 @@
 #include "controls/buttons/predefinedbuttons.h"
 #include "controls/edits/datesle.h"
 #include "data/referencetables.h"
+#include "members/memberiban.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/strings.h"
@@ -100,8 +101,8 @@ bool holdsInvalidDate(const DATESLE *edit)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
-// ISO 13616: letters and digits, two letters and two check digits first, remainder 1 by
-// 97 of the rearranged number.
+// Two letters and two check digits first, 15 to 34 characters in all (blanks ignored,
+// any case), and the ISO 13616 check.
 bool ibanValid(const QString &iban)
 {
     QString t = iban;
@@ -110,22 +111,8 @@ bool ibanValid(const QString &iban)
     if (t.size() < 15 || t.size() > 34 || !t.at(0).isLetter() || !t.at(1).isLetter() || !t.at(2).isDigit() ||
         !t.at(3).isDigit())
         return false;
-    const QString moved = t.mid(4) + t.left(4);
-    int remainder = 0;
-    for (QChar c : moved) {
-        if (c.isDigit()) {
-            remainder = (remainder * 10 + c.digitValue()) % 97;
-        } else if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
-            remainder = (remainder * 100 + (c.unicode() - 'A' + 10)) % 97;
-        } else {
-            return false;
-        }
-    }
-    return remainder == 1;
+    return members::ibanChecksumValid(t);
 }
-
-// What the IBAN computation stores when no IBAN can be formed; it must stay storable.
-constexpr const char *kNoIbanMarker = "DEXXXXXXXXXX";
 
 } // namespace
 
@@ -316,7 +303,7 @@ QString NEWMITGLIEDWINDOW::inputProblem()
         }
     if (m_MIBAN) {
         const QString iban = m_MIBAN->TEXTVALUE().trimmed();
-        if (!iban.isEmpty() && iban != QLatin1String(kNoIbanMarker) && !ibanValid(iban)) {
+        if (!iban.isEmpty() && iban != QLatin1String(members::kNoIban) && !ibanValid(iban)) {
             m_MIBAN->SETFOCUS();
             return QStringLiteral("Die IBAN „%1“ ist nicht gültig. Bitte die IBAN prüfen.").arg(iban);
         }

@@ -306,7 +306,11 @@ TEST_F(MemberFormTest, InputProblemsNameTheBadValue)
     iban->TEXTVALUE(QStringLiteral("DE89370400440532013001"));
     EXPECT_EQ(f->inputProblem(),
               QStringLiteral("Die IBAN „DE89370400440532013001“ ist nicht gültig. Bitte die IBAN prüfen."));
-    for (const char *fine : {"", "DEXXXXXXXXXX", "DE89370400440532013000", "AT611904300234573201"}) {
+    // A digit of another script is no IBAN digit: the table could not keep it.
+    iban->TEXTVALUE(QStringLiteral("DE8937040044053201300") + QChar(0xFF10));
+    EXPECT_FALSE(f->inputProblem().isEmpty());
+    for (const char *fine :
+         {"", "DEXXXXXXXXXX", "DE89370400440532013000", "de89370400440532013000", "AT611904300234573201"}) {
         iban->TEXTVALUE(QString::fromLatin1(fine));
         EXPECT_EQ(f->inputProblem(), QString()) << fine;
     }
