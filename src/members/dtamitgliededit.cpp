@@ -6,11 +6,11 @@
 #include "data/membertables.h"
 #include "data/referencetables.h"
 #include "members/memberiban.h"
+#include "members/movetoformer.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/strings.h"
-#include "shell/resourceclasses.h"
 
 #include <utility>
 #include <vector>
@@ -83,29 +83,6 @@ QString ageText(const rt::Date &birth)
 }
 
 } // namespace
-
-// While a bank operation runs: the hourglass on the window and "&Zurück" disabled.
-class DTAMITGLIEDEDIT::BankOperation
-{
-public:
-    explicit BankOperation(DTAMITGLIEDEDIT &dialog) : m_dialog(dialog)
-    {
-        if (m_dialog.m_PSHCANCEL)
-            m_dialog.m_PSHCANCEL->DISABLE();
-        m_dialog.POINTER(std::make_shared<UHRCURSOR>());
-    }
-    ~BankOperation()
-    {
-        m_dialog.POINTER(std::make_shared<::POINTER>());
-        if (m_dialog.m_PSHCANCEL)
-            m_dialog.m_PSHCANCEL->ENABLE();
-    }
-    BankOperation(const BankOperation &) = delete;
-    BankOperation &operator=(const BankOperation &) = delete;
-
-private:
-    DTAMITGLIEDEDIT &m_dialog;
-};
 
 DTAMITGLIEDEDIT::DTAMITGLIEDEDIT(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &extra)
     : form::NEWMITGLIEDWINDOW(owner, controlId, server, extra)
@@ -279,7 +256,8 @@ void DTAMITGLIEDEDIT::PSHUMSETZ()
 {
     if (!m_server || !m_locked)
         return;
-    BankOperation busy(*this);
+    // While it runs: the hourglass, and "&Zurück" disabled.
+    members::BusyButton busy(*this, m_PSHCANCEL);
     DBSERVER &s = *m_server;
     if (s.RECNO() != m_recno)
         s.GOTO(m_recno);
@@ -301,7 +279,7 @@ void DTAMITGLIEDEDIT::PSHUMSETZ1()
     if (!m_server || !m_locked)
         return;
     BANKEN banks;
-    BankOperation busy(*this);
+    members::BusyButton busy(*this, m_PSHCANCEL);
     DBSERVER &s = *m_server;
     if (s.RECNO() != m_recno)
         s.GOTO(m_recno);

@@ -6,13 +6,13 @@
 #include "data/membertables.h"
 #include "data/personnumber.h"
 #include "data/referencetables.h"
+#include "members/movetoformer.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/strings.h"
 #include "shell/mitwindow.h"
-#include "shell/resourceclasses.h"
 
 namespace members {
 
@@ -49,19 +49,6 @@ rt::Value fieldSym(const char *name)
 {
     return rt::Value(rt::Symbol(name));
 }
-
-// The hourglass while the save runs; the arrow again on every way out.
-class BusyPointer
-{
-public:
-    explicit BusyPointer(WINDOW &w) : m_window(w) { m_window.POINTER(std::make_shared<UHRCURSOR>()); }
-    ~BusyPointer() { m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow)); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-
-private:
-    WINDOW &m_window;
-};
 
 // The server's reason, or a plain one when the server kept none.
 dbf::Status failureOf(const DBSERVER &server, const char *what)
@@ -160,7 +147,8 @@ void DTAMITGLIEDNEU::PSHSAVE()
     }
     m_PSHSAVE->DISABLE();
     {
-        BusyPointer busy(*this);
+        // The hourglass while the save runs; the arrow again on every way out.
+        members::BusyButton busy(*this, nullptr);
         MITGLIED members;
         if (!members.USED()) {
             ERRORBOX(this, QStringLiteral("Das Mitglied wurde nicht gespeichert.\n") + members.ERRORMESSAGE()).SHOW();
