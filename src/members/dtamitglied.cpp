@@ -378,18 +378,8 @@ QString DTAMITGLIED::INDEXOPEN() const
     return m_CMBINDEX ? members::memberIndexTag(m_CMBINDEX->CURRENTTEXT()) : QString();
 }
 
-bool DTAMITGLIED::callInherited(const char *handler, CONTROLEVENT &event)
-{
-    const auto *fn = DTAWINDOW::classHandlers().find(rt::Symbol(handler));
-    if (!fn)
-        return false;
-    (*fn)(*this, {rt::Value(std::shared_ptr<rt::Object>(std::shared_ptr<rt::Object>(), &event))});
-    return true;
-}
-
 void DTAMITGLIED::LISTBOXSELECT(CONTROLEVENT &event)
 {
-    callInherited("LISTBOXSELECT", event);
     if (event.CONTROL() != m_CMBINDEX || !m_server)
         return;
     const QString tag = INDEXOPEN();
@@ -401,7 +391,6 @@ void DTAMITGLIED::LISTBOXSELECT(CONTROLEVENT &event)
 
 void DTAMITGLIED::EDITCHANGE(CONTROLEVENT &event)
 {
-    callInherited("EDITCHANGE", event);
     if (event.CONTROL() != m_SLESUCHE || !m_SLESUCHE || !m_server)
         return;
     const QString key = members::memberSearchKey(m_SLESUCHE->TEXTVALUE());

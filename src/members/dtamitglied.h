@@ -168,7 +168,6 @@ protected:
 private:
     void prepareTableView();
     void showRecordDate();
-    bool callInherited(const char *handler, CONTROLEVENT &event);
     // What of the typed input the record cannot hold (an impossible date, a wrong IBAN);
     // "" when all can be stored. The focus goes to the edit named.
     QString inputProblem();
