@@ -354,14 +354,14 @@ void DTAMITGLIED::SETUP()
     }
     if (m_server)
         m_server->SETORDER(rt::Value(INDEXOPEN()));
-    prepareTableView();
-    VIEWTABLE();
+    // The table view was prepared with the window and reads its rows whenever it is shown;
+    // reading them here for a hidden view would only be thrown away.
     VIEWFORM();
 }
 
 void DTAMITGLIED::prepareTableView()
 {
-    if (BROWSER() || !m_server)
+    if (!m_server)
         return;
     auto browser = std::make_unique<DATABROWSER>(this);
     for (const char *field : kTableFields) {
@@ -497,7 +497,6 @@ void DTAMITGLIED::VIEWTOGGLE()
         menu->CHECKITEM(kTableViewItem);
     }
     m_tablePressed = true;
-    prepareTableView();
     VIEWTABLE();
 }
 
