@@ -3,7 +3,6 @@
 #include "platform/gui/window.h"
 
 #include <QEvent>
-#include <QJsonArray>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -133,11 +132,8 @@ void HOVERBUTTON::applySetting(const QString &name, const QJsonValue &value)
     if (name == QLatin1String("ICONALIGN") && value.isDouble()) {
         ICONALIGN(unsigned(value.toInt()));
     } else if (name == QLatin1String("TEXTCOLORHOVER")) {
-        const QJsonArray rgb = value.toArray();
-        if (rgb.size() == 3)
-            TEXTCOLORHOVER(std::make_shared<COLOR>(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()));
-        else if (value.isDouble())
-            TEXTCOLORHOVER(std::make_shared<COLOR>(value.toInt()));
+        if (const auto color = gui::settingColor(value))
+            TEXTCOLORHOVER(std::make_shared<COLOR>(*color));
     }
     PUSHBUTTON::applySetting(name, value);
 }

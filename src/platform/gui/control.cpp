@@ -143,6 +143,16 @@ int virtualKey(int k)
     }
 }
 
+std::optional<COLOR> settingColor(const QJsonValue &value)
+{
+    const QJsonArray rgb = value.toArray();
+    if (rgb.size() == 3)
+        return COLOR(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt());
+    if (value.isDouble())
+        return COLOR(value.toInt());
+    return std::nullopt;
+}
+
 } // namespace gui
 
 CONTROL::CONTROL(WINDOW *owner, int id, QWidget *widget) : m_owner(owner), m_id(id), m_widget(widget)
@@ -364,19 +374,13 @@ void CONTROL::applySetting(const QString &name, const QJsonValue &value)
     if (name == QLatin1String("TOOLTIPTEXT")) {
         TOOLTIPTEXT(value.toString());
     } else if (name == QLatin1String("BACKGROUND") || name == QLatin1String("BACKGROUNDCOLOR")) {
-        const QJsonArray rgb = value.toArray();
-        if (rgb.size() == 3)
-            BACKGROUND(std::make_shared<BRUSH>(COLOR(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt())));
-        else if (value.isDouble())
-            BACKGROUND(std::make_shared<BRUSH>(COLOR(value.toInt())));
+        if (const auto color = gui::settingColor(value))
+            BACKGROUND(std::make_shared<BRUSH>(*color));
     } else if (name == QLatin1String("WINDOWS_XP_LOOK")) {
         WINDOWS_XP_LOOK(value.toBool());
     } else if (name == QLatin1String("TEXTCOLOR")) {
-        const QJsonArray rgb = value.toArray();
-        if (rgb.size() == 3)
-            TEXTCOLOR(std::make_shared<COLOR>(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()));
-        else if (value.isDouble())
-            TEXTCOLOR(std::make_shared<COLOR>(value.toInt()));
+        if (const auto color = gui::settingColor(value))
+            TEXTCOLOR(std::make_shared<COLOR>(*color));
     }
     m_settings[name] = value;
 }

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 
 class WINDOW;
 class MENU;
@@ -160,5 +161,8 @@ namespace gui {
 
 // Windows virtual-key code of a Qt key (VK_RETURN 13, VK_DOWN 0x28, 'A' 0x41 ...).
 int virtualKey(int qtKey);
+// The colour a template setting gives: [r, g, b] or a predefined colour number; none for
+// any other value.
+std::optional<COLOR> settingColor(const QJsonValue &value);
 
 } // namespace gui
