@@ -273,9 +273,7 @@ void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
 void KeywordSearchWindow::PSHPRINT()
 {
     if (!holdsWorkTable() && data::WorkTableLock::heldElsewhere(workTablePath())) {
-        WARNINGBOX(this, kBoxCaption,
-                   data::workTableInUseText(QFileInfo(QString::fromStdString(workTablePath())).fileName()))
-            .SHOW();
+        showWorkTableInUse();
         return;
     }
     QString title = m_variant.listTitle;
@@ -345,13 +343,10 @@ bool KeywordSearchWindow::takeWorkTable()
 {
     const bool fresh = !holdsWorkTable();
     if (fresh) {
-        const std::string path = workTablePath();
-        auto lock = data::WorkTableLock::acquire(path);
+        auto lock = data::WorkTableLock::acquire(workTablePath());
         if (!lock) {
             if (lock.status().code() == dbf::Code::Locked)
-                WARNINGBOX(this, kBoxCaption,
-                           data::workTableInUseText(QFileInfo(QString::fromStdString(path)).fileName()))
-                    .SHOW();
+                showWorkTableInUse();
             else
                 showTableError(dbf::germanMessage(lock.status()));
             return false;
@@ -398,6 +393,13 @@ std::string KeywordSearchWindow::workTablePath() const
     const std::string path = work.FILESPEC() ? work.FILESPEC()->FULLPATH().toStdString() : std::string();
     work.CLOSE();
     return path;
+}
+
+void KeywordSearchWindow::showWorkTableInUse()
+{
+    WARNINGBOX(this, kBoxCaption,
+               data::workTableInUseText(QFileInfo(QString::fromStdString(workTablePath())).fileName()))
+        .SHOW();
 }
 
 void KeywordSearchWindow::showTableError(const QString &text)

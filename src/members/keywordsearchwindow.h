@@ -116,6 +116,8 @@ private:
     // Deletes the rows and gives the lock back, when this window holds it.
     void leaveWorkTable();
     std::string workTablePath() const;
+    // The warning that another window or workstation has the work table.
+    void showWorkTableInUse();
     void showTableError(const QString &text);
 
     KeywordSearchVariant m_variant;
