@@ -78,26 +78,6 @@ protected:
         m_shell->SHOW();
         StandIn::closeInSetup = false;
     }
-    // Chooses the main-menu item of that event, as the user does.
-    void choose(const char *event)
-    {
-        ::MENU *menu = m_shell->MENU();
-        const int id = menu->itemIdOf(rt::Symbol(event));
-        ASSERT_NE(id, 0) << event;
-        m_shell->dispatchMenuItem(menu, id);
-        memberstest::processEvents();
-    }
-    // The window the last command entered in the shell's registry, as a T.
-    template <class T> T *lastChild() const
-    {
-        const auto &children = m_shell->GETCHILDWINDOWS();
-        return children.empty() ? nullptr : dynamic_cast<T *>(children.back());
-    }
-    template <class T> T *open(const char *event)
-    {
-        choose(event);
-        return lastChild<T>();
-    }
     QString status() const { return m_shell->STATUSBAR()->CONTROLTEXT(); }
 
     // The trimmed texts of column n of the rows on display.

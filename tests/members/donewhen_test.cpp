@@ -3,7 +3,6 @@
 // and every open browser follows the saves.
 #include "browserfixture.h"
 
-#include "data/countertables.h"
 #include "data/referencetables.h"
 #include "members/dtaaustrittbrowser.h"
 #include "members/dtaaustrittedit.h"
@@ -39,10 +38,7 @@ protected:
                    {"LFD_NR_PER", rt::Value(5)}, {"MITNUMMER", text("          103")}});
         // A former member holds the highest person number so far.
         addRecord<AUST>({{"NAME", text("Ehemann")}, {"VORNAME", text("Emil")}, {"LFD_NR_PER", rt::Value(9)}});
-        MITNR counter;
-        counter.FIELDPUT(rt::Value(rt::Symbol("ZAHL")), text("          104"));
-        ASSERT_TRUE(counter.COMMIT());
-        counter.CLOSE();
+        setCounter(QStringLiteral("          104"));
     }
     void TearDown() override
     {
@@ -106,9 +102,7 @@ TEST_F(MemberRecordsTest, FoundSortedCreatedEditedMovedAndViewedFromTheMenu)
         EXPECT_EQ(field(m, "MITNUMMER"), QStringLiteral("104"));
         EXPECT_EQ(field(m, "BEZAHLT"), QStringLiteral("SOLL"));
         m.CLOSE();
-        MITNR counter;
-        EXPECT_EQ(counter.FIELDGET(rt::Value(rt::Symbol("ZAHL"))).toString(), QStringLiteral("          105"));
-        counter.CLOSE();
+        EXPECT_EQ(counter(), QStringLiteral("          105"));
         ORTE places;
         EXPECT_EQ(places.RECCOUNT(), 1);
         places.CLOSE();

@@ -21,23 +21,6 @@ namespace {
 
 const QString kLocked = QStringLiteral("Datensatz wird gerade bearbeitet");
 
-// Another child window of the shell that notes the broadcasts it receives, as a browser does.
-class NoteWindow : public CHILDAPPWINDOW
-{
-public:
-    explicit NoteWindow(WINDOW *owner) : CHILDAPPWINDOW(owner) {}
-    QString className() const override { return QStringLiteral("NOTEWINDOW"); }
-    const gui::HandlerTable &handlers() const override
-    {
-        static const gui::HandlerTable table(
-            &CHILDAPPWINDOW::classHandlers(),
-            {{"RECEIVEBROADCASTMESSAGE", gui::on(&NoteWindow::RECEIVEBROADCASTMESSAGE)}});
-        return table;
-    }
-    void RECEIVEBROADCASTMESSAGE(rt::Symbol message) { received.push_back(message); }
-    std::vector<rt::Symbol> received;
-};
-
 class EditMemberTest : public MembersTest
 {
 protected:
@@ -56,34 +39,11 @@ protected:
     DTAMITGLIEDEDIT *openEdit(long long recno)
     {
         SETGLOBAL(rt::Symbol("AKTRECNO"), rt::Value(recno));
-        WINDOW *w = gui::makeWindowOfClass(rt::Symbol("DTAMITGLIEDEDIT"), m_shell);
-        EXPECT_NE(w, nullptr);
-        if (!w)
-            return nullptr;
-        w->sendIfAnswered(rt::Symbol("SETUP"));
-        if (!gui::isLiveWindow(w) || w->isClosed())
-            return nullptr;
-        w->SHOW();
-        return dynamic_cast<DTAMITGLIEDEDIT *>(w);
+        return openDialogOfClass<DTAMITGLIEDEDIT>("DTAMITGLIEDEDIT");
     }
 
-    rt::Value stored(int recno, const char *field)
-    {
-        MITGLIED s;
-        s.GOTO(recno);
-        return s.FIELDGET(rt::Value(rt::Symbol(field)));
-    }
     QString storedText(int recno, const char *field) { return stored(recno, field).toString().trimmed(); }
-
-    // TRUE when another table object could take the record's lock (and gives it back).
-    bool lockable(int recno)
-    {
-        MITGLIED s;
-        s.GOTO(recno);
-        const bool ok = s.RLOCK();
-        s.UNLOCK();
-        return ok;
-    }
+    bool lockable(int recno) { return MembersTest::lockable<MITGLIED>(recno); }
 
     static QString textOf(const WINDOW &w, const char *name)
     {
@@ -182,9 +142,7 @@ TEST_F(EditMemberTest, SetupShowsTheRecordAndHoldsItsLockUntilCancel)
 TEST_F(EditMemberTest, SecondEditOfTheSameMemberGetsTheLockMessage)
 {
     const int recno = addSample();
-    auto *browser = gui::open<NoteWindow>(m_shell);
-    m_shell->ADDCHILDWINDOW(browser);
-    browser->SHOW();
+    auto *browser = openListener();
     // Another table object (another workstation) holds the record.
     {
         MITGLIED other;
@@ -290,9 +248,7 @@ TEST_F(EditMemberTest, SaveWritesTheFormBackAndLeavesOtherFieldsAlone)
 TEST_F(EditMemberTest, SaveTellsTheOtherWindowsWhichAreDisabledMeanwhile)
 {
     const int recno = addSample();
-    auto *note = gui::open<NoteWindow>(m_shell);
-    m_shell->ADDCHILDWINDOW(note);
-    note->SHOW();
+    auto *note = openListener();
     DTAMITGLIEDEDIT *d = openEdit(recno);
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(note->ISENABLED());

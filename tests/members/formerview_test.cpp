@@ -45,25 +45,10 @@ protected:
     DTAAUSTRITTEDIT *openView(const std::shared_ptr<AUST> &server, int recno)
     {
         server->GOTO(recno);
-        WINDOW *w = gui::makeWindowOfClass(rt::Symbol("DTAAUSTRITTEDIT"), m_shell);
-        EXPECT_NE(w, nullptr);
-        if (!w)
-            return nullptr;
-        w->sendIfAnswered(rt::Symbol("SETUPEDIT"), {rt::Value(recno), rt::Value(rt::ObjectRef(server))});
-        if (!gui::isLiveWindow(w) || w->isClosed())
-            return nullptr;
-        w->SHOW();
-        return dynamic_cast<DTAAUSTRITTEDIT *>(w);
+        return openDialogOfClass<DTAAUSTRITTEDIT>("DTAAUSTRITTEDIT", "SETUPEDIT",
+                                                  {rt::Value(recno), rt::Value(rt::ObjectRef(server))});
     }
-
-    bool lockable(int recno)
-    {
-        AUST s;
-        s.GOTO(recno);
-        const bool ok = s.RLOCK();
-        s.UNLOCK();
-        return ok;
-    }
+    bool lockable(int recno) { return MembersTest::lockable<AUST>(recno); }
     static CONTROL *ctl(const WINDOW &w, const char *name)
     {
         return findControl<CONTROL>(w, QString::fromLatin1(name));

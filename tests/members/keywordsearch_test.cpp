@@ -88,18 +88,6 @@ protected:
         return names;
     }
 
-    // Opens a search window through the main menu, as the user does.
-    template <class W> W *open(const char *event)
-    {
-        ::MENU *menu = m_shell->MENU();
-        const int id = menu->itemIdOf(rt::Symbol(event));
-        EXPECT_NE(id, 0) << event;
-        m_shell->dispatchMenuItem(menu, id);
-        memberstest::processEvents();
-        const auto &children = m_shell->GETCHILDWINDOWS();
-        return children.empty() ? nullptr : dynamic_cast<W *>(children.back());
-    }
-
     static void setWords(const WINDOW &w, const QStringList &words)
     {
         for (int i = 0; i < words.size(); ++i)

@@ -30,21 +30,6 @@ using testsupport::findControl;
 
 namespace {
 
-// A child of the main window that records the broadcasts it receives.
-class Listener : public DATAWINDOW
-{
-public:
-    using DATAWINDOW::DATAWINDOW;
-    const gui::HandlerTable &handlers() const override
-    {
-        static const gui::HandlerTable table(
-            &DATAWINDOW::classHandlers(), {{"RECEIVEBROADCASTMESSAGE", gui::on(&Listener::RECEIVEBROADCASTMESSAGE)}});
-        return table;
-    }
-    void RECEIVEBROADCASTMESSAGE(rt::Symbol message) { received.push_back(message); }
-    std::vector<rt::Symbol> received;
-};
-
 class MemberDataWindowTest : public MembersTest
 {
 protected:
@@ -71,15 +56,6 @@ protected:
     {
         CONTROL *c = m_window->control(QString::fromLatin1(control));
         return c ? rt::ALLTRIM(c->VALUE().toString()) : QString();
-    }
-    // A field of a record as stored, read through a server of its own.
-    rt::Value stored(int recno, const char *field)
-    {
-        MITGLIED s;
-        s.GOTO(recno);
-        const rt::Value v = s.FIELDGET(rt::Value(rt::Symbol(field)));
-        s.CLOSE();
-        return v;
     }
     QString storedText(int recno, const char *field) { return rt::TRIM(stored(recno, field).toString()); }
     void chooseMenuItem(int id) { m_shell->dispatchMenuItem(m_window->MENU(), id); }
@@ -224,8 +200,7 @@ TEST_F(MemberDataWindowTest, SavingStampsTheRecordAndBlanksTheCodeTheDuesKindDoe
         const char *paymentsAfter;
     };
     const Case cases[] = {{"M", "", "4"}, {"J", "2", ""}, {"", "2", "4"}, {"X", "2", "4"}};
-    auto *listener = gui::open<Listener>(m_shell);
-    m_shell->ADDCHILDWINDOW(listener);
+    auto *listener = openListener();
     for (const Case &c : cases) {
         const int recno = addMember(
             {{"NAME", text("Albers")}, {"BEITFRIS", text(c.frist)}, {"BEITQUAR", text("2")}, {"ZAHLWEISE", text("4")}});

@@ -21,25 +21,8 @@ protected:
     // As the user opens it: "&Optionen" > "&Mitgliedsnummer".
     EDITMINUMMERWINDOW *openFromMenu()
     {
-        ::MENU *menu = m_shell->MENU();
-        m_shell->dispatchMenuItem(menu, menu->itemIdOf(rt::Symbol("EDITMINUMMERWINDOW")));
+        choose("EDITMINUMMERWINDOW");
         return dynamic_cast<EDITMINUMMERWINDOW *>(m_shell->LASTCHILD(rt::Symbol("EDITMINUMMERWINDOW")));
-    }
-    QString counter()
-    {
-        MITNR n;
-        const QString value = n.FIELDGET(rt::Value(rt::Symbol("ZAHL"))).toString();
-        n.CLOSE();
-        return value;
-    }
-    void setCounter(const QString &value)
-    {
-        MITNR n;
-        ASSERT_TRUE(n.RLOCK());
-        n.FIELDPUT(rt::Value(rt::Symbol("ZAHL")), rt::Value(value));
-        ASSERT_TRUE(n.COMMIT());
-        n.UNLOCK();
-        n.CLOSE();
     }
     void type(EDITMINUMMERWINDOW *w, const QString &text)
     {

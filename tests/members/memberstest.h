@@ -5,11 +5,16 @@
 
 #include "controls/registration.h"
 #include "core/globalstore.h"
+#include "data/countertables.h"
 #include "data/membertables.h"
+#include "framework/dtawindow.h"
 #include "framework/editresources.h"
 #include "framework/registration.h"
+#include "members/dtamitgliedbrowser.h"
 #include "platform/gui/app.h"
+#include "platform/gui/menu.h"
 #include "platform/gui/textbox.h"
+#include "platform/gui/windowclasses.h"
 #include "shell/mitwindow.h"
 #include "shell/registration.h"
 #include "support/scriptedreplies.h"
@@ -20,6 +25,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace memberstest {
 
@@ -31,6 +37,23 @@ inline void processEvents()
 
 // A field name and the value to store, for `addMember`.
 using FieldValue = std::pair<const char *, rt::Value>;
+
+// Another task window of the shell that notes the broadcasts it receives, as a browser does.
+class BroadcastListener : public DTAWINDOW
+{
+public:
+    using DTAWINDOW::DTAWINDOW;
+    QString className() const override { return QStringLiteral("BROADCASTLISTENER"); }
+    const gui::HandlerTable &handlers() const override
+    {
+        static const gui::HandlerTable table(
+            &DTAWINDOW::classHandlers(),
+            {{"RECEIVEBROADCASTMESSAGE", gui::on(&BroadcastListener::RECEIVEBROADCASTMESSAGE)}});
+        return table;
+    }
+    void RECEIVEBROADCASTMESSAGE(rt::Symbol message) { received.push_back(message); }
+    std::vector<rt::Symbol> received;
+};
 
 class MembersTest : public ::testing::Test
 {
@@ -71,6 +94,78 @@ protected:
         return recno;
     }
     int addMember(std::initializer_list<FieldValue> fields) { return addRecord<MITGLIED>(fields); }
+
+    // A field of a record as stored, read through a server of its own.
+    template <class Server = MITGLIED> rt::Value stored(int recno, const char *field)
+    {
+        Server s;
+        s.GOTO(recno);
+        const rt::Value v = s.FIELDGET(rt::Value(rt::Symbol(field)));
+        s.CLOSE();
+        return v;
+    }
+    // TRUE when another table object could take the record's lock (and gives it back).
+    template <class Server> bool lockable(int recno)
+    {
+        Server s;
+        s.GOTO(recno);
+        const bool ok = s.RLOCK();
+        s.UNLOCK();
+        return ok;
+    }
+    // The next membership number the counter table proposes, as stored.
+    QString counter()
+    {
+        MITNR n;
+        const QString value = n.FIELDGET(rt::Value(rt::Symbol("ZAHL"))).toString();
+        n.CLOSE();
+        return value;
+    }
+    void setCounter(const QString &value)
+    {
+        MITNR n;
+        ASSERT_TRUE(n.RLOCK());
+        n.FIELDPUT(rt::Value(rt::Symbol("ZAHL")), rt::Value(value));
+        ASSERT_TRUE(n.COMMIT());
+        n.UNLOCK();
+        n.CLOSE();
+    }
+
+    // Chooses the main-menu item of that event, as the user does.
+    void choose(const char *event)
+    {
+        ::MENU *menu = m_shell->MENU();
+        const int id = menu->itemIdOf(rt::Symbol(event));
+        ASSERT_NE(id, 0) << event;
+        m_shell->dispatchMenuItem(menu, id);
+        processEvents();
+    }
+    // The window the last command entered in the shell's registry, as a T.
+    template <class T> T *lastChild() const
+    {
+        const auto &children = m_shell->GETCHILDWINDOWS();
+        return children.empty() ? nullptr : dynamic_cast<T *>(children.back());
+    }
+    template <class T> T *open(const char *event)
+    {
+        choose(event);
+        return lastChild<T>();
+    }
+    // Opens a dialog class as the browsers open it; null when it closed while setting up.
+    template <class T>
+    T *openDialogOfClass(const char *className, const char *message = "SETUP", const std::vector<rt::Value> &args = {})
+    {
+        EXPECT_TRUE(gui::windowClassFactory(rt::Symbol(className))) << className;
+        return dynamic_cast<T *>(members::openDialogOfClass(m_shell, className, message, args));
+    }
+    // A listener entered in the shell's registry, shown as a task window is.
+    BroadcastListener *openListener()
+    {
+        auto *listener = gui::open<BroadcastListener>(m_shell);
+        m_shell->ADDCHILDWINDOW(listener);
+        listener->SHOW();
+        return listener;
+    }
 
     QTemporaryDir m_dir;
     MITWINDOW *m_shell = nullptr;

@@ -23,22 +23,6 @@ namespace {
 
 const QString kDuplicateCaptionText = QStringLiteral("Mitglied Hans Müller schon eingegeben, trotzdem speichern?");
 
-// A window of the shell's registry that counts the broadcasts it receives.
-class BroadcastListener : public DTAWINDOW
-{
-public:
-    using DTAWINDOW::DTAWINDOW;
-    QString className() const override { return QStringLiteral("BROADCASTLISTENER"); }
-    const gui::HandlerTable &handlers() const override
-    {
-        static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
-                                             {{"RECEIVEBROADCASTMESSAGE", gui::on(&BroadcastListener::RECEIVE)}});
-        return table;
-    }
-    void RECEIVE(rt::Symbol message) { received.push_back(message); }
-    std::vector<rt::Symbol> received;
-};
-
 QString trimmed(DBSERVER &s, const char *name)
 {
     return rt::RTRIM(s.FIELDGET(rt::Value(rt::Symbol(name))).toString());
@@ -61,17 +45,10 @@ protected:
         MembersTest::TearDown();
     }
 
-    // As the member browser opens it: by class name, SETUP, shown, in the registry.
     DTAMITGLIEDNEU *openDialog()
     {
-        WINDOW *w = gui::makeWindowOfClass(rt::Symbol("DTAMITGLIEDNEU"), m_shell);
-        auto *d = dynamic_cast<DTAMITGLIEDNEU *>(w);
+        auto *d = openDialogOfClass<DTAMITGLIEDNEU>("DTAMITGLIEDNEU");
         EXPECT_NE(d, nullptr);
-        if (!d)
-            return nullptr;
-        d->sendIfAnswered(rt::Symbol("SETUP"));
-        d->SHOW();
-        m_shell->ADDCHILDWINDOW(d);
         return d;
     }
     void setText(WINDOW *w, const char *control, const QString &value)
@@ -79,22 +56,6 @@ protected:
         findControl<CONTROL>(*w, QString::fromLatin1(control))->TEXTVALUE(value);
     }
     void click(WINDOW *w, const char *control) { findControl<RADIOBUTTON>(*w, QString::fromLatin1(control))->CLICK(); }
-    void setCounter(const QString &value)
-    {
-        MITNR n;
-        ASSERT_TRUE(n.RLOCK());
-        n.FIELDPUT(rt::Value(rt::Symbol("ZAHL")), rt::Value(value));
-        ASSERT_TRUE(n.COMMIT());
-        n.UNLOCK();
-        n.CLOSE();
-    }
-    QString counter()
-    {
-        MITNR n;
-        const QString value = n.FIELDGET(rt::Value(rt::Symbol("ZAHL"))).toString();
-        n.CLOSE();
-        return value;
-    }
     long long memberCount()
     {
         MITGLIED m;
@@ -164,8 +125,7 @@ TEST_F(NewMemberTest, SavesTheMemberWaitingForDuesNumberedAfterFormerMembers)
     addMember({{"LFD_NR_PER", rt::Value(7)}, {"NAME", text("Albers")}});
     addRecord<AUST>({{"LFD_NR_PER", rt::Value(50)}, {"NAME", text("Früher")}});
     setCounter(QStringLiteral("          124"));
-    auto *listener = gui::open<BroadcastListener>(m_shell);
-    m_shell->ADDCHILDWINDOW(listener);
+    auto *listener = openListener();
 
     DTAMITGLIEDNEU *d = openDialog();
     setText(d, "MNAME", QStringLiteral("Neumann"));
