@@ -83,10 +83,10 @@ QString lockedText()
 
 // The trimmed, distinct, non-empty values of one field over a table, read from the top;
 // the table is closed again at once.
-template <class Table> std::vector<QString> fieldValues(const char *field)
+template <class Table> std::vector<gui::ListItem> fieldValues(const char *field)
 {
     Table table;
-    std::vector<QString> out;
+    std::vector<gui::ListItem> out;
     if (!table.USED())
         return out;
     QSet<QString> seen;
@@ -96,20 +96,17 @@ template <class Table> std::vector<QString> fieldValues(const char *field)
         const QString v = rt::ALLTRIM(table.FIELDGET(name).toString());
         if (!v.isEmpty() && !seen.contains(v)) {
             seen.insert(v);
-            out.push_back(v);
+            out.push_back({v, rt::Value(v)});
         }
     }
     table.CLOSE();
     return out;
 }
 
-void fillList(LISTCONTROL *list, const std::vector<QString> &values)
+void fillList(LISTCONTROL *list, const std::vector<gui::ListItem> &items)
 {
-    if (!list)
-        return;
-    list->DELETEALL();
-    for (const QString &v : values)
-        list->ADDITEM(v, 0, rt::Value(v));
+    if (list)
+        list->FILLUSING(items);
 }
 
 bool isLetterOrDigit(QChar c)
@@ -336,9 +333,9 @@ void form::DTAMITGLIED_RZ::fillReferenceLists()
     fillList(m_STRASSE, fieldValues<MITGLIED>("STRASSE"));
     fillList(m_KASSIERER, fieldValues<KASSIERER>("KASSIERER"));
     fillList(m_VEREIN, fieldValues<VEREINE>("NAME"));
-    std::vector<QString> salutations;
+    std::vector<gui::ListItem> salutations;
     for (const QString &s : shell::ANREDEN())
-        salutations.push_back(s);
+        salutations.push_back({s, rt::Value(s)});
     fillList(m_ANREDE, salutations);
     fillList(m_ANREDGAT, salutations);
 }
