@@ -4,16 +4,7 @@
 #include "controls/buttons/predefinedbuttons.h"
 #include "members/dtamitgliededit.h"
 #include "platform/dbf/dbserver.h"
-#include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
-
-namespace {
-void reportMissing(WINDOW *view)
-{
-    TEXTBOX(view, QStringLiteral("Achtung"), QStringLiteral("Mitglied nicht gefunden!"), BOXOK | BOXICONEXCLAMATION)
-        .SHOW();
-}
-} // namespace
 
 DTAAUSTRITTEDIT::DTAAUSTRITTEDIT(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &extra)
     : form::NEWMITGLIEDWINDOW(owner, controlId, server, extra)
@@ -38,30 +29,17 @@ void DTAAUSTRITTEDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
     m_server = dynamic_cast<DBSERVER *>(m_serverRef.get());
     CENTER();
     fixedFrameWithoutSystemMenu();
-    // Only a live record can be shown: not the phantom after the last one, not a deleted one.
-    if (!m_server || m_server->EOF_() || m_server->DELETED()) {
-        reportMissing(this);
+    if (!m_server) {
+        reportMissingMember();
         ENDWINDOW();
         return;
     }
     m_recno = m_server->RECNO();
-    if (!m_server->RLOCK()) {
-        TEXTBOX(this, QStringLiteral("Achtung"), QStringLiteral("Datensatz wird gerade bearbeitet"), BOXOK).SHOW();
-        // Only the record tried: a given server may hold locks of its owner.
-        m_server->UNLOCK(rt::Value(m_recno));
+    if (!lockShownRecord(*m_server, m_recno)) {
         ENDWINDOW();
         return;
     }
     m_locked = true;
-    // Read again under the lock: another workstation may have changed or deleted it since
-    // the browser read it.
-    m_server->SKIP(0);
-    if (m_server->EOF_() || m_server->RECNO() != m_recno || m_server->DELETED()) {
-        reportMissing(this);
-        releaseLock();
-        ENDWINDOW();
-        return;
-    }
     DBSERVER &s = *m_server;
     const auto text = [&s](const char *name) { return s.FIELDGET(rt::Value(rt::Symbol(name))).toString(); };
     CAPTION(members::memberCaption(text("VORNAME"), text("NAME"), QStringLiteral("Austnummer"), text("MITNUMMER")));

@@ -38,8 +38,6 @@ QString memberCaption(const QString &vorname, const QString &name, const QString
 namespace {
 
 const QString kAttention = QStringLiteral("Achtung");
-const QString kLockedText = QStringLiteral("Datensatz wird gerade bearbeitet");
-const QString kNotFoundText = QStringLiteral("Mitglied nicht gefunden!");
 
 rt::Value field(DBSERVER &server, const char *name)
 {
@@ -133,7 +131,7 @@ void DTAMITGLIEDEDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
     CENTER();
     fixedFrameWithoutSystemMenu();
     if (!m_server) {
-        TEXTBOX(this, kAttention, kNotFoundText, BOXOK | BOXICONEXCLAMATION).SHOW();
+        reportMissingMember();
         ENDWINDOW();
         return;
     }
@@ -144,34 +142,13 @@ void DTAMITGLIEDEDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
     given->RESETNOTIFICATION();
 }
 
-bool DTAMITGLIEDEDIT::onMemberRecord()
-{
-    return m_server && m_recno > 0 && !m_server->EOF_() && m_server->RECNO() == m_recno && !m_server->DELETED();
-}
-
 bool DTAMITGLIEDEDIT::lockAndFill(bool full)
 {
-    // A phantom record (past the end, deleted meanwhile) is nobody to edit.
-    if (!onMemberRecord()) {
-        TEXTBOX(this, kAttention, kNotFoundText, BOXOK | BOXICONEXCLAMATION).SHOW();
-        ENDWINDOW();
-        return false;
-    }
-    if (!m_server->RLOCK()) {
-        TEXTBOX(this, kAttention, kLockedText, BOXOK).SHOW();
-        // Only the record tried: a given server may hold locks of its owner.
-        m_server->UNLOCK(rt::Value(m_recno));
+    if (!lockShownRecord(*m_server, m_recno)) {
         ENDWINDOW();
         return false;
     }
     m_locked = true;
-    // Read again under the lock: another workstation may have changed or deleted it.
-    m_server->SKIP(0);
-    if (!onMemberRecord()) {
-        TEXTBOX(this, kAttention, kNotFoundText, BOXOK | BOXICONEXCLAMATION).SHOW();
-        ENDWINDOW();
-        return false;
-    }
 
     DBSERVER &s = *m_server;
     CAPTION(members::memberCaption(text(s, "VORNAME"), text(s, "NAME"), QStringLiteral("Mitgliednummer"),

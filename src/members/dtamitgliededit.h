@@ -63,7 +63,6 @@ private:
     // Steps shared by both set-ups once the server stands on the record; FALSE when the
     // dialog closed because the record could not be locked or is gone.
     bool lockAndFill(bool full);
-    bool onMemberRecord();
     void releaseLock();
     void reportWriteError();
 

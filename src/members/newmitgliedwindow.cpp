@@ -5,6 +5,7 @@
 #include "data/referencetables.h"
 #include "members/memberiban.h"
 #include "platform/dbf/dbserver.h"
+#include "platform/gui/textbox.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/strings.h"
 #include "shell/resourceclasses.h"
@@ -488,6 +489,37 @@ bool NEWMITGLIEDWINDOW::switchPaymentGroups(const CONTROLEVENT &event)
         return true;
     }
     return false;
+}
+
+void NEWMITGLIEDWINDOW::reportMissingMember()
+{
+    TEXTBOX(this, QStringLiteral("Achtung"), QStringLiteral("Mitglied nicht gefunden!"), BOXOK | BOXICONEXCLAMATION)
+        .SHOW();
+}
+
+bool NEWMITGLIEDWINDOW::lockShownRecord(DBSERVER &server, long long recno)
+{
+    const auto live = [&server, recno] {
+        return recno > 0 && !server.EOF_() && server.RECNO() == recno && !server.DELETED();
+    };
+    if (!live()) {
+        reportMissingMember();
+        return false;
+    }
+    // Only the record tried is unlocked: a given server may hold locks of its owner.
+    if (!server.RLOCK()) {
+        TEXTBOX(this, QStringLiteral("Achtung"), QStringLiteral("Datensatz wird gerade bearbeitet"), BOXOK).SHOW();
+        server.UNLOCK(rt::Value(recno));
+        return false;
+    }
+    // Read again under the lock: another workstation may have changed or deleted it.
+    server.SKIP(0);
+    if (!live()) {
+        reportMissingMember();
+        server.UNLOCK(rt::Value(recno));
+        return false;
+    }
+    return true;
 }
 
 void NEWMITGLIEDWINDOW::fixedFrameWithoutSystemMenu()

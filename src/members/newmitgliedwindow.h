@@ -2,7 +2,8 @@
 // dialog and the former-member view stand on. It builds the controls of the template
 // "_NEWMITGLIEDWINDOW" with their settings and the lists it fills itself, and holds what
 // the three dialogs share: the six table lists, moving a record's fields into the controls
-// and the controls into a record, the input check and the switch of the payment groups.
+// and the controls into a record, the input check, the switch of the payment groups and
+// the record lock of the two that show a stored member.
 // MBIC takes the 11 characters of a branch's BIC (the field's width), not only 8.
 #pragma once
 
@@ -93,6 +94,13 @@ public:
     // The frame of the dialogs that show one member: fixed, no system menu and so no
     // title buttons (the dialog closes through its buttons).
     void fixedFrameWithoutSystemMenu();
+
+    // The lock of the dialogs that show one member: locks record `recno`, on which `server`
+    // stands, and reads it again under the lock. A record that is gone (the phantom, deleted;
+    // before or after the lock) or held elsewhere is reported, keeps no lock and gives FALSE.
+    bool lockShownRecord(DBSERVER &server, long long recno);
+    // "Mitglied nicht gefunden!", the report of a member the dialog cannot show.
+    void reportMissingMember();
 
 protected:
     SLESTANDARD *m_MNAME;
