@@ -107,11 +107,7 @@ void DTAAUSTRITTBROWSER::PSHDELETE()
             .SHOW();
         return;
     }
-    struct Unlock
-    {
-        DBSERVER &s;
-        ~Unlock() { s.UNLOCK(); }
-    } unlock{*s};
+    members::RecordUnlock unlock(*s);
     // Deleted meanwhile at another workstation: nothing left to ask about.
     s->REFRESH();
     if (s->DELETED()) {

@@ -61,11 +61,7 @@ MoveOutcome moveCurrentMember(DBSERVER &mitglied, rt::Date today)
 {
     if (!mitglied.RLOCK())
         return {MoveOutcome::Locked, {}};
-    struct Unlock
-    {
-        DBSERVER &s;
-        ~Unlock() { s.UNLOCK(); }
-    } unlock{mitglied};
+    RecordUnlock unlock(mitglied);
 
     // What another workstation wrote before the lock is what gets copied.
     mitglied.REFRESH();

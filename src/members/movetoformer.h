@@ -45,6 +45,19 @@ void moveToFormerMembers(WINDOW &browser, DBSERVER &mitglied);
 // one went.
 void standAfterDelete(DBSERVER &server);
 
+// Gives the server's record lock back when it ends.
+class RecordUnlock
+{
+public:
+    explicit RecordUnlock(DBSERVER &server) : m_server(server) {}
+    ~RecordUnlock() { m_server.UNLOCK(); }
+    RecordUnlock(const RecordUnlock &) = delete;
+    RecordUnlock &operator=(const RecordUnlock &) = delete;
+
+private:
+    DBSERVER &m_server;
+};
+
 // Disables a button and shows the hourglass over the window while it lives; enables the
 // button and returns to the arrow when it ends.
 class BusyButton
