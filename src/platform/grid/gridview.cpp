@@ -2,6 +2,7 @@
 #include "platform/grid/gridview.h"
 
 #include "platform/grid/bbrowser.h"
+#include "platform/runtime/strings.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -321,9 +322,7 @@ void GridView::paintEvent(QPaintEvent *)
                 else
                     p.setFont(font());
                 // A character field's padding is no text: it must not make a short value look cut off.
-                QString text = rows.text(r, c - 1);
-                while (text.endsWith(QLatin1Char(' ')))
-                    text.chop(1);
+                const QString text = rt::RTRIM(rows.text(r, c - 1));
                 const QRect inner = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
                 p.drawText(inner, (col->FIELDTYPE() == 'N' ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                            p.fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
