@@ -29,15 +29,6 @@ protected:
     }
     DTAAUSTRITTBROWSER *openBrowser() { return open<DTAAUSTRITTBROWSER>("PSHDTAAUSTRITTBROWSER"); }
     static QStringList names(DTAAUSTRITTBROWSER &b) { return column(*b.grid(), 1); }
-    static int liveCount()
-    {
-        AUST s;
-        int n = 0;
-        s.SETORDER(rt::Value(0));
-        for (s.GOTOP(); !s.EOF_(); s.SKIP(1))
-            ++n;
-        return n;
-    }
 };
 
 TEST_F(FormerBrowserTest, OpensWithItsOwnCaptionColumnsAndButtons)
@@ -132,7 +123,7 @@ TEST_F(FormerBrowserTest, DeleteAsksUnderTheLockAndRemovesTheRecordForGood)
         EXPECT_EQ(r.boxesShown()[0].caption, QStringLiteral("Datensatz löschen"));
         EXPECT_EQ(r.boxesShown()[0].style, BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2);
     }
-    EXPECT_EQ(liveCount(), 3);
+    EXPECT_EQ(liveCount<AUST>(), 3);
     {
         AUST other;
         EXPECT_TRUE(other.RLOCK(rt::Value(3))) << "No releases the lock";
@@ -142,7 +133,7 @@ TEST_F(FormerBrowserTest, DeleteAsksUnderTheLockAndRemovesTheRecordForGood)
         r.box(QStringLiteral("Ehemaliges Mitglied Carl Meyer wirklich löschen?"), BOXREPLYYES);
         testsupport::pressButton(*b, "PSHDELETE");
     }
-    EXPECT_EQ(liveCount(), 2);
+    EXPECT_EQ(liveCount<AUST>(), 2);
     EXPECT_EQ(names(*b), (QStringList{"albers", "Meier"}));
     EXPECT_EQ(current(*b->grid(), "NAME"), QStringLiteral("Meier")) << "the row above";
     EXPECT_TRUE(testsupport::findControl<HOVERBUTTON>(*b, "PSHDELETE")->ISENABLED());
@@ -163,7 +154,7 @@ TEST_F(FormerBrowserTest, ARecordHeldElsewhereIsNotDeleted)
         EXPECT_EQ(r.boxesShown()[0].caption, QStringLiteral("Achtung"));
         EXPECT_EQ(r.boxesShown()[0].style, BOXOK);
     }
-    EXPECT_EQ(liveCount(), 3);
+    EXPECT_EQ(liveCount<AUST>(), 3);
 }
 
 TEST_F(FormerBrowserTest, ARecordDeletedElsewhereAsksNothingAndLeavesTheList)
@@ -174,7 +165,7 @@ TEST_F(FormerBrowserTest, ARecordDeletedElsewhereAsksNothingAndLeavesTheList)
     b->grid()->clickRow(2); // Meyer
     deleteElsewhere<AUST>(b->grid()->CURRENTRECNO());
     testsupport::pressButton(*b, "PSHDELETE"); // no question: an unscripted box would fail
-    EXPECT_EQ(liveCount(), 2);
+    EXPECT_EQ(liveCount<AUST>(), 2);
     EXPECT_EQ(names(*b), (QStringList{"albers", "Meier"}));
     EXPECT_EQ(current(*b->grid(), "NAME"), QStringLiteral("Meier"));
     EXPECT_TRUE(testsupport::findControl<HOVERBUTTON>(*b, "PSHDELETE")->ISENABLED());
@@ -195,7 +186,7 @@ TEST_F(FormerBrowserTest, DeletingTheFirstAndTheOnlyRows)
         testsupport::pressButton(*b, "PSHDELETE");
     }
     EXPECT_TRUE(names(*b).isEmpty());
-    EXPECT_EQ(liveCount(), 0);
+    EXPECT_EQ(liveCount<AUST>(), 0);
     // On the empty list neither button does anything (no box, no view).
     testsupport::pressButton(*b, "PSHDELETE");
     testsupport::pressButton(*b, "PSHEDIT");

@@ -23,15 +23,11 @@
 #include <QTemporaryDir>
 
 using memberstest::MembersTest;
+using memberstest::sym;
 using memberstest::text;
 using testsupport::findControl;
 
 namespace {
-
-rt::Value sym(const char *name)
-{
-    return rt::Value(rt::Symbol(name));
-}
 
 class KeywordSearchTest : public MembersTest
 {
@@ -77,16 +73,7 @@ protected:
 
     // The surnames of the visible MITHILF rows, trimmed, in record order (the run reads the
     // members in name order, the order the member table opens in).
-    static QStringList workRows()
-    {
-        QStringList names;
-        MITHILF work;
-        work.SETORDER(rt::Value(0));
-        for (work.GOTOP(); !work.EOF_(); work.SKIP(1))
-            names << rt::ALLTRIM(work.FIELDGET(sym("NAME")).toString());
-        work.CLOSE();
-        return names;
-    }
+    static QStringList workRows() { return liveNames<MITHILF>(); }
 
     static void setWords(const WINDOW &w, const QStringList &words)
     {

@@ -99,9 +99,7 @@ TEST_F(MemberDataWindowTest, SetupListsTheIndexesAndShowsTheFirstByNameInFormVie
 
     auto *index = findControl<COMBOBOX>(*w, QStringLiteral("CMBINDEX"));
     ASSERT_NE(index, nullptr);
-    QStringList items;
-    for (int i = 1; i <= index->ITEMCOUNT(); ++i)
-        items << index->GETITEM(i);
+    const QStringList items = memberstest::comboItems(index);
     EXPECT_EQ(items, (QStringList{"Name", "Straße", "Ort", "Kontonummer", "Mitgliedsnummer"}));
     EXPECT_EQ(w->INDEXITEMS(), items);
     EXPECT_EQ(index->CURRENTTEXT(), QStringLiteral("Name"));
@@ -129,11 +127,7 @@ TEST_F(MemberDataWindowTest, ReferenceListsComeFromTheirTables)
     addMember({{"NAME", text("Berg")}, {"STRASSE", text("Hauptstr. 1")}});
     DTAMITGLIED *w = open();
     auto items = [&](const char *name) {
-        QStringList out;
-        if (auto *c = findControl<COMBOBOX>(*w, QString::fromLatin1(name)))
-            for (int i = 1; i <= c->ITEMCOUNT(); ++i)
-                out << c->GETITEM(i);
-        return out;
+        return memberstest::comboItems(findControl<COMBOBOX>(*w, QString::fromLatin1(name)));
     };
     EXPECT_EQ(items("PLZ"), QStringList{"12345"});
     EXPECT_EQ(items("ORT"), (QStringList{"Beispieldorf", "Musterstadt"}));

@@ -12,31 +12,16 @@
 #include <QLineEdit>
 #include <QWidget>
 
+using memberstest::comboItems;
+using memberstest::field;
 using memberstest::MembersTest;
 using memberstest::text;
+using memberstest::trimmed;
 using testsupport::findControl;
 
 namespace {
 
 using TestForm = form::NEWMITGLIEDWINDOW;
-
-QStringList items(const COMBOBOX *combo)
-{
-    QStringList out;
-    for (int i = 1; i <= combo->ITEMCOUNT(); ++i)
-        out << combo->GETITEM(i);
-    return out;
-}
-
-rt::Value field(DBSERVER &s, const char *name)
-{
-    return s.FIELDGET(rt::Value(rt::Symbol(name)));
-}
-
-QString trimmed(DBSERVER &s, const char *name)
-{
-    return rt::RTRIM(field(s, name).toString());
-}
 
 } // namespace
 
@@ -81,7 +66,7 @@ TEST_F(MemberFormTest, BuildsEveryControlWithTheTemplateSettings)
     ASSERT_EQ(amounts->ITEMCOUNT(), 11);
     EXPECT_EQ(amounts->GETITEM(1), QStringLiteral("5,00"));
     EXPECT_EQ(amounts->GETITEM(11), QStringLiteral("120,00"));
-    EXPECT_EQ(items(findControl<COMBOBOX>(*f, QStringLiteral("MANREDE"))),
+    EXPECT_EQ(comboItems(findControl<COMBOBOX>(*f, QStringLiteral("MANREDE"))),
               (QStringList{QStringLiteral("Herrn"), QStringLiteral("Frau"), QStringLiteral("Firma")}));
     f->ENDWINDOW();
 }
@@ -93,9 +78,9 @@ TEST_F(MemberFormTest, ReferenceListsAreSortedAndEmptyTablesStillTakeTypedValues
     addRecord<VEREINE>({{"NAME", text("Südstadt")}});
     addRecord<VEREINE>({{"NAME", text("Altstadt")}});
     TestForm *f = openForm();
-    EXPECT_EQ(items(findControl<COMBOBOX>(*f, QStringLiteral("MKASSIERER"))),
+    EXPECT_EQ(comboItems(findControl<COMBOBOX>(*f, QStringLiteral("MKASSIERER"))),
               (QStringList{QStringLiteral("BLA"), QStringLiteral("SCH")}));
-    EXPECT_EQ(items(findControl<COMBOBOX>(*f, QStringLiteral("MVEREIN"))),
+    EXPECT_EQ(comboItems(findControl<COMBOBOX>(*f, QStringLiteral("MVEREIN"))),
               (QStringList{QStringLiteral("Altstadt"), QStringLiteral("Südstadt")}));
     auto *banks = findControl<COMBOBOX>(*f, QStringLiteral("MBLZ"));
     EXPECT_EQ(banks->ITEMCOUNT(), 0);

@@ -12,14 +12,17 @@
 #include "framework/registration.h"
 #include "members/dtamitgliedbrowser.h"
 #include "platform/gui/app.h"
+#include "platform/gui/listcontrols.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
+#include "platform/runtime/strings.h"
 #include "shell/mitwindow.h"
 #include "shell/registration.h"
 #include "support/scriptedreplies.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,6 +36,30 @@ inline void processEvents()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+}
+
+inline rt::Value sym(const char *name)
+{
+    return rt::Value(rt::Symbol(name));
+}
+
+inline rt::Value field(DBSERVER &s, const char *name)
+{
+    return s.FIELDGET(sym(name));
+}
+// A field as text without its trailing blanks.
+inline QString trimmed(DBSERVER &s, const char *name)
+{
+    return rt::RTRIM(field(s, name).toString());
+}
+// The entries of a combo box in their order; none when there is no combo.
+inline QStringList comboItems(const COMBOBOX *combo)
+{
+    QStringList out;
+    if (combo)
+        for (int i = 1; i <= combo->ITEMCOUNT(); ++i)
+            out << combo->GETITEM(i);
+    return out;
 }
 
 // A field name and the value to store, for `addMember`.
@@ -104,6 +131,18 @@ protected:
         s.CLOSE();
         return v;
     }
+    // The surnames of a table's live records, trimmed, in record order.
+    template <class Server> static QStringList liveNames()
+    {
+        Server s;
+        QStringList out;
+        s.SETORDER(rt::Value(0));
+        for (s.GOTOP(); !s.EOF_(); s.SKIP(1))
+            out << rt::ALLTRIM(s.FIELDGET(sym("NAME")).toString());
+        s.CLOSE();
+        return out;
+    }
+    template <class Server> static long long liveCount() { return liveNames<Server>().size(); }
     // TRUE when another table object could take the record's lock (and gives it back).
     template <class Server> bool lockable(int recno)
     {

@@ -14,11 +14,7 @@ namespace {
 
 using browsertest::BrowserTest;
 using browsertest::text;
-
-rt::Value sym(const char *name)
-{
-    return rt::Value(rt::Symbol(name));
-}
+using memberstest::sym;
 
 class MoveToFormerTest : public BrowserTest
 {
@@ -34,16 +30,6 @@ protected:
         BrowserTest::TearDown();
     }
     DTAMITGLIEDBROWSER *openBrowser() { return open<DTAMITGLIEDBROWSER>("PSHDTAMITGLIEDBROWSER"); }
-    // Live records of a table, by surname.
-    template <class Server> QStringList liveNames()
-    {
-        Server s;
-        QStringList out;
-        s.SETORDER(rt::Value(0));
-        for (s.GOTOP(); !s.EOF_(); s.SKIP(1))
-            out << s.FIELDGET(sym("NAME")).toString().trimmed();
-        return out;
-    }
     void answerMove(testsupport::ScriptedReplies &r, const char *question, int reply)
     {
         r.box(QString::fromUtf8(question), reply);

@@ -17,16 +17,12 @@
 
 using memberstest::MembersTest;
 using memberstest::text;
+using memberstest::trimmed;
 using testsupport::findControl;
 
 namespace {
 
 const QString kDuplicateCaptionText = QStringLiteral("Mitglied Hans Müller schon eingegeben, trotzdem speichern?");
-
-QString trimmed(DBSERVER &s, const char *name)
-{
-    return rt::RTRIM(s.FIELDGET(rt::Value(rt::Symbol(name))).toString());
-}
 
 } // namespace
 
@@ -56,15 +52,7 @@ protected:
         findControl<CONTROL>(*w, QString::fromLatin1(control))->TEXTVALUE(value);
     }
     void click(WINDOW *w, const char *control) { findControl<RADIOBUTTON>(*w, QString::fromLatin1(control))->CLICK(); }
-    long long memberCount()
-    {
-        MITGLIED m;
-        long long n = 0;
-        for (m.GOTOP(); !m.EOF_(); m.SKIP(1))
-            ++n;
-        m.CLOSE();
-        return n;
-    }
+    long long memberCount() { return liveCount<MITGLIED>(); }
     long long placeCount()
     {
         ORTE o;
