@@ -204,13 +204,7 @@ void DTAMITGLIEDEDIT::PSHSAVE()
     bool written = writeMemberFields(s);
     if (written && keepSurname)
         written = s.FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(storedSurname)).isString();
-    if (!written) {
-        const QString message = s.ERRORMESSAGE();
-        before.restore();
-        ERRORBOX(this, message).SHOW();
-        return;
-    }
-    if (!s.COMMIT()) {
+    if (!written || !s.COMMIT()) {
         const QString message = s.ERRORMESSAGE();
         before.restore();
         ERRORBOX(this, message).SHOW();
