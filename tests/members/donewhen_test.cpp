@@ -11,6 +11,7 @@
 #include "platform/runtime/strings.h"
 
 using browsertest::BrowserTest;
+using memberstest::setText;
 using memberstest::text;
 using testsupport::findControl;
 using testsupport::pressButton;
@@ -46,10 +47,6 @@ protected:
         BrowserTest::TearDown();
     }
     BBROWSER &grid(WINDOW &w) { return *findControl<BBROWSER>(w, QStringLiteral("MITGLIEDBBROWSER")); }
-    static void setText(WINDOW &w, const char *control, const QString &value)
-    {
-        findControl<CONTROL>(w, QString::fromLatin1(control))->TEXTVALUE(value);
-    }
 };
 
 TEST_F(MemberRecordsTest, FoundSortedCreatedEditedMovedAndViewedFromTheMenu)

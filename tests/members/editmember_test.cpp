@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using memberstest::MembersTest;
+using memberstest::pressed;
 using memberstest::text;
 using testsupport::findControl;
 using testsupport::ScriptedReplies;
@@ -49,11 +50,6 @@ protected:
     {
         CONTROL *c = findControl<CONTROL>(w, QString::fromLatin1(name));
         return c ? c->TEXTVALUE() : QString();
-    }
-    static bool pressed(const WINDOW &w, const char *name)
-    {
-        auto *b = findControl<RADIOBUTTON>(w, QString::fromLatin1(name));
-        return b && b->PRESSED();
     }
     static bool visible(const WINDOW &w, const char *name)
     {

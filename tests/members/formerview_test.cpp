@@ -14,6 +14,7 @@
 #include <vector>
 
 using memberstest::MembersTest;
+using memberstest::pressed;
 using memberstest::text;
 using testsupport::findControl;
 using testsupport::ScriptedReplies;
@@ -52,11 +53,6 @@ protected:
     static CONTROL *ctl(const WINDOW &w, const char *name)
     {
         return findControl<CONTROL>(w, QString::fromLatin1(name));
-    }
-    static bool pressed(const WINDOW &w, const char *name)
-    {
-        auto *b = findControl<RADIOBUTTON>(w, QString::fromLatin1(name));
-        return b && b->PRESSED();
     }
 };
 

@@ -19,6 +19,7 @@
 #include "platform/runtime/strings.h"
 #include "shell/mitwindow.h"
 #include "shell/registration.h"
+#include "support/guifind.h"
 #include "support/scriptedreplies.h"
 
 #include <QApplication>
@@ -60,6 +61,17 @@ inline QStringList comboItems(const COMBOBOX *combo)
         for (int i = 1; i <= combo->ITEMCOUNT(); ++i)
             out << combo->GETITEM(i);
     return out;
+}
+
+// Enters a text into a window's control as its owner would.
+inline void setText(WINDOW &w, const char *control, const QString &value)
+{
+    testsupport::findControl<CONTROL>(w, QString::fromLatin1(control))->TEXTVALUE(value);
+}
+inline bool pressed(const WINDOW &w, const char *radio)
+{
+    auto *b = testsupport::findControl<RADIOBUTTON>(w, QString::fromLatin1(radio));
+    return b && b->PRESSED();
 }
 
 // A field name and the value to store, for `addMember`.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 
 using memberstest::MembersTest;
+using memberstest::setText;
 using memberstest::text;
 using memberstest::trimmed;
 using testsupport::findControl;
@@ -46,10 +47,6 @@ protected:
         auto *d = openDialogOfClass<DTAMITGLIEDNEU>("DTAMITGLIEDNEU");
         EXPECT_NE(d, nullptr);
         return d;
-    }
-    void setText(WINDOW *w, const char *control, const QString &value)
-    {
-        findControl<CONTROL>(*w, QString::fromLatin1(control))->TEXTVALUE(value);
     }
     void click(WINDOW *w, const char *control) { findControl<RADIOBUTTON>(*w, QString::fromLatin1(control))->CLICK(); }
     long long memberCount() { return liveCount<MITGLIED>(); }
@@ -116,9 +113,9 @@ TEST_F(NewMemberTest, SavesTheMemberWaitingForDuesNumberedAfterFormerMembers)
     auto *listener = openListener();
 
     DTAMITGLIEDNEU *d = openDialog();
-    setText(d, "MNAME", QStringLiteral("Neumann"));
-    setText(d, "MVORNAME", QStringLiteral("Nina"));
-    setText(d, "MBEITEURO", QStringLiteral("12,50"));
+    setText(*d, "MNAME", QStringLiteral("Neumann"));
+    setText(*d, "MVORNAME", QStringLiteral("Nina"));
+    setText(*d, "MBEITEURO", QStringLiteral("12,50"));
     click(d, "FRAUBUTTON");
     testsupport::pressButton(*d, QStringLiteral("PSHSAVE"));
     EXPECT_TRUE(d->isClosed());
@@ -180,8 +177,8 @@ TEST_F(NewMemberTest, NamesakesAreAskedForOneByOne)
     long long expected = 3;
     for (const auto &c : cases) {
         DTAMITGLIEDNEU *d = openDialog();
-        setText(d, "MNAME", QStringLiteral("Müller  "));
-        setText(d, "MVORNAME", QStringLiteral("Hans"));
+        setText(*d, "MNAME", QStringLiteral("Müller  "));
+        setText(*d, "MVORNAME", QStringLiteral("Hans"));
         {
             testsupport::ScriptedReplies r;
             r.box(kDuplicateCaptionText, c.first).box(kDuplicateCaptionText, c.second);
@@ -221,9 +218,9 @@ TEST_F(NewMemberTest, PlacesAreAddedOnlyWhenTheTableLacksThem)
     int i = 0;
     for (const auto &c : cases) {
         DTAMITGLIEDNEU *d = openDialog();
-        setText(d, "MNAME", QStringLiteral("Ortmann %1").arg(++i));
-        setText(d, "MPLZ", QString::fromUtf8(c.plz));
-        setText(d, "MORT", QString::fromUtf8(c.ort));
+        setText(*d, "MNAME", QStringLiteral("Ortmann %1").arg(++i));
+        setText(*d, "MPLZ", QString::fromUtf8(c.plz));
+        setText(*d, "MORT", QString::fromUtf8(c.ort));
         d->PSHSAVE();
         places += c.added ? 1 : 0;
         EXPECT_EQ(placeCount(), places) << c.plz << " " << c.ort;
@@ -255,8 +252,8 @@ TEST_F(NewMemberTest, CounterMovesOnlyFromANumber)
     long long members = 0;
     for (const auto &c : cases) {
         DTAMITGLIEDNEU *d = openDialog();
-        setText(d, "MNAME", QStringLiteral("Zählmann %1").arg(members));
-        setText(d, "MMITNUMMER", QString::fromUtf8(c.typed));
+        setText(*d, "MNAME", QStringLiteral("Zählmann %1").arg(members));
+        setText(*d, "MMITNUMMER", QString::fromUtf8(c.typed));
         {
             testsupport::ScriptedReplies r;
             if (c.note)
@@ -296,8 +293,8 @@ TEST(NewMemberRules, NextMemberNumberText)
 TEST_F(NewMemberTest, InputThatCannotBeStoredKeepsTheDialogOpen)
 {
     DTAMITGLIEDNEU *d = openDialog();
-    setText(d, "MNAME", QStringLiteral("Neumann"));
-    setText(d, "MBEITEURO", QStringLiteral("zwölf"));
+    setText(*d, "MNAME", QStringLiteral("Neumann"));
+    setText(*d, "MBEITEURO", QStringLiteral("zwölf"));
     {
         testsupport::ScriptedReplies r;
         r.boxContaining(QStringLiteral("„zwölf“ ist kein gültiger Betrag"), BOXREPLYOK);
@@ -309,7 +306,7 @@ TEST_F(NewMemberTest, InputThatCannotBeStoredKeepsTheDialogOpen)
     EXPECT_EQ(memberCount(), 0);
 
     // Another workstation numbering at the same time: nothing stored, the input stays.
-    setText(d, "MBEITEURO", QStringLiteral("6,00"));
+    setText(*d, "MBEITEURO", QStringLiteral("6,00"));
     {
         auto lock = data::NumberingLock::acquire(dataPath(QStringLiteral("Mitglied.dbf")).toStdString());
         ASSERT_TRUE(lock);
