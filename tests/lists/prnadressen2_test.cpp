@@ -30,7 +30,6 @@ protected:
     }
     void TearDown() override
     {
-        rt::Date::setToday(rt::Date());
         SETGLOBAL(rt::Symbol("LISTENTITEL"), rt::Value());
         MembersTest::TearDown();
     }

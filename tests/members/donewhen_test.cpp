@@ -41,11 +41,6 @@ protected:
         addRecord<AUST>({{"NAME", text("Ehemann")}, {"VORNAME", text("Emil")}, {"LFD_NR_PER", rt::Value(9)}});
         setCounter(QStringLiteral("          104"));
     }
-    void TearDown() override
-    {
-        rt::Date::setToday(rt::Date());
-        BrowserTest::TearDown();
-    }
     BBROWSER &grid(WINDOW &w) { return *findControl<BBROWSER>(w, QStringLiteral("MITGLIEDBBROWSER")); }
 };
 

@@ -30,11 +30,6 @@ protected:
         MembersTest::SetUp();
         rt::Date::setToday(rt::Date::fromYmd(2024, 6, 15));
     }
-    void TearDown() override
-    {
-        rt::Date::setToday(rt::Date());
-        MembersTest::TearDown();
-    }
 
     // Opens the dialog as the member browser does; null when it closed while setting up.
     DTAMITGLIEDEDIT *openEdit(long long recno)

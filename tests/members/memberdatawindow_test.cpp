@@ -42,7 +42,6 @@ protected:
     {
         if (gui::isLiveWindow(m_window) && !m_window->isClosed())
             m_window->ENDWINDOW();
-        rt::Date::setToday(rt::Date());
         MembersTest::TearDown();
     }
     DTAMITGLIED *open()

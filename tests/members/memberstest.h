@@ -16,6 +16,7 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
+#include "platform/runtime/date.h"
 #include "platform/runtime/strings.h"
 #include "shell/mitwindow.h"
 #include "shell/registration.h"
@@ -117,6 +118,8 @@ protected:
         }
         processEvents();
         SETGLOBAL(rt::Symbol("DBF"), rt::Value(QString()));
+        // Tests that fix today's date leave it to the fixture to give the real one back.
+        rt::Date::setToday(rt::Date());
     }
     QString dataPath(const QString &file) const { return m_dir.filePath(file); }
 

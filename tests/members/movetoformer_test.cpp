@@ -24,11 +24,6 @@ protected:
         BrowserTest::SetUp();
         rt::Date::setToday(rt::Date::fromYmd(2026, 12, 18));
     }
-    void TearDown() override
-    {
-        rt::Date::setToday(rt::Date());
-        BrowserTest::TearDown();
-    }
     DTAMITGLIEDBROWSER *openBrowser() { return open<DTAMITGLIEDBROWSER>("PSHDTAMITGLIEDBROWSER"); }
     void answerMove(testsupport::ScriptedReplies &r, const char *question, int reply)
     {

@@ -36,11 +36,6 @@ protected:
         rt::Date::setToday(rt::Date::fromYmd(2026, 3, 14));
         setCounter(QStringLiteral("          100"));
     }
-    void TearDown() override
-    {
-        rt::Date::setToday(rt::Date());
-        MembersTest::TearDown();
-    }
 
     DTAMITGLIEDNEU *openDialog()
     {
