@@ -6,7 +6,6 @@
 #include "framework/slestandard.h"
 #include "members/dtamitgliedneu.h"
 #include "members/editminummerwindow.h"
-#include "platform/gui/menu.h"
 #include "platform/gui/windowclasses.h"
 #include "support/guifind.h"
 

@@ -3,12 +3,10 @@
 #include "memberstest.h"
 
 #include "controls/edits/datesle.h"
-#include "data/countertables.h"
 #include "data/numberinglock.h"
 #include "data/referencetables.h"
 #include "members/dtamitgliedneu.h"
 #include "platform/gui/textbox.h"
-#include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
 #include "support/guifind.h"
 
