@@ -8,7 +8,6 @@
 #include "controls/buttons/hoverbutton.h"
 #include "members/dtamitgliedbrowser.h"
 #include "platform/gui/edits.h"
-#include "platform/gui/menu.h"
 #include "platform/gui/statusbar.h"
 #include "platform/gui/windowclasses.h"
 #include "support/guifind.h"

@@ -1,6 +1,7 @@
 // Shared set-up of the member windows' tests: every control class registered, a temporary
 // data directory (#DBF) with the tables the main window creates, and the real main window
-// as owner, so menu dispatch, the child registry and broadcasts run as in the program.
+// as owner, so menu dispatch, the child registry and broadcasts run as in the program;
+// with the readers and openers the member tests share.
 #pragma once
 
 #include "controls/registration.h"
