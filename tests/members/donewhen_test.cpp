@@ -31,12 +31,21 @@ protected:
     {
         BrowserTest::SetUp();
         rt::Date::setToday(rt::Date::fromYmd(2026, 12, 18));
-        addMember({{"NAME", text("Albers")}, {"VORNAME", text("Anna")}, {"ORT", text("Bonn")},
-                   {"LFD_NR_PER", rt::Value(3)}, {"MITNUMMER", text("          101")}});
-        addMember({{"NAME", text("Albrecht")}, {"VORNAME", text("Bernd")}, {"ORT", text("Aachen")},
-                   {"LFD_NR_PER", rt::Value(4)}, {"MITNUMMER", text("          102")}});
-        addMember({{"NAME", text("Zander")}, {"VORNAME", text("Carl")}, {"ORT", text("Celle")},
-                   {"LFD_NR_PER", rt::Value(5)}, {"MITNUMMER", text("          103")}});
+        addMember({{"NAME", text("Albers")},
+                   {"VORNAME", text("Anna")},
+                   {"ORT", text("Bonn")},
+                   {"LFD_NR_PER", rt::Value(3)},
+                   {"MITNUMMER", text("          101")}});
+        addMember({{"NAME", text("Albrecht")},
+                   {"VORNAME", text("Bernd")},
+                   {"ORT", text("Aachen")},
+                   {"LFD_NR_PER", rt::Value(4)},
+                   {"MITNUMMER", text("          102")}});
+        addMember({{"NAME", text("Zander")},
+                   {"VORNAME", text("Carl")},
+                   {"ORT", text("Celle")},
+                   {"LFD_NR_PER", rt::Value(5)},
+                   {"MITNUMMER", text("          103")}});
         // A former member holds the highest person number so far.
         addRecord<AUST>({{"NAME", text("Ehemann")}, {"VORNAME", text("Emil")}, {"LFD_NR_PER", rt::Value(9)}});
         setCounter(QStringLiteral("          104"));
@@ -159,7 +168,8 @@ TEST_F(MemberRecordsTest, FoundSortedCreatedEditedMovedAndViewedFromTheMenu)
     ASSERT_NE(former, nullptr);
     EXPECT_EQ(column(grid(*former), 1), (QStringList{"Ehemann", "Zander"}));
     grid(*former).SERVER()->GOBOTTOM();
-    EXPECT_EQ(grid(*former).SERVER()->FIELDGET(rt::Value(rt::Symbol("AUSTR"))).toDate(), rt::Date::fromYmd(2026, 12, 18));
+    EXPECT_EQ(grid(*former).SERVER()->FIELDGET(rt::Value(rt::Symbol("AUSTR"))).toDate(),
+              rt::Date::fromYmd(2026, 12, 18));
     EXPECT_EQ(field(*grid(*former).SERVER(), "STRASSE"), QStringLiteral("Neue Str. 1"));
     pressButton(*former, QStringLiteral("PSHEDIT"));
     auto *view = lastChild<DTAAUSTRITTEDIT>();

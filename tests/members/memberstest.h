@@ -226,6 +226,9 @@ protected:
     MITWINDOW *m_shell = nullptr;
 };
 
-inline rt::Value text(const char *s) { return rt::Value(QString::fromUtf8(s)); }
+inline rt::Value text(const char *s)
+{
+    return rt::Value(QString::fromUtf8(s));
+}
 
 } // namespace memberstest

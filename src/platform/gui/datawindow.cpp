@@ -340,11 +340,10 @@ DATABROWSER::DATABROWSER(DATAWINDOW *owner) : m_owner(owner)
     if (owner && owner->surface())
         table->setFont(owner->surface()->font());
     table->horizontalHeader()->setSectionsMovable(true);
-    QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, table,
-                     [this](int logical, int, int) {
-                         if (!m_layingOut)
-                             COLUMNRESIZE(logical + 1);
-                     });
+    QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, table, [this](int logical, int, int) {
+        if (!m_layingOut)
+            COLUMNRESIZE(logical + 1);
+    });
     QObject::connect(table->horizontalHeader(), &QHeaderView::sectionMoved, table,
                      [this](int logical, int, int) { COLUMNMOVED(logical + 1); });
     QObject::connect(table, &QTableWidget::currentCellChanged, table,
@@ -389,13 +388,9 @@ int DATABROWSER::VISUALPOS(int n) const
     return t->horizontalHeader()->visualIndex(n - 1) + 1;
 }
 
-void DATABROWSER::COLUMNRESIZE(int)
-{
-}
+void DATABROWSER::COLUMNRESIZE(int) {}
 
-void DATABROWSER::COLUMNMOVED(int)
-{
-}
+void DATABROWSER::COLUMNMOVED(int) {}
 
 int DATABROWSER::columnPixelWidth(int column) const
 {
