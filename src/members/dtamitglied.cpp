@@ -148,14 +148,6 @@ private:
 
 // An impossible date ("31.02.1960") reads as the empty date; digits in the edit tell the
 // two apart.
-bool holdsInvalidDate(const DATESLE *edit)
-{
-    if (!edit || !edit->VALUE().toDate().isEmpty())
-        return false;
-    const QString text = edit->TEXTVALUE();
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-}
-
 // The fields of the table view, in the order the form shows them.
 constexpr const char *kTableFields[] = {
     "NAME",     "VORNAME",  "PLZ",       "ORT",       "STRASSE",  "TELEFON",  "GEBORT",   "GEBDAT",
@@ -407,7 +399,7 @@ QString DTAMITGLIED::inputProblem()
         {m_GEBGAT, "Geburtsdatum des Partners"},
     };
     for (const auto &[edit, what] : dates)
-        if (holdsInvalidDate(edit)) {
+        if (edit && edit->holdsInvalidDate()) {
             edit->SETFOCUS();
             return QStringLiteral("Das %1 „%2“ ist kein gültiges Datum.")
                 .arg(QString::fromUtf8(what), edit->TEXTVALUE().trimmed());

@@ -94,14 +94,6 @@ void limitCombo(COMBOBOX *combo, int length)
 
 // An impossible date ("31.02.2024") reads as the empty date; digits in the edit tell the
 // two apart.
-bool holdsInvalidDate(const DATESLE *edit)
-{
-    if (!edit || !edit->VALUE().toDate().isEmpty())
-        return false;
-    const QString text = edit->TEXTVALUE();
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-}
-
 // Two letters and two check digits first, 15 to 34 characters in all (blanks ignored,
 // any case), and the ISO 13616 check.
 bool ibanValid(const QString &iban)
@@ -297,7 +289,7 @@ QString NEWMITGLIEDWINDOW::inputProblem()
         {m_MEINTRGAT, "Eintrittsdatum der Gattin"},
     };
     for (const auto &[edit, what] : dates)
-        if (holdsInvalidDate(edit)) {
+        if (edit && edit->holdsInvalidDate()) {
             edit->SETFOCUS();
             return QStringLiteral("Das %1 „%2“ ist kein gültiges Datum.")
                 .arg(QString::fromUtf8(what), edit->TEXTVALUE().trimmed());

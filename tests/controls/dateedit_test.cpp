@@ -138,6 +138,25 @@ TEST_F(DateEditTest, PlusOnAnInvalidTextBeepsAndChangesNothing)
     EXPECT_EQ(edit->TEXTVALUE(), "01.03.2016"); // never inserted
 }
 
+// Typed digits that make no date read as the empty date; the edit tells them from an edit
+// left empty, so a save does not store the empty date over the one the field held.
+TEST_F(DateEditTest, DigitsThatMakeNoDateAreToldFromAnEmptyEdit)
+{
+    const struct
+    {
+        const char *typed;
+        bool invalid;
+    } cases[] = {{"31021960", true}, {"2412", true}, {"24122026", false}, {"", false}};
+    for (const auto &c : cases) {
+        edit->VALUE(rt::Value(rt::Date()));
+        w()->setFocus();
+        w()->home(false);
+        for (const char *p = c.typed; *p; ++p)
+            key(w(), Qt::Key_0 + (*p - '0'), Qt::NoModifier, QString(QLatin1Char(*p)));
+        EXPECT_EQ(edit->holdsInvalidDate(), c.invalid) << c.typed << " -> " << edit->TEXTVALUE().toStdString();
+    }
+}
+
 TEST_F(DateEditTest, F4OpensTheCalendarOnTheEditsDateAndTakesTheChoice)
 {
     edit->VALUE(rt::Value(ymd(2016, 2, 29)));

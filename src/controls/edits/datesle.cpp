@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 DATESLE::DATESLE(WINDOW *owner, int id) : RIGHTSLE(owner, id)
 {
     setFieldType(u'D', 10);
@@ -34,4 +36,12 @@ bool DATESLE::keyRelease(QKeyEvent *e)
         return true;
     }
     return RIGHTSLE::keyRelease(e);
+}
+
+bool DATESLE::holdsInvalidDate() const
+{
+    if (!VALUE().toDate().isEmpty())
+        return false;
+    const QString text = TEXTVALUE();
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }

@@ -14,6 +14,9 @@ public:
     // so the date keys and the calendar go on working.
     void PICTURE(const QString &picture) override;
     QString PICTURE() const { return RIGHTSLE::PICTURE(); }
+    // Digits were typed that make no date (31.02.1960): the value reads as the empty date,
+    // which a save would store over the date the field held.
+    bool holdsInvalidDate() const;
 
 protected:
     bool keyRelease(QKeyEvent *e) override;
