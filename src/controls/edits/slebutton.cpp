@@ -32,6 +32,20 @@ private:
     std::function<bool()> m_release;
 };
 
+// The release both edit buttons share: the button comes up and the edit gets the double
+// click that opens its tool, marked as coming from the button. The push button itself does
+// not see the release, so no click reaches the window.
+static bool releaseToEdit(QPushButton *button, RIGHTSLE *edit)
+{
+    if (button)
+        button->setDown(false);
+    if (edit) {
+        edit->LSENDFROMBUTTON = true;
+        edit->postDoubleClick();
+    }
+    return true;
+}
+
 WMNEWBITMAPBUTTON::WMNEWBITMAPBUTTON(WINDOW *owner, int id, const QString &caption) : PUSHBUTTON(owner, id, caption) {}
 
 QPixmap WMNEWBITMAPBUTTON::ASSIGNBITMAP(const QString &name)
@@ -90,14 +104,7 @@ bool SLEBUTTON::onRelease()
         return false;
     m_pressed = false;
     MODIFIED(true);
-    if (button())
-        button()->setDown(false);
-    if (m_edit) {
-        m_edit->LSENDFROMBUTTON = true;
-        m_edit->postDoubleClick();
-    }
-    // The push button itself does not see the release, so no click reaches the window.
-    return true;
+    return releaseToEdit(button(), m_edit);
 }
 
 WMBITMAPBUTTON::WMBITMAPBUTTON(WINDOW *owner, int id, const QString &caption) : PUSHBUTTON(owner, id, caption)
@@ -158,14 +165,8 @@ bool SLEBUTTONOLD::onRelease()
         return false;
     m_pressed = false;
     MODIFIED(true);
-    if (button())
-        button()->setDown(false);
     SETSTATE(false);
-    if (m_edit) {
-        m_edit->LSENDFROMBUTTON = true;
-        m_edit->postDoubleClick();
-    }
-    return true;
+    return releaseToEdit(button(), m_edit);
 }
 
 QPixmap WMBITMAPFROMDISK(const QString &fileName)
