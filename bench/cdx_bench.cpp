@@ -1,5 +1,6 @@
 // Index engine speed on 100,000 member-like records: building one character tag and all 12
 // tags of the member table, seek, skip, an append that updates 12 tags, and opening the bag.
+#include "data/tablecatalogue.h"
 #include "platform/dbf/cdx/bag.h"
 #include "platform/dbf/cdx/cursor.h"
 #include "platform/dbf/cdx/tablehook.h"
@@ -32,20 +33,11 @@ struct MemberTable
     const uint8_t *record(uint32_t recno) const { return data.data() + size_t(recno - 1) * size_t(recordLength); }
 };
 
-const char *const kTags[12][2] = {
-    {"Miname", "Upper(Name)+Upper(Vorname)"},
-    {"Mi2name", "Upper(Name)"},
-    {"MiStrass", "Upper(Strasse)"},
-    {"MiOrt", "Upper(Ort)+Upper(Name)+Upper(Vorname)"},
-    {"MiStadt", "Upper(Stdtteil)+Upper(Name)+Upper(Vorname)"},
-    {"MiVerein", "Upper(Verein)"},
-    {"MiKonto", "Kontonr"},
-    {"MiBLZ", "BLZ"},
-    {"MiNummer", "MitNummer"},
-    {"MiPerNum", "lfd_nr_per"},
-    {"MiFon", "Telefon"},
-    {"MiValNum", "Val(Mitnummer)"},
-};
+// The member table's twelve tags, as its table class declares them.
+const data::IndexList &memberTags()
+{
+    return data::tableInfo("MITGLIED").indexes;
+}
 
 void put(std::vector<uint8_t> &rec, const dbf::FieldDef &f, const std::string &text, bool right = false)
 {
@@ -61,10 +53,9 @@ const MemberTable &members()
 {
     static const MemberTable table = [] {
         MemberTable t;
-        const std::pair<const char *, int> layout[] = {{"lfd_nr_per", 10}, {"Name", 50},   {"Vorname", 50},
-                                                       {"Strasse", 50},   {"Ort", 50},    {"Stdtteil", 30},
-                                                       {"Verein", 40},    {"Kontonr", 10}, {"BLZ", 8},
-                                                       {"MitNummer", 13}, {"Telefon", 40}};
+        const std::pair<const char *, int> layout[] = {
+            {"lfd_nr_per", 10}, {"Name", 50},    {"Vorname", 50}, {"Strasse", 50},   {"Ort", 50},    {"Stdtteil", 30},
+            {"Verein", 40},     {"Kontonr", 10}, {"BLZ", 8},      {"MitNummer", 13}, {"Telefon", 40}};
         for (const auto &[name, length] : layout) {
             dbf::FieldDef f;
             f.name = name;
@@ -74,8 +65,8 @@ const MemberTable &members()
             t.recordLength += length;
             t.fields.push_back(f);
         }
-        const char *syl[] = {"ber", "mann", "schu", "lz", "mei", "er", "ko", "ch", "wag", "ner", "hof", "ba",
-                             "cker", "sch", "mi", "dt", "lin", "den", "fi", "sch", "kr", "üg", "ha", "rt"};
+        const char *syl[] = {"ber",  "mann", "schu", "lz", "mei", "er",  "ko", "ch",  "wag", "ner", "hof", "ba",
+                             "cker", "sch",  "mi",   "dt", "lin", "den", "fi", "sch", "kr",  "üg",  "ha",  "rt"};
         const char *first[] = {"Anna", "Bernd", "Clara", "Dieter", "Eva", "Frank", "Gisela", "Hans", "Ilse", "Jürgen"};
         const char *towns[] = {"Berlin", "Hamburg", "München", "Köln", "Essen", "Bremen", "Dresden", "Kiel"};
         std::mt19937 rng(42);
@@ -129,12 +120,13 @@ void buildBag(const std::string &path, size_t tagCount)
         std::abort();
     const MemberTable &t = members();
     for (size_t i = 0; i < tagCount; ++i) {
-        auto expr = dbf::KeyExpr::compile(kTags[i][1], t.fields);
+        const data::IndexInfo &tag = memberTags()[i];
+        auto expr = dbf::KeyExpr::compile(tag.keyText, t.fields);
         if (!expr)
             std::abort();
         TagSpec spec;
-        spec.name = kTags[i][0];
-        spec.keyExpr = kTags[i][1];
+        spec.name = tag.tag;
+        spec.keyExpr = tag.keyText;
         spec.type = expr->type();
         spec.keyLength = expr->keyLength();
         TagBuilder b(spec, TagBuilder::kDefaultMemoryLimit, tempDir());
@@ -155,8 +147,8 @@ void BM_EvaluateTwelveKeys(benchmark::State &state)
 {
     const MemberTable &t = members();
     std::vector<dbf::KeyExpr> exprs;
-    for (const auto &tag : kTags)
-        exprs.push_back(std::move(*dbf::KeyExpr::compile(tag[1], t.fields)));
+    for (const data::IndexInfo &tag : memberTags())
+        exprs.push_back(std::move(*dbf::KeyExpr::compile(tag.keyText, t.fields)));
     uint8_t key[dbf::cdx::kMaxKeyLength];
     uint32_t r = 0;
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 // Orders through DBSERVER on 100,000 generated member records: building the member table's
 // 12 tags (each with CREATEORDER, and the whole bag with REINDEX), SEEK, SKIP in order, an
 // APPEND that updates 12 tags, and opening the table with its bag.
+#include "data/tablecatalogue.h"
 #include "datagen/membertable.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/settings.h"
@@ -19,20 +20,11 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kRecords = 100000;
 
-const char *const kTags[12][2] = {
-    {"Miname", "Upper(Name)+Upper(Vorname)"},
-    {"Mi2name", "Upper(Name)"},
-    {"MiStrass", "Upper(Strasse)"},
-    {"MiOrt", "Upper(Ort)+Upper(Name)+Upper(Vorname)"},
-    {"MiStadt", "Upper(Stdtteil)+Upper(Name)+Upper(Vorname)"},
-    {"MiVerein", "Upper(Verein)"},
-    {"MiKonto", "Kontonr"},
-    {"MiBLZ", "BLZ"},
-    {"MiNummer", "MitNummer"},
-    {"MiPerNum", "lfd_nr_per"},
-    {"MiFon", "Telefon"},
-    {"MiValNum", "Val(Mitnummer)"},
-};
+// The member table's twelve tags, as its table class declares them.
+const data::IndexList &memberTags()
+{
+    return data::tableInfo("MITGLIED").indexes;
+}
 
 // One data directory for the whole run: the generated table and its bag.
 struct DataSet
@@ -49,8 +41,8 @@ struct DataSet
         if (!datagen::generateMemberTable(table, kRecords))
             std::abort();
         DBSERVER s(QString::fromStdString(table), false);
-        for (const auto &t : kTags) {
-            if (!s.CREATEORDER(QString::fromLatin1(t[0]), {}, QString::fromLatin1(t[1])))
+        for (const data::IndexInfo &t : memberTags()) {
+            if (!s.CREATEORDER(QString::fromStdString(t.tag), {}, QString::fromStdString(t.keyText)))
                 std::abort();
         }
     }
@@ -72,8 +64,9 @@ void BM_CreateOrderAll12Tags(benchmark::State &state)
 {
     DBSERVER s(data().qtable(), false);
     for (auto _ : state) {
-        for (const auto &t : kTags)
-            benchmark::DoNotOptimize(s.CREATEORDER(QString::fromLatin1(t[0]), {}, QString::fromLatin1(t[1])));
+        for (const data::IndexInfo &t : memberTags())
+            benchmark::DoNotOptimize(
+                s.CREATEORDER(QString::fromStdString(t.tag), {}, QString::fromStdString(t.keyText)));
     }
     state.SetItemsProcessed(state.iterations() * kRecords * 12);
 }
