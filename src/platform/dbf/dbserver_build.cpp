@@ -133,6 +133,13 @@ struct OrderMemo
         }
         return 0;
     }
+    // After a build: the orders keep their numbers, and the order to select is the new tag
+    // when the build succeeded, else the one that controlled before.
+    int restore(dbf::OrderList &list, bool succeeded, const std::string &bag, const std::string &tag) const
+    {
+        renumber(list, orders, bagPaths, tagNames);
+        return succeeded ? find(list, bag, tag) : find(list, currentBag, currentTag);
+    }
 };
 
 bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString &keyText, const rt::Value &,
@@ -175,9 +182,8 @@ bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString
             return false;
         }
         installOrder(0); // no cursor over the tag while it is replaced
-        built =
-            dbf::cdx::buildTag(*m_orders->bags[bi].bag, def, fields, *count, dbf::cdx::tableBlockReader(*m_table),
-                               m_table->recordLength(), progress);
+        built = dbf::cdx::buildTag(*m_orders->bags[bi].bag, def, fields, *count, dbf::cdx::tableBlockReader(*m_table),
+                                   m_table->recordLength(), progress);
     } else {
         installOrder(0);
         built = dbf::cdx::writeBagFile(path, {def}, fields, *count, dbf::cdx::tableBlockReader(*m_table),
@@ -190,15 +196,11 @@ bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString
                 built = st;
         }
     }
-    renumber(*m_orders, memo.orders, memo.bagPaths, memo.tagNames);
-    if (!built || !*built) {
-        if (!built)
-            m_status = built.status();
-        installOrder(memo.find(*m_orders, memo.currentBag, memo.currentTag));
-        return false;
-    }
-    installOrder(memo.find(*m_orders, path, def.name));
-    return GOTOP();
+    if (!built)
+        m_status = built.status();
+    const bool succeeded = built && *built;
+    installOrder(memo.restore(*m_orders, succeeded, path, def.name));
+    return succeeded && GOTOP();
 }
 
 bool DBSERVER::CREATEINDEX(const QString &file, const QString &tag, const QString &keyText)
@@ -228,9 +230,9 @@ bool DBSERVER::CREATEINDEX(const QString &file, const QString &tag, const QStrin
     installOrder(0);
     if (const int bi = m_orders->findBag(path); bi >= 0)
         dropBag(*m_table, *m_orders, static_cast<size_t>(bi));
-    auto built = dbf::cdx::writeBagFile(path, {def}, dbf::cdx::keyFields(m_table->fields()), *count,
-                                        dbf::cdx::tableBlockReader(*m_table), m_table->recordLength(),
-                                        progressOf(*m_orders));
+    auto built =
+        dbf::cdx::writeBagFile(path, {def}, dbf::cdx::keyFields(m_table->fields()), *count,
+                               dbf::cdx::tableBlockReader(*m_table), m_table->recordLength(), progressOf(*m_orders));
     // The old bag (when there was one) stays on disk unless replaced: open it again then.
     if (std::filesystem::exists(path)) {
         st = addBag(*m_table, *m_orders, path);
@@ -242,15 +244,11 @@ bool DBSERVER::CREATEINDEX(const QString &file, const QString &tag, const QStrin
         if (!st)
             built = st;
     }
-    renumber(*m_orders, memo.orders, memo.bagPaths, memo.tagNames);
-    if (!built || !*built) {
-        if (!built)
-            m_status = built.status();
-        installOrder(memo.find(*m_orders, memo.currentBag, memo.currentTag));
-        return false;
-    }
-    installOrder(memo.find(*m_orders, path, def.name));
-    return GOTOP();
+    if (!built)
+        m_status = built.status();
+    const bool succeeded = built && *built;
+    installOrder(memo.restore(*m_orders, succeeded, path, def.name));
+    return succeeded && GOTOP();
 }
 
 bool DBSERVER::rebuildOpenBags()
@@ -283,9 +281,8 @@ bool DBSERVER::rebuildOpenBags()
     while (!m_orders->bags.empty())
         dropBag(*m_table, *m_orders, m_orders->bags.size() - 1);
     for (const auto &[path, defs] : plan) {
-        const dbf::Result<bool> built = dbf::cdx::writeBagFile(path, defs, fields, *count,
-                                                               dbf::cdx::tableBlockReader(*m_table),
-                                                               m_table->recordLength(), progress);
+        const dbf::Result<bool> built = dbf::cdx::writeBagFile(
+            path, defs, fields, *count, dbf::cdx::tableBlockReader(*m_table), m_table->recordLength(), progress);
         if (!built && ok) {
             m_status = built.status();
             ok = false;
