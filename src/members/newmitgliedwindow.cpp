@@ -2,8 +2,8 @@
 
 #include "controls/buttons/predefinedbuttons.h"
 #include "controls/edits/datesle.h"
+#include "data/bankdata.h"
 #include "data/referencetables.h"
-#include "members/memberiban.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
 #include "platform/runtime/numbers.h"
@@ -90,21 +90,6 @@ void limitCombo(COMBOBOX *combo, int length)
 {
     if (combo && combo->comboBox() && combo->comboBox()->lineEdit())
         combo->comboBox()->lineEdit()->setMaxLength(length);
-}
-
-// An impossible date ("31.02.2024") reads as the empty date; digits in the edit tell the
-// two apart.
-// Two letters and two check digits first, 15 to 34 characters in all (blanks ignored,
-// any case), and the ISO 13616 check.
-bool ibanValid(const QString &iban)
-{
-    QString t = iban;
-    t.remove(QLatin1Char(' '));
-    t = t.toUpper();
-    if (t.size() < 15 || t.size() > 34 || !t.at(0).isLetter() || !t.at(1).isLetter() || !t.at(2).isDigit() ||
-        !t.at(3).isDigit())
-        return false;
-    return members::ibanChecksumValid(t);
 }
 
 } // namespace
@@ -295,10 +280,9 @@ QString NEWMITGLIEDWINDOW::inputProblem()
                 .arg(QString::fromUtf8(what), edit->TEXTVALUE().trimmed());
         }
     if (m_MIBAN) {
-        const QString iban = m_MIBAN->TEXTVALUE().trimmed();
-        if (!iban.isEmpty() && iban != QLatin1String(members::kNoIban) && !ibanValid(iban)) {
+        if (const QString problem = data::ibanInputProblem(m_MIBAN->TEXTVALUE()); !problem.isEmpty()) {
             m_MIBAN->SETFOCUS();
-            return QStringLiteral("Die IBAN „%1“ ist nicht gültig. Bitte die IBAN prüfen.").arg(iban);
+            return problem;
         }
     }
     return {};
