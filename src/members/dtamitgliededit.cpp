@@ -6,7 +6,7 @@
 #include "data/bankdata.h"
 #include "data/membertables.h"
 #include "data/referencetables.h"
-#include "members/movetoformer.h"
+#include "framework/busyguard.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/dates.h"
@@ -228,7 +228,7 @@ void DTAMITGLIEDEDIT::PSHUMSETZ()
     if (!m_server || !m_locked)
         return;
     // While it runs: the hourglass, and "&Zurück" disabled.
-    members::BusyButton busy(*this, m_PSHCANCEL);
+    framework::BusyGuard busy(*this, m_PSHCANCEL);
     DBSERVER &s = *m_server;
     if (s.RECNO() != m_recno)
         s.GOTO(m_recno);
@@ -250,7 +250,7 @@ void DTAMITGLIEDEDIT::PSHUMSETZ1()
     if (!m_server || !m_locked)
         return;
     BANKEN banks;
-    members::BusyButton busy(*this, m_PSHCANCEL);
+    framework::BusyGuard busy(*this, m_PSHCANCEL);
     DBSERVER &s = *m_server;
     if (s.RECNO() != m_recno)
         s.GOTO(m_recno);

@@ -6,7 +6,7 @@
 #include "data/membertables.h"
 #include "data/personnumber.h"
 #include "data/referencetables.h"
-#include "members/movetoformer.h"
+#include "framework/busyguard.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
@@ -148,7 +148,7 @@ void DTAMITGLIEDNEU::PSHSAVE()
     m_PSHSAVE->DISABLE();
     {
         // The hourglass while the save runs; the arrow again on every way out.
-        members::BusyButton busy(*this, nullptr);
+        framework::BusyGuard busy(*this, nullptr);
         MITGLIED members;
         if (!members.USED()) {
             ERRORBOX(this, QStringLiteral("Das Mitglied wurde nicht gespeichert.\n") + members.ERRORMESSAGE()).SHOW();
