@@ -101,7 +101,8 @@ void DTAABSTRACT::SHOW(int showState)
     const auto controls = CONTROLS();
     if (controls.empty())
         return;
-    // Caret at the start of the first control, nothing selected (posted, as EM_SETSEL was).
+    // Caret at the start of the first control, nothing selected; posted so that it comes
+    // after the focus handling of the show.
     if (auto *edit = dynamic_cast<SINGLELINEEDIT *>(controls.front())) {
         QPointer<QWidget> w(edit->widget());
         QTimer::singleShot(0, edit->widget(), [edit, w] {
