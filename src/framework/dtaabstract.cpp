@@ -7,8 +7,13 @@
 #include "framework/standardcontrols.h"
 #include "platform/gui/shellwindow.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -28,6 +33,25 @@ int GETSCREENY()
 {
     const QScreen *s = QGuiApplication::primaryScreen();
     return s ? s->geometry().height() : 0;
+}
+
+void framework::maximiseAndWait(WINDOW *owner)
+{
+    QWidget *widget = owner ? owner->widget() : nullptr;
+    if (!widget)
+        return;
+    const QSize before = widget->size();
+    // The frame that maximises: the top-level window or the MDI child's frame.
+    QWidget *frame = widget;
+    while (frame && !frame->isWindow() && !qobject_cast<QMdiSubWindow *>(frame))
+        frame = frame->parentWidget();
+    const bool wasMaximised = frame && frame->isMaximized();
+    owner->SHOW(SHOWZOOMED);
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    while (!wasMaximised && widget->size() == before && waited.elapsed() < 250);
 }
 
 DTAABSTRACT::DTAABSTRACT(WINDOW *owner, const QString &templateName, int controlId)
@@ -62,6 +86,24 @@ const gui::HandlerTable &DTAABSTRACT::classHandlers()
     return table;
 }
 
+namespace {
+
+// Every control named after a field takes its specification. The edits format and limit
+// by it themselves; a multi-line edit and the edit part of a combo box take the length of
+// a character field as their limit (a memo field sets none).
+void applyFieldSpec(CONTROL *c, const FieldSpecRef &spec)
+{
+    c->FIELDSPEC(spec);
+    if (!spec->TYPE().startsWith(u'C', Qt::CaseInsensitive) || spec->LENGTH() <= 0)
+        return;
+    if (auto *mle = dynamic_cast<MULTILINEEDIT *>(c))
+        mle->TEXTLIMIT(spec->LENGTH());
+    else if (auto *combo = dynamic_cast<COMBOBOX *>(c); combo && combo->EDITABLE() && combo->comboBox()->lineEdit())
+        combo->comboBox()->lineEdit()->setMaxLength(spec->LENGTH());
+}
+
+} // namespace
+
 void DTAABSTRACT::bindFieldSpecs()
 {
     auto *server = dynamic_cast<DBDYNAMIC *>(dbServer());
@@ -74,8 +116,7 @@ void DTAABSTRACT::bindFieldSpecs()
         if (it == specs.end() || !it->second)
             continue;
         const FieldSpecRef &spec = it->second;
-        if (auto *edit = dynamic_cast<SINGLELINEEDIT *>(c))
-            edit->FIELDSPEC(spec);
+        applyFieldSpec(c, spec);
         auto fieldLabel = std::dynamic_pointer_cast<::HYPERLABEL>(spec->HYPERLABEL());
         const HyperLabelRef own = c->HYPERLABEL();
         const QString ownDescription = own ? own->DESCRIPTION() : QString();

@@ -21,6 +21,12 @@ SHELLWINDOW *GETSHELL(const WINDOW *window);
 int GETSCREENX();
 int GETSCREENY();
 
+namespace framework {
+// Shows `owner` maximised and lets the window system and the layouts apply it (a short,
+// bounded wait when the size does not change at once), so that it is measured anew.
+void maximiseAndWait(WINDOW *owner);
+} // namespace framework
+
 class DTAABSTRACT : public DATAWINDOW, public framework::ValidityOwner
 {
 public:
