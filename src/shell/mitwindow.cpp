@@ -200,6 +200,9 @@ bool MITWINDOW::CLOSEALLCHILDREN()
 
 void MITWINDOW::FILEPRINTERSETUP()
 {
+    // The printing device's own set-up first (skipped without a valid printer), then the
+    // choice of the default printer.
+    shell::printerSetup(this);
     PRINTERDIALOG dialog(this);
     dialog.SHOW();
 }

@@ -9,12 +9,14 @@
 #include "shell/childmenus.h"
 #include "shell/mitshellmenu.h"
 #include "shell/mitwindow.h"
+#include "shell/printerdialogs.h"
 #include "support/scriptedreplies.h"
 
 #include <QDir>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinterInfo>
 
 namespace {
 
@@ -224,6 +226,22 @@ TEST_F(MitWindowTest, WindowCommandsReachTheShell)
         EXPECT_TRUE(m_shell->respondsTo(rt::Symbol(event))) << event;
     m_shell->HELPUSINGHELP();
     EXPECT_EQ(m_shell->HELPDISPLAY()->lastTopic(), QStringLiteral("HelpOnHelp"));
+}
+
+TEST_F(MitWindowTest, PrinterSetupEndsInThePrinterChoiceOwnedByTheShell)
+{
+    // With a printer the device's own set-up dialog comes first and waits for a user.
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    testsupport::ScriptedReplies r;
+    WINDOW *owner = nullptr;
+    r.dialog(QStringLiteral("PRINTERDIALOG"), [&](DIALOGWINDOW &d) {
+        owner = d.OWNER();
+        static_cast<PRINTERDIALOG &>(d).CANCELBUTTON();
+    });
+    EXPECT_TRUE(m_shell->respondsTo(rt::Symbol("FILEPRINTERSETUP")));
+    m_shell->send(rt::Symbol("FILEPRINTERSETUP"), {});
+    EXPECT_EQ(owner, m_shell);
 }
 
 TEST_F(MitWindowTest, WindowMenuListsTheOpenChildren)
