@@ -7,6 +7,7 @@
 #include "framework/bagrebuild.h"
 #include "framework/progressdialog.h"
 #include "platform/gui/app.h"
+#include "platform/gui/statusbar.h"
 #include "platform/gui/textbox.h"
 #include "shell/fullwinsize.h"
 #include "shell/mitshellmenu.h"
@@ -52,6 +53,10 @@ MITWINDOW::MITWINDOW(WINDOW *owner) : form::MITWINDOW(owner)
 {
     m_bitmapFile = GETGLOBAL(rt::Symbol("DBF")).toString() + QStringLiteral("VARN901.bmp");
     ENABLESTATUSBAR(true);
+    if (::STATUSBAR *bar = STATUSBAR()) {
+        bar->DISPLAYKEYBOARD();
+        bar->DISPLAYTIME();
+    }
     const DIMENSION screen = FULLWINSIZE();
     if (screen.WIDTH() > 0 && screen.HEIGHT() > 0)
         mainWindow()->setGeometry(0, 0, screen.WIDTH(), screen.HEIGHT());
