@@ -28,7 +28,7 @@ DLGWINDOW &DLGWINDOW::CENTER()
         h = owner->SIZE().HEIGHT();
         if (w < own.WIDTH() || h < own.HEIGHT()) {
             // Too small an owner is maximised first, then measured again.
-            framework::maximiseAndWait(owner);
+            framework::maximiseOwner(owner);
             w = owner->SIZE().WIDTH();
             h = owner->SIZE().HEIGHT();
         }

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -35,23 +34,29 @@ int GETSCREENY()
     return s ? s->geometry().height() : 0;
 }
 
-void framework::maximiseAndWait(WINDOW *owner)
+void framework::maximiseOwner(WINDOW *owner)
 {
     QWidget *widget = owner ? owner->widget() : nullptr;
     if (!widget)
         return;
-    const QSize before = widget->size();
-    // The frame that maximises: the top-level window or the MDI child's frame.
-    QWidget *frame = widget;
-    while (frame && !frame->isWindow() && !qobject_cast<QMdiSubWindow *>(frame))
-        frame = frame->parentWidget();
-    const bool wasMaximised = frame && frame->isMaximized();
     owner->SHOW(SHOWZOOMED);
-    QElapsedTimer waited;
-    waited.start();
-    do
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    while (!wasMaximised && widget->size() == before && waited.elapsed() < 250);
+    bool mdiChild = false;
+    for (QWidget *w = widget; w && !w->isWindow(); w = w->parentWidget())
+        mdiChild = mdiChild || qobject_cast<QMdiSubWindow *>(w);
+    // An MDI child takes its new size at once, a top-level window only when the window
+    // system answers: it is given that size now, so that it is measured at it, without
+    // running anything else that waits in the event queue.
+    QWidget *top = widget->window();
+    if (!mdiChild && top->isMaximized()) {
+        if (const QScreen *screen = top->screen()) {
+            const QSize wanted = screen->availableGeometry().size() - (top->frameGeometry().size() - top->size());
+            if (top->size() != wanted) {
+                top->resize(wanted);
+                top->setWindowState(top->windowState() | Qt::WindowMaximized); // a resize clears it
+            }
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 DTAABSTRACT::DTAABSTRACT(WINDOW *owner, const QString &templateName, int controlId)

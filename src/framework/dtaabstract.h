@@ -22,9 +22,9 @@ int GETSCREENX();
 int GETSCREENY();
 
 namespace framework {
-// Shows `owner` maximised and lets the window system and the layouts apply it (a short,
-// bounded wait when the size does not change at once), so that it is measured anew.
-void maximiseAndWait(WINDOW *owner);
+// Shows `owner` maximised with its new size and layout applied at once, so that it can
+// be measured anew.
+void maximiseOwner(WINDOW *owner);
 } // namespace framework
 
 class DTAABSTRACT : public DATAWINDOW, public framework::ValidityOwner

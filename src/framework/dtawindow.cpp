@@ -60,7 +60,7 @@ DTAWINDOW &DTAWINDOW::CENTER()
         h = owner->CANVASAREA().HEIGHT();
         if (w < own.WIDTH() || h < own.HEIGHT()) {
             // Too small an owner is maximised first, then measured again.
-            framework::maximiseAndWait(owner);
+            framework::maximiseOwner(owner);
             w = owner->CANVASAREA().WIDTH();
             h = owner->CANVASAREA().HEIGHT();
         }

@@ -14,9 +14,16 @@
 
 namespace fwtest {
 
+// This folder, absolute: __FILE__ may be relative to the build directory, not to where
+// ctest runs the test.
+inline QDir testFolder()
+{
+    return QDir(QStringLiteral(QUENDEL_TEST_DATA_DIR "/../framework"));
+}
+
 inline QString templatePath(const char *name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("dialogs/") + QLatin1String(name));
+    return testFolder().filePath(QStringLiteral("dialogs/") + QLatin1String(name));
 }
 
 inline void processEvents()

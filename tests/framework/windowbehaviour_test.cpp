@@ -17,7 +17,7 @@ namespace {
 
 QString menuPath()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("menus/_fwPopup.json"));
+    return fwtest::testFolder().filePath(QStringLiteral("menus/_fwPopup.json"));
 }
 
 class Host : public DTAWINDOW

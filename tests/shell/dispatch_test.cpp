@@ -337,7 +337,7 @@ TEST_F(DispatchTest, ReindexRepairsABagThatLacksATagAndOneWithAnOutdatedKey)
         donors->FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(QStringLiteral("Zander")));
         donors->FIELDPUT(rt::Value(rt::Symbol("VORNAME")), rt::Value(QStringLiteral("Anna")));
         ASSERT_TRUE(donors->COMMIT());
-        // The name tag keyed by the first name alone, as an older program version wrote it.
+        // An outdated key: the name tag keyed by the first name alone.
         ASSERT_TRUE(donors->CREATEORDER(QStringLiteral("Spname"), QString(), QStringLiteral("Upper(Vorname)")));
         donors->CLOSE();
     }
