@@ -8,7 +8,7 @@ namespace data {
 
 namespace {
 
-// The message box of the GUI layer, without an owner, as the retry box always was.
+// The message box of the GUI layer, without an owner: the retry box belongs to no window.
 class TextBoxPrompt final : public LockRetryPrompt
 {
 public:

@@ -27,7 +27,8 @@ DLGWINDOW &DLGWINDOW::CENTER()
         w = owner->SIZE().WIDTH();
         h = owner->SIZE().HEIGHT();
         if (w < own.WIDTH() || h < own.HEIGHT()) {
-            owner->SHOW(SHOWNORMAL);
+            // Too small an owner is maximised first, then measured again.
+            framework::maximiseOwner(owner);
             w = owner->SIZE().WIDTH();
             h = owner->SIZE().HEIGHT();
         }

@@ -7,8 +7,12 @@
 #include "framework/standardcontrols.h"
 #include "platform/gui/shellwindow.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -28,6 +32,31 @@ int GETSCREENY()
 {
     const QScreen *s = QGuiApplication::primaryScreen();
     return s ? s->geometry().height() : 0;
+}
+
+void framework::maximiseOwner(WINDOW *owner)
+{
+    QWidget *widget = owner ? owner->widget() : nullptr;
+    if (!widget)
+        return;
+    owner->SHOW(SHOWZOOMED);
+    bool mdiChild = false;
+    for (QWidget *w = widget; w && !w->isWindow(); w = w->parentWidget())
+        mdiChild = mdiChild || qobject_cast<QMdiSubWindow *>(w);
+    // An MDI child takes its new size at once, a top-level window only when the window
+    // system answers: it is given that size now, so that it is measured at it, without
+    // running anything else that waits in the event queue.
+    QWidget *top = widget->window();
+    if (!mdiChild && top->isMaximized()) {
+        if (const QScreen *screen = top->screen()) {
+            const QSize wanted = screen->availableGeometry().size() - (top->frameGeometry().size() - top->size());
+            if (top->size() != wanted) {
+                top->resize(wanted);
+                top->setWindowState(top->windowState() | Qt::WindowMaximized); // a resize clears it
+            }
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 DTAABSTRACT::DTAABSTRACT(WINDOW *owner, const QString &templateName, int controlId)
@@ -62,6 +91,24 @@ const gui::HandlerTable &DTAABSTRACT::classHandlers()
     return table;
 }
 
+namespace {
+
+// Every control named after a field takes its specification. The edits format and limit
+// by it themselves; a multi-line edit and the edit part of a combo box take the length of
+// a character field as their limit (a memo field sets none).
+void applyFieldSpec(CONTROL *c, const FieldSpecRef &spec)
+{
+    c->FIELDSPEC(spec);
+    if (!spec->TYPE().startsWith(u'C', Qt::CaseInsensitive) || spec->LENGTH() <= 0)
+        return;
+    if (auto *mle = dynamic_cast<MULTILINEEDIT *>(c))
+        mle->TEXTLIMIT(spec->LENGTH());
+    else if (auto *combo = dynamic_cast<COMBOBOX *>(c); combo && combo->EDITABLE() && combo->comboBox()->lineEdit())
+        combo->comboBox()->lineEdit()->setMaxLength(spec->LENGTH());
+}
+
+} // namespace
+
 void DTAABSTRACT::bindFieldSpecs()
 {
     auto *server = dynamic_cast<DBDYNAMIC *>(dbServer());
@@ -74,8 +121,7 @@ void DTAABSTRACT::bindFieldSpecs()
         if (it == specs.end() || !it->second)
             continue;
         const FieldSpecRef &spec = it->second;
-        if (auto *edit = dynamic_cast<SINGLELINEEDIT *>(c))
-            edit->FIELDSPEC(spec);
+        applyFieldSpec(c, spec);
         auto fieldLabel = std::dynamic_pointer_cast<::HYPERLABEL>(spec->HYPERLABEL());
         const HyperLabelRef own = c->HYPERLABEL();
         const QString ownDescription = own ? own->DESCRIPTION() : QString();
@@ -101,7 +147,8 @@ void DTAABSTRACT::SHOW(int showState)
     const auto controls = CONTROLS();
     if (controls.empty())
         return;
-    // Caret at the start of the first control, nothing selected (posted, as EM_SETSEL was).
+    // Caret at the start of the first control, nothing selected; posted so that it comes
+    // after the focus handling of the show.
     if (auto *edit = dynamic_cast<SINGLELINEEDIT *>(controls.front())) {
         QPointer<QWidget> w(edit->widget());
         QTimer::singleShot(0, edit->widget(), [edit, w] {

@@ -21,6 +21,12 @@ SHELLWINDOW *GETSHELL(const WINDOW *window);
 int GETSCREENX();
 int GETSCREENY();
 
+namespace framework {
+// Shows `owner` maximised with its new size and layout applied at once, so that it can
+// be measured anew.
+void maximiseOwner(WINDOW *owner);
+} // namespace framework
+
 class DTAABSTRACT : public DATAWINDOW, public framework::ValidityOwner
 {
 public:

@@ -59,8 +59,8 @@ DTAWINDOW &DTAWINDOW::CENTER()
         w = owner->CANVASAREA().WIDTH();
         h = owner->CANVASAREA().HEIGHT();
         if (w < own.WIDTH() || h < own.HEIGHT()) {
-            // Show state 1, then measure again.
-            owner->SHOW(SHOWNORMAL);
+            // Too small an owner is maximised first, then measured again.
+            framework::maximiseOwner(owner);
             w = owner->CANVASAREA().WIDTH();
             h = owner->CANVASAREA().HEIGHT();
         }

@@ -4,8 +4,10 @@
 #include "core/globalstore.h"
 #include "core/settingsfiles.h"
 #include "data/tablecatalogue.h"
+#include "framework/bagrebuild.h"
 #include "framework/progressdialog.h"
 #include "platform/gui/app.h"
+#include "platform/gui/statusbar.h"
 #include "platform/gui/textbox.h"
 #include "shell/fullwinsize.h"
 #include "shell/mitshellmenu.h"
@@ -27,6 +29,14 @@ QString reindexLockedMessage(const QStringList &displayNames)
         .arg(displayNames.join(QStringLiteral(", ")));
 }
 
+QString reindexFailedMessage(const QString &displayName, const QString &reason)
+{
+    const QString text = QStringLiteral("Die Indexdatei der Datenbank %1 konnte nicht neu aufgebaut werden; die "
+                                        "bisherige bleibt erhalten.")
+                             .arg(displayName);
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}
+
 } // namespace shell
 
 form::MITWINDOW::MITWINDOW(WINDOW *owner) : WINSHELLSERVER(owner)
@@ -43,6 +53,10 @@ MITWINDOW::MITWINDOW(WINDOW *owner) : form::MITWINDOW(owner)
 {
     m_bitmapFile = GETGLOBAL(rt::Symbol("DBF")).toString() + QStringLiteral("VARN901.bmp");
     ENABLESTATUSBAR(true);
+    if (::STATUSBAR *bar = STATUSBAR()) {
+        bar->DISPLAYKEYBOARD();
+        bar->DISPLAYTIME();
+    }
     const DIMENSION screen = FULLWINSIZE();
     if (screen.WIDTH() > 0 && screen.HEIGHT() > 0)
         mainWindow()->setGeometry(0, 0, screen.WIDTH(), screen.HEIGHT());
@@ -191,6 +205,9 @@ bool MITWINDOW::CLOSEALLCHILDREN()
 
 void MITWINDOW::FILEPRINTERSETUP()
 {
+    // The printing device's own set-up first (skipped without a valid printer), then the
+    // choice of the default printer.
+    shell::printerSetup(this);
     PRINTERDIALOG dialog(this);
     dialog.SHOW();
 }
@@ -230,9 +247,8 @@ WINDOW *MITWINDOW::runTaskCommand(const shell::TaskCommand &command)
 MITWINDOW &MITWINDOW::PSHREINDEX()
 {
     CLOSEALLSERVER();
-    // Opening builds the bags that are missing; the others are rebuilt in place below.
-    OPENSERVER();
     QStringList locked;
+    std::vector<std::pair<QString, QString>> failed;
     {
         const Registry &registry = SERVER();
         const auto &catalogue = this->catalogue();
@@ -245,21 +261,30 @@ MITWINDOW &MITWINDOW::PSHREINDEX()
         for (size_t i = 0; i < n; ++i) {
             const QString name = QString::fromStdString(catalogue[i].displayName);
             progress->UPDATETEXT(QStringLiteral("Datenbank ") + name);
-            DBSHELLSERVER *server = registry[i].second.get();
-            // REINDEX takes the table to itself or refuses: another workstation's open
-            // table keeps its bag as it is.
-            if (server && server->USED() && server->INDEXOPENED() && !server->REINDEX()) {
-                const dbf::Code code = server->STATUS().code();
-                if (code == dbf::Code::NotExclusive || code == dbf::Code::Locked)
+            const DBSHELLSERVER *server = registry[i].second.get();
+            if (server && server->FILESPEC()) {
+                // Every bag from the table class's own list, whatever the old bag held;
+                // a table another workstation has open keeps its bag untouched.
+                const framework::RebuildOutcome outcome =
+                    framework::rebuildBags(server->FILESPEC()->FULLPATH(),
+                                           QString::fromStdString(server->indexDirectory()), server->INDEXARRAY());
+                if (outcome.result == framework::RebuildResult::Locked)
                     locked << name;
+                else if (outcome.result == framework::RebuildResult::Failed)
+                    failed.emplace_back(name, outcome.detail);
             }
             progress->UPDATEBAR((long long)i + 1);
         }
         progress->ENDDIALOG();
     }
+    // Opening builds what is still missing (a table created only now) with all its tags.
+    OPENSERVER();
     CLOSEALLSERVER();
     if (!locked.isEmpty())
         TEXTBOX(this, QStringLiteral("Hinweis"), shell::reindexLockedMessage(locked), BOXOK | BOXICONEXCLAMATION)
+            .SHOW();
+    for (const auto &[name, detail] : failed)
+        TEXTBOX(this, QStringLiteral("Hinweis"), shell::reindexFailedMessage(name, detail), BOXOK | BOXICONEXCLAMATION)
             .SHOW();
     return *this;
 }

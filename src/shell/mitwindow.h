@@ -20,6 +20,8 @@ inline constexpr const char *kBoxCaption = "Verazaradororuzireda";
 inline constexpr const char *kShellTitle = "Quendel-Plus";
 // The notice after a reindex for the tables another workstation holds open.
 QString reindexLockedMessage(const QStringList &displayNames);
+// The notice for a table whose bags could not be rebuilt, with the engine's reason.
+QString reindexFailedMessage(const QString &displayName, const QString &reason);
 } // namespace shell
 
 namespace form {
@@ -71,7 +73,8 @@ public:
     // implemented" box when no subsystem registered its class.
     WINDOW *runTaskCommand(const shell::TaskCommand &command);
     // Rebuilds the index bags of every catalogued table that this workstation can have to
-    // itself; one notice names the tables another workstation holds open.
+    // itself from its table class's index list (every tag, the current key expressions);
+    // one notice names the tables another workstation holds open, which keep their bags.
     MITWINDOW &PSHREINDEX();
 
     bool QUERYCLOSE(EVENT &event) override;

@@ -5,6 +5,7 @@
 #include "platform/gui/dialogwindow.h"
 #include "platform/gui/picture.h"
 #include "platform/runtime/dates.h"
+#include "platform/runtime/settings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -113,7 +114,8 @@ TEST_F(RightSleTest, DerivedTexts)
 
 TEST_F(RightSleTest, TheCurrencySymbolIsIgnoredOnceAndPlacedInThePicture)
 {
-    RIGHTSLE::setLocaleCurrency(QStringLiteral("€"), 3);
+    // The German locale: "€" after the amount with a blank.
+    rt::applyGermanDefaults();
     EXPECT_EQ(edit->CURRENCYSYMBOL(), "€");
     edit->CURRENCYSYMBOL();
     EXPECT_EQ(edit->CIGNORECHARS().count(QStringLiteral("€")), 1);
@@ -207,7 +209,7 @@ namespace {
 
 TEST(RightSleEngine, ACurrencyPictureShowsTheSymbolAndCutsCloseUpTowardsTheSeparator)
 {
-    RIGHTSLE::setLocaleCurrency(QStringLiteral("€"), 3);
+    rt::applyGermanDefaults();
     DIALOGWINDOW host(nullptr, QString(), false);
     RIGHTSLE money(&host, 1);
     money.setFieldType(u'N', 10, 2);
@@ -226,6 +228,62 @@ TEST(RightSleEngine, ACurrencyPictureShowsTheSymbolAndCutsCloseUpTowardsTheSepar
     QApplication::sendEvent(number.lineEdit(), &cut);
     EXPECT_EQ(number.VALUE().toNumber().toDouble(), 1.0);
     EXPECT_TRUE(number.TEXTVALUE().contains(u',')); // the separator stays
+}
+
+} // namespace
+
+namespace {
+
+// Symbol and position come from the locale settings, read when the engine first builds
+// the empty text of a "$" picture; no symbol keeps the "$".
+TEST(RightSleCurrency, SymbolAndPositionFollowTheLocaleSettings)
+{
+    const struct
+    {
+        const char *symbol;
+        int position;
+        const char *picture;
+    } cases[] = {
+        {"CHF", 0, "@R CHF99.99"},  {"CHF", 1, "@R 99.99CHF"}, {"CHF", 2, "@R CHF 99.99"},
+        {"CHF", 3, "@R 99.99 CHF"}, {"CHF", 7, "@R CHF99.99"}, {"", 3, "$999.99"},
+    };
+    DIALOGWINDOW host(nullptr, QString(), false);
+    for (const auto &c : cases) {
+        rt::settings().currencySymbol = c.symbol;
+        rt::settings().currencyPosition = c.position;
+        RIGHTSLE edit(&host, 1);
+        RIGHTSLEFORMATTEDSTRING engine(&edit, QStringLiteral("$999.99"), QStringLiteral("N"));
+        engine.EMPTYVALUE();
+        EXPECT_EQ(engine.PICTURE(), QString::fromLatin1(c.picture)) << c.symbol << " " << c.position;
+        EXPECT_EQ(edit.CURRENCYPOSITION(), c.position) << c.symbol;
+        EXPECT_EQ(edit.CIGNORECHARS().contains(QStringLiteral("CHF")), c.symbol[0] != 0) << c.symbol;
+    }
+    rt::applyGermanDefaults();
+    EXPECT_EQ(QString::fromStdString(rt::settings().currencySymbol), QStringLiteral("€"));
+    EXPECT_EQ(rt::settings().currencyPosition, 3);
+}
+
+// The edit's end detaches its own event filter only: another object among the edit
+// widget's children keeps its state.
+class Bystander : public QObject
+{
+public:
+    Bystander(QObject *parent, quintptr *seen) : QObject(parent), m_seen(seen) {}
+    ~Bystander() override { *m_seen = m_marker; }
+
+private:
+    quintptr m_marker = 0x5eed; // first member: where a filter keeps its edit
+    quintptr *m_seen;
+};
+
+TEST(RightSleLifetime, EndingTheEditLeavesOtherChildrenOfItsWidgetAlone)
+{
+    DIALOGWINDOW host(nullptr, QString(), false);
+    auto edit = std::make_unique<RIGHTSLE>(&host, 1);
+    quintptr seen = 0;
+    new Bystander(edit->lineEdit(), &seen);
+    edit.reset();
+    EXPECT_EQ(seen, quintptr(0x5eed));
 }
 
 } // namespace

@@ -9,10 +9,14 @@
 #include "framework/slestandard.h"
 #include "framework/subwindows.h"
 #include "framework/winshellabstract.h"
+#include "platform/gui/listcontrols.h"
 #include "support/guifind.h"
 #include "support/scriptedreplies.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 
 using testsupport::findControl;
 
@@ -64,6 +68,33 @@ TEST_F(FieldSpecBinding, ControlsNamedAfterFieldsTakeTheFieldsSpecsWhenShown)
     EXPECT_EQ(name->HYPERLABEL()->DESCRIPTION(), QStringLiteral("Der Name des Mitgliedes"));
     EXPECT_EQ(vorname->HYPERLABEL(), vornameLabel);
     EXPECT_EQ(name->SELECTION().start, 0) << "caret at the start of the first control";
+    w.ENDWINDOW();
+}
+
+// Not only single-line edits: every control named after a field takes its specification,
+// and the text controls limit a character field to its length.
+TEST_F(FieldSpecBinding, EveryControlNamedAfterAFieldTakesItsSpec)
+{
+    std::shared_ptr<DBSHELLSERVER> mitglied = data::createTableServer("MITGLIED");
+    ASSERT_TRUE(mitglied && mitglied->USED());
+    DTAWINDOW w(nullptr, fwtest::templatePath("_fwFelder.json"));
+    ASSERT_TRUE(w.buildProblems().isEmpty()) << w.buildProblems().join("; ").toStdString();
+    w.USE(mitglied.get());
+    w.SHOW();
+    fwtest::processEvents();
+    for (const char *name : {"ORT", "BEMERKUNG", "ANREDE", "SEX", "KASSE", "GEBDAT"}) {
+        CONTROL *c = findControl<CONTROL>(w, name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->FIELDSPEC(), mitglied->GETFIELDSPEC(rt::Symbol(name))) << name;
+    }
+    auto *ort = findControl<MULTILINEEDIT>(w, "ORT");
+    EXPECT_EQ(ort->TEXTLIMIT(), 50);
+    ort->textEdit()->insertPlainText(QString(60, u'x'));
+    EXPECT_EQ(ort->TEXTVALUE().size(), 50) << "cut to the field's length";
+    EXPECT_EQ(findControl<MULTILINEEDIT>(w, "BEMERKUNG")->TEXTLIMIT(), 0) << "a memo has no limit";
+    EXPECT_EQ(findControl<COMBOBOX>(w, "ANREDE")->comboBox()->lineEdit()->maxLength(), 15);
+    // A control's own description stays with the field's label.
+    EXPECT_EQ(findControl<CONTROL>(w, "SEX")->HYPERLABEL()->DESCRIPTION(), QStringLiteral("Geschlecht"));
     w.ENDWINDOW();
 }
 
@@ -210,11 +241,44 @@ TEST_F(WindowsTest, CenterPlacesAFittingWindowInTheOwnersCanvas)
     ASSERT_GT(area.WIDTH(), size.WIDTH());
     w->CENTER();
     EXPECT_EQ(w->ORIGIN(), POINT((area.WIDTH() - size.WIDTH()) / 2, (area.HEIGHT() - size.HEIGHT()) / 2));
-    // A window larger than the owner stays where it is.
+    // A window larger than the owner, even after the owner was maximised, stays where it
+    // is (its frame's place: the y-up origin follows the owner's new height).
     w->SIZE(DIMENSION(area.WIDTH() + 50, area.HEIGHT() + 50));
-    const POINT before = w->ORIGIN();
+    const QPoint before = w->subWindow()->pos();
     w->CENTER();
-    EXPECT_EQ(w->ORIGIN(), before);
+    EXPECT_EQ(w->subWindow()->pos(), before);
+    shell->CLOSECHILDREN();
+}
+
+// An owner too small for the window is maximised first; then the window is centred in
+// the larger area.
+TEST_F(WindowsTest, CenterMaximisesAnOwnerThatIsTooSmall)
+{
+    auto shell = makeShell();
+    shell->mainWindow()->showNormal();
+    shell->mainWindow()->resize(400, 300);
+    fwtest::processEvents();
+    DTAWINDOW *w = openTask(shell.get());
+    w->SHOW();
+    w->SIZE(DIMENSION(450, 250));
+    ASSERT_LT(shell->CANVASAREA().WIDTH(), 450);
+    w->CENTER();
+    EXPECT_TRUE(shell->mainWindow()->isMaximized());
+    const BOUNDINGBOX area = shell->CANVASAREA();
+    ASSERT_GT(area.WIDTH(), 450);
+    ASSERT_GT(area.HEIGHT(), 250);
+    EXPECT_EQ(w->ORIGIN(), POINT((area.WIDTH() - 450) / 2, (area.HEIGHT() - 250) / 2));
+
+    DLGWINDOW d(w, {}, false);
+    w->subWindow()->showNormal();
+    w->SIZE(DIMENSION(200, 150));
+    fwtest::processEvents();
+    d.SIZE(DIMENSION(300, 200));
+    d.CENTER();
+    EXPECT_TRUE(w->subWindow()->isMaximized()) << "the dialog's owner too";
+    const DIMENSION owner = w->SIZE();
+    ASSERT_GT(owner.WIDTH(), 300);
+    EXPECT_EQ(d.ORIGIN().X(), (owner.WIDTH() - 300) / 2);
     shell->CLOSECHILDREN();
 }
 
@@ -371,22 +435,27 @@ TEST_F(WindowsTest, DialogsCentreOverTheirOwnerAndStayOnScreenWhenLarger)
     owner.SHOW();
     owner.SIZE(DIMENSION(1024, 768));
     const DIMENSION area = owner.SIZE();
+    // The owner's size is read after CENTER: a dialog larger than the owner maximises it.
     const struct
     {
         DIMENSION size;
-        POINT expected;
+        std::function<POINT(DIMENSION)> expected;
     } cases[] = {
-        {DIMENSION(300, 200), POINT((area.WIDTH() - 300) / 2, (area.HEIGHT() - 200) / 2)},
-        {DIMENSION(area.WIDTH() + 100, 200), POINT(0, (area.HEIGHT() - 200) / 2)}, // not at a wrapped coordinate
+        {DIMENSION(300, 200), [](DIMENSION o) { return POINT((o.WIDTH() - 300) / 2, (o.HEIGHT() - 200) / 2); }},
+        {DIMENSION(area.WIDTH() + 100, 200),
+         [](DIMENSION o) { return POINT(0, (o.HEIGHT() - 200) / 2); }}, // not at a wrapped coordinate
     };
     for (const auto &c : cases) {
         DLGWINDOW d(&owner, {}, false);
         d.SIZE(c.size);
         ASSERT_EQ(d.SIZE(), c.size);
         d.CENTER();
+        const POINT expected = c.expected(owner.SIZE());
         // The vertical origin is y-up and symmetric here; the horizontal one tells the rule.
-        EXPECT_EQ(d.ORIGIN().X(), c.expected.X()) << c.size.WIDTH();
-        EXPECT_NEAR(d.ORIGIN().Y(), c.expected.Y(), 1) << c.size.WIDTH();
+        EXPECT_EQ(d.ORIGIN().X(), expected.X()) << c.size.WIDTH();
+        EXPECT_NEAR(d.ORIGIN().Y(), expected.Y(), 1) << c.size.WIDTH();
+        if (&c == &cases[0])
+            EXPECT_EQ(owner.SIZE(), DIMENSION(1024, 768)) << "a fitting dialog leaves its owner as it is";
     }
     EXPECT_EQ(area, DIMENSION(1024, 768)) << "a 300 x 200 dialog goes to (362, 284)";
 }

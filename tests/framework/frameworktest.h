@@ -14,12 +14,16 @@
 
 namespace fwtest {
 
-// From the source tree's absolute path: __FILE__ may be relative to the build directory,
-// and ctest runs the binary from another one.
+// This folder, absolute: __FILE__ may be relative to the build directory, not to where
+// ctest runs the test.
+inline QDir testFolder()
+{
+    return QDir(QStringLiteral(QUENDEL_TEST_DATA_DIR "/../framework"));
+}
+
 inline QString templatePath(const char *name)
 {
-    return QDir(QStringLiteral(QUENDEL_TEST_DATA_DIR))
-        .filePath(QStringLiteral("../framework/dialogs/") + QLatin1String(name));
+    return testFolder().filePath(QStringLiteral("dialogs/") + QLatin1String(name));
 }
 
 inline void processEvents()

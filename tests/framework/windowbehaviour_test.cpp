@@ -17,7 +17,7 @@ namespace {
 
 QString menuPath()
 {
-    return QDir(QStringLiteral(QUENDEL_TEST_DATA_DIR)).filePath(QStringLiteral("../framework/menus/_fwPopup.json"));
+    return fwtest::testFolder().filePath(QStringLiteral("menus/_fwPopup.json"));
 }
 
 class Host : public DTAWINDOW

@@ -5,6 +5,7 @@
 
 #include "data/tablecatalogue.h"
 #include "data/tables.h"
+#include "platform/dbf/cdx/bag.h"
 #include "platform/gui/shellwindow.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
@@ -291,6 +292,68 @@ TEST_F(DispatchTest, ReindexTakesInRecordsTheBagMissed)
     ASSERT_FALSE(seekZander());
     m_shell->PSHREINDEX();
     EXPECT_TRUE(seekZander());
+}
+
+using TagList = std::vector<std::pair<std::string, std::string>>;
+
+// {name, key expression} of every tag the bag file holds, in order.
+TagList tagsIn(const QString &path)
+{
+    dbf::cdx::Bag::Options options;
+    options.readOnly = true;
+    auto bag = dbf::cdx::Bag::open(path.toStdString(), options);
+    EXPECT_TRUE(bag.isOk()) << path.toStdString();
+    TagList out;
+    if (bag.isOk())
+        for (size_t i = 0; i < bag.value()->tagCount(); ++i)
+            out.emplace_back(bag.value()->tag(i).name, bag.value()->tag(i).keyExpr);
+    return out;
+}
+
+// The same as the table class lists it.
+TagList listedTags(const char *className)
+{
+    TagList out;
+    for (const data::IndexInfo &e : data::tableInfo(className).indexes)
+        out.emplace_back(QString::fromStdString(e.tag).toUpper().toStdString(), e.keyText);
+    return out;
+}
+
+// The reindex builds from the table classes' lists, not from what a bag happens to hold.
+TEST_F(DispatchTest, ReindexRepairsABagThatLacksATagAndOneWithAnOutdatedKey)
+{
+    const QString memberBag = bagPath(m_dir.path(), "MITGLIED");
+    const QString donorBag = bagPath(m_dir.path(), "SPENDER");
+    {
+        auto members = data::createTableServer("MITGLIED");
+        ASSERT_TRUE(members && members->USED());
+        // A bag with the member table's first tag only.
+        ASSERT_TRUE(
+            members->CREATEINDEX(memberBag, QStringLiteral("Miname"), QStringLiteral("Upper(Name)+Upper(Vorname)")));
+        members->CLOSE();
+        auto donors = data::createTableServer("SPENDER");
+        ASSERT_TRUE(donors && donors->USED());
+        ASSERT_TRUE(donors->APPEND());
+        donors->FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(QStringLiteral("Zander")));
+        donors->FIELDPUT(rt::Value(rt::Symbol("VORNAME")), rt::Value(QStringLiteral("Anna")));
+        ASSERT_TRUE(donors->COMMIT());
+        // An outdated key: the name tag keyed by the first name alone.
+        ASSERT_TRUE(donors->CREATEORDER(QStringLiteral("Spname"), QString(), QStringLiteral("Upper(Vorname)")));
+        donors->CLOSE();
+    }
+    ASSERT_EQ(tagsIn(memberBag).size(), 1u);
+    ASSERT_EQ(tagsIn(donorBag).size(), listedTags("SPENDER").size());
+    ASSERT_NE(tagsIn(donorBag), listedTags("SPENDER"));
+
+    m_shell->PSHREINDEX();
+
+    EXPECT_EQ(tagsIn(memberBag), listedTags("MITGLIED"));
+    EXPECT_EQ(tagsIn(donorBag), listedTags("SPENDER"));
+    auto donors = data::createTableServer("SPENDER");
+    ASSERT_TRUE(donors && donors->USED() && donors->INDEXOPENED());
+    ASSERT_TRUE(donors->SETORDER(rt::Value(QStringLiteral("Spname"))));
+    EXPECT_TRUE(donors->SEEK(rt::Value(QStringLiteral("ZANDER")))) << "keyed by the name again";
+    donors->CLOSE();
 }
 
 TEST_F(DispatchTest, ReindexNamesTheTablesAnotherWorkstationHolds)

@@ -4,17 +4,24 @@
 
 #include "data/tablecatalogue.h"
 #include "platform/gui/app.h"
+#include "platform/gui/edits.h"
 #include "platform/gui/shellwindow.h"
+#include "platform/gui/statusbar.h"
 #include "platform/gui/textbox.h"
 #include "shell/childmenus.h"
 #include "shell/mitshellmenu.h"
 #include "shell/mitwindow.h"
+#include "shell/printerdialogs.h"
 #include "support/scriptedreplies.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinterInfo>
 
 namespace {
 
@@ -224,6 +231,70 @@ TEST_F(MitWindowTest, WindowCommandsReachTheShell)
         EXPECT_TRUE(m_shell->respondsTo(rt::Symbol(event))) << event;
     m_shell->HELPUSINGHELP();
     EXPECT_EQ(m_shell->HELPDISPLAY()->lastTopic(), QStringLiteral("HelpOnHelp"));
+}
+
+TEST_F(MitWindowTest, PrinterSetupEndsInThePrinterChoiceOwnedByTheShell)
+{
+    // With a printer the device's own set-up dialog comes first and waits for a user.
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    testsupport::ScriptedReplies r;
+    WINDOW *owner = nullptr;
+    r.dialog(QStringLiteral("PRINTERDIALOG"), [&](DIALOGWINDOW &d) {
+        owner = d.OWNER();
+        static_cast<PRINTERDIALOG &>(d).CANCELBUTTON();
+    });
+    EXPECT_TRUE(m_shell->respondsTo(rt::Symbol("FILEPRINTERSETUP")));
+    m_shell->send(rt::Symbol("FILEPRINTERSETUP"), {});
+    EXPECT_EQ(owner, m_shell);
+}
+
+// A key as Qt delivers it: to the focus widget, else to the window.
+void sendKey(MITWINDOW *shell, int key)
+{
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : shell->mainWindow();
+        QKeyEvent e(type, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    }
+    shelltest::processEvents();
+}
+
+TEST_F(MitWindowTest, StatusBarShowsTheKeyboardStateAndTheRunningClock)
+{
+    ::STATUSBAR *bar = m_shell->STATUSBAR();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->showsKeyboard());
+    EXPECT_TRUE(bar->showsTime());
+    m_shell->SHOW();
+    shelltest::processEvents();
+    ASSERT_FALSE(gui::insertToggle());
+
+    sendKey(m_shell, Qt::Key_CapsLock);
+    EXPECT_EQ(bar->keyboardText(), QStringLiteral("GROSS EINFG"));
+    sendKey(m_shell, Qt::Key_NumLock);
+    EXPECT_EQ(bar->keyboardText(), QStringLiteral("GROSS NUM EINFG"));
+    sendKey(m_shell, Qt::Key_CapsLock);
+    EXPECT_EQ(bar->keyboardText(), QStringLiteral("NUM EINFG"));
+    // The Insert toggle that the edits switch shows at the next key.
+    gui::setInsertToggle(true);
+    sendKey(m_shell, Qt::Key_A);
+    EXPECT_EQ(bar->keyboardText(), QStringLiteral("NUM ÜB"));
+    gui::setInsertToggle(false);
+    sendKey(m_shell, Qt::Key_A);
+    EXPECT_EQ(bar->keyboardText(), QStringLiteral("NUM EINFG"));
+
+    // The clock runs on its own.
+    QTime now(9, 5);
+    bar->setClockSource([&now] { return now; });
+    EXPECT_EQ(bar->clockText(), QStringLiteral("09:05"));
+    now = QTime(9, 6);
+    QElapsedTimer waited;
+    waited.start();
+    while (bar->clockText() != QStringLiteral("09:06") && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(bar->clockText(), QStringLiteral("09:06"));
+    bar->setClockSource([] { return QTime::currentTime(); });
 }
 
 TEST_F(MitWindowTest, WindowMenuListsTheOpenChildren)

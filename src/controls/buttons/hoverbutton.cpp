@@ -19,6 +19,27 @@ const QColor kButtonFace(240, 240, 240);
 const QColor kButtonText(0, 0, 0);
 const QColor kGrayText(109, 109, 109);
 
+QRect qrect(const BRect &r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+void hline(QPainter &p, int x1, int x2, int y, const QColor &c)
+{
+    p.setPen(c);
+    p.drawLine(x1, y, x2, y);
+}
+
+void vline(QPainter &p, int x, int y1, int y2, const QColor &c)
+{
+    p.setPen(c);
+    p.drawLine(x, y1, x, y2);
+}
+
+} // namespace
+
+namespace controls {
+
 // Follows the mouse and the push state of the button's widget.
 class HoverFilter : public QObject
 {
@@ -54,24 +75,7 @@ private:
     HOVERBUTTON *m_button;
 };
 
-QRect qrect(const BRect &r)
-{
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-}
-
-void hline(QPainter &p, int x1, int x2, int y, const QColor &c)
-{
-    p.setPen(c);
-    p.drawLine(x1, y, x2, y);
-}
-
-void vline(QPainter &p, int x, int y1, int y2, const QColor &c)
-{
-    p.setPen(c);
-    p.drawLine(x, y1, x, y2);
-}
-
-} // namespace
+} // namespace controls
 
 QImage controls::grayCopy(const QImage &image)
 {
@@ -99,7 +103,8 @@ HOVERBUTTON::HOVERBUTTON(WINDOW *owner, int id, const QString &caption) : PUSHBU
     m_cursor = std::make_shared<::POINTER>(PointerKind::Hand);
     if (button()) {
         button()->setMouseTracking(true);
-        button()->installEventFilter(new HoverFilter(this, button()));
+        m_filter = new HoverFilter(this, button());
+        button()->installEventFilter(m_filter);
         QObject::connect(button(), &QPushButton::pressed, button(), [this] { setPushed(true); });
         QObject::connect(button(), &QPushButton::released, button(), [this] {
             setPushed(false);
@@ -111,9 +116,9 @@ HOVERBUTTON::HOVERBUTTON(WINDOW *owner, int id, const QString &caption) : PUSHBU
 
 HOVERBUTTON::~HOVERBUTTON()
 {
-    if (button())
-        for (auto *f : button()->findChildren<HoverFilter *>())
-            f->detach();
+    // Our own filter only: a lookup by class would also match other children of the widget.
+    if (m_filter)
+        m_filter->detach();
 }
 
 bool HOVERBUTTON::SHOWFOCUS() const

@@ -8,8 +8,13 @@
 #include "platform/gui/textcontrols.h"
 
 #include <QImage>
+#include <QPointer>
 
 #include <optional>
+
+namespace controls {
+class HoverFilter;
+}
 
 class HOVERBUTTON : public PUSHBUTTON
 {
@@ -107,6 +112,7 @@ private:
     bool m_hasDisabledBitmap = false;
     bool m_hasCapture = false;
     int m_notifications = 0;
+    QPointer<controls::HoverFilter> m_filter; // the widget's filter, detached when the button goes
 };
 
 namespace controls {

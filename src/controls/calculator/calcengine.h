@@ -42,7 +42,7 @@ public:
     bool LKEEPTEXT = true;
     int NENTRYSTATE = 1;
     bool LCALCERROR = false;
-    // The engine's own display decimals (the run-time's decimals setting of the original).
+    // The engine's own display decimals, kept here so the process setting stays untouched.
     int decimals = 2;
     // Set by "=" in the inline kind: the value it stored and that it changed the value.
     bool equalsDone = false;

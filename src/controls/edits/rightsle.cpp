@@ -22,13 +22,6 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace {
-
-QString g_localeCurrency = QStringLiteral("€");
-int g_localePosition = 3;
-
-} // namespace
-
 // Sees the edit widget's events before the base edit: keys, double-clicks, the context
 // menu, and the geometry and visibility changes the button follows.
 class RightSleFilter : public QObject
@@ -77,24 +70,20 @@ private:
     RIGHTSLE *m_edit;
 };
 
-void RIGHTSLE::setLocaleCurrency(const QString &symbol, int position)
-{
-    g_localeCurrency = symbol;
-    g_localePosition = position;
-}
-
 RIGHTSLE::RIGHTSLE(WINDOW *owner, int id) : SINGLELINEEDIT(owner, id)
 {
     m_ignoreChars = controls::ignoreCharsFor(QChar(rt::settings().thousandsSeparator));
-    if (lineEdit())
-        lineEdit()->installEventFilter(new RightSleFilter(this, lineEdit()));
+    if (lineEdit()) {
+        m_filter = new RightSleFilter(this, lineEdit());
+        lineEdit()->installEventFilter(m_filter);
+    }
 }
 
 RIGHTSLE::~RIGHTSLE()
 {
-    if (lineEdit())
-        for (auto *f : lineEdit()->findChildren<RightSleFilter *>())
-            f->detach();
+    // Our own filter only: a lookup by class would also match other children of the widget.
+    if (m_filter)
+        m_filter->detach();
 }
 
 std::unique_ptr<FORMATTEDSTRING> RIGHTSLE::createFormattedString(const QString &picture, QChar type, int overwrite,
@@ -111,11 +100,13 @@ void RIGHTSLE::picturePictureChanged(const QString &picture)
 
 QString RIGHTSLE::CURRENCYSYMBOL()
 {
-    if (!g_localeCurrency.isEmpty()) {
-        m_currency = g_localeCurrency;
-        m_ignoreChars = controls::ignoreCharsFor(QChar(rt::settings().thousandsSeparator), m_currency);
+    const rt::RuntimeSettings &locale = rt::settings();
+    const QString symbol = QString::fromStdString(locale.currencySymbol);
+    if (!symbol.isEmpty()) {
+        m_currency = symbol;
+        m_ignoreChars = controls::ignoreCharsFor(QChar(locale.thousandsSeparator), m_currency);
     }
-    m_currencyPosition = g_localePosition;
+    m_currencyPosition = locale.currencyPosition;
     return m_currency;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/gui/edits.h"
 #include "platform/gui/menu.h"
 
+#include <QPointer>
 #include <QRect>
 
 #include <memory>
@@ -19,6 +20,7 @@
 class WMNEWBITMAPBUTTON;
 class PUSHBUTTON;
 class QKeyEvent;
+class RightSleFilter;
 
 // Context-menu command identifiers.
 constexpr int FILE_TODAY = 22580;
@@ -68,8 +70,6 @@ public:
     // The locale's currency symbol; recorded, and added to the ignored characters once.
     QString CURRENCYSYMBOL() override;
     int CURRENCYPOSITION() const override { return m_currencyPosition; }
-    // The currency symbol and position the locale gives; tests pin them.
-    static void setLocaleCurrency(const QString &symbol, int position);
 
     // The text read as a number (or a time) and formatted for the edit; asterisks when it
     // does not fit the picture.
@@ -182,6 +182,7 @@ private:
     int m_lastCaret = -1;
     int m_beeps = 0;
     int m_ownerAlignment = 0;
+    QPointer<RightSleFilter> m_filter; // the widget's filter, detached when the edit goes
 };
 
 // Context menus of the date and the calculator edits.

@@ -1,12 +1,45 @@
 // Status bar and tool bar of the shell.
 #include "platform/gui/statusbar.h"
 
+#include "platform/gui/edits.h"
+#include "platform/gui/keyboardstate.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+// Sees every key event of the application once, at its first widget (the focus widget,
+// or the window when nothing has the focus), and keeps the keyboard pane in step.
+class KeyboardWatch : public QObject
+{
+public:
+    KeyboardWatch(STATUSBAR *bar, QObject *parent) : QObject(parent), m_bar(bar) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return false;
+        if (!watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        // A key a widget leaves passes to its parents: count it at its first receiver only.
+        if (QWidget *focus = QApplication::focusWidget(); focus ? w != focus : !w->isWindow())
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (!k->isAutoRepeat())
+            m_bar->keyEvent(e->type(), k->key(), k->nativeModifiers());
+        return false;
+    }
+
+private:
+    STATUSBAR *m_bar;
+};
 
 STATUSBAR::STATUSBAR(QStatusBar *bar) : m_bar(bar), m_now([] { return QTime::currentTime(); })
 {
@@ -26,9 +59,35 @@ STATUSBAR::STATUSBAR(QStatusBar *bar) : m_bar(bar), m_now([] { return QTime::cur
     QObject::connect(m_timer, &QTimer::timeout, bar, [this] { refreshClock(); });
     m_timer->start(1000);
     refreshClock();
+    m_watch = new KeyboardWatch(this, bar);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(m_watch);
 }
 
-STATUSBAR::~STATUSBAR() = default;
+void STATUSBAR::keyEvent(QEvent::Type type, int key, quint32 nativeModifiers)
+{
+    m_locks = gui::trackLocks(m_locks, QGuiApplication::platformName(), type, key, nativeModifiers);
+    showKeyboard();
+    // The edit that gets the key switches the Insert toggle after this: look again then.
+    QTimer::singleShot(0, m_watch.data(), [this] {
+        m_overwrite = gui::insertToggle();
+        showKeyboard();
+    });
+}
+
+void STATUSBAR::showKeyboard()
+{
+    if (m_bar)
+        m_keyboard->setText(gui::keyboardPaneText(m_locks, m_overwrite));
+}
+
+STATUSBAR::~STATUSBAR()
+{
+    // The bar may outlive this object: nothing of it may call back here.
+    delete m_watch.data();
+    if (m_bar)
+        delete m_timer;
+}
 
 void STATUSBAR::SETMESSAGE(const QString &text)
 {
@@ -64,8 +123,8 @@ bool STATUSBAR::showsTime() const
 
 void STATUSBAR::SETINSERTMODE(bool insert)
 {
-    if (m_bar)
-        m_keyboard->setText(insert ? QStringLiteral("EINFG") : QStringLiteral("ÜB"));
+    m_overwrite = !insert;
+    showKeyboard();
 }
 
 QString STATUSBAR::keyboardText() const

@@ -3,6 +3,7 @@
 // a clock; the tool bar shows buttons for menu items with the library's stock images.
 #pragma once
 
+#include "platform/gui/keyboardstate.h"
 #include "platform/gui/menu.h"
 #include "platform/runtime/value.h"
 
@@ -36,9 +37,13 @@ public:
     void DISPLAYTIME(bool on = true);
     bool showsKeyboard() const;
     bool showsTime() const;
-    // Keyboard state: insert (FALSE = overwrite).
+    // Keyboard state: the lock keys that are on ("GROSS", "NUM", "ROLLEN") and insert or
+    // overwrite ("EINFG", "ÜB"), kept in step with the key events of the application.
+    // SETINSERTMODE sets the shown mode until the next key event (FALSE = overwrite).
     void SETINSERTMODE(bool insert);
     QString keyboardText() const;
+    // One key event of the application (the watch on the application calls it).
+    void keyEvent(QEvent::Type type, int key, quint32 nativeModifiers);
     // The clock's text ("HH:mm"); the time source is replaceable for tests.
     QString clockText() const;
     void setClockSource(std::function<QTime()> now);
@@ -52,6 +57,11 @@ private:
     QLabel *m_clock = nullptr;
     QTimer *m_timer = nullptr;
     std::function<QTime()> m_now;
+    QPointer<QObject> m_watch; // the key-event watch on the application
+    gui::LockState m_locks;
+    bool m_overwrite = false;
+
+    void showKeyboard();
 };
 
 // The help display: shows a topic of a help file. The system ships no help file, so a

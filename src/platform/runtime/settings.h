@@ -1,5 +1,5 @@
 // The process-wide run-time settings fixed at start-up (deleted records, opening mode,
-// dates, decimals, driver, soft seek, separators). Plain C++: the storage engine reads it.
+// dates, decimals, driver, soft seek, separators, currency). Plain C++: the storage engine reads it.
 #pragma once
 
 #include <string>
@@ -27,6 +27,10 @@ struct RuntimeSettings
     char decimalSeparator = ','; // display only: STR and VAL keep '.'
     char thousandsSeparator = '.';
     char timeSeparator = ':';
+    // The locale's currency symbol (UTF-8; empty: none) and its place by the amount:
+    // 0 before it, 1 after it, 2 before it with a blank, 3 after it with a blank.
+    std::string currencySymbol = "\u20ac";
+    int currencyPosition = 3;
 
     // The date format as shown: "DD.MM.YYYY" while `century` is on, else `dateFormat`.
     std::string effectiveDateFormat() const;

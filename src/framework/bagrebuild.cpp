@@ -1,0 +1,110 @@
+#include "framework/bagrebuild.h"
+
+#include "data/indexlist.h"
+#include "platform/dbf/cdx/tablehook.h"
+#include "platform/dbf/dbserver.h"
+#include "platform/dbf/engine/table.h"
+#include "platform/runtime/cp1252.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace framework {
+
+namespace {
+
+struct BagPlan
+{
+    std::string fileName;
+    std::vector<dbf::cdx::TagDefinition> tags;
+};
+
+std::string upperAscii(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return s;
+}
+
+bool sameNoCase(const std::string &a, const std::string &b)
+{
+    return upperAscii(a) == upperAscii(b);
+}
+
+// The bags in the order the list first names them, each with its tags in list order.
+std::vector<BagPlan> planOf(const data::IndexList &indexes)
+{
+    std::vector<BagPlan> plan;
+    for (const data::IndexInfo &e : indexes) {
+        auto it =
+            std::find_if(plan.begin(), plan.end(), [&](const BagPlan &b) { return sameNoCase(b.fileName, e.bag); });
+        if (it == plan.end()) {
+            plan.push_back({e.bag, {}});
+            it = plan.end() - 1;
+        }
+        dbf::cdx::TagDefinition tag;
+        // Tag names and keys are stored as the table class writes them (ASCII), the name
+        // in capitals, as CREATEORDER does.
+        tag.name = upperAscii(rt::toAnsi(QString::fromStdString(e.tag).trimmed()));
+        tag.keyExpr = rt::toAnsi(QString::fromStdString(e.keyText).trimmed());
+        tag.unique = e.createFlag.value_or(false);
+        it->tags.push_back(std::move(tag));
+    }
+    return plan;
+}
+
+std::string stemOf(const std::string &fileName)
+{
+    return QFileInfo(QString::fromStdString(fileName)).completeBaseName().toStdString();
+}
+
+} // namespace
+
+RebuildOutcome rebuildBags(const QString &tablePath, const QString &directory, data::IndexList indexes,
+                           const std::function<bool()> &step)
+{
+    data::normaliseIndexList(indexes, ".cdx");
+    const std::vector<BagPlan> plan = planOf(indexes);
+    const std::string table = dbf::resolvePathNoCase(tablePath.toStdString());
+    if (table.empty() || !QFileInfo::exists(QString::fromStdString(table)))
+        return {RebuildResult::Missing, {}};
+    if (plan.empty())
+        return {RebuildResult::Rebuilt, {}};
+
+    dbf::OpenOptions options;
+    options.shared = false; // the whole table to ourselves, or nothing happens
+    auto opened = dbf::Table::open(table, options);
+    if (!opened.isOk()) {
+        const dbf::Code code = opened.status().code();
+        const bool locked = code == dbf::Code::Locked || code == dbf::Code::NotExclusive;
+        return {locked ? RebuildResult::Locked : RebuildResult::Failed, dbf::germanMessage(opened.status())};
+    }
+    dbf::Table &t = *opened.value();
+    std::string dir = directory.toStdString();
+    if (dir.empty())
+        dir = QFileInfo(QString::fromStdString(table)).path().toStdString();
+    dir = data::withTrailingSeparator(dir);
+    const auto fields = dbf::cdx::keyFields(t.fields());
+    const dbf::cdx::Progress progress = step ? dbf::cdx::Progress(step) : dbf::cdx::Progress();
+
+    for (const BagPlan &bag : plan) {
+        // An existing bag is replaced under the spelling it has on disk.
+        const std::string path = dir + data::findFileNoCase(dir, bag.fileName).value_or(bag.fileName);
+        const dbf::Result<bool> built = dbf::cdx::writeBagFile(
+            path, bag.tags, fields, t.recordCount(), dbf::cdx::tableBlockReader(t), t.recordLength(), progress);
+        if (!built.isOk())
+            return {RebuildResult::Failed, dbf::germanMessage(built.status())};
+        if (!built.value())
+            return {RebuildResult::Failed, {}};
+        if (sameNoCase(stemOf(bag.fileName), stemOf(table.substr(table.find_last_of('/') + 1)))) {
+            const dbf::Status st = t.setProductionIndexFlag(true);
+            if (!st.isOk())
+                return {RebuildResult::Failed, dbf::germanMessage(st)};
+        }
+    }
+    return {RebuildResult::Rebuilt, {}};
+}
+
+} // namespace framework
