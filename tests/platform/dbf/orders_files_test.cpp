@@ -1,6 +1,7 @@
 // Orders and the files on disk: builds refused while another user has the table open, a
 // damaged bag reported and repaired, two servers and two processes writing one table and
 // its bag, and our bags read back by index_dump.
+#include "indexdump.h"
 #include "orders_support.h"
 
 #include <QCoreApplication>
@@ -424,6 +425,65 @@ TEST_F(OrdersFilesTest, BagsWeWriteReadBackByIndexDumpWithTheSameKeysInTheSameOr
         ASSERT_EQ(theirs.size(), ours.size());
         for (size_t i = 0; i < ours.size(); ++i)
             EXPECT_EQ(theirs[i], ours[i]) << i;
+    }
+}
+
+// Names whose keys differ only after blanks: a key may share with the one before it only
+// the bytes that one stores, not its cut-off blank tail. Checked for a sorted build and for
+// single inserts into a bag made on the empty table.
+TEST_F(OrdersFilesTest, KeysWithInnerBlanksReadTheSameByIndexDumpAfterBuildsAndInserts)
+{
+    if (!indexdump::available())
+        GTEST_SKIP() << "index_dump (libdbd-xbase-perl) not installed";
+    const QString names[] = {"Meier", "Meier   Anna", "Meier  A",  "Meier A",       "MeierA", "Meie", "Meier   B", "M",
+                             "",      "Meier  Anna",  "Meier    ", "Meier   Anna b"};
+    const QString firstNames[] = {"", "Anna", "A", " B", "Anna  b"};
+    auto fill = [&](DBSERVER &s, int round) {
+        int n = 0;
+        for (const QString &name : names)
+            for (const QString &first : firstNames) {
+                ASSERT_TRUE(s.APPEND()) << s.STATUS().toString();
+                ASSERT_FALSE(s.FIELDPUT("NAME", name).isNil());
+                ASSERT_FALSE(s.FIELDPUT("VORNAME", first).isNil());
+                ASSERT_FALSE(s.FIELDPUT("NR", rt::Decimal(round * 1000 + (n++ * 7) % 61)).isNil());
+                ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
+            }
+    };
+    auto makeOrders = [](DBSERVER &s) {
+        ASSERT_TRUE(s.CREATEORDER("Name", "", "Upper(Name+Vorname)")) << s.STATUS().toString();
+        ASSERT_TRUE(s.CREATEORDER("Vorname", "", "Vorname+Name"));
+        ASSERT_TRUE(s.CREATEORDER("Nur", "", "Upper(Name)"));
+        ASSERT_TRUE(s.CREATEORDER("Nr", "", "Nr"));
+    };
+    const std::string built = path("gebaut.dbf"), inserted = path("einzeln.dbf");
+    ASSERT_TRUE(dbf::Table::create(built, personFields()));
+    ASSERT_TRUE(dbf::Table::create(inserted, personFields()));
+    {
+        DBSERVER s(QString::fromStdString(built));
+        for (int round = 0; round < 8; ++round) // a few hundred keys: several leaves a tag
+            fill(s, round);
+        makeOrders(s);
+    }
+    {
+        DBSERVER s(QString::fromStdString(inserted));
+        makeOrders(s);
+        for (int round = 0; round < 8; ++round)
+            fill(s, round);
+        // Keys changed in place move entries between leaves.
+        for (long long r = 1; r <= s.LASTREC(); r += 5) {
+            ASSERT_TRUE(s.GOTO(r));
+            ASSERT_FALSE(s.FIELDPUT("NAME", names[static_cast<size_t>(r) % std::size(names)] + "  x").isNil());
+            ASSERT_TRUE(s.COMMIT()) << s.STATUS().toString();
+        }
+    }
+    for (const std::string &table : {built, inserted}) {
+        SCOPED_TRACE(table);
+        const std::string bagFile = table.substr(0, table.size() - 4) + ".cdx";
+        const std::vector<std::string> diff = indexdump::disagreements(bagFile, table);
+        EXPECT_TRUE(diff.empty()) << indexdump::joined(diff);
+        // Every record is there once in every tag.
+        for (const auto &[tag, entries] : dumpBag(bagFile, table))
+            EXPECT_EQ(entries.size(), 8 * std::size(names) * std::size(firstNames)) << tag;
     }
 }
 

@@ -8,7 +8,10 @@
 namespace dbf::cdx {
 
 namespace {
-uint64_t maskOf(int bits) { return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1; }
+uint64_t maskOf(int bits)
+{
+    return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+}
 } // namespace
 
 LeafFormat chooseLeafFormat(int keyLength, uint32_t maxRecno)
@@ -63,6 +66,16 @@ int sharedCount(const uint8_t *previous, const uint8_t *key, int keyLength, int 
     return n;
 }
 
+PackedKey packKey(const uint8_t *previous, int previousTrail, const uint8_t *key, int keyLength, uint8_t pad,
+                  int dupCap, int trailCap)
+{
+    PackedKey p;
+    p.trail = trailingCount(key, keyLength, pad, trailCap);
+    if (previous)
+        p.dup = sharedCount(previous, key, std::min(keyLength - p.trail, keyLength - previousTrail), dupCap);
+    return p;
+}
+
 int compareEntries(const uint8_t *a, uint32_t recA, const uint8_t *b, uint32_t recB, int keyLength)
 {
     const int c = std::memcmp(a, b, static_cast<size_t>(keyLength));
@@ -71,8 +84,7 @@ int compareEntries(const uint8_t *a, uint32_t recA, const uint8_t *b, uint32_t r
     return recA < recB ? -1 : (recA > recB ? 1 : 0);
 }
 
-Status decodeNode(const uint8_t *page, uint32_t offset, int keyLength, uint8_t pad, const std::string &file,
-                  Node &out)
+Status decodeNode(const uint8_t *page, uint32_t offset, int keyLength, uint8_t pad, const std::string &file, Node &out)
 {
     auto bad = [&](int at, const std::string &what) { return corruption(file, int64_t(offset) + at, what); };
     out.offset = offset;
@@ -162,17 +174,20 @@ bool encodeNode(const Node &n, uint8_t pad, uint8_t *page)
     const int dupCap = (1 << f.dupBits) - 1, trailCap = (1 << f.trailBits) - 1;
     int keyPos = static_cast<int>(kPageSize);
     int entryPos = leaf::kEntries;
+    int previousTrail = 0;
     for (size_t i = 0; i < n.count(); ++i) {
         const uint8_t *key = n.key(i);
-        const int trail = trailingCount(key, kl, pad, trailCap);
-        const int dup = i == 0 ? 0 : sharedCount(n.key(i - 1), key, kl - trail, dupCap);
-        const int stored = kl - dup - trail;
+        const PackedKey packed =
+            packKey(i == 0 ? nullptr : n.key(i - 1), previousTrail, key, kl, pad, dupCap, trailCap);
+        const int dup = packed.dup, trail = packed.trail;
+        previousTrail = trail;
+        const int stored = packed.stored(kl);
         keyPos -= stored;
         if (keyPos < entryPos + f.entryBytes)
             return false;
         std::memcpy(page + keyPos, key + dup, static_cast<size_t>(stored));
-        uint64_t v = uint64_t(n.recnos[i]) | (uint64_t(dup) << f.recnoBits) |
-                     (uint64_t(trail) << (f.recnoBits + f.dupBits));
+        uint64_t v =
+            uint64_t(n.recnos[i]) | (uint64_t(dup) << f.recnoBits) | (uint64_t(trail) << (f.recnoBits + f.dupBits));
         for (int b = 0; b < f.entryBytes; ++b)
             page[entryPos + b] = static_cast<uint8_t>(v >> (8 * b));
         entryPos += f.entryBytes;
