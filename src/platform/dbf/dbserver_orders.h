@@ -71,6 +71,14 @@ private:
     Status fail(Status status);
     void keyOf(std::string_view record, std::string &out) const;
     Result<bool> placeOn(uint32_t recno, std::string_view record);
+    // Under the bag's read lock, against the record as it is on disk now: Corrupt when the
+    // entry `stood` (the key the cursor found the record under; null: none) is still there
+    // although the record no longer gives it, or the record's own entry is missing.
+    // Another workstation's finished change (key moved, entry gone) is no damage.
+    // stoodRight: set when `stood` is the record's entry after all.
+    Status checkPlace(uint32_t recno, const std::string *stood, bool *stoodRight = nullptr);
+    // After first, last and seek: the entry found must be the record's own.
+    Status checkLanding();
     uint32_t here() const { return m_cursor.eof() || !m_cursor.onEntry() ? 0 : m_cursor.recno(); }
 
     Table &m_table;

@@ -10,7 +10,9 @@
 #include <QStandardPaths>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -179,6 +181,95 @@ TEST_F(OrdersFilesTest, ABagWhoseDirectoryIsDamagedLeavesTheTableInRecordOrder)
     EXPECT_FALSE(s.SETINDEX("Mitglied"));
     add(s, "Neu", 1); // writes need no bag
     EXPECT_EQ(s.LASTREC(), 11);
+}
+
+// Writes a name into a record's bytes directly, as a program without index upkeep would.
+void putNameBehindTheBagsBack(const std::string &tablePath, long long recno, const std::string &name)
+{
+    uint32_t at = 0;
+    {
+        auto t = dbf::Table::open(tablePath, {.shared = true, .readOnly = true});
+        ASSERT_TRUE(t) << t.status().toString();
+        const int field = (*t)->fieldIndex("NAME");
+        at = (*t)->headerLength() + static_cast<uint32_t>(recno - 1) * (*t)->recordLength() +
+             (*t)->fields()[static_cast<size_t>(field)].offset;
+        std::string padded = name;
+        padded.resize((*t)->fields()[static_cast<size_t>(field)].length, ' ');
+        corruptAt(tablePath, at, padded);
+    }
+}
+
+// A tag entry whose record was changed behind the bag's back: every walk in that order ends
+// within N + 1 moves in both directions, the damage is reported with the bag's message, and
+// no move returns to an entry already passed.
+TEST_F(OrdersFilesTest, AKeyChangedBehindTheBagsBackIsReportedAndEveryWalkEnds)
+{
+    constexpr long long kRecords = 10;
+    const QString damaged = QStringLiteral("Index Mitglied.cdx ist beschädigt, bitte reindizieren.");
+    struct Case
+    {
+        long long recno;
+        const char *name; // sorts before, after or between the others
+    } cases[] = {{5, "A00"}, {5, "A99"}, {5, "A02 "}, {1, "A09"}, {10, "A00"}, {3, "ZZZ"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.recno) + " " + c.name);
+        std::filesystem::remove(table());
+        std::filesystem::remove(bag());
+        ASSERT_TRUE(dbf::Table::create(table(), personFields()));
+        {
+            DBSERVER s(qtable());
+            for (long long r = 1; r <= kRecords; ++r)
+                add(s, QStringLiteral("A%1").arg(r, 2, 10, QLatin1Char('0')), r);
+            ASSERT_TRUE(s.CREATEORDER("Miname", "", "Upper(Name)")) << s.STATUS().toString();
+        }
+        putNameBehindTheBagsBack(table(), c.recno, c.name);
+
+        for (bool forward : {true, false}) {
+            SCOPED_TRACE(forward ? "forward" : "backward");
+            DBSERVER s(qtable());
+            ASSERT_TRUE(s.USED());
+            bool reported = s.STATUS().code() == dbf::Code::Corrupt;
+            auto note = [&] {
+                ASSERT_EQ(s.STATUS().code(), dbf::Code::Corrupt) << s.STATUS().toString();
+                EXPECT_EQ(s.ERRORMESSAGE().toStdString(), damaged.toStdString());
+                reported = true;
+            };
+            if (!(forward ? s.GOTOP() : s.GOBOTTOM())) {
+                note();
+                ASSERT_TRUE(forward ? s.GOTOP() : s.GOBOTTOM()) << s.STATUS().toString();
+            }
+            std::set<long long> seen;
+            long long moves = 0;
+            while (!s.EOF_() && !(forward ? false : s.BOF()) && moves <= kRecords + 1) {
+                seen.insert(s.RECNO());
+                ++moves;
+                if (!s.SKIP(forward ? 1 : -1))
+                    note();
+            }
+            EXPECT_LE(moves, kRecords + 1);
+            EXPECT_TRUE(reported);
+            EXPECT_EQ(seen.size(), static_cast<size_t>(kRecords));
+        }
+        {
+            // A seek that finds the stale entry does not stand on a record without that key.
+            DBSERVER s(qtable());
+            const QString stale = QStringLiteral("A%1").arg(c.recno, 2, 10, QLatin1Char('0'));
+            if (s.STATUS().isOk()) { // else the first record met it already
+                if (s.SEEK(stale))
+                    EXPECT_EQ(s.FIELDGET("NAME").toString().trimmed().toStdString(), stale.toStdString());
+                else
+                    EXPECT_EQ(s.ERRORMESSAGE().toStdString(), damaged.toStdString());
+            } else {
+                EXPECT_EQ(s.ERRORMESSAGE().toStdString(), damaged.toStdString());
+            }
+        }
+        {
+            DBSERVER s(qtable(), false);
+            ASSERT_TRUE(s.REINDEX()) << s.STATUS().toString();
+            EXPECT_EQ(walkForward(s).size(), static_cast<size_t>(kRecords));
+            EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+        }
+    }
 }
 
 TEST_F(OrdersFilesTest, TwoServersWritingOneTableLeaveTheBagAFreshReindexGives)
