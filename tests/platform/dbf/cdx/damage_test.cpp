@@ -30,9 +30,18 @@ void writeFile(const std::string &path, const std::vector<uint8_t> &b)
     out.write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-uint32_t get32(const std::vector<uint8_t> &b, size_t at) { return dbf::cdx::get32(b.data() + at); }
-void put32(std::vector<uint8_t> &b, size_t at, uint32_t v) { dbf::cdx::put32(b.data() + at, v); }
-void put32be(std::vector<uint8_t> &b, size_t at, uint32_t v) { dbf::cdx::put32be(b.data() + at, v); }
+uint32_t get32(const std::vector<uint8_t> &b, size_t at)
+{
+    return dbf::cdx::get32(b.data() + at);
+}
+void put32(std::vector<uint8_t> &b, size_t at, uint32_t v)
+{
+    dbf::cdx::put32(b.data() + at, v);
+}
+void put32be(std::vector<uint8_t> &b, size_t at, uint32_t v)
+{
+    dbf::cdx::put32be(b.data() + at, v);
+}
 
 const std::vector<dbf::FieldDef> kFields = {{"NAME", 'C', 1, 20, 0}};
 
@@ -103,7 +112,10 @@ protected:
     uint32_t tagHeader = 0, root = 0, firstChild = 0;
 };
 
-TEST_F(DamagedBag, IntactBagWalksCleanly) { EXPECT_TRUE(openAndWalk()); }
+TEST_F(DamagedBag, IntactBagWalksCleanly)
+{
+    EXPECT_TRUE(openAndWalk());
+}
 
 TEST_F(DamagedBag, EachDamageIsACorruptStatus)
 {
@@ -120,10 +132,18 @@ TEST_F(DamagedBag, EachDamageIsACorruptStatus)
         {"child is the root itself (cycle)", [&](auto &b) { put32be(b, root + 12 + 24, root); }},
         {"leaf links to itself", [&](auto &b) { put32(b, firstChild + 8, firstChild); }},
         {"leaf entry bytes zero", [&](auto &b) { b[firstChild + 23] = 0; }},
-        {"leaf count past the page", [&](auto &b) { b[firstChild + 2] = 0xFF; b[firstChild + 3] = 0x01; }},
+        {"leaf count past the page",
+         [&](auto &b) {
+             b[firstChild + 2] = 0xFF;
+             b[firstChild + 3] = 0x01;
+         }},
         {"leaf duplicate bits too wide", [&](auto &b) { b[firstChild + 21] = 40; }},
         {"tag key length differs from the expression", [&](auto &b) { b[tagHeader + 12] = 21; }},
-        {"tag key length zero", [&](auto &b) { b[tagHeader + 12] = 0; b[tagHeader + 13] = 0; }},
+        {"tag key length zero",
+         [&](auto &b) {
+             b[tagHeader + 12] = 0;
+             b[tagHeader + 13] = 0;
+         }},
         {"directory points outside the file", [&](auto &b) { put32(b, 0, size + 512); }},
         {"file cut after the header", [&](auto &b) { b.resize(700); }},
     };
@@ -134,6 +154,51 @@ TEST_F(DamagedBag, EachDamageIsACorruptStatus)
         const dbf::Status st = openAndWalk();
         EXPECT_EQ(st.code(), dbf::Code::Corrupt) << d.what << ": " << st.toString();
         EXPECT_EQ(st.file(), path) << d.what;
+    }
+}
+
+// A parent key damaged (still in order) while a cursor stands under the root's second child:
+// finding its place again leads under the first, and the move reports that instead of
+// returning an entry before the one it left.
+TEST_F(DamagedBag, AMoveNeverReturnsAnEntryBeforeTheOneItLeft)
+{
+    Bag::Options o;
+    o.fields = kFields;
+    auto bag = Bag::open(path, o);
+    ASSERT_TRUE(bag);
+    constexpr size_t kEntry = 12, kStride = 20 + 8;
+    const std::string firstMax(reinterpret_cast<const char *>(&bytesOnDisk[root + kEntry]), 20);
+    // An entry well inside the second child of the root.
+    Cursor walk(**bag, 0);
+    walk.setDescending(false);
+    ASSERT_TRUE(walk.first());
+    while (!walk.eof() && walk.keyString() <= firstMax)
+        ASSERT_TRUE(walk.next());
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(walk.next());
+    const Entry at{walk.keyString(), walk.recno()};
+    for (bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        writeFile(path, bytesOnDisk);
+        Cursor c(**bag, 0);
+        c.setDescending(descending);
+        auto on = c.goTo(bytes(at.first), at.second);
+        ASSERT_TRUE(on && *on);
+        std::vector<uint8_t> b = bytesOnDisk;
+        // The first child's parent entry made equal to the second's: still in order, but wrong.
+        std::copy(b.begin() + root + kEntry + kStride, b.begin() + root + kEntry + kStride + 24,
+                  b.begin() + root + kEntry);
+        put32(b, 8, get32(b, 8) + 1); // as after another writer's change: the cursor finds its place again
+        writeFile(path, b);
+        // Onward in ascending storage order either way.
+        const dbf::Status st = descending ? c.prev() : c.next();
+        if (st) {
+            const Entry after{c.keyString(), c.recno()};
+            EXPECT_TRUE(c.eof() || after > at)
+                << at.first << "/" << at.second << " -> " << after.first << "/" << after.second;
+        } else {
+            EXPECT_EQ(st.code(), dbf::Code::Corrupt) << st.toString();
+        }
     }
 }
 
