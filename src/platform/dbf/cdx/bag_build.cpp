@@ -183,6 +183,7 @@ Status Bag::addTag(TagBuilder &builder)
         } else {
             headerOffset = static_cast<uint32_t>((m_fileSize + kPageSize - 1) / kPageSize * kPageSize);
             m_fileSize = uint64_t(headerOffset) + kHeaderSize;
+            setLive(headerOffset, kHeaderSize / kPageSize, true);
         }
         wrote = true;
         uint32_t root = 0;

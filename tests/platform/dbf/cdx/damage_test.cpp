@@ -243,6 +243,119 @@ TEST_F(DamagedBag, ARebuildRepairsIt)
     EXPECT_EQ(*n, 10u);
 }
 
+// A free-page list that points at a page in use, outside the file or in a circle: the write
+// that would take the page fails as Corrupt, and the tree it would have overwritten stays.
+TEST_F(DamagedBag, ADamagedFreeListFailsTheWriteAndOverwritesNoLivePage)
+{
+    const uint32_t size = static_cast<uint32_t>(bytesOnDisk.size());
+    struct Case
+    {
+        const char *what;
+        std::function<void(std::vector<uint8_t> &)> apply;
+        int pagesBeforeDamage; // pages the list really has before it goes wrong
+    } cases[] = {
+        {"a live leaf", [&](auto &b) { put32(b, 4, firstChild); }, 0},
+        {"the root of a tag", [&](auto &b) { put32(b, 4, root); }, 0},
+        {"a tag header", [&](auto &b) { put32(b, 4, tagHeader + 512); }, 0},
+        {"the directory's root", [&](auto &b) { put32(b, 4, get32(b, 0)); }, 0},
+        {"outside the file", [&](auto &b) { put32(b, 4, size + 4096); }, 0},
+        {"two free pages, then a live leaf",
+         [&](auto &b) {
+             b.resize(size + 1024, 0);
+             put32(b, size, size + 512);
+             put32(b, size + 512, firstChild);
+             put32(b, 4, size);
+         },
+         2},
+        {"two free pages in a circle",
+         [&](auto &b) {
+             b.resize(size + 1024, 0);
+             put32(b, size, size + 512);
+             put32(b, size + 512, size);
+             put32(b, 4, size);
+         },
+         2},
+        {"a free page pointing at itself",
+         [&](auto &b) {
+             b.resize(size + 512, 0);
+             put32(b, size, size);
+             put32(b, 4, size);
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> b = bytesOnDisk;
+        c.apply(b);
+        writeFile(path, b);
+        uint32_t inserted = 0;
+        dbf::Status st;
+        {
+            Bag::Options o;
+            o.fields = kFields;
+            auto bag = Bag::open(path, o);
+            ASSERT_TRUE(bag) << bag.status().toString();
+            // Keys before every other one: the first leaf splits again and again.
+            for (uint32_t r = 1; r <= 2000 && st; ++r) {
+                st = (*bag)->insertKey(0, bytes(charKey("M" + std::to_string(100000 + r), 20)), 3000 + r);
+                if (st)
+                    ++inserted;
+            }
+        }
+        EXPECT_EQ(st.code(), dbf::Code::Corrupt) << st.toString();
+        EXPECT_EQ(st.file(), path);
+        // Splits before the damage used only the real free pages (about 60 keys a split).
+        EXPECT_LT(inserted, static_cast<uint32_t>(c.pagesBeforeDamage + 1) * 200);
+        // The tree is whole, with every key that was reported written.
+        Bag::Options o;
+        o.fields = kFields;
+        auto again = Bag::open(path, o);
+        ASSERT_TRUE(again) << again.status().toString();
+        auto n = (*again)->verify(0);
+        ASSERT_TRUE(n) << n.status().toString();
+        EXPECT_EQ(*n, 2000u + inserted);
+    }
+}
+
+// A tag whose tree cannot be walked hides which pages are in use: writes then add pages at
+// the end instead of taking them from the free list.
+TEST_F(DamagedBag, WithATreeThatCannotBeWalkedNoFreePageIsReused)
+{
+    // A second tag gives the bag a real free list (the first tree of MORE, replaced).
+    {
+        auto bag = Bag::open(path, {});
+        ASSERT_TRUE(bag);
+        for (int round = 0; round < 2; ++round) {
+            TagSpec spec;
+            spec.name = "MORE";
+            spec.keyExpr = "Upper(Name)";
+            spec.keyLength = 20;
+            TagBuilder builder(spec);
+            for (uint32_t r = 1; r <= 2000; ++r)
+                ASSERT_TRUE(builder.add(bytes(charKey("X" + std::to_string(r), 20)), r));
+            ASSERT_TRUE((*bag)->addTag(builder));
+        }
+    }
+    std::vector<uint8_t> b = readFile(path);
+    ASSERT_NE(get32(b, 4), 0u);
+    const std::vector<uint8_t> before = b;
+    put32be(b, root + 12 + 24, root); // NAME: a child pointing back at its root
+    writeFile(path, b);
+    Bag::Options o;
+    o.fields = kFields;
+    auto bag = Bag::open(path, o);
+    ASSERT_TRUE(bag);
+    const size_t more = static_cast<size_t>((*bag)->findTag("MORE"));
+    for (uint32_t r = 1; r <= 300; ++r)
+        ASSERT_TRUE((*bag)->insertKey(more, bytes(charKey("W" + std::to_string(r), 20)), 5000 + r));
+    const std::vector<uint8_t> after = readFile(path);
+    EXPECT_EQ(get32(after, 4), get32(before, 4)) << "the free list was used";
+    EXPECT_GT(after.size(), before.size());
+    auto n = (*bag)->verify(more);
+    ASSERT_TRUE(n) << n.status().toString();
+    EXPECT_EQ(*n, 2300u);
+}
+
 TEST(LockedBag, AWriterWaitsForTheReaderAndGivesUpWithLocked)
 {
     TempDir dir;
