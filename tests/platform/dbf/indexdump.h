@@ -2,6 +2,7 @@
 // tag read by it and by the engine, compared entry by entry.
 //
 //   indexdump::expectAgrees(bagPath, tablePath);   // nothing happens when index_dump is missing
+//   (a test fixture's TearDown may call it with readableOnly for the bag its tests leave)
 #pragma once
 
 #include "platform/dbf/cdx/bag.h"
@@ -66,8 +67,11 @@ inline std::string expectedLine(dbf::KeyType type, const std::string &key, uint3
 }
 
 // Differences between index_dump and the engine over every tag of the bag (empty: they
-// agree). Tags of types index_dump cannot decode (logical, integer) are read as characters.
-inline std::vector<std::string> disagreements(const std::string &bagPath, const std::string &tablePath)
+// agree). Only character, numeric and date tags are compared (index_dump prints no other
+// key types). readableOnly: a bag or tag the engine itself reports damaged is passed over
+// (for tests that damage bags on purpose).
+inline std::vector<std::string> disagreements(const std::string &bagPath, const std::string &tablePath,
+                                              bool readableOnly = false)
 {
     std::vector<std::string> out;
     auto table = dbf::Table::open(tablePath, {.shared = true, .readOnly = true});
@@ -78,10 +82,12 @@ inline std::vector<std::string> disagreements(const std::string &bagPath, const 
     o.readOnly = true;
     auto bag = dbf::cdx::Bag::open(bagPath, o);
     if (!bag)
-        return {"bag: " + bag.status().toString()};
+        return readableOnly ? std::vector<std::string>{} : std::vector<std::string>{"bag: " + bag.status().toString()};
     for (size_t t = 0; t < (*bag)->tagCount(); ++t) {
         const dbf::cdx::Tag &tag = (*bag)->tag(t);
         const bool numeric = tag.type == dbf::KeyType::Numeric || tag.type == dbf::KeyType::Date;
+        if (!numeric && tag.type != dbf::KeyType::Character)
+            continue;
         std::vector<std::string> ours;
         dbf::cdx::Cursor c(**bag, t);
         c.setDescending(false); // index_dump reads the stored (ascending) order
@@ -91,7 +97,8 @@ inline std::vector<std::string> disagreements(const std::string &bagPath, const 
             st = c.next();
         }
         if (!st) {
-            out.push_back(tag.name + ": " + st.toString());
+            if (!readableOnly)
+                out.push_back(tag.name + ": " + st.toString());
             continue;
         }
         std::string error;
@@ -123,11 +130,11 @@ inline std::string joined(const std::vector<std::string> &v)
 }
 
 // Adds a test failure for every difference; nothing when index_dump is not installed.
-inline void expectAgrees(const std::string &bagPath, const std::string &tablePath)
+inline void expectAgrees(const std::string &bagPath, const std::string &tablePath, bool readableOnly = false)
 {
     if (!available())
         return;
-    const std::vector<std::string> diff = disagreements(bagPath, tablePath);
+    const std::vector<std::string> diff = disagreements(bagPath, tablePath, readableOnly);
     EXPECT_TRUE(diff.empty()) << bagPath << ":\n" << joined(diff);
 }
 
