@@ -12,25 +12,8 @@ uint64_t maskOf(int bits)
 {
     return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
 }
-} // namespace
 
-LeafFormat chooseLeafFormat(int keyLength, uint32_t maxRecno)
-{
-    const int need = std::max(bitLength(maxRecno), 1);
-    int countBits = bitLength(static_cast<uint64_t>(keyLength));
-    // Past four bytes per entry some readers give up; cap the counts instead (a writer may
-    // always store more key bytes than it must).
-    if (need + 2 * countBits > 32)
-        countBits = (32 - need) / 2;
-    LeafFormat f;
-    f.dupBits = countBits;
-    f.trailBits = countBits;
-    // Two bytes at least, as the FoxPro and Clipper-family writers use.
-    f.entryBytes = std::max(2, (need + 2 * countBits + 7) / 8);
-    f.recnoBits = 8 * f.entryBytes - 2 * countBits;
-    return f;
-}
-
+// Trailing pad bytes of a key, at most cap.
 int trailingCount(const uint8_t *key, int keyLength, uint8_t pad, int cap)
 {
     // Eight bytes at a time: character keys end in long runs of blanks.
@@ -49,6 +32,7 @@ int trailingCount(const uint8_t *key, int keyLength, uint8_t pad, int cap)
     return n;
 }
 
+// Leading bytes shared with the previous key, at most cap.
 int sharedCount(const uint8_t *previous, const uint8_t *key, int keyLength, int cap)
 {
     const int limit = std::min(keyLength, cap);
@@ -64,6 +48,24 @@ int sharedCount(const uint8_t *previous, const uint8_t *key, int keyLength, int 
     while (n < limit && previous[n] == key[n])
         ++n;
     return n;
+}
+} // namespace
+
+LeafFormat chooseLeafFormat(int keyLength, uint32_t maxRecno)
+{
+    const int need = std::max(bitLength(maxRecno), 1);
+    int countBits = bitLength(static_cast<uint64_t>(keyLength));
+    // Past four bytes per entry some readers give up; cap the counts instead (a writer may
+    // always store more key bytes than it must).
+    if (need + 2 * countBits > 32)
+        countBits = (32 - need) / 2;
+    LeafFormat f;
+    f.dupBits = countBits;
+    f.trailBits = countBits;
+    // Two bytes at least, as the FoxPro and Clipper-family writers use.
+    f.entryBytes = std::max(2, (need + 2 * countBits + 7) / 8);
+    f.recnoBits = 8 * f.entryBytes - 2 * countBits;
+    return f;
 }
 
 PackedKey packKey(const uint8_t *previous, int previousTrail, const uint8_t *key, int keyLength, uint8_t pad,

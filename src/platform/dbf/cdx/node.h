@@ -42,11 +42,6 @@ struct LeafFormat
 // of the key length's bit length, record bits filling whole bytes, 2 to 4 bytes an entry.
 LeafFormat chooseLeafFormat(int keyLength, uint32_t maxRecno);
 
-// Trailing pad bytes of a key, at most cap.
-int trailingCount(const uint8_t *key, int keyLength, uint8_t pad, int cap);
-// Leading bytes shared with the previous key, at most cap.
-int sharedCount(const uint8_t *previous, const uint8_t *key, int keyLength, int cap);
-
 // How a leaf stores one key: `dup` leading bytes taken from the previous key, `trail` pad
 // bytes cut from the end, the rest stored.
 struct PackedKey
