@@ -215,10 +215,12 @@ TEST_F(OrdersFilesTest, AKeyChangedBehindTheBagsBackIsReportedAndEveryWalkEnds)
     struct Case
     {
         long long recno;
-        const char *name; // sorts before, after or between the others
-    } cases[] = {{5, "A00"}, {5, "A99"}, {5, "A02 "}, {1, "A09"}, {10, "A00"}, {3, "ZZZ"}};
+        const char *name;        // sorts before, after or between the others
+        bool extraEntry = false; // the record keeps its name; the bag gains a second entry for it
+    } cases[] = {{5, "A00"}, {5, "A99"},       {5, "A02 "},      {1, "A09"},      {10, "A00"},
+                 {3, "ZZZ"}, {5, "A99", true}, {5, "A00", true}, {9, "A03", true}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.recno) + " " + c.name);
+        SCOPED_TRACE(std::to_string(c.recno) + " " + c.name + (c.extraEntry ? " (extra entry)" : ""));
         std::filesystem::remove(table());
         std::filesystem::remove(bag());
         ASSERT_TRUE(dbf::Table::create(table(), personFields()));
@@ -228,7 +230,20 @@ TEST_F(OrdersFilesTest, AKeyChangedBehindTheBagsBackIsReportedAndEveryWalkEnds)
                 add(s, QStringLiteral("A%1").arg(r, 2, 10, QLatin1Char('0')), r);
             ASSERT_TRUE(s.CREATEORDER("Miname", "", "Upper(Name)")) << s.STATUS().toString();
         }
-        putNameBehindTheBagsBack(table(), c.recno, c.name);
+        if (c.extraEntry) {
+            // As a crash between adding the new key and removing the old one leaves it.
+            auto raw = dbf::cdx::Bag::open(bag(), {});
+            ASSERT_TRUE(raw) << raw.status().toString();
+            std::string key = c.name;
+            key.resize(20, ' ');
+            ASSERT_TRUE((*raw)->insertKey(0, reinterpret_cast<const uint8_t *>(key.data()), c.recno));
+        } else {
+            putNameBehindTheBagsBack(table(), c.recno, c.name);
+        }
+        // The walk goes on in record order from where the damage showed: with the entry at
+        // its record's own place that is at most N + 1 moves, with an extra entry at most
+        // one walk more.
+        const long long bound = c.extraEntry ? 2 * kRecords + 1 : kRecords + 1;
 
         for (bool forward : {true, false}) {
             SCOPED_TRACE(forward ? "forward" : "backward");
@@ -246,15 +261,16 @@ TEST_F(OrdersFilesTest, AKeyChangedBehindTheBagsBackIsReportedAndEveryWalkEnds)
             }
             std::set<long long> seen;
             long long moves = 0;
-            while (!s.EOF_() && !(forward ? false : s.BOF()) && moves <= kRecords + 1) {
+            while (!s.EOF_() && !(forward ? false : s.BOF()) && moves <= bound) {
                 seen.insert(s.RECNO());
                 ++moves;
                 if (!s.SKIP(forward ? 1 : -1))
                     note();
             }
-            EXPECT_LE(moves, kRecords + 1);
+            EXPECT_LE(moves, bound);
             EXPECT_TRUE(reported);
-            EXPECT_EQ(seen.size(), static_cast<size_t>(kRecords));
+            if (!c.extraEntry) // else the records between the two entries may be left out
+                EXPECT_EQ(seen.size(), static_cast<size_t>(kRecords));
         }
         {
             // A seek that finds the stale entry does not stand on a record without that key.
@@ -276,6 +292,44 @@ TEST_F(OrdersFilesTest, AKeyChangedBehindTheBagsBackIsReportedAndEveryWalkEnds)
             EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
         }
     }
+}
+
+// The other side of the check above: another workstation changes the key of the record this
+// one stands on (forward, back, not at all); the walk goes on from the record's new place
+// without any report.
+TEST_F(OrdersFilesTest, AKeyAnotherWorkstationChangedIsNoDamage)
+{
+    {
+        DBSERVER s(qtable());
+        for (long long r = 1; r <= 10; ++r)
+            add(s, QStringLiteral("A%1").arg(r, 2, 10, QLatin1Char('0')), r);
+        ASSERT_TRUE(s.CREATEORDER("Miname", "", "Upper(Name)")) << s.STATUS().toString();
+    }
+    DBSERVER a(qtable()), b(qtable());
+    ASSERT_TRUE(a.SETORDER(QStringLiteral("Miname")));
+    ASSERT_TRUE(b.SETORDER(QStringLiteral("Miname")));
+    struct Case
+    {
+        long long recno;
+        const char *newName;
+        long long expectedNext; // where a's SKIP from that record goes
+    } cases[] = {{5, "A07x", 8}, {6, "A01x", 2}, {3, "A03", 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.newName);
+        ASSERT_TRUE(a.SEEK(QStringLiteral("A%1").arg(c.recno, 2, 10, QLatin1Char('0')))) << a.STATUS().toString();
+        ASSERT_EQ(a.RECNO(), c.recno);
+        ASSERT_TRUE(b.GOTO(c.recno));
+        ASSERT_FALSE(b.FIELDPUT("NAME", QString::fromLatin1(c.newName)).isNil());
+        ASSERT_TRUE(b.COMMIT()) << b.STATUS().toString();
+        ASSERT_TRUE(a.SKIP(0)); // a reads the record again: it is found under its new key
+        ASSERT_TRUE(a.SKIP(1)) << a.STATUS().toString();
+        EXPECT_TRUE(a.STATUS().isOk()) << a.STATUS().toString();
+        EXPECT_EQ(a.RECNO(), c.expectedNext);
+        EXPECT_EQ(a.INDEXORD(), 1);
+    }
+    EXPECT_EQ(walkForward(a).size(), 10u);
+    EXPECT_EQ(walkBackward(a).size(), 10u);
+    EXPECT_TRUE(a.STATUS().isOk()) << a.STATUS().toString();
 }
 
 TEST_F(OrdersFilesTest, TwoServersWritingOneTableLeaveTheBagAFreshReindexGives)
