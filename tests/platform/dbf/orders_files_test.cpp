@@ -332,6 +332,49 @@ TEST_F(OrdersFilesTest, AKeyAnotherWorkstationChangedIsNoDamage)
     EXPECT_TRUE(a.STATUS().isOk()) << a.STATUS().toString();
 }
 
+// A free list pointing at a live page of a tag: the write whose keys need a new page reports
+// the damaged bag, and the page is not handed out again.
+TEST_F(OrdersFilesTest, AFreeListIntoALivePageIsReportedByTheWriteThatWouldReuseIt)
+{
+    makeBag(3000); // several leaves a tag: most splits take a single page
+    uint32_t root = 0;
+    {
+        auto raw = dbf::cdx::Bag::open(bag(), {});
+        ASSERT_TRUE(raw) << raw.status().toString();
+        root = (*raw)->tag(2).root;
+    }
+    corruptAt(bag(), 4, le32(root - 512)); // written just before its root: a live page of MiDat
+    DBSERVER s(qtable());
+    ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+    bool reported = false;
+    auto check = [&] { reported = reported || s.STATUS().code() == dbf::Code::Corrupt; };
+    for (int i = 0; i < 400 && !reported; ++i) {
+        (void)s.APPEND();
+        check();
+        if (!reported) {
+            (void)s.FIELDPUT("NAME", QStringLiteral("Name%1").arg(i, 3, 10, QLatin1Char('0')));
+            (void)s.COMMIT();
+            check();
+        }
+    }
+    ASSERT_TRUE(reported) << "no page was ever needed";
+    EXPECT_EQ(s.INDEXORD(), 0);
+    EXPECT_EQ(s.ERRORMESSAGE().toStdString(), "Index Mitglied.cdx ist beschädigt, bitte reindizieren.");
+    // Every tree is whole.
+    ASSERT_TRUE(s.CLOSE());
+    auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
+    ASSERT_TRUE(t) << t.status().toString();
+    dbf::cdx::Bag::Options o;
+    o.fields = dbf::cdx::keyFields((*t)->fields());
+    auto raw = dbf::cdx::Bag::open(bag(), o);
+    ASSERT_TRUE(raw) << raw.status().toString();
+    EXPECT_EQ((*raw)->tag(2).root, root);
+    for (size_t t = 0; t < (*raw)->tagCount(); ++t) {
+        auto n = (*raw)->verify(t);
+        EXPECT_TRUE(n) << n.status().toString();
+    }
+}
+
 TEST_F(OrdersFilesTest, TwoServersWritingOneTableLeaveTheBagAFreshReindexGives)
 {
     makeBag(30);
