@@ -47,8 +47,11 @@ private:
 };
 
 // One tag as the server's navigation: the CDX cursor, re-placed on the record the server
-// stands on when that is not where the cursor stands (GOTO, APPEND, a changed key). A bag
-// found damaged turns this cursor into record order for good.
+// stands on when that is not where the cursor stands (GOTO, APPEND, a changed key). A move
+// checks the record it leaves, and first/last/seek the record they find, against its entry:
+// an entry whose key its record no longer gives is damage (stepping on from the record's
+// own key could run in a circle). A bag found damaged turns this cursor into record order
+// for good.
 class TagCursor final : public Cursor
 {
 public:
