@@ -70,15 +70,13 @@ inline std::string expectedLine(dbf::KeyType type, const std::string &key, uint3
 // agree). Only character, numeric and date tags are compared (index_dump prints no other
 // key types). readableOnly: a bag or tag the engine itself reports damaged is passed over
 // (for tests that damage bags on purpose).
-inline std::vector<std::string> disagreements(const std::string &bagPath, const std::string &tablePath,
+// fields: the table's, for the tags' key types; empty: every tag is read as characters.
+inline std::vector<std::string> disagreements(const std::string &bagPath, const std::vector<dbf::FieldDef> &fields,
                                               bool readableOnly = false)
 {
     std::vector<std::string> out;
-    auto table = dbf::Table::open(tablePath, {.shared = true, .readOnly = true});
-    if (!table)
-        return {"table: " + table.status().toString()};
     dbf::cdx::Bag::Options o;
-    o.fields = dbf::cdx::keyFields((*table)->fields());
+    o.fields = fields;
     o.readOnly = true;
     auto bag = dbf::cdx::Bag::open(bagPath, o);
     if (!bag)
@@ -121,6 +119,15 @@ inline std::vector<std::string> disagreements(const std::string &bagPath, const 
     return out;
 }
 
+inline std::vector<std::string> disagreements(const std::string &bagPath, const std::string &tablePath,
+                                              bool readableOnly = false)
+{
+    auto table = dbf::Table::open(tablePath, {.shared = true, .readOnly = true});
+    if (!table)
+        return {"table: " + table.status().toString()};
+    return disagreements(bagPath, dbf::cdx::keyFields((*table)->fields()), readableOnly);
+}
+
 inline std::string joined(const std::vector<std::string> &v)
 {
     std::string s;
@@ -135,6 +142,15 @@ inline void expectAgrees(const std::string &bagPath, const std::string &tablePat
     if (!available())
         return;
     const std::vector<std::string> diff = disagreements(bagPath, tablePath, readableOnly);
+    EXPECT_TRUE(diff.empty()) << bagPath << ":\n" << joined(diff);
+}
+
+// The same for a bag written without a table (its tags read as characters).
+inline void expectAgreesOnCharacterTags(const std::string &bagPath)
+{
+    if (!available())
+        return;
+    const std::vector<std::string> diff = disagreements(bagPath, std::vector<dbf::FieldDef>{});
     EXPECT_TRUE(diff.empty()) << bagPath << ":\n" << joined(diff);
 }
 
