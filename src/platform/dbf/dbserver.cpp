@@ -1045,6 +1045,20 @@ bool DBSERVER::CLOSE()
 
 // ---------------------------------------------------------------- locks
 
+// The record as it is on disk now, with this server's changes not yet written on top.
+static Status rereadKeepingChanges(Table &table, uint32_t recno, const std::vector<bool> &dirty, std::string &buffer)
+{
+    std::string fresh;
+    DBF_RETURN_IF_ERROR(table.readRecord(recno, fresh));
+    const auto &fields = table.fields();
+    for (size_t i = 0; i < fields.size() && i < dirty.size(); ++i) {
+        if (dirty[i])
+            fresh.replace(fields[i].offset, fields[i].length, buffer, fields[i].offset, fields[i].length);
+    }
+    buffer.swap(fresh);
+    return {};
+}
+
 bool DBSERVER::RLOCK(const rt::Value &recno)
 {
     if (!ensureOpen())
@@ -1054,10 +1068,21 @@ bool DBSERVER::RLOCK(const rt::Value &recno)
         m_status = Status(Code::NotFound, m_table->path(), "no record to lock").withSubject(std::to_string(rec));
         return false;
     }
+    const bool heldBefore = m_table->holdsRecordLock(static_cast<uint32_t>(rec));
     Status st = m_table->lockRecord(static_cast<uint32_t>(rec));
     if (!st) {
         m_status = st.withSubject(std::to_string(rec));
         return false;
+    }
+    // A read-modify-write under the lock must start from what other workstations committed.
+    if (!m_eof && rec == m_recno) {
+        st = rereadKeepingChanges(*m_table, m_recno, m_dirty, m_buffer);
+        if (!st) {
+            if (!heldBefore)
+                m_table->unlockRecord(m_recno);
+            m_status = st.withSubject(std::to_string(rec));
+            return false;
+        }
     }
     if (m_autoLocked == rec)
         m_autoLocked = 0; // now held on purpose

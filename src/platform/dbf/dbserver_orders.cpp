@@ -98,13 +98,85 @@ void TagCursor::keyOf(std::string_view record, std::string &out) const
 Result<bool> TagCursor::placeOn(uint32_t recno, std::string_view record)
 {
     keyOf(record, m_key);
-    if (m_cursor.onEntry() && !m_cursor.eof() && m_cursor.recno() == recno &&
-        std::memcmp(m_key.data(), m_cursor.key(), m_key.size()) == 0)
+    const bool stoodHere = m_cursor.onEntry() && !m_cursor.eof() && m_cursor.recno() == recno;
+    if (stoodHere && std::memcmp(m_key.data(), m_cursor.key(), m_key.size()) == 0)
         return true;
+    if (stoodHere) {
+        // The record no longer has the key it was found under: a change moved it, or the
+        // entry is out of place (then stepping on from its new key could run in a circle).
+        const std::string stood(reinterpret_cast<const char *>(m_cursor.key()), m_key.size());
+        bool stoodRight = false;
+        DBF_RETURN_IF_ERROR(checkPlace(recno, &stood, &stoodRight));
+        if (stoodRight)
+            return true; // the server's copy of the record is older than the disk's
+    }
     const cdx::Tag &t = m_bag->tag(m_tag);
     if (t.condition && !t.condition->matches(reinterpret_cast<const uint8_t *>(record.data())))
         return false;
-    return m_cursor.goTo(reinterpret_cast<const uint8_t *>(m_key.data()), recno);
+    auto on = m_cursor.goTo(reinterpret_cast<const uint8_t *>(m_key.data()), recno);
+    if (on && !*on && !stoodHere)
+        DBF_RETURN_IF_ERROR(checkPlace(recno, nullptr));
+    return on;
+}
+
+Status TagCursor::checkPlace(uint32_t recno, const std::string *stood, bool *stoodRight)
+{
+    auto guard = m_bag->lock(cdx::LockMode::Shared); // no writer between a record and its keys
+    if (!guard)
+        return guard.status();
+    std::string record;
+    Status st = m_table.readRecord(recno, record);
+    if (st.code() == Code::NotFound)
+        return {}; // cut off by another program: nothing to compare
+    DBF_RETURN_IF_ERROR(st);
+    const cdx::Tag &t = m_bag->tag(m_tag);
+    std::string key;
+    keyOf(record, key);
+    const bool inOrder = !t.condition || t.condition->matches(reinterpret_cast<const uint8_t *>(record.data()));
+    if (stood && *stood == key && inOrder) {
+        if (stoodRight)
+            *stoodRight = true;
+        return {};
+    }
+    cdx::Cursor probe(*m_bag, m_tag);
+    bool stale = false, missing = false;
+    if (stood) {
+        auto old = probe.goTo(reinterpret_cast<const uint8_t *>(stood->data()), recno);
+        if (!old)
+            return old.status();
+        stale = *old;
+    }
+    if (inOrder) {
+        // A unique tag holds a key once, for the first record that has it.
+        auto has = t.unique ? probe.seek(key) : probe.goTo(reinterpret_cast<const uint8_t *>(key.data()), recno);
+        if (!has)
+            return has.status();
+        missing = !*has;
+    }
+    if (stale || missing)
+        return corruption(m_bag->path(), 0,
+                          "tag " + t.name + ": the entry of record " + std::to_string(recno) +
+                              (stale ? " does not match the record" : " is missing"));
+    return {};
+}
+
+Status TagCursor::checkLanding()
+{
+    const uint32_t recno = here();
+    if (recno == 0)
+        return {};
+    std::string record;
+    Status st = m_table.readRecord(recno, record);
+    if (st.code() == Code::NotFound)
+        return {};
+    DBF_RETURN_IF_ERROR(st);
+    keyOf(record, m_key);
+    const cdx::Tag &t = m_bag->tag(m_tag);
+    if (std::memcmp(m_key.data(), m_cursor.key(), m_key.size()) == 0 &&
+        (!t.condition || t.condition->matches(reinterpret_cast<const uint8_t *>(record.data()))))
+        return {};
+    const std::string stood(reinterpret_cast<const char *>(m_cursor.key()), m_key.size());
+    return checkPlace(recno, &stood);
 }
 
 Result<uint32_t> TagCursor::first()
@@ -112,6 +184,8 @@ Result<uint32_t> TagCursor::first()
     if (broken())
         return m_natural.first();
     Status st = m_cursor.first();
+    if (st)
+        st = checkLanding();
     if (!st)
         return fail(st);
     return here();
@@ -122,6 +196,8 @@ Result<uint32_t> TagCursor::last()
     if (broken())
         return m_natural.last();
     Status st = m_cursor.last();
+    if (st)
+        st = checkLanding();
     if (!st)
         return fail(st);
     return here();
@@ -201,6 +277,8 @@ Result<bool> TagCursor::seek(const std::string &key, uint32_t &recno)
     auto found = m_cursor.seek(key);
     if (!found)
         return fail(found.status());
+    if (Status st = checkLanding(); !st)
+        return fail(st);
     recno = here();
     return *found && recno != 0;
 }

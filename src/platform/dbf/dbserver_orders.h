@@ -47,8 +47,11 @@ private:
 };
 
 // One tag as the server's navigation: the CDX cursor, re-placed on the record the server
-// stands on when that is not where the cursor stands (GOTO, APPEND, a changed key). A bag
-// found damaged turns this cursor into record order for good.
+// stands on when that is not where the cursor stands (GOTO, APPEND, a changed key). A move
+// checks the record it leaves, and first/last/seek the record they find, against its entry:
+// an entry whose key its record no longer gives is damage (stepping on from the record's
+// own key could run in a circle). A bag found damaged turns this cursor into record order
+// for good.
 class TagCursor final : public Cursor
 {
 public:
@@ -71,6 +74,14 @@ private:
     Status fail(Status status);
     void keyOf(std::string_view record, std::string &out) const;
     Result<bool> placeOn(uint32_t recno, std::string_view record);
+    // Under the bag's read lock, against the record as it is on disk now: Corrupt when the
+    // entry `stood` (the key the cursor found the record under; null: none) is still there
+    // although the record no longer gives it, or the record's own entry is missing.
+    // Another workstation's finished change (key moved, entry gone) is no damage.
+    // stoodRight: set when `stood` is the record's entry after all.
+    Status checkPlace(uint32_t recno, const std::string *stood, bool *stoodRight = nullptr);
+    // After first, last and seek: the entry found must be the record's own.
+    Status checkLanding();
     uint32_t here() const { return m_cursor.eof() || !m_cursor.onEntry() ? 0 : m_cursor.recno(); }
 
     Table &m_table;

@@ -249,6 +249,53 @@ TEST_F(DbServerTest, TwoServersConflictLikeTwoWorkstations)
     EXPECT_FALSE(a.RLOCK(4));
 }
 
+// Two workstations count up one record under RLOCK without REFRESH: every increment starts
+// from the value the other committed, so none is lost; a caller's own REFRESH after the lock
+// changes nothing.
+TEST_F(DbServerTest, RlockReadsTheRecordAgainSoNoIncrementIsLost)
+{
+    fill(1);
+    DBSERVER a(table());
+    DBSERVER b(table());
+    ASSERT_TRUE(a.GOTO(1) && b.GOTO(1));
+    constexpr int kRounds = 200;
+    for (int i = 0; i < kRounds; ++i) {
+        DBSERVER &s = (i * 7 / 3) % 2 ? a : b; // runs of one and of two in a row
+        ASSERT_TRUE(s.RLOCK()) << s.STATUS().toString();
+        if (i % 5 == 0)
+            ASSERT_TRUE(s.REFRESH());
+        const rt::Decimal v = s.FIELDGET("BETRAG").toNumber();
+        ASSERT_FALSE(s.FIELDPUT("BETRAG", v + rt::Decimal(1)).isNil()) << s.STATUS().toString();
+        ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
+    }
+    DBSERVER c(table());
+    EXPECT_EQ(c.FIELDGET("BETRAG").toNumber().toLongLong(), 1 + kRounds);
+}
+
+// A FIELDPUT before the RLOCK (it locked the record itself) survives the lock's re-read;
+// the fields it did not touch come from the disk.
+TEST_F(DbServerTest, RlockKeepsTheServersOwnUnwrittenChanges)
+{
+    fill(2);
+    DBSERVER a(table());
+    DBSERVER b(table());
+    ASSERT_TRUE(a.GOTO(1) && b.GOTO(1));
+    ASSERT_FALSE(b.FIELDPUT("BETRAG", rt::Decimal(55)).isNil());
+    ASSERT_TRUE(b.UNLOCK());
+    ASSERT_FALSE(a.FIELDPUT("NAME", "EIGEN").isNil());
+    ASSERT_FALSE(a.FIELDPUT("BEMERKUNG", "Notiz").isNil());
+    ASSERT_TRUE(a.RLOCK());
+    EXPECT_EQ(a.FIELDGET("NAME").toString().trimmed(), "EIGEN");
+    EXPECT_EQ(a.FIELDGET("BETRAG").toNumber().toLongLong(), 55);
+    ASSERT_TRUE(a.RLOCK(2)); // another record: the current buffer stays as it is
+    EXPECT_EQ(a.FIELDGET("NAME").toString().trimmed(), "EIGEN");
+    ASSERT_TRUE(a.UNLOCK());
+    DBSERVER c(table());
+    EXPECT_EQ(c.FIELDGET("NAME").toString().trimmed(), "EIGEN");
+    EXPECT_EQ(c.FIELDGET("BETRAG").toNumber().toLongLong(), 55);
+    EXPECT_EQ(c.FIELDGET("BEMERKUNG").toString(), "Notiz");
+}
+
 TEST_F(DbServerTest, ScanSeesWritesOfOtherServersAtOnce)
 {
     fill(5);

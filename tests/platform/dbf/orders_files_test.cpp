@@ -1,6 +1,7 @@
 // Orders and the files on disk: builds refused while another user has the table open, a
 // damaged bag reported and repaired, two servers and two processes writing one table and
 // its bag, and our bags read back by index_dump.
+#include "indexdump.h"
 #include "orders_support.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,9 @@
 #include <QStandardPaths>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -27,6 +30,12 @@ protected:
     {
         rt::applyGermanDefaults();
         ASSERT_TRUE(dbf::Table::create(table(), personFields()));
+    }
+    // Whatever bag a test leaves behind reads the same through index_dump.
+    void TearDown() override
+    {
+        if (std::filesystem::exists(bag()))
+            indexdump::expectAgrees(bag(), table(), true);
     }
     std::string table() const { return path("Mitglied.dbf"); }
     std::string bag() const { return path("Mitglied.cdx"); }
@@ -178,6 +187,192 @@ TEST_F(OrdersFilesTest, ABagWhoseDirectoryIsDamagedLeavesTheTableInRecordOrder)
     EXPECT_FALSE(s.SETINDEX("Mitglied"));
     add(s, "Neu", 1); // writes need no bag
     EXPECT_EQ(s.LASTREC(), 11);
+}
+
+// Writes a name into a record's bytes directly, as a program without index upkeep would.
+void putNameBehindTheBagsBack(const std::string &tablePath, long long recno, const std::string &name)
+{
+    uint32_t at = 0;
+    {
+        auto t = dbf::Table::open(tablePath, {.shared = true, .readOnly = true});
+        ASSERT_TRUE(t) << t.status().toString();
+        const int field = (*t)->fieldIndex("NAME");
+        at = (*t)->headerLength() + static_cast<uint32_t>(recno - 1) * (*t)->recordLength() +
+             (*t)->fields()[static_cast<size_t>(field)].offset;
+        std::string padded = name;
+        padded.resize((*t)->fields()[static_cast<size_t>(field)].length, ' ');
+        corruptAt(tablePath, at, padded);
+    }
+}
+
+// A tag entry whose record was changed behind the bag's back: every walk in that order ends
+// within N + 1 moves in both directions, the damage is reported with the bag's message, and
+// no move returns to an entry already passed.
+TEST_F(OrdersFilesTest, AKeyChangedBehindTheBagsBackIsReportedAndEveryWalkEnds)
+{
+    constexpr long long kRecords = 10;
+    const QString damaged = QStringLiteral("Index Mitglied.cdx ist beschädigt, bitte reindizieren.");
+    struct Case
+    {
+        long long recno;
+        const char *name;        // sorts before, after or between the others
+        bool extraEntry = false; // the record keeps its name; the bag gains a second entry for it
+    } cases[] = {{5, "A00"}, {5, "A99"},       {5, "A02 "},      {1, "A09"},      {10, "A00"},
+                 {3, "ZZZ"}, {5, "A99", true}, {5, "A00", true}, {9, "A03", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.recno) + " " + c.name + (c.extraEntry ? " (extra entry)" : ""));
+        std::filesystem::remove(table());
+        std::filesystem::remove(bag());
+        ASSERT_TRUE(dbf::Table::create(table(), personFields()));
+        {
+            DBSERVER s(qtable());
+            for (long long r = 1; r <= kRecords; ++r)
+                add(s, QStringLiteral("A%1").arg(r, 2, 10, QLatin1Char('0')), r);
+            ASSERT_TRUE(s.CREATEORDER("Miname", "", "Upper(Name)")) << s.STATUS().toString();
+        }
+        if (c.extraEntry) {
+            // As a crash between adding the new key and removing the old one leaves it.
+            auto raw = dbf::cdx::Bag::open(bag(), {});
+            ASSERT_TRUE(raw) << raw.status().toString();
+            std::string key = c.name;
+            key.resize(20, ' ');
+            ASSERT_TRUE((*raw)->insertKey(0, reinterpret_cast<const uint8_t *>(key.data()), c.recno));
+        } else {
+            putNameBehindTheBagsBack(table(), c.recno, c.name);
+        }
+        // The walk goes on in record order from where the damage showed: with the entry at
+        // its record's own place that is at most N + 1 moves, with an extra entry at most
+        // one walk more.
+        const long long bound = c.extraEntry ? 2 * kRecords + 1 : kRecords + 1;
+
+        for (bool forward : {true, false}) {
+            SCOPED_TRACE(forward ? "forward" : "backward");
+            DBSERVER s(qtable());
+            ASSERT_TRUE(s.USED());
+            bool reported = s.STATUS().code() == dbf::Code::Corrupt;
+            auto note = [&] {
+                ASSERT_EQ(s.STATUS().code(), dbf::Code::Corrupt) << s.STATUS().toString();
+                EXPECT_EQ(s.ERRORMESSAGE().toStdString(), damaged.toStdString());
+                reported = true;
+            };
+            if (!(forward ? s.GOTOP() : s.GOBOTTOM())) {
+                note();
+                ASSERT_TRUE(forward ? s.GOTOP() : s.GOBOTTOM()) << s.STATUS().toString();
+            }
+            std::set<long long> seen;
+            long long moves = 0;
+            while (!s.EOF_() && !(forward ? false : s.BOF()) && moves <= bound) {
+                seen.insert(s.RECNO());
+                ++moves;
+                if (!s.SKIP(forward ? 1 : -1))
+                    note();
+            }
+            EXPECT_LE(moves, bound);
+            EXPECT_TRUE(reported);
+            if (!c.extraEntry) // else the records between the two entries may be left out
+                EXPECT_EQ(seen.size(), static_cast<size_t>(kRecords));
+        }
+        {
+            // A seek that finds the stale entry does not stand on a record without that key.
+            DBSERVER s(qtable());
+            const QString stale = QStringLiteral("A%1").arg(c.recno, 2, 10, QLatin1Char('0'));
+            if (s.STATUS().isOk()) { // else the first record met it already
+                if (s.SEEK(stale))
+                    EXPECT_EQ(s.FIELDGET("NAME").toString().trimmed().toStdString(), stale.toStdString());
+                else
+                    EXPECT_EQ(s.ERRORMESSAGE().toStdString(), damaged.toStdString());
+            } else {
+                EXPECT_EQ(s.ERRORMESSAGE().toStdString(), damaged.toStdString());
+            }
+        }
+        {
+            DBSERVER s(qtable(), false);
+            ASSERT_TRUE(s.REINDEX()) << s.STATUS().toString();
+            EXPECT_EQ(walkForward(s).size(), static_cast<size_t>(kRecords));
+            EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+        }
+    }
+}
+
+// The other side of the check above: another workstation changes the key of the record this
+// one stands on (forward, back, not at all); the walk goes on from the record's new place
+// without any report.
+TEST_F(OrdersFilesTest, AKeyAnotherWorkstationChangedIsNoDamage)
+{
+    {
+        DBSERVER s(qtable());
+        for (long long r = 1; r <= 10; ++r)
+            add(s, QStringLiteral("A%1").arg(r, 2, 10, QLatin1Char('0')), r);
+        ASSERT_TRUE(s.CREATEORDER("Miname", "", "Upper(Name)")) << s.STATUS().toString();
+    }
+    DBSERVER a(qtable()), b(qtable());
+    ASSERT_TRUE(a.SETORDER(QStringLiteral("Miname")));
+    ASSERT_TRUE(b.SETORDER(QStringLiteral("Miname")));
+    struct Case
+    {
+        long long recno;
+        const char *newName;
+        long long expectedNext; // where a's SKIP from that record goes
+    } cases[] = {{5, "A07x", 8}, {6, "A01x", 2}, {3, "A03", 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.newName);
+        ASSERT_TRUE(a.SEEK(QStringLiteral("A%1").arg(c.recno, 2, 10, QLatin1Char('0')))) << a.STATUS().toString();
+        ASSERT_EQ(a.RECNO(), c.recno);
+        ASSERT_TRUE(b.GOTO(c.recno));
+        ASSERT_FALSE(b.FIELDPUT("NAME", QString::fromLatin1(c.newName)).isNil());
+        ASSERT_TRUE(b.COMMIT()) << b.STATUS().toString();
+        ASSERT_TRUE(a.SKIP(0)); // a reads the record again: it is found under its new key
+        ASSERT_TRUE(a.SKIP(1)) << a.STATUS().toString();
+        EXPECT_TRUE(a.STATUS().isOk()) << a.STATUS().toString();
+        EXPECT_EQ(a.RECNO(), c.expectedNext);
+        EXPECT_EQ(a.INDEXORD(), 1);
+    }
+    EXPECT_EQ(walkForward(a).size(), 10u);
+    EXPECT_EQ(walkBackward(a).size(), 10u);
+    EXPECT_TRUE(a.STATUS().isOk()) << a.STATUS().toString();
+}
+
+// A free list pointing at a live page of a tag: the write whose keys need a new page reports
+// the damaged bag, and the page is not handed out again.
+TEST_F(OrdersFilesTest, AFreeListIntoALivePageIsReportedByTheWriteThatWouldReuseIt)
+{
+    makeBag(3000); // several leaves a tag: most splits take a single page
+    uint32_t root = 0;
+    {
+        auto raw = dbf::cdx::Bag::open(bag(), {});
+        ASSERT_TRUE(raw) << raw.status().toString();
+        root = (*raw)->tag(2).root;
+    }
+    corruptAt(bag(), 4, le32(root - 512)); // written just before its root: a live page of MiDat
+    DBSERVER s(qtable());
+    ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+    bool reported = false;
+    auto check = [&] { reported = reported || s.STATUS().code() == dbf::Code::Corrupt; };
+    for (int i = 0; i < 400 && !reported; ++i) {
+        (void)s.APPEND();
+        check();
+        if (!reported) {
+            (void)s.FIELDPUT("NAME", QStringLiteral("Name%1").arg(i, 3, 10, QLatin1Char('0')));
+            (void)s.COMMIT();
+            check();
+        }
+    }
+    ASSERT_TRUE(reported) << "no page was ever needed";
+    EXPECT_EQ(s.INDEXORD(), 0);
+    EXPECT_EQ(s.ERRORMESSAGE().toStdString(), "Index Mitglied.cdx ist beschädigt, bitte reindizieren.");
+    // Every tree is whole.
+    ASSERT_TRUE(s.CLOSE());
+    auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
+    ASSERT_TRUE(t) << t.status().toString();
+    dbf::cdx::Bag::Options o;
+    o.fields = dbf::cdx::keyFields((*t)->fields());
+    auto raw = dbf::cdx::Bag::open(bag(), o);
+    ASSERT_TRUE(raw) << raw.status().toString();
+    EXPECT_EQ((*raw)->tag(2).root, root);
+    for (size_t t = 0; t < (*raw)->tagCount(); ++t) {
+        auto n = (*raw)->verify(t);
+        EXPECT_TRUE(n) << n.status().toString();
+    }
 }
 
 TEST_F(OrdersFilesTest, TwoServersWritingOneTableLeaveTheBagAFreshReindexGives)
@@ -424,6 +619,65 @@ TEST_F(OrdersFilesTest, BagsWeWriteReadBackByIndexDumpWithTheSameKeysInTheSameOr
         ASSERT_EQ(theirs.size(), ours.size());
         for (size_t i = 0; i < ours.size(); ++i)
             EXPECT_EQ(theirs[i], ours[i]) << i;
+    }
+}
+
+// Names whose keys differ only after blanks: a key may share with the one before it only
+// the bytes that one stores, not its cut-off blank tail. Checked for a sorted build and for
+// single inserts into a bag made on the empty table.
+TEST_F(OrdersFilesTest, KeysWithInnerBlanksReadTheSameByIndexDumpAfterBuildsAndInserts)
+{
+    if (!indexdump::available())
+        GTEST_SKIP() << "index_dump (libdbd-xbase-perl) not installed";
+    const QString names[] = {"Meier", "Meier   Anna", "Meier  A",  "Meier A",       "MeierA", "Meie", "Meier   B", "M",
+                             "",      "Meier  Anna",  "Meier    ", "Meier   Anna b"};
+    const QString firstNames[] = {"", "Anna", "A", " B", "Anna  b"};
+    auto fill = [&](DBSERVER &s, int round) {
+        int n = 0;
+        for (const QString &name : names)
+            for (const QString &first : firstNames) {
+                ASSERT_TRUE(s.APPEND()) << s.STATUS().toString();
+                ASSERT_FALSE(s.FIELDPUT("NAME", name).isNil());
+                ASSERT_FALSE(s.FIELDPUT("VORNAME", first).isNil());
+                ASSERT_FALSE(s.FIELDPUT("NR", rt::Decimal(round * 1000 + (n++ * 7) % 61)).isNil());
+                ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
+            }
+    };
+    auto makeOrders = [](DBSERVER &s) {
+        ASSERT_TRUE(s.CREATEORDER("Name", "", "Upper(Name+Vorname)")) << s.STATUS().toString();
+        ASSERT_TRUE(s.CREATEORDER("Vorname", "", "Vorname+Name"));
+        ASSERT_TRUE(s.CREATEORDER("Nur", "", "Upper(Name)"));
+        ASSERT_TRUE(s.CREATEORDER("Nr", "", "Nr"));
+    };
+    const std::string built = path("gebaut.dbf"), inserted = path("einzeln.dbf");
+    ASSERT_TRUE(dbf::Table::create(built, personFields()));
+    ASSERT_TRUE(dbf::Table::create(inserted, personFields()));
+    {
+        DBSERVER s(QString::fromStdString(built));
+        for (int round = 0; round < 8; ++round) // a few hundred keys: several leaves a tag
+            fill(s, round);
+        makeOrders(s);
+    }
+    {
+        DBSERVER s(QString::fromStdString(inserted));
+        makeOrders(s);
+        for (int round = 0; round < 8; ++round)
+            fill(s, round);
+        // Keys changed in place move entries between leaves.
+        for (long long r = 1; r <= s.LASTREC(); r += 5) {
+            ASSERT_TRUE(s.GOTO(r));
+            ASSERT_FALSE(s.FIELDPUT("NAME", names[static_cast<size_t>(r) % std::size(names)] + "  x").isNil());
+            ASSERT_TRUE(s.COMMIT()) << s.STATUS().toString();
+        }
+    }
+    for (const std::string &table : {built, inserted}) {
+        SCOPED_TRACE(table);
+        const std::string bagFile = table.substr(0, table.size() - 4) + ".cdx";
+        const std::vector<std::string> diff = indexdump::disagreements(bagFile, table);
+        EXPECT_TRUE(diff.empty()) << indexdump::joined(diff);
+        // Every record is there once in every tag.
+        for (const auto &[tag, entries] : dumpBag(bagFile, table))
+            EXPECT_EQ(entries.size(), 8 * std::size(names) * std::size(firstNames)) << tag;
     }
 }
 

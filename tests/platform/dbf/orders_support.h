@@ -3,6 +3,7 @@
 // gives the same bag").
 #pragma once
 
+#include "indexdump.h"
 #include "platform/dbf/cdx/cursor.h"
 #include "platform/dbf/cdx/tablehook.h"
 #include "platform/dbf/dbserver.h"
@@ -59,7 +60,8 @@ inline std::vector<long long> walkBackward(DBSERVER &s)
 
 using TagDump = std::map<std::string, std::vector<std::pair<std::string, uint32_t>>>;
 
-// Every tag's entries in stored order, read by a Bag of its own.
+// Every tag's entries in stored order, read by a Bag of its own (and checked against
+// index_dump when it is installed).
 inline TagDump dumpBag(const std::string &bagPath, const std::string &tablePath)
 {
     TagDump out;
@@ -85,6 +87,8 @@ inline TagDump dumpBag(const std::string &bagPath, const std::string &tablePath)
             EXPECT_TRUE(c.next());
         }
     }
+    // The independent reader sees the same keys.
+    indexdump::expectAgrees(bagPath, tablePath);
     return out;
 }
 

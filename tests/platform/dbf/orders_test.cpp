@@ -24,6 +24,12 @@ protected:
         rt::applyGermanDefaults();
         ASSERT_TRUE(dbf::Table::create(table(), personFields()));
     }
+    // Whatever bag a test leaves behind reads the same through index_dump.
+    void TearDown() override
+    {
+        if (std::filesystem::exists(bag()))
+            indexdump::expectAgrees(bag(), table(), true);
+    }
     std::string table() const { return path("Mitglied.dbf"); }
     std::string bag() const { return path("Mitglied.cdx"); }
     QString qtable() const { return QString::fromStdString(table()); }

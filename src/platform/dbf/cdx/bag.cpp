@@ -319,7 +319,8 @@ Status Bag::compileTag(Tag &tag)
     auto key = KeyExpr::compile(tag.keyExpr, m_options.fields, tag.keyLength);
     if (!key) {
         if (key.status().code() == Code::Corrupt)
-            return corruption(m_file.path(), tag.header + header::kKeyLength, "tag " + tag.name + ": " + key.status().detail());
+            return corruption(m_file.path(), tag.header + header::kKeyLength,
+                              "tag " + tag.name + ": " + key.status().detail());
         return Status(Code::InvalidArgument, m_file.path(), "tag " + tag.name + ": " + key.status().detail());
     }
     tag.type = key->type();
@@ -354,7 +355,6 @@ Result<std::shared_ptr<Node>> Bag::node(const Tag &tag, uint32_t offset)
     cachePut(offset, n);
     return n;
 }
-
 
 void Bag::cachePut(uint32_t offset, std::shared_ptr<Node> n)
 {
@@ -393,6 +393,9 @@ void Bag::cacheDrop()
 {
     m_cache.clear();
     m_cacheBytes = 0;
+    m_liveKnown = false; // another writer may have changed which pages are in use
+    m_liveUnknown = false;
+    m_live.clear();
 }
 
 Status Bag::store(const Tag &tag, Node &n)
@@ -407,23 +410,109 @@ Status Bag::store(const Tag &tag, Node &n)
 
 Result<uint32_t> Bag::allocatePage()
 {
-    if (m_freeList != 0) {
+    if (m_freeList != 0 && !m_liveUnknown) {
         const uint32_t offset = m_freeList;
         if (offset % kPageSize != 0 || offset < kHeaderSize || uint64_t(offset) + kPageSize > m_fileSize)
             return corruption(m_file.path(), header::kFreeList, "free-page list points outside the file");
+        // A damaged tree hides which pages it uses: then no page is reused (a reindex
+        // writes a new bag).
+        if (!m_liveKnown && !findLivePages())
+            m_liveUnknown = true;
+    }
+    if (m_freeList != 0 && m_liveKnown) {
+        const uint32_t offset = m_freeList;
+        // A page taken before (a circle) or reached by a tag is not free.
+        if (isLive(offset))
+            return corruption(m_file.path(), offset, "free-page list points at a page in use");
         uint8_t next[4];
         DBF_RETURN_IF_ERROR(m_file.read(offset, next, sizeof next));
         m_freeList = get32(next);
-        if (m_freeList == kNoPage || m_freeList == offset)
+        if (m_freeList == kNoPage)
             m_freeList = 0;
         cacheErase(offset);
+        setLive(offset, 1, true);
         return offset;
     }
     const uint64_t offset = (m_fileSize + kPageSize - 1) / kPageSize * kPageSize;
     if (offset + kPageSize >= uint64_t(kLockOffset))
         return Status(Code::DoesNotFit, m_file.path(), "index bag reached its size limit");
     m_fileSize = offset + kPageSize;
+    setLive(static_cast<uint32_t>(offset), 1, true);
     return static_cast<uint32_t>(offset);
+}
+
+void Bag::setLive(uint32_t offset, size_t pages, bool live)
+{
+    if (!m_liveKnown)
+        return;
+    const size_t first = offset / kPageSize;
+    if (m_live.size() < first + pages)
+        m_live.resize(first + pages, false);
+    for (size_t i = 0; i < pages; ++i)
+        m_live[first + i] = live;
+}
+
+bool Bag::isLive(uint32_t offset) const
+{
+    const size_t page = offset / kPageSize;
+    return page < m_live.size() && m_live[page];
+}
+
+Status Bag::findLivePages()
+{
+    m_live.assign(static_cast<size_t>(m_fileSize / kPageSize) + 1, false);
+    m_liveKnown = true;
+    Status st = [&]() -> Status {
+        setLive(0, kHeaderSize / kPageSize, true);
+        std::vector<const Tag *> trees{&m_directory};
+        for (const Tag &t : m_tags) {
+            setLive(t.header, kHeaderSize / kPageSize, true);
+            trees.push_back(&t);
+        }
+        for (const Tag *t : trees) {
+            // The depth of the leaves from the leftmost path; leaves themselves are not read.
+            int leafDepth = 0;
+            for (uint32_t at = t->root;; ++leafDepth) {
+                if (leafDepth > kMaxDepth)
+                    return corruption(m_file.path(), at, "index tree deeper than possible (cycle)");
+                if (at % kPageSize != 0 || at < kHeaderSize || uint64_t(at) + kPageSize > m_fileSize)
+                    return corruption(m_file.path(), at, "node pointer outside the file");
+                uint8_t attributes[2];
+                DBF_RETURN_IF_ERROR(m_file.read(at, attributes, sizeof attributes));
+                if (get16(attributes) & node::kLeafBit)
+                    break;
+                auto n = node(*t, at);
+                if (!n)
+                    return n.status();
+                at = (*n)->children.front();
+            }
+            DBF_RETURN_IF_ERROR(markTree(*t, t->root, 0, leafDepth));
+        }
+        return {};
+    }();
+    if (!st) {
+        m_liveKnown = false;
+        m_live.clear();
+    }
+    return st;
+}
+
+Status Bag::markTree(const Tag &tag, uint32_t offset, int depth, int leafDepth)
+{
+    if (isLive(offset) && depth > 0)
+        return corruption(m_file.path(), offset, "index page reached twice");
+    setLive(offset, 1, true);
+    if (depth == leafDepth)
+        return {};
+    auto n = node(tag, offset);
+    if (!n)
+        return n.status();
+    if ((*n)->isLeaf())
+        return corruption(m_file.path(), offset, "leaves at different depths");
+    const std::shared_ptr<Node> keep = *n; // the cache may drop it while the children are read
+    for (uint32_t child : keep->children)
+        DBF_RETURN_IF_ERROR(markTree(tag, child, depth + 1, leafDepth));
+    return {};
 }
 
 Status Bag::freePage(uint32_t offset)
@@ -433,6 +522,7 @@ Status Bag::freePage(uint32_t offset)
     DBF_RETURN_IF_ERROR(writeFile(offset, page, sizeof page));
     m_freeList = offset;
     cacheErase(offset);
+    setLive(offset, 1, false);
     return {};
 }
 
@@ -461,6 +551,7 @@ Status Bag::freePages(const std::vector<uint32_t> &pages)
     for (uint32_t offset : pages) {
         m_freeList = offset;
         cacheErase(offset);
+        setLive(offset, 1, false);
     }
     return {};
 }

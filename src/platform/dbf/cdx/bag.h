@@ -28,7 +28,9 @@
 // twice; (2) an interior entry holds the largest entry of its child; (3) leaves of one tag are
 // linked left to right; (4) pages are written before the header or directory entry that makes
 // them reachable, and freed pages go to the free list only once nothing points to them;
-// (5) the change counter is written before any other byte of an exclusive hold.
+// (5) the change counter is written before any other byte of an exclusive hold; (6) a page
+// is taken off the free list only when no header or tree reaches it, so a damaged list
+// fails the write (Corrupt) and never overwrites a live page.
 #pragma once
 
 #include "platform/dbf/cdx/builder.h"
@@ -156,7 +158,16 @@ private:
 
     Result<std::shared_ptr<Node>> node(const Tag &tag, uint32_t offset);
     Status store(const Tag &tag, Node &node);
+    // A page off the free list once it is known to be free (no tag reaches it), else one
+    // past the end; a free list into a live page, out of the file or in a circle is Corrupt.
+    // While some tree cannot be walked, pages are only added at the end.
     Result<uint32_t> allocatePage();
+    // Every page some header or tree reaches (tree walked down to the parents of the
+    // leaves), kept up to date by this bag's own allocations until the cache is dropped.
+    Status findLivePages();
+    Status markTree(const Tag &tag, uint32_t offset, int depth, int leafDepth);
+    void setLive(uint32_t offset, size_t pages, bool live);
+    bool isLive(uint32_t offset) const;
     Status freePage(uint32_t offset);
     // freePage() for each in turn.
     Status freePages(const std::vector<uint32_t> &pages);
@@ -188,11 +199,14 @@ private:
     uint32_t m_freeList = 0;
     uint64_t m_fileSize = 0;
     uint64_t m_generation = 0;
+    std::vector<bool> m_live; // by page number; valid while m_liveKnown
+    bool m_liveKnown = false;
+    bool m_liveUnknown = false; // a tree could not be walked: no page is reused
     bool m_loaded = false;
     bool m_headerDirty = false;
     int m_depth = 0;
-    bool m_announced = false;  // the counter was bumped in this exclusive hold
-    bool m_cacheOnly = false;  // node() must not read the file (no lock held)
+    bool m_announced = false; // the counter was bumped in this exclusive hold
+    bool m_cacheOnly = false; // node() must not read the file (no lock held)
     bool m_cacheMissed = false;
     LockMode m_mode = LockMode::None;
 };

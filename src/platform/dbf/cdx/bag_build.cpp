@@ -61,9 +61,13 @@ Status Bag::writeTree(TagBuilder &builder, uint32_t &root)
     cur.offset = *first;
     int used = 0; // entry and key bytes of cur
     size_t leaves = 1;
+    int previousTrail = 0;
     Status st = builder.drain([&](const uint8_t *key, uint32_t recno) -> Status {
-        const int trail = trailingCount(key, kl, pad, trailCap);
-        int dup = cur.count() ? sharedCount(cur.key(cur.count() - 1), key, kl - trail, dupCap) : 0;
+        const PackedKey packed =
+            packKey(cur.count() ? cur.key(cur.count() - 1) : nullptr, previousTrail, key, kl, pad, dupCap, trailCap);
+        const int trail = packed.trail;
+        int dup = packed.dup;
+        previousTrail = trail;
         if (cur.count() > 0 && used + f.entryBytes + (kl - dup - trail) > kBuildLeafSpace) {
             auto next = allocatePage();
             if (!next)
@@ -173,11 +177,13 @@ Status Bag::addTag(TagBuilder &builder)
             headerOffset = m_tags[static_cast<size_t>(existing)].header;
             // Old pages are freed only if the old tree can be walked; a damaged one is left behind.
             std::vector<uint32_t> pages;
-            if (collectPages(m_tags[static_cast<size_t>(existing)], m_tags[static_cast<size_t>(existing)].root, 0, pages))
+            if (collectPages(m_tags[static_cast<size_t>(existing)], m_tags[static_cast<size_t>(existing)].root, 0,
+                             pages))
                 oldPages = std::move(pages);
         } else {
             headerOffset = static_cast<uint32_t>((m_fileSize + kPageSize - 1) / kPageSize * kPageSize);
             m_fileSize = uint64_t(headerOffset) + kHeaderSize;
+            setLive(headerOffset, kHeaderSize / kPageSize, true);
         }
         wrote = true;
         uint32_t root = 0;
@@ -223,7 +229,7 @@ Status Bag::addTag(TagBuilder &builder)
         // Re-read the tag list so the new or replaced tag is compiled and in creation order.
         for (Tag &t : m_tags)
             if (t.header == headerOffset)
-                t.keyExpr.clear(); // forces a fresh compile
+                t.keyExpr.clear();            // forces a fresh compile
         const uint32_t freeList = m_freeList; // not on disk before end() writes the header
         st = loadDirectory();
         m_freeList = freeList;

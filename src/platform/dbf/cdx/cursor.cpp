@@ -360,6 +360,12 @@ Status Cursor::move(Status (Cursor::*here)())
     return m_bag.end((this->*here)(), false);
 }
 
+bool Cursor::follows(const Pos &p, int direction) const
+{
+    const int c = compareEntries(p.leaf->key(p.index), p.leaf->recnos[p.index], m_key.data(), m_recno, m_keyLength);
+    return (m_descending ? -direction : direction) * c > 0;
+}
+
 // REQUIRES: onEntry(); the lock is held or the bag serves from its cache.
 Status Cursor::nextHere()
 {
@@ -376,6 +382,8 @@ Status Cursor::nextHere()
             st = p.valid() ? step(p, -1) : ascLast(p);
         }
     }
+    if (st && p.valid() && !follows(p, +1))
+        st = corruption(m_bag.path(), p.leaf->offset, "index entries out of order");
     if (st) {
         m_bof = false;
         if (p.valid() && aboveLow(p) && belowHigh(p))
@@ -398,6 +406,8 @@ Status Cursor::prevHere()
             st = step(p, +1);
         }
     }
+    if (st && p.valid() && !follows(p, -1))
+        st = corruption(m_bag.path(), p.leaf->offset, "index entries out of order");
     if (st) {
         if (p.valid() && aboveLow(p) && belowHigh(p)) {
             setPosition(p);

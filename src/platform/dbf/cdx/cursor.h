@@ -48,7 +48,10 @@ public:
     Status prev();
     // Soft seek over the first `length` bytes of the keys (a prefix when shorter than the key).
     Result<bool> seek(const uint8_t *key, size_t length);
-    Result<bool> seek(const std::string &key) { return seek(reinterpret_cast<const uint8_t *>(key.data()), key.size()); }
+    Result<bool> seek(const std::string &key)
+    {
+        return seek(reinterpret_cast<const uint8_t *>(key.data()), key.size());
+    }
     // Stands on exactly this entry; false (and eof) when the tag does not hold it or it lies
     // outside the scope.
     Result<bool> goTo(const uint8_t *key, uint32_t recno);
@@ -98,6 +101,9 @@ private:
     Status toEnd(bool front);
     Status firstInScope(Pos &out);
     Status lastInScope(Pos &out);
+    // Is p after (direction +1) or before (-1) the current entry in traversal order? A
+    // move that breaks this met a damaged tree; it must never return the entry.
+    bool follows(const Pos &p, int direction) const;
     void setPosition(const Pos &p);
     void setEof();
     // Ordinal of every leaf of the tag and the keys before it, for key numbers.

@@ -8,7 +8,47 @@
 namespace dbf::cdx {
 
 namespace {
-uint64_t maskOf(int bits) { return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1; }
+uint64_t maskOf(int bits)
+{
+    return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+}
+
+// Trailing pad bytes of a key, at most cap.
+int trailingCount(const uint8_t *key, int keyLength, uint8_t pad, int cap)
+{
+    // Eight bytes at a time: character keys end in long runs of blanks.
+    const int limit = std::min(keyLength, cap);
+    const uint64_t pads = 0x0101010101010101ull * pad;
+    int n = 0;
+    while (n + 8 <= limit) {
+        uint64_t w;
+        std::memcpy(&w, key + keyLength - n - 8, 8);
+        if (w != pads)
+            break;
+        n += 8;
+    }
+    while (n < limit && key[keyLength - 1 - n] == pad)
+        ++n;
+    return n;
+}
+
+// Leading bytes shared with the previous key, at most cap.
+int sharedCount(const uint8_t *previous, const uint8_t *key, int keyLength, int cap)
+{
+    const int limit = std::min(keyLength, cap);
+    int n = 0;
+    while (n + 8 <= limit) {
+        uint64_t a, b;
+        std::memcpy(&a, previous + n, 8);
+        std::memcpy(&b, key + n, 8);
+        if (a != b)
+            return n + (std::countr_zero(a ^ b) >> 3); // little-endian: lowest differing byte
+        n += 8;
+    }
+    while (n < limit && previous[n] == key[n])
+        ++n;
+    return n;
+}
 } // namespace
 
 LeafFormat chooseLeafFormat(int keyLength, uint32_t maxRecno)
@@ -28,39 +68,14 @@ LeafFormat chooseLeafFormat(int keyLength, uint32_t maxRecno)
     return f;
 }
 
-int trailingCount(const uint8_t *key, int keyLength, uint8_t pad, int cap)
+PackedKey packKey(const uint8_t *previous, int previousTrail, const uint8_t *key, int keyLength, uint8_t pad,
+                  int dupCap, int trailCap)
 {
-    // Eight bytes at a time: character keys end in long runs of blanks.
-    const int limit = std::min(keyLength, cap);
-    const uint64_t pads = 0x0101010101010101ull * pad;
-    int n = 0;
-    while (n + 8 <= limit) {
-        uint64_t w;
-        std::memcpy(&w, key + keyLength - n - 8, 8);
-        if (w != pads)
-            break;
-        n += 8;
-    }
-    while (n < limit && key[keyLength - 1 - n] == pad)
-        ++n;
-    return n;
-}
-
-int sharedCount(const uint8_t *previous, const uint8_t *key, int keyLength, int cap)
-{
-    const int limit = std::min(keyLength, cap);
-    int n = 0;
-    while (n + 8 <= limit) {
-        uint64_t a, b;
-        std::memcpy(&a, previous + n, 8);
-        std::memcpy(&b, key + n, 8);
-        if (a != b)
-            return n + (std::countr_zero(a ^ b) >> 3); // little-endian: lowest differing byte
-        n += 8;
-    }
-    while (n < limit && previous[n] == key[n])
-        ++n;
-    return n;
+    PackedKey p;
+    p.trail = trailingCount(key, keyLength, pad, trailCap);
+    if (previous)
+        p.dup = sharedCount(previous, key, std::min(keyLength - p.trail, keyLength - previousTrail), dupCap);
+    return p;
 }
 
 int compareEntries(const uint8_t *a, uint32_t recA, const uint8_t *b, uint32_t recB, int keyLength)
@@ -71,8 +86,7 @@ int compareEntries(const uint8_t *a, uint32_t recA, const uint8_t *b, uint32_t r
     return recA < recB ? -1 : (recA > recB ? 1 : 0);
 }
 
-Status decodeNode(const uint8_t *page, uint32_t offset, int keyLength, uint8_t pad, const std::string &file,
-                  Node &out)
+Status decodeNode(const uint8_t *page, uint32_t offset, int keyLength, uint8_t pad, const std::string &file, Node &out)
 {
     auto bad = [&](int at, const std::string &what) { return corruption(file, int64_t(offset) + at, what); };
     out.offset = offset;
@@ -162,17 +176,20 @@ bool encodeNode(const Node &n, uint8_t pad, uint8_t *page)
     const int dupCap = (1 << f.dupBits) - 1, trailCap = (1 << f.trailBits) - 1;
     int keyPos = static_cast<int>(kPageSize);
     int entryPos = leaf::kEntries;
+    int previousTrail = 0;
     for (size_t i = 0; i < n.count(); ++i) {
         const uint8_t *key = n.key(i);
-        const int trail = trailingCount(key, kl, pad, trailCap);
-        const int dup = i == 0 ? 0 : sharedCount(n.key(i - 1), key, kl - trail, dupCap);
-        const int stored = kl - dup - trail;
+        const PackedKey packed =
+            packKey(i == 0 ? nullptr : n.key(i - 1), previousTrail, key, kl, pad, dupCap, trailCap);
+        const int dup = packed.dup, trail = packed.trail;
+        previousTrail = trail;
+        const int stored = packed.stored(kl);
         keyPos -= stored;
         if (keyPos < entryPos + f.entryBytes)
             return false;
         std::memcpy(page + keyPos, key + dup, static_cast<size_t>(stored));
-        uint64_t v = uint64_t(n.recnos[i]) | (uint64_t(dup) << f.recnoBits) |
-                     (uint64_t(trail) << (f.recnoBits + f.dupBits));
+        uint64_t v =
+            uint64_t(n.recnos[i]) | (uint64_t(dup) << f.recnoBits) | (uint64_t(trail) << (f.recnoBits + f.dupBits));
         for (int b = 0; b < f.entryBytes; ++b)
             page[entryPos + b] = static_cast<uint8_t>(v >> (8 * b));
         entryPos += f.entryBytes;

@@ -42,10 +42,19 @@ struct LeafFormat
 // of the key length's bit length, record bits filling whole bytes, 2 to 4 bytes an entry.
 LeafFormat chooseLeafFormat(int keyLength, uint32_t maxRecno);
 
-// Trailing pad bytes of a key, at most cap.
-int trailingCount(const uint8_t *key, int keyLength, uint8_t pad, int cap);
-// Leading bytes shared with the previous key, at most cap.
-int sharedCount(const uint8_t *previous, const uint8_t *key, int keyLength, int cap);
+// How a leaf stores one key: `dup` leading bytes taken from the previous key, `trail` pad
+// bytes cut from the end, the rest stored.
+struct PackedKey
+{
+    int dup = 0;
+    int trail = 0;
+    int stored(int keyLength) const { return keyLength - dup - trail; }
+};
+// The packing of `key` after `previous` (null: the first key of a leaf), whose own trail was
+// previousTrail. The shared part never reaches into the previous key's cut-off pad: readers
+// that restore a cut-off tail as NUL bytes would copy those into this key.
+PackedKey packKey(const uint8_t *previous, int previousTrail, const uint8_t *key, int keyLength, uint8_t pad,
+                  int dupCap, int trailCap);
 
 // Keys of an interior page.
 inline int interiorCapacity(int keyLength)
@@ -57,8 +66,7 @@ inline int interiorCapacity(int keyLength)
 int compareEntries(const uint8_t *a, uint32_t recA, const uint8_t *b, uint32_t recB, int keyLength);
 
 // Decodes the page at `offset`; a Corrupt status names file and page on any contradiction.
-Status decodeNode(const uint8_t *page, uint32_t offset, int keyLength, uint8_t pad, const std::string &file,
-                  Node &out);
+Status decodeNode(const uint8_t *page, uint32_t offset, int keyLength, uint8_t pad, const std::string &file, Node &out);
 // Encodes into one page. Returns false (page undefined) when the entries do not fit.
 bool encodeNode(const Node &node, uint8_t pad, uint8_t *page);
 

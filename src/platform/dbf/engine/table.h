@@ -17,7 +17,9 @@
 //   (5) pack writes a complete new file beside the table, syncs it and renames it over
 //       the table; a failure before the rename removes the copy and leaves the table;
 //   (6) in shared mode a record is written only while this Table holds its lock (or the
-//       file lock); the caller merges its changed fields into the bytes read under it.
+//       file lock); the caller merges its changed fields into the bytes read under it;
+//   (7) DBSERVER's RLOCK of its current record reads it again under the new lock (its own
+//       unwritten fields kept), so a read-modify-write starts from the committed bytes.
 #pragma once
 
 #include "platform/dbf/engine/file.h"

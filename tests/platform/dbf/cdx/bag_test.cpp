@@ -1,5 +1,6 @@
 // Compound index bags: fixtures of other writers, bags we write read back by an independent
 // reader, building by sorting against inserting, and a random walk against a simple model.
+#include "../indexdump.h"
 #include "cdx_support.h"
 
 #include "support/paths.h"
@@ -126,7 +127,8 @@ std::unique_ptr<Bag> newBag(const std::string &path)
     return bag ? std::move(*bag) : nullptr;
 }
 
-void addBuilt(Bag &bag, const TagSpec &spec, const std::vector<Entry> &entries, size_t memoryLimit = TagBuilder::kDefaultMemoryLimit)
+void addBuilt(Bag &bag, const TagSpec &spec, const std::vector<Entry> &entries,
+              size_t memoryLimit = TagBuilder::kDefaultMemoryLimit)
 {
     TagBuilder b(spec, memoryLimit);
     for (const Entry &e : entries)
@@ -136,7 +138,8 @@ void addBuilt(Bag &bag, const TagSpec &spec, const std::vector<Entry> &entries, 
 }
 
 // Runs index_dump on a copy named as it wants it; empty when the tool is missing.
-bool indexDump(const std::string &bagPath, const std::string &tag, const std::string &type, std::vector<std::string> &lines)
+bool indexDump(const std::string &bagPath, const std::string &tag, const std::string &type,
+               std::vector<std::string> &lines)
 {
     if (std::system("command -v index_dump >/dev/null 2>&1") != 0)
         return false;
@@ -235,6 +238,7 @@ TEST(WrittenBags, SortedBuildEqualsOneByOneInsertsAndExternalSortEqualsInMemory)
         auto n = bag->verify(0);
         ASSERT_TRUE(n) << n.status().toString();
         EXPECT_EQ(*n, expected.size());
+        indexdump::expectAgreesOnCharacterTags(bag->path());
     }
 }
 
@@ -348,6 +352,7 @@ TEST(WrittenBags, FreedPagesAreReusedAndReplacingATagKeepsItsOrderNumber)
     auto m = bag->verify(1);
     ASSERT_TRUE(m);
     EXPECT_EQ(*m, 1u);
+    indexdump::expectAgreesOnCharacterTags(path);
 }
 
 // ---- cursor semantics -------------------------------------------------------------------
@@ -382,10 +387,10 @@ TEST_F(CursorTest, SoftSeekStandsOnTheNextKeyInTraversalOrder)
         bool found;
         std::string at;
     } cases[] = {
-        {false, "B", true, "B1"},   {false, "B2", true, "B2"}, {false, "B4", false, "C1"},
-        {false, "0", false, "A1"},  {false, "F", false, "<none>"}, {false, "B2  ", true, "B2"},
-        {true, "B", true, "B3"},    {true, "B4", false, "B3"}, {true, "0", false, "<none>"},
-        {true, "F", false, "E3"},   {true, "C1", true, "C1"},
+        {false, "B", true, "B1"},  {false, "B2", true, "B2"},     {false, "B4", false, "C1"},
+        {false, "0", false, "A1"}, {false, "F", false, "<none>"}, {false, "B2  ", true, "B2"},
+        {true, "B", true, "B3"},   {true, "B4", false, "B3"},     {true, "0", false, "<none>"},
+        {true, "F", false, "E3"},  {true, "C1", true, "C1"},
     };
     for (const Case &k : cases) {
         Cursor c(*bag, 0);
@@ -510,7 +515,9 @@ TEST_F(CursorTest, AStepWaitsForTheLockWhileAnotherBagObjectIsWriting)
     ASSERT_TRUE(held);
     ASSERT_TRUE(bag->insertKey(0, bytes(std::string("B25 ")), 99));
     EXPECT_EQ(c.next().code(), dbf::Code::Locked);
-    { auto release = std::move(*held); }
+    {
+        auto release = std::move(*held);
+    }
     ASSERT_TRUE(c.next());
     EXPECT_EQ(c.keyString(), "B25 ");
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -16,13 +19,13 @@ TEST(LeafFormat, CountBitsFollowTheKeyLengthAndRecordBitsFillWholeBytes)
         uint32_t maxRecno;
         LeafFormat expected;
     } cases[] = {
-        {4, 16, {10, 3, 3, 2}},           // as Visual FoxPro writes a 4-byte integer tag
-        {50, 3, {4, 6, 6, 2}},            // as Visual FoxPro writes a 50-byte character tag
-        {3, 8, {12, 2, 2, 2}},            // the bit lengths of Harbour's 3-byte tag
-        {10, 1536, {16, 4, 4, 3}},        // a tag directory
-        {100, 100000, {18, 7, 7, 4}},     // member names: 17 record bits, rounded up to the byte
-        {150, 100000, {18, 7, 7, 4}},     // 8 count bits would need five bytes: capped at 7
-        {240, 134217727, {28, 2, 2, 4}},  // the largest table the lock scheme allows
+        {4, 16, {10, 3, 3, 2}},          // as Visual FoxPro writes a 4-byte integer tag
+        {50, 3, {4, 6, 6, 2}},           // as Visual FoxPro writes a 50-byte character tag
+        {3, 8, {12, 2, 2, 2}},           // the bit lengths of Harbour's 3-byte tag
+        {10, 1536, {16, 4, 4, 3}},       // a tag directory
+        {100, 100000, {18, 7, 7, 4}},    // member names: 17 record bits, rounded up to the byte
+        {150, 100000, {18, 7, 7, 4}},    // 8 count bits would need five bytes: capped at 7
+        {240, 134217727, {28, 2, 2, 4}}, // the largest table the lock scheme allows
     };
     for (const Case &c : cases) {
         const LeafFormat f = chooseLeafFormat(c.keyLength, c.maxRecno);
@@ -68,6 +71,63 @@ TEST(NodeCodec, LeavesRoundTripWithCappedCountsAndLargeRecordNumbers)
             EXPECT_EQ(back.recnos, n.recnos) << keyLength << "/" << maxRecno;
             EXPECT_EQ(back.left, 1024u);
             EXPECT_EQ(back.right, kNoPage);
+        }
+    }
+}
+
+// Readers that rebuild a key's cut-off blank tail as NUL bytes and copy a key's shared
+// prefix from that: keys that differ only after blanks must read the same there (and a
+// leaf never needs more room after one of its keys is removed).
+TEST(NodeCodec, LeavesReadTheSameWhenCutTailsComeBackAsNul)
+{
+    struct Case
+    {
+        int keyLength;
+        uint32_t firstRecno;
+        std::vector<std::string> keys; // ascending once padded
+    } cases[] = {
+        {20, 1, {"MEIER", "MEIER  A", "MEIER  ANNA", "MEIER   ANNA", "MEIER   ANNA B", "MEIERA"}},
+        {30, 1, {"", " B", "M", "MEIER", "MEIER                    ANNA", "MEIER               A"}},
+        {10, 1, {"A", "A", "A  B", "A  B", "AB"}}, // duplicates
+        {150,
+         100000,
+         {"X", "X" + std::string(100, ' ') + "Y", "X" + std::string(140, ' ') + "Z", "Y"}}, // capped counts
+    };
+    for (const Case &c : cases) {
+        Node n;
+        n.attributes = node::kLeafBit;
+        n.keyLength = c.keyLength;
+        std::vector<std::string> sorted;
+        for (std::string k : c.keys) {
+            k.resize(static_cast<size_t>(c.keyLength), ' ');
+            sorted.push_back(k);
+        }
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            n.keys.insert(n.keys.end(), sorted[i].begin(), sorted[i].end());
+            n.recnos.push_back(c.firstRecno + static_cast<uint32_t>(i));
+        }
+        uint8_t page[kPageSize];
+        ASSERT_TRUE(encodeNode(n, ' ', page));
+        Node back;
+        const dbf::Status st = decodeNode(page, 1024, c.keyLength, 0, "t.cdx", back);
+        ASSERT_TRUE(st) << st.toString() << " key length " << c.keyLength;
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            std::string k(reinterpret_cast<const char *>(back.key(i)), static_cast<size_t>(c.keyLength));
+            while (!k.empty() && k.back() == '\0')
+                k.pop_back();
+            k.resize(static_cast<size_t>(c.keyLength), ' ');
+            EXPECT_EQ(k, sorted[i]) << "key " << i << " of length " << c.keyLength;
+        }
+        const uint16_t freeBytes = get16(page + leaf::kFreeBytes);
+        for (size_t drop = 0; drop < sorted.size(); ++drop) {
+            Node less = n;
+            less.keys.erase(less.keys.begin() + static_cast<ptrdiff_t>(drop * static_cast<size_t>(c.keyLength)),
+                            less.keys.begin() + static_cast<ptrdiff_t>((drop + 1) * static_cast<size_t>(c.keyLength)));
+            less.recnos.erase(less.recnos.begin() + static_cast<ptrdiff_t>(drop));
+            uint8_t smaller[kPageSize];
+            ASSERT_TRUE(encodeNode(less, ' ', smaller));
+            EXPECT_GE(get16(smaller + leaf::kFreeBytes), freeBytes) << "without key " << drop;
         }
     }
 }

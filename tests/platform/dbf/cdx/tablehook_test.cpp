@@ -1,5 +1,6 @@
 // A table with its bag: appends, field writes, delete and recall through the table keep every
 // tag right; builds read the table's own records.
+#include "../indexdump.h"
 #include "cdx_support.h"
 
 #include "platform/dbf/cdx/tablehook.h"
@@ -39,8 +40,9 @@ TEST(TableWithBag, EveryRecordWriteKeepsTheTagsRight)
 {
     TempDir dir;
     const std::string dbf = dir.file("Mitglied.dbf"), cdx = dir.file("Mitglied.cdx");
-    ASSERT_TRUE(dbf::Table::create(dbf, {{"lfd_nr_per", 'N', 10, 0, 0}, {"Name", 'C', 30, 0, 0},
-                                         {"Vorname", 'C', 20, 0, 0}, {"Dat", 'D', 8, 0, 0}}));
+    ASSERT_TRUE(dbf::Table::create(
+        dbf,
+        {{"lfd_nr_per", 'N', 10, 0, 0}, {"Name", 'C', 30, 0, 0}, {"Vorname", 'C', 20, 0, 0}, {"Dat", 'D', 8, 0, 0}}));
     auto table = dbf::Table::open(dbf);
     ASSERT_TRUE(table) << table.status().toString();
     Bag::Options o;
@@ -89,7 +91,8 @@ TEST(TableWithBag, EveryRecordWriteKeepsTheTagsRight)
     }
     // A fresh bag built from the table's records holds the same keys.
     const std::string rebuilt = dir.file("rebuilt.cdx");
-    ASSERT_TRUE(dbf::cdx::writeBagFile(rebuilt, kTags, o.fields, (*table)->recordCount(), dbf::cdx::tableReader(**table)));
+    ASSERT_TRUE(
+        dbf::cdx::writeBagFile(rebuilt, kTags, o.fields, (*table)->recordCount(), dbf::cdx::tableReader(**table)));
     auto fresh = Bag::open(rebuilt, o);
     ASSERT_TRUE(fresh);
     for (size_t t = 0; t < bag->tagCount(); ++t) {
@@ -97,6 +100,8 @@ TEST(TableWithBag, EveryRecordWriteKeepsTheTagsRight)
         EXPECT_EQ(readAll(a), readAll(b)) << bag->tag(t).name;
     }
     EXPECT_FALSE(hook->stale());
+    indexdump::expectAgrees(cdx, dbf);
+    indexdump::expectAgrees(rebuilt, dbf);
 }
 
 TEST(TableWithBag, ALockedBagRefusesTheRecordWrite)
