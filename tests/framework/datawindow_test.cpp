@@ -454,8 +454,9 @@ TEST_F(WindowsTest, DialogsCentreOverTheirOwnerAndStayOnScreenWhenLarger)
         // The vertical origin is y-up and symmetric here; the horizontal one tells the rule.
         EXPECT_EQ(d.ORIGIN().X(), expected.X()) << c.size.WIDTH();
         EXPECT_NEAR(d.ORIGIN().Y(), expected.Y(), 1) << c.size.WIDTH();
-        if (&c == &cases[0])
+        if (&c == &cases[0]) {
             EXPECT_EQ(owner.SIZE(), DIMENSION(1024, 768)) << "a fitting dialog leaves its owner as it is";
+        }
     }
     EXPECT_EQ(area, DIMENSION(1024, 768)) << "a 300 x 200 dialog goes to (362, 284)";
 }

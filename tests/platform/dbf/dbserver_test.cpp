@@ -262,8 +262,9 @@ TEST_F(DbServerTest, RlockReadsTheRecordAgainSoNoIncrementIsLost)
     for (int i = 0; i < kRounds; ++i) {
         DBSERVER &s = (i * 7 / 3) % 2 ? a : b; // runs of one and of two in a row
         ASSERT_TRUE(s.RLOCK()) << s.STATUS().toString();
-        if (i % 5 == 0)
+        if (i % 5 == 0) {
             ASSERT_TRUE(s.REFRESH());
+        }
         const rt::Decimal v = s.FIELDGET("BETRAG").toNumber();
         ASSERT_FALSE(s.FIELDPUT("BETRAG", v + rt::Decimal(1)).isNil()) << s.STATUS().toString();
         ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();

@@ -269,8 +269,9 @@ TEST_F(OrdersFilesTest, AKeyChangedBehindTheBagsBackIsReportedAndEveryWalkEnds)
             }
             EXPECT_LE(moves, bound);
             EXPECT_TRUE(reported);
-            if (!c.extraEntry) // else the records between the two entries may be left out
+            if (!c.extraEntry) { // else the records between the two entries may be left out
                 EXPECT_EQ(seen.size(), static_cast<size_t>(kRecords));
+            }
         }
         {
             // A seek that finds the stale entry does not stand on a record without that key.
