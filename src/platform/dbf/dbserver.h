@@ -106,7 +106,13 @@ public:
     QString RDDNAME() const { return m_driver; }
     std::shared_ptr<DBFILESPEC> FILESPEC() const { return m_fileSpec; }
     bool SHARED() const;
+    // TRUE also while the table refuses writes (damaged header, unusable index bag).
     bool READONLY() const;
+    // Why the table takes no writes although it was opened for them, as a German sentence
+    // naming the file (a damaged header; a production bag that would not open or was found
+    // damaged, until REINDEX rebuilds it); empty when it takes them. Windows show it where
+    // they would name a sort order the table no longer keeps.
+    QString readOnlyMessage() const;
 
     // --- navigation (each sends intent-to-move first and writes a changed buffer)
     virtual bool GOTOP();
@@ -283,6 +289,8 @@ protected:
 
 private:
     bool ensureOpen();
+    // False (with STATUS the refusal) when the table takes no writes now.
+    bool writable();
     bool goToEnd(bool top);
     bool intentToMove();
     bool settle(uint32_t recno, bool forward);

@@ -280,6 +280,7 @@ bool DBSERVER::rebuildOpenBags()
     m_orders->unopened.clear();
     while (!m_orders->bags.empty())
         dropBag(*m_table, *m_orders, m_orders->bags.size() - 1);
+    bool allOpen = true;
     for (const auto &[path, defs] : plan) {
         const dbf::Result<bool> built = dbf::cdx::writeBagFile(
             path, defs, fields, *count, dbf::cdx::tableBlockReader(*m_table), m_table->recordLength(), progress);
@@ -290,11 +291,18 @@ bool DBSERVER::rebuildOpenBags()
             ok = false; // cancelled: the old bag stays
         }
         Status st = addBag(*m_table, *m_orders, path);
-        if (!st && ok) {
-            m_status = st;
-            ok = false;
+        if (!st) {
+            allOpen = false;
+            m_orders->unopened.push_back(path); // for the next attempt
+            if (ok) {
+                m_status = st;
+                ok = false;
+            }
         }
     }
+    // Every bag open and built from the records: the table keeps its index again.
+    if (ok && allOpen)
+        m_table->acceptWrites();
     renumber(*m_orders, memo.orders, memo.bagPaths, memo.tagNames);
     const int current = memo.find(*m_orders, memo.currentBag, memo.currentTag);
     // A bag repaired from its headers gives the table its first order again.
