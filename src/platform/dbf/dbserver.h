@@ -113,6 +113,9 @@ public:
     // damaged, until REINDEX rebuilds it); empty when it takes them. Windows show it where
     // they would name a sort order the table no longer keeps.
     QString readOnlyMessage() const;
+    // The caption that names the current sort order, or readOnlyMessage() when there is one
+    // (the order the caption names may then not be in effect).
+    QString orderInfo(const QString &caption) const;
 
     // --- navigation (each sends intent-to-move first and writes a changed buffer)
     virtual bool GOTOP();
@@ -335,6 +338,7 @@ private:
     void updateRelations();
     void applyRelation(const rt::Value &value, bool parentAtEnd);
     void reportIndexDamage();
+    void liftBagRefusal(const std::string &openedBag);
     std::unique_ptr<dbf::OrderList> m_orders;
     bool m_found = false;
 };

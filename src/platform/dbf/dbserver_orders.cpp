@@ -534,6 +534,7 @@ bool DBSERVER::SETINDEX(const QString &bag)
             m_orders->unopened.push_back(path);
         return false;
     }
+    liftBagRefusal(path);
     if (m_orders->current == 0 && m_orders->orders.size() > before) {
         installOrder(static_cast<int>(before) + 1);
         return GOTOP();

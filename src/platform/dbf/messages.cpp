@@ -71,12 +71,14 @@ QString germanMessage(const Status &status)
                                   "nur zum Lesen geöffnet.")
                 .arg(file, subject);
         if (says("index bag locked"))
-            return QStringLiteral("Der Index %2 der Tabelle %1 ist von einem anderen Benutzer gesperrt. Die Tabelle ist "
-                                  "deshalb nur zum Lesen geöffnet.")
+            return QStringLiteral(
+                       "Der Index %2 der Tabelle %1 ist von einem anderen Benutzer gesperrt. Die Tabelle ist "
+                       "deshalb nur zum Lesen geöffnet.")
                 .arg(file, subject);
         if (says("index bag key expression"))
-            return QStringLiteral("Der Index %2 der Tabelle %1 enthält einen Schlüssel, den das Programm nicht berechnen "
-                                  "kann. Die Tabelle ist deshalb nur zum Lesen geöffnet.")
+            return QStringLiteral(
+                       "Der Index %2 der Tabelle %1 enthält einen Schlüssel, den das Programm nicht berechnen "
+                       "kann. Die Tabelle ist deshalb nur zum Lesen geöffnet.")
                 .arg(file, subject);
         if (says("index bag"))
             return QStringLiteral("Der Index %2 der Tabelle %1 kann nicht gelesen werden. Die Tabelle ist deshalb nur "

@@ -33,3 +33,23 @@ QString DBSERVER::readOnlyMessage() const
 {
     return m_table ? dbf::germanMessage(m_table->writeRefusal()) : QString();
 }
+
+QString DBSERVER::orderInfo(const QString &caption) const
+{
+    const QString why = readOnlyMessage();
+    return why.isEmpty() ? caption : why;
+}
+
+void DBSERVER::liftBagRefusal(const std::string &openedBag)
+{
+    auto &unopened = m_orders->unopened;
+    const auto was = unopened.size();
+    std::erase(unopened, openedBag);
+    if (unopened.size() == was || !unopened.empty())
+        return;
+    for (const auto &b : m_orders->bags) {
+        if (b.hook->damaged())
+            return;
+    }
+    m_table->acceptWrites(); // the bag that would not open is open now and kept again
+}

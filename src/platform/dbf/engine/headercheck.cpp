@@ -95,8 +95,8 @@ std::string layoutProblem(const HeaderFacts &facts, const std::vector<TableField
     const uint32_t h = facts.headerLength;
     const uint32_t backlink = static_cast<uint32_t>(kVfpBacklinkSize);
     if (h != plain && h != plain + 1 && h != plain + backlink && h != plain + backlink + 1)
-        return "header length " + std::to_string(h) + " where the " + std::to_string(fields.size()) +
-               " fields need " + std::to_string(expectedHeaderLength(facts.version, fields.size()));
+        return "header length " + std::to_string(h) + " where the " + std::to_string(fields.size()) + " fields need " +
+               std::to_string(expectedHeaderLength(facts.version, fields.size()));
     const uint32_t record = expectedRecordLength(fields);
     if (facts.recordLength != record)
         return "record length " + std::to_string(facts.recordLength) + " where the fields need " +

@@ -18,9 +18,9 @@ struct HeaderFacts
     uint16_t recordLength = 0; // as stored
     uint32_t headerCount = 0;  // as stored
     uint64_t fileSize = 0;
-    bool terminated = false;               // the descriptors end with the 0x0D mark
-    std::vector<uint32_t> storedOffsets;   // per field, as its descriptor says (VFP)
-    std::vector<std::string> storedNames;  // per field, the name bytes before the first NUL
+    bool terminated = false;              // the descriptors end with the 0x0D mark
+    std::vector<uint32_t> storedOffsets;  // per field, as its descriptor says (VFP)
+    std::vector<std::string> storedNames; // per field, the name bytes before the first NUL
 };
 
 bool isVfpVersion(uint8_t version);
