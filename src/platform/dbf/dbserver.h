@@ -33,8 +33,12 @@
 // (a record hook per bag), and other workstations' writes are seen at the next move.
 // Building and rebuilding a bag that others might use needs the table to oneself: it
 // takes the table's open-mode byte exclusively for the build or refuses (NotExclusive).
-// A damaged bag (Corrupt) is reported once, stops being used and maintained, and leaves
-// the table in record order until REINDEX (or a new bag) repairs it.
+// A damaged bag (Corrupt) is reported once, stops being used, and leaves the table in
+// record order until REINDEX (or a new bag) repairs it. Meanwhile the table takes no
+// writes (the bag's keys would miss them on every workstation): every write answers the
+// refusal, as it does when the production bag would not open at all (damaged, locked
+// elsewhere past the lock patience, a key the evaluator cannot compute) and when the
+// table's header is damaged (for good; see READONLY and readOnlyMessage).
 #pragma once
 
 #include "platform/dbf/cursor.h"

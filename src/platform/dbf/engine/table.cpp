@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -83,6 +84,19 @@ bool allBlanks(std::string_view raw)
 }
 
 constexpr int32_t kMsecPerDay = 86400000;
+
+// The shortest decimal that reads back as the same double (the field's decimals only say
+// how to show it; rounding to them would turn 1.5 into 2).
+rt::Decimal decimalOfDouble(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec == std::errc()) {
+        if (auto d = rt::Decimal::parse(std::string_view(buf, static_cast<size_t>(r.ptr - buf)), '.'))
+            return *d;
+    }
+    return rt::Decimal::fromDouble(v, rt::Decimal::kMaxScale);
+}
 
 // d in units of 10^-decimals, rounded half away from zero.
 __int128 unitsOf(const rt::Decimal &d, int decimals)
@@ -666,7 +680,7 @@ FieldValue Table::decode(int field, std::string_view record) const
         if (f.length == 8 && !allBlanks(raw)) {
             double v;
             std::memcpy(&v, u, 8);
-            return rt::Decimal::fromDouble(v, f.decimals);
+            return decimalOfDouble(v);
         }
         return rt::Decimal(0);
     case 'T': {
