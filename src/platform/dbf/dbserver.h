@@ -120,6 +120,9 @@ public:
     // The caption that names the current sort order, or readOnlyMessage() when there is one
     // (the order the caption names may then not be in effect).
     QString orderInfo(const QString &caption) const;
+    // A bag of this server exists but would not open (damaged, locked, a key that cannot be
+    // computed): CREATEORDER on it under exclusive use replaces it with a new bag.
+    bool hasUnopenedBag() const;
 
     // --- navigation (each sends intent-to-move first and writes a changed buffer)
     virtual bool GOTOP();
@@ -343,6 +346,7 @@ private:
     void applyRelation(const rt::Value &value, bool parentAtEnd);
     void reportIndexDamage();
     void liftBagRefusal(const std::string &openedBag);
+    bool unopenedBag(const std::string &path) const;
     std::unique_ptr<dbf::OrderList> m_orders;
     bool m_found = false;
 };

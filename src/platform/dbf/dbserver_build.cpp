@@ -167,7 +167,10 @@ bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString
     const auto progress = progressOf(*m_orders);
     OrderMemo memo(*m_orders);
     int bi = m_orders->findBag(path);
-    if (bi < 0 && std::filesystem::exists(path)) {
+    // A bag that exists but would not open is replaced by a new one holding this tag (we
+    // have the table to ourselves); the tags to follow go into the new one.
+    const bool replacing = bi < 0 && unopenedBag(path);
+    if (bi < 0 && !replacing && std::filesystem::exists(path)) {
         st = addBag(*m_table, *m_orders, path);
         if (!st) {
             m_status = st;
@@ -190,6 +193,8 @@ bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString
                                        m_table->recordLength(), progress);
         if (built && *built) {
             st = addBag(*m_table, *m_orders, path);
+            if (st && replacing)
+                liftBagRefusal(path);
             if (st && isProductionBag(*m_table, path))
                 st = m_table->setProductionIndexFlag(true);
             if (!st)

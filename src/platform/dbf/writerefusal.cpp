@@ -3,6 +3,9 @@
 #include "platform/dbf/dbserver.h"
 #include "platform/dbf/dbserver_orders.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace dbf {
 
 Status bagRefusal(const Table &table, const std::string &bagPath, const Status &cause)
@@ -40,11 +43,31 @@ QString DBSERVER::orderInfo(const QString &caption) const
     return why.isEmpty() ? caption : why;
 }
 
+// Two names of one file (the spelling given and the one found on disk may differ).
+static bool sameFile(const std::string &a, const std::string &b)
+{
+    std::error_code ec;
+    return a == b || std::filesystem::equivalent(a, b, ec);
+}
+
+bool DBSERVER::hasUnopenedBag() const
+{
+    return m_orders && !m_orders->unopened.empty();
+}
+
+bool DBSERVER::unopenedBag(const std::string &path) const
+{
+    if (!m_orders)
+        return false;
+    return std::any_of(m_orders->unopened.begin(), m_orders->unopened.end(),
+                       [&](const std::string &u) { return sameFile(u, path); });
+}
+
 void DBSERVER::liftBagRefusal(const std::string &openedBag)
 {
     auto &unopened = m_orders->unopened;
     const auto was = unopened.size();
-    std::erase(unopened, openedBag);
+    std::erase_if(unopened, [&](const std::string &u) { return sameFile(u, openedBag); });
     if (unopened.size() == was || !unopened.empty())
         return;
     for (const auto &b : m_orders->bags) {

@@ -1304,10 +1304,10 @@ Status Table::copyMemoFileTo(const std::string &target) const
 
 Status Table::setProductionIndexFlag(bool on)
 {
-    DBF_RETURN_IF_ERROR(checkWritable());
     const uint8_t flags = on ? (m_flags | kFlagProductionIndex) : (m_flags & ~kFlagProductionIndex);
-    if (flags == m_flags)
-        return {};
+    if (flags == m_flags && isOpen())
+        return {}; // nothing to write, so nothing to refuse
+    DBF_RETURN_IF_ERROR(checkWritable());
     DBF_RETURN_IF_ERROR(m_dbf.writeAt(kOffFlags, std::string(1, static_cast<char>(flags))));
     m_flags = flags;
     return {};
