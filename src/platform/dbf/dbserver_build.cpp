@@ -170,6 +170,16 @@ bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString
     // A bag that exists but would not open is replaced by a new one holding this tag (we
     // have the table to ourselves); the tags to follow go into the new one.
     const bool replacing = bi < 0 && unopenedBag(path);
+    if (replacing) {
+        // Never one that another program holds locked (it may not know our open-mode byte).
+        dbf::cdx::Bag::Options probe;
+        probe.lockTimeoutMs = 0;
+        auto held = dbf::cdx::Bag::open(path, probe);
+        if (!held && held.status().code() == Code::Locked) {
+            m_status = held.status();
+            return false;
+        }
+    }
     if (bi < 0 && !replacing && std::filesystem::exists(path)) {
         st = addBag(*m_table, *m_orders, path);
         if (!st) {

@@ -56,11 +56,13 @@ protected:
             EXPECT_TRUE(s.FIELDPUT("NAME", QStringLiteral("Neu")).isNil());
             EXPECT_EQ(s.ERRORMESSAGE(), message);
             EXPECT_FALSE(s.DELETE());
-            EXPECT_FALSE(s.COMMIT() && s.RLOCK() && !s.FIELDPUT("NR", rt::Decimal(1)).isNil());
+            (void)s.RLOCK(); // a lock may be granted; the write under it is not
+            EXPECT_TRUE(s.FIELDPUT("NR", rt::Decimal(1)).isNil());
+            EXPECT_TRUE(s.UNLOCK());
         }
         EXPECT_FALSE(s.DELETEALL());
         EXPECT_EQ(s.ERRORMESSAGE(), message);
-        s.CLOSE();
+        EXPECT_TRUE(s.CLOSE()) << "nothing was pending";
         for (size_t i = 0; i < files.size(); ++i)
             EXPECT_EQ(readFile(files[i]), before[i]) << files[i];
     }
@@ -116,11 +118,10 @@ TEST_F(TableCheckTest, RandomHeaderBytesNeverLetAWriteThrough)
         }
         EXPECT_TRUE(s.READONLY()) << round;
         EXPECT_TRUE(s.ERRORMESSAGE().contains(QStringLiteral("Mitglied.dbf"))) << s.STATUS().toString();
-        s.APPEND();
-        s.GOTOP();
-        s.FIELDPUT("NAME", QStringLiteral("Neu"));
-        s.COMMIT();
-        s.CLOSE();
+        EXPECT_FALSE(s.APPEND()) << round;
+        if (s.GOTOP() && !s.EOF_())
+            EXPECT_TRUE(s.FIELDPUT("NAME", QStringLiteral("Neu")).isNil()) << round;
+        EXPECT_TRUE(s.CLOSE()) << "nothing was pending";
         ASSERT_EQ(readFile(table()), damaged) << "round " << round;
     }
 }
@@ -258,7 +259,12 @@ TEST_F(TableCheckTest, ABagLockedElsewhereRefusesWritesUntilItOpens)
         EXPECT_FALSE(s.APPEND());
         EXPECT_EQ(s.ERRORMESSAGE(), message);
         EXPECT_EQ(s.LASTREC(), 20);
-        s.CLOSE();
+        // Nor is the held bag replaced by a build (its holder may be another program).
+        const std::string held = readFile(bag());
+        EXPECT_FALSE(s.CREATEORDER("Miname", "", "Upper(Name)"));
+        EXPECT_EQ(s.STATUS().code(), dbf::Code::Locked) << s.STATUS().toString();
+        EXPECT_EQ(readFile(bag()), held);
+        EXPECT_TRUE(s.CLOSE());
     }
     // Released: the next open keeps the bag again, and its counter moves with the append.
     const uint32_t counter = changeCounter(bag());
@@ -336,7 +342,7 @@ TEST_F(TableCheckTest, ABagFoundDamagedByAWriteStopsTheWritesUntilReindex)
     ASSERT_TRUE(again.COMMIT());
     ASSERT_TRUE(again.SEEK(QStringLiteral("NEU")));
     EXPECT_EQ(again.RECNO(), 41);
-    again.CLOSE();
+    ASSERT_TRUE(again.CLOSE());
     for (const auto &[tag, entries] : dumpBag(bag(), table()))
         EXPECT_EQ(entries.size(), 41u) << tag;
 }
