@@ -282,17 +282,22 @@ bool DBSERVER::rebuildOpenBags()
         plan.emplace_back(b.path, definitionsOf(*b.bag));
     bool ok = true;
     const bool repairing = !m_orders->unopened.empty() && m_orders->bags.empty();
+    std::vector<std::string> unsalvaged;
     for (const std::string &path : m_orders->unopened) {
         auto defs = dbf::salvageTagDefinitions(path);
         if (defs && !defs->empty()) {
             plan.emplace_back(path, std::move(*defs));
-        } else if (ok) {
-            // Nothing left to learn the tags from: the table class's list must build it anew.
-            m_status = defs ? Status(Code::Corrupt, path, "tag directory empty") : defs.status();
-            ok = false;
+        } else {
+            // Nothing left to learn the tags from: the table class's list must build it anew
+            // (it stays unopened, and the table refuses writes until then).
+            unsalvaged.push_back(path);
+            if (ok) {
+                m_status = defs ? Status(Code::Corrupt, path, "tag directory empty") : defs.status();
+                ok = false;
+            }
         }
     }
-    m_orders->unopened.clear();
+    m_orders->unopened = unsalvaged;
     while (!m_orders->bags.empty())
         dropBag(*m_table, *m_orders, m_orders->bags.size() - 1);
     bool allOpen = true;

@@ -297,6 +297,34 @@ TEST_F(TableCheckTest, ABagThatOpensLaterThroughSetIndexLiftsTheRefusal)
     EXPECT_EQ(s.RECNO(), 11);
 }
 
+// A bag whose tag directory is gone cannot be rebuilt from itself: REINDEX says so every
+// time (never Ok over a refused table), and building its tags from the table's own list
+// replaces it and lifts the refusal.
+TEST_F(TableCheckTest, AnUnsalvageableBagIsReplacedByBuildingItsTagsAnew)
+{
+    makeMembers(25, true);
+    corruptAt(bag(), 0, std::string(1024, '\xEE'));
+    DBSERVER s(qtable());
+    ASSERT_TRUE(s.READONLY());
+    EXPECT_TRUE(s.hasUnopenedBag());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(s.REINDEX()) << attempt;
+        EXPECT_TRUE(s.READONLY()) << attempt;
+    }
+    ASSERT_TRUE(s.CREATEORDER("Miname", "", "Upper(Name)")) << s.STATUS().toString();
+    EXPECT_FALSE(s.hasUnopenedBag());
+    EXPECT_FALSE(s.READONLY()) << s.readOnlyMessage().toStdString();
+    ASSERT_TRUE(s.CREATEORDER("MiNr", "", "Nr")) << s.STATUS().toString();
+    ASSERT_TRUE(s.APPEND());
+    ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("Neu")).isNil());
+    ASSERT_TRUE(s.COMMIT());
+    ASSERT_TRUE(s.CLOSE());
+    const TagDump tags = dumpBag(bag(), table());
+    ASSERT_EQ(tags.size(), 2u);
+    for (const auto &[tag, entries] : tags)
+        EXPECT_EQ(entries.size(), 26u) << tag;
+}
+
 // A bag that turns out damaged while a write keeps its keys: that write is not made, the
 // table refuses the next ones, and a reindex under exclusive use lifts the refusal.
 TEST_F(TableCheckTest, ABagFoundDamagedByAWriteStopsTheWritesUntilReindex)
