@@ -28,7 +28,8 @@ uint32_t expectedRecordLength(const std::vector<TableField> &fields)
 
 namespace {
 
-// The widths a writer of the format gives each fixed-size type; 0: any width.
+// The widths writers of the format give each fixed-size type (lenient where real writers
+// differ: a table taken for damaged would refuse its user's writes).
 bool widthFits(const TableField &f)
 {
     switch (f.type) {
@@ -39,16 +40,18 @@ bool widthFits(const TableField &f)
     case 'I':
         return f.length == 4;
     case 'Y':
-    case 'B':
     case 'T':
         return f.length == 8;
+    case 'B': // VFP double, or the binary memo of dBASE IV
+        return f.length == 8 || f.length == kMemoPointerWidth;
     case 'M':
     case 'G':
     case 'W':
+    case 'P':
         return f.length == kMemoPointerWidth || f.length == kVfpMemoPointerWidth;
     case 'N':
     case 'F':
-        return f.length <= 32 && f.decimals < f.length;
+        return f.decimals <= f.length;
     default:
         return true;
     }
@@ -56,7 +59,7 @@ bool widthFits(const TableField &f)
 
 bool knownType(char type)
 {
-    return std::string_view("CNFDLMIYBTGWVQ0").find(type) != std::string_view::npos;
+    return std::string_view("CNFDLMIYBTGWPVQ0").find(type) != std::string_view::npos;
 }
 
 } // namespace
