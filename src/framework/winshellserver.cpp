@@ -162,7 +162,7 @@ WINSHELLSERVER &WINSHELLSERVER::SETUPSERVER()
     bool missing = false;
     for (size_t i = 0; i < n; ++i) {
         const DBSHELLSERVER *server = m_registry[i].second.get();
-        if (server && !server->INDEXOPENED()) {
+        if (server && (!server->INDEXOPENED() || server->hasUnopenedBag())) {
             total += (long long)server->INDEXITEMS();
             missing = true;
         }
@@ -181,7 +181,8 @@ WINSHELLSERVER &WINSHELLSERVER::SETUPSERVER()
 
     for (size_t i = 0; i < n; ++i) {
         std::shared_ptr<DBSHELLSERVER> server = m_registry[i].second;
-        if (!server || server->INDEXOPENED())
+        // A bag that would not open is built anew like a missing one.
+        if (!server || (server->INDEXOPENED() && !server->hasUnopenedBag()))
             continue;
         const data::CatalogueEntry &entry = m_catalogue[i];
         const QString name = QString::fromStdString(entry.displayName);

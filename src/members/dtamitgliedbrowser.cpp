@@ -169,7 +169,7 @@ bool form::DTAMITGLIEDBROWSER::openBrowser(std::shared_ptr<DBSERVER> server, con
     members::setUpColumns(*m_MITGLIEDBBROWSER, columns);
     s.RESETNOTIFICATION();
     members::markColumns(*m_MITGLIEDBBROWSER, int(columns.size()), m_sort->markFrom, m_sort->markTo);
-    m_TXTINFO->CAPTION(QString::fromUtf8(members::kOpeningInfo));
+    m_TXTINFO->CAPTION(s.orderInfo(QString::fromUtf8(members::kOpeningInfo)));
     m_SLESUCHEN->TEXTVALUE(QStringLiteral(" "));
     s.ORDERSCOPE(0);
     s.ORDERSCOPE(1);
@@ -197,7 +197,7 @@ void form::DTAMITGLIEDBROWSER::sortByCaption(const QString &caption)
     s->ORDERSCOPE(1);
     m_sort = c;
     members::markColumns(*m_MITGLIEDBBROWSER, int(m_columns.size()), c->markFrom, c->markTo);
-    m_TXTINFO->CAPTION(QString::fromUtf8(c->info));
+    m_TXTINFO->CAPTION(s->orderInfo(QString::fromUtf8(c->info)));
     m_quiet = true;
     m_SLESUCHEN->TEXTVALUE(QString());
     m_quiet = false;

@@ -395,6 +395,27 @@ TEST_F(MemberBrowserTest, AnEditedMemberShowsAfterTheBroadcast)
     EXPECT_EQ(names(*b), QStringList{QStringLiteral("Neu")});
 }
 
+// A bag that would not open leaves the list unsorted: the information text says why the
+// table is read-only instead of naming a sort order, also after a caption click.
+TEST_F(MemberBrowserTest, ABagThatWillNotOpenIsNamedInsteadOfTheSortOrder)
+{
+    addMembers();
+    {
+        QFile f(dataPath(QStringLiteral("Mitglied.cdx")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(16, '\xEE'));
+    }
+    DTAMITGLIEDBROWSER *b = openBrowser();
+    ASSERT_NE(b, nullptr);
+    const QString why = QStringLiteral("Der Index Mitglied.cdx der Tabelle Mitglied.dbf ist beschädigt. Bis er "
+                                       "reindiziert ist, ist die Tabelle nur zum Lesen geöffnet.");
+    auto *info = testsupport::findControl<FIXEDTEXT>(*b, "TXTINFO");
+    EXPECT_EQ(info->CAPTION(), why);
+    EXPECT_EQ(names(*b), (QStringList{"Meier", "albers", "Meyer"})) << "record order";
+    clickCaption(*b->grid(), QStringLiteral("Wohnort"));
+    EXPECT_EQ(info->CAPTION(), why);
+}
+
 TEST_F(MemberBrowserTest, ADamagedMemberTableIsReportedAndOpensNoBrowser)
 {
     {

@@ -354,6 +354,35 @@ TEST_F(DispatchTest, ReindexRepairsABagThatLacksATagAndOneWithAnOutdatedKey)
     ASSERT_TRUE(donors->SETORDER(rt::Value(QStringLiteral("Spname"))));
     EXPECT_TRUE(donors->SEEK(rt::Value(QStringLiteral("ZANDER")))) << "keyed by the name again";
     donors->CLOSE();
+
+// A damaged bag makes its table refuse writes; the menu's reindex rebuilds it, and the
+// table takes writes (and keys them) again.
+TEST_F(DispatchTest, ReindexRepairsADamagedBagAndLiftsTheRefusal)
+{
+    const rt::Value name(rt::Symbol("NAME"));
+    {
+        QFile bag(bagPath(m_dir.path(), "MITGLIED"));
+        ASSERT_TRUE(bag.open(QIODevice::ReadWrite));
+        bag.write(QByteArray(16, '\xEE'));
+    }
+    {
+        auto members = data::createTableServer("MITGLIED");
+        ASSERT_TRUE(members && members->USED());
+        EXPECT_TRUE(members->READONLY());
+        EXPECT_FALSE(members->APPEND());
+        EXPECT_EQ(members->ERRORMESSAGE(), members->readOnlyMessage());
+        members->CLOSE();
+    }
+    m_shell->PSHREINDEX();
+    auto members = data::createTableServer("MITGLIED");
+    ASSERT_TRUE(members && members->USED());
+    EXPECT_FALSE(members->READONLY()) << members->readOnlyMessage().toStdString();
+    ASSERT_TRUE(members->APPEND()) << members->STATUS().toString();
+    members->FIELDPUT(name, rt::Value(QStringLiteral("Zander")));
+    ASSERT_TRUE(members->COMMIT());
+    EXPECT_TRUE(members->SETORDER(rt::Value(QStringLiteral("Miname"))));
+    EXPECT_TRUE(members->SEEK(rt::Value(QStringLiteral("ZANDER"))));
+    members->CLOSE();
 }
 
 TEST_F(DispatchTest, ReindexNamesTheTablesAnotherWorkstationHolds)

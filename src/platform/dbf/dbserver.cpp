@@ -6,8 +6,11 @@
 #include "platform/runtime/cp1252.h"
 #include "platform/runtime/settings.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using dbf::Code;
 using dbf::Status;
@@ -61,6 +64,8 @@ bool DBSERVER::INIT(const QString &file, const rt::Value &share, const rt::Value
         m_status = Status(); // the count was taken from the file size; nothing to report
     if (m_status.isOk() && !bagStatus.isOk())
         m_status = bagStatus; // a bag that would not open: record order, reported
+    if (m_table->headerDamaged())
+        m_status = m_table->writeRefusal(); // read-only, told first
     return true;
 }
 
@@ -87,7 +92,15 @@ bool DBSERVER::SHARED() const
 }
 bool DBSERVER::READONLY() const
 {
-    return m_table && m_table->isReadOnly();
+    return m_table && (m_table->isReadOnly() || !m_table->writeRefusal().isOk());
+}
+
+bool DBSERVER::writable()
+{
+    Status st = m_table->writable();
+    if (!st)
+        m_status = st;
+    return st.isOk();
 }
 
 bool DBSERVER::ensureOpen()
@@ -440,6 +453,51 @@ static QString fieldText(std::string_view bytes)
     return s;
 }
 
+// A datetime as the run-time shows it, which has no datetime value of its own:
+// "dd.mm.yyyy hh:mm:ss", milliseconds behind a comma when there are any, "" when empty.
+// Text keeps the time of day; FIELDPUT reads the same form back.
+static QString dateTimeText(const dbf::DateTime &dt)
+{
+    if (dt.date.isEmpty())
+        return QString();
+    const int s = dt.msec / 1000;
+    QString text = QStringLiteral("%1 %2:%3:%4")
+                       .arg(QString::fromStdString(dt.date.toText()))
+                       .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                       .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                       .arg(s % 60, 2, 10, QLatin1Char('0'));
+    if (dt.msec % 1000 != 0)
+        text += QStringLiteral(",%1").arg(dt.msec % 1000, 3, 10, QLatin1Char('0'));
+    return text;
+}
+
+// "dd.mm.yyyy", optionally followed by "hh:mm", ":ss" and ",mmm"; blank: the empty datetime.
+static std::optional<dbf::DateTime> dateTimeFromText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return dbf::DateTime{};
+    const qsizetype blank = t.indexOf(QLatin1Char(' '));
+    const QString day = blank < 0 ? t : t.left(blank);
+    const rt::Date date = rt::Date::fromText(day.toStdString());
+    if (date.isEmpty())
+        return std::nullopt;
+    dbf::DateTime dt{date, 0};
+    if (blank < 0)
+        return dt;
+    static const QRegularExpression kTime(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[,.](\\d{1,3}))?)?$"));
+    const QRegularExpressionMatch m = kTime.match(t.mid(blank + 1).trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int h = m.captured(1).toInt(), min = m.captured(2).toInt(), sec = m.captured(3).toInt();
+    const QString frac = m.captured(4);
+    const int ms = frac.isEmpty() ? 0 : QString(frac).leftJustified(3, QLatin1Char('0')).toInt();
+    if (h > 23 || min > 59 || sec > 59)
+        return std::nullopt;
+    dt.msec = ((h * 60 + min) * 60 + sec) * 1000 + ms;
+    return dt;
+}
+
 rt::Value DBSERVER::emptyValue(int field) const
 {
     switch (m_table->fields()[field].type) {
@@ -454,8 +512,9 @@ rt::Value DBSERVER::emptyValue(int field) const
     case 'B':
         return rt::Decimal(0);
     case 'D':
-    case 'T':
         return rt::Date();
+    case 'T':
+        return QString();
     case 'L':
         return false;
     default:
@@ -500,6 +559,8 @@ rt::Value DBSERVER::FIELDGET(const rt::Value &field)
         return *d;
     if (const auto *b = std::get_if<bool>(&v))
         return *b;
+    if (const auto *t = std::get_if<dbf::DateTime>(&v))
+        return dateTimeText(*t);
     return f.type == 'L' ? rt::Value(false) : rt::Value();
 }
 
@@ -528,10 +589,8 @@ rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
         return {};
     }
     const dbf::TableField &f = m_table->fields()[i];
-    if (m_table->isReadOnly()) {
-        m_status = Status(Code::ReadOnly, m_table->path(), "table opened read-only");
+    if (!writable())
         return {};
-    }
     if (m_eof) {
         m_status = Status(Code::InvalidArgument, m_table->path(), "no current record").withSubject(f.name);
         return {};
@@ -557,10 +616,26 @@ rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
         break;
     case 'N':
     case 'F':
+    case 'I':
+    case 'Y':
+    case 'B':
         if (value.isNumber())
             converted = value.toNumber();
         else
             typeOk = false;
+        break;
+    case 'T':
+        if (value.isDate()) {
+            converted = dbf::DateTime{value.toDate(), 0};
+        } else if (value.isString()) {
+            const auto dt = dateTimeFromText(value.toString());
+            if (dt)
+                converted = *dt;
+            else
+                typeOk = false;
+        } else {
+            typeOk = false;
+        }
         break;
     case 'D':
         if (value.isDate())
@@ -713,12 +788,8 @@ bool DBSERVER::COMMIT()
 
 bool DBSERVER::APPEND(bool releaseLocks)
 {
-    if (!ensureOpen())
+    if (!ensureOpen() || !writable())
         return false;
-    if (m_table->isReadOnly()) {
-        m_status = Status(Code::ReadOnly, m_table->path(), "table opened read-only");
-        return false;
-    }
     if (!intentToMove() || !writePending())
         return false;
     if (releaseLocks) {
@@ -745,10 +816,8 @@ bool DBSERVER::writeFlag(char flag, dbf::ChangeKind kind)
         m_status = Status(Code::InvalidArgument, m_table->path(), "no current record");
         return false;
     }
-    if (m_table->isReadOnly()) {
-        m_status = Status(Code::ReadOnly, m_table->path(), "table opened read-only");
+    if (!writable())
         return false;
-    }
     bool autoLocked = false;
     if (!lockForWrite(m_recno, autoLocked))
         return false;
@@ -792,12 +861,8 @@ bool DBSERVER::DELETED() const
 
 bool DBSERVER::DELETEALL()
 {
-    if (!ensureOpen() || !writePending())
+    if (!ensureOpen() || !writePending() || !writable())
         return false;
-    if (m_table->isReadOnly()) {
-        m_status = Status(Code::ReadOnly, m_table->path(), "table opened read-only");
-        return false;
-    }
     // All or nothing at the lock: no record is marked while another holder has one.
     const bool hadFileLock = m_table->holdsFileLock();
     Status st = m_table->lockFile();

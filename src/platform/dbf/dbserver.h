@@ -33,8 +33,12 @@
 // (a record hook per bag), and other workstations' writes are seen at the next move.
 // Building and rebuilding a bag that others might use needs the table to oneself: it
 // takes the table's open-mode byte exclusively for the build or refuses (NotExclusive).
-// A damaged bag (Corrupt) is reported once, stops being used and maintained, and leaves
-// the table in record order until REINDEX (or a new bag) repairs it.
+// A damaged bag (Corrupt) is reported once, stops being used, and leaves the table in
+// record order until REINDEX (or a new bag) repairs it. Meanwhile the table takes no
+// writes (the bag's keys would miss them on every workstation): every write answers the
+// refusal, as it does when the production bag would not open at all (damaged, locked
+// elsewhere past the lock patience, a key the evaluator cannot compute) and when the
+// table's header is damaged (for good; see READONLY and readOnlyMessage).
 #pragma once
 
 #include "platform/dbf/cursor.h"
@@ -106,7 +110,19 @@ public:
     QString RDDNAME() const { return m_driver; }
     std::shared_ptr<DBFILESPEC> FILESPEC() const { return m_fileSpec; }
     bool SHARED() const;
+    // TRUE also while the table refuses writes (damaged header, unusable index bag).
     bool READONLY() const;
+    // Why the table takes no writes although it was opened for them, as a German sentence
+    // naming the file (a damaged header; a production bag that would not open or was found
+    // damaged, until REINDEX rebuilds it); empty when it takes them. Windows show it where
+    // they would name a sort order the table no longer keeps.
+    QString readOnlyMessage() const;
+    // The caption that names the current sort order, or readOnlyMessage() when there is one
+    // (the order the caption names may then not be in effect).
+    QString orderInfo(const QString &caption) const;
+    // A bag of this server exists but would not open (damaged, locked, a key that cannot be
+    // computed): CREATEORDER on it under exclusive use replaces it with a new bag.
+    bool hasUnopenedBag() const;
 
     // --- navigation (each sends intent-to-move first and writes a changed buffer)
     virtual bool GOTOP();
@@ -283,6 +299,8 @@ protected:
 
 private:
     bool ensureOpen();
+    // False (with STATUS the refusal) when the table takes no writes now.
+    bool writable();
     bool goToEnd(bool top);
     bool intentToMove();
     bool settle(uint32_t recno, bool forward);
@@ -327,6 +345,8 @@ private:
     void updateRelations();
     void applyRelation(const rt::Value &value, bool parentAtEnd);
     void reportIndexDamage();
+    void liftBagRefusal(const std::string &openedBag);
+    bool unopenedBag(const std::string &path) const;
     std::unique_ptr<dbf::OrderList> m_orders;
     bool m_found = false;
 };

@@ -167,7 +167,20 @@ bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString
     const auto progress = progressOf(*m_orders);
     OrderMemo memo(*m_orders);
     int bi = m_orders->findBag(path);
-    if (bi < 0 && std::filesystem::exists(path)) {
+    // A bag that exists but would not open is replaced by a new one holding this tag (we
+    // have the table to ourselves); the tags to follow go into the new one.
+    const bool replacing = bi < 0 && unopenedBag(path);
+    if (replacing) {
+        // Never one that another program holds locked (it may not know our open-mode byte).
+        dbf::cdx::Bag::Options probe;
+        probe.lockTimeoutMs = 0;
+        auto held = dbf::cdx::Bag::open(path, probe);
+        if (!held && held.status().code() == Code::Locked) {
+            m_status = held.status();
+            return false;
+        }
+    }
+    if (bi < 0 && !replacing && std::filesystem::exists(path)) {
         st = addBag(*m_table, *m_orders, path);
         if (!st) {
             m_status = st;
@@ -190,6 +203,8 @@ bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString
                                        m_table->recordLength(), progress);
         if (built && *built) {
             st = addBag(*m_table, *m_orders, path);
+            if (st && replacing)
+                liftBagRefusal(path);
             if (st && isProductionBag(*m_table, path))
                 st = m_table->setProductionIndexFlag(true);
             if (!st)
@@ -267,19 +282,25 @@ bool DBSERVER::rebuildOpenBags()
         plan.emplace_back(b.path, definitionsOf(*b.bag));
     bool ok = true;
     const bool repairing = !m_orders->unopened.empty() && m_orders->bags.empty();
+    std::vector<std::string> unsalvaged;
     for (const std::string &path : m_orders->unopened) {
         auto defs = dbf::salvageTagDefinitions(path);
         if (defs && !defs->empty()) {
             plan.emplace_back(path, std::move(*defs));
-        } else if (ok) {
-            // Nothing left to learn the tags from: the table class's list must build it anew.
-            m_status = defs ? Status(Code::Corrupt, path, "tag directory empty") : defs.status();
-            ok = false;
+        } else {
+            // Nothing left to learn the tags from: the table class's list must build it anew
+            // (it stays unopened, and the table refuses writes until then).
+            unsalvaged.push_back(path);
+            if (ok) {
+                m_status = defs ? Status(Code::Corrupt, path, "tag directory empty") : defs.status();
+                ok = false;
+            }
         }
     }
-    m_orders->unopened.clear();
+    m_orders->unopened = unsalvaged;
     while (!m_orders->bags.empty())
         dropBag(*m_table, *m_orders, m_orders->bags.size() - 1);
+    bool allOpen = true;
     for (const auto &[path, defs] : plan) {
         const dbf::Result<bool> built = dbf::cdx::writeBagFile(
             path, defs, fields, *count, dbf::cdx::tableBlockReader(*m_table), m_table->recordLength(), progress);
@@ -290,11 +311,18 @@ bool DBSERVER::rebuildOpenBags()
             ok = false; // cancelled: the old bag stays
         }
         Status st = addBag(*m_table, *m_orders, path);
-        if (!st && ok) {
-            m_status = st;
-            ok = false;
+        if (!st) {
+            allOpen = false;
+            m_orders->unopened.push_back(path); // for the next attempt
+            if (ok) {
+                m_status = st;
+                ok = false;
+            }
         }
     }
+    // Every bag open and built from the records: the table keeps its index again.
+    if (ok && allOpen)
+        m_table->acceptWrites();
     renumber(*m_orders, memo.orders, memo.bagPaths, memo.tagNames);
     const int current = memo.find(*m_orders, memo.currentBag, memo.currentTag);
     // A bag repaired from its headers gives the table its first order again.

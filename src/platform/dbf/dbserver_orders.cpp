@@ -25,11 +25,12 @@ namespace dbf {
 Status BagHook::beforeWrite(const RecordChange &change)
 {
     if (m_damaged)
-        return {};
+        return m_table.writable();
     Status st = m_inner.beforeWrite(change);
     if (st.code() == Code::Corrupt) {
-        markDamaged(st);
-        return {};
+        markDamaged(st); // the write is not made: its keys would have nowhere to go
+        m_reported = true;
+        return m_table.writable();
     }
     return st;
 }
@@ -39,10 +40,11 @@ Status BagHook::afterWrite(const RecordChange &change)
     if (m_damaged)
         return {};
     Status st = m_inner.afterWrite(change);
-    if (st.code() == Code::Corrupt) {
-        // The record is written; only the index lost track of it.
+    if (!st) {
+        // The record is written; the index lost track of it, so no further write is made.
         markDamaged(st);
-        return {};
+        if (st.code() == Code::Corrupt)
+            return {};
     }
     return st;
 }
@@ -59,6 +61,7 @@ void BagHook::markDamaged(const Status &status)
         return;
     m_damaged = true;
     m_damage = status;
+    m_table.refuseWrites(bagRefusal(m_table, m_inner.bag()->path(), status));
 }
 
 Status BagHook::takeReport()
@@ -66,7 +69,7 @@ Status BagHook::takeReport()
     if (!m_damaged || m_reported)
         return {};
     m_reported = true;
-    return m_damage;
+    return m_table.writeRefusal().isOk() ? m_damage : m_table.writeRefusal();
 }
 
 // ---------------------------------------------------------------- TagCursor
@@ -471,7 +474,7 @@ Status addBag(dbf::Table &table, dbf::OrderList &list, const std::string &path)
     dbf::OpenBag b;
     b.path = path;
     b.bag = std::move(*opened);
-    b.hook = std::make_shared<dbf::BagHook>(b.bag);
+    b.hook = std::make_shared<dbf::BagHook>(b.bag, table);
     table.addHook(b.hook);
     const size_t index = list.bags.size();
     for (size_t t = 0; t < b.bag->tagCount(); ++t) {
@@ -540,9 +543,11 @@ void DBSERVER::openProductionBag()
         return;
     Status st = addBag(*m_table, *m_orders, found);
     if (!st) {
-        m_status = st; // reported after the first GOTOP; the table opens in record order
-        if (st.code() == Code::Corrupt)
-            m_orders->unopened.push_back(found);
+        // Without its production bag the table takes no writes until a rebuild (reported
+        // after the first GOTOP; the table opens in record order).
+        m_table->refuseWrites(dbf::bagRefusal(*m_table, found, st));
+        m_status = m_table->writeRefusal();
+        m_orders->unopened.push_back(found);
         return;
     }
     installOrder(1);
@@ -607,6 +612,7 @@ bool DBSERVER::SETINDEX(const QString &bag)
             m_orders->unopened.push_back(path);
         return false;
     }
+    liftBagRefusal(path);
     if (m_orders->current == 0 && m_orders->orders.size() > before) {
         installOrder(static_cast<int>(before) + 1);
         return GOTOP();

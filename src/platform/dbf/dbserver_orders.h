@@ -21,12 +21,12 @@ class DBSERVER;
 namespace dbf {
 
 // Keeps a bag's tags right on every write of the table, until the bag is found damaged:
-// from then on it stays out of the way (the record writes go on in record order) and
-// holds the damage for one report.
+// from then on the table refuses writes (a write the bag cannot take is not made) and the
+// hook holds the refusal for one report.
 class BagHook final : public RecordHook
 {
 public:
-    explicit BagHook(std::shared_ptr<cdx::Bag> bag) : m_inner(std::move(bag)) {}
+    BagHook(std::shared_ptr<cdx::Bag> bag, Table &table) : m_inner(std::move(bag)), m_table(table) {}
 
     Status beforeWrite(const RecordChange &change) override;
     Status afterWrite(const RecordChange &change) override;
@@ -41,6 +41,7 @@ public:
 
 private:
     cdx::BagMaintenance m_inner;
+    Table &m_table;
     bool m_damaged = false;
     bool m_reported = false;
     Status m_damage;
@@ -155,6 +156,10 @@ public:
     int find(const rt::Value &order) const;
     const cdx::Tag &tagOf(const Order &o) const { return bags[o.bag].bag->tag(o.tag); }
 };
+
+// The refusal a table gives while the bag at bagPath cannot be opened or kept right for
+// `cause` (a ReadOnly status naming the table, the bag as its subject).
+Status bagRefusal(const Table &table, const std::string &bagPath, const Status &cause);
 
 // The tags of a bag read from its directory and tag headers alone (for a bag whose tag
 // pages are damaged); Corrupt when those are unreadable too.

@@ -59,8 +59,33 @@ QString germanMessage(const Status &status)
         if (!subject.isEmpty())
             return QStringLiteral("Der Wert für das Feld %1 der Tabelle %2 ist ungültig.").arg(subject, file);
         return QStringLiteral("Die Angaben für die Tabelle %1 sind ungültig.").arg(file);
-    case Code::ReadOnly:
+    case Code::ReadOnly: {
+        const std::string &why = status.detail();
+        auto says = [&](const char *prefix) { return why.rfind(prefix, 0) == 0; };
+        if (says("damaged header"))
+            return QStringLiteral("Die Tabelle %1 ist beschädigt und wurde nur zum Lesen geöffnet. Änderungen werden "
+                                  "nicht gespeichert.")
+                .arg(file);
+        if (says("index bag damaged"))
+            return QStringLiteral("Der Index %2 der Tabelle %1 ist beschädigt. Bis er reindiziert ist, ist die Tabelle "
+                                  "nur zum Lesen geöffnet.")
+                .arg(file, subject);
+        if (says("index bag locked"))
+            return QStringLiteral(
+                       "Der Index %2 der Tabelle %1 ist von einem anderen Benutzer gesperrt. Die Tabelle ist "
+                       "deshalb nur zum Lesen geöffnet.")
+                .arg(file, subject);
+        if (says("index bag key expression"))
+            return QStringLiteral(
+                       "Der Index %2 der Tabelle %1 enthält einen Schlüssel, den das Programm nicht berechnen "
+                       "kann. Die Tabelle ist deshalb nur zum Lesen geöffnet.")
+                .arg(file, subject);
+        if (says("index bag"))
+            return QStringLiteral("Der Index %2 der Tabelle %1 kann nicht gelesen werden. Die Tabelle ist deshalb nur "
+                                  "zum Lesen geöffnet.")
+                .arg(file, subject);
         return QStringLiteral("Die Tabelle %1 ist nur zum Lesen geöffnet.").arg(file);
+    }
     case Code::NotExclusive:
         if (status.detail().rfind("index build", 0) == 0)
             return QStringLiteral("Der Index der Tabelle %1 kann nicht aufgebaut werden, solange ein anderer Benutzer "

@@ -54,7 +54,8 @@ bool havePythonModule(const char *module)
 
 // The oracle's view of a table: one line per live record, one cell per field:
 // text and memo as hex of their bytes (trailing blanks and NULs cut), numbers as
-// "N:<value>", dates "D:yyyymmdd" (or "D:"), logic T/F/?.
+// "N:<value>", dates "D:yyyymmdd" (or "D:"), datetimes "T:yyyymmdd hh:mm:ss.mmm" (or "T:"),
+// logic T/F/?.
 const char kDbfreadDump[] = R"PY(
 import sys, dbfread, datetime
 t = dbfread.DBF(sys.argv[1], encoding='latin-1', char_decode_errors='strict', recfactory=list)
@@ -70,8 +71,10 @@ for rec in t:
             cells.append(b.hex())
         elif f.type in 'NFIYB':
             cells.append('N:' + repr(float(v if v is not None else 0)))
-        elif f.type in 'DT':
+        elif f.type == 'D':
             cells.append('D:' + (v.strftime('%Y%m%d') if v else ''))
+        elif f.type == 'T':
+            cells.append('T:' + (v.strftime('%Y%m%d %H:%M:%S.') + '%03d' % round(v.microsecond / 1000) if v else ''))
         elif f.type == 'L':
             cells.append('?' if v is None else ('T' if v else 'F'))
         else:
@@ -132,6 +135,16 @@ QStringList ourDump(const std::string &file, std::string &failure)
                 cells << QStringLiteral("N:%1").arg(QString::fromStdString(d->toString()));
             } else if (const auto *dt = std::get_if<rt::Date>(&v)) {
                 cells << QStringLiteral("D:%1").arg(QString::fromStdString(dt->toDtos()).trimmed());
+            } else if (const auto *t = std::get_if<dbf::DateTime>(&v)) {
+                QString cell = QStringLiteral("T:");
+                if (!t->date.isEmpty())
+                    cell += QStringLiteral("%1 %2:%3:%4.%5")
+                                .arg(QString::fromStdString(t->date.toDtos()))
+                                .arg(t->msec / 3600000, 2, 10, QLatin1Char('0'))
+                                .arg(t->msec / 60000 % 60, 2, 10, QLatin1Char('0'))
+                                .arg(t->msec / 1000 % 60, 2, 10, QLatin1Char('0'))
+                                .arg(t->msec % 1000, 3, 10, QLatin1Char('0'));
+                cells << cell;
             } else if (const auto *b = std::get_if<bool>(&v)) {
                 cells << (*b ? QStringLiteral("T") : QStringLiteral("F"));
             } else {

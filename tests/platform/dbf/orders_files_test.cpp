@@ -107,7 +107,35 @@ void damageTag(const std::string &bagPath, size_t tag)
     corruptAt(bagPath, root, std::string(512, '\xEE'));
 }
 
-TEST_F(OrdersFilesTest, ADamagedTagIsReportedTheTableStaysUsableAndReindexRepairsIt)
+const QString kRefusedUntilReindex = QStringLiteral(
+    "Der Index Mitglied.cdx der Tabelle Mitglied.dbf ist beschädigt. Bis er reindiziert ist, ist die Tabelle nur zum "
+    "Lesen geöffnet.");
+
+// Every write of the server is refused with the refusal, and the files stay as they were.
+void expectWritesRefused(DBSERVER &s, const std::vector<std::string> &files, const QString &message)
+{
+    std::vector<std::string> before;
+    for (const auto &f : files)
+        before.push_back(readFile(f));
+    const long long count = s.LASTREC();
+    EXPECT_TRUE(s.READONLY());
+    EXPECT_EQ(s.readOnlyMessage(), message);
+    EXPECT_FALSE(s.APPEND());
+    EXPECT_EQ(s.ERRORMESSAGE(), message);
+    if (s.GOTOP() && !s.EOF_()) {
+        EXPECT_TRUE(s.FIELDPUT("NAME", QStringLiteral("Anders")).isNil());
+        EXPECT_EQ(s.ERRORMESSAGE(), message);
+        EXPECT_FALSE(s.DELETE());
+        EXPECT_EQ(s.ERRORMESSAGE(), message);
+    }
+    EXPECT_FALSE(s.DELETEALL());
+    EXPECT_EQ(s.ERRORMESSAGE(), message);
+    EXPECT_EQ(s.LASTREC(), count);
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(readFile(files[i]), before[i]) << files[i];
+}
+
+TEST_F(OrdersFilesTest, ADamagedTagIsReportedTheTableRefusesWritesAndReindexRepairsIt)
 {
     makeBag(40);
     damageTag(bag(), 0);
@@ -116,9 +144,10 @@ TEST_F(OrdersFilesTest, ADamagedTagIsReportedTheTableStaysUsableAndReindexRepair
     const QString damaged = QStringLiteral("Index Mitglied.cdx ist beschädigt, bitte reindizieren.");
     // Here the open meets the damage already (a damaged page found later by a move is the
     // other test below).
-    EXPECT_EQ(s.STATUS().code(), dbf::Code::Corrupt) << s.STATUS().toString();
-    EXPECT_EQ(s.ERRORMESSAGE(), damaged);
-    // From then on record order, both ways, and writes go on.
+    EXPECT_EQ(s.STATUS().code(), dbf::Code::ReadOnly) << s.STATUS().toString();
+    EXPECT_EQ(s.ERRORMESSAGE(), kRefusedUntilReindex);
+    // From then on record order, both ways, and no writes: other workstations still use
+    // the bag, which would not know them.
     std::vector<long long> all;
     for (long long r = 1; r <= 40; ++r)
         all.push_back(r);
@@ -128,11 +157,14 @@ TEST_F(OrdersFilesTest, ADamagedTagIsReportedTheTableStaysUsableAndReindexRepair
     EXPECT_FALSE(s.SETORDER(QStringLiteral("MiNr")));
     EXPECT_FALSE(s.SETINDEX("Mitglied"));
     EXPECT_EQ(s.ERRORMESSAGE(), damaged);
-    add(s, "Nachher", 500);
-    EXPECT_EQ(s.LASTREC(), 41);
+    expectWritesRefused(s, {table(), bag()}, kRefusedUntilReindex);
     EXPECT_FALSE(s.SEEK(QStringLiteral("NAME")));
 
     ASSERT_TRUE(s.REINDEX()) << s.STATUS().toString();
+    EXPECT_FALSE(s.READONLY());
+    EXPECT_TRUE(s.readOnlyMessage().isEmpty());
+    add(s, "Nachher", 500);
+    EXPECT_EQ(s.LASTREC(), 41);
     EXPECT_EQ(s.ORDERNAME(), "MINAME");
     EXPECT_TRUE(s.SEEK(QStringLiteral("NACHHER")));
     EXPECT_EQ(s.RECNO(), 41);
@@ -164,9 +196,11 @@ TEST_F(OrdersFilesTest, ADamagedPageMetByAMoveIsReportedOnceAndTheWalkGoesOnInRe
     EXPECT_EQ(s.ERRORMESSAGE(), QStringLiteral("Index Mitglied.cdx ist beschädigt, bitte reindizieren."));
     EXPECT_EQ(walkForward(s).size(), 3000u);
     EXPECT_EQ(walkForward(s).front(), 1);
+    // A bag found damaged is not kept any more: the table takes no writes until a reindex.
+    expectWritesRefused(s, {table(), bag()}, kRefusedUntilReindex);
+    ASSERT_TRUE(s.REINDEX()) << s.STATUS().toString();
     add(s, "Danach", 1);
     EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString(); // reported once, not on every write
-    ASSERT_TRUE(s.REINDEX()) << s.STATUS().toString();
     EXPECT_EQ(s.ORDERNAME(), "MIDAT");
     EXPECT_EQ(walkForward(s).size(), 3001u);
     ASSERT_TRUE(s.SETORDER(QStringLiteral("Miname")));
@@ -180,13 +214,12 @@ TEST_F(OrdersFilesTest, ABagWhoseDirectoryIsDamagedLeavesTheTableInRecordOrder)
     corruptAt(bag(), 0, std::string(16, '\xEE'));
     DBSERVER s(qtable());
     ASSERT_TRUE(s.USED());
-    EXPECT_EQ(s.ERRORMESSAGE(), QStringLiteral("Index Mitglied.cdx ist beschädigt, bitte reindizieren."))
-        << s.STATUS().toString();
+    EXPECT_EQ(s.ERRORMESSAGE(), kRefusedUntilReindex) << s.STATUS().toString();
     EXPECT_EQ(s.INDEXORD(), 0);
     EXPECT_EQ(walkForward(s).size(), 10u);
     EXPECT_FALSE(s.SETINDEX("Mitglied"));
-    add(s, "Neu", 1); // writes need no bag
-    EXPECT_EQ(s.LASTREC(), 11);
+    EXPECT_EQ(s.ERRORMESSAGE(), QStringLiteral("Index Mitglied.cdx ist beschädigt, bitte reindizieren."));
+    expectWritesRefused(s, {table(), bag()}, kRefusedUntilReindex);
 }
 
 // Writes a name into a record's bytes directly, as a program without index upkeep would.

@@ -1,8 +1,10 @@
 // The table writer and reader; invariants are listed in table.h.
 #include "platform/dbf/engine/table.h"
+#include "platform/dbf/engine/headercheck.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -55,6 +57,57 @@ std::string withExtension(const std::string &path, const std::string &ext)
 bool isMemoType(char type)
 {
     return type == 'M' || type == 'G' || type == 'W';
+}
+
+// Fields stored as binary numbers: I, Y, B, T, the VFP null flags, and 4-byte memo pointers.
+bool isBinaryField(const TableField &f)
+{
+    switch (f.type) {
+    case 'I':
+        return f.length == 4;
+    case 'Y':
+    case 'B':
+    case 'T':
+        return f.length == 8;
+    case '0':
+        return true;
+    default:
+        return isMemoType(f.type) && f.length == kVfpMemoPointerWidth;
+    }
+}
+
+// Blanks where a binary field belongs: an empty field as earlier versions of this engine
+// appended it.
+bool allBlanks(std::string_view raw)
+{
+    return raw.find_first_not_of(' ') == std::string_view::npos;
+}
+
+constexpr int32_t kMsecPerDay = 86400000;
+
+// The shortest decimal that reads back as the same double (the field's decimals only say
+// how to show it; rounding to them would turn 1.5 into 2).
+rt::Decimal decimalOfDouble(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec == std::errc()) {
+        if (auto d = rt::Decimal::parse(std::string_view(buf, static_cast<size_t>(r.ptr - buf)), '.'))
+            return *d;
+    }
+    return rt::Decimal::fromDouble(v, rt::Decimal::kMaxScale);
+}
+
+// d in units of 10^-decimals, rounded half away from zero.
+__int128 unitsOf(const rt::Decimal &d, int decimals)
+{
+    const rt::Decimal r = d.rounded(decimals);
+    __int128 m = r.mantissa();
+    for (int s = r.scale(); s < decimals; ++s)
+        m *= 10;
+    for (int s = r.scale(); s > decimals; --s)
+        m /= 10;
+    return m;
 }
 
 void todayBytes(uint8_t *out)
@@ -298,6 +351,12 @@ Status Table::load()
     if (m_recordLength < 2)
         return corruption(p, kOffRecordLength, "record length too small");
 
+    HeaderFacts facts;
+    facts.version = m_version;
+    facts.headerLength = m_headerLength;
+    facts.recordLength = m_recordLength;
+    facts.headerCount = headerCount;
+    facts.fileSize = *size;
     std::string desc(m_headerLength - kHeaderSize, '\0');
     DBF_RETURN_IF_ERROR(m_dbf.readExact(kHeaderSize, desc.data(), desc.size()));
     uint32_t offset = 1;
@@ -329,6 +388,8 @@ Status Table::load()
         offset += f.length;
         if (offset > m_recordLength)
             return corruption(p, static_cast<int64_t>(kHeaderSize + pos), "fields longer than the record");
+        facts.storedOffsets.push_back(le32(d + kDescOffOffset));
+        facts.storedNames.push_back(f.name);
         m_fields.push_back(std::move(f));
         pos += kDescriptorSize;
     }
@@ -336,8 +397,29 @@ Status Table::load()
         return corruption(p, kHeaderSize, "no field descriptors");
     if (m_fields.empty())
         return corruption(p, kHeaderSize, "table without fields");
+    facts.terminated = terminated;
 
+    // (8): a header that contradicts itself opens read-only. Intact descriptors give the
+    // layout then (what a garbled length would make us read and write is someone else's
+    // bytes); they are read as far as the file holds them.
+    std::string problem = descriptorProblem(facts, m_fields);
+    if (problem.empty()) {
+        problem = layoutProblem(facts, m_fields);
+        if (!problem.empty() && terminated) {
+            const uint32_t header = expectedHeaderLength(m_version, m_fields.size());
+            if (header <= *size && m_headerLength != header + 1)
+                m_headerLength = header;
+            m_recordLength = static_cast<uint16_t>(expectedRecordLength(m_fields));
+        }
+    }
     const uint32_t byFile = static_cast<uint32_t>((*size - m_headerLength) / m_recordLength);
+    if (problem.empty())
+        problem = countProblem(headerCount, byFile);
+    if (!problem.empty()) {
+        m_headerDamaged = true;
+        m_options.readOnly = true;
+        m_refusal = Status(Code::ReadOnly, p, "damaged header: " + problem);
+    }
     // The file size is the truth: a cut-off append left records the header does not count
     // yet; a shortened file holds fewer than it says.
     m_repaired = byFile != headerCount;
@@ -416,9 +498,23 @@ Status Table::checkOpen() const
 Status Table::checkWritable() const
 {
     DBF_RETURN_IF_ERROR(checkOpen());
+    if (!m_refusal.isOk())
+        return m_refusal;
     if (m_options.readOnly)
         return Status(Code::ReadOnly, path(), "table opened read-only");
     return {};
+}
+
+void Table::refuseWrites(Status why)
+{
+    if (m_refusal.isOk() && !why.isOk())
+        m_refusal = std::move(why);
+}
+
+void Table::acceptWrites()
+{
+    if (!m_headerDamaged)
+        m_refusal = Status();
 }
 
 int Table::fieldIndex(std::string_view name) const
@@ -526,7 +622,14 @@ Status Table::readRecordAhead(uint32_t recno, std::string &out)
 
 std::string Table::blankRecord() const
 {
-    return std::string(m_recordLength, ' ');
+    // Binary fields and binary memo pointers hold zero bytes when empty, as VFP writes them
+    // (blanks would read as 538976288 and as a memo block far beyond the file).
+    std::string record(m_recordLength, ' ');
+    for (const TableField &f : m_fields) {
+        if (isBinaryField(f) && f.offset + f.length <= record.size())
+            std::memset(record.data() + f.offset, 0, f.length);
+    }
+    return record;
 }
 
 // ---------------------------------------------------------------- field codecs
@@ -564,26 +667,30 @@ FieldValue Table::decode(int field, std::string_view record) const
         return std::monostate{};
     }
     case 'I':
-        if (f.length == 4)
+        if (f.length == 4 && !allBlanks(raw))
             return rt::Decimal(static_cast<long long>(static_cast<int32_t>(le32(u))));
         return rt::Decimal(0);
     case 'Y':
-        if (f.length == 8) {
+        if (f.length == 8 && !allBlanks(raw)) {
             const int64_t v = static_cast<int64_t>(le32(u) | (static_cast<uint64_t>(le32(u + 4)) << 32));
             return rt::Decimal::fromMantissa(v, 4);
         }
         return rt::Decimal(0);
     case 'B':
-        if (f.length == 8) {
+        if (f.length == 8 && !allBlanks(raw)) {
             double v;
             std::memcpy(&v, u, 8);
-            return rt::Decimal::fromDouble(v, f.decimals);
+            return decimalOfDouble(v);
         }
         return rt::Decimal(0);
-    case 'T':
-        if (f.length == 8)
-            return rt::Date::fromJulianDay(static_cast<int32_t>(le32(u)));
-        return rt::Date();
+    case 'T': {
+        if (f.length != 8 || allBlanks(raw))
+            return DateTime{};
+        DateTime dt{rt::Date::fromJulianDay(static_cast<int32_t>(le32(u))), static_cast<int32_t>(le32(u + 4))};
+        if (dt.date.isEmpty() || dt.msec < 0 || dt.msec >= kMsecPerDay)
+            dt.msec = 0;
+        return dt;
+    }
     case 'M':
     case 'G':
     case 'W':
@@ -650,6 +757,76 @@ Status Table::encode(int field, const FieldValue &value, std::string &record) co
             out[0] = 'F';
         else
             return wrongType();
+        return {};
+    }
+    case 'I':
+    case 'Y':
+    case 'B':
+    case 'T':
+        if (!isBinaryField(f))
+            break;
+        return encodeBinary(f, value, reinterpret_cast<uint8_t *>(out));
+    default:
+        break;
+    }
+    return Status(Code::Unsupported, path(), std::string("writing field type ") + f.type);
+}
+
+Status Table::encodeBinary(const TableField &f, const FieldValue &value, uint8_t *out) const
+{
+    const bool empty = std::holds_alternative<std::monostate>(value);
+    auto wrongType = [&] {
+        return Status(Code::InvalidArgument, path(), "value of the wrong type for field " + f.name);
+    };
+    auto doesNotFit = [&](const rt::Decimal &d) {
+        return Status(Code::DoesNotFit, path(), "value " + d.toString() + " does not fit field " + f.name);
+    };
+    const auto *number = std::get_if<rt::Decimal>(&value);
+    switch (f.type) {
+    case 'I': {
+        if (!number && !empty)
+            return wrongType();
+        const rt::Decimal d = number ? *number : rt::Decimal(0);
+        // Rounded to the whole number, as a numeric field rounds to its decimals.
+        const __int128 whole = unitsOf(d, 0);
+        if (whole < INT32_MIN || whole > INT32_MAX)
+            return doesNotFit(d);
+        putLe32(out, static_cast<uint32_t>(static_cast<int32_t>(whole)));
+        return {};
+    }
+    case 'Y': {
+        if (!number && !empty)
+            return wrongType();
+        const rt::Decimal d = number ? *number : rt::Decimal(0);
+        // Currency is a count of ten-thousandths, rounded to them.
+        const __int128 units = unitsOf(d, 4);
+        if (units < INT64_MIN || units > INT64_MAX)
+            return doesNotFit(d);
+        const auto v = static_cast<uint64_t>(static_cast<int64_t>(units));
+        putLe32(out, static_cast<uint32_t>(v));
+        putLe32(out + 4, static_cast<uint32_t>(v >> 32));
+        return {};
+    }
+    case 'B': {
+        if (!number && !empty)
+            return wrongType();
+        const double v = number ? number->toDouble() : 0.0;
+        std::memcpy(out, &v, 8);
+        return {};
+    }
+    case 'T': {
+        DateTime dt;
+        if (const auto *t = std::get_if<DateTime>(&value))
+            dt = *t;
+        else if (const auto *d = std::get_if<rt::Date>(&value))
+            dt.date = *d;
+        else if (!empty)
+            return wrongType();
+        if (dt.msec < 0 || dt.msec >= kMsecPerDay)
+            return Status(Code::InvalidArgument, path(), "time of day out of range for field " + f.name);
+        // The empty datetime is eight zero bytes (a time without a day is not kept).
+        putLe32(out, dt.date.isEmpty() ? 0 : static_cast<uint32_t>(dt.date.julianDay()));
+        putLe32(out + 4, dt.date.isEmpty() ? 0 : static_cast<uint32_t>(dt.msec));
         return {};
     }
     default:
@@ -806,7 +983,7 @@ Status Table::lockRecord(uint32_t recno)
     if (recno == 0 || (m_options.scheme == LockScheme::Fox && recno > kFoxMaxRecords))
         return Status(Code::InvalidArgument, path(), "no record " + std::to_string(recno));
     if (m_options.readOnly)
-        return Status(Code::ReadOnly, path(), "table opened read-only");
+        return checkWritable();
     if (!m_options.shared || holdsRecordLock(recno))
         return {};
     Status st = m_locker->lock(recordLockOffset(recno), 1, LockMode::Exclusive);
@@ -843,7 +1020,7 @@ Status Table::lockFile()
 {
     DBF_RETURN_IF_ERROR(checkOpen());
     if (m_options.readOnly)
-        return Status(Code::ReadOnly, path(), "table opened read-only");
+        return checkWritable();
     if (!m_options.shared || m_fileLocked)
         return {};
     const bool fox = m_options.scheme == LockScheme::Fox;
@@ -1127,10 +1304,10 @@ Status Table::copyMemoFileTo(const std::string &target) const
 
 Status Table::setProductionIndexFlag(bool on)
 {
-    DBF_RETURN_IF_ERROR(checkWritable());
     const uint8_t flags = on ? (m_flags | kFlagProductionIndex) : (m_flags & ~kFlagProductionIndex);
-    if (flags == m_flags)
-        return {};
+    if (flags == m_flags && isOpen())
+        return {}; // nothing to write, so nothing to refuse
+    DBF_RETURN_IF_ERROR(checkWritable());
     DBF_RETURN_IF_ERROR(m_dbf.writeAt(kOffFlags, std::string(1, static_cast<char>(flags))));
     m_flags = flags;
     return {};

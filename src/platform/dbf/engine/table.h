@@ -19,7 +19,13 @@
 //   (6) in shared mode a record is written only while this Table holds its lock (or the
 //       file lock); the caller merges its changed fields into the bytes read under it;
 //   (7) DBSERVER's RLOCK of its current record reads it again under the new lock (its own
-//       unwritten fields kept), so a read-modify-write starts from the committed bytes.
+//       unwritten fields kept), so a read-modify-write starts from the committed bytes;
+//   (8) a table whose header contradicts itself or the file (header length, record length,
+//       record count, field descriptors) is never written: it opens read-only and every
+//       write answers the refusal that names the damage;
+//   (9) while a refusal is set (a damaged header for good; an index bag that cannot be
+//       opened or kept right until it opens or is rebuilt) no record, memo or header byte is
+//       written, so no other workstation meets records its index does not know.
 #pragma once
 
 #include "platform/dbf/engine/file.h"
@@ -50,9 +56,19 @@ struct TableField
     uint32_t offset = 0; // byte offset in the record; the deleted flag is byte 0
 };
 
-// A decoded field: text bytes (C, M), a number (N F I Y B), a date (D T), a logic (L);
-// monostate for a logic that is neither true nor false ('?', blank) and unknown types.
-using FieldValue = std::variant<std::monostate, std::string, rt::Decimal, rt::Date, bool>;
+// A VFP datetime (T field): the day and the milliseconds since its midnight. The empty
+// date is the empty datetime.
+struct DateTime
+{
+    rt::Date date;
+    int32_t msec = 0; // 0 .. 86399999
+    friend bool operator==(const DateTime &, const DateTime &) = default;
+};
+
+// A decoded field: text bytes (C, M), a number (N F I Y B), a date (D), a datetime (T), a
+// logic (L); monostate for a logic that is neither true nor false ('?', blank) and unknown
+// types.
+using FieldValue = std::variant<std::monostate, std::string, rt::Decimal, rt::Date, bool, DateTime>;
 
 enum class LockScheme { Fox, Clipper };
 
@@ -133,6 +149,16 @@ public:
     bool isReadOnly() const { return m_options.readOnly; }
     // True when something was not as the header said (cut-off append, short file).
     bool repairedOnOpen() const { return m_repaired; }
+    // Ok when writes are taken; otherwise why not (a ReadOnly status naming the table and
+    // the cause): a read-only open, a damaged header, an index bag that cannot be kept.
+    Status writable() const { return checkWritable(); }
+    // The refusal alone (Ok when none), without the plain read-only open.
+    const Status &writeRefusal() const { return m_refusal; }
+    bool headerDamaged() const { return m_headerDamaged; }
+    // An index bag of this table cannot be opened or kept right: writes are refused with
+    // `why` (the first reason stays) until acceptWrites(). A damaged header stays refused.
+    void refuseWrites(Status why);
+    void acceptWrites();
 
     // The record count as last seen (open, append, refresh).
     uint32_t recordCount() const { return m_count; }
@@ -217,6 +243,7 @@ private:
     uint64_t recordLockOffset(uint32_t recno) const;
     uint64_t headerLockOffset() const;
     Result<uint32_t> memoPointer(int field, std::string_view record) const;
+    Status encodeBinary(const TableField &f, const FieldValue &value, uint8_t *out) const;
 
     OpenOptions m_options;
     File m_dbf;
@@ -233,6 +260,8 @@ private:
     bool m_dbtMemo = false;
     uint32_t m_memoBlockSize = format::kFptDefaultBlockSize;
     bool m_repaired = false;
+    bool m_headerDamaged = false;
+    Status m_refusal;
     bool m_fileLocked = false;
     bool m_modified = false;
     std::vector<uint32_t> m_lockedRecords;
