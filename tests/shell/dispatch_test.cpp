@@ -354,6 +354,7 @@ TEST_F(DispatchTest, ReindexRepairsABagThatLacksATagAndOneWithAnOutdatedKey)
     ASSERT_TRUE(donors->SETORDER(rt::Value(QStringLiteral("Spname"))));
     EXPECT_TRUE(donors->SEEK(rt::Value(QStringLiteral("ZANDER")))) << "keyed by the name again";
     donors->CLOSE();
+}
 
 // A damaged bag makes its table refuse writes; the menu's reindex rebuilds it, and the
 // table takes writes (and keys them) again.
