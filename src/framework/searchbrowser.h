@@ -1,0 +1,131 @@
+// The browse window over one table with incremental search and caption sorting, which the
+// member, former-member, donor, bank, staff and reference-table browsers share: a grid
+// over the table, a search field that narrows the list while the user types, an info
+// text naming the order, and a click on a column caption choosing the order. A browser is
+// its generated form, a SearchBrowser on the form's grid, search field and info text, and
+// what it brings of its own: table, columns, texts and the buttons' handlers.
+#pragma once
+
+#include "platform/runtime/value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+class BBROWSER;
+class CONTROLEVENT;
+class DBSERVER;
+class DTAWINDOW;
+class FIXEDTEXT;
+class SINGLELINEEDIT;
+class WINDOW;
+
+namespace framework {
+
+// One column of a browser: the field's column, its caption and width, and what a click on
+// the caption selects (sort tag, the highlighted columns from..to, info text).
+struct BrowseColumn
+{
+    const char *name;
+    const char *caption;
+    int width;
+    const char *tag;
+    int markFrom;
+    int markTo;
+    const char *info;
+    // Keys of this order are stored right-aligned in this many characters (0: plain text).
+    int rightAlignedWidth = 0;
+};
+using BrowseColumns = std::span<const BrowseColumn>;
+
+// The texts a browser shows: the info text after opening and the status-bar texts of a
+// search that found something or nothing.
+struct BrowserTexts
+{
+    const char *openingInfo;
+    const char *searchHit;
+    const char *searchMiss;
+};
+
+// Highlight colour of the sort columns and the colour of the others.
+inline constexpr int kSortColumnColour = 6;
+inline constexpr int kPlainColumnColour = 7;
+
+// Caption and width of each column the grid knows by name (unknown names keep the
+// grid's defaults), no column editable, whole-row cursor, single-row selection.
+void setUpColumns(BBROWSER &grid, BrowseColumns columns);
+// Open columns from..to get the highlight background, the other open columns of the
+// table the plain one.
+void markColumns(BBROWSER &grid, int columnCount, int from, int to);
+// The column whose caption is `caption`; null when none has it.
+const BrowseColumn *columnOfCaption(BrowseColumns columns, const QString &caption);
+
+// Narrows the server's current order to the keys that begin with the typed text (trimmed,
+// upper case) and stands on the first of them; TRUE when there was one. The text is looked
+// up in the whole order, whatever the last hit's scope took in. A miss leaves
+// record and scope as they were. Notifications are held during the seek and the clients
+// are told once after a hit. For a right-aligned order a number is looked up in its
+// stored form (blank-padded to the width) first, then as typed.
+bool searchTyped(DBSERVER &server, const QString &typed, int rightAlignedWidth = 0);
+
+// Whether the server stands on a live record (not on the phantom record after the last,
+// not on a record marked deleted): the buttons that act on the current record need one.
+bool onLiveRecord(DBSERVER &server);
+
+// Whether the broadcast says that person records were saved (#SAVEADRESSEN,
+// #SAVEADRESSENNEW), on which the person browsers re-read their grids.
+bool isAddressSave(rt::Symbol message);
+
+// Creates the window class `className` with the shell as owner, sends it `message` with
+// `args`, and, unless the window closed itself while setting up, shows it and enters it
+// in the shell's child registry. Answers the window or null.
+WINDOW *openDialogOfClass(WINDOW *shell, const char *className, const char *message,
+                          const std::vector<rt::Value> &args = {});
+
+// The browsing of one window: its grid, search field and info text (the form's controls,
+// which live as long as the window).
+class SearchBrowser
+{
+public:
+    SearchBrowser(DTAWINDOW &window, BBROWSER *grid, SINGLELINEEDIT *search, FIXEDTEXT *info);
+
+    // The opening steps: the server in the grid with one column per field, the first
+    // column's order from the first record on, no scope, captions, widths and colours of
+    // the column table, the opening info text and the blank search field with the focus.
+    // A server that did not open, or lacks a field, is reported and ends the window;
+    // FALSE then. REQUIRES: `columns` is not empty and outlives the window.
+    bool open(std::shared_ptr<DBSERVER> server, const QStringList &fields, BrowseColumns columns,
+              const BrowserTexts &texts);
+    // A click on a caption of the column table: its order (without scope) on the same
+    // record, its colours and info text, the search field empty with the focus.
+    void sortByCaption(const QString &caption);
+    // The incremental search when the event comes from the search field; the result goes
+    // to the shell's status bar.
+    void searchChanged(CONTROLEVENT &event);
+    // Re-reads the grid while it shows a table.
+    void refresh();
+
+    // The server of the grid; null before opening.
+    DBSERVER *server() const;
+    // The column whose caption a click last selected (the first column after opening).
+    const BrowseColumn *sortColumn() const { return m_sort; }
+    // The search text last looked up, trimmed.
+    QString lastSearch() const { return m_lastSearch; }
+
+private:
+    DTAWINDOW &m_window;
+    BBROWSER *m_grid;
+    SINGLELINEEDIT *m_search;
+    FIXEDTEXT *m_info;
+    BrowseColumns m_columns;
+    BrowserTexts m_texts{"", "", ""};
+    const BrowseColumn *m_sort = nullptr;
+    QString m_lastSearch;
+    // Set while the window itself changes the search text, which is no search.
+    bool m_quiet = false;
+};
+
+} // namespace framework
