@@ -85,6 +85,8 @@ void FormBinding::read(WINDOW &window, DBSERVER &server) const
     for (const FieldBinding &b : m_fields) {
         CONTROL &c = boundControl(window, b);
         const rt::Value field = symbolOf(b.field);
+        if (b.writeOnly)
+            continue;
         if (server.FIELDPOS(field) <= 0)
             continue;
         const rt::Value value = server.FIELDGET(field);

@@ -10,6 +10,8 @@
 //         return b;
 //     }
 //
+// Entries with options read best with designated initializers:
+// {.control = "SEX", .field = "SEX", .writeOnly = true}.
 // How a pair moves follows the field type and the control: a radio-button group moves
 // the code of its pressed button, a date field the edit's date, a memo its text as it is,
 // other fields the shown text (trailing blanks dropped on reading); a FieldFormat takes
@@ -46,6 +48,7 @@ struct FieldBinding
     const FieldFormat *format = nullptr;
     const char *whenNone = nullptr; // a radio group without a pressed button writes this
                                     // (null: the field keeps what it has)
+    bool writeOnly = false;         // written from the form, never shown from the record
 };
 
 class FormBinding

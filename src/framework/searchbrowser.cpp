@@ -128,17 +128,15 @@ WINDOW *openDialogOfClass(WINDOW *shell, const char *className, const char *mess
     return window;
 }
 
-SearchBrowser::SearchBrowser(DTAWINDOW &window, BBROWSER *grid, SINGLELINEEDIT *search, FIXEDTEXT *info)
-    : m_window(window), m_grid(grid), m_search(search), m_info(info)
-{
-    m_grid->ENABLECAPTIONCLICK(true);
-}
-
-bool SearchBrowser::open(std::shared_ptr<DBSERVER> server, const QStringList &fields, BrowseColumns columns,
-                         const BrowserTexts &texts)
+bool SearchBrowser::open(const BrowserControls &controls, std::shared_ptr<DBSERVER> server, const QStringList &fields,
+                         BrowseColumns columns, const BrowserTexts &texts)
 {
     if (columns.empty())
         return false;
+    m_grid = controls.grid;
+    m_search = controls.search;
+    m_info = controls.info;
+    m_grid->ENABLECAPTIONCLICK(true);
     if (!server->USED()) {
         ERRORBOX(&m_window, server->ERRORMESSAGE()).SHOW();
         m_window.ENDWINDOW();
@@ -218,13 +216,13 @@ void SearchBrowser::searchChanged(CONTROLEVENT &event)
 
 void SearchBrowser::refresh()
 {
-    if (m_grid->ISACTIVE())
+    if (m_grid && m_grid->ISACTIVE())
         m_grid->REFRESH();
 }
 
 DBSERVER *SearchBrowser::server() const
 {
-    return m_grid->SERVER();
+    return m_grid ? m_grid->SERVER() : nullptr;
 }
 
 } // namespace framework

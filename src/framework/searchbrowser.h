@@ -2,10 +2,13 @@
 // member, former-member, donor, bank, staff and reference-table browsers share: a grid
 // over the table, a search field that narrows the list while the user types, an info
 // text naming the order, and a click on a column caption choosing the order. A browser is
-// its generated form, a SearchBrowser on the form's grid, search field and info text, and
-// what it brings of its own: table, columns, texts and the buttons' handlers.
+// BrowserWindow<its generated form>, and brings what is its own: table, columns, texts,
+// the buttons' handlers and a SETUP that calls m_browser.open with the form's controls.
 #pragma once
 
+#include "framework/dtawindow.h"
+#include "platform/grid/bbrowser.h"
+#include "platform/gui/handlertable.h"
 #include "platform/runtime/value.h"
 
 #include <QString>
@@ -85,20 +88,28 @@ bool isAddressSave(rt::Symbol message);
 WINDOW *openDialogOfClass(WINDOW *shell, const char *className, const char *message,
                           const std::vector<rt::Value> &args = {});
 
-// The browsing of one window: its grid, search field and info text (the form's controls,
-// which live as long as the window).
+// The controls of the form a browser works with; they live as long as the window.
+struct BrowserControls
+{
+    BBROWSER *grid;
+    SINGLELINEEDIT *search;
+    FIXEDTEXT *info;
+};
+
+// The browsing of one window. Until open() it has no grid, and its handlers do nothing.
 class SearchBrowser
 {
 public:
-    SearchBrowser(DTAWINDOW &window, BBROWSER *grid, SINGLELINEEDIT *search, FIXEDTEXT *info);
+    explicit SearchBrowser(DTAWINDOW &window) : m_window(window) {}
 
     // The opening steps: the server in the grid with one column per field, the first
     // column's order from the first record on, no scope, captions, widths and colours of
     // the column table, the opening info text and the blank search field with the focus.
     // A server that did not open, or lacks a field, is reported and ends the window;
-    // FALSE then. REQUIRES: `columns` is not empty and outlives the window.
-    bool open(std::shared_ptr<DBSERVER> server, const QStringList &fields, BrowseColumns columns,
-              const BrowserTexts &texts);
+    // FALSE then. REQUIRES: the controls are set, `columns` is not empty and outlives the
+    // window.
+    bool open(const BrowserControls &controls, std::shared_ptr<DBSERVER> server, const QStringList &fields,
+              BrowseColumns columns, const BrowserTexts &texts);
     // A click on a caption of the column table: its order (without scope) on the same
     // record, its colours and info text, the search field empty with the focus.
     void sortByCaption(const QString &caption);
@@ -117,15 +128,57 @@ public:
 
 private:
     DTAWINDOW &m_window;
-    BBROWSER *m_grid;
-    SINGLELINEEDIT *m_search;
-    FIXEDTEXT *m_info;
+    BBROWSER *m_grid = nullptr;
+    SINGLELINEEDIT *m_search = nullptr;
+    FIXEDTEXT *m_info = nullptr;
     BrowseColumns m_columns;
     BrowserTexts m_texts{"", "", ""};
     const BrowseColumn *m_sort = nullptr;
     QString m_lastSearch;
     // Set while the window itself changes the search text, which is no search.
     bool m_quiet = false;
+};
+
+// The window part every browser shares, over its generated form: the caption click, the
+// typed search, the refresh (FRISCH, and the address-save broadcasts) and "Zurück".
+template <class Form> class BrowserWindow : public Form
+{
+public:
+    using Form::Form;
+    static const gui::HandlerTable &classHandlers()
+    {
+        static const gui::HandlerTable table(
+            &DTAWINDOW::classHandlers(),
+            {
+                {"CAPTIONCLICK", gui::on(&BrowserWindow::CAPTIONCLICK)},
+                {"EDITCHANGE", gui::on(&BrowserWindow::EDITCHANGE)},
+                {"PSHCANCEL", gui::on(&BrowserWindow::PSHCANCEL)},
+                {"RECEIVEBROADCASTMESSAGE", gui::on(&BrowserWindow::RECEIVEBROADCASTMESSAGE)},
+                {"FRISCH", gui::on(&BrowserWindow::FRISCH)},
+            });
+        return table;
+    }
+    const gui::HandlerTable &handlers() const override { return classHandlers(); }
+
+    void CAPTIONCLICK(grid::CaptionClickEvent &event) { m_browser.sortByCaption(event.CAPTION()); }
+    void EDITCHANGE(CONTROLEVENT &event) { m_browser.searchChanged(event); }
+    void PSHCANCEL() { this->ENDWINDOW(); }
+    // Re-reads the grid on #SAVEADRESSEN and #SAVEADRESSENNEW.
+    void RECEIVEBROADCASTMESSAGE(rt::Symbol message)
+    {
+        if (isAddressSave(message))
+            FRISCH();
+    }
+    void FRISCH() { m_browser.refresh(); }
+
+    const BrowseColumn *sortColumn() const { return m_browser.sortColumn(); }
+    QString lastSearch() const { return m_browser.lastSearch(); }
+
+protected:
+    // The grid's server; null before SETUP opened it.
+    DBSERVER *gridServer() const { return m_browser.server(); }
+
+    SearchBrowser m_browser{*this};
 };
 
 } // namespace framework
