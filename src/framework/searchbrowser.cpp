@@ -91,7 +91,9 @@ bool searchTyped(DBSERVER &server, const QString &typed, int rightAlignedWidth)
     if (!hit) {
         server.ORDERSCOPE(0, oldTop);
         server.ORDERSCOPE(1, oldBottom);
-        server.GOTO(recno);
+        // Back where the user was; a record gone meanwhile leaves the server where the
+        // seek stopped, which the grid shows as it is.
+        (void)server.GOTO(recno);
     }
     server.RESETNOTIFICATION();
     if (!hit)
@@ -163,7 +165,8 @@ bool SearchBrowser::open(const BrowserControls &controls, std::shared_ptr<DBSERV
     DBSERVER &s = *m_grid->SERVER();
     s.SUSPENDNOTIFICATION();
     s.SETORDER(firstOrder);
-    s.GOTOP();
+    // An empty table stands on its phantom record, which the grid shows as no rows.
+    (void)s.GOTOP();
     setUpColumns(*m_grid, columns);
     s.RESETNOTIFICATION();
     markColumns(*m_grid, int(columns.size()), m_sort->markFrom, m_sort->markTo);
