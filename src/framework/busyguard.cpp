@@ -1,5 +1,7 @@
 #include "framework/busyguard.h"
 
+#include "platform/gui/control.h"
+#include "platform/gui/graphics.h"
 #include "platform/gui/window.h"
 
 #include <QApplication>
@@ -78,6 +80,13 @@ BusyGuard::BusyGuard(WINDOW *window) : m_window(window)
     ++busyWindows()[m_window];
 }
 
+BusyGuard::BusyGuard(WINDOW &window, CONTROL *button) : m_pointerWindow(&window), m_button(button)
+{
+    if (m_button)
+        m_button->DISABLE();
+    m_pointerWindow->POINTER(std::make_shared<::POINTER>(PointerKind::Hourglass));
+}
+
 BusyGuard::~BusyGuard()
 {
     release();
@@ -85,6 +94,14 @@ BusyGuard::~BusyGuard()
 
 void BusyGuard::release()
 {
+    if (m_button) {
+        m_button->ENABLE();
+        m_button = nullptr;
+    }
+    if (m_pointerWindow) {
+        m_pointerWindow->POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
+        m_pointerWindow = nullptr;
+    }
     if (!m_window)
         return;
     auto it = busyWindows().find(m_window);

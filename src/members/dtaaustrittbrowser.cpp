@@ -2,6 +2,9 @@
 
 #include "controls/buttons/predefinedbuttons.h"
 #include "data/membertables.h"
+#include "framework/busyguard.h"
+#include "framework/opendialog.h"
+#include "framework/recordunlock.h"
 #include "members/movetoformer.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
@@ -91,7 +94,7 @@ void DTAAUSTRITTBROWSER::PSHEDIT()
     if (!s || !members::onLiveRecord(*s))
         return;
     // The view works on this server's current record, which is the grid's current row.
-    members::openDialogOfClass(
+    framework::openDialogOfClass(
         OWNER(), "DTAAUSTRITTEDIT", "SETUPEDIT",
         {rt::Value(m_MITGLIEDBBROWSER->CURRENTRECNO()), rt::Value(rt::ObjectRef(m_MITGLIEDBBROWSER->serverRef()))});
 }
@@ -101,13 +104,13 @@ void DTAAUSTRITTBROWSER::PSHDELETE()
     DBSERVER *s = gridServer();
     if (!s || !members::onLiveRecord(*s))
         return;
-    members::BusyButton busy(*this, m_PSHDELETE);
+    framework::BusyGuard busy(*this, m_PSHDELETE);
     if (!s->RLOCK()) {
         TEXTBOX(this, QString::fromUtf8(members::kLockedCaption), QString::fromUtf8(members::kLockedText), BOXOK)
             .SHOW();
         return;
     }
-    members::RecordUnlock unlock(*s);
+    framework::RecordUnlock unlock(*s);
     // Deleted meanwhile at another workstation: nothing left to ask about.
     s->REFRESH();
     if (s->DELETED()) {

@@ -3,11 +3,11 @@
 
 #include "controls/buttons/predefinedbuttons.h"
 #include "controls/edits/datesle.h"
+#include "data/bankdata.h"
 #include "data/membertables.h"
 #include "data/referencetables.h"
 #include "framework/slestandard.h"
 #include "framework/standardcontrols.h"
-#include "members/memberiban.h"
 #include "platform/gui/datawindow.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
@@ -406,10 +406,9 @@ QString DTAMITGLIED::inputProblem()
         }
     // Only a typed IBAN is checked: a stored one the member keeps must not block the save.
     if (m_IBAN && m_IBAN->VALUECHANGED()) {
-        const QString iban = m_IBAN->TEXTVALUE().trimmed();
-        if (!iban.isEmpty() && iban != QLatin1String(members::kNoIban) && !members::ibanChecksumValid(iban)) {
+        if (const QString problem = data::ibanInputProblem(m_IBAN->TEXTVALUE()); !problem.isEmpty()) {
             m_IBAN->SETFOCUS();
-            return QStringLiteral("Die IBAN „%1“ ist nicht gültig. Bitte die IBAN prüfen.").arg(iban);
+            return problem;
         }
     }
     return {};

@@ -4,6 +4,8 @@
 #include "controls/buttons/predefinedbuttons.h"
 #include "core/globalstore.h"
 #include "data/membertables.h"
+#include "framework/busyguard.h"
+#include "framework/opendialog.h"
 #include "framework/slestandard.h"
 #include "members/movetoformer.h"
 #include "platform/gui/statusbar.h"
@@ -105,21 +107,6 @@ bool onLiveRecord(DBSERVER &server)
 bool isAddressSave(rt::Symbol message)
 {
     return message == rt::Symbol("SAVEADRESSEN") || message == rt::Symbol("SAVEADRESSENNEW");
-}
-
-WINDOW *openDialogOfClass(WINDOW *shell, const char *className, const char *message, const std::vector<rt::Value> &args)
-{
-    WINDOW *window = gui::makeWindowOfClass(rt::Symbol(className), shell);
-    if (!window)
-        return nullptr;
-    window->sendIfAnswered(rt::Symbol(message), args);
-    // A dialog that could not set itself up (its record is locked) has closed already.
-    if (!gui::isLiveWindow(window) || window->isClosed())
-        return nullptr;
-    window->SHOW(SHOWNORMAL);
-    if (shell)
-        shell->sendIfAnswered(rt::Symbol("ADDCHILDWINDOW"), {rt::Value(window->ref())});
-    return window;
 }
 
 } // namespace members
@@ -300,7 +287,7 @@ void DTAMITGLIEDBROWSER::SETUP()
 
 void DTAMITGLIEDBROWSER::PSHNEU()
 {
-    members::openDialogOfClass(OWNER(), "DTAMITGLIEDNEU", "SETUP");
+    framework::openDialogOfClass(OWNER(), "DTAMITGLIEDNEU", "SETUP");
 }
 
 void DTAMITGLIEDBROWSER::PSHEDIT()
@@ -309,7 +296,7 @@ void DTAMITGLIEDBROWSER::PSHEDIT()
     if (!s || !members::onLiveRecord(*s))
         return;
     SETGLOBAL(rt::Symbol("AKTRECNO"), rt::Value(s->RECNO()));
-    members::openDialogOfClass(OWNER(), "DTAMITGLIEDEDIT", "SETUP");
+    framework::openDialogOfClass(OWNER(), "DTAMITGLIEDEDIT", "SETUP");
 }
 
 void DTAMITGLIEDBROWSER::PSHDELETE()
@@ -317,7 +304,7 @@ void DTAMITGLIEDBROWSER::PSHDELETE()
     DBSERVER *s = gridServer();
     if (!s || !members::onLiveRecord(*s))
         return;
-    members::BusyButton busy(*this, m_PSHDELETE);
+    framework::BusyGuard busy(*this, m_PSHDELETE);
     members::moveToFormerMembers(*this, *s);
 }
 

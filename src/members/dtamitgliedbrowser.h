@@ -71,12 +71,6 @@ bool onLiveRecord(DBSERVER &server);
 // #SAVEADRESSENNEW), on which the person browsers re-read their grids.
 bool isAddressSave(rt::Symbol message);
 
-// Creates the window class `className` with the shell as owner, sends it `message` with
-// `args`, and, unless the window closed itself while setting up, shows it and enters it
-// in the shell's child registry. Answers the window or null.
-WINDOW *openDialogOfClass(WINDOW *shell, const char *className, const char *message,
-                          const std::vector<rt::Value> &args = {});
-
 } // namespace members
 
 namespace form {

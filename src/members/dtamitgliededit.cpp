@@ -3,10 +3,10 @@
 
 #include "controls/buttons/predefinedbuttons.h"
 #include "core/globalstore.h"
+#include "data/bankdata.h"
 #include "data/membertables.h"
 #include "data/referencetables.h"
-#include "members/memberiban.h"
-#include "members/movetoformer.h"
+#include "framework/busyguard.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/dates.h"
@@ -228,12 +228,12 @@ void DTAMITGLIEDEDIT::PSHUMSETZ()
     if (!m_server || !m_locked)
         return;
     // While it runs: the hourglass, and "&Zurück" disabled.
-    members::BusyButton busy(*this, m_PSHCANCEL);
+    framework::BusyGuard busy(*this, m_PSHCANCEL);
     DBSERVER &s = *m_server;
     if (s.RECNO() != m_recno)
         s.GOTO(m_recno);
-    if (members::paysByBankDebit(text(s, "KASSIERER"))) {
-        const QString iban = members::germanIban(text(s, "BLZ"), text(s, "KONTONR"));
+    if (data::paysByBankDebit(text(s, "KASSIERER"))) {
+        const QString iban = data::germanIban(text(s, "BLZ"), text(s, "KONTONR"));
         if (!s.FIELDPUT(rt::Value(rt::Symbol("IBAN")), rt::Value(iban)).isString()) {
             reportWriteError();
             return;
@@ -250,16 +250,16 @@ void DTAMITGLIEDEDIT::PSHUMSETZ1()
     if (!m_server || !m_locked)
         return;
     BANKEN banks;
-    members::BusyButton busy(*this, m_PSHCANCEL);
+    framework::BusyGuard busy(*this, m_PSHCANCEL);
     DBSERVER &s = *m_server;
     if (s.RECNO() != m_recno)
         s.GOTO(m_recno);
-    if (members::paysByBankDebit(text(s, "KASSIERER"))) {
+    if (data::paysByBankDebit(text(s, "KASSIERER"))) {
         if (!banks.USED()) {
             ERRORBOX(this, banks.ERRORMESSAGE()).SHOW();
             return;
         }
-        const std::optional<QString> bic = members::bicForBankCode(banks, text(s, "BLZ"));
+        const std::optional<QString> bic = data::bicForBankCode(banks, text(s, "BLZ"));
         if (!bic) {
             TEXTBOX(this, QStringLiteral("Achtung! Suche erfolglos!"),
                     QStringLiteral("Bitte Bankdaten bearbeiten und BIC nachtragen!"), BOXOK | BOXICONEXCLAMATION)

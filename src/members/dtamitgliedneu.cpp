@@ -6,7 +6,8 @@
 #include "data/membertables.h"
 #include "data/personnumber.h"
 #include "data/referencetables.h"
-#include "members/movetoformer.h"
+#include "framework/busyguard.h"
+#include "framework/recordunlock.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
@@ -39,6 +40,27 @@ std::optional<QString> nextMemberNumberText(const QString &saved)
     return rt::PADL(text, kWidth);
 }
 
+bool counterMovesTo(const QString &storedCounter, const QString &next)
+{
+    const QString stored = storedCounter.trimmed();
+    for (QChar c : stored)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return true;
+    if (stored.isEmpty())
+        return true;
+    const QString n = next.trimmed();
+    // Both are digits only: the longer one (leading zeros aside) is the larger.
+    const auto significant = [](const QString &d) {
+        qsizetype i = 0;
+        while (i < d.size() - 1 && d.at(i) == QLatin1Char('0'))
+            ++i;
+        return d.mid(i);
+    };
+    const QString a = significant(n);
+    const QString b = significant(stored);
+    return a.size() != b.size() ? a.size() > b.size() : a > b;
+}
+
 } // namespace members
 
 namespace {
@@ -53,7 +75,7 @@ rt::Value fieldSym(const char *name)
 // The server's reason, or a plain one when the server kept none.
 dbf::Status failureOf(const DBSERVER &server, const char *what)
 {
-    if (!server.STATUS().ok())
+    if (!server.STATUS().isOk())
         return server.STATUS();
     return dbf::Status(dbf::Code::Io, {}, what);
 }
@@ -95,6 +117,7 @@ void DTAMITGLIEDNEU::SETUP()
         numbers.CLOSE();
     }
     m_MMITNUMMER->TEXTVALUE(counter);
+    m_proposedNumber = counter;
 
     m_MNAME->TEXTVALUE(QStringLiteral("Mustermann"));
     for (CONTROL *c :
@@ -146,9 +169,10 @@ void DTAMITGLIEDNEU::PSHSAVE()
         return;
     }
     m_PSHSAVE->DISABLE();
+    QStringList notes;
     {
         // The hourglass while the save runs; the arrow again on every way out.
-        members::BusyButton busy(*this, nullptr);
+        framework::BusyGuard busy(*this, nullptr);
         MITGLIED members;
         if (!members.USED()) {
             ERRORBOX(this, QStringLiteral("Das Mitglied wurde nicht gespeichert.\n") + members.ERRORMESSAGE()).SHOW();
@@ -178,23 +202,45 @@ void DTAMITGLIEDNEU::PSHSAVE()
             return;
         }
 
+        // The counter stays locked from reading the number until it has moved on, so two
+        // workstations never store the same membership number.
+        MITNR numbers;
+        framework::RecordUnlock counterLock(numbers);
+        if (!numbers.USED() || !numbers.RLOCK() || !numbers.GOTO(numbers.RECNO())) {
+            ERRORBOX(this, QStringLiteral("Das Mitglied wurde nicht gespeichert.\n") + numbers.ERRORMESSAGE()).SHOW();
+            members.CLOSE();
+            m_PSHSAVE->ENABLE();
+            return;
+        }
+        const QString storedCounter = numbers.FIELDGET(fieldSym("ZAHL")).toString();
+        if (m_MMITNUMMER->TEXTVALUE().trimmed() == m_proposedNumber.trimmed() &&
+            storedCounter.trimmed() != m_proposedNumber.trimmed()) {
+            // The proposal went to a member of another workstation meanwhile.
+            notes << QStringLiteral("Die Mitgliedsnummer %1 wurde inzwischen an einem anderen Arbeitsplatz vergeben. "
+                                    "Das Mitglied erhält die Nummer %2.")
+                         .arg(m_proposedNumber.trimmed(), storedCounter.trimmed());
+            m_MMITNUMMER->TEXTVALUE(storedCounter);
+            m_proposedNumber = storedCounter;
+        }
+
         const dbf::Result<int64_t> number =
             data::assignPersonNumber(data::PersonKind::Member, [&](int64_t n) { return storeMember(members, n); });
         members.CLOSE();
         if (!number) {
+            // The form shows the number the next try takes.
+            notes.clear();
             ERRORBOX(this,
                      QStringLiteral("Das Mitglied wurde nicht gespeichert.\n") + dbf::germanMessage(number.status()))
                 .SHOW();
             m_PSHSAVE->ENABLE();
             return;
         }
+        if (const QString note = advanceCounter(numbers, storedCounter); !note.isEmpty())
+            notes << note;
     }
 
     // The member is on disk; what follows cannot take him back, it only says what failed.
-    QStringList notes;
     if (const QString note = addPlace(); !note.isEmpty())
-        notes << note;
-    if (const QString note = advanceCounter(); !note.isEmpty())
         notes << note;
     if (!notes.isEmpty())
         TEXTBOX(this, kCaption, notes.join(QLatin1Char('\n')), BOXOK | BOXICONEXCLAMATION).SHOW();
@@ -260,7 +306,7 @@ QString DTAMITGLIEDNEU::addPlace()
     return note;
 }
 
-QString DTAMITGLIEDNEU::advanceCounter()
+QString DTAMITGLIEDNEU::advanceCounter(DBSERVER &numbers, const QString &storedCounter)
 {
     const QString saved = m_MMITNUMMER->TEXTVALUE().trimmed();
     const std::optional<QString> next = members::nextMemberNumberText(saved);
@@ -272,13 +318,11 @@ QString DTAMITGLIEDNEU::advanceCounter()
                               "gespeichert; die nächste vorgeschlagene Mitgliedsnummer bleibt unverändert.")
             .arg(saved);
     }
-    MITNR numbers;
-    QString note;
-    if (!numbers.USED() || !numbers.RLOCK() || numbers.FIELDPUT(fieldSym("ZAHL"), rt::Value(*next)).isNil() ||
-        !numbers.COMMIT())
-        note =
-            QStringLiteral("Die nächste Mitgliedsnummer konnte nicht gespeichert werden.\n") + numbers.ERRORMESSAGE();
-    numbers.UNLOCK();
-    numbers.CLOSE();
-    return note;
+    // A number typed below the counter does not move it back onto numbers already given.
+    if (!members::counterMovesTo(storedCounter, *next))
+        return {};
+    if (numbers.FIELDPUT(fieldSym("ZAHL"), rt::Value(*next)).isNil() || !numbers.COMMIT())
+        return QStringLiteral("Die nächste Mitgliedsnummer konnte nicht gespeichert werden.\n") +
+               numbers.ERRORMESSAGE();
+    return {};
 }

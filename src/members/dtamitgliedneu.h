@@ -25,6 +25,11 @@ bool sameMemberName(const QString &storedName, const QString &storedFirstName, c
 // 13 digits.
 std::optional<QString> nextMemberNumberText(const QString &saved);
 
+// TRUE when the counter moves from `storedCounter` to `next`: unless both are numbers and
+// `next` is not above the stored one (a member numbered by hand below the counter does not
+// move it back onto numbers already given). A stored text that is no number is replaced.
+bool counterMovesTo(const QString &storedCounter, const QString &next);
+
 } // namespace members
 
 class DTAMITGLIEDNEU : public form::NEWMITGLIEDWINDOW
@@ -53,6 +58,10 @@ private:
     dbf::Status storeMember(DBSERVER &members, int64_t number);
     // Adds postcode and town to ORTE unless ORTE has them; a German message on failure.
     QString addPlace();
-    // Writes the next number into MITNR; a German message when it cannot.
-    QString advanceCounter();
+    // Writes the number after the saved one into `numbers` (locked, standing on the
+    // counter, which held `storedCounter`); a German message when it cannot.
+    QString advanceCounter(DBSERVER &numbers, const QString &storedCounter);
+
+    // The counter's number as SETUP proposed it.
+    QString m_proposedNumber;
 };

@@ -1,12 +1,11 @@
 #include "members/movetoformer.h"
 
-#include "controls/buttons/hoverbutton.h"
 #include "data/membertables.h"
+#include "framework/recordunlock.h"
 #include "members/dtamitgliedbrowser.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/window.h"
 #include "platform/runtime/strings.h"
-#include "shell/resourceclasses.h"
 
 namespace members {
 
@@ -61,7 +60,7 @@ MoveOutcome moveCurrentMember(DBSERVER &mitglied, rt::Date today)
 {
     if (!mitglied.RLOCK())
         return {MoveOutcome::Locked, {}};
-    RecordUnlock unlock(mitglied);
+    framework::RecordUnlock unlock(mitglied);
 
     // What another workstation wrote before the lock is what gets copied.
     mitglied.REFRESH();
@@ -121,20 +120,6 @@ void moveToFormerMembers(WINDOW &browser, DBSERVER &mitglied)
             .SHOW();
         break;
     }
-}
-
-BusyButton::BusyButton(WINDOW &window, HOVERBUTTON *button) : m_window(window), m_button(button)
-{
-    if (m_button)
-        m_button->DISABLE();
-    m_window.POINTER(std::make_shared<UHRCURSOR>());
-}
-
-BusyButton::~BusyButton()
-{
-    if (m_button)
-        m_button->ENABLE();
-    m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
 }
 
 } // namespace members

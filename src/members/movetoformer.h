@@ -11,7 +11,6 @@
 
 #include <memory>
 
-class HOVERBUTTON;
 class WINDOW;
 
 namespace members {
@@ -44,33 +43,5 @@ void moveToFormerMembers(WINDOW &browser, DBSERVER &mitglied);
 // After a record went: one back in the current order, or the first record when the first
 // one went.
 void standAfterDelete(DBSERVER &server);
-
-// Gives the server's record lock back when it ends.
-class RecordUnlock
-{
-public:
-    explicit RecordUnlock(DBSERVER &server) : m_server(server) {}
-    ~RecordUnlock() { m_server.UNLOCK(); }
-    RecordUnlock(const RecordUnlock &) = delete;
-    RecordUnlock &operator=(const RecordUnlock &) = delete;
-
-private:
-    DBSERVER &m_server;
-};
-
-// Disables a button and shows the hourglass over the window while it lives; enables the
-// button and returns to the arrow when it ends.
-class BusyButton
-{
-public:
-    BusyButton(WINDOW &window, HOVERBUTTON *button);
-    ~BusyButton();
-    BusyButton(const BusyButton &) = delete;
-    BusyButton &operator=(const BusyButton &) = delete;
-
-private:
-    WINDOW &m_window;
-    HOVERBUTTON *m_button;
-};
 
 } // namespace members

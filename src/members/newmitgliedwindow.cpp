@@ -2,10 +2,11 @@
 
 #include "controls/buttons/predefinedbuttons.h"
 #include "controls/edits/datesle.h"
+#include "data/bankdata.h"
 #include "data/referencetables.h"
-#include "members/memberiban.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
+#include "platform/runtime/amount.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/strings.h"
 #include "shell/resourceclasses.h"
@@ -22,35 +23,6 @@
 #include <algorithm>
 
 namespace members {
-
-namespace {
-// BEITEURO is N10.2: seven places before the point.
-const rt::Decimal kLargestAmount = *rt::Decimal::parse("9999999.99");
-} // namespace
-
-std::optional<rt::Decimal> parseAmount(const QString &text)
-{
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return rt::Decimal(0);
-    if (t.contains(QLatin1Char(','))) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    if (t.endsWith(QLatin1Char('.')))
-        t.chop(1);
-    // Digits with at most one point and at most two decimals, nothing else.
-    const qsizetype point = t.indexOf(QLatin1Char('.'));
-    if (point == 0 || (point > 0 && t.size() - point - 1 > 2))
-        return std::nullopt;
-    for (qsizetype i = 0; i < t.size(); ++i)
-        if (i != point && !t.at(i).isDigit())
-            return std::nullopt;
-    const std::optional<rt::Decimal> amount = rt::Decimal::parse(t.toStdString());
-    if (!amount || *amount > kLargestAmount)
-        return std::nullopt;
-    return amount;
-}
 
 QString amountText(const rt::Decimal &amount)
 {
@@ -90,21 +62,6 @@ void limitCombo(COMBOBOX *combo, int length)
 {
     if (combo && combo->comboBox() && combo->comboBox()->lineEdit())
         combo->comboBox()->lineEdit()->setMaxLength(length);
-}
-
-// An impossible date ("31.02.2024") reads as the empty date; digits in the edit tell the
-// two apart.
-// Two letters and two check digits first, 15 to 34 characters in all (blanks ignored,
-// any case), and the ISO 13616 check.
-bool ibanValid(const QString &iban)
-{
-    QString t = iban;
-    t.remove(QLatin1Char(' '));
-    t = t.toUpper();
-    if (t.size() < 15 || t.size() > 34 || !t.at(0).isLetter() || !t.at(1).isLetter() || !t.at(2).isDigit() ||
-        !t.at(3).isDigit())
-        return false;
-    return members::ibanChecksumValid(t);
 }
 
 } // namespace
@@ -276,7 +233,7 @@ void NEWMITGLIEDWINDOW::fillTableLists()
 
 QString NEWMITGLIEDWINDOW::inputProblem()
 {
-    if (m_MBEITEURO && !members::parseAmount(m_MBEITEURO->TEXTVALUE())) {
+    if (m_MBEITEURO && !rt::parseAmount(m_MBEITEURO->TEXTVALUE(), members::kBeitEuroDigits)) {
         m_MBEITEURO->SETFOCUS();
         return QStringLiteral("Der Beitrag „%1“ ist kein gültiger Betrag. Bitte einen Betrag wie 12,50 eingeben.")
             .arg(m_MBEITEURO->TEXTVALUE().trimmed());
@@ -295,10 +252,9 @@ QString NEWMITGLIEDWINDOW::inputProblem()
                 .arg(QString::fromUtf8(what), edit->TEXTVALUE().trimmed());
         }
     if (m_MIBAN) {
-        const QString iban = m_MIBAN->TEXTVALUE().trimmed();
-        if (!iban.isEmpty() && iban != QLatin1String(members::kNoIban) && !ibanValid(iban)) {
+        if (const QString problem = data::ibanInputProblem(m_MIBAN->TEXTVALUE()); !problem.isEmpty()) {
             m_MIBAN->SETFOCUS();
-            return QStringLiteral("Die IBAN „%1“ ist nicht gültig. Bitte die IBAN prüfen.").arg(iban);
+            return problem;
         }
     }
     return {};
@@ -311,7 +267,8 @@ bool NEWMITGLIEDWINDOW::writeMemberFields(DBSERVER &server)
     };
     const auto text = [](const CONTROL *c) { return rt::Value(c ? c->TEXTVALUE() : QString()); };
     const auto date = [](const DATESLE *d) { return rt::Value(d ? d->VALUE().toDate() : rt::Date()); };
-    const std::optional<rt::Decimal> amount = members::parseAmount(m_MBEITEURO ? m_MBEITEURO->TEXTVALUE() : QString());
+    const std::optional<rt::Decimal> amount =
+        rt::parseAmount(m_MBEITEURO ? m_MBEITEURO->TEXTVALUE() : QString(), members::kBeitEuroDigits);
 
     // In the order of the new-member dialog's field list.
     const std::pair<const char *, rt::Value> fields[] = {

@@ -20,11 +20,8 @@ class HPBOK;
 
 namespace members {
 
-// An amount as the user types it: decimal comma ("12,50") or point ("12.50"), points
-// before a comma taken as thousands separators ("1.234,50"), blanks around ignored; a
-// blank text is 0. Nothing for any other text, a negative amount, more than two decimals
-// or more than BEITEURO (N10.2) holds.
-std::optional<rt::Decimal> parseAmount(const QString &text);
+// BEITEURO is N10.2: seven places before the point, for rt::parseAmount.
+inline constexpr int kBeitEuroDigits = 7;
 
 // The amount as the form shows it: two decimals with the decimal comma ("12,50").
 QString amountText(const rt::Decimal &amount);
@@ -50,7 +47,7 @@ public:
     void fillTableLists();
 
     // The German message for the first input that cannot be stored: an amount that is no
-    // amount (parseAmount), an impossible date, an IBAN that fails its check (blank and the
+    // amount (rt::parseAmount), an impossible date, an IBAN that fails its check (blank and the
     // IBAN computation's "DEXXXXXXXXXX" pass); empty when everything can be stored. Moves
     // the focus to that control.
     QString inputProblem();
@@ -60,7 +57,7 @@ public:
     // GEBDAT, EINTR, FUNKTION, VEREIN, BEITEURO, KASSIERER, BLZ, KONTONR, IBAN, BIC,
     // MANDATSID, MANDATAB, GEBORT, NAMEGAT, VORNAMGAT, GEBGAT, ANREDGAT, EINTRGAT,
     // BEMERKUNG, SEX, BEITFRIS, ZAHLWEISE, BEITQUAR (LFD_NR_PER is never written). Texts go
-    // as shown, dates as dates, BEITEURO by parseAmount; SEX, ZAHLWEISE and BEITQUAR get
+    // as shown, dates as dates, BEITEURO by rt::parseAmount; SEX, ZAHLWEISE and BEITQUAR get
     // the code of the pressed button and are not written when none is pressed; BEITFRIS is
     // "M" when "Monatsbeitrag" is pressed, else "J". Nothing is committed.
     // REQUIRES: inputProblem() is empty. Answers FALSE at the first field the server

@@ -4,24 +4,24 @@
 
 #include "core/globalstore.h"
 #include "data/wir.h"
-#include "members/memberstest.h"
 #include "platform/printing/printtesting.h"
 #include "platform/printing/recorder.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/strings.h"
+#include "support/apptest.h"
 
 #include <QTemporaryDir>
 
-using memberstest::text;
+using apptest::text;
 
 namespace {
 
-class Prnadressen2Test : public memberstest::MembersTest
+class Prnadressen2Test : public apptest::AppTest
 {
 protected:
     void SetUp() override
     {
-        MembersTest::SetUp();
+        AppTest::SetUp();
         rt::Date::setToday(rt::Date::fromYmd(2026, 12, 18));
         SETGLOBAL(rt::Symbol("LISTENTITEL"),
                   rt::Value(QStringLiteral("Adressliste aller Mitglieder für ein Suchwort")));
@@ -31,7 +31,7 @@ protected:
     void TearDown() override
     {
         SETGLOBAL(rt::Symbol("LISTENTITEL"), rt::Value());
-        MembersTest::TearDown();
+        AppTest::TearDown();
     }
     void addRow(const QString &name, const QString &street, const char *plz = "56130", const char *ort = "Bad Ems")
     {

@@ -445,6 +445,8 @@ TEST_F(MemberDataWindowTest, InputThatCannotBeStoredIsNamedAndNothingIsWritten)
         {"GEBGAT", "30021962", "Das Geburtsdatum des Partners „30.02.1962“ ist kein gültiges Datum."},
         {"IBAN", "DE00500105170648489890",
          "Die IBAN „DE00500105170648489890“ ist nicht gültig. Bitte die IBAN prüfen."},
+        // Passes mod-97 but is too short: the member form refuses it, so the data window does.
+        {"IBAN", "DE5212345678", "Die IBAN „DE5212345678“ ist nicht gültig. Bitte die IBAN prüfen."},
     };
     for (const Case &c : cases) {
         const int recno = addMember({{"NAME", text("Albers")},

@@ -139,27 +139,8 @@ TEST_F(MemberFormTest, RadioGroupsAnswerTheCodesOfTheirButtons)
     f->ENDWINDOW();
 }
 
-TEST(MemberAmount, ReadsCommaAndPointAndRefusesTheRest)
+TEST(MemberAmount, ShowsTwoDecimalsWithTheComma)
 {
-    const struct
-    {
-        const char *typed;
-        const char *amount; // null: refused
-    } cases[] = {
-        {"12,50", "12.50"}, {"12.50", "12.50"}, {" 5.00 ", "5"},     {"1.234,50", "1234.50"},
-        {"", "0"},          {"7", "7"},         {"12,", "12"},       {"9999999,99", "9999999.99"},
-        {"abc", nullptr},   {"-5", nullptr},    {"12,505", nullptr}, {"10000000", nullptr},
-        {"1,2,3", nullptr}, {"12 50", nullptr},
-    };
-    for (const auto &c : cases) {
-        const std::optional<rt::Decimal> got = members::parseAmount(QString::fromUtf8(c.typed));
-        if (!c.amount) {
-            EXPECT_FALSE(got) << c.typed;
-            continue;
-        }
-        ASSERT_TRUE(got) << c.typed;
-        EXPECT_EQ(*got, *rt::Decimal::parse(c.amount)) << c.typed;
-    }
     EXPECT_EQ(members::amountText(*rt::Decimal::parse("12.5")), QStringLiteral("12,50"));
 }
 

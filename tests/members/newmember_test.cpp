@@ -241,6 +241,8 @@ TEST_F(NewMemberTest, CounterMovesOnlyFromANumber)
          "Die Mitgliedsnummer „9999999999999“ kann nicht weitergezählt werden. Das Mitglied wurde gespeichert; die "
          "nächste vorgeschlagene Mitgliedsnummer bleibt unverändert."},
         {"2147483648", "   2147483649", nullptr},
+        // Numbered by hand below the counter: the counter does not go back onto given numbers.
+        {"50", "   2147483649", nullptr},
     };
     long long members = 0;
     for (const auto &c : cases) {
@@ -281,6 +283,96 @@ TEST(NewMemberRules, NextMemberNumberText)
         else
             EXPECT_FALSE(got) << c.saved;
     }
+}
+
+TEST(NewMemberRules, CounterMovesOnlyForward)
+{
+    const struct
+    {
+        const char *stored;
+        const char *next;
+        bool moves;
+    } cases[] = {
+        {"          100", "          101", true},
+        {"          125", "           51", false},
+        {"          125", "          125", false},
+        {"           99", "          100", true},
+        {"0000000000125", "          126", true},
+        {"A 12345678901", "           51", true}, // no number: replaced
+        {"", "            1", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(members::counterMovesTo(QString::fromLatin1(c.stored), QString::fromLatin1(c.next)), c.moves)
+            << c.stored << " -> " << c.next;
+}
+
+TEST_F(NewMemberTest, TwoWorkstationsProposingTheSameNumberStoreTwoNumbers)
+{
+    // Both dialogs open before either saves, each with servers of its own.
+    DTAMITGLIEDNEU *first = openDialog();
+    DTAMITGLIEDNEU *second = openDialog();
+    for (DTAMITGLIEDNEU *d : {first, second})
+        EXPECT_EQ(findControl<CONTROL>(*d, QStringLiteral("MMITNUMMER"))->TEXTVALUE().trimmed(), QStringLiteral("100"));
+    setText(*first, "MNAME", QStringLiteral("Erster"));
+    setText(*second, "MNAME", QStringLiteral("Zweiter"));
+    first->PSHSAVE();
+    EXPECT_TRUE(first->isClosed());
+    EXPECT_EQ(counter(), QStringLiteral("          101"));
+    {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Die Mitgliedsnummer 100 wurde inzwischen an einem anderen Arbeitsplatz vergeben. Das "
+                             "Mitglied erhält die Nummer 101."),
+              BOXREPLYOK);
+        second->PSHSAVE();
+    }
+    EXPECT_TRUE(second->isClosed());
+    EXPECT_EQ(counter(), QStringLiteral("          102"));
+    QStringList numbers;
+    MITGLIED m;
+    for (m.GOTOP(); !m.EOF_(); m.SKIP(1))
+        numbers << trimmed(m, "NAME") + QLatin1Char('=') + trimmed(m, "MITNUMMER").trimmed();
+    m.CLOSE();
+    numbers.sort();
+    EXPECT_EQ(numbers, QStringList({QStringLiteral("Erster=100"), QStringLiteral("Zweiter=101")}));
+}
+
+TEST_F(NewMemberTest, LocksHeldElsewhereGiveTheLockMessageAndStoreNothing)
+{
+    DTAMITGLIEDNEU *d = openDialog();
+    setText(*d, "MNAME", QStringLiteral("Neumann"));
+    {
+        // Another workstation holds the member table.
+        MITGLIED other;
+        ASSERT_TRUE(other.FLOCK());
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Das Mitglied wurde nicht gespeichert.\nDie Tabelle Mitglied.dbf ist von einem anderen "
+                             "Benutzer gesperrt."),
+              BOXREPLYOK);
+        d->PSHSAVE();
+        other.UNLOCK();
+        other.CLOSE();
+    }
+    EXPECT_FALSE(d->isClosed());
+    {
+        // Another workstation is moving the counter on.
+        MITNR other;
+        ASSERT_TRUE(other.RLOCK());
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Das Mitglied wurde nicht gespeichert.\nDer Datensatz 1 der Tabelle MitNr.dbf wird "
+                             "gerade von einem anderen Benutzer bearbeitet."),
+              BOXREPLYOK);
+        d->PSHSAVE();
+        other.UNLOCK();
+        other.CLOSE();
+    }
+    EXPECT_FALSE(d->isClosed());
+    EXPECT_EQ(memberCount(), 0);
+    EXPECT_EQ(counter(), QStringLiteral("          100"));
+    EXPECT_TRUE(findControl<CONTROL>(*d, QStringLiteral("PSHSAVE"))->ISENABLED());
+    d->PSHSAVE();
+    EXPECT_TRUE(d->isClosed());
+    EXPECT_EQ(memberCount(), 1);
+    EXPECT_EQ(counter(), QStringLiteral("          101"));
 }
 
 TEST_F(NewMemberTest, InputThatCannotBeStoredKeepsTheDialogOpen)
