@@ -8,7 +8,6 @@
 #include "platform/gui/statusbar.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/textcontrols.h"
-#include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
 
 namespace framework {
@@ -113,21 +112,6 @@ bool onLiveRecord(DBSERVER &server)
 bool isAddressSave(rt::Symbol message)
 {
     return message == rt::Symbol("SAVEADRESSEN") || message == rt::Symbol("SAVEADRESSENNEW");
-}
-
-WINDOW *openDialogOfClass(WINDOW *shell, const char *className, const char *message, const std::vector<rt::Value> &args)
-{
-    WINDOW *window = gui::makeWindowOfClass(rt::Symbol(className), shell);
-    if (!window)
-        return nullptr;
-    window->sendIfAnswered(rt::Symbol(message), args);
-    // A dialog that could not set itself up (its record is locked) has closed already.
-    if (!gui::isLiveWindow(window) || window->isClosed())
-        return nullptr;
-    window->SHOW(SHOWNORMAL);
-    if (shell)
-        shell->sendIfAnswered(rt::Symbol("ADDCHILDWINDOW"), {rt::Value(window->ref())});
-    return window;
 }
 
 bool SearchBrowser::open(const BrowserControls &controls, std::shared_ptr<DBSERVER> server, const QStringList &fields,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/dtawindow.h"
+#include "framework/opendialog.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/gui/handlertable.h"
 #include "platform/runtime/value.h"
@@ -81,12 +82,6 @@ bool onLiveRecord(DBSERVER &server);
 // Whether the broadcast says that person records were saved (#SAVEADRESSEN,
 // #SAVEADRESSENNEW), on which the person browsers re-read their grids.
 bool isAddressSave(rt::Symbol message);
-
-// Creates the window class `className` with the shell as owner, sends it `message` with
-// `args`, and, unless the window closed itself while setting up, shows it and enters it
-// in the shell's child registry. Answers the window or null.
-WINDOW *openDialogOfClass(WINDOW *shell, const char *className, const char *message,
-                          const std::vector<rt::Value> &args = {});
 
 // The controls of the form a browser works with; they live as long as the window.
 struct BrowserControls

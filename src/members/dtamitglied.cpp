@@ -1,7 +1,6 @@
 // The member data window: its form (the controls of _DTAMITGLIED_RZ and their lists) and its handlers.
 #include "members/dtamitglied.h"
 
-#include "controls/buttons/predefinedbuttons.h"
 #include "controls/edits/datesle.h"
 #include "data/bankdata.h"
 #include "data/membertables.h"
@@ -158,69 +157,19 @@ constexpr const char *kTableFields[] = {
 
 } // namespace
 
-// ---- the form
+// ---- the handler class
 
-form::DTAMITGLIED_RZ::DTAMITGLIED_RZ(WINDOW *owner, int controlId, ::DBSERVER *server, const rt::Value &extra)
-    : DTAWINDOW(owner, QStringLiteral("_DTAMITGLIED_RZ"), controlId)
+DTAMITGLIED::DTAMITGLIED(WINDOW *owner, int controlId, ::DBSERVER *server, const rt::Value &extra)
+    : form::DTAMITGLIED_RZ(owner, controlId), m_server(server)
 {
     const std::vector<rt::Value> hookArgs = {rt::Value(owner ? owner->ref() : rt::ObjectRef()), rt::Value(controlId),
                                              rt::Value(), extra};
     sendIfAnswered(rt::Symbol("PREINIT"), hookArgs);
-    m_CMBINDEX = control<CMBSTANDARD>(QStringLiteral("CMBINDEX"));
-    m_SLESUCHE = control<SLESTANDARD>(QStringLiteral("SLESUCHE"));
-    m_NAME = control<SLESTANDARD>(QStringLiteral("NAME"));
-    m_VORNAME = control<SLESTANDARD>(QStringLiteral("VORNAME"));
-    m_PLZ = control<CMBSTANDARD>(QStringLiteral("PLZ"));
-    m_ORT = control<CMBSTANDARD>(QStringLiteral("ORT"));
-    m_STRASSE = control<CMBSTANDARD>(QStringLiteral("STRASSE"));
-    m_TELEFON = control<SLESTANDARD>(QStringLiteral("TELEFON"));
-    m_GEBORT = control<SLESTANDARD>(QStringLiteral("GEBORT"));
-    m_GEBDAT = control<DATESLE>(QStringLiteral("GEBDAT"));
-    m_ANREDE = control<CMBSTANDARD>(QStringLiteral("ANREDE"));
-    m_BEITEURO = control<SLESTANDARD>(QStringLiteral("BEITEURO"));
-    m_KASSIERER = control<COMBOBOX>(QStringLiteral("KASSIERER"));
-    m_KONTONR = control<SLESTANDARD>(QStringLiteral("KONTONR"));
-    m_BLZ = control<SLESTANDARD>(QStringLiteral("BLZ"));
-    m_KASSE = control<SLESTANDARD>(QStringLiteral("KASSE"));
-    m_MONAT = control<RADIOBUTTON>(QStringLiteral("MONAT"));
-    m_JAHR = control<RADIOBUTTON>(QStringLiteral("JAHR"));
-    m_JAHROPTIONSFELD = control<RADIOBUTTON>(QStringLiteral("JAHROPTIONSFELD"));
-    m_HALBOPTIONSFELD = control<RADIOBUTTON>(QStringLiteral("HALBOPTIONSFELD"));
-    m_VIERTELOPTIONSFELD = control<RADIOBUTTON>(QStringLiteral("VIERTELOPTIONSFELD"));
-    m_OPTIONSFELD9 = control<RADIOBUTTON>(QStringLiteral("OPTIONSFELD9"));
-    m_OPTIONSFELD10 = control<RADIOBUTTON>(QStringLiteral("OPTIONSFELD10"));
-    m_OPTIONSFELD11 = control<RADIOBUTTON>(QStringLiteral("OPTIONSFELD11"));
-    m_OPTIONSFELD12 = control<RADIOBUTTON>(QStringLiteral("OPTIONSFELD12"));
-    m_IBAN = control<SLESTANDARD>(QStringLiteral("IBAN"));
-    m_BIC = control<SLESTANDARD>(QStringLiteral("BIC"));
-    m_MANDATSID = control<SLESTANDARD>(QStringLiteral("MANDATSID"));
-    m_MANDATAB = control<SINGLELINEEDIT>(QStringLiteral("MANDATAB"));
-    m_FUNKTION = control<SLESTANDARD>(QStringLiteral("FUNKTION"));
-    m_VEREIN = control<COMBOBOX>(QStringLiteral("VEREIN"));
-    m_MITNUMMER = control<SLESTANDARD>(QStringLiteral("MITNUMMER"));
-    m_EINTR = control<SINGLELINEEDIT>(QStringLiteral("EINTR"));
-    m_MBEMERKUNG = control<MLESTANDARD>(QStringLiteral("MBEMERKUNG"));
-    m_NAMEGAT = control<SLESTANDARD>(QStringLiteral("NAMEGAT"));
-    m_VORNAMGAT = control<SLESTANDARD>(QStringLiteral("VORNAMGAT"));
-    m_GEBGAT = control<DATESLE>(QStringLiteral("GEBGAT"));
-    m_ANREDGAT = control<CMBSTANDARD>(QStringLiteral("ANREDGAT"));
-    m_EINTRGAT = control<DATESLE>(QStringLiteral("EINTRGAT"));
-    m_OKBUTTON = control<HPBOK>(QStringLiteral("OKBUTTON"));
-    m_PSHDELETE = control<HPBDELETE>(QStringLiteral("PSHDELETE"));
-    m_PSHDATEN = control<HPBPRINT>(QStringLiteral("PSHDATEN"));
-    m_PSHCANCEL = control<HPBCANCEL>(QStringLiteral("PSHCANCEL"));
-    m_SC_EINTRAG = control<FIXEDTEXT>(QStringLiteral("SC_EINTRAG"));
-    m_EINTRAGTEXT = control<FIXEDTEXT>(QStringLiteral("EINTRAGTEXT"));
-    m_SC_EINTR2 = control<FIXEDTEXT>(QStringLiteral("SC_EINTR2"));
-    m_BEITFRIS = control<RADIOBUTTONGROUP>(QStringLiteral("BEITFRIS"));
-    m_ZAHLWEISE = control<RADIOBUTTONGROUP>(QStringLiteral("ZAHLWEISE"));
-    m_BEITQUAR = control<RADIOBUTTONGROUP>(QStringLiteral("BEITQUAR"));
-
     // The remark scrolls sideways instead of wrapping.
-    if (m_MBEMERKUNG && m_MBEMERKUNG->textEdit())
+    if (m_MBEMERKUNG->textEdit())
         m_MBEMERKUNG->textEdit()->setLineWrapMode(QPlainTextEdit::NoWrap);
     for (SLESTANDARD *edit : {m_IBAN, m_BIC})
-        if (edit && edit->lineEdit())
+        if (edit->lineEdit())
             edit->lineEdit()->installEventFilter(new LettersAndDigitsOnly(edit));
 
     MENU(std::make_shared<MITGLIEDMENU>());
@@ -233,26 +182,18 @@ form::DTAMITGLIED_RZ::DTAMITGLIED_RZ(WINDOW *owner, int controlId, ::DBSERVER *s
         for (COMBOBOX *combo :
              {static_cast<COMBOBOX *>(m_PLZ), static_cast<COMBOBOX *>(m_ORT), static_cast<COMBOBOX *>(m_STRASSE),
               static_cast<COMBOBOX *>(m_ANREDE), m_KASSIERER, m_VEREIN, static_cast<COMBOBOX *>(m_ANREDGAT)})
-            if (combo && combo->comboBox() && combo->comboBox()->lineEdit()) {
+            if (combo->comboBox() && combo->comboBox()->lineEdit()) {
                 const auto length = server->FIELDINFO(3, rt::Value(combo->NAMESYM())).toNumber().toLongLong();
                 if (length > 0)
                     combo->comboBox()->lineEdit()->setMaxLength(int(length));
             }
     }
     sendIfAnswered(rt::Symbol("POSTINIT"), hookArgs);
-}
 
-// ---- the handler class
-
-DTAMITGLIED::DTAMITGLIED(WINDOW *owner, int controlId, ::DBSERVER *server, const rt::Value &extra)
-    : form::DTAMITGLIED_RZ(owner, controlId, server, extra), m_server(server)
-{
     // Neither button has an action in this window; they stay visible but cannot be pressed.
-    if (m_PSHDELETE)
-        m_PSHDELETE->DISABLE();
-    if (m_PSHDATEN)
-        m_PSHDATEN->DISABLE();
-    if (m_server && m_MBEMERKUNG) {
+    m_PSHDELETE->DISABLE();
+    m_PSHDATEN->DISABLE();
+    if (m_server) {
         // The remark box keeps the member's remark.
         binding().bind(m_MBEMERKUNG, rt::Symbol("BEMERKUNG"));
         SCATTER();
@@ -318,7 +259,7 @@ const gui::HandlerTable &DTAMITGLIED::classHandlers()
     return table;
 }
 
-void form::DTAMITGLIED_RZ::fillReferenceLists()
+void DTAMITGLIED::fillReferenceLists()
 {
     fillList(m_PLZ, fieldValues<ORTE>("PLZ"));
     fillList(m_ORT, fieldValues<ORTE>("ORT"));
@@ -405,7 +346,7 @@ QString DTAMITGLIED::inputProblem()
                 .arg(QString::fromUtf8(what), edit->TEXTVALUE().trimmed());
         }
     // Only a typed IBAN is checked: a stored one the member keeps must not block the save.
-    if (m_IBAN && m_IBAN->VALUECHANGED()) {
+    if (m_IBAN->VALUECHANGED()) {
         if (const QString problem = data::ibanInputProblem(m_IBAN->TEXTVALUE()); !problem.isEmpty()) {
             m_IBAN->SETFOCUS();
             return problem;

@@ -1,6 +1,5 @@
 #include "members/dtamitgliedneu.h"
 
-#include "controls/buttons/predefinedbuttons.h"
 #include "controls/edits/datesle.h"
 #include "data/countertables.h"
 #include "data/membertables.h"
@@ -8,6 +7,7 @@
 #include "data/referencetables.h"
 #include "framework/busyguard.h"
 #include "framework/recordunlock.h"
+#include "framework/tablewrite.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
@@ -86,7 +86,7 @@ const bool kRegistered = gui::registerWindowClassOf<DTAMITGLIEDNEU>("DTAMITGLIED
 } // namespace
 
 DTAMITGLIEDNEU::DTAMITGLIEDNEU(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &extra)
-    : form::NEWMITGLIEDWINDOW(owner, controlId, server, extra)
+    : MemberForm(owner, controlId, server, extra)
 {
     fillTableLists();
     SETMODAL(true);
@@ -253,11 +253,16 @@ dbf::Status DTAMITGLIEDNEU::storeMember(DBSERVER &members, int64_t number)
 {
     if (!members.APPEND())
         return failureOf(members, "append refused");
-    const bool written = !members.FIELDPUT(fieldSym("LFD_NR_PER"), rt::Value(static_cast<long long>(number))).isNil() &&
-                         writeMemberFields(members) &&
-                         // A new member waits for his first dues booking.
-                         !members.FIELDPUT(fieldSym("BEZAHLT"), rt::Value(QStringLiteral("SOLL"))).isNil();
-    if (written && members.COMMIT()) {
+    framework::WriteResult written =
+        framework::putField(members, "LFD_NR_PER", rt::Value(static_cast<long long>(number)));
+    if (written)
+        written = writeMemberFields(members);
+    // A new member waits for his first dues booking.
+    if (written)
+        written = framework::putField(members, "BEZAHLT", rt::Value(QStringLiteral("SOLL")));
+    if (written)
+        written = framework::commitRecord(members);
+    if (written) {
         members.UNLOCK();
         return {};
     }

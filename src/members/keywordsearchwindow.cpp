@@ -4,8 +4,8 @@
 #include "data/membertables.h"
 #include "data/referencetables.h"
 #include "framework/progressdialog.h"
+#include "framework/searchbrowser.h"
 #include "lists/prnadressen2.h"
-#include "members/dtamitgliedbrowser.h"
 #include "members/keywordsearch.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/grid/bdatacolumn.h"
@@ -132,7 +132,7 @@ void KeywordSearchWindow::SETUP()
         born->WIDTH(std::max(born->WIDTH(), needed + 10));
     }
     // As in the member browsers: the columns of the name order stand out.
-    markColumns(*m_MITGLIEDBBROWSER, int(std::size(kColumns)), 1, 2);
+    framework::markColumns(*m_MITGLIEDBBROWSER, int(std::size(kColumns)), 1, 2);
     {
         m_settingUp = true;
         VEREINE clubs;
