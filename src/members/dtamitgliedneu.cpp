@@ -227,8 +227,10 @@ void DTAMITGLIEDNEU::PSHSAVE()
             data::assignPersonNumber(data::PersonKind::Member, [&](int64_t n) { return storeMember(members, n); });
         members.CLOSE();
         if (!number) {
-            // The form shows the number the next try takes.
+            // The form shows the number the next try takes; the counter is free while the
+            // user reads why.
             notes.clear();
+            numbers.UNLOCK();
             ERRORBOX(this,
                      QStringLiteral("Das Mitglied wurde nicht gespeichert.\n") + dbf::germanMessage(number.status()))
                 .SHOW();

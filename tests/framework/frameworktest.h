@@ -14,9 +14,12 @@
 
 namespace fwtest {
 
+// From the source tree's absolute path: __FILE__ may be relative to the build directory,
+// and ctest runs the binary from another one.
 inline QString templatePath(const char *name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("dialogs/") + QLatin1String(name));
+    return QDir(QStringLiteral(QUENDEL_TEST_DATA_DIR))
+        .filePath(QStringLiteral("../framework/dialogs/") + QLatin1String(name));
 }
 
 inline void processEvents()

@@ -17,7 +17,7 @@ namespace {
 
 QString menuPath()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("menus/_fwPopup.json"));
+    return QDir(QStringLiteral(QUENDEL_TEST_DATA_DIR)).filePath(QStringLiteral("../framework/menus/_fwPopup.json"));
 }
 
 class Host : public DTAWINDOW
