@@ -11,7 +11,7 @@ WriteResult WriteResult::failedOn(const DBSERVER &server)
     QString reason = server.ERRORMESSAGE();
     // A server that refuses without a status still must not read as a success.
     if (reason.isEmpty())
-        reason = QStringLiteral("Die Änderung wurde nicht gespeichert.");
+        reason = QStringLiteral("Der Datensatz konnte nicht gespeichert werden.");
     return failed(std::move(reason), server.STATUS());
 }
 

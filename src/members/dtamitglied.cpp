@@ -7,6 +7,7 @@
 #include "data/referencetables.h"
 #include "framework/slestandard.h"
 #include "framework/standardcontrols.h"
+#include "framework/tablewrite.h"
 #include "platform/gui/datawindow.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
@@ -65,11 +66,7 @@ QString memberSearchKey(const QString &typed)
 namespace {
 
 const rt::Symbol kEintrag("EINTRAG");
-const rt::Symbol kAendtag("AENDTAG");
-const rt::Symbol kAend("AEND");
 const rt::Symbol kBeitfris("BEITFRIS");
-const rt::Symbol kBeitquar("BEITQUAR");
-const rt::Symbol kZahlweise("ZAHLWEISE");
 
 QString lockedCaption()
 {
@@ -381,24 +378,30 @@ void DTAMITGLIED::OKBUTTON()
         TEXTBOX(this, lockedCaption(), lockedText(), BOXOK).SHOW();
         return;
     }
-    bool ok = GATHER();
+    framework::WriteResult written =
+        GATHER() ? framework::WriteResult::ok() : framework::WriteResult::failedOn(*m_server);
     const rt::Date today = rt::TODAY();
-    ok = ok && !m_server->FIELDPUT(rt::Value(kEintrag), rt::Value(today)).isNil();
-    ok = ok && !m_server->FIELDPUT(rt::Value(kAendtag), rt::Value(today)).isNil();
-    ok = ok && !m_server->FIELDPUT(rt::Value(kAend), rt::Value(QStringLiteral("EDI"))).isNil();
     const QString frist = rt::ALLTRIM(m_server->FIELDGET(rt::Value(kBeitfris)).toString());
-    if (ok && frist == QLatin1String("M"))
-        ok = !m_server->FIELDPUT(rt::Value(kBeitquar), rt::Value(QStringLiteral(" "))).isNil();
-    if (ok && frist == QLatin1String("J"))
-        ok = !m_server->FIELDPUT(rt::Value(kZahlweise), rt::Value(QStringLiteral(" "))).isNil();
-    ok = ok && COMMIT();
-    const QString error = ok ? QString() : m_server->ERRORMESSAGE();
+    // The record's stamp, and the code the dues kind does not use blanked.
+    const std::pair<const char *, rt::Value> stamp[] = {
+        {"EINTRAG", rt::Value(today)},
+        {"AENDTAG", rt::Value(today)},
+        {"AEND", rt::Value(QStringLiteral("EDI"))},
+        {frist == QLatin1String("M")   ? "BEITQUAR"
+         : frist == QLatin1String("J") ? "ZAHLWEISE"
+                                       : nullptr,
+         rt::Value(QStringLiteral(" "))},
+    };
+    for (const auto &[name, value] : stamp)
+        if (written && name)
+            written = framework::putField(*m_server, name, value);
+    if (written && !COMMIT())
+        written = framework::WriteResult::failedOn(*m_server);
+    const bool ok = bool(written);
     if (!heldBefore)
         m_server->UNLOCK(recno);
     if (!ok) {
-        TEXTBOX(this, lockedCaption(),
-                error.isEmpty() ? QStringLiteral("Der Datensatz konnte nicht gespeichert werden.") : error, BOXOK)
-            .SHOW();
+        TEXTBOX(this, lockedCaption(), written.reason(), BOXOK).SHOW();
         return;
     }
     SCATTER();

@@ -300,12 +300,18 @@ QString DTAMITGLIEDNEU::addPlace()
         }
     QString note;
     const bool appended = places.APPEND();
-    if (!appended || places.FIELDPUT(fieldSym("PLZ"), rt::Value(plz)).isNil() ||
-        places.FIELDPUT(fieldSym("ORT"), rt::Value(ort)).isNil() || !places.COMMIT()) {
-        note = QStringLiteral("Der Ort wurde nicht in die Ortstabelle übernommen.\n") + places.ERRORMESSAGE();
+    framework::WriteResult written =
+        appended ? framework::putField(places, "PLZ", rt::Value(plz)) : framework::WriteResult::failedOn(places);
+    if (written)
+        written = framework::putField(places, "ORT", rt::Value(ort));
+    if (written)
+        written = framework::commitRecord(places);
+    if (!written) {
+        note = QStringLiteral("Der Ort wurde nicht in die Ortstabelle übernommen.\n") + written.reason();
+        // No half place stays behind; the note already says the place is missing.
         if (appended) {
-            places.DELETE();
-            places.COMMIT();
+            (void)places.DELETE();
+            (void)framework::commitRecord(places);
         }
     }
     places.UNLOCK();
@@ -328,8 +334,10 @@ QString DTAMITGLIEDNEU::advanceCounter(DBSERVER &numbers, const QString &storedC
     // A number typed below the counter does not move it back onto numbers already given.
     if (!members::counterMovesTo(storedCounter, *next))
         return {};
-    if (numbers.FIELDPUT(fieldSym("ZAHL"), rt::Value(*next)).isNil() || !numbers.COMMIT())
-        return QStringLiteral("Die nächste Mitgliedsnummer konnte nicht gespeichert werden.\n") +
-               numbers.ERRORMESSAGE();
+    framework::WriteResult written = framework::putField(numbers, "ZAHL", rt::Value(*next));
+    if (written)
+        written = framework::commitRecord(numbers);
+    if (!written)
+        return QStringLiteral("Die nächste Mitgliedsnummer konnte nicht gespeichert werden.\n") + written.reason();
     return {};
 }
