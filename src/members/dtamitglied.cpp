@@ -101,8 +101,7 @@ template <class Table> std::vector<gui::ListItem> fieldValues(const char *field)
 
 void fillList(LISTCONTROL *list, const std::vector<gui::ListItem> &items)
 {
-    if (list)
-        list->FILLUSING(items);
+    list->FILLUSING(items);
 }
 
 bool isLetterOrDigit(QChar c)
@@ -273,12 +272,10 @@ void DTAMITGLIED::fillReferenceLists()
 void DTAMITGLIED::SETUP()
 {
     m_indexItems = members::memberIndexCaptions();
-    if (m_CMBINDEX) {
-        m_CMBINDEX->DELETEALL();
-        for (const QString &caption : m_indexItems)
-            m_CMBINDEX->ADDITEM(caption);
-        m_CMBINDEX->CURRENTITEMNO(1);
-    }
+    m_CMBINDEX->DELETEALL();
+    for (const QString &caption : m_indexItems)
+        m_CMBINDEX->ADDITEM(caption);
+    m_CMBINDEX->CURRENTITEMNO(1);
     if (m_server)
         m_server->SETORDER(rt::Value(INDEXOPEN()));
     // The table view was prepared with the window and reads its rows whenever it is shown;
@@ -302,7 +299,7 @@ void DTAMITGLIED::prepareTableView()
 
 QString DTAMITGLIED::INDEXOPEN() const
 {
-    return m_CMBINDEX ? members::memberIndexTag(m_CMBINDEX->CURRENTTEXT()) : QString();
+    return members::memberIndexTag(m_CMBINDEX->CURRENTTEXT());
 }
 
 void DTAMITGLIED::LISTBOXSELECT(CONTROLEVENT &event)
@@ -312,13 +309,12 @@ void DTAMITGLIED::LISTBOXSELECT(CONTROLEVENT &event)
     const QString tag = INDEXOPEN();
     if (!tag.isEmpty())
         m_server->SETORDER(rt::Value(tag));
-    if (m_SLESUCHE)
-        m_SLESUCHE->TEXTVALUE(QString());
+    m_SLESUCHE->TEXTVALUE(QString());
 }
 
 void DTAMITGLIED::EDITCHANGE(CONTROLEVENT &event)
 {
-    if (event.CONTROL() != m_SLESUCHE || !m_SLESUCHE || !m_server)
+    if (event.CONTROL() != m_SLESUCHE || !m_server)
         return;
     const QString key = members::memberSearchKey(m_SLESUCHE->TEXTVALUE());
     // An emptied search edit (also after another index was chosen) stays on the member shown.
