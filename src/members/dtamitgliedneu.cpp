@@ -269,10 +269,11 @@ dbf::Status DTAMITGLIEDNEU::storeMember(DBSERVER &members, int64_t number)
         return {};
     }
     const dbf::Status failure = failureOf(members, "member record not written");
-    // No half-written member stays behind; his number is not given again either.
-    members.DELETE();
-    members.COMMIT();
-    members.UNLOCK();
+    // No half-written member stays behind; his number is not given again either. The
+    // failure above is what the user hears; a take-back refused as well adds nothing.
+    (void)members.DELETE();
+    (void)framework::commitRecord(members);
+    (void)members.UNLOCK();
     return failure;
 }
 

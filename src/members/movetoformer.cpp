@@ -56,9 +56,11 @@ framework::WriteResult writeCopy(DBSERVER &mitglied, DBSERVER &aust, rt::Date to
 
 void standAfterDelete(DBSERVER &server)
 {
-    server.SKIP(-1);
+    // Where the server ends up is where the grid shows it; a refused move leaves it on
+    // the deleted record, which the grid skips.
+    (void)server.SKIP(-1);
     if (server.BOF() || server.DELETED())
-        server.GOTOP();
+        (void)server.GOTOP();
 }
 
 MoveOutcome moveCurrentMember(DBSERVER &mitglied, rt::Date today)
