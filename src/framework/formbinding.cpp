@@ -148,7 +148,7 @@ void FormBinding::Snapshot::restore(DBSERVER &server) const
     for (const auto &[field, value] : m_values)
         // A refused field keeps the form's value in the buffer; the caller drops the
         // buffer with its next move or reports the write anyway.
-        (void)server.FIELDPUT(rt::Value(field), value);
+        static_cast<void>(server.FIELDPUT(rt::Value(field), value));
 }
 
 } // namespace framework

@@ -10,7 +10,7 @@ bool RecordLock::lock(DBSERVER &server, long long recno)
     if (!server.RLOCK()) {
         // Refused: the lock was not taken, so there is nothing of ours to keep; the unlock
         // only clears what a refused attempt may leave of that record.
-        (void)server.UNLOCK(rt::Value(recno));
+        static_cast<void>(server.UNLOCK(rt::Value(recno)));
         return false;
     }
     m_server = &server;
@@ -25,7 +25,7 @@ void RecordLock::release()
     // A failed unlock leaves nothing the window could do; the table reports a lost write
     // at the write itself, which came before.
     if (server)
-        (void)server->UNLOCK(rt::Value(m_recno));
+        static_cast<void>(server->UNLOCK(rt::Value(m_recno)));
 }
 
 } // namespace framework

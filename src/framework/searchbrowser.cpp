@@ -92,7 +92,7 @@ bool searchTyped(DBSERVER &server, const QString &typed, int rightAlignedWidth)
         server.ORDERSCOPE(1, oldBottom);
         // Back where the user was; a record gone meanwhile leaves the server where the
         // seek stopped, which the grid shows as it is.
-        (void)server.GOTO(recno);
+        static_cast<void>(server.GOTO(recno));
     }
     server.RESETNOTIFICATION();
     if (!hit)
@@ -133,7 +133,8 @@ bool SearchBrowser::open(const BrowserControls &controls, std::shared_ptr<DBSERV
     m_sort = &columns.front();
     const rt::Value firstOrder(QString::fromLatin1(m_sort->tag));
     m_quiet = true;
-    server->SETORDER(firstOrder);
+    // A table without the tag stays in record order; the grid still lists every record.
+    static_cast<void>(server->SETORDER(firstOrder));
     m_window.CENTER();
     if (!m_grid->USE(server, {}, fields)) {
         const QString file = server->FILESPEC() ? server->FILESPEC()->FULLPATH() : server->className();
@@ -148,9 +149,9 @@ bool SearchBrowser::open(const BrowserControls &controls, std::shared_ptr<DBSERV
 
     DBSERVER &s = *m_grid->SERVER();
     s.SUSPENDNOTIFICATION();
-    s.SETORDER(firstOrder);
+    static_cast<void>(s.SETORDER(firstOrder)); // as above
     // An empty table stands on its phantom record, which the grid shows as no rows.
-    (void)s.GOTOP();
+    static_cast<void>(s.GOTOP());
     setUpColumns(*m_grid, columns);
     s.RESETNOTIFICATION();
     markColumns(*m_grid, int(columns.size()), m_sort->markFrom, m_sort->markTo);
@@ -177,7 +178,8 @@ void SearchBrowser::sortByCaption(const QString &caption)
     // left on the old order would come back with it later.
     s->ORDERSCOPE(0);
     s->ORDERSCOPE(1);
-    s->SETORDER(rt::Value(QString::fromLatin1(c->tag)));
+    // A table without the tag keeps its order; the caption's colours still say the choice.
+    static_cast<void>(s->SETORDER(rt::Value(QString::fromLatin1(c->tag))));
     s->ORDERSCOPE(0);
     s->ORDERSCOPE(1);
     m_sort = c;

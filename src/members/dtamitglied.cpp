@@ -88,14 +88,15 @@ template <class Table> std::vector<gui::ListItem> fieldValues(const char *field)
     QSet<QString> seen;
     const rt::Value name{rt::Symbol(field)};
     table.SUSPENDNOTIFICATION();
-    for (table.GOTOP(); !table.EOF_(); table.SKIP(1)) {
+    // A read that fails ends the list there: it offers what was read.
+    for (bool more = table.GOTOP(); more && !table.EOF_(); more = table.SKIP(1)) {
         const QString v = rt::ALLTRIM(table.FIELDGET(name).toString());
         if (!v.isEmpty() && !seen.contains(v)) {
             seen.insert(v);
             out.push_back({v, rt::Value(v)});
         }
     }
-    table.CLOSE();
+    static_cast<void>(table.CLOSE()); // only read: nothing to write
     return out;
 }
 
@@ -277,7 +278,8 @@ void DTAMITGLIED::SETUP()
         m_CMBINDEX->ADDITEM(caption);
     m_CMBINDEX->CURRENTITEMNO(1);
     if (m_server)
-        m_server->SETORDER(rt::Value(INDEXOPEN()));
+        // A table without the tag stays in its order; the seek then finds what that order gives.
+        static_cast<void>(m_server->SETORDER(rt::Value(INDEXOPEN())));
     // The table view was prepared with the window and reads its rows whenever it is shown;
     // reading them here for a hidden view would only be thrown away.
     VIEWFORM();
@@ -308,7 +310,7 @@ void DTAMITGLIED::LISTBOXSELECT(CONTROLEVENT &event)
         return;
     const QString tag = INDEXOPEN();
     if (!tag.isEmpty())
-        m_server->SETORDER(rt::Value(tag));
+        static_cast<void>(m_server->SETORDER(rt::Value(tag))); // as in SETUP
     m_SLESUCHE->TEXTVALUE(QString());
 }
 

@@ -221,8 +221,9 @@ void DTAMITGLIEDEDIT::PSHUMSETZ1()
     BANKEN banks;
     framework::BusyGuard busy(*this, m_PSHCANCEL);
     DBSERVER &s = *m_server;
+    // BANKEN is only read here: closing it writes nothing.
     if (!standOnMember()) {
-        banks.CLOSE();
+        static_cast<void>(banks.CLOSE());
         return;
     }
     if (data::paysByBankDebit(text(s, "KASSIERER"))) {
@@ -237,7 +238,7 @@ void DTAMITGLIEDEDIT::PSHUMSETZ1()
                 .SHOW();
         } else if (const framework::WriteResult r = framework::putField(s, "BIC", rt::Value(*bic)); !r) {
             report(r);
-            banks.CLOSE();
+            static_cast<void>(banks.CLOSE());
             return;
         } else {
             m_MBIC->TEXTVALUE(rt::TRIM(text(s, "BIC")));
@@ -245,7 +246,7 @@ void DTAMITGLIEDEDIT::PSHUMSETZ1()
     }
     if (const framework::WriteResult r = framework::commitRecord(s); !r)
         report(r);
-    banks.CLOSE();
+    static_cast<void>(banks.CLOSE());
 }
 
 bool DTAMITGLIEDEDIT::standOnMember()

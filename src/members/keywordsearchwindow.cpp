@@ -119,7 +119,8 @@ void KeywordSearchWindow::SETUP()
         ENDWINDOW();
         return;
     }
-    m_list->SETORDER(rt::Value(QStringLiteral("Mithilf")));
+    // Without the tag the list shows the work table in record order.
+    static_cast<void>(m_list->SETORDER(rt::Value(QStringLiteral("Mithilf"))));
     CENTER();
     QStringList fields;
     for (const GridColumn &c : kColumns)
@@ -149,7 +150,7 @@ void KeywordSearchWindow::SETUP()
         if (clubs.USED())
             m_MVEREIN->FILLUSING(clubs, rt::Symbol("NAME"), rt::Symbol("NAME"));
         m_MVEREIN->CURRENTITEMNO(1);
-        clubs.CLOSE();
+        static_cast<void>(clubs.CLOSE()); // only read
         m_settingUp = false;
     }
     m_ALLEBUTTON->PRESSED(true);
@@ -262,8 +263,9 @@ void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
                                       [&progress](const QString &surname) { progress.ADVANCE(progressText(surname)); });
             progress.ENDPROGRESS();
         }
-        work.CLOSE();
-        membersTable.CLOSE();
+        // The run committed or reported its work; the member table was only read.
+        static_cast<void>(work.CLOSE());
+        static_cast<void>(membersTable.CLOSE());
     }
     POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     if (!result.status.isOk()) {
@@ -375,7 +377,7 @@ bool KeywordSearchWindow::deleteAllRows(bool report)
     MITHILF work;
     const bool ok = work.USED() && work.DELETEALL();
     const QString error = ok ? QString() : work.ERRORMESSAGE();
-    work.CLOSE();
+    static_cast<void>(work.CLOSE()); // DELETEALL wrote or reported already
     POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     if (!ok && report)
         showTableError(error);
@@ -397,7 +399,7 @@ std::string KeywordSearchWindow::workTablePath() const
         return m_list->FILESPEC()->FULLPATH().toStdString();
     MITHILF work;
     const std::string path = work.FILESPEC() ? work.FILESPEC()->FULLPATH().toStdString() : std::string();
-    work.CLOSE();
+    static_cast<void>(work.CLOSE()); // opened for its path only
     return path;
 }
 

@@ -28,8 +28,8 @@ rt::Value field(const char *name)
 // user could act on.
 void dropAppended(DBSERVER &aust)
 {
-    (void)aust.DELETE();
-    (void)framework::commitRecord(aust);
+    static_cast<void>(aust.DELETE());
+    static_cast<void>(framework::commitRecord(aust));
 }
 
 MoveOutcome failed(const QString &message)
@@ -58,9 +58,9 @@ void standAfterDelete(DBSERVER &server)
 {
     // Where the server ends up is where the grid shows it; a refused move leaves it on
     // the deleted record, which the grid skips.
-    (void)server.SKIP(-1);
+    static_cast<void>(server.SKIP(-1));
     if (server.BOF() || server.DELETED())
-        (void)server.GOTOP();
+        static_cast<void>(server.GOTOP());
 }
 
 MoveOutcome moveCurrentMember(DBSERVER &mitglied, rt::Date today)
@@ -91,7 +91,7 @@ MoveOutcome moveCurrentMember(DBSERVER &mitglied, rt::Date today)
         return failed(message);
     }
     standAfterDelete(mitglied);
-    aust.CLOSE();
+    static_cast<void>(aust.CLOSE()); // the copy is committed
     return {MoveOutcome::Moved, {}};
 }
 

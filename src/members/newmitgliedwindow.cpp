@@ -41,7 +41,7 @@ template <class Table> void fillFromTable(COMBOBOX *combo, const char *field)
         combo->FILLUSING(table, rt::Symbol(field), rt::Symbol(field));
     else
         combo->FILLUSING(std::vector<gui::ListItem>{});
-    table.CLOSE();
+    static_cast<void>(table.CLOSE()); // only read
 }
 
 void selectFirst(COMBOBOX *combo)
