@@ -36,3 +36,45 @@ function(quendel_test name folder)
         NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=Europe/Berlin")
 endfunction()
+
+# quendel_forms(<target> DEPS <targets...> SKIP <template names...>)
+# The form classes form::NAME generated from resources/dialogs/*.json by tools/formgen, one
+# header and source per template in <build>/generated/forms/, compiled into <target>
+# (included as "forms/<name>.h"). A new template gets its class on the next build.
+# SKIP names templates whose form class is still written by hand elsewhere.
+function(quendel_forms target)
+    cmake_parse_arguments(ARG "" "" "DEPS;SKIP" ${ARGN})
+    set(generator ${PROJECT_SOURCE_DIR}/tools/formgen/formgen.py)
+    set(out_root ${PROJECT_BINARY_DIR}/generated)
+    set(out_dir ${out_root}/forms)
+    # The headers whose classes may type a control: the GUI layer, the grid, the framework
+    # and the controls.
+    set(scan_dirs
+        ${PROJECT_SOURCE_DIR}/src/platform/gui
+        ${PROJECT_SOURCE_DIR}/src/platform/grid
+        ${PROJECT_SOURCE_DIR}/src/framework
+        ${PROJECT_SOURCE_DIR}/src/controls)
+    file(GLOB templates CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/dialogs/*.json)
+    set(sources)
+    foreach(json ${templates})
+        get_filename_component(name ${json} NAME_WE)
+        if(name IN_LIST ARG_SKIP)
+            continue()
+        endif()
+        string(REGEX REPLACE "^_" "" stem ${name})
+        string(TOLOWER ${stem} stem)
+        set(h ${out_dir}/${stem}.h)
+        set(cpp ${out_dir}/${stem}.cpp)
+        add_custom_command(
+            OUTPUT ${h} ${cpp}
+            COMMAND ${Python3_EXECUTABLE} ${generator} --template ${json} --out-dir ${out_dir}
+                    --headers-root ${PROJECT_SOURCE_DIR}/src --scan ${scan_dirs}
+            DEPENDS ${json} ${generator}
+            COMMENT "Form class of ${name}"
+            VERBATIM)
+        list(APPEND sources ${h} ${cpp})
+    endforeach()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${out_root} ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()

@@ -1,9 +1,7 @@
 #include "members/dtaaustrittbrowser.h"
 
-#include "controls/buttons/predefinedbuttons.h"
 #include "data/membertables.h"
 #include "framework/busyguard.h"
-#include "framework/opendialog.h"
 #include "framework/recordunlock.h"
 #include "members/movetoformer.h"
 #include "platform/gui/textbox.h"
@@ -14,7 +12,7 @@ namespace {
 
 const char *const kFormerFields[] = {"NAME", "VORNAME", "STRASSE", "PLZ", "ORT", "STDTTEIL", "VEREIN"};
 
-const members::BrowseColumn kFormerColumns[] = {
+const framework::BrowseColumn kFormerColumns[] = {
     {"Name", "Nachname", 100, "Auname", 1, 2, "Sortiert nach Mitgliedname!"},
     {"Vorname", "Vorname", 100, "AuName", 1, 2, "Sortiert nach Mitgliedname!"},
     {"Strasse", "Strasse", 150, "AuStrass", 3, 3, "Sortiert nach Strasse!"},
@@ -42,56 +40,39 @@ QString formerDeleteQuestion(DBSERVER &aust)
 } // namespace members
 
 DTAAUSTRITTBROWSER::DTAAUSTRITTBROWSER(WINDOW *owner, int controlId, DBSERVER *server)
-    : form::DTAMITGLIEDBROWSER(owner, controlId, server)
+    : PersonBrowser(owner, controlId, server)
 {
-    SETMODAL(true);
-    if (m_PSHEDIT) {
-        m_PSHEDIT->HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("PSHEDIT"), kViewCaption, QString()));
-        m_PSHEDIT->CAPTION(kViewCaption);
-    }
+    m_PSHEDIT->HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("PSHEDIT"), kViewCaption, QString()));
+    m_PSHEDIT->CAPTION(kViewCaption);
 }
 
 const gui::HandlerTable &DTAAUSTRITTBROWSER::handlers() const
 {
-    static const gui::HandlerTable table(
-        &DTAWINDOW::classHandlers(),
-        {
-            {"SETUP", gui::on(&DTAAUSTRITTBROWSER::SETUP)},
-            {"CAPTIONCLICK", gui::on(&DTAAUSTRITTBROWSER::CAPTIONCLICK)},
-            {"EDITCHANGE", gui::on(&DTAAUSTRITTBROWSER::EDITCHANGE)},
-            {"PSHEDIT", gui::on(&DTAAUSTRITTBROWSER::PSHEDIT)},
-            {"PSHDELETE", gui::on(&DTAAUSTRITTBROWSER::PSHDELETE)},
-            {"PSHCANCEL", gui::on(&DTAAUSTRITTBROWSER::PSHCANCEL)},
-            {"RECEIVEBROADCASTMESSAGE", gui::on(&DTAAUSTRITTBROWSER::RECEIVEBROADCASTMESSAGE)},
-            {"FRISCH", gui::on(&DTAAUSTRITTBROWSER::FRISCH)},
-        });
+    static const gui::HandlerTable table(&classHandlers(), {
+                                                               {"SETUP", gui::on(&DTAAUSTRITTBROWSER::SETUP)},
+                                                               {"PSHEDIT", gui::on(&DTAAUSTRITTBROWSER::PSHEDIT)},
+                                                               {"PSHDELETE", gui::on(&DTAAUSTRITTBROWSER::PSHDELETE)},
+                                                           });
     return table;
 }
 
-members::BrowseColumns DTAAUSTRITTBROWSER::columns()
+framework::BrowseColumns DTAAUSTRITTBROWSER::columns()
 {
     return kFormerColumns;
 }
 
 void DTAAUSTRITTBROWSER::SETUP()
 {
-    m_server = std::make_shared<AUST>();
-    QStringList fields;
-    for (const char *f : kFormerFields)
-        fields << QString::fromLatin1(f);
-    if (!openBrowser(m_server, fields, columns())) {
-        m_server.reset();
+    if (!openBrowser(std::make_shared<AUST>(), kFormerFields, columns()))
         return;
-    }
     CAPTION(QStringLiteral("In den Daten ehemaliger Mitglieder blättern"));
-    if (m_PSHNEU)
-        m_PSHNEU->HIDE();
+    m_PSHNEU->HIDE();
 }
 
 void DTAAUSTRITTBROWSER::PSHEDIT()
 {
     DBSERVER *s = gridServer();
-    if (!s || !members::onLiveRecord(*s))
+    if (!s || !framework::onLiveRecord(*s))
         return;
     // The view works on this server's current record, which is the grid's current row.
     framework::openDialogOfClass(
@@ -102,7 +83,7 @@ void DTAAUSTRITTBROWSER::PSHEDIT()
 void DTAAUSTRITTBROWSER::PSHDELETE()
 {
     DBSERVER *s = gridServer();
-    if (!s || !members::onLiveRecord(*s))
+    if (!s || !framework::onLiveRecord(*s))
         return;
     framework::BusyGuard busy(*this, m_PSHDELETE);
     if (!s->RLOCK()) {
@@ -126,10 +107,4 @@ void DTAAUSTRITTBROWSER::PSHDELETE()
         return;
     }
     members::standAfterDelete(*s);
-}
-
-void DTAAUSTRITTBROWSER::RECEIVEBROADCASTMESSAGE(rt::Symbol message)
-{
-    if (members::isAddressSave(message))
-        FRISCH();
 }

@@ -5,32 +5,22 @@
 
 #include "members/dtamitgliedbrowser.h"
 
-class DTAAUSTRITTBROWSER : public form::DTAMITGLIEDBROWSER
+class DTAAUSTRITTBROWSER : public members::PersonBrowser
 {
 public:
-    // Modal over the shell's child windows open at this moment; the edit button becomes
-    // the view button.
+    // The edit button becomes the view button.
     explicit DTAAUSTRITTBROWSER(WINDOW *owner, int controlId = 0, DBSERVER *server = nullptr);
     QString className() const override { return QStringLiteral("DTAAUSTRITTBROWSER"); }
     const gui::HandlerTable &handlers() const override;
 
     // Opens the former-members table in the name order and prepares the grid.
     void SETUP();
-    void CAPTIONCLICK(grid::CaptionClickEvent &event) { sortByCaption(event.CAPTION()); }
-    void EDITCHANGE(CONTROLEVENT &event) { searchChanged(event); }
     // Opens the view of the current former member.
     void PSHEDIT();
     // Deletes the current former member after a question, under the record's lock.
     void PSHDELETE();
-    void PSHCANCEL() { ENDWINDOW(); }
-    // Re-reads the grid on #SAVEADRESSEN and #SAVEADRESSENNEW.
-    void RECEIVEBROADCASTMESSAGE(rt::Symbol message);
-    void FRISCH() { refreshGrid(); }
 
-    static members::BrowseColumns columns();
-
-private:
-    std::shared_ptr<DBSERVER> m_server;
+    static framework::BrowseColumns columns();
 };
 
 namespace members {

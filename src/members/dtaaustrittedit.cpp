@@ -1,20 +1,19 @@
 // The former-member view.
 #include "members/dtaaustrittedit.h"
 
-#include "controls/buttons/predefinedbuttons.h"
 #include "members/dtamitgliededit.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/windowclasses.h"
 
 DTAAUSTRITTEDIT::DTAAUSTRITTEDIT(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &extra)
-    : form::NEWMITGLIEDWINDOW(owner, controlId, server, extra)
+    : MemberForm(owner, controlId, server, extra)
 {
     SETMODAL(true);
 }
 
 const gui::HandlerTable &DTAAUSTRITTEDIT::handlers() const
 {
-    static const gui::HandlerTable table(&form::NEWMITGLIEDWINDOW::handlers(),
+    static const gui::HandlerTable table(&MemberForm::handlers(),
                                          {
                                              {"SETUPEDIT", gui::on(&DTAAUSTRITTEDIT::SETUPEDIT)},
                                              {"BUTTONCLICK", gui::on(&DTAAUSTRITTEDIT::BUTTONCLICK)},
@@ -34,25 +33,21 @@ void DTAAUSTRITTEDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
         ENDWINDOW();
         return;
     }
-    m_recno = m_server->RECNO();
-    if (!lockShownRecord(*m_server, m_recno)) {
+    if (!lockShownRecord(*m_server, m_server->RECNO(), m_lock)) {
         ENDWINDOW();
         return;
     }
-    m_locked = true;
     DBSERVER &s = *m_server;
     const auto text = [&s](const char *name) { return s.FIELDGET(rt::Value(rt::Symbol(name))).toString(); };
     CAPTION(members::memberCaption(text("VORNAME"), text("NAME"), QStringLiteral("Austnummer"), text("MITNUMMER")));
     readMemberFields(s);
     // The salutation list comes with its first entry showing; a former member has no
     // spouse, so nothing may pretend there is one.
-    if (m_MANREDGAT && s.FIELDPOS(rt::Value(rt::Symbol("ANREDGAT"))) == 0)
+    if (s.FIELDPOS(rt::Value(rt::Symbol("ANREDGAT"))) == 0)
         m_MANREDGAT->CURRENTITEMNO(0);
     showPaymentKind(text("BEITFRIS"), text("ZAHLWEISE"), text("BEITQUAR"));
-    if (m_MNAME)
-        m_MNAME->SETFOCUS();
-    if (m_PSHSAVE)
-        m_PSHSAVE->HIDE();
+    m_MNAME->SETFOCUS();
+    m_PSHSAVE->HIDE();
 }
 
 void DTAAUSTRITTEDIT::BUTTONCLICK(CONTROLEVENT &event)
@@ -62,23 +57,16 @@ void DTAAUSTRITTEDIT::BUTTONCLICK(CONTROLEVENT &event)
 
 void DTAAUSTRITTEDIT::PSHCANCEL()
 {
-    releaseLock();
+    m_lock.release();
     ENDWINDOW();
-}
-
-void DTAAUSTRITTEDIT::releaseLock()
-{
-    if (m_server && m_locked)
-        m_server->UNLOCK(rt::Value(m_recno));
-    m_locked = false;
 }
 
 void DTAAUSTRITTEDIT::CLOSE(EVENT &event)
 {
-    releaseLock();
+    m_lock.release();
     m_server = nullptr;
     m_serverRef.reset();
-    form::NEWMITGLIEDWINDOW::CLOSE(event);
+    MemberForm::CLOSE(event);
 }
 
 namespace {

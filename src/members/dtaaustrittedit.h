@@ -8,7 +8,7 @@
 
 class DBSERVER;
 
-class DTAAUSTRITTEDIT : public form::NEWMITGLIEDWINDOW
+class DTAAUSTRITTEDIT : public members::MemberForm
 {
 public:
     // Builds the form and makes the view modal among the shell's child windows.
@@ -27,11 +27,9 @@ public:
     void CLOSE(EVENT &event) override;
 
 private:
-    void releaseLock();
-
     // The browser's server: held, never closed by the view.
     rt::ObjectRef m_serverRef;
     DBSERVER *m_server = nullptr;
-    long long m_recno = 0;
-    bool m_locked = false;
+    // After the server, so the lock goes first.
+    framework::RecordLock m_lock;
 };

@@ -1,13 +1,13 @@
 // The member data window: its form (the controls of _DTAMITGLIED_RZ and their lists) and its handlers.
 #include "members/dtamitglied.h"
 
-#include "controls/buttons/predefinedbuttons.h"
 #include "controls/edits/datesle.h"
 #include "data/bankdata.h"
 #include "data/membertables.h"
 #include "data/referencetables.h"
 #include "framework/slestandard.h"
 #include "framework/standardcontrols.h"
+#include "framework/tablewrite.h"
 #include "platform/gui/datawindow.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
@@ -66,11 +66,7 @@ QString memberSearchKey(const QString &typed)
 namespace {
 
 const rt::Symbol kEintrag("EINTRAG");
-const rt::Symbol kAendtag("AENDTAG");
-const rt::Symbol kAend("AEND");
 const rt::Symbol kBeitfris("BEITFRIS");
-const rt::Symbol kBeitquar("BEITQUAR");
-const rt::Symbol kZahlweise("ZAHLWEISE");
 
 QString lockedCaption()
 {
@@ -92,21 +88,21 @@ template <class Table> std::vector<gui::ListItem> fieldValues(const char *field)
     QSet<QString> seen;
     const rt::Value name{rt::Symbol(field)};
     table.SUSPENDNOTIFICATION();
-    for (table.GOTOP(); !table.EOF_(); table.SKIP(1)) {
+    // A read that fails ends the list there: it offers what was read.
+    for (bool more = table.GOTOP(); more && !table.EOF_(); more = table.SKIP(1)) {
         const QString v = rt::ALLTRIM(table.FIELDGET(name).toString());
         if (!v.isEmpty() && !seen.contains(v)) {
             seen.insert(v);
             out.push_back({v, rt::Value(v)});
         }
     }
-    table.CLOSE();
+    static_cast<void>(table.CLOSE()); // only read: nothing to write
     return out;
 }
 
 void fillList(LISTCONTROL *list, const std::vector<gui::ListItem> &items)
 {
-    if (list)
-        list->FILLUSING(items);
+    list->FILLUSING(items);
 }
 
 bool isLetterOrDigit(QChar c)
@@ -158,69 +154,19 @@ constexpr const char *kTableFields[] = {
 
 } // namespace
 
-// ---- the form
+// ---- the handler class
 
-form::DTAMITGLIED_RZ::DTAMITGLIED_RZ(WINDOW *owner, int controlId, ::DBSERVER *server, const rt::Value &extra)
-    : DTAWINDOW(owner, QStringLiteral("_DTAMITGLIED_RZ"), controlId)
+DTAMITGLIED::DTAMITGLIED(WINDOW *owner, int controlId, ::DBSERVER *server, const rt::Value &extra)
+    : form::DTAMITGLIED_RZ(owner, controlId), m_server(server)
 {
     const std::vector<rt::Value> hookArgs = {rt::Value(owner ? owner->ref() : rt::ObjectRef()), rt::Value(controlId),
                                              rt::Value(), extra};
     sendIfAnswered(rt::Symbol("PREINIT"), hookArgs);
-    m_CMBINDEX = control<CMBSTANDARD>(QStringLiteral("CMBINDEX"));
-    m_SLESUCHE = control<SLESTANDARD>(QStringLiteral("SLESUCHE"));
-    m_NAME = control<SLESTANDARD>(QStringLiteral("NAME"));
-    m_VORNAME = control<SLESTANDARD>(QStringLiteral("VORNAME"));
-    m_PLZ = control<CMBSTANDARD>(QStringLiteral("PLZ"));
-    m_ORT = control<CMBSTANDARD>(QStringLiteral("ORT"));
-    m_STRASSE = control<CMBSTANDARD>(QStringLiteral("STRASSE"));
-    m_TELEFON = control<SLESTANDARD>(QStringLiteral("TELEFON"));
-    m_GEBORT = control<SLESTANDARD>(QStringLiteral("GEBORT"));
-    m_GEBDAT = control<DATESLE>(QStringLiteral("GEBDAT"));
-    m_ANREDE = control<CMBSTANDARD>(QStringLiteral("ANREDE"));
-    m_BEITEURO = control<SLESTANDARD>(QStringLiteral("BEITEURO"));
-    m_KASSIERER = control<COMBOBOX>(QStringLiteral("KASSIERER"));
-    m_KONTONR = control<SLESTANDARD>(QStringLiteral("KONTONR"));
-    m_BLZ = control<SLESTANDARD>(QStringLiteral("BLZ"));
-    m_KASSE = control<SLESTANDARD>(QStringLiteral("KASSE"));
-    m_MONAT = control<RADIOBUTTON>(QStringLiteral("MONAT"));
-    m_JAHR = control<RADIOBUTTON>(QStringLiteral("JAHR"));
-    m_JAHROPTIONSFELD = control<RADIOBUTTON>(QStringLiteral("JAHROPTIONSFELD"));
-    m_HALBOPTIONSFELD = control<RADIOBUTTON>(QStringLiteral("HALBOPTIONSFELD"));
-    m_VIERTELOPTIONSFELD = control<RADIOBUTTON>(QStringLiteral("VIERTELOPTIONSFELD"));
-    m_OPTIONSFELD9 = control<RADIOBUTTON>(QStringLiteral("OPTIONSFELD9"));
-    m_OPTIONSFELD10 = control<RADIOBUTTON>(QStringLiteral("OPTIONSFELD10"));
-    m_OPTIONSFELD11 = control<RADIOBUTTON>(QStringLiteral("OPTIONSFELD11"));
-    m_OPTIONSFELD12 = control<RADIOBUTTON>(QStringLiteral("OPTIONSFELD12"));
-    m_IBAN = control<SLESTANDARD>(QStringLiteral("IBAN"));
-    m_BIC = control<SLESTANDARD>(QStringLiteral("BIC"));
-    m_MANDATSID = control<SLESTANDARD>(QStringLiteral("MANDATSID"));
-    m_MANDATAB = control<SINGLELINEEDIT>(QStringLiteral("MANDATAB"));
-    m_FUNKTION = control<SLESTANDARD>(QStringLiteral("FUNKTION"));
-    m_VEREIN = control<COMBOBOX>(QStringLiteral("VEREIN"));
-    m_MITNUMMER = control<SLESTANDARD>(QStringLiteral("MITNUMMER"));
-    m_EINTR = control<SINGLELINEEDIT>(QStringLiteral("EINTR"));
-    m_MBEMERKUNG = control<MLESTANDARD>(QStringLiteral("MBEMERKUNG"));
-    m_NAMEGAT = control<SLESTANDARD>(QStringLiteral("NAMEGAT"));
-    m_VORNAMGAT = control<SLESTANDARD>(QStringLiteral("VORNAMGAT"));
-    m_GEBGAT = control<DATESLE>(QStringLiteral("GEBGAT"));
-    m_ANREDGAT = control<CMBSTANDARD>(QStringLiteral("ANREDGAT"));
-    m_EINTRGAT = control<DATESLE>(QStringLiteral("EINTRGAT"));
-    m_OKBUTTON = control<HPBOK>(QStringLiteral("OKBUTTON"));
-    m_PSHDELETE = control<HPBDELETE>(QStringLiteral("PSHDELETE"));
-    m_PSHDATEN = control<HPBPRINT>(QStringLiteral("PSHDATEN"));
-    m_PSHCANCEL = control<HPBCANCEL>(QStringLiteral("PSHCANCEL"));
-    m_SC_EINTRAG = control<FIXEDTEXT>(QStringLiteral("SC_EINTRAG"));
-    m_EINTRAGTEXT = control<FIXEDTEXT>(QStringLiteral("EINTRAGTEXT"));
-    m_SC_EINTR2 = control<FIXEDTEXT>(QStringLiteral("SC_EINTR2"));
-    m_BEITFRIS = control<RADIOBUTTONGROUP>(QStringLiteral("BEITFRIS"));
-    m_ZAHLWEISE = control<RADIOBUTTONGROUP>(QStringLiteral("ZAHLWEISE"));
-    m_BEITQUAR = control<RADIOBUTTONGROUP>(QStringLiteral("BEITQUAR"));
-
     // The remark scrolls sideways instead of wrapping.
-    if (m_MBEMERKUNG && m_MBEMERKUNG->textEdit())
+    if (m_MBEMERKUNG->textEdit())
         m_MBEMERKUNG->textEdit()->setLineWrapMode(QPlainTextEdit::NoWrap);
     for (SLESTANDARD *edit : {m_IBAN, m_BIC})
-        if (edit && edit->lineEdit())
+        if (edit->lineEdit())
             edit->lineEdit()->installEventFilter(new LettersAndDigitsOnly(edit));
 
     MENU(std::make_shared<MITGLIEDMENU>());
@@ -233,26 +179,18 @@ form::DTAMITGLIED_RZ::DTAMITGLIED_RZ(WINDOW *owner, int controlId, ::DBSERVER *s
         for (COMBOBOX *combo :
              {static_cast<COMBOBOX *>(m_PLZ), static_cast<COMBOBOX *>(m_ORT), static_cast<COMBOBOX *>(m_STRASSE),
               static_cast<COMBOBOX *>(m_ANREDE), m_KASSIERER, m_VEREIN, static_cast<COMBOBOX *>(m_ANREDGAT)})
-            if (combo && combo->comboBox() && combo->comboBox()->lineEdit()) {
+            if (combo->comboBox() && combo->comboBox()->lineEdit()) {
                 const auto length = server->FIELDINFO(3, rt::Value(combo->NAMESYM())).toNumber().toLongLong();
                 if (length > 0)
                     combo->comboBox()->lineEdit()->setMaxLength(int(length));
             }
     }
     sendIfAnswered(rt::Symbol("POSTINIT"), hookArgs);
-}
 
-// ---- the handler class
-
-DTAMITGLIED::DTAMITGLIED(WINDOW *owner, int controlId, ::DBSERVER *server, const rt::Value &extra)
-    : form::DTAMITGLIED_RZ(owner, controlId, server, extra), m_server(server)
-{
     // Neither button has an action in this window; they stay visible but cannot be pressed.
-    if (m_PSHDELETE)
-        m_PSHDELETE->DISABLE();
-    if (m_PSHDATEN)
-        m_PSHDATEN->DISABLE();
-    if (m_server && m_MBEMERKUNG) {
+    m_PSHDELETE->DISABLE();
+    m_PSHDATEN->DISABLE();
+    if (m_server) {
         // The remark box keeps the member's remark.
         binding().bind(m_MBEMERKUNG, rt::Symbol("BEMERKUNG"));
         SCATTER();
@@ -318,7 +256,7 @@ const gui::HandlerTable &DTAMITGLIED::classHandlers()
     return table;
 }
 
-void form::DTAMITGLIED_RZ::fillReferenceLists()
+void DTAMITGLIED::fillReferenceLists()
 {
     fillList(m_PLZ, fieldValues<ORTE>("PLZ"));
     fillList(m_ORT, fieldValues<ORTE>("ORT"));
@@ -335,14 +273,13 @@ void form::DTAMITGLIED_RZ::fillReferenceLists()
 void DTAMITGLIED::SETUP()
 {
     m_indexItems = members::memberIndexCaptions();
-    if (m_CMBINDEX) {
-        m_CMBINDEX->DELETEALL();
-        for (const QString &caption : m_indexItems)
-            m_CMBINDEX->ADDITEM(caption);
-        m_CMBINDEX->CURRENTITEMNO(1);
-    }
+    m_CMBINDEX->DELETEALL();
+    for (const QString &caption : m_indexItems)
+        m_CMBINDEX->ADDITEM(caption);
+    m_CMBINDEX->CURRENTITEMNO(1);
     if (m_server)
-        m_server->SETORDER(rt::Value(INDEXOPEN()));
+        // A table without the tag stays in its order; the seek then finds what that order gives.
+        static_cast<void>(m_server->SETORDER(rt::Value(INDEXOPEN())));
     // The table view was prepared with the window and reads its rows whenever it is shown;
     // reading them here for a hidden view would only be thrown away.
     VIEWFORM();
@@ -364,7 +301,7 @@ void DTAMITGLIED::prepareTableView()
 
 QString DTAMITGLIED::INDEXOPEN() const
 {
-    return m_CMBINDEX ? members::memberIndexTag(m_CMBINDEX->CURRENTTEXT()) : QString();
+    return members::memberIndexTag(m_CMBINDEX->CURRENTTEXT());
 }
 
 void DTAMITGLIED::LISTBOXSELECT(CONTROLEVENT &event)
@@ -373,14 +310,13 @@ void DTAMITGLIED::LISTBOXSELECT(CONTROLEVENT &event)
         return;
     const QString tag = INDEXOPEN();
     if (!tag.isEmpty())
-        m_server->SETORDER(rt::Value(tag));
-    if (m_SLESUCHE)
-        m_SLESUCHE->TEXTVALUE(QString());
+        static_cast<void>(m_server->SETORDER(rt::Value(tag))); // as in SETUP
+    m_SLESUCHE->TEXTVALUE(QString());
 }
 
 void DTAMITGLIED::EDITCHANGE(CONTROLEVENT &event)
 {
-    if (event.CONTROL() != m_SLESUCHE || !m_SLESUCHE || !m_server)
+    if (event.CONTROL() != m_SLESUCHE || !m_server)
         return;
     const QString key = members::memberSearchKey(m_SLESUCHE->TEXTVALUE());
     // An emptied search edit (also after another index was chosen) stays on the member shown.
@@ -405,7 +341,7 @@ QString DTAMITGLIED::inputProblem()
                 .arg(QString::fromUtf8(what), edit->TEXTVALUE().trimmed());
         }
     // Only a typed IBAN is checked: a stored one the member keeps must not block the save.
-    if (m_IBAN && m_IBAN->VALUECHANGED()) {
+    if (m_IBAN->VALUECHANGED()) {
         if (const QString problem = data::ibanInputProblem(m_IBAN->TEXTVALUE()); !problem.isEmpty()) {
             m_IBAN->SETFOCUS();
             return problem;
@@ -440,24 +376,30 @@ void DTAMITGLIED::OKBUTTON()
         TEXTBOX(this, lockedCaption(), lockedText(), BOXOK).SHOW();
         return;
     }
-    bool ok = GATHER();
+    framework::WriteResult written =
+        GATHER() ? framework::WriteResult::ok() : framework::WriteResult::failedOn(*m_server);
     const rt::Date today = rt::TODAY();
-    ok = ok && !m_server->FIELDPUT(rt::Value(kEintrag), rt::Value(today)).isNil();
-    ok = ok && !m_server->FIELDPUT(rt::Value(kAendtag), rt::Value(today)).isNil();
-    ok = ok && !m_server->FIELDPUT(rt::Value(kAend), rt::Value(QStringLiteral("EDI"))).isNil();
     const QString frist = rt::ALLTRIM(m_server->FIELDGET(rt::Value(kBeitfris)).toString());
-    if (ok && frist == QLatin1String("M"))
-        ok = !m_server->FIELDPUT(rt::Value(kBeitquar), rt::Value(QStringLiteral(" "))).isNil();
-    if (ok && frist == QLatin1String("J"))
-        ok = !m_server->FIELDPUT(rt::Value(kZahlweise), rt::Value(QStringLiteral(" "))).isNil();
-    ok = ok && COMMIT();
-    const QString error = ok ? QString() : m_server->ERRORMESSAGE();
+    // The record's stamp, and the code the dues kind does not use blanked.
+    const std::pair<const char *, rt::Value> stamp[] = {
+        {"EINTRAG", rt::Value(today)},
+        {"AENDTAG", rt::Value(today)},
+        {"AEND", rt::Value(QStringLiteral("EDI"))},
+        {frist == QLatin1String("M")   ? "BEITQUAR"
+         : frist == QLatin1String("J") ? "ZAHLWEISE"
+                                       : nullptr,
+         rt::Value(QStringLiteral(" "))},
+    };
+    for (const auto &[name, value] : stamp)
+        if (written && name)
+            written = framework::putField(*m_server, name, value);
+    if (written && !COMMIT())
+        written = framework::WriteResult::failedOn(*m_server);
+    const bool ok = bool(written);
     if (!heldBefore)
         m_server->UNLOCK(recno);
     if (!ok) {
-        TEXTBOX(this, lockedCaption(),
-                error.isEmpty() ? QStringLiteral("Der Datensatz konnte nicht gespeichert werden.") : error, BOXOK)
-            .SHOW();
+        TEXTBOX(this, lockedCaption(), written.reason(), BOXOK).SHOW();
         return;
     }
     SCATTER();

@@ -1,7 +1,7 @@
 // The member data window: one member of MITGLIED at a time in a form bound to the record
 // by field name, a search edit that seeks under the chosen index, a table view of the
 // members, and "&Speichern", which stamps the record (EINTRAG, AENDTAG, AEND) and commits
-// it under its lock. form::DTAMITGLIED_RZ builds the template; DTAMITGLIED holds the rest.
+// it under its lock. form::DTAMITGLIED_RZ is the generated form; DTAMITGLIED holds the rest.
 //
 // Choices made here:
 // - Each index entry selects the tag its caption names ("Kontonummer" the account order),
@@ -23,27 +23,13 @@
 //   a member table that cannot be opened is reported and that window closes again.
 #pragma once
 
-#include "framework/dtawindow.h"
+#include "forms/dtamitglied_rz.h"
 
 #include <QStringList>
 
 #include <memory>
 
-class CMBSTANDARD;
-class COMBOBOX;
-class DATESLE;
 class DBSERVER;
-class FIXEDTEXT;
-class GROUPBOX;
-class HPBCANCEL;
-class HPBDELETE;
-class HPBOK;
-class HPBPRINT;
-class MLESTANDARD;
-class RADIOBUTTON;
-class RADIOBUTTONGROUP;
-class SINGLELINEEDIT;
-class SLESTANDARD;
 
 namespace members {
 // The captions of the index combo, in the order it lists them.
@@ -54,73 +40,6 @@ QString memberIndexTag(const QString &caption);
 // What the search edit's text seeks: upper case (ANSI), trailing blanks removed.
 QString memberSearchKey(const QString &typed);
 } // namespace members
-
-namespace form {
-
-class DTAMITGLIED_RZ : public DTAWINDOW
-{
-public:
-    // Owner, control id of a slot on the owner, the member server to show (may be null)
-    // and an extra value for the creation hooks.
-    DTAMITGLIED_RZ(WINDOW *owner, int controlId = 0, ::DBSERVER *server = nullptr, const rt::Value &extra = {});
-
-protected:
-    // Postcodes and towns of ORTE, streets of MITGLIED, cashier codes, club names and the
-    // salutations, each table opened and closed at once.
-    void fillReferenceLists();
-
-    CMBSTANDARD *m_CMBINDEX;
-    SLESTANDARD *m_SLESUCHE;
-    SLESTANDARD *m_NAME;
-    SLESTANDARD *m_VORNAME;
-    CMBSTANDARD *m_PLZ;
-    CMBSTANDARD *m_ORT;
-    CMBSTANDARD *m_STRASSE;
-    SLESTANDARD *m_TELEFON;
-    SLESTANDARD *m_GEBORT;
-    DATESLE *m_GEBDAT;
-    CMBSTANDARD *m_ANREDE;
-    SLESTANDARD *m_BEITEURO;
-    COMBOBOX *m_KASSIERER;
-    SLESTANDARD *m_KONTONR;
-    SLESTANDARD *m_BLZ;
-    SLESTANDARD *m_KASSE;
-    RADIOBUTTON *m_MONAT;
-    RADIOBUTTON *m_JAHR;
-    RADIOBUTTON *m_JAHROPTIONSFELD;
-    RADIOBUTTON *m_HALBOPTIONSFELD;
-    RADIOBUTTON *m_VIERTELOPTIONSFELD;
-    RADIOBUTTON *m_OPTIONSFELD9;
-    RADIOBUTTON *m_OPTIONSFELD10;
-    RADIOBUTTON *m_OPTIONSFELD11;
-    RADIOBUTTON *m_OPTIONSFELD12;
-    SLESTANDARD *m_IBAN;
-    SLESTANDARD *m_BIC;
-    SLESTANDARD *m_MANDATSID;
-    SINGLELINEEDIT *m_MANDATAB;
-    SLESTANDARD *m_FUNKTION;
-    COMBOBOX *m_VEREIN;
-    SLESTANDARD *m_MITNUMMER;
-    SINGLELINEEDIT *m_EINTR;
-    MLESTANDARD *m_MBEMERKUNG;
-    SLESTANDARD *m_NAMEGAT;
-    SLESTANDARD *m_VORNAMGAT;
-    DATESLE *m_GEBGAT;
-    CMBSTANDARD *m_ANREDGAT;
-    DATESLE *m_EINTRGAT;
-    HPBOK *m_OKBUTTON;
-    HPBDELETE *m_PSHDELETE;
-    HPBPRINT *m_PSHDATEN;
-    HPBCANCEL *m_PSHCANCEL;
-    FIXEDTEXT *m_SC_EINTRAG;
-    FIXEDTEXT *m_EINTRAGTEXT;
-    FIXEDTEXT *m_SC_EINTR2;
-    RADIOBUTTONGROUP *m_BEITFRIS;
-    RADIOBUTTONGROUP *m_ZAHLWEISE;
-    RADIOBUTTONGROUP *m_BEITQUAR;
-};
-
-} // namespace form
 
 class DTAMITGLIED : public form::DTAMITGLIED_RZ
 {
@@ -166,6 +85,9 @@ protected:
     void destroyed() override;
 
 private:
+    // Postcodes and towns of ORTE, streets of MITGLIED, cashier codes, club names and the
+    // salutations, each table opened and closed at once.
+    void fillReferenceLists();
     void prepareTableView();
     void showRecordDate();
     // What of the typed input the record cannot hold (an impossible date, a wrong IBAN);

@@ -1,12 +1,12 @@
 // The edit-member dialog and its two bank operations.
 #include "members/dtamitgliededit.h"
 
-#include "controls/buttons/predefinedbuttons.h"
 #include "core/globalstore.h"
 #include "data/bankdata.h"
 #include "data/membertables.h"
 #include "data/referencetables.h"
 #include "framework/busyguard.h"
+#include "framework/tablewrite.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/dates.h"
@@ -48,32 +48,6 @@ QString text(DBSERVER &server, const char *name)
     return field(server, name).toString();
 }
 
-// The fields the form writes back, with their stored values, so a refused write can put
-// the record buffer back as it was before anything reaches the file.
-class FieldSnapshot
-{
-public:
-    explicit FieldSnapshot(DBSERVER &server) : m_server(server)
-    {
-        for (const char *name : kFields)
-            m_values.emplace_back(name, field(server, name));
-    }
-    void restore()
-    {
-        for (const auto &[name, value] : m_values)
-            m_server.FIELDPUT(rt::Value(rt::Symbol(name)), value);
-    }
-
-private:
-    static constexpr const char *kFields[] = {
-        "MITNUMMER", "VORNAME",  "NAME",     "STRASSE",   "STDTTEIL", "ORT",      "ANREDE",    "TELEFON",
-        "PLZ",       "GEBDAT",   "EINTR",    "FUNKTION",  "VEREIN",   "BEITEURO", "KASSIERER", "BLZ",
-        "KONTONR",   "IBAN",     "BIC",      "MANDATSID", "MANDATAB", "GEBORT",   "NAMEGAT",   "VORNAMGAT",
-        "GEBGAT",    "ANREDGAT", "EINTRGAT", "BEMERKUNG", "SEX",      "BEITFRIS", "ZAHLWEISE", "BEITQUAR"};
-    DBSERVER &m_server;
-    std::vector<std::pair<const char *, rt::Value>> m_values;
-};
-
 QString ageText(const rt::Date &birth)
 {
     const std::optional<int> age = members::ageInYears(birth, rt::TODAY());
@@ -83,7 +57,7 @@ QString ageText(const rt::Date &birth)
 } // namespace
 
 DTAMITGLIEDEDIT::DTAMITGLIEDEDIT(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &extra)
-    : form::NEWMITGLIEDWINDOW(owner, controlId, server, extra)
+    : MemberForm(owner, controlId, server, extra)
 {
     fillTableLists();
     SETMODAL(true);
@@ -93,7 +67,7 @@ DTAMITGLIEDEDIT::~DTAMITGLIEDEDIT() = default;
 
 const gui::HandlerTable &DTAMITGLIEDEDIT::handlers() const
 {
-    static const gui::HandlerTable table(&form::NEWMITGLIEDWINDOW::handlers(),
+    static const gui::HandlerTable table(&MemberForm::handlers(),
                                          {
                                              {"SETUP", gui::on(&DTAMITGLIEDEDIT::SETUP)},
                                              {"SETUPEDIT", gui::on(&DTAMITGLIEDEDIT::SETUPEDIT)},
@@ -144,11 +118,10 @@ void DTAMITGLIEDEDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
 
 bool DTAMITGLIEDEDIT::lockAndFill(bool full)
 {
-    if (!lockShownRecord(*m_server, m_recno)) {
+    if (!lockShownRecord(*m_server, m_recno, m_lock)) {
         ENDWINDOW();
         return false;
     }
-    m_locked = true;
 
     DBSERVER &s = *m_server;
     CAPTION(members::memberCaption(text(s, "VORNAME"), text(s, "NAME"), QStringLiteral("Mitgliednummer"),
@@ -162,14 +135,10 @@ bool DTAMITGLIEDEDIT::lockAndFill(bool full)
         showSex(text(s, "SEX"));
     showPaymentKind(text(s, "BEITFRIS"), text(s, "ZAHLWEISE"), text(s, "BEITQUAR"));
 
-    if (m_ALTERTEXT)
-        m_ALTERTEXT->CAPTION(ageText(field(s, "GEBDAT").toDate()));
-    if (m_ALTERTEXT1)
-        m_ALTERTEXT1->CAPTION(full ? ageText(field(s, "GEBGAT").toDate()) : QString());
-    if (m_MNAME)
-        m_MNAME->SETFOCUS();
-    if (m_PSHSAVE)
-        m_PSHSAVE->SHOW();
+    m_ALTERTEXT->CAPTION(ageText(field(s, "GEBDAT").toDate()));
+    m_ALTERTEXT1->CAPTION(full ? ageText(field(s, "GEBGAT").toDate()) : QString());
+    m_MNAME->SETFOCUS();
+    m_PSHSAVE->SHOW();
     return true;
 }
 
@@ -180,7 +149,7 @@ void DTAMITGLIEDEDIT::BUTTONCLICK(CONTROLEVENT &event)
 
 void DTAMITGLIEDEDIT::PSHSAVE()
 {
-    if (!m_server || !m_locked)
+    if (!m_server || !m_lock.held())
         return;
     const QString problem = inputProblem();
     if (!problem.isEmpty()) {
@@ -188,7 +157,7 @@ void DTAMITGLIEDEDIT::PSHSAVE()
         return;
     }
     bool keepSurname = false;
-    if (m_MNAME && rt::ALLTRIM(m_MNAME->TEXTVALUE()) != rt::ALLTRIM(m_surnameRead)) {
+    if (rt::ALLTRIM(m_MNAME->TEXTVALUE()) != rt::ALLTRIM(m_surnameRead)) {
         const int reply =
             TEXTBOX(this, QStringLiteral("Sollen die Adressdaten wirklich geändert werden?"),
                     QStringLiteral("Ja oder Nein auswählen!"), BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT1)
@@ -197,63 +166,66 @@ void DTAMITGLIEDEDIT::PSHSAVE()
     }
 
     DBSERVER &s = *m_server;
-    if (s.RECNO() != m_recno)
-        s.GOTO(m_recno);
+    if (!standOnMember())
+        return;
     const QString storedSurname = text(s, "NAME");
-    FieldSnapshot before(s);
-    bool written = writeMemberFields(s);
+    const framework::FormBinding::Snapshot before = members::memberBinding().snapshot(s);
+    framework::WriteResult written = writeMemberFields(s);
     if (written && keepSurname)
-        written = s.FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(storedSurname)).isString();
-    if (!written || !s.COMMIT()) {
-        const QString message = s.ERRORMESSAGE();
-        before.restore();
-        ERRORBOX(this, message).SHOW();
+        written = framework::putField(s, "NAME", rt::Value(storedSurname));
+    if (written)
+        written = framework::commitRecord(s);
+    if (!written) {
+        before.restore(s);
+        report(written);
         return;
     }
     if (WINDOW *owner = OWNER())
         owner->sendIfAnswered(rt::Symbol("BROADCASTMESSAGE"),
                               {rt::Value(ref()), rt::Value(rt::Symbol("SAVEADRESSEN"))});
-    releaseLock();
+    m_lock.release();
     ENDWINDOW();
 }
 
 void DTAMITGLIEDEDIT::PSHCANCEL()
 {
-    releaseLock();
+    m_lock.release();
     ENDWINDOW();
 }
 
 void DTAMITGLIEDEDIT::PSHUMSETZ()
 {
-    if (!m_server || !m_locked)
+    if (!m_server || !m_lock.held())
         return;
     // While it runs: the hourglass, and "&Zurück" disabled.
     framework::BusyGuard busy(*this, m_PSHCANCEL);
     DBSERVER &s = *m_server;
-    if (s.RECNO() != m_recno)
-        s.GOTO(m_recno);
+    if (!standOnMember())
+        return;
     if (data::paysByBankDebit(text(s, "KASSIERER"))) {
         const QString iban = data::germanIban(text(s, "BLZ"), text(s, "KONTONR"));
-        if (!s.FIELDPUT(rt::Value(rt::Symbol("IBAN")), rt::Value(iban)).isString()) {
-            reportWriteError();
+        if (const framework::WriteResult r = framework::putField(s, "IBAN", rt::Value(iban)); !r) {
+            report(r);
             return;
         }
-        if (m_MIBAN)
-            m_MIBAN->TEXTVALUE(rt::TRIM(text(s, "IBAN")));
+        m_MIBAN->TEXTVALUE(rt::TRIM(text(s, "IBAN")));
     }
-    if (!s.COMMIT())
-        reportWriteError();
+    if (const framework::WriteResult r = framework::commitRecord(s); !r)
+        report(r);
 }
 
 void DTAMITGLIEDEDIT::PSHUMSETZ1()
 {
-    if (!m_server || !m_locked)
+    if (!m_server || !m_lock.held())
         return;
     BANKEN banks;
     framework::BusyGuard busy(*this, m_PSHCANCEL);
     DBSERVER &s = *m_server;
-    if (s.RECNO() != m_recno)
-        s.GOTO(m_recno);
+    // BANKEN is only read here: closing it writes nothing.
+    if (!standOnMember()) {
+        static_cast<void>(banks.CLOSE());
+        return;
+    }
     if (data::paysByBankDebit(text(s, "KASSIERER"))) {
         if (!banks.USED()) {
             ERRORBOX(this, banks.ERRORMESSAGE()).SHOW();
@@ -264,39 +236,42 @@ void DTAMITGLIEDEDIT::PSHUMSETZ1()
             TEXTBOX(this, QStringLiteral("Achtung! Suche erfolglos!"),
                     QStringLiteral("Bitte Bankdaten bearbeiten und BIC nachtragen!"), BOXOK | BOXICONEXCLAMATION)
                 .SHOW();
-        } else if (!s.FIELDPUT(rt::Value(rt::Symbol("BIC")), rt::Value(*bic)).isString()) {
-            reportWriteError();
-            banks.CLOSE();
+        } else if (const framework::WriteResult r = framework::putField(s, "BIC", rt::Value(*bic)); !r) {
+            report(r);
+            static_cast<void>(banks.CLOSE());
             return;
-        } else if (m_MBIC) {
+        } else {
             m_MBIC->TEXTVALUE(rt::TRIM(text(s, "BIC")));
         }
     }
-    if (!s.COMMIT())
-        reportWriteError();
-    banks.CLOSE();
+    if (const framework::WriteResult r = framework::commitRecord(s); !r)
+        report(r);
+    static_cast<void>(banks.CLOSE());
 }
 
-void DTAMITGLIEDEDIT::reportWriteError()
+bool DTAMITGLIEDEDIT::standOnMember()
 {
-    ERRORBOX(this, m_server->ERRORMESSAGE()).SHOW();
+    if (m_server->RECNO() == m_recno)
+        return true;
+    const framework::WriteResult moved = framework::moveToRecord(*m_server, m_recno);
+    if (!moved)
+        report(moved);
+    return bool(moved);
 }
 
-void DTAMITGLIEDEDIT::releaseLock()
+void DTAMITGLIEDEDIT::report(const framework::WriteResult &result)
 {
-    if (m_server && m_locked)
-        m_server->UNLOCK(rt::Value(m_recno));
-    m_locked = false;
+    ERRORBOX(this, result.reason()).SHOW();
 }
 
 void DTAMITGLIEDEDIT::CLOSE(EVENT &event)
 {
-    releaseLock();
+    m_lock.release();
     if (m_own)
         m_own->CLOSE();
     m_server = nullptr;
     m_given.reset();
-    form::NEWMITGLIEDWINDOW::CLOSE(event);
+    MemberForm::CLOSE(event);
 }
 
 namespace {

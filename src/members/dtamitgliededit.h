@@ -25,7 +25,7 @@ QString memberCaption(const QString &vorname, const QString &name, const QString
 
 } // namespace members
 
-class DTAMITGLIEDEDIT : public form::NEWMITGLIEDWINDOW
+class DTAMITGLIEDEDIT : public members::MemberForm
 {
 public:
     // Builds the form, fills the six table lists and makes the dialog modal among the
@@ -63,13 +63,16 @@ private:
     // Steps shared by both set-ups once the server stands on the record; FALSE when the
     // dialog closed because the record could not be locked or is gone.
     bool lockAndFill(bool full);
-    void releaseLock();
-    void reportWriteError();
+    // Goes back to the member's record when the server moved; FALSE after the table's
+    // reason when it cannot.
+    bool standOnMember();
+    void report(const framework::WriteResult &result);
 
     std::unique_ptr<MITGLIED> m_own;
     rt::ObjectRef m_given;
     DBSERVER *m_server = nullptr;
     long long m_recno = 0;
     QString m_surnameRead;
-    bool m_locked = false;
+    // After the servers, so the lock goes first.
+    framework::RecordLock m_lock;
 };

@@ -1,6 +1,5 @@
 #include "members/dtamitgliedneu.h"
 
-#include "controls/buttons/predefinedbuttons.h"
 #include "controls/edits/datesle.h"
 #include "data/countertables.h"
 #include "data/membertables.h"
@@ -8,6 +7,7 @@
 #include "data/referencetables.h"
 #include "framework/busyguard.h"
 #include "framework/recordunlock.h"
+#include "framework/tablewrite.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
@@ -86,7 +86,7 @@ const bool kRegistered = gui::registerWindowClassOf<DTAMITGLIEDNEU>("DTAMITGLIED
 } // namespace
 
 DTAMITGLIEDNEU::DTAMITGLIEDNEU(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &extra)
-    : form::NEWMITGLIEDWINDOW(owner, controlId, server, extra)
+    : MemberForm(owner, controlId, server, extra)
 {
     fillTableLists();
     SETMODAL(true);
@@ -114,7 +114,7 @@ void DTAMITGLIEDNEU::SETUP()
         MITNR numbers;
         if (numbers.USED())
             counter = numbers.FIELDGET(fieldSym("ZAHL")).toString();
-        numbers.CLOSE();
+        static_cast<void>(numbers.CLOSE()); // only read
     }
     m_MMITNUMMER->TEXTVALUE(counter);
     m_proposedNumber = counter;
@@ -185,8 +185,10 @@ void DTAMITGLIEDNEU::PSHSAVE()
         const QString question = QStringLiteral("Mitglied ") + rt::RTRIM(firstName) + QStringLiteral(" ") +
                                  rt::RTRIM(name) + QStringLiteral(" schon eingegeben, trotzdem speichern?");
         bool refused = false;
-        members.SETORDER(rt::Value(QStringLiteral("MiName")));
-        for (members.GOTOP(); !members.EOF_(); members.SKIP(1)) {
+        // The order only groups namesakes; the scan reads every record in any order. A read
+        // that fails ends the scan, and the save below reports the table's trouble.
+        static_cast<void>(members.SETORDER(rt::Value(QStringLiteral("MiName"))));
+        for (bool more = members.GOTOP(); more && !members.EOF_(); more = members.SKIP(1)) {
             if (!members::sameMemberName(members.FIELDGET(fieldSym("NAME")).toString(),
                                          members.FIELDGET(fieldSym("VORNAME")).toString(), name, firstName))
                 continue;
@@ -197,7 +199,7 @@ void DTAMITGLIEDNEU::PSHSAVE()
                 refused = true;
         }
         if (refused) {
-            members.CLOSE();
+            static_cast<void>(members.CLOSE()); // nothing pending: read, or committed above
             ENDWINDOW();
             return;
         }
@@ -208,7 +210,7 @@ void DTAMITGLIEDNEU::PSHSAVE()
         framework::RecordUnlock counterLock(numbers);
         if (!numbers.USED() || !numbers.RLOCK() || !numbers.GOTO(numbers.RECNO())) {
             ERRORBOX(this, QStringLiteral("Das Mitglied wurde nicht gespeichert.\n") + numbers.ERRORMESSAGE()).SHOW();
-            members.CLOSE();
+            static_cast<void>(members.CLOSE()); // nothing pending: read, or committed above
             m_PSHSAVE->ENABLE();
             return;
         }
@@ -225,12 +227,12 @@ void DTAMITGLIEDNEU::PSHSAVE()
 
         const dbf::Result<int64_t> number =
             data::assignPersonNumber(data::PersonKind::Member, [&](int64_t n) { return storeMember(members, n); });
-        members.CLOSE();
+        static_cast<void>(members.CLOSE()); // the member is committed or taken back
         if (!number) {
             // The form shows the number the next try takes; the counter is free while the
             // user reads why.
             notes.clear();
-            numbers.UNLOCK();
+            static_cast<void>(numbers.UNLOCK()); // nothing of the counter was changed
             ERRORBOX(this,
                      QStringLiteral("Das Mitglied wurde nicht gespeichert.\n") + dbf::germanMessage(number.status()))
                 .SHOW();
@@ -255,19 +257,25 @@ dbf::Status DTAMITGLIEDNEU::storeMember(DBSERVER &members, int64_t number)
 {
     if (!members.APPEND())
         return failureOf(members, "append refused");
-    const bool written = !members.FIELDPUT(fieldSym("LFD_NR_PER"), rt::Value(static_cast<long long>(number))).isNil() &&
-                         writeMemberFields(members) &&
-                         // A new member waits for his first dues booking.
-                         !members.FIELDPUT(fieldSym("BEZAHLT"), rt::Value(QStringLiteral("SOLL"))).isNil();
-    if (written && members.COMMIT()) {
+    framework::WriteResult written =
+        framework::putField(members, "LFD_NR_PER", rt::Value(static_cast<long long>(number)));
+    if (written)
+        written = writeMemberFields(members);
+    // A new member waits for his first dues booking.
+    if (written)
+        written = framework::putField(members, "BEZAHLT", rt::Value(QStringLiteral("SOLL")));
+    if (written)
+        written = framework::commitRecord(members);
+    if (written) {
         members.UNLOCK();
         return {};
     }
     const dbf::Status failure = failureOf(members, "member record not written");
-    // No half-written member stays behind; his number is not given again either.
-    members.DELETE();
-    members.COMMIT();
-    members.UNLOCK();
+    // No half-written member stays behind; his number is not given again either. The
+    // failure above is what the user hears; a take-back refused as well adds nothing.
+    static_cast<void>(members.DELETE());
+    static_cast<void>(framework::commitRecord(members));
+    static_cast<void>(members.UNLOCK());
     return failure;
 }
 
@@ -287,24 +295,32 @@ QString DTAMITGLIEDNEU::addPlace()
     const int ortLength = ortSpec ? ortSpec->LENGTH() : int(ort.size());
     const QString wantedPlz = plz.trimmed();
     const QString wantedOrt = rt::UPPER(ort.left(ortLength).trimmed());
-    for (places.GOTOP(); !places.EOF_(); places.SKIP(1))
+    // A read that fails ends the scan; the place is then added, at worst a second time.
+    for (bool more = places.GOTOP(); more && !places.EOF_(); more = places.SKIP(1))
         if (places.FIELDGET(fieldSym("PLZ")).toString().trimmed() == wantedPlz &&
             rt::UPPER(places.FIELDGET(fieldSym("ORT")).toString().trimmed()) == wantedOrt) {
-            places.CLOSE();
+            static_cast<void>(places.CLOSE()); // nothing pending: read, or committed above
             return {};
         }
     QString note;
     const bool appended = places.APPEND();
-    if (!appended || places.FIELDPUT(fieldSym("PLZ"), rt::Value(plz)).isNil() ||
-        places.FIELDPUT(fieldSym("ORT"), rt::Value(ort)).isNil() || !places.COMMIT()) {
-        note = QStringLiteral("Der Ort wurde nicht in die Ortstabelle übernommen.\n") + places.ERRORMESSAGE();
+    framework::WriteResult written =
+        appended ? framework::putField(places, "PLZ", rt::Value(plz)) : framework::WriteResult::failedOn(places);
+    if (written)
+        written = framework::putField(places, "ORT", rt::Value(ort));
+    if (written)
+        written = framework::commitRecord(places);
+    if (!written) {
+        note = QStringLiteral("Der Ort wurde nicht in die Ortstabelle übernommen.\n") + written.reason();
+        // No half place stays behind; the note already says the place is missing.
         if (appended) {
-            places.DELETE();
-            places.COMMIT();
+            static_cast<void>(places.DELETE());
+            static_cast<void>(framework::commitRecord(places));
         }
     }
-    places.UNLOCK();
-    places.CLOSE();
+    // The place is committed or taken back above; the note says which.
+    static_cast<void>(places.UNLOCK());
+    static_cast<void>(places.CLOSE());
     return note;
 }
 
@@ -323,8 +339,10 @@ QString DTAMITGLIEDNEU::advanceCounter(DBSERVER &numbers, const QString &storedC
     // A number typed below the counter does not move it back onto numbers already given.
     if (!members::counterMovesTo(storedCounter, *next))
         return {};
-    if (numbers.FIELDPUT(fieldSym("ZAHL"), rt::Value(*next)).isNil() || !numbers.COMMIT())
-        return QStringLiteral("Die nächste Mitgliedsnummer konnte nicht gespeichert werden.\n") +
-               numbers.ERRORMESSAGE();
+    framework::WriteResult written = framework::putField(numbers, "ZAHL", rt::Value(*next));
+    if (written)
+        written = framework::commitRecord(numbers);
+    if (!written)
+        return QStringLiteral("Die nächste Mitgliedsnummer konnte nicht gespeichert werden.\n") + written.reason();
     return {};
 }

@@ -32,7 +32,7 @@ bool counterMovesTo(const QString &storedCounter, const QString &next);
 
 } // namespace members
 
-class DTAMITGLIEDNEU : public form::NEWMITGLIEDWINDOW
+class DTAMITGLIEDNEU : public members::MemberForm
 {
 public:
     // Builds the form, fills the six table lists and makes the dialog modal among the

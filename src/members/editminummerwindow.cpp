@@ -1,15 +1,19 @@
 #include "members/editminummerwindow.h"
 
-#include "controls/buttons/predefinedbuttons.h"
 #include "data/countertables.h"
-#include "framework/slestandard.h"
+#include "framework/formbinding.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "shell/resourceclasses.h"
 
 namespace {
 
-constexpr int kCounterLength = 13;
+// The edit is bound to ZAHL by its name; the binding gives it the field's width.
+const framework::FormBinding &counterBinding()
+{
+    static const framework::FormBinding b("MITNR", {{"ZAHL", "ZAHL"}});
+    return b;
+}
 
 // The options menu opens the window by its class name; it is not in the shell's registry.
 const bool kRegistered = gui::registerWindowClassOf<EDITMINUMMERWINDOW>("EDITMINUMMERWINDOW");
@@ -17,17 +21,12 @@ const bool kRegistered = gui::registerWindowClassOf<EDITMINUMMERWINDOW>("EDITMIN
 } // namespace
 
 EDITMINUMMERWINDOW::EDITMINUMMERWINDOW(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &)
-    : DTAWINDOW(owner, QStringLiteral("EDITMINUMMERWINDOW"), controlId)
+    : form::EDITMINUMMERWINDOW(owner, controlId)
 {
     m_buttonBrush = std::make_shared<BRUSH>(COLOR(128, 128, 128));
-    m_SC_ZAHL = control<FIXEDTEXT>(QStringLiteral("SC_ZAHL"));
-    m_ZAHL = control<SLESTANDARD>(QStringLiteral("ZAHL"));
-    m_OKBUTTON = control<HPBOK>(QStringLiteral("OKBUTTON"));
-    if (m_OKBUTTON) {
-        m_OKBUTTON->BACKGROUND(m_buttonBrush);
-        m_OKBUTTON->ICONALIGN(1);
-        m_OKBUTTON->TEXTCOLORHOVER(std::make_shared<COLOR>(0, 0, 0));
-    }
+    m_OKBUTTON->BACKGROUND(m_buttonBrush);
+    m_OKBUTTON->ICONALIGN(1);
+    m_OKBUTTON->TEXTCOLORHOVER(std::make_shared<COLOR>(0, 0, 0));
 
     CAPTION(QStringLiteral("Mitgliedsnummer bearbeiten"));
     HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("EDITMINUMMERWINDOW"),
@@ -43,8 +42,7 @@ EDITMINUMMERWINDOW::EDITMINUMMERWINDOW(WINDOW *owner, int controlId, DBSERVER *s
     // Binding gives the edit ZAHL the field of the same name.
     if (server)
         USE(server);
-    if (m_ZAHL)
-        m_ZAHL->TEXTLIMIT(kCounterLength);
+    counterBinding().applyLimits(*this);
     CENTER();
 }
 

@@ -3,16 +3,13 @@
 // counter table MITNR; its one button (captioned "Zurück") stores the value and closes.
 #pragma once
 
-#include "framework/dtawindow.h"
-#include "platform/gui/textcontrols.h"
+#include "forms/editminummerwindow.h"
 
 #include <memory>
 
 class DBSERVER;
-class HPBOK;
-class SLESTANDARD;
 
-class EDITMINUMMERWINDOW : public DTAWINDOW
+class EDITMINUMMERWINDOW : public form::EDITMINUMMERWINDOW
 {
 public:
     // `server`, when given, is the counter table to edit (the window does not own it);
@@ -35,9 +32,6 @@ protected:
     void destroyed() override;
 
 private:
-    FIXEDTEXT *m_SC_ZAHL;
-    SLESTANDARD *m_ZAHL;
-    HPBOK *m_OKBUTTON;
     std::shared_ptr<BRUSH> m_buttonBrush;
     std::unique_ptr<DBSERVER> m_ownServer;
 };

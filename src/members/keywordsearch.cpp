@@ -74,7 +74,11 @@ SearchRunResult runKeywordSearch(MITGLIED &members, MITHILF &work, const QString
     }
     while (!members.EOF_()) {
         if (wantedClub && rt::ALLTRIM(members.FIELDGET(field("VEREIN")).toString()) != *wantedClub) {
-            members.SKIP(1);
+            // A skip that fails stops the run as below, or it would end early unnoticed.
+            if (!members.SKIP(1) && !members.EOF_()) {
+                result.status = members.STATUS();
+                return result;
+            }
             continue;
         }
         if (advance)

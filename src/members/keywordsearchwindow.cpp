@@ -4,12 +4,13 @@
 #include "data/membertables.h"
 #include "data/referencetables.h"
 #include "framework/progressdialog.h"
+#include "framework/searchbrowser.h"
 #include "lists/prnadressen2.h"
-#include "members/dtamitgliedbrowser.h"
 #include "members/keywordsearch.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/grid/bdatacolumn.h"
 #include "platform/gui/edits.h"
+#include "platform/gui/formcontrol.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/textcontrols.h"
@@ -49,6 +50,13 @@ std::shared_ptr<::ICON> iconNamed(const QString &name)
     return std::make_shared<SUCHWORTICON>();
 }
 
+// The control `name` as a T: never null (a missing or other control stops the program,
+// as for a generated form).
+template <class T> T *checked(const WINDOW &window, const QString &name, const char *type)
+{
+    return gui::formControl<T>(window, name.toLatin1().constData(), type);
+}
+
 bool isBlank(const QString &text)
 {
     return rt::ALLTRIM(text).isEmpty();
@@ -59,18 +67,20 @@ bool isBlank(const QString &text)
 KeywordSearchWindow::KeywordSearchWindow(WINDOW *owner, KeywordSearchVariant variant, DBSERVER *server)
     : DTAWINDOW(owner, variant.templateName), m_variant(std::move(variant))
 {
+    // The three templates share these controls; each is checked once here, like the
+    // members of a generated form.
     for (int i = 1; i <= m_variant.wordCount; ++i)
-        m_words.push_back(control<SINGLELINEEDIT>(QStringLiteral("SWORT%1").arg(i)));
-    m_ALLEBUTTON = control<RADIOBUTTON>(QStringLiteral("ALLEBUTTON"));
-    m_VEREINBUTTON = control<RADIOBUTTON>(QStringLiteral("VEREINBUTTON"));
-    m_clubLabel = control<FIXEDTEXT>(m_variant.clubLabel);
-    m_MVEREIN = control<COMBOBOX>(QStringLiteral("MVEREIN"));
-    m_SUCHENBUTTON = control<PUSHBUTTON>(QStringLiteral("SUCHENBUTTON"));
-    m_PSHPRINT = control<PUSHBUTTON>(QStringLiteral("PSHPRINT"));
-    m_PSHCANCEL = control<PUSHBUTTON>(QStringLiteral("PSHCANCEL"));
-    m_GRUPPENFELD1 = control<GROUPBOX>(QStringLiteral("GRUPPENFELD1"));
-    m_MITGLIEDBBROWSER = control<BBROWSER>(QStringLiteral("MITGLIEDBBROWSER"));
-    m_DRUCKART = control<RADIOBUTTONGROUP>(QStringLiteral("DRUCKART"));
+        m_words.push_back(checked<SINGLELINEEDIT>(*this, QStringLiteral("SWORT%1").arg(i), "SINGLELINEEDIT"));
+    m_ALLEBUTTON = checked<RADIOBUTTON>(*this, QStringLiteral("ALLEBUTTON"), "RADIOBUTTON");
+    m_VEREINBUTTON = checked<RADIOBUTTON>(*this, QStringLiteral("VEREINBUTTON"), "RADIOBUTTON");
+    m_clubLabel = checked<FIXEDTEXT>(*this, m_variant.clubLabel, "FIXEDTEXT");
+    m_MVEREIN = checked<COMBOBOX>(*this, QStringLiteral("MVEREIN"), "COMBOBOX");
+    m_SUCHENBUTTON = checked<PUSHBUTTON>(*this, QStringLiteral("SUCHENBUTTON"), "PUSHBUTTON");
+    m_PSHPRINT = checked<PUSHBUTTON>(*this, QStringLiteral("PSHPRINT"), "PUSHBUTTON");
+    m_PSHCANCEL = checked<PUSHBUTTON>(*this, QStringLiteral("PSHCANCEL"), "PUSHBUTTON");
+    m_GRUPPENFELD1 = checked<GROUPBOX>(*this, QStringLiteral("GRUPPENFELD1"), "GROUPBOX");
+    m_MITGLIEDBBROWSER = checked<BBROWSER>(*this, QStringLiteral("MITGLIEDBBROWSER"), "BBROWSER");
+    m_DRUCKART = checked<RADIOBUTTONGROUP>(*this, QStringLiteral("DRUCKART"), "RADIOBUTTONGROUP");
     CAPTION(m_variant.caption);
     HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol(m_variant.templateName.toStdString()), m_variant.caption));
     ICON(iconNamed(m_variant.iconName));
@@ -109,7 +119,8 @@ void KeywordSearchWindow::SETUP()
         ENDWINDOW();
         return;
     }
-    m_list->SETORDER(rt::Value(QStringLiteral("Mithilf")));
+    // Without the tag the list shows the work table in record order.
+    static_cast<void>(m_list->SETORDER(rt::Value(QStringLiteral("Mithilf"))));
     CENTER();
     QStringList fields;
     for (const GridColumn &c : kColumns)
@@ -132,14 +143,14 @@ void KeywordSearchWindow::SETUP()
         born->WIDTH(std::max(born->WIDTH(), needed + 10));
     }
     // As in the member browsers: the columns of the name order stand out.
-    markColumns(*m_MITGLIEDBBROWSER, int(std::size(kColumns)), 1, 2);
+    framework::markColumns(*m_MITGLIEDBBROWSER, int(std::size(kColumns)), 1, 2);
     {
         m_settingUp = true;
         VEREINE clubs;
         if (clubs.USED())
             m_MVEREIN->FILLUSING(clubs, rt::Symbol("NAME"), rt::Symbol("NAME"));
         m_MVEREIN->CURRENTITEMNO(1);
-        clubs.CLOSE();
+        static_cast<void>(clubs.CLOSE()); // only read
         m_settingUp = false;
     }
     m_ALLEBUTTON->PRESSED(true);
@@ -252,8 +263,9 @@ void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
                                       [&progress](const QString &surname) { progress.ADVANCE(progressText(surname)); });
             progress.ENDPROGRESS();
         }
-        work.CLOSE();
-        membersTable.CLOSE();
+        // The run committed or reported its work; the member table was only read.
+        static_cast<void>(work.CLOSE());
+        static_cast<void>(membersTable.CLOSE());
     }
     POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     if (!result.status.isOk()) {
@@ -309,8 +321,6 @@ void KeywordSearchWindow::CLOSE(EVENT &event)
 void KeywordSearchWindow::showClubChoice(bool visible)
 {
     for (CONTROL *c : {static_cast<CONTROL *>(m_clubLabel), static_cast<CONTROL *>(m_MVEREIN)}) {
-        if (!c)
-            continue;
         if (visible)
             c->SHOW();
         else
@@ -333,8 +343,6 @@ void KeywordSearchWindow::resetList()
 
 void KeywordSearchWindow::refreshGrid()
 {
-    if (!m_MITGLIEDBBROWSER)
-        return;
     m_MITGLIEDBBROWSER->REDRAW();
     m_MITGLIEDBBROWSER->REFRESH();
 }
@@ -369,7 +377,7 @@ bool KeywordSearchWindow::deleteAllRows(bool report)
     MITHILF work;
     const bool ok = work.USED() && work.DELETEALL();
     const QString error = ok ? QString() : work.ERRORMESSAGE();
-    work.CLOSE();
+    static_cast<void>(work.CLOSE()); // DELETEALL wrote or reported already
     POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     if (!ok && report)
         showTableError(error);
@@ -391,7 +399,7 @@ std::string KeywordSearchWindow::workTablePath() const
         return m_list->FILESPEC()->FULLPATH().toStdString();
     MITHILF work;
     const std::string path = work.FILESPEC() ? work.FILESPEC()->FULLPATH().toStdString() : std::string();
-    work.CLOSE();
+    static_cast<void>(work.CLOSE()); // opened for its path only
     return path;
 }
 

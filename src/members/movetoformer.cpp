@@ -2,6 +2,7 @@
 
 #include "data/membertables.h"
 #include "framework/recordunlock.h"
+#include "framework/tablewrite.h"
 #include "members/dtamitgliedbrowser.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/window.h"
@@ -22,11 +23,13 @@ rt::Value field(const char *name)
     return rt::Value(rt::Symbol(name));
 }
 
-// Takes back an AUST record already appended: it must not stay as a second copy.
+// Takes back an AUST record already appended: it must not stay as a second copy. The
+// caller reports the failure that led here; a take-back that fails too adds nothing the
+// user could act on.
 void dropAppended(DBSERVER &aust)
 {
-    aust.DELETE();
-    aust.COMMIT();
+    static_cast<void>(aust.DELETE());
+    static_cast<void>(framework::commitRecord(aust));
 }
 
 MoveOutcome failed(const QString &message)
@@ -34,26 +37,30 @@ MoveOutcome failed(const QString &message)
     return {MoveOutcome::Failed, message};
 }
 
-// Writes the copy of the member into the new AUST record; FALSE at the first field the
-// table refuses.
-bool writeCopy(DBSERVER &mitglied, DBSERVER &aust, rt::Date today)
+// Writes the copy of the member into the new AUST record and commits it; stops at the
+// first field the table refuses, with its reason.
+framework::WriteResult writeCopy(DBSERVER &mitglied, DBSERVER &aust, rt::Date today)
 {
     for (const char *name : kFormerMemberFields) {
-        if (aust.FIELDPUT(field(name), mitglied.FIELDGET(field(name))).isNil())
-            return false;
-        if (qstrcmp(name, "EINTR") == 0 && aust.FIELDPUT(field("AUSTR"), rt::Value(today)).isNil())
-            return false;
+        if (framework::WriteResult r = framework::putField(aust, name, mitglied.FIELDGET(field(name))); !r)
+            return r;
+        if (qstrcmp(name, "EINTR") != 0)
+            continue;
+        if (framework::WriteResult r = framework::putField(aust, "AUSTR", rt::Value(today)); !r)
+            return r;
     }
-    return true;
+    return framework::commitRecord(aust);
 }
 
 } // namespace
 
 void standAfterDelete(DBSERVER &server)
 {
-    server.SKIP(-1);
+    // Where the server ends up is where the grid shows it; a refused move leaves it on
+    // the deleted record, which the grid skips.
+    static_cast<void>(server.SKIP(-1));
     if (server.BOF() || server.DELETED())
-        server.GOTOP();
+        static_cast<void>(server.GOTOP());
 }
 
 MoveOutcome moveCurrentMember(DBSERVER &mitglied, rt::Date today)
@@ -74,10 +81,9 @@ MoveOutcome moveCurrentMember(DBSERVER &mitglied, rt::Date today)
         return failed(aust.ERRORMESSAGE());
     if (!aust.APPEND())
         return failed(aust.ERRORMESSAGE());
-    if (!writeCopy(mitglied, aust, today) || !aust.COMMIT()) {
-        const QString message = aust.ERRORMESSAGE();
+    if (const framework::WriteResult copied = writeCopy(mitglied, aust, today); !copied) {
         dropAppended(aust);
-        return failed(message);
+        return failed(copied.reason());
     }
     if (!mitglied.DELETE()) {
         const QString message = mitglied.ERRORMESSAGE();
@@ -85,7 +91,7 @@ MoveOutcome moveCurrentMember(DBSERVER &mitglied, rt::Date today)
         return failed(message);
     }
     standAfterDelete(mitglied);
-    aust.CLOSE();
+    static_cast<void>(aust.CLOSE()); // the copy is committed
     return {MoveOutcome::Moved, {}};
 }
 

@@ -125,7 +125,7 @@ protected:
         for (int n = 1; n <= grid.COLUMNCOUNT(); ++n) {
             auto view = grid.GETOPENCOLUMN(n)->DATAVIEW();
             if (view && view->BACKGROUND() &&
-                view->BACKGROUND()->color() == COLOR(members::kSortColumnColour).toQColor())
+                view->BACKGROUND()->color() == COLOR(framework::kSortColumnColour).toQColor())
                 out.push_back(n);
         }
         return out;

@@ -191,7 +191,7 @@ TEST_F(KeywordSearchTest, EachMenuItemOpensItsWindowReadyForAllMembers)
         for (int n = 1; n <= 8; ++n) {
             ASSERT_TRUE(grid->GETOPENCOLUMN(n)->DATAVIEW()) << n;
             EXPECT_EQ(grid->GETOPENCOLUMN(n)->DATAVIEW()->BACKGROUND()->color(),
-                      COLOR(n <= 2 ? members::kSortColumnColour : members::kPlainColumnColour).toQColor())
+                      COLOR(n <= 2 ? framework::kSortColumnColour : framework::kPlainColumnColour).toQColor())
                 << n;
         }
         w->PSHCANCEL();

@@ -21,7 +21,7 @@ using testsupport::findControl;
 
 namespace {
 
-using TestForm = form::NEWMITGLIEDWINDOW;
+using TestForm = members::MemberForm;
 
 } // namespace
 
