@@ -17,11 +17,20 @@
 //   (5) pack writes a complete new file beside the table, syncs it and renames it over
 //       the table; a failure before the rename removes the copy and leaves the table;
 //   (6) in shared mode a record is written only while this Table holds its lock (or the
-//       file lock); the caller merges its changed fields into the bytes read under it.
+//       file lock); the caller merges its changed fields into the bytes read under it;
+//   (7) a record write that index hooks follow (and every append of a blank record) is
+//       guarded by an entry of the table's journal (journal.h), written before the record
+//       and cleared once the record, its keys and (for an append) the header count are
+//       written, or once a failure undid them; a failure that leaves keys behind keeps it;
+//   (8) a blank record we appended stays marked in the journal until its first write or
+//       a clean close, so the repair of a killed writer marks it deleted;
+//   (9) an exclusive open removes the temporary files of ours that a killed pack or index
+//       build of this table left (journal.h, removeLeftovers).
 #pragma once
 
 #include "platform/dbf/engine/file.h"
 #include "platform/dbf/engine/format.h"
+#include "platform/dbf/engine/journal.h"
 #include "platform/dbf/engine/locks.h"
 #include "platform/dbf/status.h"
 #include "platform/runtime/date.h"
@@ -201,6 +210,10 @@ public:
     void addHook(std::shared_ptr<RecordHook> hook);
     void removeHook(const std::shared_ptr<RecordHook> &hook);
 
+    // The table's intent journal, opened on first use; create false: NotFound when the
+    // table has none yet. ReadOnly for a table opened read-only.
+    Result<Journal *> journal(bool create = true);
+
 private:
     Table() = default;
     Status load();
@@ -235,6 +248,12 @@ private:
     bool m_modified = false;
     std::vector<uint32_t> m_lockedRecords;
     std::vector<std::shared_ptr<RecordHook>> m_hooks;
+    // Journal entry of one record write (invariants 7 and 8); slot -1: none written.
+    Result<int> journalRecord(uint32_t recno, bool append, std::string_view bytes);
+    void journalDone(int slot, uint32_t recno, bool blankAppend);
+    std::unique_ptr<Journal> m_journal;
+    int m_blankSlot = -1;
+    uint32_t m_blankRecno = 0;
     // Read-ahead window (see readRecordAhead) and the file's in-process write counter.
     void bumpGeneration();
     std::shared_ptr<std::atomic<uint64_t>> m_generation;
