@@ -458,6 +458,94 @@ Entries walk(dbf::cdx::Bag &bag, size_t tag, size_t bound, std::string &error)
     return out;
 }
 
+struct TagReport
+{
+    int outOfShape = 0; // tags whose tree fails its check
+    int wrongKeys = 0;  // character tags whose entries differ from the records' keys
+};
+
+// Walks every tag of the table's bag and holds it against the keys of the records (and
+// with fresh set, against a fresh build of the same tags).
+TagReport compareTags(const std::string &table, const std::vector<RawRecord> &records, bool fresh,
+                      std::vector<std::string> *problems)
+{
+    TagReport report;
+    auto problem = [problems](std::string p) {
+        if (problems)
+            problems->push_back(std::move(p));
+    };
+    auto opened = dbf::Table::open(table, {.shared = true, .readOnly = true});
+    if (!opened) {
+        problem("table does not open: " + opened.status().toString());
+        return report;
+    }
+    const std::string dir = fs::path(table).parent_path().string();
+    dbf::cdx::Bag::Options o;
+    o.fields = dbf::cdx::keyFields((*opened)->fields());
+    o.readOnly = true;
+    const std::string bagPath = dir + "/" + fs::path(table).stem().string() + ".cdx";
+    auto bag = dbf::cdx::Bag::open(bagPath, o);
+    if (!bag) {
+        problem("bag does not open: " + bag.status().toString());
+        ++report.outOfShape;
+        return report;
+    }
+    if ((*bag)->tagCount() != std::size(kTags))
+        problem("bag has " + std::to_string((*bag)->tagCount()) + " tags");
+    std::unique_ptr<dbf::cdx::Bag> built;
+    const std::string freshPath = dir + "-fresh.cdx";
+    if (fresh) {
+        std::vector<dbf::cdx::TagDefinition> defs;
+        for (size_t t = 0; t < (*bag)->tagCount(); ++t) {
+            const dbf::cdx::Tag &tag = (*bag)->tag(t);
+            defs.push_back({tag.name, tag.keyExpr, tag.forExpr, tag.unique, tag.descending});
+        }
+        fs::remove(freshPath);
+        const std::string all = readFile(table);
+        const size_t header = static_cast<uint8_t>(all[8]) | (static_cast<uint8_t>(all[9]) << 8);
+        dbf::cdx::RecordReader read = [&](uint32_t recno, const uint8_t *&rec) {
+            rec = reinterpret_cast<const uint8_t *>(all.data() + header + (recno - 1) * kRecordLength);
+            return dbf::Status();
+        };
+        auto made = dbf::cdx::writeBagFile(freshPath, defs, o.fields, static_cast<uint32_t>(records.size()), read);
+        if (!made || !*made) {
+            problem("fresh build failed");
+            return report;
+        }
+        auto reopened = dbf::cdx::Bag::open(freshPath, o);
+        if (!reopened) {
+            problem("fresh bag does not open");
+            return report;
+        }
+        built = std::move(*reopened);
+    }
+    const size_t bound = records.size() * 2 + 10;
+    for (size_t t = 0; t < (*bag)->tagCount(); ++t) {
+        const std::string name = (*bag)->tag(t).name;
+        if (auto v = (*bag)->verify(t); !v) {
+            ++report.outOfShape;
+            problem("tag " + name + " fails its check: " + v.status().toString());
+        }
+        std::string walkError;
+        const Entries got = walk(**bag, t, bound, walkError);
+        if (built) {
+            const Entries want = walk(*built, t, bound, walkError);
+            if (got != want)
+                problem("tag " + name + " differs from a fresh build (" + std::to_string(got.size()) + " entries, " +
+                        std::to_string(want.size()) + " built)");
+        }
+        if (!walkError.empty())
+            problem(walkError);
+        if (auto computed = expectedEntries(name, records); computed && *computed != got) {
+            ++report.wrongKeys;
+            problem("tag " + name + " differs from the keys of the records");
+        }
+    }
+    built.reset();
+    fs::remove(freshPath);
+    return report;
+}
+
 struct Model
 {
     struct Rec
@@ -477,6 +565,8 @@ struct Figures
     int entriesRepaired = 0;
     int blanksDeleted = 0;
     int leftoversRemoved = 0;
+    int tagsOutOfShape = 0; // as the kill left them, before the repair
+    int tagsWithWrongKeys = 0;
     std::vector<std::string> failures;
 };
 
@@ -500,6 +590,7 @@ struct RoundResult
     int entries = 0;
     int blanksDeleted = 0;
     int leftovers = 0;
+    TagReport before; // what the kill left, seen before the repairing open
 };
 
 bool leftoverOf(const fs::path &p)
@@ -549,11 +640,10 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
     else
         rr.entries = static_cast<int>(pending->size());
     std::string error;
-    const size_t blanksBefore = [&] {
-        const auto before = rawRecords(table, error);
-        return static_cast<size_t>(
-            std::count_if(before.begin(), before.end(), [](const RawRecord &r) { return r.blank && r.deleted; }));
-    }();
+    const auto recordsBefore = rawRecords(table, error);
+    const auto blanksBefore = std::count_if(recordsBefore.begin(), recordsBefore.end(),
+                                            [](const RawRecord &r) { return r.blank && r.deleted; });
+    rr.before = compareTags(table, recordsBefore, false, nullptr);
     {
         DBSERVER s(QString::fromStdString(table), false); // exclusive: repairs and removes leftovers
         if (!s.USED() || !s.STATUS().isOk())
@@ -572,7 +662,7 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
         problem(error);
     rr.blanksDeleted = static_cast<int>(
         std::count_if(records.begin(), records.end(), [](const RawRecord &r) { return r.blank && r.deleted; }) -
-        static_cast<long>(blanksBefore));
+        blanksBefore);
 
     // Records against the committed state (the operation in flight may or may not be in).
     std::map<long long, const RawRecord *> byId;
@@ -617,63 +707,7 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
     }
 
     // Every tag: the engine's walk against the keys computed here and a fresh build.
-    auto opened = dbf::Table::open(table, {.shared = true, .readOnly = true});
-    if (!opened) {
-        problem("table does not open: " + opened.status().toString());
-        return rr;
-    }
-    dbf::cdx::Bag::Options o;
-    o.fields = dbf::cdx::keyFields((*opened)->fields());
-    o.readOnly = true;
-    const std::string bagPath = dir + "/" + fs::path(table).stem().string() + ".cdx";
-    auto bag = dbf::cdx::Bag::open(bagPath, o);
-    if (!bag) {
-        problem("bag does not open: " + bag.status().toString());
-        return rr;
-    }
-    if ((*bag)->tagCount() != std::size(kTags))
-        problem("bag has " + std::to_string((*bag)->tagCount()) + " tags");
-    std::vector<dbf::cdx::TagDefinition> defs;
-    for (size_t t = 0; t < (*bag)->tagCount(); ++t) {
-        const dbf::cdx::Tag &tag = (*bag)->tag(t);
-        defs.push_back({tag.name, tag.keyExpr, tag.forExpr, tag.unique, tag.descending});
-    }
-    const std::string freshPath = dir + "/../" + fs::path(dir).filename().string() + "-fresh.cdx";
-    fs::remove(freshPath);
-    std::string all = readFile(table);
-    const size_t header = static_cast<uint8_t>(all[8]) | (static_cast<uint8_t>(all[9]) << 8);
-    dbf::cdx::RecordReader read = [&](uint32_t recno, const uint8_t *&rec) {
-        rec = reinterpret_cast<const uint8_t *>(all.data() + header + (recno - 1) * kRecordLength);
-        return dbf::Status();
-    };
-    auto built = dbf::cdx::writeBagFile(freshPath, defs, o.fields, static_cast<uint32_t>(records.size()), read);
-    if (!built || !*built) {
-        problem("fresh build failed");
-        return rr;
-    }
-    auto fresh = dbf::cdx::Bag::open(freshPath, o);
-    if (!fresh) {
-        problem("fresh bag does not open");
-        return rr;
-    }
-    const size_t bound = records.size() * 2 + 10;
-    for (size_t t = 0; t < (*bag)->tagCount(); ++t) {
-        const std::string name = (*bag)->tag(t).name;
-        if (auto v = (*bag)->verify(t); !v)
-            problem("tag " + name + " fails its check: " + v.status().toString());
-        std::string walkError;
-        const Entries got = walk(**bag, t, bound, walkError);
-        const Entries want = walk(**fresh, t, bound, walkError);
-        if (!walkError.empty())
-            problem(walkError);
-        if (got != want)
-            problem("tag " + name + " differs from a fresh build (" + std::to_string(got.size()) + " entries, " +
-                    std::to_string(want.size()) + " built)");
-        if (auto computed = expectedEntries(name, records); computed && *computed != got)
-            problem("tag " + name + " differs from the keys of the records");
-    }
-    fresh->reset();
-    fs::remove(freshPath);
+    compareTags(table, records, true, &rr.problems);
     model = modelOf(records);
     return rr;
 }
@@ -865,6 +899,8 @@ TEST_F(CrashLoopTest, TwoHundredRandomKillsLeaveTablesThatOpenAndAgreeWithTheirT
                 figures.entriesRepaired += rr.entries;
                 figures.blanksDeleted += rr.blanksDeleted;
                 figures.leftoversRemoved += rr.leftovers;
+                figures.tagsOutOfShape += rr.before.outOfShape;
+                figures.tagsWithWrongKeys += rr.before.wrongKeys;
                 for (const std::string &p : rr.problems)
                     figures.failures.push_back("round " + std::to_string(round) + " (" + kOpNames[focus] +
                                                (crash.empty() ? "" : ", " + crash) + ", killed in " + rr.killedIn +
@@ -878,9 +914,10 @@ TEST_F(CrashLoopTest, TwoHundredRandomKillsLeaveTablesThatOpenAndAgreeWithTheirT
     for (const auto &[op, n] : figures.kills)
         kills += " " + op + "=" + std::to_string(n);
     std::printf("crash loop: %d rounds; kills in:%s; journal entries repaired %d; blank appends deleted %d; "
-                "temporary files removed %d; failures %zu\n",
+                "temporary files removed %d; before the repair: %d tags out of shape, %d character tags with "
+                "wrong keys; failures %zu\n",
                 figures.rounds, kills.c_str(), figures.entriesRepaired, figures.blanksDeleted, figures.leftoversRemoved,
-                figures.failures.size());
+                figures.tagsOutOfShape, figures.tagsWithWrongKeys, figures.failures.size());
     EXPECT_EQ(figures.rounds, rounds);
     EXPECT_TRUE(figures.failures.empty()) << joined(figures.failures);
 }
