@@ -777,6 +777,46 @@ TEST_F(CrashLoopTest, KillsAtNamedPointsAreRepairedOnTheNextOpen)
     }
 }
 
+// A tag found out of shape during the repair (here a key lost elsewhere in the tag, as a
+// split written half loses them) makes the repair build the bag again.
+TEST_F(CrashLoopTest, ARepairThatFindsATagOutOfShapeBuildsTheBagAgain)
+{
+    const std::string table = laneTable(0);
+    createTable(table, 60);
+    {
+        auto t = dbf::Table::open(table, {.shared = true});
+        ASSERT_TRUE(t);
+        dbf::cdx::Bag::Options o;
+        o.fields = dbf::cdx::keyFields((*t)->fields());
+        auto bag = dbf::cdx::Bag::open(fs::path(table).replace_extension(".cdx").string(), o);
+        ASSERT_TRUE(bag);
+        std::string record;
+        ASSERT_TRUE((*t)->readRecord(5, record));
+        std::vector<uint8_t> key(static_cast<size_t>((*bag)->tag(0).keyLength));
+        ASSERT_TRUE((*bag)->tag(0).keyOf(reinterpret_cast<const uint8_t *>(record.data()), key.data()));
+        ASSERT_TRUE((*bag)->deleteKey(0, key.data(), 5));
+        // A writer killed while it changed record 1: its entry stays when its journal closes.
+        ASSERT_TRUE((*t)->readRecord(1, record));
+        auto journal = dbf::Journal::open(table, (*t)->recordLength(), true);
+        ASSERT_TRUE(journal);
+        dbf::JournalEntry e;
+        e.recno = 1;
+        e.bytes = record;
+        ASSERT_TRUE((*journal)->begin(e));
+    }
+    std::string error;
+    EXPECT_EQ(compareTags(table, rawRecords(table, error), false, nullptr).wrongKeys, 1);
+    {
+        DBSERVER s(QString::fromStdString(table), false);
+        ASSERT_TRUE(s.USED());
+        EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+    }
+    EXPECT_TRUE(dbf::Journal::peek(table)->empty());
+    std::vector<std::string> problems;
+    compareTags(table, rawRecords(table, error), true, &problems);
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
 // A blank record the killed program had appended and not filled in is marked deleted on
 // the next open, but only once its writer is gone: while it lives, its entry is its own.
 TEST_F(CrashLoopTest, ABlankAppendIsMarkedDeletedOnlyWhenItsWriterIsGone)

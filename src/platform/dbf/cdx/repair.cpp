@@ -1,6 +1,10 @@
 // Index repair after a killed record write (see repair.h).
 #include "platform/dbf/cdx/repair.h"
 
+#include "platform/dbf/cdx/cursor.h"
+
+#include <cstring>
+
 namespace dbf::cdx {
 
 namespace {
@@ -37,6 +41,34 @@ Status markDeletedIfBlank(Table &table, uint32_t recno, const std::string &blank
     return st.code() == Code::NotFound ? Status() : st;
 }
 
+// One walk along the leaves: every entry after the one before it, never more entries
+// than records, and one per record in a tag without FOR clause and uniqueness. Cheaper
+// than Bag::verify, which holds every page of the tag at once.
+Status checkTag(Bag &bag, size_t tag, uint32_t records)
+{
+    const Tag &t = bag.tag(tag);
+    const auto length = static_cast<size_t>(t.keyLength);
+    Cursor c(bag, tag);
+    c.setDescending(false);
+    DBF_RETURN_IF_ERROR(c.first());
+    std::string previous;
+    uint32_t previousRecno = 0;
+    uint64_t entries = 0;
+    while (!c.eof()) {
+        if (++entries > records)
+            return corruption(bag.path(), -1, "tag " + t.name + " holds more entries than the table has records");
+        const int order = entries == 1 ? 1 : std::memcmp(c.key(), previous.data(), length);
+        if (order < 0 || (order == 0 && c.recno() <= previousRecno))
+            return corruption(bag.path(), -1, "tag " + t.name + " has an entry out of order");
+        previous.assign(reinterpret_cast<const char *>(c.key()), length);
+        previousRecno = c.recno();
+        DBF_RETURN_IF_ERROR(c.next());
+    }
+    if (t.forExpr.empty() && !t.unique && entries != records)
+        return corruption(bag.path(), -1, "tag " + t.name + " does not hold every record");
+    return {};
+}
+
 } // namespace
 
 Status repairRecords(Table &table, Bag *bag, const std::vector<JournalEntry> &entries)
@@ -67,13 +99,10 @@ Status repairRecords(Table &table, Bag *bag, const std::vector<JournalEntry> &en
         DBF_RETURN_IF_ERROR(st);
         DBF_RETURN_IF_ERROR(bag->updateRecord(e.recno, nullptr, reinterpret_cast<const uint8_t *>(now.data())));
     }
-    // A kill inside a key update can leave a tree that is out of shape (a split written
-    // half); that is found here, and the bag is then built again by the caller.
-    for (size_t t = 0; t < bag->tagCount(); ++t) {
-        auto checked = bag->verify(t);
-        if (!checked)
-            return checked.status();
-    }
+    // A kill inside a key update can leave a tree out of shape (a leaf written, its parent
+    // not yet); that is found here, and the bag is then built again by the caller.
+    for (size_t t = 0; t < bag->tagCount(); ++t)
+        DBF_RETURN_IF_ERROR(checkTag(*bag, t, *count));
     return {};
 }
 
