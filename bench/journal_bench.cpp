@@ -75,7 +75,8 @@ void BM_JournalEntryAndClear(benchmark::State &state)
 }
 BENCHMARK(BM_JournalEntryAndClear)->Unit(benchmark::kMicrosecond);
 
-// Leaves the entry of an update of record 1 that never finished, as a killed writer does.
+// Leaves the entry of an update of record 1's name that never finished, as a killed
+// writer does (the tags on the name are checked by the repair).
 void abandonUpdate(const std::string &table)
 {
     auto t = dbf::Table::open(table, {.shared = true});
@@ -86,6 +87,10 @@ void abandonUpdate(const std::string &table)
     dbf::JournalEntry e;
     e.recno = 1;
     e.bytes = record;
+    const int name = (*t)->fieldIndex("NAME");
+    if (name < 0)
+        std::abort();
+    e.bytes.replace((*t)->fields()[static_cast<size_t>(name)].offset, 6, "Vorher");
     if (!journal || !(*journal)->begin(e))
         std::abort();
 } // the journal closes with its entry still set

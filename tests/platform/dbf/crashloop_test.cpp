@@ -795,8 +795,10 @@ TEST_F(CrashLoopTest, ARepairThatFindsATagOutOfShapeBuildsTheBagAgain)
         std::vector<uint8_t> key(static_cast<size_t>((*bag)->tag(0).keyLength));
         ASSERT_TRUE((*bag)->tag(0).keyOf(reinterpret_cast<const uint8_t *>(record.data()), key.data()));
         ASSERT_TRUE((*bag)->deleteKey(0, key.data(), 5));
-        // A writer killed while it changed record 1: its entry stays when its journal closes.
+        // A writer killed while it changed the name of record 1 (the tag it was changing):
+        // its entry stays when its journal closes.
         ASSERT_TRUE((*t)->readRecord(1, record));
+        record.replace(kNameAt, 6, "Vorher");
         auto journal = dbf::Journal::open(table, (*t)->recordLength(), true);
         ASSERT_TRUE(journal);
         dbf::JournalEntry e;

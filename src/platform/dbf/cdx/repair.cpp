@@ -1,8 +1,6 @@
 // Index repair after a killed record write (see repair.h).
 #include "platform/dbf/cdx/repair.h"
 
-#include "platform/dbf/cdx/cursor.h"
-
 #include <cstring>
 
 namespace dbf::cdx {
@@ -41,32 +39,32 @@ Status markDeletedIfBlank(Table &table, uint32_t recno, const std::string &blank
     return st.code() == Code::NotFound ? Status() : st;
 }
 
-// One walk along the leaves: every entry after the one before it, never more entries
-// than records, and one per record in a tag without FOR clause and uniqueness. Cheaper
-// than Bag::verify, which holds every page of the tag at once.
+// The full check of one tag, and one entry per record where the tag has neither a FOR
+// clause nor uniqueness (a split written half loses entries without breaking the order).
 Status checkTag(Bag &bag, size_t tag, uint32_t records)
 {
+    auto keys = bag.verify(tag);
+    if (!keys)
+        return keys.status();
     const Tag &t = bag.tag(tag);
-    const auto length = static_cast<size_t>(t.keyLength);
-    Cursor c(bag, tag);
-    c.setDescending(false);
-    DBF_RETURN_IF_ERROR(c.first());
-    std::string previous;
-    uint32_t previousRecno = 0;
-    uint64_t entries = 0;
-    while (!c.eof()) {
-        if (++entries > records)
-            return corruption(bag.path(), -1, "tag " + t.name + " holds more entries than the table has records");
-        const int order = entries == 1 ? 1 : std::memcmp(c.key(), previous.data(), length);
-        if (order < 0 || (order == 0 && c.recno() <= previousRecno))
-            return corruption(bag.path(), -1, "tag " + t.name + " has an entry out of order");
-        previous.assign(reinterpret_cast<const char *>(c.key()), length);
-        previousRecno = c.recno();
-        DBF_RETURN_IF_ERROR(c.next());
-    }
-    if (t.forExpr.empty() && !t.unique && entries != records)
+    if (t.forExpr.empty() && !t.unique && *keys != records)
         return corruption(bag.path(), -1, "tag " + t.name + " does not hold every record");
     return {};
+}
+
+// Could the killed write have been changing this tag? An append puts a key into every
+// tag; an update or delete only into those whose key (or FOR clause) it changed, and
+// only once the record was written (now is the record as it is).
+bool mayHaveTouched(const Tag &t, const JournalEntry &e, const std::string *now, size_t recordLength)
+{
+    if (e.kind != IntentKind::Record)
+        return false; // a finished append: its keys were all in
+    if (e.append || !now || e.bytes.size() != recordLength)
+        return true;
+    uint8_t before[kMaxKeyLength], after[kMaxKeyLength];
+    const bool had = t.keyOf(reinterpret_cast<const uint8_t *>(e.bytes.data()), before);
+    const bool has = t.keyOf(reinterpret_cast<const uint8_t *>(now->data()), after);
+    return had != has || (had && std::memcmp(before, after, static_cast<size_t>(t.keyLength)) != 0);
 }
 
 } // namespace
@@ -87,22 +85,31 @@ Status repairRecords(Table &table, Bag *bag, const std::vector<JournalEntry> &en
     if (!guard)
         return guard.status();
     std::string now;
+    std::vector<bool> touched(bag->tagCount(), false);
     for (const JournalEntry &e : entries) {
         if (e.kind == IntentKind::Rewrite || e.recno == 0)
             continue;
+        Status st = table.readRecord(e.recno, now);
+        if (st.code() != Code::NotFound)
+            DBF_RETURN_IF_ERROR(st);
+        const bool present = st.isOk();
+        for (size_t t = 0; t < bag->tagCount(); ++t) {
+            if (mayHaveTouched(bag->tag(t), e, present ? &now : nullptr, table.recordLength()))
+                touched[t] = true;
+        }
         if (e.bytes.size() == table.recordLength()) {
             DBF_RETURN_IF_ERROR(bag->updateRecord(e.recno, reinterpret_cast<const uint8_t *>(e.bytes.data()), nullptr));
         }
-        Status st = table.readRecord(e.recno, now);
-        if (st.code() == Code::NotFound)
-            continue; // an append that never reached the file
-        DBF_RETURN_IF_ERROR(st);
-        DBF_RETURN_IF_ERROR(bag->updateRecord(e.recno, nullptr, reinterpret_cast<const uint8_t *>(now.data())));
+        if (present) // else an append that never reached the file
+            DBF_RETURN_IF_ERROR(bag->updateRecord(e.recno, nullptr, reinterpret_cast<const uint8_t *>(now.data())));
     }
     // A kill inside a key update can leave a tree out of shape (a leaf written, its parent
-    // not yet); that is found here, and the bag is then built again by the caller.
-    for (size_t t = 0; t < bag->tagCount(); ++t)
-        DBF_RETURN_IF_ERROR(checkTag(*bag, t, *count));
+    // not yet): the tags it was changing are checked, and the caller builds the bag again
+    // when one fails.
+    for (size_t t = 0; t < bag->tagCount(); ++t) {
+        if (touched[t])
+            DBF_RETURN_IF_ERROR(checkTag(*bag, t, *count));
+    }
     return {};
 }
 

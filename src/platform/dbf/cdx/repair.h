@@ -20,10 +20,10 @@ namespace dbf::cdx {
 // bag (which every key update holds from before its record write until after its keys,
 // so no record changes under it without its keys), every journalled record's keys are
 // taken out as the entry's bytes give them and put in again from the record as it is
-// now, in every tag: stale entries go and missing ones come back. Every tag is walked
-// afterwards: Corrupt when one is out of shape (entries out of order, more entries than
-// records, a record missing from a tag without FOR clause), which only a rebuild mends.
-// bag may be null (no bag to repair).
+// now, in every tag: stale entries go and missing ones come back. Each tag the killed
+// write may have been changing is checked afterwards (Bag::verify, and one entry per
+// record where the tag has no FOR clause): Corrupt when one is out of shape, which only
+// a rebuild mends. bag may be null (no bag to repair).
 Status repairRecords(Table &table, Bag *bag, const std::vector<JournalEntry> &entries);
 
 } // namespace dbf::cdx
