@@ -369,6 +369,7 @@ void removeLeftovers(const std::string &tablePath)
         }
     }
     ::closedir(d);
+    // One that cannot be removed stays; no open reads it, the next exclusive open tries again.
     for (const std::string &f : doomed)
         std::remove(f.c_str());
 }
