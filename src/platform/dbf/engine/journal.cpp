@@ -266,6 +266,12 @@ Result<std::vector<Journal::Abandoned>> Journal::takeAbandoned()
         return size.status();
     if (*size <= kHeaderBytes)
         return out;
+    // On a failure the entries taken so far are released for a later open.
+    auto fail = [&](Status st) -> Result<std::vector<Abandoned>> {
+        for (const Abandoned &a : out)
+            releaseAbandoned(a);
+        return st;
+    };
     const int slots =
         static_cast<int>(std::min<uint64_t>(kMaxSlots, (*size - kHeaderBytes + m_slotSize - 1) / m_slotSize));
     for (int slot = 0; slot < slots; ++slot) {
@@ -274,7 +280,7 @@ Result<std::vector<Journal::Abandoned>> Journal::takeAbandoned()
         uint8_t magic[4] = {};
         auto got = m_file.readAt(slotOffset(slot), magic, sizeof magic);
         if (!got)
-            return got.status();
+            return fail(got.status());
         if (*got < sizeof magic || le32(magic) == 0)
             continue;
         if (!m_locker->lock(kSlotLockBase + static_cast<uint64_t>(slot), 1, LockMode::Exclusive))
@@ -283,16 +289,17 @@ Result<std::vector<Journal::Abandoned>> Journal::takeAbandoned()
         auto valid = readEntry(slot, a.entry); // (J3): read under the lock
         if (!valid) {
             m_locker->unlock(kSlotLockBase + static_cast<uint64_t>(slot), 1);
-            return valid.status();
+            return fail(valid.status());
         }
         if (*valid) {
             out.push_back(std::move(a));
             continue;
         }
         // Cleared meanwhile, or torn before its change began: nothing to repair.
-        Status st = le32(magic) == 0 ? Status() : clearSlot(slot);
+        Status st = clearSlot(slot);
         m_locker->unlock(kSlotLockBase + static_cast<uint64_t>(slot), 1);
-        DBF_RETURN_IF_ERROR(st);
+        if (!st)
+            return fail(st);
     }
     return out;
 }
