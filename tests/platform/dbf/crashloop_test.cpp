@@ -163,8 +163,10 @@ TEST(CrashLoopChild, Run)
     const bool pure = !envString("QJ_PURE").empty(); // the focus operation alone
     std::mt19937 rng(static_cast<unsigned>(std::stoul(envString("QJ_SEED"))));
     uint32_t nextId = static_cast<uint32_t>(std::stoul(envString("QJ_NEXT_ID")));
-    // Shared for the hold role (another workstation opens the table meanwhile).
-    DBSERVER s(QString::fromStdString(envString("QJ_TABLE")), focus == Op::Hold);
+    // Shared for the hold role (another workstation opens the table meanwhile) and when
+    // asked; exclusive otherwise, as pack and reindex need.
+    const bool shared = focus == Op::Hold || !envString("QJ_SHARED").empty();
+    DBSERVER s(QString::fromStdString(envString("QJ_TABLE")), shared);
     if (!s.USED()) {
         log.line('E', "open", 0, s.STATUS().toString());
         std::_Exit(3);
@@ -284,7 +286,7 @@ struct Child
 };
 
 Child spawnChild(const std::string &role, const std::string &table, const std::string &log, unsigned seed,
-                 uint32_t nextId, const std::string &crash, bool pure = false)
+                 uint32_t nextId, const std::string &crash, bool pure = false, bool shared = false)
 {
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
@@ -299,6 +301,8 @@ Child spawnChild(const std::string &role, const std::string &table, const std::s
     env.push_back("QJ_CRASH=" + crash);
     if (pure)
         env.push_back("QJ_PURE=1");
+    if (shared)
+        env.push_back("QJ_SHARED=1");
     std::vector<char *> envp;
     for (std::string &e : env)
         envp.push_back(e.data());
@@ -561,6 +565,7 @@ struct Figures
 {
     std::mutex mutex;
     int rounds = 0;
+    int sharedRounds = 0;
     std::map<std::string, int> kills; // by the operation the child was in
     int entriesRepaired = 0;
     int blanksDeleted = 0;
@@ -601,7 +606,8 @@ bool leftoverOf(const fs::path &p)
 }
 
 // Opens the table after a kill (the repair), then checks records and tags from outside.
-RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &log, Model &model)
+RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &log, Model &model,
+                           bool sharedRepair = false)
 {
     RoundResult rr;
     auto problem = [&rr](std::string p) { rr.problems.push_back(std::move(p)); };
@@ -645,10 +651,17 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
                                             [](const RawRecord &r) { return r.blank && r.deleted; });
     rr.before = compareTags(table, recordsBefore, false, nullptr);
     {
-        DBSERVER s(QString::fromStdString(table), false); // exclusive: repairs and removes leftovers
+        // The repair; an exclusive open also removes the leftovers, so a shared repair is
+        // followed by one.
+        DBSERVER s(QString::fromStdString(table), sharedRepair);
         if (!s.USED() || !s.STATUS().isOk())
             problem("open after the kill: " + s.STATUS().toString());
         s.CLOSE();
+        if (sharedRepair) {
+            DBSERVER x(QString::fromStdString(table), false);
+            if (!x.USED() || !x.STATUS().isOk())
+                problem("exclusive open after the repair: " + x.STATUS().toString());
+        }
     }
     if (auto after = dbf::Journal::peek(table); !after || !after->empty())
         problem("journal entries left after the repair");
@@ -918,11 +931,14 @@ TEST_F(CrashLoopTest, TwoHundredRandomKillsLeaveTablesThatOpenAndAgreeWithTheirT
             for (int round = nextRound++; round < rounds; round = nextRound++) {
                 const int focus = round % kLoopOps;
                 const bool injected = round % 4 == 3;
+                // Every other round of appends, updates and deletes: the child and the
+                // repairing open share the table.
+                const bool shared = focus <= static_cast<int>(Op::Delete) && (round / kLoopOps) % 2 == 1;
                 const std::string crash =
                     injected ? std::string(crashPoints[focus][rng() % 2]) + ":" + std::to_string(1 + rng() % 4) : "";
                 const std::string log = table + ".log";
                 fs::remove(log);
-                Child child = spawnChild(kOpNames[focus], table, log, rng(), model.nextId, crash);
+                Child child = spawnChild(kOpNames[focus], table, log, rng(), model.nextId, crash, false, shared);
                 bool killed = false;
                 if (child.pid > 0 && waitForLine(child, 'R', 20000)) {
                     if (!injected)
@@ -932,11 +948,12 @@ TEST_F(CrashLoopTest, TwoHundredRandomKillsLeaveTablesThatOpenAndAgreeWithTheirT
                     killed = killChild(child);
                 }
                 std::lock_guard guard(checking);
-                RoundResult rr = checkAfterKill(table, readLog(log), model);
+                RoundResult rr = checkAfterKill(table, readLog(log), model, shared);
                 if (!killed)
                     rr.problems.push_back("the child was not killed: " + readFile(log));
                 std::lock_guard figuresGuard(figures.mutex);
                 ++figures.rounds;
+                figures.sharedRounds += shared ? 1 : 0;
                 ++figures.kills[rr.killedIn];
                 figures.entriesRepaired += rr.entries;
                 figures.blanksDeleted += rr.blanksDeleted;
@@ -955,11 +972,12 @@ TEST_F(CrashLoopTest, TwoHundredRandomKillsLeaveTablesThatOpenAndAgreeWithTheirT
     std::string kills;
     for (const auto &[op, n] : figures.kills)
         kills += " " + op + "=" + std::to_string(n);
-    std::printf("crash loop: %d rounds; kills in:%s; journal entries repaired %d; blank appends deleted %d; "
-                "temporary files removed %d; before the repair: %d tags out of shape, %d character tags with "
-                "wrong keys; failures %zu\n",
-                figures.rounds, kills.c_str(), figures.entriesRepaired, figures.blanksDeleted, figures.leftoversRemoved,
-                figures.tagsOutOfShape, figures.tagsWithWrongKeys, figures.failures.size());
+    std::printf(
+        "crash loop: %d rounds (%d shared); kills in:%s; journal entries repaired %d; blank appends deleted %d; "
+        "temporary files removed %d; before the repair: %d tags out of shape, %d character tags with "
+        "wrong keys; failures %zu\n",
+        figures.rounds, figures.sharedRounds, kills.c_str(), figures.entriesRepaired, figures.blanksDeleted,
+        figures.leftoversRemoved, figures.tagsOutOfShape, figures.tagsWithWrongKeys, figures.failures.size());
     EXPECT_EQ(figures.rounds, rounds);
     EXPECT_TRUE(figures.failures.empty()) << joined(figures.failures);
 }
