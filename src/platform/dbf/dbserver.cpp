@@ -1003,6 +1003,7 @@ bool DBSERVER::ZAP()
         m_status = st;
         return false;
     }
+    dbf::faults::crashPoint("zap.done");
     // The keys named the old records: the open bags are built again (we have the table
     // to ourselves, as zap requires).
     if (m_orders && !m_orders->bags.empty() && !rebuildOpenBags())

@@ -109,13 +109,13 @@ void createTable(const std::string &table, uint32_t records)
 
 // ---------------------------------------------------------------- the child
 
-enum class Op { Append, Update, Delete, Pack, Reindex, Hold };
-const char *const kOpNames[] = {"append", "update", "delete", "pack", "reindex", "hold"};
+enum class Op { Append, Update, Delete, Pack, Reindex, Hold, Zap };
+const char *const kOpNames[] = {"append", "update", "delete", "pack", "reindex", "hold", "zap"};
 constexpr int kLoopOps = 5;
 
 Op opNamed(const std::string &name)
 {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         if (name == kOpNames[i])
             return static_cast<Op>(i);
     }
@@ -242,6 +242,12 @@ TEST(CrashLoopChild, Run)
             if (!s.REINDEX())
                 fail("reindex");
             log.line('C', "reindex");
+            break;
+        case Op::Zap:
+            log.line('B', "zap");
+            if (!s.ZAP())
+                fail("zap");
+            log.line('C', "zap");
             break;
         case Op::Hold:
             break;
@@ -566,7 +572,8 @@ struct Figures
     std::mutex mutex;
     int rounds = 0;
     int sharedRounds = 0;
-    std::map<std::string, int> kills; // by the operation the child was in
+    std::map<std::string, int> kills;   // by the operation the child was in
+    std::map<std::string, int> damaged; // of those, rounds that left a tag wrong before the repair
     int entriesRepaired = 0;
     int blanksDeleted = 0;
     int leftoversRemoved = 0;
@@ -635,6 +642,8 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
             model.records[l.id].deleted = l.op == "delete";
         } else if (l.op == "pack") {
             std::erase_if(model.records, [](const auto &kv) { return kv.second.deleted; });
+        } else if (l.op == "zap") {
+            model.records.clear();
         }
     }
     const std::string dir = fs::path(table).parent_path().string();
@@ -689,10 +698,14 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
             problem("id " + std::to_string(r.id) + " twice");
     }
     const bool packInFlight = inflight && inflight->op == "pack";
+    // A zap in flight removed every record or none.
+    const bool zapped = inflight && inflight->op == "zap" && byId.empty();
     int deletedGone = 0, deletedKept = 0;
     for (const auto &[id, want] : model.records) {
         auto it = byId.find(id);
         if (it == byId.end()) {
+            if (zapped)
+                continue;
             if (packInFlight && want.deleted)
                 ++deletedGone;
             else
@@ -764,6 +777,7 @@ const TargetedCase kTargeted[] = {
     {"pack killed before its bags were built again", "pack", "pack.packed:1", true},
     {"pack killed during the bag build", "pack", "build.written:1", true},
     {"reindex killed before the new bag took the old one's name", "reindex", "build.written:1", false},
+    {"zap killed before its bags were built again", "zap", "zap.done:1", true},
 };
 
 TEST_F(CrashLoopTest, KillsAtNamedPointsAreRepairedOnTheNextOpen)
@@ -955,6 +969,8 @@ TEST_F(CrashLoopTest, TwoHundredRandomKillsLeaveTablesThatOpenAndAgreeWithTheirT
                 ++figures.rounds;
                 figures.sharedRounds += shared ? 1 : 0;
                 ++figures.kills[rr.killedIn];
+                if (rr.before.wrongKeys > 0 || rr.before.outOfShape > 0)
+                    ++figures.damaged[rr.killedIn];
                 figures.entriesRepaired += rr.entries;
                 figures.blanksDeleted += rr.blanksDeleted;
                 figures.leftoversRemoved += rr.leftovers;
@@ -971,7 +987,7 @@ TEST_F(CrashLoopTest, TwoHundredRandomKillsLeaveTablesThatOpenAndAgreeWithTheirT
         t.join();
     std::string kills;
     for (const auto &[op, n] : figures.kills)
-        kills += " " + op + "=" + std::to_string(n);
+        kills += " " + op + "=" + std::to_string(n) + " (" + std::to_string(figures.damaged[op]) + " left tags wrong)";
     std::printf(
         "crash loop: %d rounds (%d shared); kills in:%s; journal entries repaired %d; blank appends deleted %d; "
         "temporary files removed %d; before the repair: %d tags out of shape, %d character tags with "
