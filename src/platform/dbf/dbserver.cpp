@@ -58,6 +58,7 @@ bool DBSERVER::INIT(const QString &file, const rt::Value &share, const rt::Value
     m_buffer = m_table->blankRecord();
     buildFieldSpecs();
     openProductionBag();
+    repairFromJournal();
     const Status bagStatus = m_status;
     GOTOP();
     if (m_status.isOk() && m_table->repairedOnOpen())
@@ -1057,15 +1058,22 @@ bool DBSERVER::ZAP()
     std::fill(m_dirty.begin(), m_dirty.end(), false);
     m_pendingMemos.clear();
     m_anyDirty = false;
+    auto rewrite = beginRewrite();
+    if (!rewrite) {
+        m_status = rewrite.status();
+        return false;
+    }
     Status st = m_table->zap();
     if (!st) {
         m_status = st;
         return false;
     }
+    dbf::faults::crashPoint("zap.done");
     // The keys named the old records: the open bags are built again (we have the table
     // to ourselves, as zap requires).
     if (m_orders && !m_orders->bags.empty() && !rebuildOpenBags())
         return false;
+    endRewrite(*rewrite);
     positionPhantom();
     m_bof = true;
     NOTIFY(dbf::notify::kFileChange);
@@ -1076,13 +1084,20 @@ bool DBSERVER::PACK()
 {
     if (!ensureOpen() || !writePending())
         return false;
+    auto rewrite = beginRewrite();
+    if (!rewrite) {
+        m_status = rewrite.status();
+        return false;
+    }
     Status st = m_table->pack();
     if (!st) {
         m_status = st;
         return false;
     }
+    dbf::faults::crashPoint("pack.packed");
     if (m_orders && !m_orders->bags.empty() && !rebuildOpenBags())
         return false;
+    endRewrite(*rewrite);
     NOTIFY(dbf::notify::kFileChange);
     return GOTOP();
 }

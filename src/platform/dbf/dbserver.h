@@ -349,4 +349,10 @@ private:
     bool unopenedBag(const std::string &path) const;
     std::unique_ptr<dbf::OrderList> m_orders;
     bool m_found = false;
+
+    // intent journal (dbserver_journal.cpp)
+    void repairFromJournal();
+    // A journal entry for a rewrite (pack, zap) and the bag builds after it; -1: no bag.
+    dbf::Result<int> beginRewrite();
+    void endRewrite(int slot);
 };

@@ -181,15 +181,23 @@ TEST_F(MultiProcessTest, KilledWriterLeavesATableThatOpens)
         EXPECT_EQ(seq, expected++) << "record " << s.RECNO();
         EXPECT_EQ(s.FIELDGET("NAME").toString().trimmed(), QStringLiteral("Prozess 1 Satz %1").arg(seq));
     }
+    ASSERT_TRUE(s.GOTO(count));
+    const bool lastBlank = s.FIELDGET("SEQ").toNumber().toLongLong() == 0;
+    if (lastBlank)
+        EXPECT_TRUE(s.DELETED()) << "the blank record of the killed append is marked deleted";
     if (QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) {
         QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import dbfread,sys\nprint(len(list(dbfread.DBF(sys.argv[1]))))"), table()});
+        py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
+                                                      QStringLiteral("import dbfread,sys\nt=dbfread.DBF(sys.argv[1])\n"
+                                                                     "print(len(list(t)), len(list(t.deleted)))"),
+                                                      table()});
         ASSERT_TRUE(py.waitForFinished(30000));
         if (py.exitCode() == 0) {
-            EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed().toLongLong(), count)
+            const QStringList seen = QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+            ASSERT_EQ(seen.size(), 2);
+            EXPECT_EQ(seen[0].toLongLong() + seen[1].toLongLong(), count)
                 << "the independent reader sees the same records";
+            EXPECT_EQ(seen[1].toLongLong(), lastBlank ? 1 : 0);
         }
     }
     ASSERT_TRUE(s.APPEND());

@@ -333,8 +333,8 @@ TEST_F(OrdersTest, BuildProgressCountsEveryRecordAndACancelLeavesNoBag)
     EXPECT_EQ(steps, 20);
     EXPECT_FALSE(std::filesystem::exists(bag()));
     EXPECT_EQ(s.INDEXORD(), 0);
-    for (const auto &e : std::filesystem::directory_iterator(dir()))
-        EXPECT_EQ(e.path().extension(), ".dbf") << e.path(); // no temporary file left
+    for (const auto &e : std::filesystem::directory_iterator(dir())) // no temporary file left
+        EXPECT_TRUE(e.path().extension() == ".dbf" || e.path().extension() == ".qjl") << e.path();
     steps = 0;
     s.setOrderProgress([&] { return ++steps > 0; });
     ASSERT_TRUE(s.CREATEORDER("Miname", "", "Upper(Name)"));

@@ -2,6 +2,8 @@
 // out), sort, write bottom-up; whole bags go through a temporary file and a rename.
 #include "platform/dbf/cdx/rebuild.h"
 
+#include "platform/dbf/engine/journal.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -206,8 +208,9 @@ Result<bool> writeBagWith(const std::string &path, const std::vector<TagDefiniti
         if (!spec)
             return spec.status();
     }
-    const std::string dir = directoryOf(path);
-    std::string temp = dir + "/cdxnewXXXXXX";
+    // Named after the bag, so the next exclusive open of its table can remove it when a
+    // killed build leaves it behind.
+    std::string temp = path + ".nwXXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return ioError(temp, "create", errno);
@@ -246,6 +249,7 @@ Result<bool> writeBagWith(const std::string &path, const std::vector<TagDefiniti
         ::unlink(temp.c_str());
         return false;
     }
+    faults::crashPoint("build.written");
     if (::rename(temp.c_str(), path.c_str()) != 0)
         return fail(ioError(path, "rename", errno));
     return true;

@@ -319,6 +319,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &path, const OpenOp
                           options.shared ? "table is open exclusively elsewhere" : "table is open elsewhere");
         return st;
     }
+    if (mode == LockMode::Exclusive)
+        removeLeftovers(resolved); // (12)
     DBF_RETURN_IF_ERROR(t->load());
     DBF_RETURN_IF_ERROR(t->openMemo());
     auto id = t->m_dbf.identity();
@@ -475,6 +477,13 @@ void Table::close()
         uint8_t d[3];
         todayBytes(d);
         (void)m_dbf.writeAt(kOffUpdated, std::string_view(reinterpret_cast<const char *>(d), 3));
+    }
+    if (m_journal) {
+        // (11): a clean close keeps the blank record; unfinished entries stay for repair.
+        if (m_blankSlot >= 0)
+            (void)m_journal->finish(m_blankSlot);
+        m_blankSlot = -1;
+        m_journal.reset();
     }
     m_lockedRecords.clear();
     m_fileLocked = false;
@@ -1088,12 +1097,19 @@ Result<uint32_t> Table::append(std::string_view record)
     if (m_options.scheme == LockScheme::Fox && recno > kFoxMaxRecords)
         return Status(Code::DoesNotFit, path(), "table full");
     DBF_RETURN_IF_ERROR(lockRecord(recno));
+    const bool blank = record == blankRecord();
+    auto slot = journalRecord(recno, true, record); // (10)
+    if (!slot) {
+        unlockRecord(recno);
+        return slot.status();
+    }
     const RecordChange change{recno, ChangeKind::Append, {}, record};
     for (size_t i = 0; i < m_hooks.size(); ++i) {
         Status st = m_hooks[i]->beforeWrite(change);
         if (!st) {
             for (size_t j = 0; j < i; ++j)
                 m_hooks[j]->writeAborted(change);
+            journalDone(*slot, recno, false);
             unlockRecord(recno);
             return st;
         }
@@ -1108,9 +1124,11 @@ Result<uint32_t> Table::append(std::string_view record)
         (void)m_dbf.writeAt(at, std::string(1, static_cast<char>(kEndOfFile)));
         for (auto &h : m_hooks)
             h->writeAborted(change);
+        journalDone(*slot, recno, false);
         unlockRecord(recno);
         return st;
     }
+    faults::crashPoint("append.record");
     m_count = recno;
     m_modified = true;
     bumpGeneration();
@@ -1120,6 +1138,7 @@ Result<uint32_t> Table::append(std::string_view record)
         if (!hs && hookStatus)
             hookStatus = hs;
     }
+    faults::crashPoint("append.keys");
     // (1): the header count last. When it cannot be written the append is taken back, so
     // a failure reported to the caller leaves no record behind.
     st = writeHeaderCount(recno);
@@ -1133,7 +1152,8 @@ Result<uint32_t> Table::append(std::string_view record)
         return st;
     }
     if (!hookStatus)
-        return hookStatus;
+        return hookStatus; // keys may be missing: the journal entry stays for repair
+    journalDone(*slot, recno, blank);
     return recno;
 }
 
@@ -1146,32 +1166,90 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
         return Status(Code::Locked, path(), "record " + std::to_string(recno) + " is not locked");
     std::string old;
     DBF_RETURN_IF_ERROR(readRecord(recno, old));
+    auto slot = journalRecord(recno, false, old); // (10)
+    if (!slot)
+        return slot.status();
     const RecordChange change{recno, kind, old, bytes};
     for (size_t i = 0; i < m_hooks.size(); ++i) {
         Status st = m_hooks[i]->beforeWrite(change);
         if (!st) {
             for (size_t j = 0; j < i; ++j)
                 m_hooks[j]->writeAborted(change);
+            journalDone(*slot, recno, false);
             return st;
         }
     }
     Status st = m_dbf.writeAt(recordOffset(recno), bytes);
     if (!st) {
         // A short write of a record in place: put the old bytes back where we can.
+        // The entry stays: the old bytes may not have gone back.
         (void)m_dbf.writeAt(recordOffset(recno), old);
         bumpGeneration();
         for (auto &h : m_hooks)
             h->writeAborted(change);
         return st;
     }
+    faults::crashPoint("write.record");
     m_modified = true;
     bumpGeneration();
     for (auto &h : m_hooks) {
         Status hs = h->afterWrite(change);
         if (!hs)
-            return hs;
+            return hs; // keys may be wrong: the journal entry stays for repair
     }
+    journalDone(*slot, recno, false);
     return {};
+}
+
+Result<Journal *> Table::journal(bool create)
+{
+    DBF_RETURN_IF_ERROR(checkOpen());
+    if (m_options.readOnly)
+        return Status(Code::ReadOnly, path(), "table opened read-only");
+    if (!m_journal) {
+        auto opened = Journal::open(path(), m_recordLength, create);
+        if (!opened)
+            return opened.status();
+        m_journal = std::move(*opened);
+    }
+    return m_journal.get();
+}
+
+Result<int> Table::journalRecord(uint32_t recno, bool append, std::string_view bytes)
+{
+    const bool afterBlank = !append && m_blankSlot >= 0 && recno == m_blankRecno;
+    if (m_hooks.empty() && !afterBlank && !(append && bytes == blankRecord()))
+        return -1; // one step only: the record (its header count follows by invariant 2)
+    auto j = journal();
+    if (!j)
+        return j.status();
+    JournalEntry e;
+    e.recno = recno;
+    e.append = append;
+    e.afterBlankAppend = afterBlank;
+    e.bytes.assign(bytes);
+    // A new append, or the first write of the blank, takes the blank's slot over.
+    auto slot = (*j)->begin(e, append || afterBlank ? m_blankSlot : -1);
+    if (!slot)
+        return slot.status();
+    if (*slot == m_blankSlot)
+        m_blankSlot = -1;
+    return *slot;
+}
+
+void Table::journalDone(int slot, uint32_t recno, bool blankAppend)
+{
+    if (slot < 0)
+        return;
+    if (blankAppend) {
+        if (m_journal->markBlankAppend(slot, recno)) {
+            m_blankSlot = slot;
+            m_blankRecno = recno;
+        }
+        return; // unmarked, the append entry itself names the blank record
+    }
+    // A slot that cannot be cleared keeps an entry whose repair changes nothing.
+    (void)m_journal->finish(slot);
 }
 
 Status Table::zap()
@@ -1255,6 +1333,7 @@ Status Table::pack()
         return fail(st);
     if (std::rename(tmpPath.c_str(), path().c_str()) != 0)
         return fail(ioError(path(), "rename", errno));
+    faults::crashPoint("pack.renamed");
     const std::string keptPath = path();
     tmp->setPath(keptPath);
     m_dbf = std::move(*tmp);

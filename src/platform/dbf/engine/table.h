@@ -25,11 +25,20 @@
 //       write answers the refusal that names the damage;
 //   (9) while a refusal is set (a damaged header for good; an index bag that cannot be
 //       opened or kept right until it opens or is rebuilt) no record, memo or header byte is
-//       written, so no other workstation meets records its index does not know.
+//       written, so no other workstation meets records its index does not know;
+//   (10) a record write that index hooks follow (and every append of a blank record) is
+//       guarded by an entry of the table's journal (journal.h), written before the record
+//       and cleared once the record, its keys and (for an append) the header count are
+//       written, or once a failure undid them; a failure that leaves keys behind keeps it;
+//   (11) a blank record we appended stays marked in the journal until its first write or
+//       a clean close, so the repair of a killed writer marks it deleted;
+//   (12) an exclusive open removes the temporary files of ours that a killed pack or index
+//       build of this table left (journal.h, removeLeftovers).
 #pragma once
 
 #include "platform/dbf/engine/file.h"
 #include "platform/dbf/engine/format.h"
+#include "platform/dbf/engine/journal.h"
 #include "platform/dbf/engine/locks.h"
 #include "platform/dbf/status.h"
 #include "platform/runtime/date.h"
@@ -229,6 +238,10 @@ public:
     void addHook(std::shared_ptr<RecordHook> hook);
     void removeHook(const std::shared_ptr<RecordHook> &hook);
 
+    // The table's intent journal, opened on first use; create false: NotFound when the
+    // table has none yet. ReadOnly for a table opened read-only.
+    Result<Journal *> journal(bool create = true);
+
 private:
     Table() = default;
     Status load();
@@ -266,6 +279,12 @@ private:
     bool m_modified = false;
     std::vector<uint32_t> m_lockedRecords;
     std::vector<std::shared_ptr<RecordHook>> m_hooks;
+    // Journal entry of one record write (invariants 7 and 8); slot -1: none written.
+    Result<int> journalRecord(uint32_t recno, bool append, std::string_view bytes);
+    void journalDone(int slot, uint32_t recno, bool blankAppend);
+    std::unique_ptr<Journal> m_journal;
+    int m_blankSlot = -1;
+    uint32_t m_blankRecno = 0;
     // Read-ahead window (see readRecordAhead) and the file's in-process write counter.
     void bumpGeneration();
     std::shared_ptr<std::atomic<uint64_t>> m_generation;

@@ -1,0 +1,116 @@
+// Index repair after a killed record write (see repair.h).
+#include "platform/dbf/cdx/repair.h"
+
+#include <cstring>
+
+namespace dbf::cdx {
+
+namespace {
+
+// Did the entry come from an append of a blank record that was never filled in?
+bool namesBlankAppend(const JournalEntry &e, const std::string &blank)
+{
+    switch (e.kind) {
+    case IntentKind::BlankAppend:
+        return true;
+    case IntentKind::Record:
+        return e.afterBlankAppend || (e.append && e.bytes == blank);
+    case IntentKind::Rewrite:
+        break;
+    }
+    return false;
+}
+
+Status markDeletedIfBlank(Table &table, uint32_t recno, const std::string &blank)
+{
+    const bool held = table.holdsRecordLock(recno);
+    Status st = table.lockRecord(recno);
+    if (st.code() == Code::Locked)
+        return {}; // a live writer has taken the record over
+    DBF_RETURN_IF_ERROR(st);
+    std::string now;
+    st = table.readRecord(recno, now);
+    if (st && now == blank) {
+        now[0] = static_cast<char>(format::kRecordDeleted);
+        st = table.writeRecord(recno, now, ChangeKind::Delete);
+    }
+    if (!held)
+        table.unlockRecord(recno);
+    return st.code() == Code::NotFound ? Status() : st;
+}
+
+// The full check of one tag, and one entry per record where the tag has neither a FOR
+// clause nor uniqueness (a split written half loses entries without breaking the order).
+Status checkTag(Bag &bag, size_t tag, uint32_t records)
+{
+    auto keys = bag.verify(tag);
+    if (!keys)
+        return keys.status();
+    const Tag &t = bag.tag(tag);
+    if (t.forExpr.empty() && !t.unique && *keys != records)
+        return corruption(bag.path(), -1, "tag " + t.name + " does not hold every record");
+    return {};
+}
+
+// Could the killed write have been changing this tag? An append puts a key into every
+// tag; an update or delete only into those whose key (or FOR clause) it changed, and
+// only once the record was written (now is the record as it is).
+bool mayHaveTouched(const Tag &t, const JournalEntry &e, const std::string *now, size_t recordLength)
+{
+    if (e.kind != IntentKind::Record)
+        return false; // a finished append: its keys were all in
+    if (e.append || !now || e.bytes.size() != recordLength)
+        return true;
+    uint8_t before[kMaxKeyLength], after[kMaxKeyLength];
+    const bool had = t.keyOf(reinterpret_cast<const uint8_t *>(e.bytes.data()), before);
+    const bool has = t.keyOf(reinterpret_cast<const uint8_t *>(now->data()), after);
+    return had != has || (had && std::memcmp(before, after, static_cast<size_t>(t.keyLength)) != 0);
+}
+
+} // namespace
+
+Status repairRecords(Table &table, Bag *bag, const std::vector<JournalEntry> &entries)
+{
+    auto count = table.refreshRecordCount();
+    if (!count)
+        return count.status();
+    const std::string blank = table.blankRecord();
+    for (const JournalEntry &e : entries) {
+        if (e.recno != 0 && e.recno <= *count && namesBlankAppend(e, blank))
+            DBF_RETURN_IF_ERROR(markDeletedIfBlank(table, e.recno, blank));
+    }
+    if (!bag)
+        return {};
+    auto guard = bag->lock(LockMode::Exclusive);
+    if (!guard)
+        return guard.status();
+    std::string now;
+    std::vector<bool> touched(bag->tagCount(), false);
+    for (const JournalEntry &e : entries) {
+        if (e.kind == IntentKind::Rewrite || e.recno == 0)
+            continue;
+        Status st = table.readRecord(e.recno, now);
+        if (st.code() != Code::NotFound)
+            DBF_RETURN_IF_ERROR(st);
+        const bool present = st.isOk();
+        for (size_t t = 0; t < bag->tagCount(); ++t) {
+            if (mayHaveTouched(bag->tag(t), e, present ? &now : nullptr, table.recordLength()))
+                touched[t] = true;
+        }
+        if (e.bytes.size() == table.recordLength()) {
+            DBF_RETURN_IF_ERROR(bag->updateRecord(e.recno, reinterpret_cast<const uint8_t *>(e.bytes.data()), nullptr));
+        }
+        if (present) // else an append that never reached the file
+            DBF_RETURN_IF_ERROR(bag->updateRecord(e.recno, nullptr, reinterpret_cast<const uint8_t *>(now.data())));
+    }
+    // A kill inside a key update can leave a tree out of shape (a leaf written, its parent
+    // not yet): the tags it was changing are checked, and the caller builds the bag again
+    // when one fails.
+    for (size_t t = 0; t < bag->tagCount(); ++t) {
+        if (touched[t])
+            DBF_RETURN_IF_ERROR(checkTag(*bag, t, *count));
+    }
+    return {};
+}
+
+} // namespace dbf::cdx

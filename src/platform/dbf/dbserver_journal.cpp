@@ -1,0 +1,111 @@
+// DBSERVER and the intent journal: the repair of what killed writers left when a table is
+// opened, and the journal entry that spans a pack or zap and the bag builds after it.
+#include "platform/dbf/cdx/repair.h"
+#include "platform/dbf/dbserver.h"
+#include "platform/dbf/dbserver_orders.h"
+
+#include <algorithm>
+
+using dbf::Code;
+using dbf::Status;
+using namespace dbf::orders;
+
+namespace {
+
+// The bag named like the table, when one lies beside it.
+std::string productionBagFile(const dbf::Table &table)
+{
+    return dbf::findFileNoCase(directoryOf(table.path()), stemOf(fileNameOf(table.path())) + ".cdx");
+}
+
+} // namespace
+
+void DBSERVER::repairFromJournal()
+{
+    if (m_table->isReadOnly())
+        return;
+    auto journal = m_table->journal(false);
+    if (!journal) {
+        if (journal.status().code() != Code::NotFound)
+            m_status = journal.status();
+        return;
+    }
+    auto taken = (*journal)->takeAbandoned();
+    if (!taken) {
+        m_status = taken.status();
+        return;
+    }
+    if (taken->empty())
+        return;
+    const std::string bagFile = productionBagFile(*m_table);
+    dbf::OpenBag *production = nullptr;
+    bool unopened = false;
+    if (m_orders) {
+        for (dbf::OpenBag &b : m_orders->bags) {
+            if (!bagFile.empty() && b.path == bagFile)
+                production = &b;
+        }
+        unopened = std::find(m_orders->unopened.begin(), m_orders->unopened.end(), bagFile) != m_orders->unopened.end();
+    }
+    const bool rewrite = std::any_of(taken->begin(), taken->end(), [](const dbf::Journal::Abandoned &a) {
+        return a.entry.kind == dbf::IntentKind::Rewrite;
+    });
+    Status st;
+    if (!bagFile.empty() && !production && !unopened) {
+        // Not open now (locked elsewhere): the entries wait for an open that can repair.
+        st = Status(Code::Locked, bagFile, "index bag not open for the repair of an interrupted change");
+    } else if (rewrite) {
+        // The table was packed or zapped, its bags perhaps not yet built again: build them
+        // now (exclusively; the entry waits when another workstation has the table open).
+        if (!bagFile.empty() && !REINDEX())
+            st = m_status.isOk() ? Status(Code::Corrupt, bagFile, "index rebuild failed") : m_status;
+    } else {
+        std::vector<dbf::JournalEntry> entries;
+        for (const auto &a : *taken)
+            entries.push_back(a.entry);
+        // A damaged bag is built anew by its reindex; the blank records are marked anyway.
+        st = dbf::cdx::repairRecords(*m_table, production ? production->bag.get() : nullptr, entries);
+        if (st.code() == Code::Corrupt && !REINDEX()) // a tree the kill left out of shape
+            st = m_status.isOk() ? st : m_status;
+        else if (st.code() == Code::Corrupt)
+            st = {};
+    }
+    for (const auto &a : *taken) {
+        if (!st) {
+            (*journal)->releaseAbandoned(a);
+            continue;
+        }
+        Status cleared = (*journal)->clearAbandoned(a);
+        if (!cleared && st)
+            st = cleared;
+    }
+    if (st)
+        return;
+    m_status = st;
+    // Keys that may be wrong are not used: record order, and the damage is reported.
+    if (production) {
+        production->hook->markDamaged(st);
+        installOrder(0);
+    }
+}
+
+dbf::Result<int> DBSERVER::beginRewrite()
+{
+    if (!m_orders || (m_orders->bags.empty() && m_orders->unopened.empty()))
+        return -1;
+    auto journal = m_table->journal();
+    if (!journal)
+        return journal.status();
+    dbf::JournalEntry e;
+    e.kind = dbf::IntentKind::Rewrite;
+    return (*journal)->begin(e);
+}
+
+void DBSERVER::endRewrite(int slot)
+{
+    if (slot < 0)
+        return;
+    auto journal = m_table->journal();
+    if (journal)
+        (void)(*journal)->finish(slot); // left set, the next open only builds the bags again
+}

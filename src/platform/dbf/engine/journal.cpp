@@ -1,0 +1,416 @@
+// The intent journal (see journal.h), the removal of our leftover temporary files and the
+// crash-point seam of the tests.
+#include "platform/dbf/engine/journal.h"
+
+#include "platform/dbf/engine/format.h"
+#include "platform/dbf/engine/table.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace dbf {
+
+using format::le32;
+using format::putLe32;
+
+namespace {
+
+constexpr char kFileMagic[4] = {'Q', 'J', 'L', '1'};
+constexpr uint32_t kEntryMagic = 0x31454A51; // "QJE1" little-endian
+constexpr uint8_t kFlagAppend = 1;
+constexpr uint8_t kFlagAfterBlankAppend = 2;
+// Lock bytes of the slots, far past any journal's data (OFD locks may lie beyond the end).
+constexpr uint64_t kSlotLockBase = uint64_t(1) << 30;
+
+uint32_t checksum(const uint8_t *header, std::string_view bytes)
+{
+    uint32_t h = 2166136261u; // FNV-1a
+    auto mix = [&h](uint8_t b) {
+        h ^= b;
+        h *= 16777619u;
+    };
+    for (int i = 0; i < 16; ++i)
+        mix(header[i]);
+    for (char c : bytes)
+        mix(static_cast<uint8_t>(c));
+    return h;
+}
+
+std::string lower(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void splitPath(const std::string &path, std::string &dir, std::string &base)
+{
+    const auto slash = path.find_last_of('/');
+    dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    base = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string stemOf(const std::string &base)
+{
+    const auto dot = base.find_last_of('.');
+    return dot == std::string::npos ? base : base.substr(0, dot);
+}
+
+} // namespace
+
+std::string Journal::pathFor(const std::string &tablePath)
+{
+    std::string dir, base;
+    splitPath(tablePath, dir, base);
+    const std::string name = stemOf(base) + ".qjl";
+    const std::string found = findFileNoCase(dir, name);
+    return found.empty() ? dir + "/" + name : found;
+}
+
+Result<std::unique_ptr<Journal>> Journal::open(const std::string &tablePath, uint32_t recordLength, bool create)
+{
+    const std::string path = pathFor(tablePath);
+    std::unique_ptr<Journal> j(new Journal());
+    auto file = File::open(path, true);
+    if (!file && file.status().code() == Code::NotFound && create) {
+        file = File::createNew(path);
+        if (!file && errno == EEXIST) // another workstation made it meanwhile
+            file = File::open(path, true);
+    }
+    if (!file)
+        return file.status();
+    j->m_file = std::move(*file);
+    j->m_locker = std::make_unique<Locker>(j->m_file);
+    DBF_RETURN_IF_ERROR(j->prepare(recordLength));
+    return j;
+}
+
+Status Journal::prepare(uint32_t recordLength)
+{
+    const uint32_t needed =
+        static_cast<uint32_t>((kEntryHeaderBytes + recordLength + kHeaderBytes - 1) / kHeaderBytes * kHeaderBytes);
+    uint8_t h[kHeaderBytes] = {};
+    auto usable = [&]() -> Result<bool> {
+        auto got = m_file.readAt(0, h, sizeof h);
+        if (!got)
+            return got.status();
+        if (*got < sizeof h || std::memcmp(h, kFileMagic, 4) != 0 || le32(h + 4) < needed)
+            return false;
+        m_slotSize = le32(h + 4);
+        return true;
+    };
+    auto ok = usable();
+    if (!ok || *ok)
+        return ok.status();
+    // New, foreign or made for a record length the table no longer has (restructured):
+    // written afresh, but only while no writer holds a slot, whose entries it would cut.
+    // Another workstation making the same new journal holds that range for a moment.
+    auto all = ScopedLock::takeWithin(*m_locker, kSlotLockBase, kMaxSlots, Table::kShortLockPatienceMs);
+    if (!all)
+        return Status(Code::Locked, m_file.path(), "journal in use with another record length");
+    ok = usable();
+    if (!ok || *ok)
+        return ok.status();
+    std::memset(h, 0, sizeof h);
+    std::memcpy(h, kFileMagic, 4);
+    putLe32(h + 4, needed);
+    DBF_RETURN_IF_ERROR(m_file.truncate(0));
+    DBF_RETURN_IF_ERROR(m_file.writeAt(0, std::string_view(reinterpret_cast<const char *>(h), sizeof h)));
+    m_slotSize = needed;
+    return {};
+}
+
+Journal::~Journal()
+{
+    close();
+}
+
+void Journal::close()
+{
+    if (m_locker)
+        m_locker->unlockAll();
+    m_owned.clear();
+}
+
+bool Journal::owns(int slot) const
+{
+    return std::any_of(m_owned.begin(), m_owned.end(), [slot](const Owned &o) { return o.slot == slot; });
+}
+
+Result<int> Journal::claim()
+{
+    for (int slot = 0; slot < kMaxSlots; ++slot) {
+        // Ours already, or an abandoned entry this Journal holds for its repair.
+        if (owns(slot) || m_locker->holds(kSlotLockBase + static_cast<uint64_t>(slot), 1))
+            continue;
+        if (!m_locker->lock(kSlotLockBase + static_cast<uint64_t>(slot), 1, LockMode::Exclusive))
+            continue; // a live writer's
+        uint8_t magic[4] = {};
+        auto got = m_file.readAt(slotOffset(slot), magic, sizeof magic);
+        if (got && (*got < sizeof magic || le32(magic) == 0)) {
+            m_owned.push_back({slot, false});
+            return slot;
+        }
+        // Left by a writer that is gone: it waits for the repair of the next open.
+        m_locker->unlock(kSlotLockBase + static_cast<uint64_t>(slot), 1);
+        if (!got)
+            return got.status();
+    }
+    return Status(Code::Locked, m_file.path(), "no free journal slot");
+}
+
+Result<int> Journal::begin(const JournalEntry &entry, int reuse)
+{
+    int slot = -1;
+    if (reuse >= 0 && owns(reuse)) {
+        slot = reuse;
+    } else {
+        for (const Owned &o : m_owned) {
+            if (!o.busy) {
+                slot = o.slot;
+                break;
+            }
+        }
+    }
+    if (slot < 0) {
+        auto claimed = claim();
+        if (!claimed)
+            return claimed.status();
+        slot = *claimed;
+    }
+    DBF_RETURN_IF_ERROR(writeEntry(slot, entry));
+    for (Owned &o : m_owned) {
+        if (o.slot == slot)
+            o.busy = true;
+    }
+    return slot;
+}
+
+Status Journal::writeEntry(int slot, const JournalEntry &entry)
+{
+    if (kEntryHeaderBytes + entry.bytes.size() > m_slotSize)
+        return Status(Code::InvalidArgument, m_file.path(), "record longer than a journal slot");
+    m_buffer.assign(kEntryHeaderBytes + entry.bytes.size(), '\0');
+    auto *h = reinterpret_cast<uint8_t *>(m_buffer.data());
+    putLe32(h, kEntryMagic);
+    h[4] = static_cast<uint8_t>(entry.kind);
+    h[5] =
+        static_cast<uint8_t>((entry.append ? kFlagAppend : 0) | (entry.afterBlankAppend ? kFlagAfterBlankAppend : 0));
+    putLe32(h + 8, entry.recno);
+    putLe32(h + 12, static_cast<uint32_t>(entry.bytes.size()));
+    putLe32(h + 16, checksum(h, entry.bytes));
+    std::memcpy(m_buffer.data() + kEntryHeaderBytes, entry.bytes.data(), entry.bytes.size());
+    return m_file.writeAt(slotOffset(slot), m_buffer); // (J1)
+}
+
+Result<bool> Journal::readEntry(int slot, JournalEntry &entry) const
+{
+    uint8_t h[kEntryHeaderBytes];
+    auto got = m_file.readAt(slotOffset(slot), h, sizeof h);
+    if (!got)
+        return got.status();
+    if (*got < sizeof h || le32(h) != kEntryMagic)
+        return false;
+    const uint32_t length = le32(h + 12);
+    if (length > m_slotSize - kEntryHeaderBytes || h[4] < 1 || h[4] > 3)
+        return false;
+    entry.bytes.assign(length, '\0');
+    auto data = m_file.readAt(slotOffset(slot) + kEntryHeaderBytes, entry.bytes.data(), length);
+    if (!data)
+        return data.status();
+    if (*data < length || checksum(h, entry.bytes) != le32(h + 16))
+        return false;
+    entry.kind = static_cast<IntentKind>(h[4]);
+    entry.append = (h[5] & kFlagAppend) != 0;
+    entry.afterBlankAppend = (h[5] & kFlagAfterBlankAppend) != 0;
+    entry.recno = le32(h + 8);
+    return true;
+}
+
+Status Journal::clearSlot(int slot)
+{
+    return m_file.writeAt(slotOffset(slot), std::string_view("\0\0\0\0", 4));
+}
+
+Status Journal::finish(int slot)
+{
+    DBF_RETURN_IF_ERROR(clearSlot(slot)); // (J2)
+    for (Owned &o : m_owned) {
+        if (o.slot == slot)
+            o.busy = false;
+    }
+    return {};
+}
+
+Status Journal::markBlankAppend(int slot, uint32_t recno)
+{
+    JournalEntry e;
+    e.kind = IntentKind::BlankAppend;
+    e.recno = recno;
+    return writeEntry(slot, e);
+}
+
+Result<std::vector<Journal::Abandoned>> Journal::takeAbandoned()
+{
+    std::vector<Abandoned> out;
+    auto size = m_file.size();
+    if (!size)
+        return size.status();
+    if (*size <= kHeaderBytes)
+        return out;
+    // On a failure the entries taken so far are released for a later open.
+    auto fail = [&](Status st) -> Result<std::vector<Abandoned>> {
+        for (const Abandoned &a : out)
+            releaseAbandoned(a);
+        return st;
+    };
+    const int slots =
+        static_cast<int>(std::min<uint64_t>(kMaxSlots, (*size - kHeaderBytes + m_slotSize - 1) / m_slotSize));
+    for (int slot = 0; slot < slots; ++slot) {
+        if (owns(slot) || m_locker->holds(kSlotLockBase + static_cast<uint64_t>(slot), 1))
+            continue;
+        uint8_t magic[4] = {};
+        auto got = m_file.readAt(slotOffset(slot), magic, sizeof magic);
+        if (!got)
+            return fail(got.status());
+        if (*got < sizeof magic || le32(magic) == 0)
+            continue;
+        if (!m_locker->lock(kSlotLockBase + static_cast<uint64_t>(slot), 1, LockMode::Exclusive))
+            continue; // its writer is alive
+        Abandoned a{slot, {}};
+        auto valid = readEntry(slot, a.entry); // (J3): read under the lock
+        if (!valid) {
+            m_locker->unlock(kSlotLockBase + static_cast<uint64_t>(slot), 1);
+            return fail(valid.status());
+        }
+        if (*valid) {
+            out.push_back(std::move(a));
+            continue;
+        }
+        // Cleared meanwhile, or torn before its change began: nothing to repair.
+        Status st = clearSlot(slot);
+        m_locker->unlock(kSlotLockBase + static_cast<uint64_t>(slot), 1);
+        if (!st)
+            return fail(st);
+    }
+    return out;
+}
+
+Status Journal::clearAbandoned(const Abandoned &entry)
+{
+    Status st = clearSlot(entry.slot);
+    m_locker->unlock(kSlotLockBase + static_cast<uint64_t>(entry.slot), 1);
+    return st;
+}
+
+void Journal::releaseAbandoned(const Abandoned &entry)
+{
+    m_locker->unlock(kSlotLockBase + static_cast<uint64_t>(entry.slot), 1);
+}
+
+Result<std::vector<JournalEntry>> Journal::peek(const std::string &tablePath)
+{
+    std::vector<JournalEntry> out;
+    const std::string path = pathFor(tablePath);
+    auto file = File::open(path, false);
+    if (!file) {
+        if (file.status().code() == Code::NotFound)
+            return out;
+        return file.status();
+    }
+    Journal j;
+    j.m_file = std::move(*file);
+    uint8_t h[8] = {};
+    auto got = j.m_file.readAt(0, h, sizeof h);
+    if (!got)
+        return got.status();
+    if (*got < sizeof h || std::memcmp(h, kFileMagic, 4) != 0 || le32(h + 4) == 0)
+        return out;
+    j.m_slotSize = le32(h + 4);
+    auto size = j.m_file.size();
+    if (!size)
+        return size.status();
+    for (int slot = 0; slot < kMaxSlots && j.slotOffset(slot) < *size; ++slot) {
+        JournalEntry e;
+        auto valid = j.readEntry(slot, e);
+        if (!valid)
+            return valid.status();
+        if (*valid)
+            out.push_back(std::move(e));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- leftovers
+
+void removeLeftovers(const std::string &tablePath)
+{
+    std::string dir, base;
+    splitPath(tablePath, dir, base);
+    const std::string table = lower(base);
+    const std::string stem = lower(stemOf(base));
+    // The names our packs, creates and bag builds give their temporary files, each
+    // followed by the writer's process number or a mkstemp suffix.
+    const std::string prefixes[] = {table + ".pk", table + ".tmp", stem + ".fpt.tmp", stem + ".cdx.nw"};
+    DIR *d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> doomed;
+    while (dirent *e = ::readdir(d)) {
+        const std::string name = lower(e->d_name);
+        for (const std::string &p : prefixes) {
+            if (name.size() <= p.size() || name.compare(0, p.size(), p) != 0)
+                continue;
+            const bool suffixOk = std::all_of(name.begin() + static_cast<ptrdiff_t>(p.size()), name.end(),
+                                              [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+            if (suffixOk)
+                doomed.push_back(dir + "/" + e->d_name);
+        }
+    }
+    ::closedir(d);
+    // One that cannot be removed stays; no open reads it, the next exclusive open tries again.
+    for (const std::string &f : doomed)
+        std::remove(f.c_str());
+}
+
+// ---------------------------------------------------------------- crash points
+
+namespace faults {
+
+namespace {
+std::atomic<bool> g_armed{false};
+std::mutex g_mutex;
+std::string g_point;
+int g_remaining = 0;
+} // namespace
+
+void setCrashPoint(std::string_view name, int hit)
+{
+    std::lock_guard guard(g_mutex);
+    g_point = std::string(name);
+    g_remaining = hit;
+    g_armed = !name.empty() && hit > 0;
+}
+
+void crashPoint(std::string_view name)
+{
+    if (!g_armed.load(std::memory_order_relaxed))
+        return;
+    std::lock_guard guard(g_mutex);
+    if (name != g_point || --g_remaining > 0)
+        return;
+    ::kill(::getpid(), SIGKILL);
+    ::pause();
+}
+
+} // namespace faults
+
+} // namespace dbf

@@ -1,0 +1,1001 @@
+// Writers killed for real: a child process (this test binary started again with a role in
+// the environment) appends, changes keyed fields, deletes, packs and reindexes a table with
+// five tags until it is killed with SIGKILL, after a random delay or at a named point of the
+// engine. After every kill the table is opened again (which repairs what the journal
+// names) and checked from outside the engine: the records are read from the raw file and
+// held against what the child reported as committed, and every tag is walked and compared
+// with keys computed here from those records and with a fresh build of the bag.
+#include "platform/dbf/cdx/cursor.h"
+#include "platform/dbf/cdx/rebuild.h"
+#include "platform/dbf/cdx/tablehook.h"
+#include "platform/dbf/dbserver.h"
+#include "platform/dbf/engine/journal.h"
+#include "platform/runtime/settings.h"
+#include "tablehelpers.h"
+
+#include <QProcessEnvironment>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+using namespace dbftest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- the table
+
+constexpr size_t kIdAt = 1, kIdLen = 8, kNameAt = 9, kNameLen = 24, kOrtAt = 33, kOrtLen = 10, kRecordLength = 52;
+
+rt::Value structure()
+{
+    auto row = [](const char *n, const char *t, int l, int d) {
+        return rt::Value::array({rt::Value(n), rt::Value(t), rt::Value(l), rt::Value(d)});
+    };
+    return rt::Value::array(
+        {row("ID", "N", 8, 0), row("NAME", "C", 24, 0), row("ORT", "C", 10, 0), row("BETRAG", "N", 9, 2)});
+}
+
+struct TagPlan
+{
+    const char *name;
+    const char *key;
+    const char *condition;
+};
+const TagPlan kTags[] = {{"NAME", "Upper(Name)", ""},
+                         {"ID", "Str(Id,8)", ""},
+                         {"ORT", "Ort+Str(Id,8)", ""},
+                         {"BETRAG", "Betrag", ""},
+                         {"LEBEND", "Upper(Name)", "!Deleted()"}};
+
+const char *const kNames[] = {"Abel",  "Zander", "Meier", "mueller", "Schmidt", "Huber", "van Dyke",
+                              "Ernst", "Otto",   "Beck",  "Krause",  "Lange",   "Wolf",  "Ost Maria"};
+const char *const kOrte[] = {"Bonn", "Koeln", "Aachen", "Berlin", "Zell", "Ulm"};
+
+std::string nameFor(uint32_t id, uint32_t salt)
+{
+    return std::string(kNames[(id * 7 + salt) % std::size(kNames)]) + " " + std::to_string(id % 97);
+}
+std::string ortFor(uint32_t id, uint32_t salt)
+{
+    return kOrte[(id + salt) % std::size(kOrte)];
+}
+
+void createTable(const std::string &table, uint32_t records)
+{
+    DBFILESPEC spec;
+    ASSERT_TRUE(spec.CREATE(QString::fromStdString(table), structure()));
+    DBSERVER s(QString::fromStdString(table), false);
+    ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+    for (uint32_t id = 1; id <= records; ++id) {
+        ASSERT_TRUE(s.APPEND()) << s.STATUS().toString();
+        ASSERT_FALSE(s.FIELDPUT("ID", rt::Decimal(static_cast<long long>(id))).isNil());
+        ASSERT_FALSE(s.FIELDPUT("NAME", QString::fromStdString(nameFor(id, 0))).isNil());
+        ASSERT_FALSE(s.FIELDPUT("ORT", QString::fromStdString(ortFor(id, 0))).isNil());
+        ASSERT_FALSE(s.FIELDPUT("BETRAG", rt::Decimal::fromMantissa(id * 125, 2)).isNil());
+        ASSERT_TRUE(s.COMMIT()) << s.STATUS().toString();
+        if (id % 9 == 0) {
+            ASSERT_TRUE(s.DELETE());
+        }
+    }
+    for (const TagPlan &t : kTags) {
+        std::vector<rt::Value> cond;
+        if (*t.condition)
+            cond.push_back(rt::Value(t.condition));
+        ASSERT_TRUE(s.SETORDERCONDITION(cond));
+        ASSERT_TRUE(s.CREATEORDER(t.name, {}, t.key)) << s.STATUS().toString();
+    }
+    ASSERT_TRUE(s.SETORDERCONDITION({}));
+    ASSERT_TRUE(s.CLOSE());
+}
+
+// ---------------------------------------------------------------- the child
+
+enum class Op { Append, Update, Delete, Pack, Reindex, Hold, Zap };
+const char *const kOpNames[] = {"append", "update", "delete", "pack", "reindex", "hold", "zap"};
+constexpr int kLoopOps = 5;
+
+Op opNamed(const std::string &name)
+{
+    for (int i = 0; i < 7; ++i) {
+        if (name == kOpNames[i])
+            return static_cast<Op>(i);
+    }
+    return Op::Append;
+}
+
+class ChildLog
+{
+public:
+    explicit ChildLog(const std::string &path) : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644)) {}
+    ~ChildLog() { ::close(m_fd); }
+    // One line per write(2): the parent reads whole lines whatever moment the kill comes.
+    void line(char phase, const std::string &op, long long id = 0, const std::string &name = {},
+              const std::string &ort = {})
+    {
+        const std::string s =
+            std::string(1, phase) + "|" + op + "|" + std::to_string(id) + "|" + name + "|" + ort + "\n";
+        (void)!::write(m_fd, s.data(), s.size());
+    }
+
+private:
+    int m_fd;
+};
+
+std::string envString(const char *name)
+{
+    return qEnvironmentVariable(name).toStdString();
+}
+
+} // namespace
+
+// The child side: not a test of its own (skips when run without a role). It works until it
+// is killed; an operation that fails is logged and ends the child with exit code 3.
+TEST(CrashLoopChild, Run)
+{
+    const std::string role = envString("QJ_CHILD_ROLE");
+    if (role.empty())
+        GTEST_SKIP() << "helper process of CrashLoopTest; runs only when started by it";
+    rt::applyGermanDefaults();
+    const std::string crash = envString("QJ_CRASH");
+    if (const auto colon = crash.find(':'); colon != std::string::npos)
+        dbf::faults::setCrashPoint(crash.substr(0, colon), std::stoi(crash.substr(colon + 1)));
+    ChildLog log(envString("QJ_LOG"));
+    const Op focus = opNamed(role);
+    const bool pure = !envString("QJ_PURE").empty(); // the focus operation alone
+    std::mt19937 rng(static_cast<unsigned>(std::stoul(envString("QJ_SEED"))));
+    uint32_t nextId = static_cast<uint32_t>(std::stoul(envString("QJ_NEXT_ID")));
+    // Shared for the hold role (another workstation opens the table meanwhile) and when
+    // asked; exclusive otherwise, as pack and reindex need.
+    const bool shared = focus == Op::Hold || !envString("QJ_SHARED").empty();
+    DBSERVER s(QString::fromStdString(envString("QJ_TABLE")), shared);
+    if (!s.USED()) {
+        log.line('E', "open", 0, s.STATUS().toString());
+        std::_Exit(3);
+    }
+    auto fail = [&](const char *op) {
+        log.line('E', op, 0, s.STATUS().toString());
+        std::_Exit(3);
+    };
+    if (focus == Op::Hold) { // a live writer: an appended blank record and an entry it holds
+        if (!s.APPEND())
+            fail("append");
+        log.line('R', "hold", s.RECNO());
+        for (;;)
+            ::pause();
+    }
+    log.line('R', "ready");
+    for (uint32_t salt = 1;; ++salt) {
+        Op op = focus;
+        const uint32_t dice = rng() % 10;
+        // Appends, updates and deletes mixed in, so every focus works on a table that
+        // changes; a pack or reindex now and then only where they are the focus (they take
+        // longer and would take most of the kills).
+        const bool heavyFocus = focus == Op::Pack || focus == Op::Reindex;
+        if (!pure && dice >= 6)
+            op = static_cast<Op>(heavyFocus && dice == 9 ? rng() % kLoopOps : rng() % 3);
+        const long long last = s.LASTREC();
+        switch (op) {
+        case Op::Append: {
+            const uint32_t id = nextId++;
+            const std::string name = nameFor(id, salt), ort = ortFor(id, salt);
+            log.line('B', "append", id, name, ort);
+            if (!s.APPEND() || s.FIELDPUT("ID", rt::Decimal(static_cast<long long>(id))).isNil() ||
+                s.FIELDPUT("NAME", QString::fromStdString(name)).isNil() ||
+                s.FIELDPUT("ORT", QString::fromStdString(ort)).isNil() ||
+                s.FIELDPUT("BETRAG", rt::Decimal::fromMantissa(rng() % 100000, 2)).isNil() || !s.COMMIT())
+                fail("append");
+            log.line('C', "append", id, name, ort);
+            break;
+        }
+        case Op::Update:
+        case Op::Delete: {
+            if (last == 0 || !s.GOTO(1 + static_cast<long long>(rng() % last)))
+                break;
+            const long long id = s.FIELDGET("ID").toNumber().toLongLong();
+            if (id == 0)
+                break; // a blank record left by an earlier kill
+            if (op == Op::Delete) {
+                const bool recall = s.DELETED();
+                const char *what = recall ? "recall" : "delete";
+                log.line('B', what, id);
+                if (!(recall ? s.RECALL() : s.DELETE()))
+                    fail(what);
+                log.line('C', what, id);
+                break;
+            }
+            const std::string name = nameFor(static_cast<uint32_t>(id), salt),
+                              ort = ortFor(static_cast<uint32_t>(id), salt);
+            log.line('B', "update", id, name, ort);
+            if (s.FIELDPUT("NAME", QString::fromStdString(name)).isNil() ||
+                s.FIELDPUT("ORT", QString::fromStdString(ort)).isNil() || !s.COMMIT())
+                fail("update");
+            log.line('C', "update", id, name, ort);
+            break;
+        }
+        case Op::Pack:
+            log.line('B', "pack");
+            if (!s.PACK())
+                fail("pack");
+            log.line('C', "pack");
+            break;
+        case Op::Reindex:
+            log.line('B', "reindex");
+            if (!s.REINDEX())
+                fail("reindex");
+            log.line('C', "reindex");
+            break;
+        case Op::Zap:
+            log.line('B', "zap");
+            if (!s.ZAP())
+                fail("zap");
+            log.line('C', "zap");
+            break;
+        case Op::Hold:
+            break;
+        }
+    }
+}
+
+namespace {
+
+// ---------------------------------------------------------------- the parent
+
+struct Line
+{
+    char phase;
+    std::string op;
+    long long id;
+    std::string name, ort;
+};
+
+std::vector<Line> readLog(const std::string &path)
+{
+    std::vector<Line> out;
+    std::istringstream in(readFile(path));
+    std::string text;
+    while (std::getline(in, text)) {
+        std::vector<std::string> part;
+        std::string cell;
+        std::istringstream ls(text);
+        while (std::getline(ls, cell, '|'))
+            part.push_back(cell);
+        while (part.size() < 5)
+            part.emplace_back();
+        out.push_back({part[0].empty() ? '?' : part[0][0], part[1], std::atoll(part[2].c_str()), part[3], part[4]});
+    }
+    return out;
+}
+
+struct Child
+{
+    pid_t pid = -1;
+    std::string log;
+};
+
+Child spawnChild(const std::string &role, const std::string &table, const std::string &log, unsigned seed,
+                 uint32_t nextId, const std::string &crash, bool pure = false, bool shared = false)
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        if (std::strncmp(*e, "QJ_", 3) != 0)
+            env.emplace_back(*e);
+    }
+    env.push_back("QJ_CHILD_ROLE=" + role);
+    env.push_back("QJ_TABLE=" + table);
+    env.push_back("QJ_LOG=" + log);
+    env.push_back("QJ_SEED=" + std::to_string(seed));
+    env.push_back("QJ_NEXT_ID=" + std::to_string(nextId));
+    env.push_back("QJ_CRASH=" + crash);
+    if (pure)
+        env.push_back("QJ_PURE=1");
+    if (shared)
+        env.push_back("QJ_SHARED=1");
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=CrashLoopChild.Run";
+    std::string quiet = "--gtest_brief=1";
+    char *argv[] = {self.data(), filter.data(), quiet.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    Child c;
+    c.log = log;
+    if (posix_spawn(&c.pid, self.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        c.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return c;
+}
+
+// Waits until the child's log has a line of that phase; false when the child ended first.
+bool waitForLine(const Child &c, char phase, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 2) {
+        for (const Line &l : readLog(c.log)) {
+            if (l.phase == phase)
+                return true;
+        }
+        int status = 0;
+        if (::waitpid(c.pid, &status, WNOHANG) == c.pid)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// Ends the child (SIGKILL unless it is already gone); true when a kill ended it, as the
+// crash point does, false when it exited (an operation failed).
+bool killChild(Child &c, bool alreadyDying = false, int patienceMs = 20000)
+{
+    int status = 0;
+    if (alreadyDying) {
+        for (int waited = 0; waited < patienceMs; waited += 2) {
+            if (::waitpid(c.pid, &status, WNOHANG) == c.pid)
+                return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    ::kill(c.pid, SIGKILL);
+    ::waitpid(c.pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+struct RawRecord
+{
+    uint32_t recno;
+    bool deleted;
+    bool blank;
+    long long id;
+    std::string name, ort; // trimmed
+    std::string rawName, rawOrt, rawId;
+};
+
+std::string trimRight(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+// The records as the file holds them, read without the engine.
+std::vector<RawRecord> rawRecords(const std::string &table, std::string &error)
+{
+    const std::string all = readFile(table);
+    std::vector<RawRecord> out;
+    if (all.size() < 32) {
+        error = "table file too short";
+        return out;
+    }
+    const auto u8 = [&](size_t i) { return static_cast<uint8_t>(all[i]); };
+    const size_t header = u8(8) | (u8(9) << 8);
+    const size_t length = u8(10) | (u8(11) << 8);
+    if (length != kRecordLength || header > all.size()) {
+        error = "unexpected header";
+        return out;
+    }
+    const size_t count = (all.size() - header) / length;
+    const uint32_t headerCount = u8(4) | (u8(5) << 8) | (u8(6) << 16) | (static_cast<uint32_t>(u8(7)) << 24);
+    if (headerCount > count)
+        error = "header counts " + std::to_string(headerCount) + " records, the file holds " + std::to_string(count);
+    for (size_t r = 0; r < count; ++r) {
+        const std::string rec = all.substr(header + r * length, length);
+        RawRecord x;
+        x.recno = static_cast<uint32_t>(r + 1);
+        x.deleted = rec[0] == '*';
+        x.blank = rec.find_first_not_of(' ', 1) == std::string::npos;
+        x.rawId = rec.substr(kIdAt, kIdLen);
+        x.rawName = rec.substr(kNameAt, kNameLen);
+        x.rawOrt = rec.substr(kOrtAt, kOrtLen);
+        x.id = std::atoll(x.rawId.c_str());
+        x.name = trimRight(x.rawName);
+        x.ort = trimRight(x.rawOrt);
+        out.push_back(std::move(x));
+    }
+    return out;
+}
+
+std::string upper(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string str8(long long v)
+{
+    std::string s = std::to_string(v);
+    return std::string(s.size() < 8 ? 8 - s.size() : 0, ' ') + s;
+}
+
+using Entries = std::vector<std::pair<std::string, uint32_t>>;
+
+// The character tags' entries computed here from the records (every record; the FOR
+// clause of LEBEND leaves out the deleted ones), in key order.
+std::optional<Entries> expectedEntries(const std::string &tag, const std::vector<RawRecord> &records)
+{
+    Entries out;
+    for (const RawRecord &r : records) {
+        if (tag == "NAME")
+            out.emplace_back(upper(r.rawName), r.recno);
+        else if (tag == "ID")
+            out.emplace_back(str8(r.id), r.recno);
+        else if (tag == "ORT")
+            out.emplace_back(r.rawOrt + str8(r.id), r.recno);
+        else if (tag == "LEBEND" && !r.deleted)
+            out.emplace_back(upper(r.rawName), r.recno);
+        else if (tag != "LEBEND")
+            return std::nullopt; // a numeric key: compared with the fresh build only
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Walks a tag with the engine's cursor (bounded, so a looping index ends the walk).
+Entries walk(dbf::cdx::Bag &bag, size_t tag, size_t bound, std::string &error)
+{
+    Entries out;
+    dbf::cdx::Cursor c(bag, tag);
+    dbf::Status st = c.first();
+    while (st && !c.eof() && out.size() <= bound) {
+        out.emplace_back(c.keyString(), c.recno());
+        st = c.next();
+    }
+    if (!st)
+        error = "walk of tag " + bag.tag(tag).name + ": " + st.toString();
+    else if (out.size() > bound)
+        error = "walk of tag " + bag.tag(tag).name + " does not end";
+    return out;
+}
+
+struct TagReport
+{
+    int outOfShape = 0; // tags whose tree fails its check
+    int wrongKeys = 0;  // character tags whose entries differ from the records' keys
+};
+
+// Walks every tag of the table's bag and holds it against the keys of the records (and
+// with fresh set, against a fresh build of the same tags).
+TagReport compareTags(const std::string &table, const std::vector<RawRecord> &records, bool fresh,
+                      std::vector<std::string> *problems)
+{
+    TagReport report;
+    auto problem = [problems](std::string p) {
+        if (problems)
+            problems->push_back(std::move(p));
+    };
+    auto opened = dbf::Table::open(table, {.shared = true, .readOnly = true});
+    if (!opened) {
+        problem("table does not open: " + opened.status().toString());
+        return report;
+    }
+    const std::string dir = fs::path(table).parent_path().string();
+    dbf::cdx::Bag::Options o;
+    o.fields = dbf::cdx::keyFields((*opened)->fields());
+    o.readOnly = true;
+    const std::string bagPath = dir + "/" + fs::path(table).stem().string() + ".cdx";
+    auto bag = dbf::cdx::Bag::open(bagPath, o);
+    if (!bag) {
+        problem("bag does not open: " + bag.status().toString());
+        ++report.outOfShape;
+        return report;
+    }
+    if ((*bag)->tagCount() != std::size(kTags))
+        problem("bag has " + std::to_string((*bag)->tagCount()) + " tags");
+    std::unique_ptr<dbf::cdx::Bag> built;
+    const std::string freshPath = dir + "-fresh.cdx";
+    if (fresh) {
+        std::vector<dbf::cdx::TagDefinition> defs;
+        for (size_t t = 0; t < (*bag)->tagCount(); ++t) {
+            const dbf::cdx::Tag &tag = (*bag)->tag(t);
+            defs.push_back({tag.name, tag.keyExpr, tag.forExpr, tag.unique, tag.descending});
+        }
+        fs::remove(freshPath);
+        const std::string all = readFile(table);
+        const size_t header = static_cast<uint8_t>(all[8]) | (static_cast<uint8_t>(all[9]) << 8);
+        dbf::cdx::RecordReader read = [&](uint32_t recno, const uint8_t *&rec) {
+            rec = reinterpret_cast<const uint8_t *>(all.data() + header + (recno - 1) * kRecordLength);
+            return dbf::Status();
+        };
+        auto made = dbf::cdx::writeBagFile(freshPath, defs, o.fields, static_cast<uint32_t>(records.size()), read);
+        if (!made || !*made) {
+            problem("fresh build failed");
+            return report;
+        }
+        auto reopened = dbf::cdx::Bag::open(freshPath, o);
+        if (!reopened) {
+            problem("fresh bag does not open");
+            return report;
+        }
+        built = std::move(*reopened);
+    }
+    const size_t bound = records.size() * 2 + 10;
+    for (size_t t = 0; t < (*bag)->tagCount(); ++t) {
+        const std::string name = (*bag)->tag(t).name;
+        if (auto v = (*bag)->verify(t); !v) {
+            ++report.outOfShape;
+            problem("tag " + name + " fails its check: " + v.status().toString());
+        }
+        std::string walkError;
+        const Entries got = walk(**bag, t, bound, walkError);
+        if (built) {
+            const Entries want = walk(*built, t, bound, walkError);
+            if (got != want)
+                problem("tag " + name + " differs from a fresh build (" + std::to_string(got.size()) + " entries, " +
+                        std::to_string(want.size()) + " built)");
+        }
+        if (!walkError.empty())
+            problem(walkError);
+        if (auto computed = expectedEntries(name, records); computed && *computed != got) {
+            ++report.wrongKeys;
+            problem("tag " + name + " differs from the keys of the records");
+        }
+    }
+    built.reset();
+    fs::remove(freshPath);
+    return report;
+}
+
+struct Model
+{
+    struct Rec
+    {
+        std::string name, ort;
+        bool deleted = false;
+    };
+    std::map<long long, Rec> records;
+    uint32_t nextId = 1;
+};
+
+struct Figures
+{
+    std::mutex mutex;
+    int rounds = 0;
+    int sharedRounds = 0;
+    std::map<std::string, int> kills;   // by the operation the child was in
+    std::map<std::string, int> damaged; // of those, rounds that left a tag wrong before the repair
+    int entriesRepaired = 0;
+    int blanksDeleted = 0;
+    int leftoversRemoved = 0;
+    int tagsOutOfShape = 0; // as the kill left them, before the repair
+    int tagsWithWrongKeys = 0;
+    std::vector<std::string> failures;
+};
+
+Model modelOf(const std::vector<RawRecord> &records)
+{
+    Model m;
+    for (const RawRecord &r : records) {
+        if (r.blank)
+            continue;
+        m.records[r.id] = {r.name, r.ort, r.deleted};
+        m.nextId = std::max<uint32_t>(m.nextId, static_cast<uint32_t>(r.id) + 1);
+    }
+    return m;
+}
+
+// What one round found; empty problems: the round passed.
+struct RoundResult
+{
+    std::vector<std::string> problems;
+    std::string killedIn = "between";
+    int entries = 0;
+    int blanksDeleted = 0;
+    int leftovers = 0;
+    TagReport before; // what the kill left, seen before the repairing open
+};
+
+bool leftoverOf(const fs::path &p)
+{
+    const std::string n = p.filename().string();
+    return n.find(".pk") != std::string::npos || n.find(".nw") != std::string::npos ||
+           n.find(".tmp") != std::string::npos;
+}
+
+// Opens the table after a kill (the repair), then checks records and tags from outside.
+RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &log, Model &model,
+                           bool sharedRepair = false)
+{
+    RoundResult rr;
+    auto problem = [&rr](std::string p) { rr.problems.push_back(std::move(p)); };
+    // What the child was doing when it died: the last operation begun and not committed.
+    std::optional<Line> inflight;
+    for (const Line &l : log) {
+        if (l.phase == 'B')
+            inflight = l;
+        else if (l.phase == 'C')
+            inflight.reset();
+        else if (l.phase == 'E')
+            problem("child failed in " + l.op + ": " + l.name);
+    }
+    if (inflight)
+        rr.killedIn = inflight->op;
+    // The committed state the child reported.
+    for (const Line &l : log) {
+        if (l.phase != 'C')
+            continue;
+        if (l.op == "append" || l.op == "update") {
+            auto &r = model.records[l.id];
+            r.name = l.name;
+            r.ort = l.ort;
+        } else if (l.op == "delete" || l.op == "recall") {
+            model.records[l.id].deleted = l.op == "delete";
+        } else if (l.op == "pack") {
+            std::erase_if(model.records, [](const auto &kv) { return kv.second.deleted; });
+        } else if (l.op == "zap") {
+            model.records.clear();
+        }
+    }
+    const std::string dir = fs::path(table).parent_path().string();
+    for (const auto &e : fs::directory_iterator(dir))
+        rr.leftovers += leftoverOf(e.path()) ? 1 : 0;
+    auto pending = dbf::Journal::peek(table);
+    if (!pending)
+        problem("journal unreadable: " + pending.status().toString());
+    else
+        rr.entries = static_cast<int>(pending->size());
+    std::string error;
+    const auto recordsBefore = rawRecords(table, error);
+    const auto blanksBefore = std::count_if(recordsBefore.begin(), recordsBefore.end(),
+                                            [](const RawRecord &r) { return r.blank && r.deleted; });
+    rr.before = compareTags(table, recordsBefore, false, nullptr);
+    {
+        // The repair; an exclusive open also removes the leftovers, so a shared repair is
+        // followed by one.
+        DBSERVER s(QString::fromStdString(table), sharedRepair);
+        if (!s.USED() || !s.STATUS().isOk())
+            problem("open after the kill: " + s.STATUS().toString());
+        s.CLOSE();
+        if (sharedRepair) {
+            DBSERVER x(QString::fromStdString(table), false);
+            if (!x.USED() || !x.STATUS().isOk())
+                problem("exclusive open after the repair: " + x.STATUS().toString());
+        }
+    }
+    if (auto after = dbf::Journal::peek(table); !after || !after->empty())
+        problem("journal entries left after the repair");
+    for (const auto &e : fs::directory_iterator(dir)) {
+        if (leftoverOf(e.path()))
+            problem("temporary file left: " + e.path().filename().string());
+    }
+    error.clear();
+    const std::vector<RawRecord> records = rawRecords(table, error);
+    if (!error.empty())
+        problem(error);
+    rr.blanksDeleted = static_cast<int>(
+        std::count_if(records.begin(), records.end(), [](const RawRecord &r) { return r.blank && r.deleted; }) -
+        blanksBefore);
+
+    // Records against the committed state (the operation in flight may or may not be in).
+    std::map<long long, const RawRecord *> byId;
+    for (const RawRecord &r : records) {
+        if (r.blank) {
+            if (!r.deleted)
+                problem("blank record " + std::to_string(r.recno) + " not marked deleted");
+            continue;
+        }
+        if (!byId.emplace(r.id, &r).second)
+            problem("id " + std::to_string(r.id) + " twice");
+    }
+    const bool packInFlight = inflight && inflight->op == "pack";
+    // A zap in flight removed every record or none.
+    const bool zapped = inflight && inflight->op == "zap" && byId.empty();
+    int deletedGone = 0, deletedKept = 0;
+    for (const auto &[id, want] : model.records) {
+        auto it = byId.find(id);
+        if (it == byId.end()) {
+            if (zapped)
+                continue;
+            if (packInFlight && want.deleted)
+                ++deletedGone;
+            else
+                problem("committed record " + std::to_string(id) + " missing");
+            continue;
+        }
+        const RawRecord &got = *it->second;
+        if (packInFlight && want.deleted)
+            ++deletedKept;
+        const bool changing = inflight && inflight->id == id;
+        if ((got.name != want.name || got.ort != want.ort) &&
+            !(changing && inflight->op == "update" && got.name == inflight->name && got.ort == inflight->ort))
+            problem("record " + std::to_string(id) + " reads '" + got.name + "', committed '" + want.name + "'");
+        if (got.deleted != want.deleted && !(changing && (inflight->op == "delete" || inflight->op == "recall")))
+            problem("record " + std::to_string(id) + " has the wrong deleted flag");
+    }
+    if (deletedGone > 0 && deletedKept > 0)
+        problem("half a pack: " + std::to_string(deletedGone) + " deleted records gone, " +
+                std::to_string(deletedKept) + " kept");
+    for (const auto &[id, got] : byId) {
+        if (model.records.count(id))
+            continue;
+        if (!(inflight && inflight->op == "append" && inflight->id == id && got->name == inflight->name))
+            problem("record " + std::to_string(id) + " was never committed");
+    }
+
+    // Every tag: the engine's walk against the keys computed here and a fresh build.
+    compareTags(table, records, true, &rr.problems);
+    model = modelOf(records);
+    return rr;
+}
+
+class CrashLoopTest : public DataDir
+{
+protected:
+    void SetUp() override { rt::applyGermanDefaults(); }
+    std::string laneTable(int lane) const
+    {
+        const std::string d = dir() + "/lane" + std::to_string(lane);
+        fs::create_directories(d);
+        return d + "/Kette.dbf";
+    }
+};
+
+std::string joined(const std::vector<std::string> &problems)
+{
+    std::string s;
+    for (const std::string &p : problems)
+        s += "\n  " + p;
+    return s;
+}
+
+// ---------------------------------------------------------------- targeted kills
+
+struct TargetedCase
+{
+    const char *what;
+    const char *role;
+    const char *crash; // point:hit; empty: killed by the test after its work began
+    bool expectEntry;  // the journal holds an entry at the kill
+};
+
+const TargetedCase kTargeted[] = {
+    {"append killed between its record and its keys", "append", "append.record:3", true},
+    {"append killed between its keys and the header count", "append", "append.keys:2", true},
+    {"keyed update killed between its record and its keys", "update", "write.record:4", true},
+    {"delete killed between its record and its keys", "delete", "write.record:3", true},
+    {"pack killed after the rename of the packed table", "pack", "pack.renamed:1", true},
+    {"pack killed before its bags were built again", "pack", "pack.packed:1", true},
+    {"pack killed during the bag build", "pack", "build.written:1", true},
+    {"reindex killed before the new bag took the old one's name", "reindex", "build.written:1", false},
+    {"zap killed before its bags were built again", "zap", "zap.done:1", true},
+};
+
+TEST_F(CrashLoopTest, KillsAtNamedPointsAreRepairedOnTheNextOpen)
+{
+    for (size_t i = 0; i < std::size(kTargeted); ++i) {
+        const TargetedCase &c = kTargeted[i];
+        SCOPED_TRACE(c.what);
+        const std::string table = laneTable(100 + static_cast<int>(i));
+        createTable(table, 120);
+        Model model = modelOf([&] {
+            std::string e;
+            return rawRecords(table, e);
+        }());
+        const std::string log = table + ".log";
+        Child child = spawnChild(c.role, table, log, 17 + static_cast<unsigned>(i), model.nextId, c.crash, true);
+        ASSERT_GT(child.pid, 0);
+        ASSERT_TRUE(killChild(child, true)) << "the child ended otherwise: " << readFile(log);
+        const auto pending = dbf::Journal::peek(table);
+        ASSERT_TRUE(pending);
+        EXPECT_EQ(!pending->empty(), c.expectEntry);
+        const RoundResult rr = checkAfterKill(table, readLog(log), model);
+        EXPECT_TRUE(rr.problems.empty()) << joined(rr.problems);
+        fs::remove(log);
+    }
+}
+
+// A tag found out of shape during the repair (here a key lost elsewhere in the tag, as a
+// split written half loses them) makes the repair build the bag again.
+TEST_F(CrashLoopTest, ARepairThatFindsATagOutOfShapeBuildsTheBagAgain)
+{
+    const std::string table = laneTable(0);
+    createTable(table, 60);
+    {
+        auto t = dbf::Table::open(table, {.shared = true});
+        ASSERT_TRUE(t);
+        dbf::cdx::Bag::Options o;
+        o.fields = dbf::cdx::keyFields((*t)->fields());
+        auto bag = dbf::cdx::Bag::open(fs::path(table).replace_extension(".cdx").string(), o);
+        ASSERT_TRUE(bag);
+        std::string record;
+        ASSERT_TRUE((*t)->readRecord(5, record));
+        std::vector<uint8_t> key(static_cast<size_t>((*bag)->tag(0).keyLength));
+        ASSERT_TRUE((*bag)->tag(0).keyOf(reinterpret_cast<const uint8_t *>(record.data()), key.data()));
+        ASSERT_TRUE((*bag)->deleteKey(0, key.data(), 5));
+        // A writer killed while it changed the name of record 1 (the tag it was changing):
+        // its entry stays when its journal closes.
+        ASSERT_TRUE((*t)->readRecord(1, record));
+        record.replace(kNameAt, 6, "Vorher");
+        auto journal = dbf::Journal::open(table, (*t)->recordLength(), true);
+        ASSERT_TRUE(journal);
+        dbf::JournalEntry e;
+        e.recno = 1;
+        e.bytes = record;
+        ASSERT_TRUE((*journal)->begin(e));
+    }
+    std::string error;
+    EXPECT_EQ(compareTags(table, rawRecords(table, error), false, nullptr).wrongKeys, 1);
+    {
+        DBSERVER s(QString::fromStdString(table), false);
+        ASSERT_TRUE(s.USED());
+        EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+    }
+    EXPECT_TRUE(dbf::Journal::peek(table)->empty());
+    std::vector<std::string> problems;
+    compareTags(table, rawRecords(table, error), true, &problems);
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+// A blank record the killed program had appended and not filled in is marked deleted on
+// the next open, but only once its writer is gone: while it lives, its entry is its own.
+TEST_F(CrashLoopTest, ABlankAppendIsMarkedDeletedOnlyWhenItsWriterIsGone)
+{
+    const std::string table = laneTable(0);
+    createTable(table, 30);
+    const std::string log = table + ".log";
+    Child child = spawnChild("hold", table, log, 1, 1000, "");
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(waitForLine(child, 'R', 20000)) << readFile(log);
+    const auto held = dbf::Journal::peek(table);
+    ASSERT_TRUE(held);
+    ASSERT_EQ(held->size(), 1u);
+    EXPECT_EQ(held->front().kind, dbf::IntentKind::BlankAppend);
+    EXPECT_EQ(held->front().recno, 31u);
+    {
+        DBSERVER s(QString::fromStdString(table)); // shared, beside the live writer
+        ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+        EXPECT_EQ(s.LASTREC(), 31);
+        ASSERT_TRUE(s.GOTO(31));
+        EXPECT_FALSE(s.DELETED()) << "a live writer's record was touched";
+    }
+    ASSERT_EQ(dbf::Journal::peek(table)->size(), 1u);
+    ASSERT_TRUE(killChild(child));
+    {
+        DBSERVER s(QString::fromStdString(table));
+        ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+        ASSERT_TRUE(s.GOTO(31));
+        EXPECT_TRUE(s.DELETED());
+        // A blank record appended and kept by a clean close stays as it is.
+        ASSERT_TRUE(s.APPEND());
+        ASSERT_TRUE(s.CLOSE());
+    }
+    EXPECT_TRUE(dbf::Journal::peek(table)->empty());
+    DBSERVER s(QString::fromStdString(table));
+    ASSERT_TRUE(s.GOTO(32));
+    EXPECT_FALSE(s.DELETED());
+}
+
+// Temporary files of ours that a killed pack or build left are removed by the next
+// exclusive open of their table, and only those.
+TEST_F(CrashLoopTest, AnExclusiveOpenRemovesOnlyItsOwnLeftovers)
+{
+    const std::string table = laneTable(0);
+    createTable(table, 5);
+    const std::string d = fs::path(table).parent_path().string();
+    const char *ours[] = {"Kette.dbf.pk4711", "kette.DBF.tmp12", "Kette.cdx.nwAb12Cd", "Kette.fpt.tmp99"};
+    const char *theirs[] = {"Andere.dbf.pk4711", "Kette.dbf.bak", "Kette.cdx.nw", "Kette.dbf.pk4711.txt",
+                            "KetteX.cdx.nwAb12Cd"};
+    for (const char *n : ours)
+        writeFile(d + "/" + n, "x");
+    for (const char *n : theirs)
+        writeFile(d + "/" + n, "x");
+    {
+        DBSERVER shared(QString::fromStdString(table));
+        ASSERT_TRUE(shared.USED());
+        for (const char *n : ours)
+            EXPECT_TRUE(fs::exists(d + "/" + n)) << n << ": a shared open must not remove it";
+    }
+    DBSERVER s(QString::fromStdString(table), false);
+    ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+    for (const char *n : ours)
+        EXPECT_FALSE(fs::exists(d + "/" + n)) << n;
+    for (const char *n : theirs)
+        EXPECT_TRUE(fs::exists(d + "/" + n)) << n;
+}
+
+// ---------------------------------------------------------------- the loop
+
+TEST_F(CrashLoopTest, TwoHundredRandomKillsLeaveTablesThatOpenAndAgreeWithTheirTags)
+{
+    const int rounds = qEnvironmentVariableIsSet("QJ_ROUNDS") ? qEnvironmentVariableIntValue("QJ_ROUNDS") : 200;
+    constexpr int kLanes = 4;
+    const char *const crashPoints[kLoopOps][2] = {{"append.record", "append.keys"},
+                                                  {"write.record", "write.record"},
+                                                  {"write.record", "write.record"},
+                                                  {"pack.renamed", "pack.packed"},
+                                                  {"build.written", "build.written"}};
+    Figures figures;
+    std::mutex checking; // one check at a time; the children run in parallel
+    std::atomic<int> nextRound{0};
+    std::vector<std::thread> lanes;
+    std::vector<std::string> tables;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        tables.push_back(laneTable(lane));
+        createTable(tables.back(), 250);
+    }
+    for (int lane = 0; lane < kLanes; ++lane) {
+        lanes.emplace_back([&, lane] {
+            const std::string table = tables[lane];
+            std::mt19937 rng(1234u + static_cast<unsigned>(lane));
+            Model model;
+            {
+                std::string e;
+                model = modelOf(rawRecords(table, e));
+            }
+            for (int round = nextRound++; round < rounds; round = nextRound++) {
+                const int focus = round % kLoopOps;
+                const bool injected = round % 4 == 3;
+                // Every other round of appends, updates and deletes: the child and the
+                // repairing open share the table.
+                const bool shared = focus <= static_cast<int>(Op::Delete) && (round / kLoopOps) % 2 == 1;
+                const std::string crash =
+                    injected ? std::string(crashPoints[focus][rng() % 2]) + ":" + std::to_string(1 + rng() % 4) : "";
+                const std::string log = table + ".log";
+                fs::remove(log);
+                Child child = spawnChild(kOpNames[focus], table, log, rng(), model.nextId, crash, false, shared);
+                bool killed = false;
+                if (child.pid > 0 && waitForLine(child, 'R', 20000)) {
+                    if (!injected)
+                        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
+                    killed = killChild(child, injected);
+                } else if (child.pid > 0) {
+                    killed = killChild(child);
+                }
+                std::lock_guard guard(checking);
+                RoundResult rr = checkAfterKill(table, readLog(log), model, shared);
+                if (!killed)
+                    rr.problems.push_back("the child was not killed: " + readFile(log));
+                std::lock_guard figuresGuard(figures.mutex);
+                ++figures.rounds;
+                figures.sharedRounds += shared ? 1 : 0;
+                ++figures.kills[rr.killedIn];
+                if (rr.before.wrongKeys > 0 || rr.before.outOfShape > 0)
+                    ++figures.damaged[rr.killedIn];
+                figures.entriesRepaired += rr.entries;
+                figures.blanksDeleted += rr.blanksDeleted;
+                figures.leftoversRemoved += rr.leftovers;
+                figures.tagsOutOfShape += rr.before.outOfShape;
+                figures.tagsWithWrongKeys += rr.before.wrongKeys;
+                for (const std::string &p : rr.problems)
+                    figures.failures.push_back("round " + std::to_string(round) + " (" + kOpNames[focus] +
+                                               (crash.empty() ? "" : ", " + crash) + ", killed in " + rr.killedIn +
+                                               "): " + p);
+            }
+        });
+    }
+    for (auto &t : lanes)
+        t.join();
+    std::string kills;
+    for (const auto &[op, n] : figures.kills)
+        kills += " " + op + "=" + std::to_string(n) + " (" + std::to_string(figures.damaged[op]) + " left tags wrong)";
+    std::printf(
+        "crash loop: %d rounds (%d shared); kills in:%s; journal entries repaired %d; blank appends deleted %d; "
+        "temporary files removed %d; before the repair: %d tags out of shape, %d character tags with "
+        "wrong keys; failures %zu\n",
+        figures.rounds, figures.sharedRounds, kills.c_str(), figures.entriesRepaired, figures.blanksDeleted,
+        figures.leftoversRemoved, figures.tagsOutOfShape, figures.tagsWithWrongKeys, figures.failures.size());
+    EXPECT_EQ(figures.rounds, rounds);
+    EXPECT_TRUE(figures.failures.empty()) << joined(figures.failures);
+}
+
+} // namespace
