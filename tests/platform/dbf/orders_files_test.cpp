@@ -381,7 +381,11 @@ TEST_F(OrdersFilesTest, AFreeListIntoALivePageIsReportedByTheWriteThatWouldReuse
     DBSERVER s(qtable());
     ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
     bool reported = false;
-    auto check = [&] { reported = reported || s.STATUS().code() == dbf::Code::Corrupt; };
+    // The write that meets the damage is refused, and the table with it until a reindex.
+    auto check = [&] {
+        reported = reported || (s.STATUS().code() == dbf::Code::ReadOnly &&
+                                s.STATUS().toString().find("free-page list points at a page in use") != std::string::npos);
+    };
     for (int i = 0; i < 400 && !reported; ++i) {
         (void)s.APPEND();
         check();
@@ -393,7 +397,8 @@ TEST_F(OrdersFilesTest, AFreeListIntoALivePageIsReportedByTheWriteThatWouldReuse
     }
     ASSERT_TRUE(reported) << "no page was ever needed";
     EXPECT_EQ(s.INDEXORD(), 0);
-    EXPECT_EQ(s.ERRORMESSAGE().toStdString(), "Index Mitglied.cdx ist beschädigt, bitte reindizieren.");
+    EXPECT_EQ(s.ERRORMESSAGE().toStdString(), "Der Index Mitglied.cdx der Tabelle Mitglied.dbf ist beschädigt. Bis er "
+                                               "reindiziert ist, ist die Tabelle nur zum Lesen geöffnet.");
     // Every tree is whole.
     ASSERT_TRUE(s.CLOSE());
     auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
