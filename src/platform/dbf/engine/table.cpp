@@ -392,6 +392,7 @@ void Table::close()
     if (m_modified && !m_options.readOnly) {
         uint8_t d[3];
         todayBytes(d);
+        // Only the date of the last change: a failure must not keep the table from closing.
         (void)m_dbf.writeAt(kOffUpdated, std::string_view(reinterpret_cast<const char *>(d), 3));
     }
     m_lockedRecords.clear();
@@ -457,8 +458,8 @@ Status Table::readRecord(uint32_t recno, std::string &out)
     auto got = m_dbf.readAt(recordOffset(recno), out.data(), m_recordLength);
     if (!got)
         return got.status();
-    if (*got != m_recordLength) { // cut behind our back (another program packed)
-        refreshRecordCount();
+    if (*got != m_recordLength) {                // cut behind our back (another program packed)
+        static_cast<void>(refreshRecordCount()); // NotFound is the answer; a failed count stays as it was
         return Status(Code::NotFound, path(), "record " + std::to_string(recno) + " beyond the end");
     }
     return {};
@@ -514,7 +515,7 @@ Status Table::readRecordAhead(uint32_t recno, std::string &out)
         return got.status();
     const uint32_t complete = static_cast<uint32_t>(*got / m_recordLength);
     if (complete == 0) {
-        refreshRecordCount();
+        static_cast<void>(refreshRecordCount()); // NotFound is the answer; a failed count stays as it was
         return Status(Code::NotFound, path(), "record " + std::to_string(recno) + " beyond the end");
     }
     m_windowFirst = recno;
