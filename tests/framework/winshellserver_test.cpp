@@ -126,10 +126,10 @@ TEST_F(ServerRegistryTest, ATableOpenElsewhereIsToldAboutAndOpensWithoutOrders)
         std::shared_ptr<DBSHELLSERVER> m = data::createTableServer("MITGLIED");
         for (const char *name : {"Zander", "Albers"}) {
             ASSERT_TRUE(m->APPEND());
-            m->FIELDPUT(rt::Value("NAME"), rt::Value(name));
+            EXPECT_FALSE(m->FIELDPUT(rt::Value("NAME"), rt::Value(name)).isNil());
             ASSERT_TRUE(m->COMMIT());
         }
-        m->CLOSE();
+        EXPECT_TRUE(m->CLOSE());
     }
 
     // Another workstation has the member table open.
@@ -145,7 +145,7 @@ TEST_F(ServerRegistryTest, ATableOpenElsewhereIsToldAboutAndOpensWithoutOrders)
     replies.verify();
 
     // A later start, with the table free again, builds it.
-    elsewhere->CLOSE();
+    EXPECT_TRUE(elsewhere->CLOSE());
     shell.CLOSEALLSERVER();
     shell.OPENSERVER();
     EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("Mitglied.cdx"))));
@@ -154,7 +154,7 @@ TEST_F(ServerRegistryTest, ATableOpenElsewhereIsToldAboutAndOpensWithoutOrders)
     ASSERT_TRUE(rebuilt->SETORDER(rt::Value("Mi2name")));
     EXPECT_TRUE(rebuilt->SEEK(rt::Value("ZANDER")));
     EXPECT_EQ(rebuilt->RECNO(), 1);
-    rebuilt->GOTOP();
+    EXPECT_TRUE(rebuilt->GOTOP());
     EXPECT_EQ(rebuilt->FIELDGET(rt::Value("NAME")).toString().trimmed(), QStringLiteral("Albers"));
     shell.CLOSEALLSERVER();
 }
@@ -178,8 +178,8 @@ TEST_F(ServerRegistryTest, RegisterReplacesInPlaceAndUnknownAliasesChangeNothing
     ASSERT_EQ(shell.SERVER().size(), 1u);
     EXPECT_EQ(shell.SERVER()[0].first, rt::Symbol("VEREINE"));
     EXPECT_FALSE(orte2->USED());
-    orte->CLOSE();
-    vereine->CLOSE();
+    EXPECT_TRUE(orte->CLOSE());
+    EXPECT_TRUE(vereine->CLOSE());
 }
 
 TEST_F(ServerRegistryTest, PackDropsDeletedRecordsInPlaceAndRebuildsTheBag)
@@ -190,10 +190,10 @@ TEST_F(ServerRegistryTest, PackDropsDeletedRecordsInPlaceAndRebuildsTheBag)
     DBSHELLSERVER *orte = shell.GETSERVER(rt::Symbol("ORTE"));
     for (const char *plz : {"10115", "89073", "50667"}) {
         ASSERT_TRUE(orte->APPEND());
-        orte->FIELDPUT(rt::Value("PLZ"), rt::Value(plz));
+        EXPECT_FALSE(orte->FIELDPUT(rt::Value("PLZ"), rt::Value(plz)).isNil());
         ASSERT_TRUE(orte->COMMIT());
     }
-    orte->GOTO(2);
+    EXPECT_TRUE(orte->GOTO(2));
     ASSERT_TRUE(orte->DELETE());
     ASSERT_TRUE(orte->COMMIT());
     shell.transcript = {};

@@ -23,9 +23,9 @@ protected:
         for (const char *name : {"Meier", "Meinhard", "Mertens", "Albers"}) {
             MITGLIED m;
             ASSERT_TRUE(m.APPEND());
-            m.FIELDPUT(kName, rt::Value(QString::fromUtf8(name)));
+            EXPECT_FALSE(m.FIELDPUT(kName, rt::Value(QString::fromUtf8(name))).isNil());
             ASSERT_TRUE(m.COMMIT());
-            m.CLOSE();
+            EXPECT_TRUE(m.CLOSE());
         }
         buildBag("MITGLIED");
     }
@@ -37,7 +37,7 @@ TEST_F(FindTest, SeekThenFollowTheMatchesThenStay)
 {
     MITGLIED members;
     ASSERT_TRUE(members.SETORDER(rt::Value(QStringLiteral("MiName"))));
-    members.GOTOP();
+    EXPECT_TRUE(members.GOTOP());
     FINDDIALOG d(nullptr, &members, &FindTest::keyOf);
     EXPECT_TRUE(d.buildProblems().isEmpty()) << d.buildProblems().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(d.CAPTION(), QStringLiteral("Suchen"));
@@ -71,9 +71,9 @@ TEST_F(FindTest, EmptyTextNeverMatchesPastTheLastRecord)
     FINDDIALOG d(nullptr, &members, &FindTest::keyOf, QStringLiteral("Name:"));
     EXPECT_EQ(findControl<FIXEDTEXT>(d, "SEARCHTEXT")->CAPTION(), QStringLiteral("Name:"));
     EXPECT_EQ(findControl<SINGLELINEEDIT>(d, "SEARCHSLE")->TEXTVALUE(), QString());
-    members.GOBOTTOM();
+    EXPECT_TRUE(members.GOBOTTOM());
     d.FINDNEXTBUTTON(); // an empty seek finds the first record
-    members.GOBOTTOM();
+    EXPECT_TRUE(members.GOBOTTOM());
     testsupport::ScriptedReplies replies;
     replies.box(QStringLiteral("Keine weiteren Datensätze vorhanden"), BOXREPLYOK);
     d.FINDNEXTBUTTON();

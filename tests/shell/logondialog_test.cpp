@@ -39,19 +39,19 @@ protected:
         MITARBEITER staff;
         ASSERT_TRUE(staff.USED()) << staff.STATUS().toString();
         ASSERT_TRUE(staff.APPEND());
-        staff.FIELDPUT(kLogin, rt::Value(login));
+        EXPECT_FALSE(staff.FIELDPUT(kLogin, rt::Value(login)).isNil());
         if (hashed)
             ASSERT_TRUE(data::storePassword(staff, password).isOk());
         else
-            staff.FIELDPUT(kPassword, rt::Value(password));
+            EXPECT_FALSE(staff.FIELDPUT(kPassword, rt::Value(password)).isNil());
         ASSERT_TRUE(staff.COMMIT());
-        staff.CLOSE();
+        EXPECT_TRUE(staff.CLOSE());
     }
     QStringList taskLog()
     {
         QStringList out;
         TASKLIST log;
-        for (log.GOTOP(); !log.EOF_(); log.SKIP(1))
+        for (bool moved = log.GOTOP(); moved && !log.EOF_(); moved = log.SKIP(1))
             out << log.FIELDGET(rt::Value(rt::Symbol("TASK"))).toString().trimmed() + QLatin1Char('|') +
                        rt::DTOC(log.FIELDGET(rt::Value(rt::Symbol("DATUM"))).toDate()) + QLatin1Char('|') +
                        log.FIELDGET(rt::Value(rt::Symbol("ZEIT"))).toString().trimmed() + QLatin1Char('|') +

@@ -52,7 +52,7 @@ public:
         auto *group = control<RADIOBUTTONGROUP>(QStringLiteral("BEITFRIS"));
         (void)group;
         control<COMBOBOX>(QStringLiteral("ORT"))->FILLUSING(m_places, rt::Symbol("ORT"), rt::Symbol("ORT"));
-        m_members.GOTOP();
+        EXPECT_TRUE(m_members.GOTOP());
         USE(&m_members);
     }
     QString className() const override { return QStringLiteral("MEMBERWINDOW"); }
@@ -126,15 +126,15 @@ protected:
         {
             DBSERVER m(dir() + QStringLiteral("/Mitglied.dbf"));
             ASSERT_TRUE(m.APPEND());
-            m.FIELDPUT(rt::Value("NAME"), rt::Value("Meier"));
-            m.FIELDPUT(rt::Value("BEITRAG"), rt::Value(*rt::Decimal::parse("12.29")));
-            m.FIELDPUT(rt::Value("BEITFRIS"), rt::Value("M"));
-            m.FIELDPUT(rt::Value("ORT"), rt::Value("Ulm"));
+            EXPECT_FALSE(m.FIELDPUT(rt::Value("NAME"), rt::Value("Meier")).isNil());
+            EXPECT_FALSE(m.FIELDPUT(rt::Value("BEITRAG"), rt::Value(*rt::Decimal::parse("12.29"))).isNil());
+            EXPECT_FALSE(m.FIELDPUT(rt::Value("BEITFRIS"), rt::Value("M")).isNil());
+            EXPECT_FALSE(m.FIELDPUT(rt::Value("ORT"), rt::Value("Ulm")).isNil());
             ASSERT_TRUE(m.COMMIT());
             DBSERVER o(dir() + QStringLiteral("/Orte.dbf"));
             for (const char *ort : {"Ulm", "Berlin", "Köln"}) {
                 ASSERT_TRUE(o.APPEND());
-                o.FIELDPUT(rt::Value("ORT"), rt::Value(ort));
+                EXPECT_FALSE(o.FIELDPUT(rt::Value("ORT"), rt::Value(ort)).isNil());
             }
             ASSERT_TRUE(o.COMMIT());
         }
@@ -228,9 +228,9 @@ TEST_F(DoneWhen, UndoRefillsFromTheRecordAndNavigationFollowsTheServer)
 {
     DBSERVER members(dir() + QStringLiteral("/Mitglied.dbf"));
     ASSERT_TRUE(members.APPEND());
-    members.FIELDPUT(rt::Value("NAME"), rt::Value("Schulz"));
+    EXPECT_FALSE(members.FIELDPUT(rt::Value("NAME"), rt::Value("Schulz")).isNil());
     ASSERT_TRUE(members.COMMIT());
-    members.GOTOP();
+    EXPECT_TRUE(members.GOTOP());
     DATAWINDOW w(nullptr, guitest::testDialog("_testMitglied.json"));
     w.USE(&members);
     auto *name = findControl<SINGLELINEEDIT>(w, "NAME");
@@ -239,13 +239,13 @@ TEST_F(DoneWhen, UndoRefillsFromTheRecordAndNavigationFollowsTheServer)
     w.UNDO();
     EXPECT_EQ(name->TEXTVALUE(), QStringLiteral("Meier"));
     EXPECT_FALSE(name->VALUECHANGED());
-    members.SKIP(1);
+    EXPECT_TRUE(members.SKIP(1));
     EXPECT_EQ(name->TEXTVALUE(), QStringLiteral("Schulz")) << "the window fills anew when the server moves";
     // A change is written before the server moves on.
     name->SELECTALL();
     guitest::typeText(name->widget(), QStringLiteral("Schulze"));
-    members.GOTOP();
-    members.GOTO(2);
+    EXPECT_TRUE(members.GOTOP());
+    EXPECT_TRUE(members.GOTO(2));
     EXPECT_EQ(members.FIELDGET(rt::Value("NAME")).toString().trimmed(), QStringLiteral("Schulze"));
     w.USE(static_cast<DBSERVER *>(nullptr));
 }
