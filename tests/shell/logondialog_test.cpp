@@ -110,6 +110,36 @@ TEST_F(LoginTest, LookupAndPasswordRule)
     }
 }
 
+// The staff table whose steps fail, as a read error of the next record would.
+class StaffStepFails final : public DBSERVER
+{
+public:
+    explicit StaffStepFails(const QString &file) : DBSERVER(file) {}
+    bool SKIP(long long n = 1) override
+    {
+        if (++m_steps > 100) {
+            ADD_FAILURE() << "the walk goes on after a failed step";
+            return GOTO(0);
+        }
+        setStatus(dbf::Status(dbf::Code::Io, "Bearbeit.dbf", "read refused"));
+        return n == 0 && DBSERVER::SKIP(0);
+    }
+
+private:
+    int m_steps = 0;
+};
+
+TEST_F(LoginTest, AFailedStepEndsTheWalkThroughTheStaff)
+{
+    addStaff(QStringLiteral("ANNA"), QStringLiteral("Geheim"));
+    addStaff(QStringLiteral("Bernd"), QStringLiteral("Sicher"));
+    StaffStepFails staff(dataPath(QStringLiteral("Bearbeit.dbf")));
+    ASSERT_TRUE(staff.USED()) << staff.STATUS().toString();
+    EXPECT_TRUE(shell::checkLogin(staff, QStringLiteral("anna"), QStringLiteral("Geheim")).ok) << "the first record";
+    const shell::LoginCheck r = shell::checkLogin(staff, QStringLiteral("bernd"), QStringLiteral("Sicher"));
+    EXPECT_FALSE(r.found) << "not reached: the step to it failed";
+}
+
 TEST_F(LoginTest, SuccessWritesOneTaskLogEntryAndEnds)
 {
     addStaff(QStringLiteral("  ANNA"), QStringLiteral("Geheim"));
