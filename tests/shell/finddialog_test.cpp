@@ -64,6 +64,37 @@ TEST_F(FindTest, SeekThenFollowTheMatchesThenStay)
     EXPECT_EQ(current(members), QStringLiteral("Albers"));
 }
 
+// The member table whose steps forward fail, as a read error of the next record would.
+class StepForwardFails final : public MITGLIED
+{
+public:
+    bool SKIP(long long n = 1) override
+    {
+        if (n > 0) {
+            setStatus(dbf::Status(dbf::Code::Io, "Mitglied.dbf", "read refused"));
+            return false;
+        }
+        return MITGLIED::SKIP(n);
+    }
+};
+
+TEST_F(FindTest, AFailedStepIsReportedNotTakenForTheNextMatch)
+{
+    StepForwardFails members;
+    ASSERT_TRUE(members.SETORDER(rt::Value(QStringLiteral("MiName"))));
+    FINDDIALOG d(nullptr, &members, &FindTest::keyOf);
+    testsupport::typeText(findControl<SINGLELINEEDIT>(d, "SEARCHSLE")->widget(), QStringLiteral("mei"));
+    d.FINDNEXTBUTTON();
+    ASSERT_EQ(current(members), QStringLiteral("Meier"));
+    testsupport::ScriptedReplies replies;
+    replies.box(dbf::germanMessage(dbf::Status(dbf::Code::Io, "Mitglied.dbf", "read refused")), BOXREPLYOK);
+    d.FINDNEXTBUTTON();
+    ASSERT_EQ(replies.boxesShown().size(), 1u);
+    EXPECT_EQ(replies.boxesShown().front().caption, QStringLiteral("Fehler"));
+    EXPECT_EQ(current(members), QStringLiteral("Meier"));
+    EXPECT_EQ(members.notificationSuspension(), 0);
+}
+
 TEST_F(FindTest, EmptyTextNeverMatchesPastTheLastRecord)
 {
     MITGLIED members;
