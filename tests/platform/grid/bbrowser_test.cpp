@@ -306,6 +306,42 @@ TEST_F(GridTest, FollowsTheServersMoves)
     EXPECT_EQ(grid().scrollFraction(), 0.0);
 }
 
+// A window whose unsaved input cannot be stored refuses every move.
+class MoveRefuser final : public dbf::Client
+{
+public:
+    rt::Value NOTIFY(int kind, const rt::Value &) override
+    {
+        return kind == dbf::notify::kIntentToMove ? rt::Value(false) : rt::Value();
+    }
+};
+
+TEST_F(GridTest, ARefusedMoveKeepsTheRowsAndReportsNoRowSelect)
+{
+    auto s = open(100);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    EXPECT_TRUE(s->GOTO(3));
+    processEvents();
+    const std::vector<long long> before = shown();
+    const int row = currentRow();
+    MoveRefuser refuser;
+    ASSERT_TRUE(s->REGISTERCLIENT(&refuser));
+    const std::vector<std::pair<const char *, std::function<void()>>> moves = {
+        {"click", [&] { grid().clickRow(5); }}, {"down", [&] { grid().moveBy(1); }},
+        {"up", [&] { grid().moveBy(-2); }},     {"top", [&] { grid().goTop(); }},
+        {"bottom", [&] { grid().goBottom(); }},
+    };
+    for (const auto &[name, move] : moves) {
+        move();
+        processEvents();
+        EXPECT_EQ(s->RECNO(), 3) << name;
+        EXPECT_EQ(currentRow(), row) << name;
+        EXPECT_EQ(shown(), before) << name;
+        EXPECT_EQ(window->rowSelects, 0) << name;
+    }
+    EXPECT_TRUE(s->UNREGISTERCLIENT(&refuser));
+}
+
 TEST_F(GridTest, UserMovesMoveTheServerAndReportRowSelect)
 {
     auto s = open(100);
