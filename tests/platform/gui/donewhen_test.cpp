@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QPainter>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -247,6 +248,45 @@ TEST_F(DoneWhen, UndoRefillsFromTheRecordAndNavigationFollowsTheServer)
     EXPECT_TRUE(members.GOTOP());
     EXPECT_TRUE(members.GOTO(2));
     EXPECT_EQ(members.FIELDGET(rt::Value("NAME")).toString().trimmed(), QStringLiteral("Schulze"));
+    w.USE(static_cast<DBSERVER *>(nullptr));
+}
+
+// A form whose input cannot be stored refuses every move of the server.
+class MoveRefuser final : public dbf::Client
+{
+public:
+    rt::Value NOTIFY(int kind, const rt::Value &) override
+    {
+        return kind == dbf::notify::kIntentToMove ? rt::Value(false) : rt::Value();
+    }
+};
+
+TEST_F(DoneWhen, ARowTheServerCannotGoToLeavesTheTableViewOnTheFormsRecord)
+{
+    DBSERVER members(dir() + QStringLiteral("/Mitglied.dbf"));
+    ASSERT_TRUE(members.APPEND());
+    EXPECT_FALSE(members.FIELDPUT(rt::Value("NAME"), rt::Value("Schulz")).isNil());
+    ASSERT_TRUE(members.COMMIT());
+    EXPECT_TRUE(members.GOTOP());
+    DATAWINDOW w(nullptr, guitest::testDialog("_testMitglied.json"));
+    w.USE(&members);
+    auto browser = std::make_unique<DATABROWSER>(&w);
+    browser->ADDCOLUMN(DATACOLUMN(rt::Symbol("NAME"), 25, QStringLiteral("Nachname")));
+    w.BROWSER(std::move(browser));
+    w.VIEWTABLE();
+    ASSERT_EQ(w.BROWSER()->rowCount(), 2);
+    auto *table = qobject_cast<QTableWidget *>(w.BROWSER()->widget());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->currentRow(), 0);
+
+    MoveRefuser refuser;
+    ASSERT_TRUE(members.REGISTERCLIENT(&refuser));
+    table->setCurrentCell(1, 0); // the user chooses the second row
+    EXPECT_EQ(members.RECNO(), 1);
+    EXPECT_EQ(table->currentRow(), 0) << "back on the record the form shows";
+    EXPECT_TRUE(members.UNREGISTERCLIENT(&refuser));
+    table->setCurrentCell(1, 0);
+    EXPECT_EQ(members.RECNO(), 2);
     w.USE(static_cast<DBSERVER *>(nullptr));
 }
 
