@@ -23,7 +23,7 @@ DBSERVER::DBSERVER(const QString &file, const rt::Value &share, const rt::Value 
 DBSERVER::~DBSERVER()
 {
     if (m_table) {
-        writePending();
+        writePending(); // no one left to tell: callers that must know CLOSE() first
         m_cursor.reset();
         m_orders.reset();
         m_table->close();

@@ -319,8 +319,7 @@ Status Bag::compileTag(Tag &tag)
     auto key = KeyExpr::compile(tag.keyExpr, m_options.fields, tag.keyLength);
     if (!key) {
         if (key.status().code() == Code::Corrupt)
-            return corruption(m_file.path(), tag.header + header::kKeyLength,
-                              "tag " + tag.name + ": " + key.status().detail());
+            return corruption(m_file.path(), tag.header + header::kKeyLength, "tag " + tag.name + ": " + key.status().detail());
         return Status(Code::InvalidArgument, m_file.path(), "tag " + tag.name + ": " + key.status().detail());
     }
     tag.type = key->type();
@@ -355,6 +354,7 @@ Result<std::shared_ptr<Node>> Bag::node(const Tag &tag, uint32_t offset)
     cachePut(offset, n);
     return n;
 }
+
 
 void Bag::cachePut(uint32_t offset, std::shared_ptr<Node> n)
 {

@@ -458,8 +458,9 @@ Status Table::readRecord(uint32_t recno, std::string &out)
     auto got = m_dbf.readAt(recordOffset(recno), out.data(), m_recordLength);
     if (!got)
         return got.status();
-    if (*got != m_recordLength) {                // cut behind our back (another program packed)
-        static_cast<void>(refreshRecordCount()); // NotFound is the answer; a failed count stays as it was
+    if (*got != m_recordLength) { // cut behind our back (another program packed)
+        // NotFound is the answer; a failed re-count keeps the old count.
+        static_cast<void>(refreshRecordCount());
         return Status(Code::NotFound, path(), "record " + std::to_string(recno) + " beyond the end");
     }
     return {};
@@ -515,7 +516,8 @@ Status Table::readRecordAhead(uint32_t recno, std::string &out)
         return got.status();
     const uint32_t complete = static_cast<uint32_t>(*got / m_recordLength);
     if (complete == 0) {
-        static_cast<void>(refreshRecordCount()); // NotFound is the answer; a failed count stays as it was
+        // NotFound is the answer; a failed re-count keeps the old count.
+        static_cast<void>(refreshRecordCount());
         return Status(Code::NotFound, path(), "record " + std::to_string(recno) + " beyond the end");
     }
     m_windowFirst = recno;
