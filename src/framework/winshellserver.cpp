@@ -250,7 +250,7 @@ WINSHELLSERVER &WINSHELLSERVER::PACKSERVER()
                 const QString tablePath = server->FILESPEC()->FULLPATH();
                 const QString directory = directoryOf(*server);
                 const data::IndexList entries = server->INDEXARRAY();
-                // An edit that cannot be written stays with its open server, not packed away.
+                // An edit that cannot be written is reported, and its table is not packed.
                 if (!server->COMMIT()) {
                     unwritten.push_back(server->ERRORMESSAGE());
                     k += records;

@@ -208,6 +208,37 @@ TEST_F(ServerRegistryTest, PackDropsDeletedRecordsInPlaceAndRebuildsTheBag)
     shell.CLOSEALLSERVER();
 }
 
+TEST_F(ServerRegistryTest, AnEditThatCannotBeWrittenIsReportedAndItsTableNotPacked)
+{
+    WatchedShell shell;
+    shell.SERVER({{"ORTE", "ORTE", "Orte"}});
+    shell.OPENSERVER();
+    DBSHELLSERVER *orte = shell.GETSERVER(rt::Symbol("ORTE"));
+    for (const char *plz : {"10115", "89073"}) {
+        ASSERT_TRUE(orte->APPEND());
+        EXPECT_FALSE(orte->FIELDPUT(rt::Value("PLZ"), rt::Value(plz)).isNil());
+        ASSERT_TRUE(orte->COMMIT());
+    }
+    ASSERT_TRUE(orte->GOTO(2));
+    EXPECT_FALSE(orte->FIELDPUT(rt::Value("PLZ"), rt::Value("99999")).isNil());
+    // Another program cuts the edited record off the file behind the server's back.
+    QFile file(dataPath(QStringLiteral("Orte.dbf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(12);
+    const auto byte = [&](int i) { return qint64(static_cast<unsigned char>(header.at(i))); };
+    const qint64 headerLength = byte(8) | byte(9) << 8;
+    const qint64 recordLength = byte(10) | byte(11) << 8;
+    ASSERT_TRUE(file.resize(headerLength + recordLength));
+    file.close();
+
+    testsupport::ScriptedReplies replies;
+    replies.boxContaining(QStringLiteral("Orte"), BOXREPLYOK);
+    shell.PACKSERVER();
+    ASSERT_EQ(replies.boxesShown().size(), 1u) << "the lost edit is told, not packed away in silence";
+    EXPECT_EQ(replies.boxesShown().front().caption, QStringLiteral("Hinweis"));
+    shell.CLOSEALLSERVER();
+}
+
 TEST(TempFiles, TempFileNamesAreNewFilesInTheTempDirectory)
 {
     EXPECT_TRUE(TEMPDIRECTORY().endsWith(QLatin1Char('/')));
