@@ -101,7 +101,7 @@ void BM_ServerScanWithFieldReads(benchmark::State &state)
     const long rssBefore = maxRssKb();
     int64_t records = 0;
     for (auto _ : state) {
-        for (server.GOTOP(); !server.EOF_(); server.SKIP()) {
+        for (benchmark::DoNotOptimize(server.GOTOP()); !server.EOF_(); benchmark::DoNotOptimize(server.SKIP())) {
             benchmark::DoNotOptimize(server.FIELDGET(name));
             benchmark::DoNotOptimize(server.FIELDGET(amount));
             benchmark::DoNotOptimize(server.FIELDGET(entry));
@@ -137,7 +137,7 @@ void BM_ScanVersusSequentialRead(benchmark::State &state)
         ::close(fd);
         benchmark::DoNotOptimize(sum);
         const auto t1 = Clock::now();
-        for (server.GOTOP(); !server.EOF_(); server.SKIP()) {
+        for (benchmark::DoNotOptimize(server.GOTOP()); !server.EOF_(); benchmark::DoNotOptimize(server.SKIP())) {
             benchmark::DoNotOptimize(server.FIELDGET(name));
             benchmark::DoNotOptimize(server.FIELDGET(amount));
             benchmark::DoNotOptimize(server.FIELDGET(entry));
@@ -192,10 +192,10 @@ void BM_AppendWithFieldsAndCommit(benchmark::State &state)
     DBSERVER server(QString::fromStdString(DataSets::instance().emptyMemberTable()));
     long long n = 0;
     for (auto _ : state) {
-        server.APPEND();
-        server.FIELDPUT("LFD_NR_PER", rt::Decimal(++n));
-        server.FIELDPUT("NAME", QStringLiteral("Müller"));
-        server.FIELDPUT("BEITEURO", rt::Decimal::fromMantissa(1229, 2));
+        benchmark::DoNotOptimize(server.APPEND());
+        benchmark::DoNotOptimize(server.FIELDPUT("LFD_NR_PER", rt::Decimal(++n)));
+        benchmark::DoNotOptimize(server.FIELDPUT("NAME", QStringLiteral("Müller")));
+        benchmark::DoNotOptimize(server.FIELDPUT("BEITEURO", rt::Decimal::fromMantissa(1229, 2)));
         if (!server.UNLOCK())
             state.SkipWithError("commit failed");
     }
@@ -208,7 +208,7 @@ void BM_GotoRandom(benchmark::State &state)
     std::mt19937 rng(42);
     std::uniform_int_distribution<long long> pick(1, kMembers);
     for (auto _ : state) {
-        server.GOTO(pick(rng));
+        benchmark::DoNotOptimize(server.GOTO(pick(rng)));
         benchmark::DoNotOptimize(server.RECNO());
     }
 }

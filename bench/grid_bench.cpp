@@ -62,7 +62,7 @@ void BM_AttachAndFirstPaint(benchmark::State &state)
     GridWindow w;
     for (auto _ : state) {
         auto server = std::make_shared<DBSERVER>(QString::fromStdString(path));
-        server->GOTOP();
+        benchmark::DoNotOptimize(server->GOTOP());
         w.grid->USE(server, {}, kColumns);
         w.grid->widget()->grab();
         benchmark::DoNotOptimize(w.grid->visibleRowCount());

@@ -84,7 +84,7 @@ BENCHMARK(BM_ReindexWholeBag)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_Seek(benchmark::State &state)
 {
     DBSERVER s(data().qtable());
-    s.SETORDER(QStringLiteral("MiPerNum"));
+    benchmark::DoNotOptimize(s.SETORDER(QStringLiteral("MiPerNum")));
     std::mt19937 rng(1);
     for (auto _ : state)
         benchmark::DoNotOptimize(s.SEEK(rt::Decimal(static_cast<long long>(1 + rng() % kRecords))));
@@ -94,7 +94,7 @@ BENCHMARK(BM_Seek)->Unit(benchmark::kMicrosecond);
 void BM_SeekNamePrefix(benchmark::State &state)
 {
     DBSERVER s(data().qtable());
-    s.SETORDER(QStringLiteral("Miname"));
+    benchmark::DoNotOptimize(s.SETORDER(QStringLiteral("Miname")));
     const QString keys[] = {QStringLiteral("MÜLLERANNA"), QStringLiteral("SCH"), QStringLiteral("WEBER"),
                             QStringLiteral("K")};
     size_t i = 0;
@@ -106,12 +106,12 @@ BENCHMARK(BM_SeekNamePrefix)->Unit(benchmark::kMicrosecond);
 void BM_SkipInOrder(benchmark::State &state)
 {
     DBSERVER s(data().qtable());
-    s.SETORDER(QStringLiteral("Miname"));
-    s.GOTOP();
+    benchmark::DoNotOptimize(s.SETORDER(QStringLiteral("Miname")));
+    benchmark::DoNotOptimize(s.GOTOP());
     for (auto _ : state) {
-        s.SKIP(1);
+        benchmark::DoNotOptimize(s.SKIP(1));
         if (s.EOF_())
-            s.GOTOP();
+            benchmark::DoNotOptimize(s.GOTOP());
     }
 }
 BENCHMARK(BM_SkipInOrder)->Unit(benchmark::kMicrosecond);
@@ -121,12 +121,12 @@ BENCHMARK(BM_SkipInOrder)->Unit(benchmark::kMicrosecond);
 void BM_SkipInOrderAlongRecords(benchmark::State &state)
 {
     DBSERVER s(data().qtable());
-    s.SETORDER(QStringLiteral("MiPerNum"));
-    s.GOTOP();
+    benchmark::DoNotOptimize(s.SETORDER(QStringLiteral("MiPerNum")));
+    benchmark::DoNotOptimize(s.GOTOP());
     for (auto _ : state) {
-        s.SKIP(1);
+        benchmark::DoNotOptimize(s.SKIP(1));
         if (s.EOF_())
-            s.GOTOP();
+            benchmark::DoNotOptimize(s.GOTOP());
     }
 }
 BENCHMARK(BM_SkipInOrderAlongRecords)->Unit(benchmark::kMicrosecond);
@@ -134,12 +134,12 @@ BENCHMARK(BM_SkipInOrderAlongRecords)->Unit(benchmark::kMicrosecond);
 void BM_SkipInRecordOrder(benchmark::State &state)
 {
     DBSERVER s(data().qtable());
-    s.SETORDER(0);
-    s.GOTOP();
+    benchmark::DoNotOptimize(s.SETORDER(0));
+    benchmark::DoNotOptimize(s.GOTOP());
     for (auto _ : state) {
-        s.SKIP(1);
+        benchmark::DoNotOptimize(s.SKIP(1));
         if (s.EOF_())
-            s.GOTOP();
+            benchmark::DoNotOptimize(s.GOTOP());
     }
 }
 BENCHMARK(BM_SkipInRecordOrder)->Unit(benchmark::kMicrosecond);
@@ -148,14 +148,14 @@ BENCHMARK(BM_SkipInRecordOrder)->Unit(benchmark::kMicrosecond);
 void BM_SkipWithKeyNo(benchmark::State &state)
 {
     DBSERVER s(data().qtable());
-    s.SETORDER(QStringLiteral("Miname"));
-    s.GOTO(kRecords / 2);
+    benchmark::DoNotOptimize(s.SETORDER(QStringLiteral("Miname")));
+    benchmark::DoNotOptimize(s.GOTO(kRecords / 2));
     s.ORDERKEYNO(); // the first one counts from the top
     for (auto _ : state) {
-        s.SKIP(1);
+        benchmark::DoNotOptimize(s.SKIP(1));
 
         if (s.EOF_())
-            s.GOTOP();
+            benchmark::DoNotOptimize(s.GOTOP());
         benchmark::DoNotOptimize(s.ORDERKEYNO());
     }
 }
@@ -166,13 +166,13 @@ void BM_AppendUpdating12Tags(benchmark::State &state)
     DBSERVER s(data().qtable());
     uint32_t n = 0;
     for (auto _ : state) {
-        s.APPEND();
-        s.FIELDPUT("NAME", QStringLiteral("Neumann%1").arg(n % 1000));
-        s.FIELDPUT("VORNAME", QStringLiteral("Eva"));
-        s.FIELDPUT("ORT", QStringLiteral("Bonn"));
-        s.FIELDPUT("LFD_NR_PER", rt::Decimal(static_cast<long long>(kRecords + ++n)));
-        s.FIELDPUT("MITNUMMER", QString::number(900000 + n));
-        s.UNLOCK();
+        benchmark::DoNotOptimize(s.APPEND());
+        benchmark::DoNotOptimize(s.FIELDPUT("NAME", QStringLiteral("Neumann%1").arg(n % 1000)));
+        benchmark::DoNotOptimize(s.FIELDPUT("VORNAME", QStringLiteral("Eva")));
+        benchmark::DoNotOptimize(s.FIELDPUT("ORT", QStringLiteral("Bonn")));
+        benchmark::DoNotOptimize(s.FIELDPUT("LFD_NR_PER", rt::Decimal(static_cast<long long>(kRecords + ++n))));
+        benchmark::DoNotOptimize(s.FIELDPUT("MITNUMMER", QString::number(900000 + n)));
+        benchmark::DoNotOptimize(s.UNLOCK());
     }
 }
 BENCHMARK(BM_AppendUpdating12Tags)->Unit(benchmark::kMicrosecond)->Iterations(2000);

@@ -103,9 +103,11 @@ void ARRAYSERVER::passMarkedBackward()
 
 bool ARRAYSERVER::GOTOP()
 {
-    if (m_count == 0 || !intentAgreed())
+    if (m_count == 0)
         return true;
-    COMMIT();
+    if (!intentAgreed())
+        return false; // the position stays; the caller must not take it for a move
+    storeBuffer();
     m_recno = 1;
     m_eof = false;
     m_bof = false;
@@ -118,9 +120,11 @@ bool ARRAYSERVER::GOTOP()
 
 bool ARRAYSERVER::GOBOTTOM()
 {
-    if (m_count == 0 || !intentAgreed())
+    if (m_count == 0)
         return true;
-    COMMIT();
+    if (!intentAgreed())
+        return false; // the position stays; the caller must not take it for a move
+    storeBuffer();
     m_recno = m_count;
     m_eof = false;
     m_bof = false;
@@ -133,9 +137,11 @@ bool ARRAYSERVER::GOBOTTOM()
 
 bool ARRAYSERVER::GOTO(int64_t nRecord)
 {
-    if (m_count == 0 || !intentAgreed())
+    if (m_count == 0)
         return true;
-    COMMIT();
+    if (!intentAgreed())
+        return false; // the position stays; the caller must not take it for a move
+    storeBuffer();
     if (nRecord <= 0) {
         m_recno = 1;
         m_bof = true;
@@ -155,21 +161,23 @@ bool ARRAYSERVER::GOTO(int64_t nRecord)
 
 uint32_t ARRAYSERVER::RECNO(int64_t nRecord)
 {
-    GOTO(nRecord);
+    static_cast<void>(GOTO(nRecord)); // the answer is where it stands, moved or refused
     return m_recno;
 }
 
 bool ARRAYSERVER::SKIP(int64_t nRecords)
 {
-    if (m_count == 0 || !intentAgreed())
+    if (m_count == 0)
         return true;
-    COMMIT();
+    if (!intentAgreed())
+        return false; // the position stays; the caller must not take it for a move
+    storeBuffer();
     m_eof = false;
     m_bof = false;
     if (nRecords == 0) {
         if (m_recno > m_count)
             m_eof = true;
-        REFRESH();
+        static_cast<void>(REFRESH()); // in memory: cannot fail
         return true;
     }
     if (nRecords > 0) {
@@ -328,10 +336,15 @@ rt::Value ARRAYSERVER::DEFAULTVALUE(const rt::Value &uField) const
     }
 }
 
-bool ARRAYSERVER::COMMIT()
+void ARRAYSERVER::storeBuffer()
 {
     if (!m_eof && m_recno >= 1 && m_recno <= m_count)
         (*m_rows)[m_recno - 1] = rt::Value(m_buffer);
+}
+
+bool ARRAYSERVER::COMMIT()
+{
+    storeBuffer();
     return true;
 }
 
@@ -339,7 +352,7 @@ bool ARRAYSERVER::APPEND()
 {
     if (!intentAgreed())
         return false;
-    COMMIT();
+    storeBuffer();
     m_buffer = std::make_shared<rt::Array>(m_defaults);
     m_rows->emplace_back(m_buffer);
     m_deleted.push_back(false);
@@ -389,7 +402,7 @@ bool ARRAYSERVER::REFRESH()
 
 bool ARRAYSERVER::CLOSE()
 {
-    COMMIT();
+    storeBuffer();
     NOTIFY(kClose);
     return true;
 }
@@ -399,7 +412,7 @@ void ARRAYSERVER::SETDELETED(const rt::Value &lValue)
     if (!lValue.isLogic())
         return;
     m_filter = lValue.toLogic();
-    GOTOP();
+    static_cast<void>(GOTOP()); // a client that refuses keeps the position; the filter holds all the same
     NOTIFY(kFileChange);
 }
 

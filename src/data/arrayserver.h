@@ -25,11 +25,12 @@ public:
     QString NAME() const { return QStringLiteral("ARRAYSERVER"); }
     QString CAPTION() const { return QStringLiteral("ArrayServer"); }
 
-    // Navigation; each returns TRUE (also when empty or when a client refused the move).
-    bool GOTOP();
-    bool GOBOTTOM();
-    bool GOTO(int64_t nRecord);
-    bool SKIP(int64_t nRecords = 1);
+    // Navigation; TRUE also when empty, FALSE when a client refused the move (the
+    // position stays).
+    [[nodiscard]] bool GOTOP();
+    [[nodiscard]] bool GOBOTTOM();
+    [[nodiscard]] bool GOTO(int64_t nRecord);
+    [[nodiscard]] bool SKIP(int64_t nRecords = 1);
     uint32_t RECNO() const { return m_recno; }
     // Assigning RECNO goes to that record; returns the record number afterwards.
     uint32_t RECNO(int64_t nRecord);
@@ -58,14 +59,14 @@ public:
     // (NIL is refused), a text must fit the width and a number its digits.
     virtual bool FIELDVALIDATE(int nPosition, const rt::Value &uValue) const;
 
-    bool APPEND();
-    bool DELETE();
-    bool RECALL();
-    bool RECALLALL();
+    [[nodiscard]] bool APPEND();
+    [[nodiscard]] bool DELETE();
+    [[nodiscard]] bool RECALL();
+    [[nodiscard]] bool RECALLALL();
     bool DELETED() const;
-    bool COMMIT();
-    bool REFRESH();
-    bool CLOSE();
+    [[nodiscard]] bool COMMIT();
+    [[nodiscard]] bool REFRESH();
+    [[nodiscard]] bool CLOSE();
 
     bool SETDELETED() const { return m_filter; }
     // Takes only a logical value: sets the filter, goes to the top, notifies kind 10.
@@ -103,6 +104,8 @@ private:
     void passMarkedForward();
     void passMarkedBackward();
     void loadBuffer();
+    // The edit buffer into the current row (COMMIT, and before every move).
+    void storeBuffer();
 
     std::vector<Field> m_fields;
     std::vector<rt::Value> m_defaults;

@@ -5,11 +5,11 @@
 MITNR::MITNR()
 {
     if (openTable(data::tableInfo("MITNR")))
-        ensureSingleRecord();
+        static_cast<void>(ensureSingleRecord()); // on failure the phantom record refuses every write
 }
 
 SEPANUM::SEPANUM()
 {
     if (openTable(data::tableInfo("SEPANUM")))
-        ensureSingleRecord();
+        static_cast<void>(ensureSingleRecord()); // on failure the phantom record refuses every write
 }

@@ -2,6 +2,8 @@
 
 #include "data/netretry.h"
 
+#include <algorithm>
+
 namespace {
 
 // Only a lock held elsewhere is worth asking about; anything else would fail again.
@@ -17,8 +19,17 @@ bool DBABSTRACT::NETRLOCK(const rt::Value &nRecord, const std::optional<QString>
     bool hopeless = false;
     const bool locked = data::retryWhileBlocked(
         [&] {
+            const long long record = nRecord.isNil() ? RECNO() : nRecord.toNumber().toLongLong();
+            const std::vector<long long> held = DBRLOCKLIST();
             if (RLOCK(nRecord)) {
-                REFRESH();
+                if (REFRESH())
+                    return true;
+                // Locked but not re-read: the buffer would show stale values as current.
+                hopeless = true;
+                const dbf::Status why = STATUS();
+                if (std::find(held.begin(), held.end(), record) == held.end())
+                    static_cast<void>(UNLOCK(rt::Value(record))); // only releases: nothing was changed
+                setStatus(why);
                 return true;
             }
             hopeless = !blockedElsewhere(STATUS());
@@ -33,8 +44,11 @@ bool DBABSTRACT::NETDELETE(bool lUnlock)
     if (!RLOCK())
         return false;
     const bool result = DELETE();
-    if (lUnlock)
-        UNLOCK();
+    if (lUnlock) {
+        const dbf::Status why = STATUS(); // UNLOCK starts from a clear status
+        static_cast<void>(UNLOCK());      // DELETE wrote what was pending: this only releases
+        setStatus(why);
+    }
     return result;
 }
 
@@ -52,7 +66,7 @@ bool DBABSTRACT::NETAPPEND(bool lUnlock)
     if (!appended || hopeless)
         return false;
     if (lUnlock)
-        UNLOCK();
+        static_cast<void>(UNLOCK()); // nothing pending on the blank record: this only releases
     return true;
 }
 
@@ -70,7 +84,7 @@ bool DBABSTRACT::NETLOCKSELECTION()
     if (locked && !hopeless)
         return true;
     const dbf::Status why = STATUS();
-    UNLOCK();
+    static_cast<void>(UNLOCK()); // only releases what was taken; the reason is kept
     setStatus(why);
     return false;
 }

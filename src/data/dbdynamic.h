@@ -19,8 +19,8 @@ public:
     QString className() const override { return QStringLiteral("DBDYNAMIC"); }
 
     // Opens the table (DBSERVER's initialisation) and sets AUTOCLOSE. Returns USED().
-    bool INIT(const QString &file, const rt::Value &share = {}, const rt::Value &readOnly = {},
-              const QString &driver = {});
+    [[nodiscard]] bool INIT(const QString &file, const rt::Value &share = {}, const rt::Value &readOnly = {},
+                            const QString &driver = {});
 
     bool AUTOCLOSE() const { return m_autoClose; }
     void AUTOCLOSE(bool on) { m_autoClose = on; }
@@ -49,7 +49,7 @@ public:
 
     // As DBSERVER's, but an identifier longer than its field (trailing blanks aside) is
     // refused with DoesNotFit instead of being cut. NIL when nothing was stored.
-    rt::Value FIELDPUT(const rt::Value &field, const rt::Value &value) override;
+    [[nodiscard]] rt::Value FIELDPUT(const rt::Value &field, const rt::Value &value) override;
 
     // Removes a client and closes the server when it was the last one and AUTOCLOSE is on;
     // the caller's second argument is ignored.

@@ -77,8 +77,9 @@ void DBSHELLSERVER::addBag(const std::string &bagPath)
     // Opening a bag twice (the registry sends INDEXOPEN again) leaves the orders as they are.
     if (!SETINDEX(QString::fromStdString(bagPath)))
         return;
-    // Stand on the first record of the first order, as every reader expects after opening.
-    GOTOP();
+    // Stand on the first record of the first order, as every reader expects after opening;
+    // a failed move leaves its reason in STATUS().
+    static_cast<void>(GOTOP());
 }
 
 std::vector<std::pair<std::string, std::string>> DBSHELLSERVER::INDEXARRAY2DIM() const
@@ -119,19 +120,21 @@ bool DBSHELLSERVER::ensureSingleRecord()
         if (LASTREC() == 0) {
             if (!APPEND() || !COMMIT())
                 return false;
-            UNLOCK();
+            static_cast<void>(UNLOCK()); // committed: this only releases
         }
     }
-    GOTOP();
+    if (!GOTOP())
+        return false;
     if (RECNO() > LASTREC()) {
         // The only record is marked deleted: every write would land on the phantom record.
-        GOTO(1);
+        if (!GOTO(1))
+            return false;
         if (DELETED()) {
             if (!RLOCK() || !RECALL() || !COMMIT())
                 return false;
-            UNLOCK();
+            static_cast<void>(UNLOCK()); // committed: this only releases
         }
-        GOTOP();
+        return GOTOP();
     }
     return true;
 }

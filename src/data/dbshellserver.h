@@ -38,8 +38,8 @@ public:
     // the file from FIELDARRAY when it is missing (file names compared without case),
     // opens it, normalises INDEXARRAY, then INDEXCHECK and INDEXOPEN. Returns USED();
     // a failed create or open leaves the reason in STATUS().
-    bool INIT(const QString &file, const rt::Value &share = {}, const rt::Value &readOnly = {},
-              const QString &driver = {});
+    [[nodiscard]] bool INIT(const QString &file, const rt::Value &share = {}, const rt::Value &readOnly = {},
+                            const QString &driver = {});
     // Re-examines which bags exist; adds their missing keys to INDEXITEMS.
     DBSHELLSERVER &INDEXCHECK();
     // Opens the bags when all exist; the first order becomes controlling and the server
@@ -50,7 +50,8 @@ public:
 protected:
     DBSHELLSERVER() = default;
     // The table-class protocol: field list, index list, INIT on #DBF + file name with the
-    // driver "DBFCDX", SETUPFS. REQUIRES: `table` is one of data::allTables().
+    // driver "DBFCDX", SETUPFS. REQUIRES: `table` is one of data::allTables(). Answers
+    // USED(); the table classes' constructors leave that to their callers.
     bool openTable(const data::TableInfo &table);
     // The file this server's table lives in: #DBF followed by the file name.
     static QString tablePath(const std::string &fileName);
@@ -58,7 +59,7 @@ protected:
     // numbering lock, so two workstations opening it at once add one record, not two),
     // recalls that record when it is marked deleted, and stands on it. FALSE with STATUS()
     // when the record cannot be made.
-    bool ensureSingleRecord();
+    [[nodiscard]] bool ensureSingleRecord();
 
 private:
     // The driver's bag extension (ORDERINFO(8)).

@@ -29,7 +29,7 @@ public:
     ~FileByteLock();
 
     // Takes the byte without waiting; FALSE with errno set when it is refused.
-    bool tryLock();
+    [[nodiscard]] bool tryLock();
     bool isOpen() const { return m_fd >= 0; }
     // The file's (device, inode); none when it cannot be read.
     std::optional<std::pair<uint64_t, uint64_t>> fileId() const;

@@ -14,7 +14,7 @@ MITARBEITER::MITARBEITER()
     if (auto found = data::findFileNoCase(path.parent_path().string(), path.filename().string())) {
         // Best effort: while another workstation has the table open it stays as it is,
         // and a new password is refused until a later start finds it free.
-        data::widenPasswordField((path.parent_path() / *found).string());
+        static_cast<void>(data::widenPasswordField((path.parent_path() / *found).string()));
     }
     openTable(table);
 }

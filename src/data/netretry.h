@@ -48,7 +48,7 @@ std::shared_ptr<LockRetryPrompt> setLockRetryPrompt(std::shared_ptr<LockRetryPro
 
 // Runs `attempt` until it succeeds (true) or the user cancels (false). The box comes at
 // once after the first failed try; each Retry waits kNetRetryWait before the next try.
-bool retryWhileBlocked(const std::function<bool()> &attempt, const QString &text,
-                       LockRetryPrompt &prompt = lockRetryPrompt());
+[[nodiscard]] bool retryWhileBlocked(const std::function<bool()> &attempt, const QString &text,
+                                     LockRetryPrompt &prompt = lockRetryPrompt());
 
 } // namespace data

@@ -171,7 +171,7 @@ void refreshIfSameFile(DATAWINDOW *w, const QString &savedPath)
     if (!w || !w->dbServer() || serverPath(w) != savedPath)
         return;
     if (w->CURRENTVIEW() == rt::Symbol("FORMVIEW"))
-        w->dbServer()->REFRESH();
+        static_cast<void>(w->dbServer()->REFRESH()); // a failed re-read keeps what is shown until the next move
     else if (w->BROWSER())
         w->BROWSER()->REFRESH();
 }

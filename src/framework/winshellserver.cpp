@@ -115,7 +115,9 @@ WINSHELLSERVER &WINSHELLSERVER::CLOSEALLSERVER()
 {
     for (auto &entry : m_registry)
         if (entry.second)
-            entry.second->CLOSE();
+            // Windows write their edits before the shell closes; a failed last write stays
+            // in the server's STATUS().
+            static_cast<void>(entry.second->CLOSE());
     return *this;
 }
 
@@ -208,7 +210,7 @@ WINSHELLSERVER &WINSHELLSERVER::SETUPSERVER()
             }
             server->setOrderProgress({});
         }
-        server->CLOSE();
+        static_cast<void>(server->CLOSE()); // opened for the build only: no edit is pending
         // Separate index files of other drivers: no table of the system uses one.
         std::shared_ptr<DBSHELLSERVER> reopened = openTable(entry.className);
         REGISTERSERVER(rt::Symbol(entry.alias), reopened);
@@ -232,6 +234,7 @@ WINSHELLSERVER &WINSHELLSERVER::PACKSERVER()
         if (m_registry[i].second)
             total += m_registry[i].second->LASTREC();
     std::vector<QString> locked;
+    std::vector<QString> unwritten;
     {
         std::unique_ptr<DLGPROGRESS> progress = makeProgressDialog();
         progress->CAPTION(QStringLiteral("Optimiere Datenbanken..."));
@@ -248,8 +251,15 @@ WINSHELLSERVER &WINSHELLSERVER::PACKSERVER()
                 const QString tablePath = server->FILESPEC()->FULLPATH();
                 const QString directory = directoryOf(*server);
                 const data::IndexList entries = server->INDEXARRAY();
-                server->COMMIT();
-                server->CLOSE();
+                // An edit that cannot be written is reported, and its table is not packed.
+                if (!server->COMMIT()) {
+                    unwritten.push_back(server->ERRORMESSAGE());
+                    k += records;
+                    if (!progress->UPDATEBAR(++k))
+                        break;
+                    continue;
+                }
+                static_cast<void>(server->CLOSE()); // committed just now: nothing left to write
                 // Packed in the data directory: a new file renamed over the table.
                 const framework::PackOutcome packed = framework::packTable(tablePath);
                 if (packed.result == framework::PackResult::Packed && !entries.empty()) {
@@ -268,6 +278,8 @@ WINSHELLSERVER &WINSHELLSERVER::PACKSERVER()
     }
     for (const QString &name : locked)
         TEXTBOX(this, QStringLiteral("Hinweis"), framework::packLockedMessage(name), BOXOK | BOXICONEXCLAMATION).SHOW();
+    for (const QString &message : unwritten)
+        TEXTBOX(this, QStringLiteral("Hinweis"), message, BOXOK | BOXICONEXCLAMATION).SHOW();
     return OPENSERVER();
 }
 

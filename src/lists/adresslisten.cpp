@@ -39,7 +39,7 @@ Briefkopf briefkopfAusWir()
         kopf.LIZ4 = feldText(wir, "LIZ4");
         kopf.LIZ6 = feldText(wir, "LIZ6");
     }
-    wir.CLOSE();
+    static_cast<void>(wir.CLOSE()); // only read: nothing to write
     return kopf;
 }
 

@@ -35,18 +35,25 @@ bool PRNADRESSEN2::DEFINIERESEITEN()
         DOC_FEHLER(0, work.ERRORMESSAGE());
         return false;
     }
-    work.SETORDER(rt::Value(QStringLiteral("MitStrass")));
-    work.GOTOP();
+    // Without the tag (a bag not yet built) the list comes in record order; a failure
+    // with a reason ends it.
+    const bool sorted = work.SETORDER(rt::Value(QStringLiteral("MitStrass")));
+    if ((!sorted && !work.STATUS().isOk()) || !work.GOTOP()) {
+        const QString fehler = work.ERRORMESSAGE();
+        static_cast<void>(work.CLOSE()); // only read: nothing to write
+        DOC_FEHLER(0, fehler);
+        return false;
+    }
     lists::Zeilenfolge zeilen(*this);
     while (!work.EOF_()) {
         lists::zeichneAdresszeile(*this, zeilen.naechsteZeile(), work);
         if (!work.SKIP(1) && !work.EOF_()) {
             const QString fehler = work.ERRORMESSAGE();
-            work.CLOSE();
+            static_cast<void>(work.CLOSE()); // only read: nothing to write
             DOC_FEHLER(0, fehler);
             return false;
         }
     }
-    work.CLOSE();
+    static_cast<void>(work.CLOSE()); // only read: nothing to write
     return true;
 }

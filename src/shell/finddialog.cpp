@@ -46,20 +46,26 @@ void FINDDIALOG::FINDNEXTBUTTON()
     const long long recno = m_server->RECNO();
     m_server->SUSPENDNOTIFICATION();
     bool found;
+    bool failed = false;
     const QString text = m_SEARCHSLE->TEXTVALUE();
     if (m_first) {
         found = m_server->SEEK(rt::Value(rt::UPPER(text)));
         m_first = false;
     } else {
-        m_server->SKIP(1);
+        // A failed step would find the same record again.
+        failed = !m_server->SKIP(1);
         const QString wanted = rt::UPPER(rt::TRIM(text));
         // Past the last record there is no key that could match, not even an empty text.
-        found = !m_server->EOF_() && m_keyBlock && m_keyBlock(*m_server).startsWith(wanted);
+        found = !failed && !m_server->EOF_() && m_keyBlock && m_keyBlock(*m_server).startsWith(wanted);
     }
     if (!found) {
-        m_server->GOTO(recno);
-        INFOBOX(this, QStringLiteral("Suchen"), QStringLiteral("Keine weiteren Datensätze vorhanden")).SHOW();
+        const QString why = m_server->ERRORMESSAGE(); // the next move starts from a clear status
+        static_cast<void>(m_server->GOTO(recno));     // back where the search began, as far as it goes
+        if (failed)
+            ERRORBOX(this, why).SHOW();
+        else
+            INFOBOX(this, QStringLiteral("Suchen"), QStringLiteral("Keine weiteren Datensätze vorhanden")).SHOW();
     }
     m_server->RESETNOTIFICATION();
-    m_server->SKIP(0);
+    static_cast<void>(m_server->SKIP(0)); // tells the clients where it stands; a failed re-read keeps the buffer
 }

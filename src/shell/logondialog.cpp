@@ -39,7 +39,8 @@ LoginCheck checkLogin(DBSERVER &staff, const QString &name, const QString &passw
     };
     if (!staff.SETORDER(rt::Value(QStringLiteral("BEALOGNA")))) {
         // Without the bag (not yet built) the staff table is small enough to read through.
-        for (staff.GOTOP(); !staff.EOF_(); staff.SKIP(1)) {
+        // A move that fails ends the walk (it would stand on the same record again).
+        for (bool moved = staff.GOTOP(); moved && !staff.EOF_(); moved = staff.SKIP(1)) {
             const QString stored = staff.FIELDGET(kLoginField).toString();
             if (trimRight(rt::UPPER(stored)) == wanted)
                 return take(stored);
@@ -74,7 +75,7 @@ bool logLogin(const QString &loginName)
     ok = ok &&
          !log.FIELDPUT(rt::Value(rt::Symbol("TASK")), rt::Value(loginName + QStringLiteral(" loggt ein!"))).isNil();
     ok = log.COMMIT() && ok;
-    log.CLOSE();
+    static_cast<void>(log.CLOSE()); // committed above; a failure there is in ok
     return ok;
 }
 
@@ -119,7 +120,7 @@ void LOGONDIALOG::OKBUTTON()
         POINTER(std::make_shared<UHRCURSOR>());
         MITARBEITER staff;
         check = shell::checkLogin(staff, m_NAME->TEXTVALUE(), m_PASSWORD->TEXTVALUE());
-        staff.CLOSE();
+        static_cast<void>(staff.CLOSE()); // only read: nothing to write
         POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     }
     m_LOGONOK = check.ok;

@@ -124,7 +124,7 @@ void STDDATAWINDOW::destroyed()
     DATAWINDOW::destroyed();
     USE(static_cast<::DBSERVER *>(nullptr));
     if (m_ownServer)
-        m_ownServer->CLOSE();
+        static_cast<void>(m_ownServer->CLOSE()); // the window is gone: no one is left to tell
 }
 
 form::FILENEWDIALOG::FILENEWDIALOG(WINDOW *owner) : DIALOGWINDOW(owner, QStringLiteral("_FileNewDialog"), true)

@@ -21,7 +21,7 @@ TEST(DateEditInAGrid, TheChosenDateGoesIntoTheCell)
     GridWindow window;
     BBROWSER &grid = *window.browser;
     ASSERT_TRUE(grid.USE(server, {}, {"ORT", "SEIT"}));
-    server->GOTOP();
+    EXPECT_TRUE(server->GOTOP());
     BDATACOLUMN *since = grid.GETCOLUMN("SEIT");
     since->EDITABLE(true);
     since->setEditorFactory([](BBROWSER &g, QRect) -> std::unique_ptr<CONTROL> {

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using rt::Value;
@@ -87,42 +91,49 @@ struct NavCase
 TEST_F(ArrayServerTest, Navigation)
 {
     const NavCase cases[] = {
-        {"goto 0", false, {}, 3, [](ARRAYSERVER &s) { s.GOTO(0); }, 1, true, false},
-        {"goto beyond", false, {}, 3, [](ARRAYSERVER &s) { s.GOTO(9); }, 6, false, true},
-        {"skip -5 from 2", false, {}, 2, [](ARRAYSERVER &s) { s.SKIP(-5); }, 1, true, false},
-        {"skip past end", false, {}, 4, [](ARRAYSERVER &s) { s.SKIP(3); }, 6, false, true},
-        {"gotop past marked", true, {1, 2}, 5, [](ARRAYSERVER &s) { s.GOTOP(); }, 3, false, false},
-        {"gotop all marked", true, {1, 2, 3, 4, 5}, 5, [](ARRAYSERVER &s) { s.GOTOP(); }, 6, false, true},
-        {"gobottom past marked", true, {4, 5}, 1, [](ARRAYSERVER &s) { s.GOBOTTOM(); }, 3, false, false},
-        {"gotop, filter off", false, {1, 2}, 5, [](ARRAYSERVER &s) { s.GOTOP(); }, 1, false, false},
-        {"skip over marked", true, {3, 4}, 2, [](ARRAYSERVER &s) { s.SKIP(1); }, 5, false, false},
-        {"skip 2 over marked", true, {3}, 1, [](ARRAYSERVER &s) { s.SKIP(2); }, 4, false, false},
-        {"skip over marked to end", true, {4, 5}, 3, [](ARRAYSERVER &s) { s.SKIP(1); }, 6, false, true},
-        {"skip back over marked", true, {3, 4}, 5, [](ARRAYSERVER &s) { s.SKIP(-1); }, 2, false, false},
-        {"skip back before first visible", true, {1}, 3, [](ARRAYSERVER &s) { s.SKIP(-5); }, 2, true, false},
+        {"goto 0", false, {}, 3, [](ARRAYSERVER &s) { EXPECT_TRUE(s.GOTO(0)); }, 1, true, false},
+        {"goto beyond", false, {}, 3, [](ARRAYSERVER &s) { EXPECT_TRUE(s.GOTO(9)); }, 6, false, true},
+        {"skip -5 from 2", false, {}, 2, [](ARRAYSERVER &s) { EXPECT_TRUE(s.SKIP(-5)); }, 1, true, false},
+        {"skip past end", false, {}, 4, [](ARRAYSERVER &s) { EXPECT_TRUE(s.SKIP(3)); }, 6, false, true},
+        {"gotop past marked", true, {1, 2}, 5, [](ARRAYSERVER &s) { EXPECT_TRUE(s.GOTOP()); }, 3, false, false},
+        {"gotop all marked", true, {1, 2, 3, 4, 5}, 5, [](ARRAYSERVER &s) { EXPECT_TRUE(s.GOTOP()); }, 6, false, true},
+        {"gobottom past marked", true, {4, 5}, 1, [](ARRAYSERVER &s) { EXPECT_TRUE(s.GOBOTTOM()); }, 3, false, false},
+        {"gotop, filter off", false, {1, 2}, 5, [](ARRAYSERVER &s) { EXPECT_TRUE(s.GOTOP()); }, 1, false, false},
+        {"skip over marked", true, {3, 4}, 2, [](ARRAYSERVER &s) { EXPECT_TRUE(s.SKIP(1)); }, 5, false, false},
+        {"skip 2 over marked", true, {3}, 1, [](ARRAYSERVER &s) { EXPECT_TRUE(s.SKIP(2)); }, 4, false, false},
+        {"skip over marked to end", true, {4, 5}, 3, [](ARRAYSERVER &s) { EXPECT_TRUE(s.SKIP(1)); }, 6, false, true},
+        {"skip back over marked", true, {3, 4}, 5, [](ARRAYSERVER &s) { EXPECT_TRUE(s.SKIP(-1)); }, 2, false, false},
+        {"skip back before first visible",
+         true,
+         {1},
+         3,
+         [](ARRAYSERVER &s) { EXPECT_TRUE(s.SKIP(-5)); },
+         2,
+         true,
+         false},
         {"skip back from end",
          true,
          {5},
          5,
          [](ARRAYSERVER &s) {
-             s.SKIP(1);
-             s.SKIP(-1);
+             EXPECT_TRUE(s.SKIP(1));
+             EXPECT_TRUE(s.SKIP(-1));
          },
          4,
          false,
          false},
-        {"goto ignores filter", true, {2}, 1, [](ARRAYSERVER &s) { s.GOTO(2); }, 2, false, false},
+        {"goto ignores filter", true, {2}, 1, [](ARRAYSERVER &s) { EXPECT_TRUE(s.GOTO(2)); }, 2, false, false},
         {"recno assignment", false, {}, 1, [](ARRAYSERVER &s) { EXPECT_EQ(s.RECNO(4), 4u); }, 4, false, false},
     };
     for (const NavCase &c : cases) {
         rt::settings().deletedHidden = false;
         ARRAYSERVER s(structure(), rows(5));
         for (uint32_t m : c.marked) {
-            s.GOTO(m);
-            s.DELETE();
+            EXPECT_TRUE(s.GOTO(m));
+            EXPECT_TRUE(s.DELETE());
         }
         s.SETDELETED(Value(c.filter));
-        s.GOTO(c.start);
+        EXPECT_TRUE(s.GOTO(c.start));
         c.act(s);
         EXPECT_EQ(s.RECNO(), c.recno) << c.name;
         EXPECT_EQ(s.BOF(), c.bof) << c.name;
@@ -137,12 +148,12 @@ TEST_F(ArrayServerTest, BufferIsCommittedIntoTheCallersRows)
 {
     rt::ArrayRef data = rows(3);
     ARRAYSERVER s(structure(), data);
-    s.GOTO(2);
+    EXPECT_TRUE(s.GOTO(2));
     EXPECT_EQ(s.FIELDPUT("NAME", "Neu"), Value("Neu"));
     EXPECT_EQ((*(*data)[1].toArray())[0], Value("Row2")) << "a copy until committed";
-    s.SKIP(1);
+    EXPECT_TRUE(s.SKIP(1));
     EXPECT_EQ((*(*data)[1].toArray())[0], Value("Neu"));
-    s.GOTOP();
+    EXPECT_TRUE(s.GOTOP());
     EXPECT_EQ(name(s), QStringLiteral("Row1")) << "moving must not overwrite another row";
     EXPECT_EQ((*(*data)[2].toArray())[0], Value("Row3"));
 }
@@ -151,8 +162,8 @@ TEST_F(ArrayServerTest, RefreshSharesTheRow)
 {
     rt::ArrayRef data = rows(2);
     ARRAYSERVER s(structure(), data);
-    s.GOTO(1);
-    s.REFRESH();
+    EXPECT_TRUE(s.GOTO(1));
+    EXPECT_TRUE(s.REFRESH());
     s.FIELDPUT("NAME", "Direkt");
     EXPECT_EQ((*(*data)[0].toArray())[0], Value("Direkt"));
 }
@@ -195,7 +206,7 @@ TEST_F(ArrayServerTest, FieldAccess)
     EXPECT_EQ(s.FIELDPUT("BETRAG", rt::Decimal(123456)), Value(0)) << "does not fit N 8,2";
     EXPECT_EQ(name(s), QStringLiteral("Row1"));
     EXPECT_EQ(s.FIELDPUT("BETRAG", rt::Decimal(12345)), Value(rt::Decimal(12345)));
-    s.GOTO(9);
+    EXPECT_TRUE(s.GOTO(9));
     EXPECT_EQ(s.FIELDPUT("NAME", "x"), Value(QString())) << "nothing stored at end of file";
     EXPECT_EQ(s.FIELDGETFORMATTED("BETRAG"), Value(0)) << "default, unformatted, at end of file";
 }
@@ -205,15 +216,15 @@ TEST_F(ArrayServerTest, Notifications)
     ARRAYSERVER s(structure(), rows(3));
     Recorder r;
     s.REGISTERCLIENT(&r);
-    s.GOTOP();
-    s.SKIP(1);
-    s.GOBOTTOM();
-    s.GOTO(1);
+    EXPECT_TRUE(s.GOTOP());
+    EXPECT_TRUE(s.SKIP(1));
+    EXPECT_TRUE(s.GOBOTTOM());
+    EXPECT_TRUE(s.GOTO(1));
     s.FIELDPUT("NAME", "x");
-    s.DELETE();
-    s.APPEND();
+    EXPECT_TRUE(s.DELETE());
+    EXPECT_TRUE(s.APPEND());
     s.SETDELETED(Value(false));
-    s.CLOSE();
+    EXPECT_TRUE(s.CLOSE());
     const std::vector<int> expected = {2, 5, 2, 3, 2, 4, 2, 3, -1, 6, 2, 7, 2, 5, 10, 0};
     EXPECT_EQ(r.kinds, expected);
     EXPECT_EQ(r.descriptions[8].toSymbol(), rt::Symbol("NAME"));
@@ -236,14 +247,14 @@ TEST_F(ArrayServerTest, ObjectClientsGetNotifyByName)
     ARRAYSERVER s(structure(), rows(2));
     auto window = std::make_shared<Window>();
     s.REGISTERCLIENT(window);
-    s.SKIP(1);
+    EXPECT_TRUE(s.SKIP(1));
     EXPECT_EQ(window->kinds, (std::vector<int>{2, 3}));
     window->refuse = true;
-    s.SKIP(-1);
+    EXPECT_FALSE(s.SKIP(-1));
     EXPECT_EQ(s.RECNO(), 2u);
     s.UNREGISTERCLIENT(window);
     window->kinds.clear();
-    s.SKIP(-1);
+    EXPECT_TRUE(s.SKIP(-1));
     EXPECT_TRUE(window->kinds.empty());
 }
 
@@ -253,8 +264,16 @@ TEST_F(ArrayServerTest, RefusedMoveStays)
     Recorder r;
     r.refuseMoves = true;
     s.REGISTERCLIENT(&r);
-    s.SKIP(1);
-    EXPECT_EQ(s.RECNO(), 1u);
+    // A refused move answers FALSE, so a loop over the rows cannot take it for a step.
+    const std::vector<std::pair<const char *, std::function<bool()>>> moves = {
+        {"SKIP", [&] { return s.SKIP(1); }},  {"SKIP back", [&] { return s.SKIP(-1); }},
+        {"GOTOP", [&] { return s.GOTOP(); }}, {"GOBOTTOM", [&] { return s.GOBOTTOM(); }},
+        {"GOTO", [&] { return s.GOTO(3); }},
+    };
+    for (const auto &[name, move] : moves) {
+        EXPECT_FALSE(move()) << name;
+        EXPECT_EQ(s.RECNO(), 1u) << name;
+    }
     EXPECT_FALSE(s.APPEND());
     EXPECT_EQ(s.RECCOUNT(), 3u);
 }
@@ -266,21 +285,21 @@ TEST_F(ArrayServerTest, Suspension)
     r.refuseMoves = true;
     s.REGISTERCLIENT(&r);
     s.SUSPENDNOTIFICATION().SUSPENDNOTIFICATION().RESETNOTIFICATION();
-    s.SKIP(1);
+    EXPECT_TRUE(s.SKIP(1));
     EXPECT_TRUE(r.kinds.empty());
     EXPECT_EQ(s.RECNO(), 2u) << "a suspended intent counts as agreed";
     s.RESETNOTIFICATION();
-    s.SKIP(1);
+    EXPECT_FALSE(s.SKIP(1));
     EXPECT_FALSE(r.kinds.empty());
 
     ARRAYSERVER t(structure(), rows(3));
     Recorder q;
     t.REGISTERCLIENT(&q);
     t.RESETNOTIFICATION();
-    t.SKIP(1);
+    EXPECT_TRUE(t.SKIP(1));
     EXPECT_TRUE(q.kinds.empty()) << "a reset without suspension also stops them";
     t.SUSPENDNOTIFICATION();
-    t.SKIP(1);
+    EXPECT_TRUE(t.SKIP(1));
     EXPECT_FALSE(q.kinds.empty());
 }
 
@@ -289,18 +308,18 @@ TEST_F(ArrayServerTest, DeleteAndRecall)
     rt::settings().deletedHidden = false;
     ARRAYSERVER s(structure(), rows(3));
     EXPECT_FALSE(s.SETDELETED());
-    s.GOTO(2);
-    s.DELETE();
+    EXPECT_TRUE(s.GOTO(2));
+    EXPECT_TRUE(s.DELETE());
     EXPECT_TRUE(s.DELETED());
-    s.RECALL();
+    EXPECT_TRUE(s.RECALL());
     EXPECT_FALSE(s.DELETED());
-    s.DELETE();
-    s.GOTO(3);
-    s.DELETE();
-    s.RECALLALL();
-    s.GOTO(2);
+    EXPECT_TRUE(s.DELETE());
+    EXPECT_TRUE(s.GOTO(3));
+    EXPECT_TRUE(s.DELETE());
+    EXPECT_TRUE(s.RECALLALL());
+    EXPECT_TRUE(s.GOTO(2));
     EXPECT_FALSE(s.DELETED());
-    s.GOTO(9);
+    EXPECT_TRUE(s.GOTO(9));
     EXPECT_FALSE(s.DELETED());
     s.SETDELETED(Value("ja"));
     EXPECT_FALSE(s.SETDELETED()) << "only a logical value is taken";

@@ -91,12 +91,12 @@ TEST(NetRetry, BoxBeforeWaitBeforeNextTry)
 {
     ScriptedPrompt prompt({data::kBoxReplyRetry});
     int attempts = 0;
-    data::retryWhileBlocked(
+    EXPECT_TRUE(data::retryWhileBlocked(
         [&] {
             prompt.events.push_back("try");
             return ++attempts == 2;
         },
-        data::kNetRLockText, prompt);
+        data::kNetRLockText, prompt));
     EXPECT_EQ(prompt.events, (std::vector<std::string>{"try", "box", "wait", "try"}));
 }
 

@@ -43,7 +43,7 @@ protected:
                                             QString::fromStdString(server->indexDirectory() + entry.bag),
                                             QString::fromStdString(entry.keyText)))
                 << className << " " << entry.tag << ": " << server->STATUS().toString();
-        server->CLOSE();
+        EXPECT_TRUE(server->CLOSE());
     }
     template <typename T> void add(std::initializer_list<std::pair<const char *, Value>> fields)
     {
@@ -52,8 +52,8 @@ protected:
         for (const auto &[name, value] : fields)
             ASSERT_FALSE(table.FIELDPUT(sym(name), value).isNil()) << name;
         ASSERT_TRUE(table.COMMIT());
-        table.UNLOCK();
-        table.CLOSE();
+        EXPECT_TRUE(table.UNLOCK());
+        EXPECT_TRUE(table.CLOSE());
     }
 
     QTemporaryDir m_dir;
@@ -105,7 +105,7 @@ TEST_F(OrdersTest, MembershipNumberByTextAndByValue)
     auto numbers = [&](const char *order) {
         EXPECT_TRUE(m.SETORDER(Value(order)));
         QStringList out;
-        for (m.GOTOP(); m.RECNO() <= m.LASTREC(); m.SKIP(1))
+        for (bool moved = m.GOTOP(); moved && m.RECNO() <= m.LASTREC(); moved = m.SKIP(1))
             out << m.FIELDGET(sym("MITNUMMER")).toString().trimmed();
         return out;
     };
@@ -157,7 +157,7 @@ TEST_F(OrdersTest, BirthdayOrders)
     auto names = [&](const char *order) {
         EXPECT_TRUE(g.SETORDER(Value(order))) << order;
         QStringList out;
-        for (g.GOTOP(); g.RECNO() <= g.LASTREC(); g.SKIP(1))
+        for (bool moved = g.GOTOP(); moved && g.RECNO() <= g.LASTREC(); moved = g.SKIP(1))
             out << g.FIELDGET(sym("NAME")).toString().trimmed();
         return out;
     };

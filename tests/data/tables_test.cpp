@@ -107,7 +107,7 @@ TEST_F(DataDirTest, FreshDirectoryGetsEveryCataloguedTable)
             EXPECT_TRUE(QString::fromStdString(index.bag).endsWith(QLatin1String(".cdx"))) << index.bag;
             EXPECT_EQ(index.createFlag, std::optional<bool>(false));
         }
-        server->CLOSE();
+        EXPECT_TRUE(server->CLOSE());
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("SepaNum.dbf")))) << "not in the catalogue";
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Mitglied.fpt")))) << "memo file beside the member table";
@@ -122,7 +122,7 @@ public:
     {
         FIELDARRAY(std::move(fields));
         INDEXARRAY({{"Eins", "Test", "Eins", "Upper(Name)", std::nullopt}, {"Zwei", "Test.idx", "Zwei", "Name", true}});
-        INIT(file);
+        static_cast<void>(INIT(file)); // the tests ask USED()
     }
     QString className() const override { return QStringLiteral("TESTTABLE"); }
 };
@@ -168,10 +168,10 @@ TEST_F(DataDirTest, MissingBagCountsKeys)
         ORTE orte;
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(orte.APPEND());
-            orte.FIELDPUT(sym("PLZ"), Value("1234"));
+            EXPECT_FALSE(orte.FIELDPUT(sym("PLZ"), Value("1234")).isNil());
         }
         ASSERT_TRUE(orte.COMMIT());
-        orte.CLOSE();
+        EXPECT_TRUE(orte.CLOSE());
     }
     ORTE again;
     EXPECT_FALSE(again.INDEXCHECKED());
@@ -194,7 +194,7 @@ TEST_F(DataDirTest, CounterTablesGetTheirSingleRecord)
         EXPECT_EQ(counter.RECNO(), 1);
         ASSERT_NE(counter.FIELDPUT(sym("ZAHL"), Value("           43")), Value());
         ASSERT_TRUE(counter.COMMIT());
-        counter.CLOSE();
+        EXPECT_TRUE(counter.CLOSE());
     }
     MITNR second;
     EXPECT_EQ(second.LASTREC(), 1) << "no second record";
@@ -211,10 +211,10 @@ TEST_F(DataDirTest, DeletedCounterRecordIsRecalled)
 {
     {
         SEPANUM sepa;
-        sepa.FIELDPUT(sym("ZIFFER"), Value(7));
+        EXPECT_FALSE(sepa.FIELDPUT(sym("ZIFFER"), Value(7)).isNil());
         ASSERT_TRUE(sepa.DELETE());
-        sepa.COMMIT();
-        sepa.CLOSE();
+        EXPECT_TRUE(sepa.COMMIT());
+        EXPECT_TRUE(sepa.CLOSE());
     }
     SEPANUM sepa;
     EXPECT_EQ(sepa.LASTREC(), 1);
@@ -337,7 +337,7 @@ TEST_F(DataDirTest, IdentifiersAreNeverCut)
             EXPECT_TRUE(static_cast<DBSERVER &>(s).FIELDPUT(sym(c.field), Value(c.value)).isNil())
                 << c.name << ": also through the base class";
         }
-        s.CLOSE();
+        EXPECT_TRUE(s.CLOSE());
     }
     SETGLOBAL(Symbol("DBF"), Value(m_dir.path()));
     WIR wir;
@@ -389,11 +389,11 @@ protected:
         ORTE orte;
         for (const char *plz : {"10115", "20095", "80331"}) {
             ASSERT_TRUE(orte.APPEND());
-            orte.FIELDPUT(sym("PLZ"), Value(plz));
+            EXPECT_FALSE(orte.FIELDPUT(sym("PLZ"), Value(plz)).isNil());
         }
         ASSERT_TRUE(orte.COMMIT());
-        orte.UNLOCK();
-        orte.CLOSE();
+        EXPECT_TRUE(orte.UNLOCK());
+        EXPECT_TRUE(orte.CLOSE());
     }
     void TearDown() override
     {
@@ -413,10 +413,10 @@ TEST_F(NetOperationsTest, RLockFreeRecordNeedsNoBox)
     script({});
     ORTE a;
     ORTE b;
-    b.GOTO(2);
-    b.FIELDPUT(sym("PLZ"), Value("99999"));
-    b.COMMIT();
-    a.GOTO(2);
+    EXPECT_TRUE(b.GOTO(2));
+    EXPECT_FALSE(b.FIELDPUT(sym("PLZ"), Value("99999")).isNil());
+    EXPECT_TRUE(b.COMMIT());
+    EXPECT_TRUE(a.GOTO(2));
     EXPECT_TRUE(a.NETRLOCK());
     EXPECT_EQ(a.FIELDGET(sym("PLZ")).toString().trimmed(), QStringLiteral("99999")) << "buffer refreshed";
 }
@@ -424,15 +424,15 @@ TEST_F(NetOperationsTest, RLockFreeRecordNeedsNoBox)
 TEST_F(NetOperationsTest, RLockRetryAndCancel)
 {
     ORTE holder;
-    holder.GOTO(1);
+    EXPECT_TRUE(holder.GOTO(1));
     ASSERT_TRUE(holder.RLOCK());
     ORTE a;
-    a.GOTO(1);
+    EXPECT_TRUE(a.GOTO(1));
     auto cancel = script({data::kBoxReplyCancel});
     EXPECT_FALSE(a.NETRLOCK());
     EXPECT_EQ(cancel->texts.at(0), data::kNetRLockText);
 
-    auto retry = script({data::kBoxReplyRetry}, [&] { holder.UNLOCK(); });
+    auto retry = script({data::kBoxReplyRetry}, [&] { EXPECT_TRUE(holder.UNLOCK()); });
     EXPECT_TRUE(a.NETRLOCK(Value(1), QStringLiteral("Eigener Text")));
     EXPECT_EQ(retry->texts.at(0), QStringLiteral("Eigener Text"));
 }
@@ -442,20 +442,70 @@ TEST_F(NetOperationsTest, DeleteUnlocksByDefault)
     script({});
     ORTE a;
     ORTE other;
-    a.GOTO(1);
+    EXPECT_TRUE(a.GOTO(1));
     EXPECT_TRUE(a.NETDELETE());
-    other.GOTO(1);
+    EXPECT_TRUE(other.GOTO(1));
     EXPECT_TRUE(other.RLOCK()) << "released after NETDELETE()";
-    other.UNLOCK();
-    a.GOTO(2);
+    EXPECT_TRUE(other.UNLOCK());
+    EXPECT_TRUE(a.GOTO(2));
     EXPECT_TRUE(a.NETDELETE(false));
-    other.GOTO(2);
+    EXPECT_TRUE(other.GOTO(2));
     EXPECT_FALSE(other.RLOCK()) << "kept by NETDELETE(FALSE)";
-    a.UNLOCK();
-    other.GOTO(3);
+    EXPECT_TRUE(a.UNLOCK());
+    EXPECT_TRUE(other.GOTO(3));
     ASSERT_TRUE(other.RLOCK());
-    a.GOTO(3);
+    EXPECT_TRUE(a.GOTO(3));
     EXPECT_FALSE(a.NETDELETE()) << "no box, no retry";
+}
+
+// Locks like any table server but cannot write the deletion mark.
+class DeleteFails final : public DBABSTRACT
+{
+public:
+    explicit DeleteFails(const QString &file) { static_cast<void>(INIT(file)); }
+    bool DELETE() override
+    {
+        setStatus(dbf::Status(dbf::Code::Io, "Orte.dbf", "write refused"));
+        return false;
+    }
+};
+
+TEST_F(NetOperationsTest, FailedDeleteKeepsItsReasonThroughTheUnlock)
+{
+    script({});
+    DeleteFails a(path("Orte.dbf"));
+    ASSERT_TRUE(a.USED()) << a.STATUS().toString();
+    ASSERT_TRUE(a.GOTO(1));
+    EXPECT_FALSE(a.NETDELETE());
+    EXPECT_EQ(a.STATUS().code(), dbf::Code::Io) << "the reason for the caller's message";
+    EXPECT_TRUE(a.DBRLOCKLIST().empty());
+}
+
+// Locks like any table server but cannot re-read the record it locked.
+class RereadFails final : public DBABSTRACT
+{
+public:
+    explicit RereadFails(const QString &file) { static_cast<void>(INIT(file)); }
+    bool REFRESH() override
+    {
+        setStatus(dbf::Status(dbf::Code::Io, "Orte.dbf", "read refused"));
+        return false;
+    }
+};
+
+TEST_F(NetOperationsTest, LockWhoseRereadFailsIsRefusedAndGivenBack)
+{
+    script({});
+    RereadFails a(path("Orte.dbf"));
+    ASSERT_TRUE(a.USED()) << a.STATUS().toString();
+    ASSERT_TRUE(a.GOTO(2));
+    EXPECT_FALSE(a.NETRLOCK()) << "a stale buffer must not pass for the locked record";
+    EXPECT_EQ(a.STATUS().code(), dbf::Code::Io) << a.STATUS().toString();
+    EXPECT_TRUE(a.DBRLOCKLIST().empty()) << "the lock it took is given back";
+
+    ASSERT_TRUE(a.RLOCK());
+    EXPECT_FALSE(a.NETRLOCK());
+    EXPECT_EQ(a.DBRLOCKLIST(), std::vector<long long>{2}) << "a lock held before stays";
 }
 
 TEST_F(NetOperationsTest, AppendLocks)
@@ -465,27 +515,27 @@ TEST_F(NetOperationsTest, AppendLocks)
     ORTE other;
     ASSERT_TRUE(a.NETAPPEND());
     const long long added = a.RECNO();
-    other.GOTO(added);
+    EXPECT_TRUE(other.GOTO(added));
     EXPECT_FALSE(other.RLOCK()) << "the new record stays locked";
     ASSERT_TRUE(a.NETAPPEND(true));
-    other.GOTO(a.RECNO());
+    EXPECT_TRUE(other.GOTO(a.RECNO()));
     EXPECT_TRUE(other.RLOCK()) << "NETAPPEND(TRUE) releases";
 }
 
 TEST_F(NetOperationsTest, CancelledSelectionLeavesNothingLocked)
 {
     ORTE holder;
-    holder.GOTO(2);
+    EXPECT_TRUE(holder.GOTO(2));
     ASSERT_TRUE(holder.RLOCK());
     ORTE a;
     auto cancel = script({data::kBoxReplyCancel});
     EXPECT_FALSE(a.NETLOCKSELECTION());
     EXPECT_EQ(cancel->texts.at(0), data::kNetLockSelectionText);
     EXPECT_TRUE(a.DBRLOCKLIST().empty());
-    holder.UNLOCK();
+    EXPECT_TRUE(holder.UNLOCK());
     ORTE probe;
     for (long long r = 1; r <= 3; ++r) {
-        probe.GOTO(r);
+        EXPECT_TRUE(probe.GOTO(r));
         EXPECT_TRUE(probe.RLOCK()) << r;
     }
 }
@@ -493,10 +543,10 @@ TEST_F(NetOperationsTest, CancelledSelectionLeavesNothingLocked)
 TEST_F(NetOperationsTest, SelectionAfterRetry)
 {
     ORTE holder;
-    holder.GOTO(3);
+    EXPECT_TRUE(holder.GOTO(3));
     ASSERT_TRUE(holder.RLOCK());
     ORTE a;
-    script({data::kBoxReplyRetry}, [&] { holder.UNLOCK(); });
+    script({data::kBoxReplyRetry}, [&] { EXPECT_TRUE(holder.UNLOCK()); });
     EXPECT_TRUE(a.NETLOCKSELECTION());
     EXPECT_EQ(a.DBRLOCKLIST().size(), 3u);
 }
@@ -518,16 +568,16 @@ TEST_F(DataDirTest, PersonNumbersOverActiveAndFormer)
 {
     auto addPerson = [](DBSHELLSERVER &table, long long number) {
         ASSERT_TRUE(table.APPEND());
-        table.FIELDPUT(sym("LFD_NR_PER"), Value(number));
+        EXPECT_FALSE(table.FIELDPUT(sym("LFD_NR_PER"), Value(number)).isNil());
         ASSERT_TRUE(table.COMMIT());
-        table.UNLOCK();
+        EXPECT_TRUE(table.UNLOCK());
     };
     MITGLIED members;
     auto store = [&](int64_t n) -> dbf::Status {
         if (!members.APPEND() || members.FIELDPUT(sym("LFD_NR_PER"), Value(static_cast<long long>(n))).isNil() ||
             !members.COMMIT())
             return members.STATUS();
-        members.UNLOCK();
+        EXPECT_TRUE(members.UNLOCK());
         return {};
     };
     // No former table yet: counts 0.
@@ -540,15 +590,15 @@ TEST_F(DataDirTest, PersonNumbersOverActiveAndFormer)
         addPerson(former, 12);
         // A deleted former member still holds its number.
         ASSERT_TRUE(former.APPEND());
-        former.FIELDPUT(sym("LFD_NR_PER"), Value(20LL));
-        former.DELETE();
-        former.COMMIT();
-        former.UNLOCK();
+        EXPECT_FALSE(former.FIELDPUT(sym("LFD_NR_PER"), Value(20LL)).isNil());
+        EXPECT_TRUE(former.DELETE());
+        EXPECT_TRUE(former.COMMIT());
+        EXPECT_TRUE(former.UNLOCK());
     }
     auto next = data::assignPersonNumber(data::PersonKind::Member, store);
     ASSERT_TRUE(next) << next.status().toString();
     EXPECT_EQ(*next, 21);
-    members.GOBOTTOM();
+    EXPECT_TRUE(members.GOBOTTOM());
     EXPECT_EQ(members.FIELDGET(sym("LFD_NR_PER")).toNumber(), rt::Decimal(21));
 
     SPENDER donors;
@@ -564,14 +614,14 @@ TEST_F(DataDirTest, PasswordFieldOfAnOldTableIsWidened)
     {
         DBSERVER old(path(QStringLiteral("Bearbeit.dbf")));
         ASSERT_TRUE(old.APPEND());
-        old.FIELDPUT(sym("LOGINNAME"), Value("anna"));
-        old.FIELDPUT(sym("PASSWORT"), Value("Geheim"));
-        old.FIELDPUT(sym("TEAM"), Value(3));
+        EXPECT_FALSE(old.FIELDPUT(sym("LOGINNAME"), Value("anna")).isNil());
+        EXPECT_FALSE(old.FIELDPUT(sym("PASSWORT"), Value("Geheim")).isNil());
+        EXPECT_FALSE(old.FIELDPUT(sym("TEAM"), Value(3)).isNil());
         ASSERT_TRUE(old.APPEND());
-        old.FIELDPUT(sym("LOGINNAME"), Value("weg"));
-        old.DELETE();
+        EXPECT_FALSE(old.FIELDPUT(sym("LOGINNAME"), Value("weg")).isNil());
+        EXPECT_TRUE(old.DELETE());
         ASSERT_TRUE(old.COMMIT());
-        old.CLOSE();
+        EXPECT_TRUE(old.CLOSE());
     }
     {
         // While another user has the table open it stays narrow and a hash is refused.
@@ -590,13 +640,13 @@ TEST_F(DataDirTest, PasswordFieldOfAnOldTableIsWidened)
     EXPECT_EQ(staff.LASTREC(), 2) << "deleted records kept, numbers unchanged";
     EXPECT_EQ(structureByDbfread(path(QStringLiteral("Bearbeit.dbf"))),
               (QStringList{"VORNAME C 50 0", "LOGINNAME C 20 0", "PASSWORT C 127 0", "TEAM N 10 0"}));
-    staff.GOTO(1);
+    EXPECT_TRUE(staff.GOTO(1));
     EXPECT_EQ(staff.FIELDGET(sym("LOGINNAME")).toString().trimmed(), QStringLiteral("anna"));
     EXPECT_EQ(staff.FIELDGET(sym("TEAM")).toNumber(), rt::Decimal(3));
     EXPECT_TRUE(data::passwordMatches(staff, QStringLiteral("Geheim"))) << "clear value still accepted";
-    staff.GOTO(2);
+    EXPECT_TRUE(staff.GOTO(2));
     EXPECT_TRUE(staff.DELETED());
-    staff.GOTO(1);
+    EXPECT_TRUE(staff.GOTO(1));
     ASSERT_TRUE(data::storePassword(staff, QStringLiteral("  Neu ")).isOk());
     ASSERT_TRUE(staff.COMMIT());
     EXPECT_TRUE(data::isPasswordHash(staff.FIELDGET(sym("PASSWORT")).toString()));
@@ -643,12 +693,12 @@ TEST_F(DataDirTest, NewStaffTableTakesAHash)
     MITARBEITER staff;
     ASSERT_TRUE(staff.USED());
     ASSERT_TRUE(staff.APPEND());
-    staff.FIELDPUT(sym("LOGINNAME"), Value("anna"));
+    EXPECT_FALSE(staff.FIELDPUT(sym("LOGINNAME"), Value("anna")).isNil());
     ASSERT_TRUE(data::storePassword(staff, QStringLiteral("Geheim")).isOk());
     ASSERT_TRUE(staff.COMMIT());
-    staff.UNLOCK();
+    EXPECT_TRUE(staff.UNLOCK());
     MITARBEITER reader;
-    reader.GOTOP();
+    EXPECT_TRUE(reader.GOTOP());
     EXPECT_TRUE(data::passwordMatches(reader, QStringLiteral("Geheim")));
     EXPECT_FALSE(reader.FIELDGET(sym("PASSWORT")).toString().contains(QStringLiteral("Geheim")));
 }
@@ -685,12 +735,12 @@ TEST_F(DataDirTest, FieldNamedTwiceReachesTheFirst)
     AUST former;
     ASSERT_TRUE(former.USED()) << former.STATUS().toString();
     EXPECT_EQ(former.FCOUNT(), 3);
-    former.GOTO(1);
+    EXPECT_TRUE(former.GOTO(1));
     EXPECT_EQ(former.FIELDGET(sym("VEREIN")).toString(), QStringLiteral("Nord  "));
     EXPECT_EQ(former.FIELDSPECS().size(), 3u);
     ASSERT_FALSE(former.FIELDPUT(sym("Verein"), Value("Ost")).isNil());
     ASSERT_TRUE(former.COMMIT());
-    former.GOTO(1);
+    EXPECT_TRUE(former.GOTO(1));
     EXPECT_EQ(former.FIELDGET(Value(2)).toString().trimmed(), QStringLiteral("Ost"));
     EXPECT_EQ(former.FIELDGET(Value(3)).toString().trimmed(), QStringLiteral("Sued"));
 }

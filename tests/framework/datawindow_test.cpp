@@ -45,10 +45,10 @@ TEST_F(FieldSpecBinding, ControlsNamedAfterFieldsTakeTheFieldsSpecsWhenShown)
     std::shared_ptr<DBSHELLSERVER> mitglied = data::createTableServer("MITGLIED");
     ASSERT_TRUE(mitglied && mitglied->USED());
     ASSERT_TRUE(mitglied->APPEND());
-    mitglied->FIELDPUT(rt::Value("NAME"), rt::Value("Meier"));
-    mitglied->FIELDPUT(rt::Value("VORNAME"), rt::Value("Anna"));
+    EXPECT_FALSE(mitglied->FIELDPUT(rt::Value("NAME"), rt::Value("Meier")).isNil());
+    EXPECT_FALSE(mitglied->FIELDPUT(rt::Value("VORNAME"), rt::Value("Anna")).isNil());
     ASSERT_TRUE(mitglied->COMMIT());
-    mitglied->GOTOP();
+    EXPECT_TRUE(mitglied->GOTOP());
 
     DTAWINDOW w(nullptr, fwtest::templatePath("_fwMitglied.json"));
     auto *name = findControl<SLESTANDARD>(w, "NAME");
@@ -382,11 +382,11 @@ TEST_F(FieldSpecBinding, AWindowOnTheSameTableShowsWhatAnotherSaved)
 {
     std::shared_ptr<DBSHELLSERVER> first = data::createTableServer("MITGLIED");
     ASSERT_TRUE(first->APPEND());
-    first->FIELDPUT(rt::Value("NAME"), rt::Value("Meier"));
+    EXPECT_FALSE(first->FIELDPUT(rt::Value("NAME"), rt::Value("Meier")).isNil());
     ASSERT_TRUE(first->COMMIT());
     std::shared_ptr<DBSHELLSERVER> second = data::createTableServer("MITGLIED");
     std::shared_ptr<DBSHELLSERVER> other = data::createTableServer("ORTE");
-    second->GOTOP();
+    EXPECT_TRUE(second->GOTOP());
 
     DTAWINDOW saver(nullptr, fwtest::templatePath("_fwMitglied.json"));
     DTAWINDOW viewer(nullptr, fwtest::templatePath("_fwMitglied.json"));
@@ -398,7 +398,7 @@ TEST_F(FieldSpecBinding, AWindowOnTheSameTableShowsWhatAnotherSaved)
     auto *name = findControl<SLESTANDARD>(viewer, "NAME");
     EXPECT_EQ(name->TEXTVALUE().trimmed(), QStringLiteral("Meier"));
 
-    first->FIELDPUT(rt::Value("NAME"), rt::Value("Schulze"));
+    EXPECT_FALSE(first->FIELDPUT(rt::Value("NAME"), rt::Value("Schulze")).isNil());
     ASSERT_TRUE(first->COMMIT());
     elsewhere.REFRESH(&saver); // another table file: nothing
     viewer.REFRESH(&elsewhere);

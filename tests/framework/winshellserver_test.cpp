@@ -126,10 +126,10 @@ TEST_F(ServerRegistryTest, ATableOpenElsewhereIsToldAboutAndOpensWithoutOrders)
         std::shared_ptr<DBSHELLSERVER> m = data::createTableServer("MITGLIED");
         for (const char *name : {"Zander", "Albers"}) {
             ASSERT_TRUE(m->APPEND());
-            m->FIELDPUT(rt::Value("NAME"), rt::Value(name));
+            EXPECT_FALSE(m->FIELDPUT(rt::Value("NAME"), rt::Value(name)).isNil());
             ASSERT_TRUE(m->COMMIT());
         }
-        m->CLOSE();
+        EXPECT_TRUE(m->CLOSE());
     }
 
     // Another workstation has the member table open.
@@ -145,7 +145,7 @@ TEST_F(ServerRegistryTest, ATableOpenElsewhereIsToldAboutAndOpensWithoutOrders)
     replies.verify();
 
     // A later start, with the table free again, builds it.
-    elsewhere->CLOSE();
+    EXPECT_TRUE(elsewhere->CLOSE());
     shell.CLOSEALLSERVER();
     shell.OPENSERVER();
     EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("Mitglied.cdx"))));
@@ -154,7 +154,7 @@ TEST_F(ServerRegistryTest, ATableOpenElsewhereIsToldAboutAndOpensWithoutOrders)
     ASSERT_TRUE(rebuilt->SETORDER(rt::Value("Mi2name")));
     EXPECT_TRUE(rebuilt->SEEK(rt::Value("ZANDER")));
     EXPECT_EQ(rebuilt->RECNO(), 1);
-    rebuilt->GOTOP();
+    EXPECT_TRUE(rebuilt->GOTOP());
     EXPECT_EQ(rebuilt->FIELDGET(rt::Value("NAME")).toString().trimmed(), QStringLiteral("Albers"));
     shell.CLOSEALLSERVER();
 }
@@ -178,8 +178,8 @@ TEST_F(ServerRegistryTest, RegisterReplacesInPlaceAndUnknownAliasesChangeNothing
     ASSERT_EQ(shell.SERVER().size(), 1u);
     EXPECT_EQ(shell.SERVER()[0].first, rt::Symbol("VEREINE"));
     EXPECT_FALSE(orte2->USED());
-    orte->CLOSE();
-    vereine->CLOSE();
+    EXPECT_TRUE(orte->CLOSE());
+    EXPECT_TRUE(vereine->CLOSE());
 }
 
 TEST_F(ServerRegistryTest, PackDropsDeletedRecordsInPlaceAndRebuildsTheBag)
@@ -190,10 +190,10 @@ TEST_F(ServerRegistryTest, PackDropsDeletedRecordsInPlaceAndRebuildsTheBag)
     DBSHELLSERVER *orte = shell.GETSERVER(rt::Symbol("ORTE"));
     for (const char *plz : {"10115", "89073", "50667"}) {
         ASSERT_TRUE(orte->APPEND());
-        orte->FIELDPUT(rt::Value("PLZ"), rt::Value(plz));
+        EXPECT_FALSE(orte->FIELDPUT(rt::Value("PLZ"), rt::Value(plz)).isNil());
         ASSERT_TRUE(orte->COMMIT());
     }
-    orte->GOTO(2);
+    EXPECT_TRUE(orte->GOTO(2));
     ASSERT_TRUE(orte->DELETE());
     ASSERT_TRUE(orte->COMMIT());
     shell.transcript = {};
@@ -205,6 +205,37 @@ TEST_F(ServerRegistryTest, PackDropsDeletedRecordsInPlaceAndRebuildsTheBag)
     EXPECT_TRUE(orte->INDEXOPENED());
     EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("Orte.cdx"))));
     EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.TMP")}).isEmpty());
+    shell.CLOSEALLSERVER();
+}
+
+TEST_F(ServerRegistryTest, AnEditThatCannotBeWrittenIsReportedAndItsTableNotPacked)
+{
+    WatchedShell shell;
+    shell.SERVER({{"ORTE", "ORTE", "Orte"}});
+    shell.OPENSERVER();
+    DBSHELLSERVER *orte = shell.GETSERVER(rt::Symbol("ORTE"));
+    for (const char *plz : {"10115", "89073"}) {
+        ASSERT_TRUE(orte->APPEND());
+        EXPECT_FALSE(orte->FIELDPUT(rt::Value("PLZ"), rt::Value(plz)).isNil());
+        ASSERT_TRUE(orte->COMMIT());
+    }
+    ASSERT_TRUE(orte->GOTO(2));
+    EXPECT_FALSE(orte->FIELDPUT(rt::Value("PLZ"), rt::Value("99999")).isNil());
+    // Another program cuts the edited record off the file behind the server's back.
+    QFile file(dataPath(QStringLiteral("Orte.dbf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(12);
+    const auto byte = [&](int i) { return qint64(static_cast<unsigned char>(header.at(i))); };
+    const qint64 headerLength = byte(8) | byte(9) << 8;
+    const qint64 recordLength = byte(10) | byte(11) << 8;
+    ASSERT_TRUE(file.resize(headerLength + recordLength));
+    file.close();
+
+    testsupport::ScriptedReplies replies;
+    replies.boxContaining(QStringLiteral("Orte"), BOXREPLYOK);
+    shell.PACKSERVER();
+    ASSERT_EQ(replies.boxesShown().size(), 1u) << "the lost edit is told, not packed away in silence";
+    EXPECT_EQ(replies.boxesShown().front().caption, QStringLiteral("Hinweis"));
     shell.CLOSEALLSERVER();
 }
 

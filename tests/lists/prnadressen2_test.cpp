@@ -133,9 +133,9 @@ TEST_F(Prnadressen2Test, DeletedRowsAreNotPrintedAndThePdfReadsBack)
     addRow(QStringLiteral("Geloescht"), QStringLiteral("Bachweg 3"));
     {
         MITHILF work;
-        work.GOTO(2);
+        EXPECT_TRUE(work.GOTO(2));
         ASSERT_TRUE(work.DELETE());
-        work.CLOSE();
+        EXPECT_TRUE(work.CLOSE());
     }
     QTemporaryDir out;
     const QString file = out.filePath(QStringLiteral("adressen.pdf"));

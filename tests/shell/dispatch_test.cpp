@@ -278,15 +278,15 @@ TEST_F(DispatchTest, ReindexTakesInRecordsTheBagMissed)
         ASSERT_TRUE(members && members->USED());
         ASSERT_TRUE(members->CLEARINDEX());
         ASSERT_TRUE(members->APPEND());
-        members->FIELDPUT(name, rt::Value(QStringLiteral("Zander")));
+        EXPECT_FALSE(members->FIELDPUT(name, rt::Value(QStringLiteral("Zander"))).isNil());
         ASSERT_TRUE(members->COMMIT());
-        members->CLOSE();
+        EXPECT_TRUE(members->CLOSE());
     }
     auto seekZander = [] {
         auto members = data::createTableServer("MITGLIED");
         EXPECT_TRUE(members->SETORDER(rt::Value(QStringLiteral("Miname"))));
         const bool found = members->SEEK(rt::Value(QStringLiteral("ZANDER")));
-        members->CLOSE();
+        EXPECT_TRUE(members->CLOSE());
         return found;
     };
     ASSERT_FALSE(seekZander());
@@ -396,8 +396,8 @@ TEST_F(DispatchTest, ReindexNamesTheTablesAnotherWorkstationHolds)
     m_shell->PSHREINDEX();
     // The held tables keep a working bag.
     EXPECT_TRUE(members->INDEXOPENED());
-    members->CLOSE();
-    donors->CLOSE();
+    EXPECT_TRUE(members->CLOSE());
+    EXPECT_TRUE(donors->CLOSE());
 }
 
 } // namespace

@@ -23,9 +23,9 @@ protected:
         for (const char *name : {"Meier", "Meinhard", "Mertens", "Albers"}) {
             MITGLIED m;
             ASSERT_TRUE(m.APPEND());
-            m.FIELDPUT(kName, rt::Value(QString::fromUtf8(name)));
+            EXPECT_FALSE(m.FIELDPUT(kName, rt::Value(QString::fromUtf8(name))).isNil());
             ASSERT_TRUE(m.COMMIT());
-            m.CLOSE();
+            EXPECT_TRUE(m.CLOSE());
         }
         buildBag("MITGLIED");
     }
@@ -37,7 +37,7 @@ TEST_F(FindTest, SeekThenFollowTheMatchesThenStay)
 {
     MITGLIED members;
     ASSERT_TRUE(members.SETORDER(rt::Value(QStringLiteral("MiName"))));
-    members.GOTOP();
+    EXPECT_TRUE(members.GOTOP());
     FINDDIALOG d(nullptr, &members, &FindTest::keyOf);
     EXPECT_TRUE(d.buildProblems().isEmpty()) << d.buildProblems().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(d.CAPTION(), QStringLiteral("Suchen"));
@@ -64,6 +64,37 @@ TEST_F(FindTest, SeekThenFollowTheMatchesThenStay)
     EXPECT_EQ(current(members), QStringLiteral("Albers"));
 }
 
+// The member table whose steps forward fail, as a read error of the next record would.
+class StepForwardFails final : public MITGLIED
+{
+public:
+    bool SKIP(long long n = 1) override
+    {
+        if (n > 0) {
+            setStatus(dbf::Status(dbf::Code::Io, "Mitglied.dbf", "read refused"));
+            return false;
+        }
+        return MITGLIED::SKIP(n);
+    }
+};
+
+TEST_F(FindTest, AFailedStepIsReportedNotTakenForTheNextMatch)
+{
+    StepForwardFails members;
+    ASSERT_TRUE(members.SETORDER(rt::Value(QStringLiteral("MiName"))));
+    FINDDIALOG d(nullptr, &members, &FindTest::keyOf);
+    testsupport::typeText(findControl<SINGLELINEEDIT>(d, "SEARCHSLE")->widget(), QStringLiteral("mei"));
+    d.FINDNEXTBUTTON();
+    ASSERT_EQ(current(members), QStringLiteral("Meier"));
+    testsupport::ScriptedReplies replies;
+    replies.box(dbf::germanMessage(dbf::Status(dbf::Code::Io, "Mitglied.dbf", "read refused")), BOXREPLYOK);
+    d.FINDNEXTBUTTON();
+    ASSERT_EQ(replies.boxesShown().size(), 1u);
+    EXPECT_EQ(replies.boxesShown().front().caption, QStringLiteral("Fehler"));
+    EXPECT_EQ(current(members), QStringLiteral("Meier"));
+    EXPECT_EQ(members.notificationSuspension(), 0);
+}
+
 TEST_F(FindTest, EmptyTextNeverMatchesPastTheLastRecord)
 {
     MITGLIED members;
@@ -71,9 +102,9 @@ TEST_F(FindTest, EmptyTextNeverMatchesPastTheLastRecord)
     FINDDIALOG d(nullptr, &members, &FindTest::keyOf, QStringLiteral("Name:"));
     EXPECT_EQ(findControl<FIXEDTEXT>(d, "SEARCHTEXT")->CAPTION(), QStringLiteral("Name:"));
     EXPECT_EQ(findControl<SINGLELINEEDIT>(d, "SEARCHSLE")->TEXTVALUE(), QString());
-    members.GOBOTTOM();
+    EXPECT_TRUE(members.GOBOTTOM());
     d.FINDNEXTBUTTON(); // an empty seek finds the first record
-    members.GOBOTTOM();
+    EXPECT_TRUE(members.GOBOTTOM());
     testsupport::ScriptedReplies replies;
     replies.box(QStringLiteral("Keine weiteren Datensätze vorhanden"), BOXREPLYOK);
     d.FINDNEXTBUTTON();

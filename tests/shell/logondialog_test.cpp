@@ -39,19 +39,19 @@ protected:
         MITARBEITER staff;
         ASSERT_TRUE(staff.USED()) << staff.STATUS().toString();
         ASSERT_TRUE(staff.APPEND());
-        staff.FIELDPUT(kLogin, rt::Value(login));
+        EXPECT_FALSE(staff.FIELDPUT(kLogin, rt::Value(login)).isNil());
         if (hashed)
             ASSERT_TRUE(data::storePassword(staff, password).isOk());
         else
-            staff.FIELDPUT(kPassword, rt::Value(password));
+            EXPECT_FALSE(staff.FIELDPUT(kPassword, rt::Value(password)).isNil());
         ASSERT_TRUE(staff.COMMIT());
-        staff.CLOSE();
+        EXPECT_TRUE(staff.CLOSE());
     }
     QStringList taskLog()
     {
         QStringList out;
         TASKLIST log;
-        for (log.GOTOP(); !log.EOF_(); log.SKIP(1))
+        for (bool moved = log.GOTOP(); moved && !log.EOF_(); moved = log.SKIP(1))
             out << log.FIELDGET(rt::Value(rt::Symbol("TASK"))).toString().trimmed() + QLatin1Char('|') +
                        rt::DTOC(log.FIELDGET(rt::Value(rt::Symbol("DATUM"))).toDate()) + QLatin1Char('|') +
                        log.FIELDGET(rt::Value(rt::Symbol("ZEIT"))).toString().trimmed() + QLatin1Char('|') +
@@ -108,6 +108,36 @@ TEST_F(LoginTest, LookupAndPasswordRule)
         EXPECT_EQ(shell::checkLogin(staff, QStringLiteral("anna"), QStringLiteral("Geheim")).loginName,
                   QStringLiteral("ANNA"));
     }
+}
+
+// The staff table whose steps fail, as a read error of the next record would.
+class StaffStepFails final : public DBSERVER
+{
+public:
+    explicit StaffStepFails(const QString &file) : DBSERVER(file) {}
+    bool SKIP(long long n = 1) override
+    {
+        if (++m_steps > 100) {
+            ADD_FAILURE() << "the walk goes on after a failed step";
+            return GOTO(0);
+        }
+        setStatus(dbf::Status(dbf::Code::Io, "Bearbeit.dbf", "read refused"));
+        return n == 0 && DBSERVER::SKIP(0);
+    }
+
+private:
+    int m_steps = 0;
+};
+
+TEST_F(LoginTest, AFailedStepEndsTheWalkThroughTheStaff)
+{
+    addStaff(QStringLiteral("ANNA"), QStringLiteral("Geheim"));
+    addStaff(QStringLiteral("Bernd"), QStringLiteral("Sicher"));
+    StaffStepFails staff(dataPath(QStringLiteral("Bearbeit.dbf")));
+    ASSERT_TRUE(staff.USED()) << staff.STATUS().toString();
+    EXPECT_TRUE(shell::checkLogin(staff, QStringLiteral("anna"), QStringLiteral("Geheim")).ok) << "the first record";
+    const shell::LoginCheck r = shell::checkLogin(staff, QStringLiteral("bernd"), QStringLiteral("Sicher"));
+    EXPECT_FALSE(r.found) << "not reached: the step to it failed";
 }
 
 TEST_F(LoginTest, SuccessWritesOneTaskLogEntryAndEnds)

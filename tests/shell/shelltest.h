@@ -50,7 +50,7 @@ protected:
                                             QString::fromStdString(server->indexDirectory() + entry.bag),
                                             QString::fromStdString(entry.keyText)))
                 << className << " " << entry.tag;
-        server->CLOSE();
+        EXPECT_TRUE(server->CLOSE());
     }
     QTemporaryDir m_dir;
 };

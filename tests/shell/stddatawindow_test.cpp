@@ -41,9 +41,9 @@ protected:
         shelltest::DataDirTest::SetUp();
         MITGLIED m;
         ASSERT_TRUE(m.APPEND());
-        m.FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(QStringLiteral("Albers")));
+        EXPECT_FALSE(m.FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(QStringLiteral("Albers"))).isNil());
         ASSERT_TRUE(m.COMMIT());
-        m.CLOSE();
+        EXPECT_TRUE(m.CLOSE());
     }
 };
 

@@ -33,7 +33,8 @@ public:
     // Creates an empty table at cFile (NIL/empty: this spec's path) from aStruct, an array
     // of {name, type, length, decimals} rows, with its memo file when a field is "M".
     // FALSE with STATUS() set when the structure is bad or the file exists.
-    bool CREATE(const QString &file, const rt::Value &structure, const QString &driver = {}, bool unused = false);
+    [[nodiscard]] bool CREATE(const QString &file, const rt::Value &structure, const QString &driver = {},
+                              bool unused = false);
     const dbf::Status &STATUS() const { return m_status; }
 
 private:

@@ -20,13 +20,13 @@ DBSERVER::DBSERVER() = default;
 
 DBSERVER::DBSERVER(const QString &file, const rt::Value &share, const rt::Value &readOnly, const QString &driver)
 {
-    INIT(file, share, readOnly, driver);
+    static_cast<void>(INIT(file, share, readOnly, driver)); // the answer is USED()
 }
 
 DBSERVER::~DBSERVER()
 {
     if (m_table) {
-        writePending();
+        writePending(); // no one left to tell: callers that must know CLOSE() first
         m_cursor.reset();
         m_orders.reset();
         m_table->close();
@@ -60,7 +60,7 @@ bool DBSERVER::INIT(const QString &file, const rt::Value &share, const rt::Value
     openProductionBag();
     repairFromJournal();
     const Status bagStatus = m_status;
-    GOTOP();
+    static_cast<void>(GOTOP()); // a failure stays in m_status, looked at below
     if (m_status.isOk() && m_table->repairedOnOpen())
         m_status = Status(); // the count was taken from the file size; nothing to report
     if (m_status.isOk() && !bagStatus.isOk())
@@ -1272,7 +1272,7 @@ bool DBSERVER::UNREGISTERCLIENT(const rt::ObjectRef &client, bool allowClose)
                     m_clients.end());
     const bool removed = m_clients.size() != before;
     if (allowClose && m_clients.empty() && m_nativeClients.empty())
-        CLOSE();
+        static_cast<void>(CLOSE()); // a failed last write stays in STATUS(); the answer is about the client
     return removed;
 }
 
@@ -1284,7 +1284,7 @@ bool DBSERVER::UNREGISTERCLIENT(dbf::Client *client, bool allowClose)
         m_nativeClients.erase(it);
     std::erase_if(m_clients, [](const std::weak_ptr<rt::Object> &c) { return c.expired(); });
     if (allowClose && m_clients.empty() && m_nativeClients.empty())
-        CLOSE();
+        static_cast<void>(CLOSE()); // a failed last write stays in STATUS(); the answer is about the client
     return removed;
 }
 

@@ -125,23 +125,23 @@ public:
     bool hasUnopenedBag() const;
 
     // --- navigation (each sends intent-to-move first and writes a changed buffer)
-    virtual bool GOTOP();
-    virtual bool GOBOTTOM();
+    [[nodiscard]] virtual bool GOTOP();
+    [[nodiscard]] virtual bool GOBOTTOM();
     // A number that names no record goes to the phantom record after the last.
-    virtual bool GOTO(long long recno);
+    [[nodiscard]] virtual bool GOTO(long long recno);
     // n records in the current order; SKIP(0) re-reads the current record.
-    virtual bool SKIP(long long n = 1);
+    [[nodiscard]] virtual bool SKIP(long long n = 1);
     bool BOF() const { return m_bof; }
     // EOF is a C macro, hence the underscore (late-bound #EOF reaches it).
     bool EOF_() const { return m_eof; }
     // The current record number; LASTREC()+1 on the phantom record.
     long long RECNO() const { return m_recno; }
-    bool RECNO(long long recno) { return GOTO(recno); }
+    [[nodiscard]] bool RECNO(long long recno) { return GOTO(recno); }
     // Records in the file, deleted ones included (re-read from the file).
     long long LASTREC();
     long long RECCOUNT() { return LASTREC(); }
     // Re-reads the current record; changes not yet written stay in the buffer.
-    virtual bool REFRESH();
+    [[nodiscard]] virtual bool REFRESH();
 
     // --- fields; uField is a position (1..FCOUNT), a symbol or a name, matched without case
     int FCOUNT() const;
@@ -154,7 +154,7 @@ public:
     // Stores the value in the buffer (text cut to the width) and returns it; NIL when
     // nothing was stored: no such field, wrong type, a number that does not fit, the
     // phantom record, a read-only table, a record another holder has locked.
-    virtual rt::Value FIELDPUT(const rt::Value &field, const rt::Value &value);
+    [[nodiscard]] virtual rt::Value FIELDPUT(const rt::Value &field, const rt::Value &value);
     // k: 1 name, 2 type letter, 3 length, 4 decimals. NIL for no field.
     rt::Value FIELDINFO(int kind, const rt::Value &field) const;
     // {name, type, length, decimals} per field.
@@ -166,13 +166,13 @@ public:
     // --- records
     // Appends a blank record and makes it current; lReleaseLocks TRUE first releases the
     // locks held. In shared mode the new record stays locked.
-    virtual bool APPEND(bool releaseLocks = true);
-    virtual bool COMMIT();
-    virtual bool DELETE();
-    virtual bool RECALL();
+    [[nodiscard]] virtual bool APPEND(bool releaseLocks = true);
+    [[nodiscard]] virtual bool COMMIT();
+    [[nodiscard]] virtual bool DELETE();
+    [[nodiscard]] virtual bool RECALL();
     bool DELETED() const;
     // Marks every record of the current order deleted, under the file lock.
-    bool DELETEALL();
+    [[nodiscard]] bool DELETEALL();
     // The sums of the listed fields (an array of names or symbols) over the records of the
     // current order for which the condition block answers TRUE (NIL: every record); an
     // array of numbers in the order of the list. The position is the same afterwards.
@@ -183,22 +183,22 @@ public:
     // answer stops the copy. TRUE when the whole copy is written; otherwise the target is
     // removed again. An empty file at `target` (a reserved temporary name) is replaced;
     // any other existing file is refused. `fields` and `scope` must be NIL.
-    bool COPYDB(const QString &target, const rt::Value &fields = {}, const rt::Value &scope = {},
-                const rt::Value &block = {});
+    [[nodiscard]] bool COPYDB(const QString &target, const rt::Value &fields = {}, const rt::Value &scope = {},
+                              const rt::Value &block = {});
     // Exclusive only.
-    bool ZAP();
-    bool PACK();
+    [[nodiscard]] bool ZAP();
+    [[nodiscard]] bool PACK();
     // Writes the buffer, tells the clients and closes; a second CLOSE does nothing.
-    virtual bool CLOSE();
+    [[nodiscard]] virtual bool CLOSE();
 
     // --- locks (never wait)
     // NIL: the current record. Other locks of this server stay.
-    virtual bool RLOCK(const rt::Value &recno = {});
+    [[nodiscard]] virtual bool RLOCK(const rt::Value &recno = {});
     // NIL: every record lock and the file lock.
-    virtual bool UNLOCK(const rt::Value &recno = {});
-    bool FLOCK();
+    [[nodiscard]] virtual bool UNLOCK(const rt::Value &recno = {});
+    [[nodiscard]] bool FLOCK();
     // Locks every record of the current order; those taken stay held on failure.
-    bool LOCKSELECTION();
+    [[nodiscard]] bool LOCKSELECTION();
     std::vector<long long> DBRLOCKLIST() const;
 
     // --- clients and notifications
@@ -226,9 +226,9 @@ public:
     // record order. Unknown names and numbers change nothing and answer FALSE.
     // Adds the orders of a bag file (no directory: the table's; no extension: ".cdx");
     // a bag already open changes nothing. The first order becomes controlling when none is.
-    bool SETINDEX(const QString &bag);
+    [[nodiscard]] bool SETINDEX(const QString &bag);
     // Selects the controlling order; the current record stays.
-    bool SETORDER(const rt::Value &order);
+    [[nodiscard]] bool SETORDER(const rt::Value &order);
     // The controlling order's number (0: record order) and name ("" then).
     int INDEXORD() const;
     QString ORDERNAME() const;
@@ -249,12 +249,12 @@ public:
     // Looks the key up in the controlling order (a text as prefix) inside the scopes and
     // answers FOUND(). Not found: with soft seek (NIL: the run-time setting) on the next
     // greater key or past the end; without it past the end.
-    bool SEEK(const rt::Value &key, const rt::Value &softSeek = {});
+    [[nodiscard]] bool SEEK(const rt::Value &key, const rt::Value &softSeek = {});
     bool FOUND() const { return m_found; }
     // After every move of this server the child's controlling order is scoped to the keys
     // equal to this server's value of `field` and the child goes to its first record (past
     // the end when this server is). The child must be a DBSERVER; it is held weakly.
-    bool SETSELECTIVERELATION(const rt::ObjectRef &child, const rt::Value &field);
+    [[nodiscard]] bool SETSELECTIVERELATION(const rt::ObjectRef &child, const rt::Value &field);
     bool CLEARRELATION();
     // The FOR text and the per-record block (FALSE cancels) for the following CREATEORDER,
     // CREATEINDEX and REINDEX calls, until set again; argument positions as in xBase
@@ -264,21 +264,21 @@ public:
     // Builds (adds or replaces) tag `tag` in the bag (NIL/empty: the production bag),
     // creating the bag file when missing; the new order becomes controlling. FALSE when
     // cancelled (nothing changed), refused (another user has the table open) or failed.
-    bool CREATEORDER(const QString &tag, const QString &bag, const QString &keyText, const rt::Value &keyBlock = {},
-                     const rt::Value &unique = {});
+    [[nodiscard]] bool CREATEORDER(const QString &tag, const QString &bag, const QString &keyText,
+                                   const rt::Value &keyBlock = {}, const rt::Value &unique = {});
     // A bag holding only this tag in place of the file (tag empty: the file's bare name).
-    bool CREATEINDEX(const QString &file, const QString &tag, const QString &keyText);
+    [[nodiscard]] bool CREATEINDEX(const QString &file, const QString &tag, const QString &keyText);
     // Rebuilds every open bag from the records (temporary file renamed into place).
-    bool REINDEX();
+    [[nodiscard]] bool REINDEX();
     // Closes every order: record order, no maintenance by this server any more.
-    bool CLEARINDEX();
+    [[nodiscard]] bool CLEARINDEX();
 
 protected:
     // For derived classes that open in their own INIT.
     DBSERVER();
     // Opens (when not yet open). Returns USED().
-    bool INIT(const QString &file, const rt::Value &share = {}, const rt::Value &readOnly = {},
-              const QString &driver = {});
+    [[nodiscard]] bool INIT(const QString &file, const rt::Value &share = {}, const rt::Value &readOnly = {},
+                            const QString &driver = {});
     void setStatus(dbf::Status status) { m_status = std::move(status); }
 
     // Seam (1): the engine table and the cursor.

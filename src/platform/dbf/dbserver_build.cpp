@@ -20,7 +20,7 @@ public:
     explicit ExclusiveUse(dbf::Table &table) : m_table(table) {}
     ~ExclusiveUse()
     {
-        if (m_upgraded)
+        if (m_upgraded) // back to shared: a downgrade of a lock we hold is never refused
             (void)m_table.locker().lock(dbf::format::kOpenModeLock, 1, dbf::LockMode::Shared);
     }
     ExclusiveUse(const ExclusiveUse &) = delete;
@@ -34,6 +34,7 @@ public:
             return {};
         Status st = m_table.locker().lock(dbf::format::kOpenModeLock, 1, dbf::LockMode::Exclusive);
         if (!st) {
+            // Still held shared from the open; this only makes sure of it.
             (void)m_table.locker().lock(dbf::format::kOpenModeLock, 1, dbf::LockMode::Shared);
             return Status(Code::NotExclusive, m_table.path(), "index build: the table is open elsewhere");
         }

@@ -993,8 +993,9 @@ void DBSERVER::applyRelation(const rt::Value &value, bool parentAtEnd)
     o.topValue = o.bottomValue = value;
     if (m_orders->cursor)
         m_orders->cursor->tagCursor().setScope(o.top, o.bottom);
+    // A failed move of the child leaves its reason in the child's STATUS().
     if (parentAtEnd)
-        GOTO(0);
+        static_cast<void>(GOTO(0));
     else
-        GOTOP();
+        static_cast<void>(GOTOP());
 }

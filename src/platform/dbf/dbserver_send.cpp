@@ -45,7 +45,7 @@ const std::unordered_map<rt::Symbol, Fn> &methods()
         {"RECNO",
          [](DBSERVER &s, const Args &a) -> rt::Value {
              if (!a.empty() && a[0].isNumber())
-                 s.RECNO(a[0].toNumber().toLongLong());
+                 static_cast<void>(s.RECNO(a[0].toNumber().toLongLong())); // answers where it stands; STATUS() why
              return s.RECNO();
          }},
         {"LASTREC", [](DBSERVER &s, const Args &) -> rt::Value { return s.LASTREC(); }},

@@ -27,7 +27,7 @@ enum class Code {
 
 const char *codeName(Code code);
 
-class Status
+class [[nodiscard]] Status
 {
 public:
     Status() = default; // Ok
@@ -75,7 +75,7 @@ Status corruption(const std::string &file, int64_t offset, std::string detail, i
 Status ioError(const std::string &file, const std::string &what, int err);
 
 // A value or the Status why there is none.
-template <typename T> class Result
+template <typename T> class [[nodiscard]] Result
 {
 public:
     Result(T value) : m_value(std::move(value)) {}

@@ -503,8 +503,10 @@ void BBROWSER::clickRow(int row, int column)
     const long long recno = r.recno(row);
     if (m_server->EOF_() || m_server->RECNO() != recno) {
         m_ownMove = true;
-        m_server->GOTO(recno);
+        const bool moved = m_server->GOTO(recno);
         m_ownMove = false;
+        if (!moved)
+            return; // refused or failed: the row stays, the server's STATUS() tells why
     }
     m_preferredRow = row;
     afterUserMove();
@@ -534,15 +536,21 @@ void BBROWSER::moveBy(int n, bool keepRow)
             m_ownMove = false;
             return;
         }
-        m_server->GOBOTTOM();
+        if (!m_server->GOBOTTOM()) {
+            m_ownMove = false;
+            return; // refused or failed: nothing moved
+        }
         if (n + 1 < 0)
-            m_server->SKIP(n + 1);
+            static_cast<void>(m_server->SKIP(n + 1)); // a failed step stays on the last record, shown below
         preferred = last + n + 1;
     } else {
         preferred = keepRow ? cur : cur + n;
-        m_server->SKIP(n);
+        if (!m_server->SKIP(n)) {
+            m_ownMove = false;
+            return; // refused or failed: nothing moved
+        }
         if (m_server->EOF_()) {
-            m_server->GOBOTTOM();
+            static_cast<void>(m_server->GOBOTTOM()); // a failure stays on the phantom record, shown below
             preferred = last;
         } else if (m_server->BOF()) {
             preferred = 0;
@@ -559,8 +567,10 @@ void BBROWSER::goTop()
         return;
     EDITCLOSE(true);
     m_ownMove = true;
-    m_server->GOTOP();
+    const bool moved = m_server->GOTOP();
     m_ownMove = false;
+    if (!moved)
+        return; // refused or failed: the row stays
     m_preferredRow = 0;
     afterUserMove();
 }
@@ -571,8 +581,10 @@ void BBROWSER::goBottom()
         return;
     EDITCLOSE(true);
     m_ownMove = true;
-    m_server->GOBOTTOM();
+    const bool moved = m_server->GOBOTTOM();
     m_ownMove = false;
+    if (!moved)
+        return; // refused or failed: the row stays
     m_preferredRow = std::max(0, capacity() - 1);
     afterUserMove();
 }

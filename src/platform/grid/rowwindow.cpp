@@ -25,18 +25,21 @@ SavedPosition savePosition(DBSERVER &s)
     return {s.RECNO(), s.BOF(), s.EOF_()};
 }
 
+// Best effort: a move that fails here leaves the server where the read left it, with the
+// reason in its STATUS(); the rows read are right either way.
 void restorePosition(DBSERVER &s, const SavedPosition &p)
 {
     if (p.eof) {
         // Record 0 names no record: the phantom, whatever another workstation appended.
-        s.GOTO(0);
+        static_cast<void>(s.GOTO(0));
         return;
     }
-    s.GOTO(p.recno);
+    if (!s.GOTO(p.recno))
+        return;
     if (p.bof) {
-        s.SKIP(-1); // on the first record of the order: stays there and sets BOF again
-        if (!s.BOF() || s.RECNO() != p.recno)
-            s.GOTO(p.recno); // it was not the first (the scope changed): the record matters more
+        // On the first record of the order: stays there and sets BOF again.
+        if (s.SKIP(-1) && (!s.BOF() || s.RECNO() != p.recno))
+            static_cast<void>(s.GOTO(p.recno)); // it was not the first (the scope changed): the record matters more
     }
 }
 
@@ -121,7 +124,8 @@ int RowWindow::skipBack(DBSERVER &server, int rows)
     int moved = 0;
     m_atTop = false;
     for (; moved < rows; ++moved) {
-        server.SKIP(-1);
+        if (!server.SKIP(-1))
+            break; // it would count the same record again
         if (server.BOF()) {
             m_atTop = true;
             break;
@@ -144,8 +148,8 @@ void RowWindow::readRows(DBSERVER &server)
         for (size_t c = 0; c < columns; ++c)
             m_texts[size_t(m_count) * columns + c] = displayText(server, m_fields[c]);
         ++m_count;
-        if (m_count < m_capacity)
-            server.SKIP(1);
+        if (m_count < m_capacity && !server.SKIP(1))
+            break; // it would show the same record again
     }
 }
 
@@ -155,8 +159,7 @@ void RowWindow::read(DBSERVER &server, int preferredRow)
     Suspension quiet(server);
     m_current = -1;
     if (saved.eof) {
-        server.GOBOTTOM();
-        if (server.EOF_()) {
+        if (!server.GOBOTTOM() || server.EOF_()) {
             clear();
         } else {
             skipBack(server, m_capacity - 1);
@@ -167,9 +170,8 @@ void RowWindow::read(DBSERVER &server, int preferredRow)
         const int above = skipBack(server, wanted);
         readRows(server);
         m_current = above;
-        if (m_count < m_capacity && !m_atTop && m_count > 0) {
-            // Near the end of the order: take more rows from above so the page is full.
-            server.GOTO(m_recnos[0]);
+        // Near the end of the order: take more rows from above so the page is full.
+        if (m_count < m_capacity && !m_atTop && m_count > 0 && server.GOTO(m_recnos[0])) {
             const int more = skipBack(server, m_capacity - m_count);
             if (more > 0) {
                 readRows(server);

@@ -33,14 +33,14 @@ public:
     virtual std::optional<FieldInfo> fieldInfo(rt::Symbol field) const = 0;
     virtual rt::Value fieldGet(rt::Symbol field) = 0;
     // Writes a field of the current record; FALSE with errorText() on failure.
-    virtual bool fieldPut(rt::Symbol field, const rt::Value &value) = 0;
+    [[nodiscard]] virtual bool fieldPut(rt::Symbol field, const rt::Value &value) = 0;
     virtual QString errorText() const { return {}; }
     // Makes the written fields permanent; FALSE with errorText() on failure.
-    virtual bool commit() { return true; }
+    [[nodiscard]] virtual bool commit() { return true; }
     // Record navigation for lists filled from the server; a server without rows says eof.
-    virtual bool goTop() { return false; }
-    virtual bool goBottom() { return false; }
-    virtual bool skip(int n = 1)
+    [[nodiscard]] virtual bool goTop() { return false; }
+    [[nodiscard]] virtual bool goBottom() { return false; }
+    [[nodiscard]] virtual bool skip(int n = 1)
     {
         (void)n;
         return false;
@@ -84,7 +84,7 @@ public:
     void scatter();
     // Changed controls to the record; a failed write keeps that control's changed flag and
     // answers FALSE (the other writes happen all the same).
-    bool gather();
+    [[nodiscard]] bool gather();
     QString lastError() const { return m_error; }
 
 private:

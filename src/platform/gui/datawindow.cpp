@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 DATAWINDOW::DATAWINDOW(WINDOW *owner, const QString &templateName, int controlId)
     : DATAWINDOW(owner, templateName, controlId, Frame::Auto)
 {
@@ -435,7 +437,7 @@ void DATABROWSER::REFRESH()
         }
     }
     if (db) {
-        db->GOTO(current);
+        static_cast<void>(db->GOTO(current)); // best effort: a failure keeps the reason in STATUS()
         db->RESETNOTIFICATION();
     }
     if (currentRow >= 0)
@@ -449,7 +451,12 @@ void DATABROWSER::rowChosen(int row)
     ::DBSERVER *db = m_owner ? m_owner->dbServer() : nullptr;
     if (m_layingOut || !db || row < 0 || row >= int(m_recnos.size()) || db->RECNO() == m_recnos[size_t(row)])
         return;
-    db->GOTO(m_recnos[size_t(row)]);
+    if (db->GOTO(m_recnos[size_t(row)]))
+        return;
+    // Refused or failed: the selection goes back to the record the form still shows.
+    const auto shown = std::find(m_recnos.begin(), m_recnos.end(), db->RECNO());
+    if (auto *t = static_cast<QTableWidget *>(m_table.data()); t && shown != m_recnos.end())
+        t->selectRow(int(shown - m_recnos.begin()));
 }
 
 int DATABROWSER::rowCount() const

@@ -111,7 +111,7 @@ TEST_F(DbServerTest, NavigationPassesHiddenDeletedRecords)
     }
     EXPECT_EQ(s.LASTREC(), 5);
     // The phantom record reads blank and 0.
-    s.GOTO(99);
+    EXPECT_TRUE(s.GOTO(99));
     EXPECT_EQ(s.FIELDGET("NAME").toString(), QString(20, QLatin1Char(' ')));
     EXPECT_EQ(s.FIELDGET("BETRAG").toNumber(), rt::Decimal(0));
     EXPECT_TRUE(s.FIELDGET("GEBDAT").toDate().isEmpty());
@@ -356,16 +356,16 @@ TEST_F(DbServerTest, CopyDbWritesTheVisibleRecordsWithTheirMemos)
     ASSERT_TRUE(copy.USED()) << copy.STATUS().toString();
     EXPECT_EQ(copy.LASTREC(), 3);
     std::vector<QString> names;
-    for (; !copy.EOF_(); copy.SKIP())
+    for (bool moved = true; moved && !copy.EOF_(); moved = copy.SKIP())
         names.push_back(copy.FIELDGET("NAME").toString().trimmed());
     EXPECT_EQ(names, (std::vector<QString>{"N1", "N3", "N4"}));
     ASSERT_TRUE(copy.GOTO(2));
     EXPECT_EQ(copy.FIELDGET("BEMERKUNG").toString(), QStringLiteral("Notiz für drei"));
     EXPECT_EQ(copy.FIELDGET("BETRAG").toNumber(), rt::Decimal(3));
-    copy.CLOSE();
+    EXPECT_TRUE(copy.CLOSE());
     // The copy's DBF renamed over the table beside the table's own memo file (the pack
     // of the shell renames only the DBF) still reads the right memos.
-    s.CLOSE();
+    EXPECT_TRUE(s.CLOSE());
     ASSERT_EQ(std::rename(target.toStdString().c_str(), path("Mitglied.dbf").c_str()), 0);
     {
         DBSERVER packed(table());
@@ -427,18 +427,18 @@ TEST_F(DbServerTest, NotificationsReachClientsUnlessSuspended)
     ASSERT_TRUE(s->REGISTERCLIENT(rec));
     EXPECT_EQ(s->CLIENTS().size(), 1u);
     using namespace dbf::notify;
-    s->GOBOTTOM();
-    s->SKIP();
-    s->GOTOP();
-    s->FIELDPUT("NAME", "X");
-    s->DELETE();
-    s->APPEND();
+    EXPECT_TRUE(s->GOBOTTOM());
+    EXPECT_TRUE(s->SKIP());
+    EXPECT_TRUE(s->GOTOP());
+    EXPECT_FALSE(s->FIELDPUT("NAME", "X").isNil());
+    EXPECT_TRUE(s->DELETE());
+    EXPECT_TRUE(s->APPEND());
     EXPECT_EQ(rec->kinds, (std::vector<int>{kIntentToMove, kGoBottom, kIntentToMove, kRecordChange, kIntentToMove,
                                             kGoTop, kFieldChange, kDelete, kIntentToMove, kAppend}));
     EXPECT_EQ(rec->fields, std::vector<std::string>{"NAME"});
 
     rec->kinds.clear();
-    s->GOTO(1);
+    EXPECT_TRUE(s->GOTO(1));
     rec->refuse = true;
     EXPECT_FALSE(s->SKIP());
     EXPECT_EQ(s->RECNO(), 1) << "a refused move stays";
@@ -448,7 +448,7 @@ TEST_F(DbServerTest, NotificationsReachClientsUnlessSuspended)
     s->SUSPENDNOTIFICATION();
     s->RESETNOTIFICATION();
     rec->kinds.clear();
-    s->SKIP();
+    EXPECT_TRUE(s->SKIP());
     EXPECT_TRUE(rec->kinds.empty());
     s->RESETNOTIFICATION();
     s->RESETNOTIFICATION(); // never below zero

@@ -341,14 +341,14 @@ t.close()
         EXPECT_EQ(s.RECNO(), 3) << kind << ": the deleted record is hidden";
         EXPECT_EQ(s.FIELDGET("BEM").toString(), QString(700, QLatin1Char('x'))) << kind;
         EXPECT_EQ(s.FIELDGET("BETRAG").toNumber(), rt::Decimal(7));
-        s.CLOSE();
+        EXPECT_TRUE(s.CLOSE());
         // And we can write to it: the tool reads our change back.
         DBSERVER w2(QString::fromStdString(file));
         ASSERT_TRUE(w2.USED());
         if (std::string(kind) == "fp") {
             ASSERT_FALSE(w2.FIELDPUT("BEM", QStringLiteral("Neu geschrieben")).isNil());
             ASSERT_TRUE(w2.COMMIT());
-            w2.CLOSE();
+            EXPECT_TRUE(w2.CLOSE());
             const QStringList oracle = dbfread(file);
             ASSERT_EQ(oracle.size(), 2);
             EXPECT_TRUE(oracle[0].endsWith(QString::fromStdString(hex("Neu geschrieben")))) << oracle[0].toStdString();
@@ -389,12 +389,12 @@ TEST_F(InteropTest, FixtureTablesOpenThroughTheServer)
     ASSERT_TRUE(u.USED()) << u.STATUS().toString();
     EXPECT_EQ(u.LASTREC(), 8);
     int seen = 0;
-    for (u.GOTOP(); !u.EOF_(); u.SKIP())
+    for (bool moved = u.GOTOP(); moved && !u.EOF_(); moved = u.SKIP())
         ++seen;
     EXPECT_EQ(seen, 8);
     DBSERVER j(json, true, true);
     ASSERT_TRUE(j.USED()) << j.STATUS().toString();
-    for (j.GOTOP(); !j.EOF_(); j.SKIP()) {
+    for (bool moved = j.GOTOP(); moved && !j.EOF_(); moved = j.SKIP()) {
         for (int f = 1; f <= j.FCOUNT(); ++f) {
             j.FIELDGET(f);
             EXPECT_TRUE(j.STATUS().isOk()) << j.STATUS().toString();

@@ -92,10 +92,10 @@ TEST(MultiProcessChild, Run)
         for (int seq = 1;; ++seq) { // until the parent kills us
             if (!s.APPEND())
                 continue;
-            s.FIELDPUT("PROC", rt::Decimal(id));
-            s.FIELDPUT("SEQ", rt::Decimal(seq));
-            s.FIELDPUT("NAME", QStringLiteral("Prozess %1 Satz %2").arg(id).arg(seq));
-            s.UNLOCK();
+            EXPECT_FALSE(s.FIELDPUT("PROC", rt::Decimal(id)).isNil());
+            EXPECT_FALSE(s.FIELDPUT("SEQ", rt::Decimal(seq)).isNil());
+            EXPECT_FALSE(s.FIELDPUT("NAME", QStringLiteral("Prozess %1 Satz %2").arg(id).arg(seq)).isNil());
+            EXPECT_TRUE(s.UNLOCK());
         }
     } else if (role == QLatin1String("edit")) {
         ASSERT_TRUE(s.GOTO(3));
@@ -135,7 +135,7 @@ TEST_F(MultiProcessTest, ConcurrentAppendsLoseAndDuplicateNothing)
     ASSERT_EQ(s.LASTREC(), kProcesses * kAppendsEach);
     std::set<std::pair<int, int>> seen;
     int lastSeq[kProcesses + 1] = {};
-    for (s.GOTOP(); !s.EOF_(); s.SKIP()) {
+    for (bool moved = s.GOTOP(); moved && !s.EOF_(); moved = s.SKIP()) {
         const int proc = static_cast<int>(s.FIELDGET("PROC").toNumber().toLongLong());
         const int seq = static_cast<int>(s.FIELDGET("SEQ").toNumber().toLongLong());
         ASSERT_TRUE(proc >= 1 && proc <= kProcesses) << "record " << s.RECNO() << " is blank or torn";
@@ -165,14 +165,14 @@ TEST_F(MultiProcessTest, KilledWriterLeavesATableThatOpens)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     child->kill(); // SIGKILL: no destructor, no close
     ASSERT_TRUE(child->waitForFinished(10000));
-    probe.CLOSE();
+    EXPECT_TRUE(probe.CLOSE());
 
     DBSERVER s(table());
     ASSERT_TRUE(s.USED()) << s.STATUS().toString();
     const long long count = s.LASTREC();
     ASSERT_GE(count, 700);
     int expected = 1;
-    for (s.GOTOP(); !s.EOF_(); s.SKIP()) {
+    for (bool moved = s.GOTOP(); moved && !s.EOF_(); moved = s.SKIP()) {
         const int seq = static_cast<int>(s.FIELDGET("SEQ").toNumber().toLongLong());
         if (seq == 0) { // appended, fields not yet written: only the very last record
             EXPECT_EQ(s.RECNO(), count);
@@ -203,7 +203,7 @@ TEST_F(MultiProcessTest, KilledWriterLeavesATableThatOpens)
     ASSERT_TRUE(s.APPEND());
     EXPECT_EQ(s.RECNO(), count + 1);
     ASSERT_TRUE(s.UNLOCK());
-    s.CLOSE();
+    EXPECT_TRUE(s.CLOSE());
     const std::string raw = readFile(table().toStdString());
     EXPECT_EQ(raw.substr(4, 4), le32(static_cast<uint32_t>(count + 1)));
 }

@@ -303,7 +303,7 @@ TEST_F(OrdersTest, SelectiveRelationScopesTheChildToTheParentsValue)
     add(*parent, "Cramer", 9);
     for (int nr : {1, 2, 1, 3, 2, 1}) {
         ASSERT_TRUE(dues->APPEND());
-        dues->FIELDPUT("NR", rt::Decimal(nr));
+        EXPECT_FALSE(dues->FIELDPUT("NR", rt::Decimal(nr)).isNil());
         ASSERT_TRUE(dues->UNLOCK());
     }
     ASSERT_TRUE(parent->CREATEORDER("Miname", "", "Upper(Name)"));

@@ -105,7 +105,7 @@ TEST_F(SeamsTest, NavigationFollowsTheInstalledCursor)
     ASSERT_TRUE(s->GOTO(2) && s->DELETE());
     EXPECT_TRUE(s->send("SETREVERSE", {}).toLogic()) << "late-bound send of a method a derived class added";
     std::string seen;
-    for (; !s->EOF_(); s->SKIP())
+    for (bool moved = true; moved && !s->EOF_(); moved = s->SKIP())
         seen += s->FIELDGET("ORT").toString().trimmed().toStdString();
     EXPECT_EQ(seen, "DCA") << "reverse order, the deleted record passed over";
     ASSERT_TRUE(s->GOBOTTOM());

@@ -151,7 +151,7 @@ TEST_F(GridTest, UseRefusesUnknownFieldsAndClosedServers)
     EXPECT_EQ(grid().SERVER(), nullptr);
     EXPECT_FALSE(grid().USE(nullptr));
     auto closed = std::make_shared<DBSERVER>(QString::fromStdString(path));
-    closed->CLOSE();
+    EXPECT_TRUE(closed->CLOSE());
     EXPECT_FALSE(grid().USE(closed));
     // No field list: every field.
     ASSERT_TRUE(grid().USE(s));
@@ -206,7 +206,7 @@ TEST_F(GridTest, ShowsTextsAsTheFieldTypesRead)
     const std::string other =
         makeTable(dir.path(), "Notiz.dbf", {{"AKTIV", 'L', 1, 0}, {"TEXT", 'M', 10, 0}}, {{true}, {false}});
     auto n = std::make_shared<DBSERVER>(QString::fromStdString(other));
-    n->GOTOP();
+    EXPECT_TRUE(n->GOTOP());
     ASSERT_TRUE(n->FIELDPUT(rt::Value("TEXT"), rt::Value("erste Zeile\r\nzweite Zeile")).isString());
     ASSERT_TRUE(n->COMMIT());
     ASSERT_TRUE(grid().USE(n));
@@ -229,11 +229,19 @@ TEST_F(GridTest, ReadingLeavesTheServerWhereItStood)
         std::function<void()> move;
     };
     const Case cases[] = {
-        {"middle", [&] { s->GOTO(17); }},
-        {"first", [&] { s->GOTOP(); }},
-        {"BOF after a step before the first", [&] { s->GOTOP(), s->SKIP(-1); }},
-        {"last", [&] { s->GOBOTTOM(); }},
-        {"EOF", [&] { s->GOBOTTOM(), s->SKIP(1); }},
+        {"middle", [&] { EXPECT_TRUE(s->GOTO(17)); }},
+        {"first", [&] { EXPECT_TRUE(s->GOTOP()); }},
+        {"BOF after a step before the first",
+         [&] {
+             EXPECT_TRUE(s->GOTOP());
+             EXPECT_TRUE(s->SKIP(-1));
+         }},
+        {"last", [&] { EXPECT_TRUE(s->GOBOTTOM()); }},
+        {"EOF",
+         [&] {
+             EXPECT_TRUE(s->GOBOTTOM());
+             EXPECT_TRUE(s->SKIP(1));
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,38 +279,74 @@ TEST_F(GridTest, FollowsTheServersMoves)
     auto s = open(100);
     ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
     const int fit = grid().capacity();
-    s->GOTOP();
+    EXPECT_TRUE(s->GOTOP());
     EXPECT_EQ(shown().front(), 1);
     EXPECT_EQ(currentRow(), 0);
 
-    s->SKIP(3); // within the page: the current row moves, the rows stay
+    EXPECT_TRUE(s->SKIP(3)); // within the page: the current row moves, the rows stay
     processEvents();
     EXPECT_EQ(shown().front(), 1);
     EXPECT_EQ(currentRow(), 3);
     EXPECT_EQ(grid().CURRENTRECNO(), 4);
 
-    s->GOTO(60); // a jump: the record keeps the current row's place on screen
+    EXPECT_TRUE(s->GOTO(60)); // a jump: the record keeps the current row's place on screen
     processEvents();
     EXPECT_EQ(currentRow(), 3);
     EXPECT_EQ(grid().rowRecno(3), 60);
 
-    s->GOBOTTOM(); // the last record on the last row, the page full
+    EXPECT_TRUE(s->GOBOTTOM()); // the last record on the last row, the page full
     processEvents();
     EXPECT_EQ(grid().visibleRowCount(), fit);
     EXPECT_EQ(currentRow(), fit - 1);
     EXPECT_EQ(shown().back(), 100);
 
-    s->GOTOP();
+    EXPECT_TRUE(s->GOTOP());
     processEvents();
     EXPECT_EQ(currentRow(), 0);
     EXPECT_EQ(grid().scrollFraction(), 0.0);
+}
+
+// A window whose unsaved input cannot be stored refuses every move.
+class MoveRefuser final : public dbf::Client
+{
+public:
+    rt::Value NOTIFY(int kind, const rt::Value &) override
+    {
+        return kind == dbf::notify::kIntentToMove ? rt::Value(false) : rt::Value();
+    }
+};
+
+TEST_F(GridTest, ARefusedMoveKeepsTheRowsAndReportsNoRowSelect)
+{
+    auto s = open(100);
+    ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
+    EXPECT_TRUE(s->GOTO(3));
+    processEvents();
+    const std::vector<long long> before = shown();
+    const int row = currentRow();
+    MoveRefuser refuser;
+    ASSERT_TRUE(s->REGISTERCLIENT(&refuser));
+    const std::vector<std::pair<const char *, std::function<void()>>> moves = {
+        {"click", [&] { grid().clickRow(5); }}, {"down", [&] { grid().moveBy(1); }},
+        {"up", [&] { grid().moveBy(-2); }},     {"top", [&] { grid().goTop(); }},
+        {"bottom", [&] { grid().goBottom(); }},
+    };
+    for (const auto &[name, move] : moves) {
+        move();
+        processEvents();
+        EXPECT_EQ(s->RECNO(), 3) << name;
+        EXPECT_EQ(currentRow(), row) << name;
+        EXPECT_EQ(shown(), before) << name;
+        EXPECT_EQ(window->rowSelects, 0) << name;
+    }
+    EXPECT_TRUE(s->UNREGISTERCLIENT(&refuser));
 }
 
 TEST_F(GridTest, UserMovesMoveTheServerAndReportRowSelect)
 {
     auto s = open(100);
     ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
-    s->GOTOP();
+    EXPECT_TRUE(s->GOTOP());
     const int fit = grid().capacity();
 
     grid().clickRow(2);
@@ -360,7 +404,7 @@ TEST_F(GridTest, WheelAndScrollBarMoveTheServer)
 {
     auto s = open(200);
     ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
-    s->GOTOP();
+    EXPECT_TRUE(s->GOTOP());
     grid().clickRow(2);
     const int fit = grid().capacity();
     QScrollBar *bar = grid().view()->verticalScrollBar();
@@ -433,7 +477,7 @@ TEST_F(GridTest, ScrollBarIsProportional)
 {
     auto s = open(1000);
     ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
-    s->GOTOP();
+    EXPECT_TRUE(s->GOTOP());
     grid().REFRESH();
     grid().scrollToFraction(0.5);
     EXPECT_NEAR(double(s->RECNO()), 500.0, 2.0);
@@ -449,17 +493,17 @@ TEST_F(GridTest, RefreshShowsAnotherServersAppendsAndDeletes)
 {
     auto s = open(5);
     ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
-    s->GOTOP();
+    EXPECT_TRUE(s->GOTOP());
     EXPECT_EQ(shown(), (std::vector<long long>{1, 2, 3, 4, 5}));
 
     DBSERVER other(QString::fromStdString(path)); // another workstation
     ASSERT_TRUE(other.APPEND());
-    other.FIELDPUT(rt::Value("NAME"), rt::Value("Neu"));
+    EXPECT_FALSE(other.FIELDPUT(rt::Value("NAME"), rt::Value("Neu")).isNil());
     ASSERT_TRUE(other.COMMIT());
     ASSERT_TRUE(other.GOTO(2));
     ASSERT_TRUE(other.RLOCK());
     ASSERT_TRUE(other.DELETE());
-    other.UNLOCK();
+    EXPECT_TRUE(other.UNLOCK());
 
     grid().REFRESH();
     EXPECT_EQ(shown(), (std::vector<long long>{1, 3, 4, 5, 6}));
@@ -472,14 +516,14 @@ TEST_F(GridTest, DeletedRecordsFollowTheSetting)
 {
     auto s = open(4);
     ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
-    s->GOTO(3);
+    EXPECT_TRUE(s->GOTO(3));
     ASSERT_TRUE(s->RLOCK() && s->DELETE());
-    s->UNLOCK();
+    EXPECT_TRUE(s->UNLOCK());
     const bool saved = rt::settings().deletedHidden;
     for (bool hidden : {true, false}) {
         SCOPED_TRACE(hidden);
         rt::settings().deletedHidden = hidden;
-        s->GOTOP();
+        EXPECT_TRUE(s->GOTOP());
         grid().REFRESH();
         EXPECT_EQ(shown(), hidden ? (std::vector<long long>{1, 2, 4}) : (std::vector<long long>{1, 2, 3, 4}));
     }
@@ -490,24 +534,24 @@ TEST_F(GridTest, OwnDeleteAndStepBackFollow)
 {
     auto s = open(5);
     ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
-    s->GOTO(3);
+    EXPECT_TRUE(s->GOTO(3));
     grid().REFRESH();
     ASSERT_TRUE(s->RLOCK());
     ASSERT_TRUE(s->DELETE());
-    s->UNLOCK();
-    s->SKIP(-1);
+    EXPECT_TRUE(s->UNLOCK());
+    EXPECT_TRUE(s->SKIP(-1));
     processEvents();
     EXPECT_EQ(shown(), (std::vector<long long>{1, 2, 4, 5}));
     EXPECT_EQ(grid().rowRecno(currentRow()), 2);
 
     // Deleting every row leaves an empty grid on the phantom record.
     for (long long r : {1, 2, 4, 5}) {
-        s->GOTO(r);
-        s->RLOCK();
-        s->DELETE();
-        s->UNLOCK();
+        EXPECT_TRUE(s->GOTO(r));
+        EXPECT_TRUE(s->RLOCK());
+        EXPECT_TRUE(s->DELETE());
+        EXPECT_TRUE(s->UNLOCK());
     }
-    s->GOTOP();
+    EXPECT_TRUE(s->GOTOP());
     processEvents();
     EXPECT_EQ(grid().visibleRowCount(), 0);
     EXPECT_EQ(currentRow(), -1);
@@ -522,7 +566,7 @@ TEST_F(GridTest, PendingFieldChangesAreShownAndNotWrittenByTheGrid)
 {
     auto s = open(30);
     ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
-    s->GOTO(2);
+    EXPECT_TRUE(s->GOTO(2));
     processEvents();
     ASSERT_TRUE(s->RLOCK());
     ASSERT_FALSE(s->FIELDPUT(rt::Value("NAME"), rt::Value("Geändert")).isNil());
@@ -533,16 +577,16 @@ TEST_F(GridTest, PendingFieldChangesAreShownAndNotWrittenByTheGrid)
     processEvents();
     grid().widget()->grab();
     DBSERVER other(QString::fromStdString(path));
-    other.GOTO(2);
+    EXPECT_TRUE(other.GOTO(2));
     EXPECT_EQ(other.FIELDGET(rt::Value("NAME")).toString().trimmed(), QStringLiteral("Name1002"))
         << "nothing written yet";
     EXPECT_EQ(s->RECNO(), 2);
 
     ASSERT_TRUE(s->COMMIT());
-    s->UNLOCK();
+    EXPECT_TRUE(s->UNLOCK());
     grid().REFRESH(); // an explicit refresh reads the rows that now fit
     EXPECT_GT(grid().visibleRowCount(), 10);
-    other.GOTO(2);
+    EXPECT_TRUE(other.GOTO(2));
     EXPECT_EQ(other.FIELDGET(rt::Value("NAME")).toString().trimmed(), QStringLiteral("Geändert"));
 }
 
@@ -551,7 +595,7 @@ TEST_F(GridTest, SingleSelectionHoldsAtMostTheCurrentRow)
     auto s = open(20);
     ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
     grid().SELECTIONSET(rt::Symbol("SINGLE"), 0, 1, {});
-    s->GOTOP();
+    EXPECT_TRUE(s->GOTOP());
     for (int row : {0, 4, 2, 2}) {
         grid().clickRow(row);
         const auto sel = grid().SELECTEDRECNOS();
@@ -604,8 +648,8 @@ TEST_F(GridTest, ClosingWithWorkPendingIsSafe)
     ASSERT_TRUE(grid().EDIT());
     grid().EDITCLOSE(false); // a retired edit waits for the event loop
     ASSERT_TRUE(grid().EDIT());
-    s->SKIP(1);          // closes the edit and queues a re-read
-    CountingClient keep; // keeps the server open after the grid lets go
+    EXPECT_TRUE(s->SKIP(1)); // closes the edit and queues a re-read
+    CountingClient keep;     // keeps the server open after the grid lets go
     s->REGISTERCLIENT(&keep);
     window.reset();
     processEvents();
@@ -619,7 +663,7 @@ TEST_F(GridTest, ServerClosedUnderTheGrid)
     auto s = open(3);
     ASSERT_TRUE(grid().USE(s, {}, {"NAME"}));
     EXPECT_EQ(grid().visibleRowCount(), 3);
-    s->CLOSE();
+    EXPECT_TRUE(s->CLOSE());
     processEvents();
     EXPECT_FALSE(grid().ISACTIVE());
     EXPECT_EQ(grid().visibleRowCount(), 0);

@@ -26,7 +26,7 @@ protected:
         members = std::make_shared<DBSERVER>(QString::fromStdString(mpath));
         ASSERT_TRUE(members->CREATEORDER(QStringLiteral("MiOrt"), {}, QStringLiteral("Upper(Ort)+Upper(Name)")));
         ASSERT_TRUE(members->CREATEORDER(QStringLiteral("Miname"), {}, QStringLiteral("Upper(Name)")));
-        members->GOTOP();
+        EXPECT_TRUE(members->GOTOP());
         window.browser->widget()->resize(400, 300);
         ASSERT_TRUE(window.browser->USE(members, {}, {"NAME", "ORT"}));
     }

@@ -25,7 +25,7 @@ protected:
         server = std::make_shared<DBSERVER>(QString::fromStdString(path));
         ASSERT_TRUE(server->USED());
         ASSERT_TRUE(grid().USE(server, {}, {"PLZ", "ORT", "SEIT"}));
-        server->GOTOP();
+        EXPECT_TRUE(server->GOTOP());
     }
     BBROWSER &grid() { return *window.browser; }
     QString field(const char *name) { return server->FIELDGET(rt::Value(name)).toString().trimmed(); }
@@ -69,7 +69,7 @@ TEST_F(CellEditTest, EditOpensOnTheCurrentCellAndWritesOnClose)
     EXPECT_EQ(grid().cellText(1, 2).trimmed(), QStringLiteral("Köln"));
     ASSERT_TRUE(server->COMMIT());
     DBSERVER other(QString::fromStdString(path));
-    other.GOTO(2);
+    EXPECT_TRUE(other.GOTO(2));
     EXPECT_EQ(other.FIELDGET(rt::Value("ORT")).toString().trimmed(), QStringLiteral("Köln"));
 }
 
@@ -90,9 +90,9 @@ TEST_F(CellEditTest, AMoveOfTheServerWritesTheOpenEditFirst)
     grid().GETCOLUMN("ORT")->EDITABLE(true);
     ASSERT_TRUE(grid().EDIT());
     grid().EDITCONTROL()->TEXTVALUE(QStringLiteral("Beuel"));
-    server->SKIP(1);
+    EXPECT_TRUE(server->SKIP(1));
     EXPECT_EQ(grid().EDITCONTROL(), nullptr);
-    server->GOTOP();
+    EXPECT_TRUE(server->GOTOP());
     EXPECT_EQ(field("ORT"), QStringLiteral("Beuel"));
 }
 
@@ -120,8 +120,8 @@ TEST_F(CellEditTest, DateEditSequencePutsTheDateIntoTheCell)
 TEST_F(CellEditTest, NoEditOnThePhantomRecord)
 {
     grid().GETCOLUMN("ORT")->EDITABLE(true);
-    server->GOBOTTOM();
-    server->SKIP(1);
+    EXPECT_TRUE(server->GOBOTTOM());
+    EXPECT_TRUE(server->SKIP(1));
     processEvents();
     EXPECT_FALSE(grid().EDIT());
 }

@@ -225,9 +225,9 @@ public:
         const size_t i = m_order->lowerBound(key);
         const bool found = i < m_order->end() && m_order->keyAt(i).compare(0, key.size(), key) == 0;
         if (found || (soft && i < m_order->end()))
-            GOTO(m_order->recnoAt(i));
+            EXPECT_TRUE(GOTO(m_order->recnoAt(i)));
         else
-            GOTO(0);
+            EXPECT_TRUE(GOTO(0));
         return found;
     }
     MemoryOrder *order() const { return m_order; }
@@ -259,7 +259,7 @@ public:
         const rt::Value v = m_parent.FIELDGET(rt::Value(QString::fromStdString(m_field)));
         const std::string key = numberKey(v.toNumber());
         m_child.ORDERSCOPE(key, key);
-        m_child.GOTOP();
+        EXPECT_TRUE(m_child.GOTOP());
     }
 
 private:

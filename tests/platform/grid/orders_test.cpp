@@ -38,7 +38,7 @@ protected:
         server = std::make_shared<SortedServer>(path);
         ASSERT_TRUE(server->USED());
         server->SETORDER({"NAME", "VORNAME"});
-        server->GOTOP();
+        EXPECT_TRUE(server->GOTOP());
         window.browser->widget()->resize(400, 300); // room for every row
         ASSERT_TRUE(window.browser->USE(server, {}, {"NAME", "VORNAME", "ORT"}));
         window.browser->GETCOLUMN("NAME")->CAPTION(QStringLiteral("Nachname"));
@@ -60,8 +60,9 @@ protected:
         const long long before = server->RECNO();
         server->SUSPENDNOTIFICATION();
         const bool found = server->SEEK(text, true);
-        if (!found)
-            server->GOTO(before);
+        if (!found) {
+            EXPECT_TRUE(server->GOTO(before));
+        }
         server->RESETNOTIFICATION();
         if (found) {
             server->ORDERSCOPE(text, text);

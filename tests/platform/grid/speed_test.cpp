@@ -36,7 +36,7 @@ protected:
     {
         auto s = std::make_shared<SortedServer>(s_path);
         s->SETORDER({"NAME", "VORNAME"});
-        s->GOTOP();
+        EXPECT_TRUE(s->GOTOP());
         return s;
     }
     static double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
@@ -112,7 +112,7 @@ TEST_F(GridSpeed, OverTheServersIndexOrder)
     ASSERT_TRUE(datagen::generateMemberTable(path, kRecords).isOk());
     auto server = std::make_shared<DBSERVER>(QString::fromStdString(path));
     ASSERT_TRUE(server->CREATEORDER(QStringLiteral("Miname"), {}, QStringLiteral("Upper(Name)+Upper(Vorname)")));
-    server->GOTOP();
+    EXPECT_TRUE(server->GOTOP());
     GridWindow window;
     window.browser->widget()->resize(860, 440);
     window.SHOW();
@@ -149,7 +149,7 @@ TEST_F(GridSpeed, OverTheServersIndexOrder)
 
     server->ORDERSCOPE(0);
     server->ORDERSCOPE(1);
-    server->GOTOP();
+    EXPECT_TRUE(server->GOTOP());
     window.browser->REFRESH();
     t.restart();
     window.browser->scrollToFraction(0.5);
@@ -169,7 +169,7 @@ TEST_F(GridSpeed, HoldsOnlyTheVisibleRows)
     auto big = openSorted();
     auto few = std::make_shared<SortedServer>(small);
     few->SETORDER({"NAME", "VORNAME"});
-    few->GOTOP();
+    EXPECT_TRUE(few->GOTOP());
     GridWindow a, b;
     ASSERT_TRUE(a.browser->USE(big, {}, kColumns));
     ASSERT_TRUE(b.browser->USE(few, {}, kColumns));

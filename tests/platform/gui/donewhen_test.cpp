@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QPainter>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ public:
         auto *group = control<RADIOBUTTONGROUP>(QStringLiteral("BEITFRIS"));
         (void)group;
         control<COMBOBOX>(QStringLiteral("ORT"))->FILLUSING(m_places, rt::Symbol("ORT"), rt::Symbol("ORT"));
-        m_members.GOTOP();
+        EXPECT_TRUE(m_members.GOTOP());
         USE(&m_members);
     }
     QString className() const override { return QStringLiteral("MEMBERWINDOW"); }
@@ -126,15 +127,15 @@ protected:
         {
             DBSERVER m(dir() + QStringLiteral("/Mitglied.dbf"));
             ASSERT_TRUE(m.APPEND());
-            m.FIELDPUT(rt::Value("NAME"), rt::Value("Meier"));
-            m.FIELDPUT(rt::Value("BEITRAG"), rt::Value(*rt::Decimal::parse("12.29")));
-            m.FIELDPUT(rt::Value("BEITFRIS"), rt::Value("M"));
-            m.FIELDPUT(rt::Value("ORT"), rt::Value("Ulm"));
+            EXPECT_FALSE(m.FIELDPUT(rt::Value("NAME"), rt::Value("Meier")).isNil());
+            EXPECT_FALSE(m.FIELDPUT(rt::Value("BEITRAG"), rt::Value(*rt::Decimal::parse("12.29"))).isNil());
+            EXPECT_FALSE(m.FIELDPUT(rt::Value("BEITFRIS"), rt::Value("M")).isNil());
+            EXPECT_FALSE(m.FIELDPUT(rt::Value("ORT"), rt::Value("Ulm")).isNil());
             ASSERT_TRUE(m.COMMIT());
             DBSERVER o(dir() + QStringLiteral("/Orte.dbf"));
             for (const char *ort : {"Ulm", "Berlin", "Köln"}) {
                 ASSERT_TRUE(o.APPEND());
-                o.FIELDPUT(rt::Value("ORT"), rt::Value(ort));
+                EXPECT_FALSE(o.FIELDPUT(rt::Value("ORT"), rt::Value(ort)).isNil());
             }
             ASSERT_TRUE(o.COMMIT());
         }
@@ -228,9 +229,9 @@ TEST_F(DoneWhen, UndoRefillsFromTheRecordAndNavigationFollowsTheServer)
 {
     DBSERVER members(dir() + QStringLiteral("/Mitglied.dbf"));
     ASSERT_TRUE(members.APPEND());
-    members.FIELDPUT(rt::Value("NAME"), rt::Value("Schulz"));
+    EXPECT_FALSE(members.FIELDPUT(rt::Value("NAME"), rt::Value("Schulz")).isNil());
     ASSERT_TRUE(members.COMMIT());
-    members.GOTOP();
+    EXPECT_TRUE(members.GOTOP());
     DATAWINDOW w(nullptr, guitest::testDialog("_testMitglied.json"));
     w.USE(&members);
     auto *name = findControl<SINGLELINEEDIT>(w, "NAME");
@@ -239,14 +240,53 @@ TEST_F(DoneWhen, UndoRefillsFromTheRecordAndNavigationFollowsTheServer)
     w.UNDO();
     EXPECT_EQ(name->TEXTVALUE(), QStringLiteral("Meier"));
     EXPECT_FALSE(name->VALUECHANGED());
-    members.SKIP(1);
+    EXPECT_TRUE(members.SKIP(1));
     EXPECT_EQ(name->TEXTVALUE(), QStringLiteral("Schulz")) << "the window fills anew when the server moves";
     // A change is written before the server moves on.
     name->SELECTALL();
     guitest::typeText(name->widget(), QStringLiteral("Schulze"));
-    members.GOTOP();
-    members.GOTO(2);
+    EXPECT_TRUE(members.GOTOP());
+    EXPECT_TRUE(members.GOTO(2));
     EXPECT_EQ(members.FIELDGET(rt::Value("NAME")).toString().trimmed(), QStringLiteral("Schulze"));
+    w.USE(static_cast<DBSERVER *>(nullptr));
+}
+
+// A form whose input cannot be stored refuses every move of the server.
+class MoveRefuser final : public dbf::Client
+{
+public:
+    rt::Value NOTIFY(int kind, const rt::Value &) override
+    {
+        return kind == dbf::notify::kIntentToMove ? rt::Value(false) : rt::Value();
+    }
+};
+
+TEST_F(DoneWhen, ARowTheServerCannotGoToLeavesTheTableViewOnTheFormsRecord)
+{
+    DBSERVER members(dir() + QStringLiteral("/Mitglied.dbf"));
+    ASSERT_TRUE(members.APPEND());
+    EXPECT_FALSE(members.FIELDPUT(rt::Value("NAME"), rt::Value("Schulz")).isNil());
+    ASSERT_TRUE(members.COMMIT());
+    EXPECT_TRUE(members.GOTOP());
+    DATAWINDOW w(nullptr, guitest::testDialog("_testMitglied.json"));
+    w.USE(&members);
+    auto browser = std::make_unique<DATABROWSER>(&w);
+    browser->ADDCOLUMN(DATACOLUMN(rt::Symbol("NAME"), 25, QStringLiteral("Nachname")));
+    w.BROWSER(std::move(browser));
+    w.VIEWTABLE();
+    ASSERT_EQ(w.BROWSER()->rowCount(), 2);
+    auto *table = qobject_cast<QTableWidget *>(w.BROWSER()->widget());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->currentRow(), 0);
+
+    MoveRefuser refuser;
+    ASSERT_TRUE(members.REGISTERCLIENT(&refuser));
+    table->setCurrentCell(1, 0); // the user chooses the second row
+    EXPECT_EQ(members.RECNO(), 1);
+    EXPECT_EQ(table->currentRow(), 0) << "back on the record the form shows";
+    EXPECT_TRUE(members.UNREGISTERCLIENT(&refuser));
+    table->setCurrentCell(1, 0);
+    EXPECT_EQ(members.RECNO(), 2);
     w.USE(static_cast<DBSERVER *>(nullptr));
 }
 

@@ -25,7 +25,7 @@ Bag::~Bag() = default;
 Bag::LockGuard::~LockGuard()
 {
     if (m_bag)
-        m_bag->end({}, false);
+        static_cast<void>(m_bag->end({}, false)); // nothing written: releasing cannot lose data
 }
 
 Result<Bag::LockGuard> Bag::lock(LockMode mode)

@@ -58,6 +58,7 @@ void BagMaintenance::writeAborted(const RecordChange &change)
     // The keys are in, the record is not counted: take them back (the old keys return).
     const auto *oldRecord =
         change.oldBytes.empty() ? nullptr : reinterpret_cast<const uint8_t *>(change.oldBytes.data());
+    // Best effort: the record write already failed, and that failure is what the caller gets.
     (void)m_bag->updateRecord(change.recno, reinterpret_cast<const uint8_t *>(change.newBytes.data()), oldRecord);
 }
 

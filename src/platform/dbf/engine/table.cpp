@@ -476,6 +476,7 @@ void Table::close()
     if (m_modified && !m_options.readOnly) {
         uint8_t d[3];
         todayBytes(d);
+        // Only the date of the last change: a failure must not keep the table from closing.
         (void)m_dbf.writeAt(kOffUpdated, std::string_view(reinterpret_cast<const char *>(d), 3));
     }
     if (m_journal) {
@@ -563,7 +564,8 @@ Status Table::readRecord(uint32_t recno, std::string &out)
     if (!got)
         return got.status();
     if (*got != m_recordLength) { // cut behind our back (another program packed)
-        refreshRecordCount();
+        // NotFound is the answer; a failed re-count keeps the old count.
+        static_cast<void>(refreshRecordCount());
         return Status(Code::NotFound, path(), "record " + std::to_string(recno) + " beyond the end");
     }
     return {};
@@ -619,7 +621,8 @@ Status Table::readRecordAhead(uint32_t recno, std::string &out)
         return got.status();
     const uint32_t complete = static_cast<uint32_t>(*got / m_recordLength);
     if (complete == 0) {
-        refreshRecordCount();
+        // NotFound is the answer; a failed re-count keeps the old count.
+        static_cast<void>(refreshRecordCount());
         return Status(Code::NotFound, path(), "record " + std::to_string(recno) + " beyond the end");
     }
     m_windowFirst = recno;
