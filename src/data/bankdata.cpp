@@ -71,8 +71,9 @@ std::optional<QString> bicForBankCode(DBSERVER &banks, const QString &blz)
     // A bank code is digits; one of another script names no bank.
     if (banking::trimmedBankCode(wanted).empty() || wanted.find('?') != std::string::npos)
         return std::nullopt;
-    banks.SETORDER(rt::Value(0));
-    for (banks.GOTOP(); !banks.EOF_(); banks.SKIP()) {
+    static_cast<void>(banks.SETORDER(rt::Value(0))); // record order: every table has it
+    // A failed move ends the walk, so a damaged table cannot keep it going.
+    for (bool moved = banks.GOTOP(); moved && !banks.EOF_(); moved = banks.SKIP()) {
         if (banking::sameBankCode(ascii(banks.FIELDGET(rt::Value(rt::Symbol("BLZ"))).toString()), wanted))
             return banks.FIELDGET(rt::Value(rt::Symbol("BIC"))).toString();
     }
