@@ -5,10 +5,10 @@
 #include "core/globalstore.h"
 #include "data/wir.h"
 #include "members/memberstest.h"
-#include "platform/printing/printtesting.h"
 #include "platform/printing/recorder.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/strings.h"
+#include "support/printtesting.h"
 
 #include <QTemporaryDir>
 

@@ -12,9 +12,9 @@
 #include "platform/grid/bbrowser.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
-#include "platform/printing/printtesting.h"
 #include "platform/runtime/strings.h"
 #include "support/guifind.h"
+#include "support/printtesting.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The print document: text rules, the error rule, the print dialog and the outputs.
 #include "platform/gui/shellwindow.h"
 #include "platform/printing/document.h"
-#include "platform/printing/printtesting.h"
 #include "platform/printing/recorder.h"
 #include "print/ausgabe.h"
 #include "print/mdidruckvorschau.h"
+#include "support/printtesting.h"
 #include "testforms.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // The print table over its document: its own error rule, same-size helpers, cell texts.
-#include "platform/printing/printtesting.h"
 #include "platform/printing/recorder.h"
 #include "print/ausgabe.h"
 #include "print/doc_tabelle.h"
+#include "support/printtesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The preview window: opened from DOC_VERARBEITEN into the shell's MDI area, layout of
 // its controls, paging, printing from the preview, and ending the document on close.
 #include "platform/printing/preview.h"
-#include "platform/printing/printtesting.h"
 #include "print/mdidruckvorschau.h"
+#include "support/printtesting.h"
 #include "testforms.h"
 
 #include <QMdiArea>

@@ -1,10 +1,10 @@
 // The print-form base: the job in INIT, the page events, form errors, and a list form
 // written to PDF and read back.
 #include "platform/gui/shellwindow.h"
-#include "platform/printing/printtesting.h"
 #include "platform/printing/recorder.h"
 #include "print/briefkopf.h"
 #include "print/standardpapier.h"
+#include "support/printtesting.h"
 #include "testforms.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Output of the library read back with poppler: PDF files and the printer path.
 #include "platform/printing/document.h"
 #include "platform/printing/opl.h"
-#include "platform/printing/printtesting.h"
+#include "support/printtesting.h"
 
 #include <QFile>
 #include <QTemporaryDir>
