@@ -7,7 +7,7 @@ STANDARDPAPIER &STANDARDPAPIER::INIT(const QString &name, WINDOW *owner, std::op
     AUSGABE::INIT(name);
     SETPRINTER();
     if (owner) {
-        const int options = flags.value_or(kDruckdialogOptionen);
+        const int options = flags.value_or(kPrintDialogOptions);
         if (!DOC_DRUCKER_DIALOG(owner, unsigned(options), nullptr))
             return *this;
     }
@@ -26,11 +26,6 @@ STANDARDPAPIER &STANDARDPAPIER::INIT(const QString &name, WINDOW *owner, std::op
     return *this;
 }
 
-bool STANDARDPAPIER::ONERROR(int code, const QString &text)
-{
-    return AUSGABE::ONERROR(code, text);
-}
-
 int STANDARDPAPIER::DOC_ENDE_BEHANDLUNG()
 {
     ONENDSEITE(DOC_ANZAHL_SEITEN(), true);
@@ -46,19 +41,6 @@ int STANDARDPAPIER::SEITE_NEUE_SEITE()
     const int code = AUSGABE::SEITE_NEUE_SEITE();
     ONSTARTSEITE(n + 1);
     return code;
-}
-
-bool STANDARDPAPIER::ONDRUCKEN(const QString &pages, int copies)
-{
-    return AUSGABE::ONDRUCKEN(pages, copies);
-}
-bool STANDARDPAPIER::ONDRUCKOK()
-{
-    return AUSGABE::ONDRUCKOK();
-}
-bool STANDARDPAPIER::ONDRUCKCANCEL()
-{
-    return AUSGABE::ONDRUCKCANCEL();
 }
 
 bool STANDARDPAPIER::DOC_FEHLER(int number, const QString &text)

@@ -459,7 +459,7 @@ TEST_F(KeywordSearchTest, PrintsTheFoundMembersAsAnAddressList)
     ui->dialogReplies.push_back(printtest::cancelled());
     testsupport::pressButton(*w, "PSHPRINT");
     EXPECT_EQ(workRows(), (QStringList{"Bachmann", "Krüger"}));
-    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
     w->PSHCANCEL();
 }
 

@@ -1,5 +1,6 @@
 // The preview window: opened from DOC_VERARBEITEN into the shell's MDI area, layout of
 // its controls, paging, printing from the preview, and ending the document on close.
+#include "platform/gui/textbox.h"
 #include "platform/printing/preview.h"
 #include "print/mdidruckvorschau.h"
 #include "support/printtesting.h"
@@ -31,7 +32,7 @@ MDIDRUCKVORSCHAU *openPreview(UiGuard &ui, SHELLWINDOW *owner, int rows, int &ha
 {
     opl::RegisterOPLPreview(0);
     ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPreview));
-    auto form = erstelleDruckform<TestListe>(title, owner, 1023, testRows(rows));
+    auto form = createPrintForm<TestList>(title, owner, 1023, testRows(rows));
     handle = form->DOCUMENT_HANDLE();
     EXPECT_TRUE(form->DOC_DRUCKEN_TRUE());
     EXPECT_TRUE(form->DOC_VERARBEITEN());
@@ -77,7 +78,7 @@ TEST(Druckvorschau, OpensAsMdiChildAndEndsTheDocumentOnClose)
     EXPECT_EQ(opl::document(handle), nullptr);
     QCoreApplication::processEvents();
     EXPECT_TRUE(previewsOf(shell.window).empty());
-    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
 }
 
 TEST(Druckvorschau, LaysOutItsControls)
@@ -140,8 +141,9 @@ TEST(Druckvorschau, BrokenDocumentOpensNoPreview)
     opl::RegisterOPLPreview(0);
     opl::faults::inject("Line", 4);
     ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPreview));
-    auto form = erstelleDruckform<TestListe>(QStringLiteral("Kaputt"), &shell.window, 1023, testRows(5));
-    EXPECT_EQ(ui->errorBoxes.size(), 1);
+    ui.replies().boxContaining(QStringLiteral(" Fehler:Nr.:0000000004"), BOXREPLYOK);
+    auto form = createPrintForm<TestList>(QStringLiteral("Kaputt"), &shell.window, 1023, testRows(5));
+    EXPECT_EQ(ui.boxTexts().size(), 1);
     EXPECT_FALSE(form->DOC_VERARBEITEN());
     EXPECT_TRUE(previewsOf(shell.window).empty());
 }
@@ -151,7 +153,7 @@ TEST(Druckvorschau, WithoutRegisteredClassesTheWindowHasNoControls)
     UiGuard ui;
     Shell shell;
     opl::UnregisterOPLPreview(0);
-    auto form = erstelleDruckform<TestListe>(QStringLiteral("Ohne"), nullptr, 1023, testRows(2));
+    auto form = createPrintForm<TestList>(QStringLiteral("Ohne"), nullptr, 1023, testRows(2));
     auto *preview = gui::open<MDIDRUCKVORSCHAU>(&shell.window, form);
     EXPECT_EQ(preview->pageView(), nullptr);
     EXPECT_EQ(preview->toolbar(), nullptr);

@@ -158,7 +158,7 @@ int QtUserInterface::printDialog(PrintDialogRecord &record, QString &printerName
     return 1;
 }
 
-QString QtUserInterface::askFileName(QWidget *, const QString &suggestion)
+QString askPrintFileName(const QString &suggestion)
 {
     SAVEASDIALOG dialog(nullptr, suggestion);
     dialog.CAPTION(QStringLiteral("Druckdatei"));
@@ -173,11 +173,6 @@ bool QtUserInterface::openPrinter(QPrinter &printer, const QString &printerName)
         return false;
     printer.setPrinterName(name);
     return printer.isValid();
-}
-
-void QtUserInterface::errorBox(const QString &text)
-{
-    ERRORBOX(nullptr, text).SHOW();
 }
 
 // The dialog call of the library.

@@ -111,10 +111,10 @@ TEST(OplOutput, FileFailuresLeaveNoFile)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("fehlt/liste.pdf"))));
 
     // No file chosen: the library asks; a cancelled question is a cancel, not an error.
-    ui->fileNameReplies.push_back(QString());
+    ui.replies().file(QString());
     EXPECT_EQ(PrintToFile(d, QString(256, u' '), {}, 1, nullptr), kErrorCancelled);
     const QString asked = dir.filePath(QStringLiteral("gefragt.pdf"));
-    ui->fileNameReplies.push_back(asked);
+    ui.replies().file(asked);
     EXPECT_EQ(PrintToFile(d, QString(), {}, 1, nullptr), kOk);
     EXPECT_EQ(printtest::pdfPages(asked).size(), 3);
     FreeDocument(d);
