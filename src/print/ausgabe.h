@@ -136,7 +136,7 @@ public:
 
 protected:
     // For the print-form base's DOC_FEHLER.
-    void setDocFehler() { m_lDocFehler = true; }
+    void flagFormError() { m_lDocFehler = true; }
 
 private:
     template <class F> int guarded(F call);

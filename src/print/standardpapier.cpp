@@ -46,7 +46,7 @@ int STANDARDPAPIER::SEITE_NEUE_SEITE()
 bool STANDARDPAPIER::DOC_FEHLER(int number, const QString &text)
 {
     ONERROR(number, text);
-    setDocFehler();
+    flagFormError();
     m_cFehlertext = text;
     m_iFehlernummer = number;
     return number != 0;
