@@ -1,7 +1,7 @@
 #include "lists/adresslisten.h"
 
 #include "data/wir.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "print/standardpapier.h"
 
 namespace lists {

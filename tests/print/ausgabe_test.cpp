@@ -3,9 +3,11 @@
 #include "platform/gui/textbox.h"
 #include "platform/printing/document.h"
 #include "platform/printing/recorder.h"
+#include "platform/printing/userinterface.h"
 #include "print/ausgabe.h"
 #include "print/mdidruckvorschau.h"
 #include "support/printtesting.h"
+#include "support/scriptedreplies.h"
 #include "testforms.h"
 
 #include <QFile>
@@ -286,4 +288,32 @@ TEST(Ausgabe, OperationsByName)
     EXPECT_EQ(texts(*doc), std::vector<QString>{QStringLiteral("Seite 1 & mehr")});
     EXPECT_EQ(doc->send("DOC_ANZAHL_SEITEN", {}).toNumber(), rt::Decimal(1));
     EXPECT_FALSE(doc->send("DOC_DRUCKEN_TRUE", {}).toLogic());
+}
+
+namespace {
+
+// The program's own print interface instead of the scripted one.
+struct QtUi
+{
+    std::unique_ptr<opl::UserInterface> previous = opl::setUserInterface(nullptr);
+    ~QtUi()
+    {
+        opl::faults::clear();
+        opl::setUserInterface(std::move(previous));
+    }
+};
+
+} // namespace
+
+TEST(Ausgabe, ErrorBoxGoesThroughTheErrorBoxOfTheGuiLayer)
+{
+    QtUi qt;
+    testsupport::ScriptedReplies replies;
+    replies.box(QStringLiteral("Es wurde noch keine Seite angelegt. Fehler:Nr.:0000000003"), BOXREPLYOK);
+    auto doc = std::make_shared<AUSGABE>();
+    doc->INIT(QStringLiteral("Box"));
+    EXPECT_EQ(doc->TXT_ABSOLUT(0, 0, QStringLiteral("vor der ersten Seite")), 3);
+    EXPECT_EQ(doc->TXT_ABSOLUT(0, 0, QStringLiteral("noch einmal")), 0);
+    ASSERT_EQ(replies.boxesShown().size(), 1u);
+    EXPECT_EQ(replies.boxesShown()[0].caption, QStringLiteral("Fehler"));
 }

@@ -43,7 +43,7 @@ MDIDRUCKVORSCHAU *openPreview(UiGuard &ui, SHELLWINDOW *owner, int rows, int &ha
 
 } // namespace
 
-TEST(Druckvorschau, OpensAsMdiChildAndEndsTheDocumentOnClose)
+TEST(MdiDruckvorschau, OpensAsMdiChildAndEndsTheDocumentOnClose)
 {
     UiGuard ui;
     Shell shell;
@@ -81,7 +81,7 @@ TEST(Druckvorschau, OpensAsMdiChildAndEndsTheDocumentOnClose)
     EXPECT_TRUE(ui.boxTexts().isEmpty());
 }
 
-TEST(Druckvorschau, LaysOutItsControls)
+TEST(MdiDruckvorschau, LaysOutItsControls)
 {
     UiGuard ui;
     Shell shell;
@@ -101,7 +101,7 @@ TEST(Druckvorschau, LaysOutItsControls)
     preview->ENDWINDOW();
 }
 
-TEST(Druckvorschau, PrintsFromThePreviewThroughTheDialog)
+TEST(MdiDruckvorschau, PrintsFromThePreviewThroughTheDialog)
 {
     UiGuard ui;
     Shell shell;
@@ -134,7 +134,7 @@ TEST(Druckvorschau, PrintsFromThePreviewThroughTheDialog)
     EXPECT_EQ(opl::document(handle), nullptr);
 }
 
-TEST(Druckvorschau, BrokenDocumentOpensNoPreview)
+TEST(MdiDruckvorschau, BrokenDocumentOpensNoPreview)
 {
     UiGuard ui;
     Shell shell;
@@ -148,7 +148,7 @@ TEST(Druckvorschau, BrokenDocumentOpensNoPreview)
     EXPECT_TRUE(previewsOf(shell.window).empty());
 }
 
-TEST(Druckvorschau, WithoutRegisteredClassesTheWindowHasNoControls)
+TEST(MdiDruckvorschau, WithoutRegisteredClassesTheWindowHasNoControls)
 {
     UiGuard ui;
     Shell shell;

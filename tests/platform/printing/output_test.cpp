@@ -150,3 +150,33 @@ TEST(OplOutput, PrintDialogChoosesThePrinter)
     EXPECT_EQ(document(d)->printerName, QStringLiteral("Keller"));
     FreeDocument(d);
 }
+
+namespace {
+
+// The program's own print interface instead of the scripted one.
+struct QtUi
+{
+    std::unique_ptr<opl::UserInterface> previous = opl::setUserInterface(nullptr);
+    ~QtUi()
+    {
+        opl::faults::clear();
+        opl::setUserInterface(std::move(previous));
+    }
+};
+
+} // namespace
+
+TEST(OplOutput, MissingFileNameIsAskedForThroughTheSaveDialog)
+{
+    QtUi qt;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gefragt.pdf"));
+    testsupport::ScriptedReplies replies;
+    replies.file(file).file(QString());
+    const int d = opl::NewDocument(QStringLiteral("Frage"));
+    opl::NewPage(d);
+    EXPECT_EQ(opl::PrintToFile(d, QString(256, u' '), {}, 1, nullptr), opl::kOk);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(opl::PrintToFile(d, QString(), {}, 1, nullptr), opl::kErrorCancelled);
+    opl::FreeDocument(d);
+}
