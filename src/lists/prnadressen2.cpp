@@ -6,7 +6,6 @@
 
 bool PRNADRESSEN2::DEFINIEREKOPFZEILE()
 {
-    STANDARDPAPIER::DEFINIEREKOPFZEILE();
     const QString title = GETGLOBAL(rt::Symbol("LISTENTITEL")).toString();
     lists::PageHeader header;
     header.columns = lists::addressColumns();
@@ -16,14 +15,12 @@ bool PRNADRESSEN2::DEFINIEREKOPFZEILE()
 
 bool PRNADRESSEN2::DEFINIEREFUSSZEILE()
 {
-    STANDARDPAPIER::DEFINIEREFUSSZEILE();
     lists::drawPageFooter(*this);
     return true;
 }
 
 bool PRNADRESSEN2::DEFINIERESEITEN()
 {
-    STANDARDPAPIER::DEFINIERESEITEN();
     MITHILF work;
     if (!work.USED()) {
         DOC_FEHLER(0, work.ERRORMESSAGE());

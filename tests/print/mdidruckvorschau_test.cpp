@@ -163,3 +163,19 @@ TEST(MdiDruckvorschau, WithoutRegisteredClassesTheWindowHasNoControls)
     preview->ENDWINDOW();
     opl::RegisterOPLPreview(0);
 }
+
+TEST(MdiDruckvorschau, DestroyedWithoutCloseShowsNoBox)
+{
+    UiGuard ui; // strict: a box would fail the test
+    Shell shell;
+    auto form = std::make_shared<TestList>(testRows(2));
+    form->INIT(QStringLiteral("Ohne Schliessen"));
+    const int handle = form->DOCUMENT_HANDLE();
+    {
+        auto preview = std::make_unique<MDIDRUCKVORSCHAU>(&shell.window, form);
+        // Ended behind its back, so ending it again fails with a bad handle.
+        ASSERT_EQ(opl::FreeDocument(handle), 0);
+    }
+    form.reset();
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
+}

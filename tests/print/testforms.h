@@ -23,7 +23,6 @@ public:
 
     bool DEFINIEREKOPFZEILE() override
     {
-        STANDARDPAPIER::DEFINIEREKOPFZEILE();
         WAEHLE_SCHRIFT(QStringLiteral("Arial"), 45, 48, 0);
         TXT_ABSOLUT(0, 0, letterheadLine(m_letterhead));
         GDI_LINE(0, 60, 1700, 60);
@@ -40,7 +39,6 @@ public:
 
     bool DEFINIEREFUSSZEILE() override
     {
-        STANDARDPAPIER::DEFINIEREFUSSZEILE();
         WAEHLE_SCHRIFT(QStringLiteral("Arial"), 50, 48, 8);
         GDI_LINE(0, 2450, 1700, 2450);
         TXT_GERICHTET(2480, 2, PageText(QStringLiteral("Seite: %s von %g")));
@@ -49,7 +47,6 @@ public:
 
     bool DEFINIERESEITEN() override
     {
-        STANDARDPAPIER::DEFINIERESEITEN();
         SEITE_NEUE_SEITE();
         int y = 210;
         for (const QString &row : m_rows) {
