@@ -74,7 +74,7 @@ TEST(MdiDruckvorschau, OpensAsMdiChildAndEndsTheDocumentOnClose)
     EXPECT_TRUE(preview->SEITEEINPASSEN());
 
     // The toolbar's close button closes the window and ends the document once.
-    preview->toolbar()->findChild<QToolButton *>(QStringLiteral("schliessen"))->click();
+    preview->toolbar()->findChild<QToolButton *>(QStringLiteral("close"))->click();
     EXPECT_EQ(opl::document(handle), nullptr);
     QCoreApplication::processEvents();
     EXPECT_TRUE(previewsOf(shell.window).empty());
@@ -115,7 +115,7 @@ TEST(MdiDruckvorschau, PrintsFromThePreviewThroughTheDialog)
 
     const QString file = dir.filePath(QStringLiteral("aus_vorschau.pdf"));
     ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, QStringLiteral("2"), file));
-    preview->toolbar()->findChild<QToolButton *>(QStringLiteral("drucken"))->click();
+    preview->toolbar()->findChild<QToolButton *>(QStringLiteral("print"))->click();
     const opl::PrintDialogRecord &r = ui->dialogRecords.back();
     EXPECT_EQ(r.owner, preview->widget());
     EXPECT_EQ(r.preview, preview->pageView());
