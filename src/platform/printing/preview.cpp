@@ -235,8 +235,8 @@ PreviewToolbar::PreviewToolbar(QWidget *parent) : QWidget(parent)
     };
     connect(button("firstPage", QStringLiteral("|<"), QStringLiteral("Erste Seite")), &QToolButton::clicked, this,
             [send] { send(kCmdFirst); });
-    connect(button("previousPage", QStringLiteral("<"), QStringLiteral("Vorherige Seite")), &QToolButton::clicked,
-            this, [send] { send(kCmdPrevious); });
+    connect(button("previousPage", QStringLiteral("<"), QStringLiteral("Vorherige Seite")), &QToolButton::clicked, this,
+            [send] { send(kCmdPrevious); });
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
     layout->addWidget(m_pageLabel);
@@ -258,8 +258,8 @@ PreviewToolbar::PreviewToolbar(QWidget *parent) : QWidget(parent)
             [this, send](int index) { send(kCmdZoom, unsigned(m_zoom->itemData(index).toInt())); });
     connect(button("print", QStringLiteral("Drucken..."), QStringLiteral("Dokument drucken")), &QToolButton::clicked,
             this, &PreviewToolbar::printRequested);
-    connect(button("close", QStringLiteral("Schließen"), QStringLiteral("Vorschau schließen")),
-            &QToolButton::clicked, this, &PreviewToolbar::closeRequested);
+    connect(button("close", QStringLiteral("Schließen"), QStringLiteral("Vorschau schließen")), &QToolButton::clicked,
+            this, &PreviewToolbar::closeRequested);
     layout->addStretch();
 }
 
