@@ -5,7 +5,8 @@
 //
 // Texts: every text prints exactly as it is ("Meier & Co", "100 %s"), whether written as a
 // literal or built at run time. A text that wants page number and page count asks for them
-// explicitly as PageText(u"Seite: %s von %g"_s): there "%s" and "%g" are placeholders.
+// explicitly as PageText(QStringLiteral("Seite: %s von %g")): there "%s" and "%g" are
+// placeholders.
 //
 // Objects are owned by std::shared_ptr (the preview takes over the document); create
 // forms with createPrintForm() from standardpapier.h.
@@ -35,7 +36,7 @@ class AUSGABE : public rt::Object, public std::enable_shared_from_this<AUSGABE>
 public:
     AUSGABE();
     QString className() const override { return QStringLiteral("AUSGABE"); }
-    // Late-bound calls by name with the same arguments (texts sent by name are form texts:
+    // Late-bound calls by name with the same arguments (texts sent by name are page texts:
     // their "%s" and "%g" are placeholders). Unknown names answer NIL and do nothing.
     bool respondsTo(rt::Symbol method) const override;
     rt::Value send(rt::Symbol method, const std::vector<rt::Value> &args) override;
