@@ -31,7 +31,10 @@ function(quendel_test name folder)
     target_compile_definitions(${name} PRIVATE
         QUENDEL_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
         QUENDEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+    # Run from the build directory: with ccache's base_dir the compiler sees relative paths,
+    # and tests that find their files beside __FILE__ resolve them from there.
     gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
         DISCOVERY_TIMEOUT 60
         NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=Europe/Berlin")

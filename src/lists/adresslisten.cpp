@@ -1,7 +1,7 @@
 #include "lists/adresslisten.h"
 
 #include "data/wir.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "print/standardpapier.h"
 
 namespace lists {
@@ -10,91 +10,91 @@ namespace {
 
 const QString kArial = QStringLiteral("Arial");
 
-QString feldText(DBSERVER &record, const char *name)
+QString fieldText(DBSERVER &record, const char *name)
 {
     return record.FIELDGET(rt::Value(rt::Symbol(name))).toString();
 }
 
 } // namespace
 
-const std::vector<Spaltenkopf> &adressSpalten()
+const std::vector<ColumnHead> &addressColumns()
 {
-    static const std::vector<Spaltenkopf> spalten = {
+    static const std::vector<ColumnHead> columns = {
         {0, QStringLiteral("Name")},
         {300, QStringLiteral("Vorname")},
         {600, QStringLiteral("Strasse")},
         {1100, QStringLiteral("Ort")},
     };
-    return spalten;
+    return columns;
 }
 
-Briefkopf briefkopfAusWir()
+Letterhead letterheadFromWir()
 {
-    Briefkopf kopf;
+    Letterhead letterhead;
     WIR wir;
     if (wir.USED()) {
-        kopf.LIZ1 = feldText(wir, "LIZ1");
-        kopf.LIZ2 = feldText(wir, "LIZ2");
-        kopf.LIZ3 = feldText(wir, "LIZ3");
-        kopf.LIZ4 = feldText(wir, "LIZ4");
-        kopf.LIZ6 = feldText(wir, "LIZ6");
+        letterhead.LIZ1 = fieldText(wir, "LIZ1");
+        letterhead.LIZ2 = fieldText(wir, "LIZ2");
+        letterhead.LIZ3 = fieldText(wir, "LIZ3");
+        letterhead.LIZ4 = fieldText(wir, "LIZ4");
+        letterhead.LIZ6 = fieldText(wir, "LIZ6");
     }
     static_cast<void>(wir.CLOSE()); // only read: nothing to write
-    return kopf;
+    return letterhead;
 }
 
-QString standText()
+QString asOfText()
 {
     return QStringLiteral("Stand: ") + rt::DTOC(rt::TODAY());
 }
 
-void zeichneKopfzeile(STANDARDPAPIER &form, const Briefkopf &kopf, const QString &titel, const Kopfzeile &kopfzeile)
+void drawPageHeader(STANDARDPAPIER &form, const Letterhead &letterhead, const QString &title, const PageHeader &header)
 {
-    const int w = kopfzeile.breite;
+    const int w = header.width;
     form.WAEHLE_SCHRIFT(kArial, 45, 48, 0);
-    form.TXT_ABSOLUT(0, 0, briefkopfZeile(kopf));
+    form.TXT_ABSOLUT(0, 0, letterheadLine(letterhead));
     form.GDI_LINE(0, 60, w, 60);
     form.WAEHLE_SCHRIFT(kArial, 50, 48, 1);
-    if (kopfzeile.mitTitel)
-        form.TXT_GERICHTET(60, 1, titel);
-    if (kopfzeile.mitDatum)
-        form.TXT_GERICHTET(60, 2, standText());
+    if (header.withTitle)
+        form.TXT_GERICHTET(60, 1, title);
+    if (header.withDate)
+        form.TXT_GERICHTET(60, 2, asOfText());
     form.GDI_LINE(0, 130, w, 130);
     form.WAEHLE_SCHRIFT(kArial, 35, 48, 0);
-    for (const Spaltenkopf &s : kopfzeile.spalten)
+    for (const ColumnHead &s : header.columns)
         form.TXT_ABSOLUT(s.x, 140, s.text);
     form.GDI_LINE(0, 190, w, 190);
 }
 
-void zeichneFusszeile(STANDARDPAPIER &form, int hoehe, int breite)
+void drawPageFooter(STANDARDPAPIER &form, int y, int width)
 {
     form.WAEHLE_SCHRIFT(kArial, 50, 48, 8);
-    form.GDI_LINE(0, hoehe, breite, hoehe);
-    form.TXT_GERICHTET(hoehe + 30, 2, "Seite: %s von %g");
+    form.GDI_LINE(0, y, width, y);
+    form.TXT_GERICHTET(y + 30, 2, PageText(QStringLiteral("Seite: %s von %g")));
 }
 
-void zeichneAdresszeile(STANDARDPAPIER &form, int y, DBSERVER &record)
+void drawAddressRow(STANDARDPAPIER &form, int y, DBSERVER &record)
 {
     form.WAEHLE_SCHRIFT(kArial, 35, 48, 0);
-    form.TXT_ABSOLUT(0, y, feldText(record, "NAME"));
-    form.TXT_ABSOLUT(300, y, feldText(record, "VORNAME"));
-    form.TXT_ABSOLUT(600, y, feldText(record, "STRASSE"));
-    form.TXT_ABSOLUT(1100, y, feldText(record, "PLZ") + QLatin1Char(' ') + feldText(record, "ORT"));
+    form.TXT_ABSOLUT(0, y, fieldText(record, "NAME"));
+    form.TXT_ABSOLUT(300, y, fieldText(record, "VORNAME"));
+    form.TXT_ABSOLUT(600, y, fieldText(record, "STRASSE"));
+    form.TXT_ABSOLUT(1100, y, fieldText(record, "PLZ") + QLatin1Char(' ') + fieldText(record, "ORT"));
 }
 
-Zeilenfolge::Zeilenfolge(STANDARDPAPIER &form, int seitenende) : m_form(form), m_seitenende(seitenende)
+RowSequence::RowSequence(STANDARDPAPIER &form, int pageEnd) : m_form(form), m_pageEnd(pageEnd)
 {
     m_form.SEITE_NEUE_SEITE();
 }
 
-int Zeilenfolge::naechsteZeile()
+int RowSequence::nextRow()
 {
-    if (m_y >= m_seitenende) {
+    if (m_y >= m_pageEnd) {
         m_form.SEITE_NEUE_SEITE();
-        m_y = kErsteZeile;
+        m_y = kFirstRow;
     }
     const int y = m_y;
-    m_y += kZeilenabstand;
+    m_y += kRowSpacing;
     return y;
 }
 

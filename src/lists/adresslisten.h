@@ -4,7 +4,7 @@
 // methods; coordinates are tenths of a millimetre.
 #pragma once
 
-#include "print/briefkopf.h"
+#include "print/letterhead.h"
 
 #include <QString>
 
@@ -15,57 +15,57 @@ class STANDARDPAPIER;
 
 namespace lists {
 
-struct Spaltenkopf
+struct ColumnHead
 {
     int x;
     QString text;
 };
 
 // The address lists' column heads: Name, Vorname, Strasse, Ort.
-const std::vector<Spaltenkopf> &adressSpalten();
+const std::vector<ColumnHead> &addressColumns();
 
-struct Kopfzeile
+struct PageHeader
 {
-    int breite = 1700;    // width of the rules
-    bool mitTitel = true; // the list title flush left at height 60
-    bool mitDatum = true; // "Stand: " and today's date flush right at height 60
-    std::vector<Spaltenkopf> spalten;
+    int width = 1700;      // width of the rules
+    bool withTitle = true; // the list title flush left at height 60
+    bool withDate = true;  // "Stand: " and today's date flush right at height 60
+    std::vector<ColumnHead> columns;
 };
 
 // The letterhead of the organisation record: the record current after opening WIR.
-Briefkopf briefkopfAusWir();
+Letterhead letterheadFromWir();
 // "Stand: " followed by today's date (dd.mm.yyyy).
-QString standText();
+QString asOfText();
 
 // Draws the page header: letterhead at (0, 0) in Arial 45, rules at 60, 130 and 190, title
 // and date in Arial 50 bold, the column heads in Arial 35 at y 140.
-void zeichneKopfzeile(STANDARDPAPIER &form, const Briefkopf &kopf, const QString &titel, const Kopfzeile &kopfzeile);
+void drawPageHeader(STANDARDPAPIER &form, const Letterhead &letterhead, const QString &title, const PageHeader &header);
 
-// Draws the page footer: a rule at height `hoehe` over `breite`, and "Seite: %s von %g"
-// flush right 30 below it, in the footer font.
-void zeichneFusszeile(STANDARDPAPIER &form, int hoehe = 2450, int breite = 1700);
+// Draws the page footer: a rule at height `y` over `width`, and "Seite: %s von %g" flush
+// right 30 below it, in the footer font.
+void drawPageFooter(STANDARDPAPIER &form, int y = 2450, int width = 1700);
 
 // The address row at height y: NAME at 0, VORNAME at 300, STRASSE at 600 and PLZ, a blank
 // and ORT at 1100, each as stored (trailing blanks included), in Arial 35.
-void zeichneAdresszeile(STANDARDPAPIER &form, int y, DBSERVER &record);
+void drawAddressRow(STANDARDPAPIER &form, int y, DBSERVER &record);
 
 // Row positions down the pages: the first page is begun when the run starts, a further one
 // for the row that would stand at or below the limit, so no page without a row follows.
-class Zeilenfolge
+class RowSequence
 {
 public:
-    static constexpr int kErsteZeile = 210;
-    static constexpr int kZeilenabstand = 50;
+    static constexpr int kFirstRow = 210;
+    static constexpr int kRowSpacing = 50;
 
     // Begins the first page.
-    explicit Zeilenfolge(STANDARDPAPIER &form, int seitenende = 2400);
+    explicit RowSequence(STANDARDPAPIER &form, int pageEnd = 2400);
     // The height of the next row; begins a new page first when the page is full.
-    int naechsteZeile();
+    int nextRow();
 
 private:
     STANDARDPAPIER &m_form;
-    int m_seitenende;
-    int m_y = kErsteZeile;
+    int m_pageEnd;
+    int m_y = kFirstRow;
 };
 
 } // namespace lists

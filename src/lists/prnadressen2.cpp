@@ -4,32 +4,23 @@
 #include "data/membertables.h"
 #include "lists/adresslisten.h"
 
-PRNADRESSEN2 &PRNADRESSEN2::INIT(const QString &title, WINDOW *owner, std::optional<int> options)
-{
-    STANDARDPAPIER::INIT(title, owner, options);
-    return *this;
-}
-
 bool PRNADRESSEN2::DEFINIEREKOPFZEILE()
 {
-    STANDARDPAPIER::DEFINIEREKOPFZEILE();
-    const QString titel = GETGLOBAL(rt::Symbol("LISTENTITEL")).toString();
-    lists::Kopfzeile kopf;
-    kopf.spalten = lists::adressSpalten();
-    lists::zeichneKopfzeile(*this, lists::briefkopfAusWir(), titel, kopf);
+    const QString title = GETGLOBAL(rt::Symbol("LISTENTITEL")).toString();
+    lists::PageHeader header;
+    header.columns = lists::addressColumns();
+    lists::drawPageHeader(*this, lists::letterheadFromWir(), title, header);
     return true;
 }
 
 bool PRNADRESSEN2::DEFINIEREFUSSZEILE()
 {
-    STANDARDPAPIER::DEFINIEREFUSSZEILE();
-    lists::zeichneFusszeile(*this);
+    lists::drawPageFooter(*this);
     return true;
 }
 
 bool PRNADRESSEN2::DEFINIERESEITEN()
 {
-    STANDARDPAPIER::DEFINIERESEITEN();
     MITHILF work;
     if (!work.USED()) {
         DOC_FEHLER(0, work.ERRORMESSAGE());
@@ -39,18 +30,18 @@ bool PRNADRESSEN2::DEFINIERESEITEN()
     // with a reason ends it.
     const bool sorted = work.SETORDER(rt::Value(QStringLiteral("MitStrass")));
     if ((!sorted && !work.STATUS().isOk()) || !work.GOTOP()) {
-        const QString fehler = work.ERRORMESSAGE();
+        const QString error = work.ERRORMESSAGE();
         static_cast<void>(work.CLOSE()); // only read: nothing to write
-        DOC_FEHLER(0, fehler);
+        DOC_FEHLER(0, error);
         return false;
     }
-    lists::Zeilenfolge zeilen(*this);
+    lists::RowSequence rows(*this);
     while (!work.EOF_()) {
-        lists::zeichneAdresszeile(*this, zeilen.naechsteZeile(), work);
+        lists::drawAddressRow(*this, rows.nextRow(), work);
         if (!work.SKIP(1) && !work.EOF_()) {
-            const QString fehler = work.ERRORMESSAGE();
+            const QString error = work.ERRORMESSAGE();
             static_cast<void>(work.CLOSE()); // only read: nothing to write
-            DOC_FEHLER(0, fehler);
+            DOC_FEHLER(0, error);
             return false;
         }
     }

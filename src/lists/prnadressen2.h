@@ -9,10 +9,6 @@ class PRNADRESSEN2 : public STANDARDPAPIER
 {
 public:
     QString className() const override { return QStringLiteral("PRNADRESSEN2"); }
-    // Passes title, owner and dialog options on; the document is laid out once the print
-    // dialog is confirmed.
-    PRNADRESSEN2 &INIT(const QString &title, WINDOW *owner = nullptr,
-                       std::optional<int> options = std::nullopt) override;
     // Letterhead, LISTENTITEL (not the document name), "Stand: " and today's date, and the
     // heads Name, Vorname, Strasse, Ort.
     bool DEFINIEREKOPFZEILE() override;

@@ -16,7 +16,7 @@
 #include "platform/gui/textbox.h"
 #include "platform/gui/textcontrols.h"
 #include "platform/gui/windowclasses.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "platform/runtime/strings.h"
 #include "shell/childmenus.h"
 #include "shell/resourceclasses.h"

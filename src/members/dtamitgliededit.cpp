@@ -9,7 +9,7 @@
 #include "framework/tablewrite.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "platform/runtime/strings.h"
 
 #include <utility>

@@ -11,7 +11,7 @@
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "platform/runtime/strings.h"
 #include "shell/mitwindow.h"
 

@@ -298,7 +298,7 @@ void KeywordSearchWindow::PSHPRINT()
 void KeywordSearchWindow::ADRESSEN2()
 {
     auto form =
-        erstelleDruckform<PRNADRESSEN2>(GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), OWNER(), kDruckdialogOptionen);
+        createPrintForm<PRNADRESSEN2>(GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), OWNER(), kPrintDialogOptions);
     if (form->DOC_DRUCKEN_TRUE())
         form->DOC_VERARBEITEN();
 }

@@ -1,7 +1,7 @@
 #include "print/ausgabe.h"
 
+#include "platform/gui/textbox.h"
 #include "platform/gui/window.h"
-#include "platform/printing/userinterface.h"
 #include "print/mdidruckvorschau.h"
 
 #include <QDebug>
@@ -18,7 +18,7 @@ QString dataText(const QString &text)
 }
 
 // Form texts keep their page placeholders; "&" still prints once.
-QString formText(const Formtext &text)
+QString pageText(const PageText &text)
 {
     QString out = text.text;
     out.replace(u'&', QStringLiteral("&&"));
@@ -32,16 +32,16 @@ QString blanks()
 
 } // namespace
 
-QString druckfehlerText(int code, const QString &text)
+QString printErrorText(int code, const QString &text)
 {
     const QString digits = QString::number(code < 0 ? -qint64(code) : qint64(code));
     const QString padded = code < 0 ? u'-' + digits.rightJustified(9, u'0') : digits.rightJustified(10, u'0');
     return text + QStringLiteral(" Fehler:Nr.:") + padded;
 }
 
-void zeigeDruckfehler(const QString &text)
+void showPrintError(const QString &text)
 {
-    opl::userInterface().errorBox(text);
+    ERRORBOX(nullptr, text).SHOW();
 }
 
 int DLGDRUCKEN(opl::PrintDialogRecord &record)
@@ -57,12 +57,14 @@ AUSGABE::~AUSGABE()
     // normal pointer back.
     if (m_waitCursor)
         opl::NormalCursor();
-    // The automatic end: base behaviour only, the derived parts are gone.
+    // The automatic end: base behaviour only, the derived parts are gone. No box from a
+    // destructor (it may run while a window closes or an exception unwinds).
     if (m_started && !m_ended) {
         m_ended = true;
         const int code = opl::FreeDocument(m_iDocHandle);
         if (code > 0 && !m_lDruckfehler)
-            zeigeDruckfehler(druckfehlerText(code, opl::GetErrorMsg(code)));
+            qWarning().noquote() << "AUSGABE: ending the document failed:"
+                                 << printErrorText(code, opl::GetErrorMsg(code));
     }
 }
 
@@ -111,7 +113,7 @@ int AUSGABE::DRUCKFEHLERAUSWERTUNG(int code)
 
 bool AUSGABE::ONERROR(int code, const QString &text)
 {
-    zeigeDruckfehler(druckfehlerText(code, text));
+    showPrintError(printErrorText(code, text));
     return true;
 }
 
@@ -280,9 +282,9 @@ int AUSGABE::TXT_ABSOLUT(int x, int y, const QString &text)
     return guarded([&] { return opl::TextAbsolute(m_iDocHandle, x, y, dataText(text)); });
 }
 
-int AUSGABE::TXT_ABSOLUT(int x, int y, const Formtext &text)
+int AUSGABE::TXT_ABSOLUT(int x, int y, const PageText &text)
 {
-    return guarded([&] { return opl::TextAbsolute(m_iDocHandle, x, y, formText(text)); });
+    return guarded([&] { return opl::TextAbsolute(m_iDocHandle, x, y, pageText(text)); });
 }
 
 int AUSGABE::TXT_BEREICH(int x1, int y1, int x2, int y2, int alignment, const QString &text)
@@ -290,9 +292,9 @@ int AUSGABE::TXT_BEREICH(int x1, int y1, int x2, int y2, int alignment, const QS
     return guarded([&] { return opl::TextArea(m_iDocHandle, x1, y1, x2, y2, alignment, dataText(text)); });
 }
 
-int AUSGABE::TXT_BEREICH(int x1, int y1, int x2, int y2, int alignment, const Formtext &text)
+int AUSGABE::TXT_BEREICH(int x1, int y1, int x2, int y2, int alignment, const PageText &text)
 {
-    return guarded([&] { return opl::TextArea(m_iDocHandle, x1, y1, x2, y2, alignment, formText(text)); });
+    return guarded([&] { return opl::TextArea(m_iDocHandle, x1, y1, x2, y2, alignment, pageText(text)); });
 }
 
 int AUSGABE::TXT_GERICHTET(int y, int alignment, const QString &text)
@@ -300,9 +302,9 @@ int AUSGABE::TXT_GERICHTET(int y, int alignment, const QString &text)
     return guarded([&] { return opl::TextFormatted(m_iDocHandle, y, alignment, dataText(text)); });
 }
 
-int AUSGABE::TXT_GERICHTET(int y, int alignment, const Formtext &text)
+int AUSGABE::TXT_GERICHTET(int y, int alignment, const PageText &text)
 {
-    return guarded([&] { return opl::TextFormatted(m_iDocHandle, y, alignment, formText(text)); });
+    return guarded([&] { return opl::TextFormatted(m_iDocHandle, y, alignment, pageText(text)); });
 }
 
 int AUSGABE::TXT_BREITE(const QString &text)

@@ -3,13 +3,13 @@
 // then on the drawing operations do nothing. Runs the print dialog and sends the finished
 // document to the printer, a PDF file or the preview window.
 //
-// Texts: a QString is data and prints exactly as it is ("Meier & Co", "100 %s"); a string
-// literal written in the form's code ("Seite: %s von %g") is the form's own text, in which
-// "%s" and "%g" become page number and page count. Forms wanting placeholders in a text
-// they build at run time pass it as Formtext{...}.
+// Texts: every text prints exactly as it is ("Meier & Co", "100 %s"), whether written as a
+// literal or built at run time. A text that wants page number and page count asks for them
+// explicitly as PageText(QStringLiteral("Seite: %s von %g")): there "%s" and "%g" are
+// placeholders.
 //
 // Objects are owned by std::shared_ptr (the preview takes over the document); create
-// forms with erstelleDruckform() from standardpapier.h.
+// forms with createPrintForm() from standardpapier.h.
 #pragma once
 
 #include "platform/printing/opl.h"
@@ -17,16 +17,17 @@
 
 #include <QString>
 
-#include <cstddef>
 #include <memory>
+#include <utility>
 
 class QWidget;
 class MDIDRUCKVORSCHAU;
 class WINDOW;
 
-// A text of the form with live page placeholders.
-struct Formtext
+// A text whose "%s" and "%g" become page number and page count when the pages are output.
+struct PageText
 {
+    explicit PageText(QString text) : text(std::move(text)) {}
     QString text;
 };
 
@@ -35,11 +36,12 @@ class AUSGABE : public rt::Object, public std::enable_shared_from_this<AUSGABE>
 public:
     AUSGABE();
     QString className() const override { return QStringLiteral("AUSGABE"); }
-    // Late-bound calls by name with the same arguments (texts sent by name are form texts:
+    // Late-bound calls by name with the same arguments (texts sent by name are page texts:
     // their "%s" and "%g" are placeholders). Unknown names answer NIL and do nothing.
     bool respondsTo(rt::Symbol method) const override;
     rt::Value send(rt::Symbol method, const std::vector<rt::Value> &args) override;
-    // Ends the library document unless AXIT already did.
+    // Ends the library document unless AXIT already did. Shows no box: a failure here is
+    // only logged, since the form and its window may already be gone.
     virtual ~AUSGABE();
     AUSGABE(const AUSGABE &) = delete;
     AUSGABE &operator=(const AUSGABE &) = delete;
@@ -85,23 +87,11 @@ public:
     virtual int SEITE_ZEIGE_FUSSZEILE();
     virtual int SEITE_ZEIGE_KOPFZEILE();
     virtual int TXT_ABSOLUT(int x, int y, const QString &text);
-    virtual int TXT_ABSOLUT(int x, int y, const Formtext &text);
-    template <std::size_t N> int TXT_ABSOLUT(int x, int y, const char (&text)[N])
-    {
-        return TXT_ABSOLUT(x, y, Formtext{QString::fromUtf8(text)});
-    }
+    virtual int TXT_ABSOLUT(int x, int y, const PageText &text);
     virtual int TXT_BEREICH(int x1, int y1, int x2, int y2, int alignment, const QString &text);
-    virtual int TXT_BEREICH(int x1, int y1, int x2, int y2, int alignment, const Formtext &text);
-    template <std::size_t N> int TXT_BEREICH(int x1, int y1, int x2, int y2, int alignment, const char (&text)[N])
-    {
-        return TXT_BEREICH(x1, y1, x2, y2, alignment, Formtext{QString::fromUtf8(text)});
-    }
+    virtual int TXT_BEREICH(int x1, int y1, int x2, int y2, int alignment, const PageText &text);
     virtual int TXT_GERICHTET(int y, int alignment, const QString &text);
-    virtual int TXT_GERICHTET(int y, int alignment, const Formtext &text);
-    template <std::size_t N> int TXT_GERICHTET(int y, int alignment, const char (&text)[N])
-    {
-        return TXT_GERICHTET(y, alignment, Formtext{QString::fromUtf8(text)});
-    }
+    virtual int TXT_GERICHTET(int y, int alignment, const PageText &text);
     virtual int TXT_BREITE(const QString &text);
     virtual int TXT_HOEHE(const QString &text);
     virtual int TXT_STRING_POS(const QString &text, int width);
@@ -147,7 +137,7 @@ public:
 
 protected:
     // For the print-form base's DOC_FEHLER.
-    void setDocFehler() { m_lDocFehler = true; }
+    void flagFormError() { m_lDocFehler = true; }
 
 private:
     template <class F> int guarded(F call);
@@ -175,6 +165,6 @@ private:
 int DLGDRUCKEN(opl::PrintDialogRecord &record);
 
 // The text of the error box: text, " Fehler:Nr.:", the code in ten digits.
-QString druckfehlerText(int code, const QString &text);
-// Shows a modal error box without owner.
-void zeigeDruckfehler(const QString &text);
+QString printErrorText(int code, const QString &text);
+// Shows the modal error box (ERRORBOX) without owner.
+void showPrintError(const QString &text);

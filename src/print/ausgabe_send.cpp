@@ -21,9 +21,9 @@ QString str(const Args &a, size_t i)
 {
     return i < a.size() ? a[i].toString() : QString();
 }
-Formtext form(const Args &a, size_t i)
+PageText pageTextArg(const Args &a, size_t i)
 {
-    return Formtext{str(a, i)};
+    return PageText(str(a, i));
 }
 
 const std::unordered_map<rt::Symbol, Op> &operations()
@@ -65,12 +65,12 @@ const std::unordered_map<rt::Symbol, Op> &operations()
         {"SEITE_Y_AUSDEHNUNG", [](AUSGABE &d, const Args &) { return rt::Value(d.SEITE_Y_AUSDEHNUNG()); }},
         {"SEITE_ZEIGE_FUSSZEILE", [](AUSGABE &d, const Args &) { return rt::Value(d.SEITE_ZEIGE_FUSSZEILE()); }},
         {"SEITE_ZEIGE_KOPFZEILE", [](AUSGABE &d, const Args &) { return rt::Value(d.SEITE_ZEIGE_KOPFZEILE()); }},
-        {"TXT_ABSOLUT", [](AUSGABE &d, const Args &a) { return rt::Value(d.TXT_ABSOLUT(num(a, 0), num(a, 1), form(a, 2))); }},
+        {"TXT_ABSOLUT", [](AUSGABE &d, const Args &a) { return rt::Value(d.TXT_ABSOLUT(num(a, 0), num(a, 1), pageTextArg(a, 2))); }},
         {"TXT_GERICHTET",
-         [](AUSGABE &d, const Args &a) { return rt::Value(d.TXT_GERICHTET(num(a, 0), num(a, 1), form(a, 2))); }},
+         [](AUSGABE &d, const Args &a) { return rt::Value(d.TXT_GERICHTET(num(a, 0), num(a, 1), pageTextArg(a, 2))); }},
         {"TXT_BEREICH",
          [](AUSGABE &d, const Args &a) {
-             return rt::Value(d.TXT_BEREICH(num(a, 0), num(a, 1), num(a, 2), num(a, 3), num(a, 4), form(a, 5)));
+             return rt::Value(d.TXT_BEREICH(num(a, 0), num(a, 1), num(a, 2), num(a, 3), num(a, 4), pageTextArg(a, 5)));
          }},
         {"TXT_BREITE", [](AUSGABE &d, const Args &a) { return rt::Value(d.TXT_BREITE(str(a, 0))); }},
         {"TXT_HOEHE", [](AUSGABE &d, const Args &a) { return rt::Value(d.TXT_HOEHE(str(a, 0))); }},

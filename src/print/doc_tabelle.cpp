@@ -25,7 +25,7 @@ int DOC_TABELLE::DRUCKFEHLERAUSWERTUNG(int code)
     if (m_lBad)
         return code;
     if (code > 0) {
-        zeigeDruckfehler(druckfehlerText(code, opl::GetErrorMsg(code)));
+        showPrintError(printErrorText(code, opl::GetErrorMsg(code)));
         m_lBad = true;
     }
     return code;

@@ -95,7 +95,9 @@ MDIDRUCKVORSCHAU::MDIDRUCKVORSCHAU(WINDOW *owner, std::shared_ptr<AUSGABE> docum
 
 MDIDRUCKVORSCHAU::~MDIDRUCKVORSCHAU()
 {
-    endDocument();
+    // Not AXIT: its error box must not come from a destructor. The last holder's release
+    // ends the document silently.
+    m_document.reset();
 }
 
 void MDIDRUCKVORSCHAU::endDocument()

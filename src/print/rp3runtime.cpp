@@ -164,9 +164,12 @@ RP3RUNTIME &RP3RUNTIME::INITAUTOOBJECT()
 
 rt::Value RP3RUNTIME::call(const char *automationName, int invokeKind, std::vector<Arg> args)
 {
-    if (!m_auto)
-        throw ole::AutomationError(QStringLiteral(
-            "Die Berichts-Engine ist auf dieser Plattform nicht verfügbar (kein Automatisierungsobjekt)."));
+    if (!m_auto) {
+        m_lastError = QStringLiteral(
+            "Die Berichts-Engine ist auf dieser Plattform nicht verfügbar (kein Automatisierungsobjekt).");
+        return {};
+    }
+    m_lastError.clear();
     const ole::MemberDescriptor d = descriptor(automationName, invokeKind);
     std::vector<rt::Value> given;
     for (const Arg &a : args) {
@@ -177,42 +180,89 @@ rt::Value RP3RUNTIME::call(const char *automationName, int invokeKind, std::vect
     return m_auto->invoke(d, given, int(given.size()));
 }
 
-#define RP3_GET(OP, NAME)                                                                                              \
-    rt::Value RP3RUNTIME::OP()                                                                                         \
-    {                                                                                                                  \
-        return call(NAME, ole::kInvokePropertyGet, {});                                                                \
-    }
-#define RP3_PUT(OP, NAME)                                                                                              \
-    rt::Value RP3RUNTIME::OP(const rt::Value &value)                                                                   \
-    {                                                                                                                  \
-        return call(NAME, ole::kInvokePropertyPut, {value});                                                           \
-    }
-#define RP3_METHOD0(OP, NAME)                                                                                          \
-    rt::Value RP3RUNTIME::OP()                                                                                         \
-    {                                                                                                                  \
-        return call(NAME, ole::kInvokeMethod, {});                                                                     \
-    }
+rt::Value RP3RUNTIME::get(const char *automationName)
+{
+    return call(automationName, kInvokePropertyGet, {});
+}
+
+rt::Value RP3RUNTIME::put(const char *automationName, const rt::Value &value)
+{
+    return call(automationName, kInvokePropertyPut, {value});
+}
+
+rt::Value RP3RUNTIME::method(const char *automationName)
+{
+    return call(automationName, kInvokeMethod, {});
+}
 
 rt::Value RP3RUNTIME::LOADREPORT(Arg FILENAME)
 {
     return call("LoadReport", kInvokeMethod, {FILENAME});
 }
-RP3_GET(ISVALID, "IsValid")
-RP3_METHOD0(CLOSE, "Close")
-RP3_GET(PRINTJOBTITLE, "PrintJobTitle")
-RP3_PUT(PRINTJOBTITLE, "PrintJobTitle")
-RP3_GET(PRINTCAPTION, "PrintCaption")
-RP3_PUT(PRINTCAPTION, "PrintCaption")
-RP3_GET(PRINTMESSAGE, "PrintMessage")
-RP3_PUT(PRINTMESSAGE, "PrintMessage")
-RP3_GET(PREVIEWCAPTION, "PreviewCaption")
-RP3_PUT(PREVIEWCAPTION, "PreviewCaption")
-RP3_GET(PREVIEWMODAL, "PreviewModal")
-RP3_PUT(PREVIEWMODAL, "PreviewModal")
-RP3_GET(EXPORTCAPTION, "ExportCaption")
-RP3_PUT(EXPORTCAPTION, "ExportCaption")
-RP3_GET(EXPORTMESSAGE, "ExportMessage")
-RP3_PUT(EXPORTMESSAGE, "ExportMessage")
+rt::Value RP3RUNTIME::ISVALID()
+{
+    return get("IsValid");
+}
+rt::Value RP3RUNTIME::CLOSE()
+{
+    return method("Close");
+}
+rt::Value RP3RUNTIME::PRINTJOBTITLE()
+{
+    return get("PrintJobTitle");
+}
+rt::Value RP3RUNTIME::PRINTJOBTITLE(const rt::Value &value)
+{
+    return put("PrintJobTitle", value);
+}
+rt::Value RP3RUNTIME::PRINTCAPTION()
+{
+    return get("PrintCaption");
+}
+rt::Value RP3RUNTIME::PRINTCAPTION(const rt::Value &value)
+{
+    return put("PrintCaption", value);
+}
+rt::Value RP3RUNTIME::PRINTMESSAGE()
+{
+    return get("PrintMessage");
+}
+rt::Value RP3RUNTIME::PRINTMESSAGE(const rt::Value &value)
+{
+    return put("PrintMessage", value);
+}
+rt::Value RP3RUNTIME::PREVIEWCAPTION()
+{
+    return get("PreviewCaption");
+}
+rt::Value RP3RUNTIME::PREVIEWCAPTION(const rt::Value &value)
+{
+    return put("PreviewCaption", value);
+}
+rt::Value RP3RUNTIME::PREVIEWMODAL()
+{
+    return get("PreviewModal");
+}
+rt::Value RP3RUNTIME::PREVIEWMODAL(const rt::Value &value)
+{
+    return put("PreviewModal", value);
+}
+rt::Value RP3RUNTIME::EXPORTCAPTION()
+{
+    return get("ExportCaption");
+}
+rt::Value RP3RUNTIME::EXPORTCAPTION(const rt::Value &value)
+{
+    return put("ExportCaption", value);
+}
+rt::Value RP3RUNTIME::EXPORTMESSAGE()
+{
+    return get("ExportMessage");
+}
+rt::Value RP3RUNTIME::EXPORTMESSAGE(const rt::Value &value)
+{
+    return put("ExportMessage", value);
+}
 rt::Value RP3RUNTIME::SHOWPRINTDLG(Arg UPDATEVAL)
 {
     return call("ShowPrintDlg", kInvokeMethod, {UPDATEVAL});
@@ -221,10 +271,22 @@ rt::Value RP3RUNTIME::SHOWPRINTERSETUPDLG(Arg UPDATEVAL)
 {
     return call("ShowPrinterSetupDlg", kInvokeMethod, {UPDATEVAL});
 }
-RP3_METHOD0(PREVIEWREPORT, "PreviewReport")
-RP3_METHOD0(PRINTREPORT, "PrintReport")
-RP3_METHOD0(EXPORTREPORT, "ExportReport")
-RP3_GET(SUCCESSFULCOMPLETION, "SuccessfulCompletion")
+rt::Value RP3RUNTIME::PREVIEWREPORT()
+{
+    return method("PreviewReport");
+}
+rt::Value RP3RUNTIME::PRINTREPORT()
+{
+    return method("PrintReport");
+}
+rt::Value RP3RUNTIME::EXPORTREPORT()
+{
+    return method("ExportReport");
+}
+rt::Value RP3RUNTIME::SUCCESSFULCOMPLETION()
+{
+    return get("SuccessfulCompletion");
+}
 rt::Value RP3RUNTIME::GETREPORTINTATTRIBUTE(Arg ATTR_ID)
 {
     return call("GetReportIntAttribute", kInvokeMethod, {ATTR_ID});
@@ -289,8 +351,14 @@ rt::Value RP3RUNTIME::SETVARIABLEVALUE(Arg SECTION, Arg VARIABLENAME, Arg SETVAL
 {
     return call("SetVariableValue", kInvokeMethod, {SECTION, VARIABLENAME, SETVAL});
 }
-RP3_PUT(PARENTWINDOWHANDLE, "ParentWindowHandle")
-RP3_METHOD0(CONNECT2SOURCE, "Connect2Source")
+rt::Value RP3RUNTIME::PARENTWINDOWHANDLE(const rt::Value &value)
+{
+    return put("ParentWindowHandle", value);
+}
+rt::Value RP3RUNTIME::CONNECT2SOURCE()
+{
+    return method("Connect2Source");
+}
 rt::Value RP3RUNTIME::EXPRESSIONBUILDER(Arg HWNDPARENT, Arg SECTION, Arg DLG_CAPTION, Arg EXPRESSION, Arg ALLOWEMPTY,
                                         Arg FORCETYPE, Arg ENABLEFUNCS, Arg ENABLEVARS, Arg VALIDATE)
 {
@@ -298,7 +366,10 @@ rt::Value RP3RUNTIME::EXPRESSIONBUILDER(Arg HWNDPARENT, Arg SECTION, Arg DLG_CAP
         "ExpressionBuilder", kInvokeMethod,
         {HWNDPARENT, SECTION, DLG_CAPTION, EXPRESSION, ALLOWEMPTY, FORCETYPE, ENABLEFUNCS, ENABLEVARS, VALIDATE});
 }
-RP3_METHOD0(UPDATESECTIONPAPERSIZE, "UpdateSectionPaperSize")
+rt::Value RP3RUNTIME::UPDATESECTIONPAPERSIZE()
+{
+    return method("UpdateSectionPaperSize");
+}
 rt::Value RP3RUNTIME::SETCONNECTION(Arg kind, Arg DRIVERNAME, Arg HANDLE1, Arg HANDLE2)
 {
     return call("SetConnection", kInvokeMethod, {kind, DRIVERNAME, HANDLE1, HANDLE2});

@@ -1,10 +1,13 @@
 // RP3RUNTIME: the wrapper of an outside report engine, an ActiveX control driven by OLE
 // automation. One operation or property per member of the engine's dispatch interface.
 // The engine is reached over OLE on Windows only; here INITAUTOOBJECT finds no dispatch
-// interface and every member call raises ole::AutomationError ("nicht verfügbar").
+// interface and every member call answers NIL and leaves the reason in lastError()
+// ("nicht verfügbar").
 #pragma once
 
 #include "platform/ole/automation.h"
+
+#include <QString>
 
 #include <optional>
 #include <vector>
@@ -70,8 +73,15 @@ public:
     // kind: kInvokeMethod, kInvokePropertyGet or kInvokePropertyPut.
     static ole::MemberDescriptor descriptor(const char *automationName, int invokeKind);
 
+    // Why the last member call failed (German); empty after a call that reached the engine.
+    const QString &lastError() const { return m_lastError; }
+
 private:
     rt::Value call(const char *automationName, int invokeKind, std::vector<Arg> args);
+    rt::Value get(const char *automationName);
+    rt::Value put(const char *automationName, const rt::Value &value);
+    rt::Value method(const char *automationName);
 
     std::shared_ptr<ole::AutomationObject> m_auto;
+    QString m_lastError;
 };

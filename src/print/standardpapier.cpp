@@ -7,7 +7,7 @@ STANDARDPAPIER &STANDARDPAPIER::INIT(const QString &name, WINDOW *owner, std::op
     AUSGABE::INIT(name);
     SETPRINTER();
     if (owner) {
-        const int options = flags.value_or(kDruckdialogOptionen);
+        const int options = flags.value_or(kPrintDialogOptions);
         if (!DOC_DRUCKER_DIALOG(owner, unsigned(options), nullptr))
             return *this;
     }
@@ -24,11 +24,6 @@ STANDARDPAPIER &STANDARDPAPIER::INIT(const QString &name, WINDOW *owner, std::op
     ONSTARTDOKUMENT();
     DEFINIERESEITEN();
     return *this;
-}
-
-bool STANDARDPAPIER::ONERROR(int code, const QString &text)
-{
-    return AUSGABE::ONERROR(code, text);
 }
 
 int STANDARDPAPIER::DOC_ENDE_BEHANDLUNG()
@@ -48,23 +43,10 @@ int STANDARDPAPIER::SEITE_NEUE_SEITE()
     return code;
 }
 
-bool STANDARDPAPIER::ONDRUCKEN(const QString &pages, int copies)
-{
-    return AUSGABE::ONDRUCKEN(pages, copies);
-}
-bool STANDARDPAPIER::ONDRUCKOK()
-{
-    return AUSGABE::ONDRUCKOK();
-}
-bool STANDARDPAPIER::ONDRUCKCANCEL()
-{
-    return AUSGABE::ONDRUCKCANCEL();
-}
-
 bool STANDARDPAPIER::DOC_FEHLER(int number, const QString &text)
 {
     ONERROR(number, text);
-    setDocFehler();
+    flagFormError();
     m_cFehlertext = text;
     m_iFehlernummer = number;
     return number != 0;

@@ -4,9 +4,9 @@
 // DEFINIERESEITEN; page and document boundaries go to the ON... hooks.
 //
 // C++ cannot call a derived class's overrides from a base constructor, so the job runs in
-// INIT after construction: create forms with erstelleDruckform<PRNFORM>(title, owner, 1023)
+// INIT after construction: create forms with createPrintForm<PRNFORM>(title, owner, 1023)
 // (or make_shared + INIT), then DOC_DRUCKEN_TRUE() and DOC_VERARBEITEN(), or in one go
-// druckeFormular<PRNFORM>(title, owner).
+// printForm<PRNFORM>(title, owner).
 #pragma once
 
 #include "print/ausgabe.h"
@@ -24,12 +24,8 @@ public:
     // has no output. flags nullopt offers the dialog 1023.
     virtual STANDARDPAPIER &INIT(const QString &name, WINDOW *owner = nullptr, std::optional<int> flags = std::nullopt);
 
-    bool ONERROR(int code, const QString &text) override;
     int DOC_ENDE_BEHANDLUNG() override;
     int SEITE_NEUE_SEITE() override;
-    bool ONDRUCKEN(const QString &pages, int copies) override;
-    bool ONDRUCKOK() override;
-    bool ONDRUCKCANCEL() override;
 
     // Records a form error: box, flag, number and text. True when the number is not 0.
     virtual bool DOC_FEHLER(int number, const QString &text);
@@ -54,13 +50,12 @@ private:
 };
 
 // The option flags the report windows pass to the print dialog.
-inline constexpr int kDruckdialogOptionen = 1023;
+inline constexpr int kPrintDialogOptions = 1023;
 
 // Creates a print form and runs its job; extra arguments go to the form's constructor
 // (fields the DEFINIERE methods need must be set there, before the layout runs).
 template <class Form, class... Args>
-std::shared_ptr<Form> erstelleDruckform(const QString &title, WINDOW *owner, std::optional<int> flags,
-                                        Args &&...formArgs)
+std::shared_ptr<Form> createPrintForm(const QString &title, WINDOW *owner, std::optional<int> flags, Args &&...formArgs)
 {
     auto form = std::make_shared<Form>(std::forward<Args>(formArgs)...);
     form->INIT(title, owner, flags);
@@ -69,8 +64,9 @@ std::shared_ptr<Form> erstelleDruckform(const QString &title, WINDOW *owner, std
 
 // What the report windows do: create the form, and when an output was chosen, output it.
 // True when something was printed, written or previewed.
-template <class Form, class... Args> bool druckeFormular(const QString &title, WINDOW *owner, Args &&...formArgs)
+template <class Form, class... Args> bool printForm(const QString &title, WINDOW *owner, Args &&...formArgs)
 {
-    auto form = erstelleDruckform<Form>(title, owner, kDruckdialogOptionen, std::forward<Args>(formArgs)...);
+    auto form = createPrintForm<Form>(title, owner, kPrintDialogOptions, std::forward<Args>(formArgs)...);
     return form->DOC_DRUCKEN_TRUE() && form->DOC_VERARBEITEN();
 }
+

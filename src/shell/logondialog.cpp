@@ -4,7 +4,7 @@
 #include "data/password.h"
 #include "data/tasklist.h"
 #include "platform/gui/textbox.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "platform/runtime/strings.h"
 #include "shell/resourceclasses.h"
 

@@ -3,7 +3,7 @@
 #include "controls/edits/editlogic.h"
 
 #include "platform/gui/picture.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "platform/runtime/settings.h"
 
 #include <gtest/gtest.h>

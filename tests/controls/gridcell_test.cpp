@@ -1,6 +1,6 @@
 // A date edit as the cell edit of a grid: the calendar's date goes into the cell and the
 // cell edit closes.
-#include "platform/grid/gridtesthelpers.h"
+#include "support/gridtesthelpers.h"
 
 #include "controls/calendar/dlgpecalendar.h"
 #include "controls/edits/datesle.h"

@@ -3,7 +3,7 @@
 #include "controls/support/logfile.h"
 #include "controls/support/windllversion.h"
 
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 
 #include <QFile>
 #include <QTemporaryDir>

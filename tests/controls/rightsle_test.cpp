@@ -4,7 +4,7 @@
 
 #include "platform/gui/dialogwindow.h"
 #include "platform/gui/picture.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "platform/runtime/settings.h"
 
 #include <QApplication>

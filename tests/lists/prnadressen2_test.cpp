@@ -4,11 +4,11 @@
 
 #include "core/globalstore.h"
 #include "data/wir.h"
-#include "platform/printing/printtesting.h"
 #include "platform/printing/recorder.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/strings.h"
 #include "support/apptest.h"
+#include "support/printtesting.h"
 
 #include <QTemporaryDir>
 
@@ -44,7 +44,7 @@ protected:
     // Lays the list out without a dialog (no owner) and answers its recorded pages.
     std::vector<opl::RecordedPage> layout(const QString &title = QStringLiteral("Dokument"))
     {
-        auto form = erstelleDruckform<PRNADRESSEN2>(title, nullptr, kDruckdialogOptionen);
+        auto form = createPrintForm<PRNADRESSEN2>(title, nullptr, kPrintDialogOptions);
         return opl::recordDocument(form->DOCUMENT_HANDLE());
     }
     printtest::UiGuard m_ui;
@@ -140,7 +140,7 @@ TEST_F(Prnadressen2Test, DeletedRowsAreNotPrintedAndThePdfReadsBack)
     QTemporaryDir out;
     const QString file = out.filePath(QStringLiteral("adressen.pdf"));
     m_ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, file));
-    EXPECT_TRUE(druckeFormular<PRNADRESSEN2>(QStringLiteral("Adressen"), m_shell));
+    EXPECT_TRUE(printForm<PRNADRESSEN2>(QStringLiteral("Adressen"), m_shell));
     const QStringList pages = printtest::pdfPages(file);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Meier & Co")));
@@ -148,14 +148,14 @@ TEST_F(Prnadressen2Test, DeletedRowsAreNotPrintedAndThePdfReadsBack)
     EXPECT_FALSE(pages[0].contains(QStringLiteral("Geloescht")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Adressliste aller Mitglieder für ein Suchwort")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Seite: 1 von 1")));
-    EXPECT_TRUE(m_ui->errorBoxes.isEmpty());
+    EXPECT_TRUE(m_ui.boxTexts().isEmpty());
 }
 
 TEST_F(Prnadressen2Test, CancelledDialogReadsNothingAndOutputsNothing)
 {
     addRow(QStringLiteral("Adler"), QStringLiteral("Weg 2"));
     m_ui->dialogReplies.push_back(printtest::cancelled());
-    auto form = erstelleDruckform<PRNADRESSEN2>(QStringLiteral("Adressen"), m_shell, kDruckdialogOptionen);
+    auto form = createPrintForm<PRNADRESSEN2>(QStringLiteral("Adressen"), m_shell, kPrintDialogOptions);
     EXPECT_FALSE(form->DOC_DRUCKEN_TRUE());
     EXPECT_EQ(form->DOC_ANZAHL_SEITEN(), 0);
 }

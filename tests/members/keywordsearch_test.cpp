@@ -12,9 +12,9 @@
 #include "platform/grid/bbrowser.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
-#include "platform/printing/printtesting.h"
 #include "platform/runtime/strings.h"
 #include "support/guifind.h"
+#include "support/printtesting.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -459,7 +459,7 @@ TEST_F(KeywordSearchTest, PrintsTheFoundMembersAsAnAddressList)
     ui->dialogReplies.push_back(printtest::cancelled());
     testsupport::pressButton(*w, "PSHPRINT");
     EXPECT_EQ(workRows(), (QStringList{"Bachmann", "Krüger"}));
-    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
     w->PSHCANCEL();
 }
 

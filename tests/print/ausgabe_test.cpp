@@ -1,10 +1,13 @@
 // The print document: text rules, the error rule, the print dialog and the outputs.
 #include "platform/gui/shellwindow.h"
+#include "platform/gui/textbox.h"
 #include "platform/printing/document.h"
-#include "platform/printing/printtesting.h"
 #include "platform/printing/recorder.h"
+#include "platform/printing/userinterface.h"
 #include "print/ausgabe.h"
 #include "print/mdidruckvorschau.h"
+#include "support/printtesting.h"
+#include "support/scriptedreplies.h"
 #include "testforms.h"
 
 #include <QFile>
@@ -49,24 +52,31 @@ TEST(Ausgabe, AmpersandPrintsOnceInEveryTextOperation)
     EXPECT_EQ(doc->TXT_BREITE(name), opl::GetTextWidth(doc->DOCUMENT_HANDLE(), QStringLiteral("Meier && Co")));
 }
 
-TEST(Ausgabe, DataTextsKeepTheirPercentSigns)
+TEST(Ausgabe, DataTextsKeepTheirPercentSignsAndPageTextsAskForPlaceholders)
 {
     UiGuard ui;
     auto doc = document();
     doc->DOC_FUSSZEILEN_MODUS();
-    doc->TXT_GERICHTET(2480, 2, "Seite: %s von %g");
+    doc->TXT_GERICHTET(2480, 2, PageText(QStringLiteral("Seite: %s von %g")));
     doc->TXT_ABSOLUT(0, 2480, QStringLiteral("Verein 100%sig %g"));
-    doc->TXT_ABSOLUT(0, 2530, Formtext{QStringLiteral("Blatt %s")});
+    doc->TXT_ABSOLUT(0, 2530, PageText(QStringLiteral("Blatt %s")));
+    // A literal is data like any other text: no placeholder unless asked for.
+    doc->TXT_ABSOLUT(0, 2580, "Literal %s von %g");
+    doc->TXT_BEREICH(0, 2630, 1000, 2680, 1, "Bereich %s");
+    doc->TXT_BEREICH(0, 2680, 1000, 2730, 1, PageText(QStringLiteral("Bereich %s & %g")));
     doc->DOC_SEITEN_MODUS();
     doc->SEITE_NEUE_SEITE();
     doc->SEITE_NEUE_SEITE();
-    EXPECT_EQ(texts(*doc, 1), (std::vector<QString>{QStringLiteral("Seite: 2 von 2"),
-                                                    QStringLiteral("Verein 100%sig %g"), QStringLiteral("Blatt 2")}));
+    EXPECT_EQ(texts(*doc, 1),
+              (std::vector<QString>{QStringLiteral("Seite: 2 von 2"), QStringLiteral("Verein 100%sig %g"),
+                                    QStringLiteral("Blatt 2"), QStringLiteral("Literal %s von %g"),
+                                    QStringLiteral("Bereich %s"), QStringLiteral("Bereich 2 & 2")}));
 }
 
 TEST(Ausgabe, FirstErrorShowsOneBoxAndStopsTheDrawing)
 {
     UiGuard ui;
+    ui.replies().box(QStringLiteral("Es wurde noch keine Seite angelegt. Fehler:Nr.:0000000003"), BOXREPLYOK);
     auto doc = document();
     doc->SEITE_NEUE_SEITE();
     opl::faults::inject("TextAbsolute", 3);
@@ -78,9 +88,10 @@ TEST(Ausgabe, FirstErrorShowsOneBoxAndStopsTheDrawing)
     EXPECT_EQ(doc->TXT_ABSOLUT(0, 50, QStringLiteral("zwei")), 0);
     EXPECT_EQ(doc->WAEHLE_SCHRIFT(QStringLiteral("Arial"), 0, 48, 0), 0);
     EXPECT_EQ(doc->TXT_BREITE(QStringLiteral("zwei")), 0);
-    ASSERT_EQ(ui->errorBoxes.size(), 1);
-    EXPECT_EQ(ui->errorBoxes[0], QStringLiteral("Es wurde noch keine Seite angelegt. Fehler:Nr.:0000000003"));
-    EXPECT_TRUE(ui->errorBoxes[0].endsWith(QStringLiteral(" Fehler:Nr.:0000000003")));
+    ASSERT_EQ(ui.boxTexts().size(), 1);
+    EXPECT_EQ(ui.boxTexts()[0], QStringLiteral("Es wurde noch keine Seite angelegt. Fehler:Nr.:0000000003"));
+    EXPECT_TRUE(ui.boxTexts()[0].endsWith(QStringLiteral(" Fehler:Nr.:0000000003")));
+    EXPECT_EQ(ui.replies().boxesShown()[0].caption, QStringLiteral("Fehler"));
     EXPECT_TRUE(texts(*doc).empty());
     // A new page still reaches the library.
     EXPECT_EQ(doc->SEITE_NEUE_SEITE(), 0);
@@ -95,7 +106,7 @@ TEST(Ausgabe, NegativeAndZeroCodesPassSilently)
     EXPECT_EQ(doc->DRUCKFEHLERAUSWERTUNG(-4), -4);
     EXPECT_EQ(doc->DRUCKFEHLERAUSWERTUNG(0), 0);
     EXPECT_FALSE(doc->LDRUCKFEHLER());
-    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
 }
 
 TEST(Ausgabe, ErrorBoxTextPadsTheCode)
@@ -109,20 +120,21 @@ TEST(Ausgabe, ErrorBoxTextPadsTheCode)
                  {1234567890, "X Fehler:Nr.:1234567890"},
                  {-3, "X Fehler:Nr.:-000000003"}};
     for (const auto &c : cases)
-        EXPECT_EQ(druckfehlerText(c.code, QStringLiteral("X")), QString::fromUtf8(c.text));
+        EXPECT_EQ(printErrorText(c.code, QStringLiteral("X")), QString::fromUtf8(c.text));
 }
 
 TEST(Ausgabe, DocumentThatCannotBeCreatedIsReportedAtOnce)
 {
     UiGuard ui;
+    ui.replies().boxContaining(QStringLiteral(" Fehler:Nr.:0000000002"), BOXREPLYOK);
     opl::faults::inject("NewDocument", 1);
     auto doc = document();
     EXPECT_EQ(doc->DOCUMENT_HANDLE(), 0);
     EXPECT_TRUE(doc->LDRUCKFEHLER());
-    ASSERT_EQ(ui->errorBoxes.size(), 1);
-    EXPECT_TRUE(ui->errorBoxes[0].endsWith(QStringLiteral(" Fehler:Nr.:0000000002")));
+    ASSERT_EQ(ui.boxTexts().size(), 1);
+    EXPECT_TRUE(ui.boxTexts()[0].endsWith(QStringLiteral(" Fehler:Nr.:0000000002")));
     doc->AXIT(); // the failing end of a handle-less document stays silent after the first box
-    EXPECT_EQ(ui->errorBoxes.size(), 1);
+    EXPECT_EQ(ui.boxTexts().size(), 1);
 }
 
 TEST(Ausgabe, DialogRecordAndTakeOver)
@@ -164,6 +176,7 @@ TEST(Ausgabe, ReadyTest)
     };
     const Case cases[] = {{"printer", 1, false, true}, {"file", 2, false, true},    {"preview", 3, false, true},
                           {"mode 0", 0, false, false}, {"mode 4", 4, false, false}, {"library error", 1, true, false}};
+    ui.replies().boxContaining(QStringLiteral(" Fehler:Nr.:0000000003"), BOXREPLYOK); // the library error
     for (const Case &c : cases) {
         auto doc = document();
         EXPECT_FALSE(doc->DOC_DRUCKEN_TRUE());
@@ -173,7 +186,6 @@ TEST(Ausgabe, ReadyTest)
             doc->TXT_ABSOLUT(0, 0, QStringLiteral("ohne Seite"));
         EXPECT_EQ(doc->DOC_DRUCKEN_TRUE(), c.ready) << c.what;
     }
-    ui->errorBoxes.clear();
 }
 
 TEST(Ausgabe, CancelledDialogKeepsNothing)
@@ -205,15 +217,16 @@ TEST(Ausgabe, PrintingFailuresAreReported)
                           {"printer fails", 1, "Print", opl::kErrorPrinter},
                           {"file fails", 2, "PrintToFile", opl::kErrorFile}};
     for (const Case &c : cases) {
-        auto form = std::make_shared<TestListe>(testRows(3));
+        auto form = std::make_shared<TestList>(testRows(3));
         ui->dialogReplies.push_back({1, c.output, 1, {}, dir.filePath(QStringLiteral("f.pdf")), {}});
         form->INIT(QStringLiteral("Liste"), &owner, 1023);
         ASSERT_TRUE(form->DOC_DRUCKEN_TRUE());
         if (c.fault)
             opl::faults::inject(c.fault, c.code);
-        ui->errorBoxes.clear();
+        const int before = int(ui.boxTexts().size());
+        ui.replies().boxContaining(QStringLiteral(" Fehler:Nr.:"), BOXREPLYOK);
         EXPECT_FALSE(form->DOC_VERARBEITEN()) << c.what;
-        EXPECT_EQ(ui->errorBoxes.size(), 1) << c.what;
+        EXPECT_EQ(ui.boxTexts().size(), before + 1) << c.what;
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("f.pdf")))) << c.what;
     }
 }
@@ -222,13 +235,13 @@ TEST(Ausgabe, UserCancelIsNoError)
 {
     UiGuard ui;
     auto form = std::make_shared<HookForm>();
-    form->seiten = [](HookForm &f) { f.SEITE_NEUE_SEITE(); };
+    form->pages = [](HookForm &f) { f.SEITE_NEUE_SEITE(); };
     form->INIT(QStringLiteral("Abbruch"));
     opl::faults::inject("PrintToFile", opl::kErrorCancelled);
     EXPECT_EQ(form->DOC_DRUCKEN_DATEI(QStringLiteral("/tmp/y.pdf"), {}, 1, nullptr), 0);
     EXPECT_TRUE(form->log.contains(QStringLiteral("ONDRUCKCANCEL")));
     EXPECT_FALSE(form->LDRUCKFEHLER());
-    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
 }
 
 TEST(Ausgabe, AxitEndsTheDocumentOnce)
@@ -242,12 +255,24 @@ TEST(Ausgabe, AxitEndsTheDocumentOnce)
         EXPECT_EQ(opl::document(handle), nullptr);
         doc->AXIT();
     } // the destructor does not end it again
-    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
     {
         auto doc = document();
         handle = doc->DOCUMENT_HANDLE();
     }
     EXPECT_EQ(opl::document(handle), nullptr);
+}
+
+TEST(Ausgabe, DestructorShowsNoBoxWhenEndingFails)
+{
+    UiGuard ui; // strict: a box would fail the test
+    {
+        auto doc = document();
+        doc->SEITE_NEUE_SEITE();
+        // Ended behind the object's back, so its own end fails with a bad handle.
+        ASSERT_EQ(opl::FreeDocument(doc->DOCUMENT_HANDLE()), 0);
+    }
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
 }
 
 TEST(Ausgabe, OperationsByName)
@@ -263,4 +288,32 @@ TEST(Ausgabe, OperationsByName)
     EXPECT_EQ(texts(*doc), std::vector<QString>{QStringLiteral("Seite 1 & mehr")});
     EXPECT_EQ(doc->send("DOC_ANZAHL_SEITEN", {}).toNumber(), rt::Decimal(1));
     EXPECT_FALSE(doc->send("DOC_DRUCKEN_TRUE", {}).toLogic());
+}
+
+namespace {
+
+// The program's own print interface instead of the scripted one.
+struct QtUi
+{
+    std::unique_ptr<opl::UserInterface> previous = opl::setUserInterface(nullptr);
+    ~QtUi()
+    {
+        opl::faults::clear();
+        opl::setUserInterface(std::move(previous));
+    }
+};
+
+} // namespace
+
+TEST(Ausgabe, ErrorBoxGoesThroughTheErrorBoxOfTheGuiLayer)
+{
+    QtUi qt;
+    testsupport::ScriptedReplies replies;
+    replies.box(QStringLiteral("Es wurde noch keine Seite angelegt. Fehler:Nr.:0000000003"), BOXREPLYOK);
+    auto doc = std::make_shared<AUSGABE>();
+    doc->INIT(QStringLiteral("Box"));
+    EXPECT_EQ(doc->TXT_ABSOLUT(0, 0, QStringLiteral("vor der ersten Seite")), 3);
+    EXPECT_EQ(doc->TXT_ABSOLUT(0, 0, QStringLiteral("noch einmal")), 0);
+    ASSERT_EQ(replies.boxesShown().size(), 1u);
+    EXPECT_EQ(replies.boxesShown()[0].caption, QStringLiteral("Fehler"));
 }

@@ -1,8 +1,9 @@
 // The print table over its document: its own error rule, same-size helpers, cell texts.
-#include "platform/printing/printtesting.h"
+#include "platform/gui/textbox.h"
 #include "platform/printing/recorder.h"
 #include "print/ausgabe.h"
 #include "print/doc_tabelle.h"
+#include "support/printtesting.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ TEST(DocTabelle, CellsReachTheLibraryUnchanged)
 TEST(DocTabelle, OwnErrorRuleLeavesTheDocumentAlone)
 {
     UiGuard ui;
+    ui.replies().box(QStringLiteral("Ungültiger Wert. Fehler:Nr.:0000000004"), BOXREPLYOK);
     auto doc = std::make_shared<AUSGABE>();
     doc->INIT(QStringLiteral("Tabelle"));
     doc->SEITE_NEUE_SEITE();
@@ -39,8 +41,8 @@ TEST(DocTabelle, OwnErrorRuleLeavesTheDocumentAlone)
     EXPECT_EQ(table.TAB_SETZE_SPALTENBREITE(5, 100), opl::kErrorArgument);
     EXPECT_TRUE(table.IS_BAD());
     EXPECT_EQ(table.TAB_SETZE_SPALTENBREITE(1, 100), 0); // switched off, no second box
-    ASSERT_EQ(ui->errorBoxes.size(), 1);
-    EXPECT_EQ(ui->errorBoxes[0], QStringLiteral("Ungültiger Wert. Fehler:Nr.:0000000004"));
+    ASSERT_EQ(ui.boxTexts().size(), 1);
+    EXPECT_EQ(ui.boxTexts()[0], QStringLiteral("Ungültiger Wert. Fehler:Nr.:0000000004"));
     EXPECT_FALSE(doc->LDRUCKFEHLER());
     EXPECT_EQ(doc->TXT_ABSOLUT(0, 500, QStringLiteral("weiter")), 0);
 }
@@ -56,7 +58,7 @@ TEST(DocTabelle, RefusedTableIsBadFromTheStart)
     EXPECT_TRUE(table.IS_BAD());
     EXPECT_EQ(table.TAB_SETZE_ZELLE(9, 9, 9, QStringLiteral("x"), 0), 0);
     EXPECT_EQ(table.TAB_RECHTER_RAND(), 0);
-    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
 
     doc->SEITE_NEUE_SEITE();
     DOC_TABELLE empty;

@@ -1,8 +1,9 @@
 // The preview window: opened from DOC_VERARBEITEN into the shell's MDI area, layout of
 // its controls, paging, printing from the preview, and ending the document on close.
+#include "platform/gui/textbox.h"
 #include "platform/printing/preview.h"
-#include "platform/printing/printtesting.h"
 #include "print/mdidruckvorschau.h"
+#include "support/printtesting.h"
 #include "testforms.h"
 
 #include <QMdiArea>
@@ -31,7 +32,7 @@ MDIDRUCKVORSCHAU *openPreview(UiGuard &ui, SHELLWINDOW *owner, int rows, int &ha
 {
     opl::RegisterOPLPreview(0);
     ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPreview));
-    auto form = erstelleDruckform<TestListe>(title, owner, 1023, testRows(rows));
+    auto form = createPrintForm<TestList>(title, owner, 1023, testRows(rows));
     handle = form->DOCUMENT_HANDLE();
     EXPECT_TRUE(form->DOC_DRUCKEN_TRUE());
     EXPECT_TRUE(form->DOC_VERARBEITEN());
@@ -42,7 +43,7 @@ MDIDRUCKVORSCHAU *openPreview(UiGuard &ui, SHELLWINDOW *owner, int rows, int &ha
 
 } // namespace
 
-TEST(Druckvorschau, OpensAsMdiChildAndEndsTheDocumentOnClose)
+TEST(MdiDruckvorschau, OpensAsMdiChildAndEndsTheDocumentOnClose)
 {
     UiGuard ui;
     Shell shell;
@@ -73,14 +74,14 @@ TEST(Druckvorschau, OpensAsMdiChildAndEndsTheDocumentOnClose)
     EXPECT_TRUE(preview->SEITEEINPASSEN());
 
     // The toolbar's close button closes the window and ends the document once.
-    preview->toolbar()->findChild<QToolButton *>(QStringLiteral("schliessen"))->click();
+    preview->toolbar()->findChild<QToolButton *>(QStringLiteral("close"))->click();
     EXPECT_EQ(opl::document(handle), nullptr);
     QCoreApplication::processEvents();
     EXPECT_TRUE(previewsOf(shell.window).empty());
-    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
 }
 
-TEST(Druckvorschau, LaysOutItsControls)
+TEST(MdiDruckvorschau, LaysOutItsControls)
 {
     UiGuard ui;
     Shell shell;
@@ -100,7 +101,7 @@ TEST(Druckvorschau, LaysOutItsControls)
     preview->ENDWINDOW();
 }
 
-TEST(Druckvorschau, PrintsFromThePreviewThroughTheDialog)
+TEST(MdiDruckvorschau, PrintsFromThePreviewThroughTheDialog)
 {
     UiGuard ui;
     Shell shell;
@@ -114,7 +115,7 @@ TEST(Druckvorschau, PrintsFromThePreviewThroughTheDialog)
 
     const QString file = dir.filePath(QStringLiteral("aus_vorschau.pdf"));
     ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, QStringLiteral("2"), file));
-    preview->toolbar()->findChild<QToolButton *>(QStringLiteral("drucken"))->click();
+    preview->toolbar()->findChild<QToolButton *>(QStringLiteral("print"))->click();
     const opl::PrintDialogRecord &r = ui->dialogRecords.back();
     EXPECT_EQ(r.owner, preview->widget());
     EXPECT_EQ(r.preview, preview->pageView());
@@ -133,25 +134,26 @@ TEST(Druckvorschau, PrintsFromThePreviewThroughTheDialog)
     EXPECT_EQ(opl::document(handle), nullptr);
 }
 
-TEST(Druckvorschau, BrokenDocumentOpensNoPreview)
+TEST(MdiDruckvorschau, BrokenDocumentOpensNoPreview)
 {
     UiGuard ui;
     Shell shell;
     opl::RegisterOPLPreview(0);
     opl::faults::inject("Line", 4);
     ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPreview));
-    auto form = erstelleDruckform<TestListe>(QStringLiteral("Kaputt"), &shell.window, 1023, testRows(5));
-    EXPECT_EQ(ui->errorBoxes.size(), 1);
+    ui.replies().boxContaining(QStringLiteral(" Fehler:Nr.:0000000004"), BOXREPLYOK);
+    auto form = createPrintForm<TestList>(QStringLiteral("Kaputt"), &shell.window, 1023, testRows(5));
+    EXPECT_EQ(ui.boxTexts().size(), 1);
     EXPECT_FALSE(form->DOC_VERARBEITEN());
     EXPECT_TRUE(previewsOf(shell.window).empty());
 }
 
-TEST(Druckvorschau, WithoutRegisteredClassesTheWindowHasNoControls)
+TEST(MdiDruckvorschau, WithoutRegisteredClassesTheWindowHasNoControls)
 {
     UiGuard ui;
     Shell shell;
     opl::UnregisterOPLPreview(0);
-    auto form = erstelleDruckform<TestListe>(QStringLiteral("Ohne"), nullptr, 1023, testRows(2));
+    auto form = createPrintForm<TestList>(QStringLiteral("Ohne"), nullptr, 1023, testRows(2));
     auto *preview = gui::open<MDIDRUCKVORSCHAU>(&shell.window, form);
     EXPECT_EQ(preview->pageView(), nullptr);
     EXPECT_EQ(preview->toolbar(), nullptr);
@@ -160,4 +162,20 @@ TEST(Druckvorschau, WithoutRegisteredClassesTheWindowHasNoControls)
     preview->MOVEWINDOW();
     preview->ENDWINDOW();
     opl::RegisterOPLPreview(0);
+}
+
+TEST(MdiDruckvorschau, DestroyedWithoutCloseShowsNoBox)
+{
+    UiGuard ui; // strict: a box would fail the test
+    Shell shell;
+    auto form = std::make_shared<TestList>(testRows(2));
+    form->INIT(QStringLiteral("Ohne Schliessen"));
+    const int handle = form->DOCUMENT_HANDLE();
+    {
+        auto preview = std::make_unique<MDIDRUCKVORSCHAU>(&shell.window, form);
+        // Ended behind its back, so ending it again fails with a bad handle.
+        ASSERT_EQ(opl::FreeDocument(handle), 0);
+    }
+    form.reset();
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
 }

@@ -37,12 +37,11 @@ TEST(Rp3Runtime, NotAvailableOnThisPlatform)
     RP3RUNTIME report;
     report.INITAUTOOBJECT();
     EXPECT_FALSE(report.hasAutomationObject());
-    EXPECT_THROW(report.LOADREPORT(rt::Value("liste.rpt")), ole::AutomationError);
-    try {
-        report.PRINTREPORT();
-    } catch (const ole::AutomationError &e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("nicht verfügbar")));
-    }
+    EXPECT_TRUE(report.LOADREPORT(rt::Value("liste.rpt")).isNil());
+    EXPECT_TRUE(report.lastError().contains(QStringLiteral("nicht verfügbar")));
+    EXPECT_TRUE(report.PRINTREPORT().isNil());
+    EXPECT_TRUE(report.PRINTJOBTITLE(rt::Value("Titel")).isNil());
+    EXPECT_TRUE(report.lastError().contains(QStringLiteral("nicht verfügbar")));
 }
 
 TEST(Rp3Runtime, MembersGoOutWithTheirDescriptors)
@@ -53,6 +52,7 @@ TEST(Rp3Runtime, MembersGoOutWithTheirDescriptors)
     ASSERT_TRUE(report.hasAutomationObject());
 
     report.LOADREPORT(rt::Value("liste.rpt"));
+    EXPECT_TRUE(report.lastError().isEmpty());
     report.SETTABLEINTATTRIBUTE(rt::Value(1), rt::Value("MITGLIED")); // two of four arguments
     report.PRINTJOBTITLE();
     report.PRINTJOBTITLE(rt::Value("Titel"));

@@ -1,10 +1,11 @@
 // The print-form base: the job in INIT, the page events, form errors, and a list form
 // written to PDF and read back.
 #include "platform/gui/shellwindow.h"
-#include "platform/printing/printtesting.h"
+#include "platform/gui/textbox.h"
 #include "platform/printing/recorder.h"
-#include "print/briefkopf.h"
+#include "print/letterhead.h"
 #include "print/standardpapier.h"
+#include "support/printtesting.h"
 #include "testforms.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ TEST(Standardpapier, JobRunsTheHooksInOrder)
     UiGuard ui;
     SHELLWINDOW owner;
     auto form = std::make_shared<HookForm>();
-    form->seiten = [](HookForm &f) {
+    form->pages = [](HookForm &f) {
         f.SEITE_NEUE_SEITE();
         f.SEITE_NEUE_SEITE();
     };
@@ -43,7 +44,7 @@ TEST(Standardpapier, JobRunsTheHooksInOrder)
 TEST(Standardpapier, NoOwnerLaysOutWithoutOutput)
 {
     UiGuard ui;
-    auto form = erstelleDruckform<HookForm>(QStringLiteral("Ohne"), nullptr, std::nullopt);
+    auto form = createPrintForm<HookForm>(QStringLiteral("Ohne"), nullptr, std::nullopt);
     EXPECT_TRUE(ui->dialogRecords.empty());
     EXPECT_TRUE(form->log.contains(QStringLiteral("SEITEN")));
     EXPECT_FALSE(form->DOC_DRUCKEN_TRUE());
@@ -58,13 +59,13 @@ TEST(Standardpapier, CancelledDialogProducesNothing)
     SHELLWINDOW owner;
     QTemporaryDir dir;
     ui->dialogReplies.push_back(printtest::cancelled());
-    auto form = erstelleDruckform<TestListe>(QStringLiteral("Abgebrochen"), &owner, 1023, testRows(5));
+    auto form = createPrintForm<TestList>(QStringLiteral("Abgebrochen"), &owner, 1023, testRows(5));
     EXPECT_EQ(form->DOC_ANZAHL_SEITEN(), 0);
     EXPECT_TRUE(opl::recordDocument(form->DOCUMENT_HANDLE()).empty());
     EXPECT_FALSE(form->DOC_DRUCKEN_TRUE());
-    EXPECT_FALSE(druckeFormular<TestListe>(QStringLiteral("x"), nullptr)); // no owner, no output
+    EXPECT_FALSE(printForm<TestList>(QStringLiteral("x"), nullptr)); // no owner, no output
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
-    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
 }
 
 TEST(Standardpapier, FormErrorStopsAfterTheHeader)
@@ -72,11 +73,12 @@ TEST(Standardpapier, FormErrorStopsAfterTheHeader)
     UiGuard ui;
     SHELLWINDOW owner;
     auto form = std::make_shared<HookForm>();
-    form->kopf = [](HookForm &f) { EXPECT_FALSE(f.DOC_FEHLER(0, QStringLiteral("Kein Verein"))); };
+    form->header = [](HookForm &f) { EXPECT_FALSE(f.DOC_FEHLER(0, QStringLiteral("Kein Verein"))); };
     ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPrinter));
+    ui.replies().box(QStringLiteral("Kein Verein Fehler:Nr.:0000000000"), BOXREPLYOK);
     form->INIT(QStringLiteral("Fehler"), &owner, 1023);
     EXPECT_EQ(form->log, (QStringList{"SETPRINTER", "ONSET", "KOPF"}));
-    EXPECT_EQ(ui->errorBoxes, QStringList{QStringLiteral("Kein Verein Fehler:Nr.:0000000000")});
+    EXPECT_EQ(ui.boxTexts(), QStringList{QStringLiteral("Kein Verein Fehler:Nr.:0000000000")});
     EXPECT_FALSE(form->DOC_DRUCKEN_TRUE());
     EXPECT_FALSE(form->LDRUCKFEHLER());
     EXPECT_EQ(form->DOC_GET_FEHLERTEXT(), QStringLiteral("Kein Verein"));
@@ -86,6 +88,7 @@ TEST(Standardpapier, FormErrorStopsAfterTheHeader)
     auto clean = std::make_shared<HookForm>();
     EXPECT_EQ(clean->DOC_GET_FEHLERTEXT(), QStringLiteral("Kein Fehler."));
     EXPECT_EQ(clean->DOC_GET_FEHLERNUMMER(), 0);
+    ui.replies().box(QStringLiteral("Sieben Fehler:Nr.:0000000007"), BOXREPLYOK);
     EXPECT_TRUE(clean->DOC_FEHLER(7, QStringLiteral("Sieben")));
     EXPECT_EQ(clean->DOC_GET_FEHLERNUMMER(), 7);
 }
@@ -98,9 +101,10 @@ TEST(Standardpapier, ErrorInTheFirstTextCallStopsTheDrawing)
     opl::faults::inject("TextAbsolute", 3);
     ui->dialogReplies.push_back(
         printtest::confirmed(opl::kOutputFile, 1, {}, dir.filePath(QStringLiteral("kaputt.pdf"))));
-    auto form = erstelleDruckform<TestListe>(QStringLiteral("Kaputt"), &owner, 1023, testRows(100));
-    ASSERT_EQ(ui->errorBoxes.size(), 1);
-    EXPECT_TRUE(ui->errorBoxes[0].endsWith(QStringLiteral(" Fehler:Nr.:0000000003")));
+    ui.replies().boxContaining(QStringLiteral(" Fehler:Nr.:0000000003"), BOXREPLYOK);
+    auto form = createPrintForm<TestList>(QStringLiteral("Kaputt"), &owner, 1023, testRows(100));
+    ASSERT_EQ(ui.boxTexts().size(), 1);
+    EXPECT_TRUE(ui.boxTexts()[0].endsWith(QStringLiteral(" Fehler:Nr.:0000000003")));
     // Pages are still opened, but nothing is drawn on them.
     EXPECT_EQ(form->DOC_ANZAHL_SEITEN(), 3);
     for (const auto &page : opl::recordDocument(form->DOCUMENT_HANDLE()))
@@ -108,18 +112,18 @@ TEST(Standardpapier, ErrorInTheFirstTextCallStopsTheDrawing)
     EXPECT_FALSE(form->DOC_DRUCKEN_TRUE());
     EXPECT_FALSE(form->DOC_VERARBEITEN());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("kaputt.pdf"))));
-    EXPECT_EQ(ui->errorBoxes.size(), 1);
+    EXPECT_EQ(ui.boxTexts().size(), 1);
 }
 
 TEST(Standardpapier, ListLayoutMatchesTheFrame)
 {
     UiGuard ui;
-    const Briefkopf kopf{QStringLiteral("Verein"),
-                         QStringLiteral("Ortsverband Nord     "),
-                         QStringLiteral("Hauptstr. 1  "),
-                         QStringLiteral("56130 Bad Ems"),
-                         {}};
-    auto form = erstelleDruckform<TestListe>(QStringLiteral("Mitgliederliste"), nullptr, 1023, testRows(89), kopf);
+    const Letterhead letterhead{QStringLiteral("Verein"),
+                                QStringLiteral("Ortsverband Nord     "),
+                                QStringLiteral("Hauptstr. 1  "),
+                                QStringLiteral("56130 Bad Ems"),
+                                {}};
+    auto form = createPrintForm<TestList>(QStringLiteral("Mitgliederliste"), nullptr, 1023, testRows(89), letterhead);
     const auto pages = opl::recordDocument(form->DOCUMENT_HANDLE());
     ASSERT_EQ(pages.size(), 3u); // 44 + 44 + 1 rows
     const opl::RecordedPage &first = pages[0];
@@ -150,7 +154,7 @@ TEST(Standardpapier, ThreePageListToPdf)
     QStringList rows = testRows(100);
     rows[0] = QStringLiteral("Meier & Co");
     ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, file));
-    EXPECT_TRUE(druckeFormular<TestListe>(QStringLiteral("Liste 100% Verein"), &owner, rows));
+    EXPECT_TRUE(printForm<TestList>(QStringLiteral("Liste 100% Verein"), &owner, rows));
     const QStringList pages = printtest::pdfPages(file);
     ASSERT_EQ(pages.size(), 3);
     for (int p = 1; p <= 3; ++p)
@@ -159,14 +163,14 @@ TEST(Standardpapier, ThreePageListToPdf)
     EXPECT_FALSE(pages[0].contains(QStringLiteral("&&")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Liste 100% Verein")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Name 100")));
-    EXPECT_TRUE(ui->errorBoxes.isEmpty());
+    EXPECT_TRUE(ui.boxTexts().isEmpty());
 }
 
 TEST(Standardpapier, LetterheadLine)
 {
     const struct
     {
-        Briefkopf kopf;
+        Letterhead letterhead;
         const char *line;
         const char *withName;
     } cases[] = {
@@ -178,8 +182,8 @@ TEST(Standardpapier, LetterheadLine)
         {{"A", "  B", "C", "D", {}}, "  B, C, D", "A    B, C, D"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(briefkopfZeile(c.kopf), QString::fromUtf8(c.line));
-        EXPECT_EQ(briefkopfZeileMitName(c.kopf), QString::fromUtf8(c.withName));
+        EXPECT_EQ(letterheadLine(c.letterhead), QString::fromUtf8(c.line));
+        EXPECT_EQ(letterheadLineWithName(c.letterhead), QString::fromUtf8(c.withName));
     }
 }
 
@@ -189,8 +193,9 @@ TEST(Standardpapier, WaitCursorEndsAlsoWhenTheJobStopsOnAnError)
     SHELLWINDOW owner;
     opl::faults::inject("Line", 4);
     ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputPrinter));
+    ui.replies().boxContaining(QStringLiteral(" Fehler:Nr.:0000000004"), BOXREPLYOK);
     {
-        auto form = erstelleDruckform<TestListe>(QStringLiteral("Zeiger"), &owner, 1023, testRows(2));
+        auto form = createPrintForm<TestList>(QStringLiteral("Zeiger"), &owner, 1023, testRows(2));
         EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
                   Qt::WaitCursor);
         EXPECT_FALSE(form->DOC_DRUCKEN_TRUE()); // the report window stops here

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/gui/shellwindow.h"
-#include "print/briefkopf.h"
+#include "print/letterhead.h"
 #include "print/mdidruckvorschau.h"
 #include "print/standardpapier.h"
 
@@ -13,16 +13,18 @@
 
 #include <functional>
 
-class TestListe : public STANDARDPAPIER
+class TestList : public STANDARDPAPIER
 {
 public:
-    TestListe(QStringList rows = {}, Briefkopf kopf = {}) : m_rows(std::move(rows)), m_kopf(std::move(kopf)) {}
+    TestList(QStringList rows = {}, Letterhead letterhead = {})
+        : m_rows(std::move(rows)), m_letterhead(std::move(letterhead))
+    {
+    }
 
     bool DEFINIEREKOPFZEILE() override
     {
-        STANDARDPAPIER::DEFINIEREKOPFZEILE();
         WAEHLE_SCHRIFT(QStringLiteral("Arial"), 45, 48, 0);
-        TXT_ABSOLUT(0, 0, briefkopfZeile(m_kopf));
+        TXT_ABSOLUT(0, 0, letterheadLine(m_letterhead));
         GDI_LINE(0, 60, 1700, 60);
         WAEHLE_SCHRIFT(QStringLiteral("Arial"), 50, 48, 1);
         TXT_GERICHTET(60, 1, DOKUMENTNAME());
@@ -37,16 +39,14 @@ public:
 
     bool DEFINIEREFUSSZEILE() override
     {
-        STANDARDPAPIER::DEFINIEREFUSSZEILE();
         WAEHLE_SCHRIFT(QStringLiteral("Arial"), 50, 48, 8);
         GDI_LINE(0, 2450, 1700, 2450);
-        TXT_GERICHTET(2480, 2, "Seite: %s von %g");
+        TXT_GERICHTET(2480, 2, PageText(QStringLiteral("Seite: %s von %g")));
         return true;
     }
 
     bool DEFINIERESEITEN() override
     {
-        STANDARDPAPIER::DEFINIERESEITEN();
         SEITE_NEUE_SEITE();
         int y = 210;
         for (const QString &row : m_rows) {
@@ -64,7 +64,7 @@ public:
 
 private:
     QStringList m_rows;
-    Briefkopf m_kopf;
+    Letterhead m_letterhead;
 };
 
 // Rows "Name 1" ... "Name n".
@@ -81,7 +81,7 @@ class HookForm : public STANDARDPAPIER
 {
 public:
     QStringList log;
-    std::function<void(HookForm &)> kopf, fuss, seiten;
+    std::function<void(HookForm &)> header, footer, pages;
 
     int SETPRINTER() override { return log << QStringLiteral("SETPRINTER"), 0; }
     bool ONSET() override { return log << QStringLiteral("ONSET"), true; }
@@ -97,22 +97,22 @@ public:
     bool DEFINIEREKOPFZEILE() override
     {
         log << QStringLiteral("KOPF");
-        if (kopf)
-            kopf(*this);
+        if (header)
+            header(*this);
         return true;
     }
     bool DEFINIEREFUSSZEILE() override
     {
         log << QStringLiteral("FUSS");
-        if (fuss)
-            fuss(*this);
+        if (footer)
+            footer(*this);
         return true;
     }
     bool DEFINIERESEITEN() override
     {
         log << QStringLiteral("SEITEN");
-        if (seiten)
-            seiten(*this);
+        if (pages)
+            pages(*this);
         return true;
     }
 };

@@ -5,7 +5,7 @@
 #include "data/password.h"
 #include "data/tasklist.h"
 #include "platform/gui/textbox.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "shell/logondialog.h"
 #include "support/guifind.h"
 #include "support/scriptedreplies.h"

@@ -87,7 +87,7 @@ CALCSINGLELINEEDIT::CALCSINGLELINEEDIT(WINDOW *owner, int id) : SINGLELINEEDIT(o
         lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
-_POPUPCALC::_POPUPCALC(WINDOW *owner) : DIALOGWINDOW(owner, {}, true)
+form::POPUPCALC::POPUPCALC(WINDOW *owner) : DIALOGWINDOW(owner, {}, true)
 {
     const gui::TemplateFont font;
     setDialogFont(font.toQFont());
@@ -116,7 +116,7 @@ _POPUPCALC::_POPUPCALC(WINDOW *owner) : DIALOGWINDOW(owner, {}, true)
         dialog()->setFixedSize(surface()->size());
 }
 
-POPUPCALC::POPUPCALC(WINDOW *owner, const QString &start) : _POPUPCALC(owner)
+POPUPCALC::POPUPCALC(WINDOW *owner, const QString &start) : form::POPUPCALC(owner)
 {
     for (const Key &k : kKeys) {
         auto *b = control<PUSHBUTTON>(QString::fromLatin1(k.handler));

@@ -17,16 +17,18 @@ public:
     QString className() const override { return QStringLiteral("CALCSINGLELINEEDIT"); }
 };
 
-class _POPUPCALC : public DIALOGWINDOW
+namespace form {
+class POPUPCALC : public DIALOGWINDOW
 {
 public:
-    explicit _POPUPCALC(WINDOW *owner);
+    explicit POPUPCALC(WINDOW *owner);
     QString className() const override { return QStringLiteral("_POPUPCALC"); }
     CALCSINGLELINEEDIT *DISPLAYZ = nullptr;
     FIXEDTEXT *MEMTEXT = nullptr;
 };
+} // namespace form
 
-class POPUPCALC : public _POPUPCALC
+class POPUPCALC : public form::POPUPCALC
 {
 public:
     // start: the start number as text (point as decimal separator), or empty.

@@ -2,9 +2,9 @@
 
 #include "controls/edits/rightsle.h"
 #include "platform/gui/dialogtemplate.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 
-_DLGPECALENDAR::_DLGPECALENDAR(WINDOW *owner) : DIALOGWINDOW(owner, {}, true)
+form::DLGPECALENDAR::DLGPECALENDAR(WINDOW *owner) : DIALOGWINDOW(owner, {}, true)
 {
     const gui::TemplateFont font;
     setDialogFont(font.toQFont());
@@ -21,7 +21,7 @@ _DLGPECALENDAR::_DLGPECALENDAR(WINDOW *owner) : DIALOGWINDOW(owner, {}, true)
         dialog()->setFixedSize(surface()->size());
 }
 
-DLGPECALENDAR::DLGPECALENDAR(WINDOW *owner, RIGHTSLE *edit) : _DLGPECALENDAR(owner), ODATESLE(edit)
+DLGPECALENDAR::DLGPECALENDAR(WINDOW *owner, RIGHTSLE *edit) : form::DLGPECALENDAR(owner), ODATESLE(edit)
 {
     m_calendar->onChosen = [this](rt::Date d) {
         DSELECTED = d;

@@ -8,18 +8,20 @@
 
 class RIGHTSLE;
 
-class _DLGPECALENDAR : public DIALOGWINDOW
+namespace form {
+class DLGPECALENDAR : public DIALOGWINDOW
 {
 public:
-    explicit _DLGPECALENDAR(WINDOW *owner);
+    explicit DLGPECALENDAR(WINDOW *owner);
     QString className() const override { return QStringLiteral("_DLGPECALENDAR"); }
     PECALENDAR *calendar() const { return m_calendar; }
 
 protected:
     PECALENDAR *m_calendar = nullptr;
 };
+} // namespace form
 
-class DLGPECALENDAR : public _DLGPECALENDAR
+class DLGPECALENDAR : public form::DLGPECALENDAR
 {
 public:
     DLGPECALENDAR(WINDOW *owner, RIGHTSLE *edit);

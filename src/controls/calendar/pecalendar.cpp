@@ -2,7 +2,7 @@
 
 #include "platform/gui/graphics.h"
 #include "platform/gui/window.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "controls/edits/datesle.h"
 
 #include "controls/calendar/calendarmath.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 
 #include <QKeyEvent>
 

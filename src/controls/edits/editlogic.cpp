@@ -1,6 +1,6 @@
 #include "controls/edits/editlogic.h"
 
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "platform/runtime/numbers.h"
 
 namespace controls {

@@ -8,7 +8,7 @@
 #include "controls/edits/slebutton.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/gui/window.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"

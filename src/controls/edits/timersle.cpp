@@ -1,6 +1,6 @@
 #include "controls/edits/timersle.h"
 
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 
 #include <QTimer>
 

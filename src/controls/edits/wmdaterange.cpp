@@ -1,6 +1,6 @@
 #include "controls/edits/wmdaterange.h"
 
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 
 namespace {
 

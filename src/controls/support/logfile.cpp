@@ -1,7 +1,7 @@
 #include "controls/support/logfile.h"
 
 #include "platform/runtime/cp1252.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "platform/runtime/numbers.h"
 
 #include <QCoreApplication>

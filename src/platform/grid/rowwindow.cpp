@@ -2,7 +2,7 @@
 #include "platform/grid/rowwindow.h"
 
 #include "platform/dbf/dbserver.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/settings.h"
 

@@ -1,7 +1,7 @@
 // OLE automation as the report-engine wrapper sees it: member descriptors, an automation
 // object that invokes a member by DISPID, and the control host that hands out its
 // dispatch interface. There is no OLE on this platform: queryDispatch finds no interface
-// unless a test installs a provider, and member calls then fail with AutomationError.
+// unless a test installs a provider, and the wrapper's member calls then answer NIL with a reason.
 #pragma once
 
 #include "platform/runtime/symbol.h"
@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace ole {
@@ -56,17 +55,6 @@ struct MemberDescriptor
     bool methodWithParameters = false;
     std::vector<ParamDescriptor> parameters;
     std::optional<ResultDescriptor> result; // none for a property put
-};
-
-// Raised for a call on an empty automation object and for errors of the automation layer.
-class AutomationError : public std::runtime_error
-{
-public:
-    explicit AutomationError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    const QString &text() const { return m_text; }
-
-private:
-    QString m_text;
 };
 
 // The automation object around a dispatch interface.

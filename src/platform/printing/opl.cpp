@@ -40,11 +40,6 @@ std::vector<Fault> &faultList()
     return list;
 }
 
-// Returns the injected code of this call, or 0.
-#define OPL_FAULT(name)                                                                                                \
-    if (const int injected = faults::take(name))                                                                       \
-    return injected
-
 // Ops take the drawing state at the moment they are recorded.
 Op makeOp(const Document &d, OpKind kind)
 {
@@ -153,13 +148,15 @@ int NewDocument(const QString &name)
 
 int FreeDocument(int doc)
 {
-    OPL_FAULT("FreeDocument");
+    if (const int injected = faults::take("FreeDocument"))
+        return injected;
     return documents().erase(doc) ? kOk : kErrorHandle;
 }
 
 int LoadDriver(int doc, const QString &printerName)
 {
-    OPL_FAULT("LoadDriver");
+    if (const int injected = faults::take("LoadDriver"))
+        return injected;
     Document *d = document(doc);
     if (!d)
         return kErrorHandle;
@@ -170,7 +167,8 @@ int LoadDriver(int doc, const QString &printerName)
 
 int FreeDriver(int doc)
 {
-    OPL_FAULT("FreeDriver");
+    if (const int injected = faults::take("FreeDriver"))
+        return injected;
     Document *d = document(doc);
     if (!d)
         return kErrorHandle;
@@ -180,7 +178,8 @@ int FreeDriver(int doc)
 
 int SetPrinterOptions(int doc, unsigned a, unsigned b)
 {
-    OPL_FAULT("SetPrinterOptions");
+    if (const int injected = faults::take("SetPrinterOptions"))
+        return injected;
     Document *d = document(doc);
     if (!d)
         return kErrorHandle;
@@ -200,23 +199,27 @@ static int setMode(int doc, Mode mode)
 
 int HeaderMode(int doc)
 {
-    OPL_FAULT("HeaderMode");
+    if (const int injected = faults::take("HeaderMode"))
+        return injected;
     return setMode(doc, Mode::Header);
 }
 int FooterMode(int doc)
 {
-    OPL_FAULT("FooterMode");
+    if (const int injected = faults::take("FooterMode"))
+        return injected;
     return setMode(doc, Mode::Footer);
 }
 int PageMode(int doc)
 {
-    OPL_FAULT("PageMode");
+    if (const int injected = faults::take("PageMode"))
+        return injected;
     return setMode(doc, Mode::Page);
 }
 
 int NewPage(int doc)
 {
-    OPL_FAULT("NewPage");
+    if (const int injected = faults::take("NewPage"))
+        return injected;
     Document *d = document(doc);
     if (!d)
         return kErrorHandle;
@@ -288,7 +291,8 @@ void NormalCursor()
 
 int SetMargins(int doc, int left, int top, int right, int bottom)
 {
-    OPL_FAULT("SetMargins");
+    if (const int injected = faults::take("SetMargins"))
+        return injected;
     return changeSetup(doc, [&](PageSetup &s) {
         s.left = left;
         s.top = top;
@@ -327,7 +331,8 @@ static bool paperSize(unsigned paper, int &width, int &height)
 
 int SelectPaperformat(int doc, unsigned paper, unsigned orientation)
 {
-    OPL_FAULT("SelectPaperformat");
+    if (const int injected = faults::take("SelectPaperformat"))
+        return injected;
     int w = 0, h = 0;
     if (!paperSize(paper, w, h) || (orientation != 1 && orientation != 2))
         return document(doc) ? kErrorArgument : kErrorHandle;
@@ -340,7 +345,8 @@ int SelectPaperformat(int doc, unsigned paper, unsigned orientation)
 
 int SelectUserPaper(int doc, unsigned width, unsigned height, unsigned orientation)
 {
-    OPL_FAULT("SelectUserPaper");
+    if (const int injected = faults::take("SelectUserPaper"))
+        return injected;
     return changeSetup(doc, [&](PageSetup &s) {
         if (width == 0 || height == 0 || width > 100000 || height > 100000 || (orientation != 1 && orientation != 2))
             return false;
@@ -353,22 +359,26 @@ int SelectUserPaper(int doc, unsigned width, unsigned height, unsigned orientati
 
 int HideHeader(int doc)
 {
-    OPL_FAULT("HideHeader");
+    if (const int injected = faults::take("HideHeader"))
+        return injected;
     return changeSetup(doc, [](PageSetup &s) { return s.showHeader = false, true; });
 }
 int ShowHeader(int doc)
 {
-    OPL_FAULT("ShowHeader");
+    if (const int injected = faults::take("ShowHeader"))
+        return injected;
     return changeSetup(doc, [](PageSetup &s) { return s.showHeader = true; });
 }
 int HideFooter(int doc)
 {
-    OPL_FAULT("HideFooter");
+    if (const int injected = faults::take("HideFooter"))
+        return injected;
     return changeSetup(doc, [](PageSetup &s) { return s.showFooter = false, true; });
 }
 int ShowFooter(int doc)
 {
-    OPL_FAULT("ShowFooter");
+    if (const int injected = faults::take("ShowFooter"))
+        return injected;
     return changeSetup(doc, [](PageSetup &s) { return s.showFooter = true; });
 }
 
@@ -387,7 +397,8 @@ int GetHeight(int doc)
 
 int SelectFont(int doc, const QString &face, int height, unsigned, int style)
 {
-    OPL_FAULT("SelectFont");
+    if (const int injected = faults::take("SelectFont"))
+        return injected;
     Document *d = document(doc);
     if (!d)
         return kErrorHandle;
@@ -400,7 +411,8 @@ int SelectFont(int doc, const QString &face, int height, unsigned, int style)
 int SelectFontDirect(int doc, int height, int, int, int, int weight, unsigned italic, unsigned underline,
                      unsigned strikeOut, unsigned, unsigned, unsigned, unsigned, unsigned, const QString &face)
 {
-    OPL_FAULT("SelectFontDirect");
+    if (const int injected = faults::take("SelectFontDirect"))
+        return injected;
     // A negative height is the character height, as in a Windows font request.
     const int h = height < 0 ? -height : height;
     int style = 0;
@@ -417,7 +429,8 @@ int SelectFontDirect(int doc, int height, int, int, int, int weight, unsigned it
 
 int SelectPen(int doc, unsigned style, int width)
 {
-    OPL_FAULT("SelectPen");
+    if (const int injected = faults::take("SelectPen"))
+        return injected;
     Document *d = document(doc);
     if (!d)
         return kErrorHandle;
@@ -429,7 +442,8 @@ int SelectPen(int doc, unsigned style, int width)
 
 int SelectColor(int doc, int colorref)
 {
-    OPL_FAULT("SelectColor");
+    if (const int injected = faults::take("SelectColor"))
+        return injected;
     Document *d = document(doc);
     if (!d)
         return kErrorHandle;
@@ -439,7 +453,8 @@ int SelectColor(int doc, int colorref)
 
 int SelectColorRGB(int doc, int red, int green, int blue)
 {
-    OPL_FAULT("SelectColorRGB");
+    if (const int injected = faults::take("SelectColorRGB"))
+        return injected;
     Document *d = document(doc);
     if (!d)
         return kErrorHandle;
@@ -452,7 +467,8 @@ int SelectColorRGB(int doc, int red, int green, int blue)
 
 int SelectColorBrush(int doc)
 {
-    OPL_FAULT("SelectColorBrush");
+    if (const int injected = faults::take("SelectColorBrush"))
+        return injected;
     Document *d = document(doc);
     if (!d)
         return kErrorHandle;
@@ -462,7 +478,8 @@ int SelectColorBrush(int doc)
 
 int SelectPatternBrush(int doc, unsigned pattern)
 {
-    OPL_FAULT("SelectPatternBrush");
+    if (const int injected = faults::take("SelectPatternBrush"))
+        return injected;
     Document *d = document(doc);
     if (!d)
         return kErrorHandle;
@@ -474,7 +491,8 @@ int SelectPatternBrush(int doc, unsigned pattern)
 
 int SelectBitmapBrush(int doc, unsigned)
 {
-    OPL_FAULT("SelectBitmapBrush");
+    if (const int injected = faults::take("SelectBitmapBrush"))
+        return injected;
     return document(doc) ? kErrorUnsupported : kErrorHandle;
 }
 
@@ -482,7 +500,8 @@ int SelectBitmapBrush(int doc, unsigned)
 
 int TextAbsolute(int doc, int x, int y, const QString &text)
 {
-    OPL_FAULT("TextAbsolute");
+    if (const int injected = faults::take("TextAbsolute"))
+        return injected;
     Document *d = document(doc);
     if (!d)
         return kErrorHandle;
@@ -496,7 +515,8 @@ int TextAbsolute(int doc, int x, int y, const QString &text)
 
 int TextFormatted(int doc, int y, int alignment, const QString &text)
 {
-    OPL_FAULT("TextFormatted");
+    if (const int injected = faults::take("TextFormatted"))
+        return injected;
     Document *d = document(doc);
     if (!d)
         return kErrorHandle;
@@ -512,7 +532,8 @@ int TextFormatted(int doc, int y, int alignment, const QString &text)
 
 int TextArea(int doc, int x1, int y1, int x2, int y2, int alignment, const QString &text)
 {
-    OPL_FAULT("TextArea");
+    if (const int injected = faults::take("TextArea"))
+        return injected;
     Document *d = document(doc);
     if (!d)
         return kErrorHandle;
@@ -561,22 +582,26 @@ static int shape(int doc, OpKind kind, int x1, int y1, int x2, int y2)
 
 int Line(int doc, int x1, int y1, int x2, int y2)
 {
-    OPL_FAULT("Line");
+    if (const int injected = faults::take("Line"))
+        return injected;
     return shape(doc, OpKind::Line, x1, y1, x2, y2);
 }
 int Rect(int doc, int x1, int y1, int x2, int y2)
 {
-    OPL_FAULT("Rect");
+    if (const int injected = faults::take("Rect"))
+        return injected;
     return shape(doc, OpKind::Rect, x1, y1, x2, y2);
 }
 int Ellipse(int doc, int x1, int y1, int x2, int y2)
 {
-    OPL_FAULT("Ellipse");
+    if (const int injected = faults::take("Ellipse"))
+        return injected;
     return shape(doc, OpKind::Ellipse, x1, y1, x2, y2);
 }
 int Circle(int doc, int x, int y, int radius)
 {
-    OPL_FAULT("Circle");
+    if (const int injected = faults::take("Circle"))
+        return injected;
     if (radius < 0)
         return document(doc) ? kErrorArgument : kErrorHandle;
     return shape(doc, OpKind::Ellipse, x - radius, y - radius, x + radius, y + radius);
@@ -584,12 +609,14 @@ int Circle(int doc, int x, int y, int radius)
 
 int Bitmap(int doc, int, int, unsigned)
 {
-    OPL_FAULT("Bitmap");
+    if (const int injected = faults::take("Bitmap"))
+        return injected;
     return document(doc) ? kErrorUnsupported : kErrorHandle;
 }
 int BitmapBlt(int doc, int, int, int, int, unsigned)
 {
-    OPL_FAULT("BitmapBlt");
+    if (const int injected = faults::take("BitmapBlt"))
+        return injected;
     return document(doc) ? kErrorUnsupported : kErrorHandle;
 }
 
@@ -618,12 +645,14 @@ static int placeImage(int doc, int x, int y, int width, int height, const QStrin
 
 int DIBitmap(int doc, int x, int y, const QString &file)
 {
-    OPL_FAULT("DIBitmap");
+    if (const int injected = faults::take("DIBitmap"))
+        return injected;
     return placeImage(doc, x, y, 0, 0, file);
 }
 int DIBitmapBlt(int doc, int x, int y, int width, int height, const QString &file)
 {
-    OPL_FAULT("DIBitmapBlt");
+    if (const int injected = faults::take("DIBitmapBlt"))
+        return injected;
     if (width <= 0 || height <= 0)
         return document(doc) ? kErrorArgument : kErrorHandle;
     return placeImage(doc, x, y, width, height, file);
@@ -654,7 +683,8 @@ int Table(int doc, int x, int y, int columns, int rows)
 int TableBorder(int doc, int table, int left, int top, int right, int bottom, int horizontal, int vertical,
                 int penStyle, int)
 {
-    OPL_FAULT("TableBorder");
+    if (const int injected = faults::take("TableBorder"))
+        return injected;
     TableData *t = tableOf(doc, table);
     if (!t)
         return kErrorHandle;
@@ -682,7 +712,8 @@ int GetTableBottom(int doc, int table)
 
 int SetCellWidth(int doc, int table, int column, int width)
 {
-    OPL_FAULT("SetCellWidth");
+    if (const int injected = faults::take("SetCellWidth"))
+        return injected;
     TableData *t = tableOf(doc, table);
     if (!t)
         return kErrorHandle;
@@ -694,7 +725,8 @@ int SetCellWidth(int doc, int table, int column, int width)
 
 int SetCellHeight(int doc, int table, int row, int height)
 {
-    OPL_FAULT("SetCellHeight");
+    if (const int injected = faults::take("SetCellHeight"))
+        return injected;
     TableData *t = tableOf(doc, table);
     if (!t)
         return kErrorHandle;
@@ -728,14 +760,16 @@ static int setCell(int doc, int table, int column, int row, int alignment, QColo
 
 int SetCell(int doc, int table, int column, int row, int alignment, const QString &text, int style)
 {
-    OPL_FAULT("SetCell");
+    if (const int injected = faults::take("SetCell"))
+        return injected;
     Document *d = document(doc);
     return setCell(doc, table, column, row, alignment, d ? d->color() : QColor(Qt::black), style, text);
 }
 
 int SetCellEx(int doc, int table, int column, int row, int alignment, int colorref, int style, const QString &text)
 {
-    OPL_FAULT("SetCellEx");
+    if (const int injected = faults::take("SetCellEx"))
+        return injected;
     return setCell(doc, table, column, row, alignment, fromColorRef(colorref), style, text);
 }
 

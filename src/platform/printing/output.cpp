@@ -96,7 +96,7 @@ int Print(int doc, const QString &selection, int copies, QWidget *)
     return renderPages(*d, pages, printer, scale) ? kOk : kErrorPrinter;
 }
 
-int PrintToFile(int doc, const QString &file, const QString &selection, int copies, QWidget *owner)
+int PrintToFile(int doc, const QString &file, const QString &selection, int copies, QWidget *)
 {
     if (const int injected = faults::take("PrintToFile"))
         return injected;
@@ -109,7 +109,7 @@ int PrintToFile(int doc, const QString &file, const QString &selection, int copi
         return code;
     QString path = file.trimmed();
     if (path.isEmpty()) {
-        path = userInterface().askFileName(owner, d->name() + QStringLiteral(".pdf"));
+        path = askPrintFileName(d->name() + QStringLiteral(".pdf"));
         if (path.trimmed().isEmpty())
             return kErrorCancelled;
     }

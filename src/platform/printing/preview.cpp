@@ -233,20 +233,20 @@ PreviewToolbar::PreviewToolbar(QWidget *parent) : QWidget(parent)
         if (m_view)
             m_view->command(cmd, zoom);
     };
-    connect(button("ersteSeite", QStringLiteral("|<"), QStringLiteral("Erste Seite")), &QToolButton::clicked, this,
+    connect(button("firstPage", QStringLiteral("|<"), QStringLiteral("Erste Seite")), &QToolButton::clicked, this,
             [send] { send(kCmdFirst); });
-    connect(button("vorherigeSeite", QStringLiteral("<"), QStringLiteral("Vorherige Seite")), &QToolButton::clicked,
-            this, [send] { send(kCmdPrevious); });
+    connect(button("previousPage", QStringLiteral("<"), QStringLiteral("Vorherige Seite")), &QToolButton::clicked, this,
+            [send] { send(kCmdPrevious); });
     m_pageLabel = new QLabel(this);
-    m_pageLabel->setObjectName(QStringLiteral("seitenAnzeige"));
+    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
     layout->addWidget(m_pageLabel);
-    connect(button("naechsteSeite", QStringLiteral(">"), QStringLiteral("Nächste Seite")), &QToolButton::clicked, this,
+    connect(button("nextPage", QStringLiteral(">"), QStringLiteral("Nächste Seite")), &QToolButton::clicked, this,
             [send] { send(kCmdNext); });
-    connect(button("letzteSeite", QStringLiteral(">|"), QStringLiteral("Letzte Seite")), &QToolButton::clicked, this,
+    connect(button("lastPage", QStringLiteral(">|"), QStringLiteral("Letzte Seite")), &QToolButton::clicked, this,
             [send] { send(kCmdLast); });
-    connect(button("ganzeSeite", QStringLiteral("Ganze Seite"), QStringLiteral("Ganze Seite einpassen")),
+    connect(button("fitPage", QStringLiteral("Ganze Seite"), QStringLiteral("Ganze Seite einpassen")),
             &QToolButton::clicked, this, [send] { send(kCmdFitPage); });
-    connect(button("seitenbreite", QStringLiteral("Seitenbreite"), QStringLiteral("Seitenbreite einpassen")),
+    connect(button("fitWidth", QStringLiteral("Seitenbreite"), QStringLiteral("Seitenbreite einpassen")),
             &QToolButton::clicked, this, [send] { send(kCmdFitWidth); });
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(QStringLiteral("zoom"));
@@ -256,10 +256,10 @@ PreviewToolbar::PreviewToolbar(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_zoom);
     connect(m_zoom, &QComboBox::activated, this,
             [this, send](int index) { send(kCmdZoom, unsigned(m_zoom->itemData(index).toInt())); });
-    connect(button("drucken", QStringLiteral("Drucken..."), QStringLiteral("Dokument drucken")), &QToolButton::clicked,
+    connect(button("print", QStringLiteral("Drucken..."), QStringLiteral("Dokument drucken")), &QToolButton::clicked,
             this, &PreviewToolbar::printRequested);
-    connect(button("schliessen", QStringLiteral("Schließen"), QStringLiteral("Vorschau schließen")),
-            &QToolButton::clicked, this, &PreviewToolbar::closeRequested);
+    connect(button("close", QStringLiteral("Schließen"), QStringLiteral("Vorschau schließen")), &QToolButton::clicked,
+            this, &PreviewToolbar::closeRequested);
     layout->addStretch();
 }
 

@@ -36,15 +36,15 @@ public:
     PrintDialog(PrintDialogRecord &record, QWidget *owner) : QDialog(owner), m_record(record)
     {
         setWindowTitle(QStringLiteral("Drucken"));
-        setObjectName(QStringLiteral("OPLDruckDialog"));
+        setObjectName(QStringLiteral("OPLPrintDialog"));
         auto *layout = new QVBoxLayout(this);
 
         auto *outputBox = new QGroupBox(QStringLiteral("Ausgabe"), this);
         auto *outputLayout = new QFormLayout(outputBox);
         m_toPrinter = new QRadioButton(QStringLiteral("&Drucker"), outputBox);
-        m_toPrinter->setObjectName(QStringLiteral("ausgabeDrucker"));
+        m_toPrinter->setObjectName(QStringLiteral("outputPrinter"));
         m_printer = new QComboBox(outputBox);
-        m_printer->setObjectName(QStringLiteral("drucker"));
+        m_printer->setObjectName(QStringLiteral("printer"));
         m_printer->addItems(QPrinterInfo::availablePrinterNames());
         const QString def = QPrinterInfo::defaultPrinterName();
         if (!def.isEmpty())
@@ -52,10 +52,10 @@ public:
         outputLayout->addRow(m_toPrinter, m_printer);
 
         m_toFile = new QRadioButton(QStringLiteral("Da&tei"), outputBox);
-        m_toFile->setObjectName(QStringLiteral("ausgabeDatei"));
+        m_toFile->setObjectName(QStringLiteral("outputFile"));
         auto *fileRow = new QHBoxLayout;
         m_file = new QLineEdit(record.fileName.trimmed(), outputBox);
-        m_file->setObjectName(QStringLiteral("datei"));
+        m_file->setObjectName(QStringLiteral("file"));
         auto *browse = new QPushButton(QStringLiteral("..."), outputBox);
         fileRow->addWidget(m_file);
         fileRow->addWidget(browse);
@@ -72,7 +72,7 @@ public:
         });
 
         m_toPreview = new QRadioButton(QStringLiteral("&Vorschau"), outputBox);
-        m_toPreview->setObjectName(QStringLiteral("ausgabeVorschau"));
+        m_toPreview->setObjectName(QStringLiteral("outputPreview"));
         outputLayout->addRow(m_toPreview);
         m_toPreview->setEnabled((record.flags1 & kFlagOfferPreview) != 0);
 
@@ -88,12 +88,12 @@ public:
 
         auto *rangeLayout = new QFormLayout;
         m_copies = new QSpinBox(this);
-        m_copies->setObjectName(QStringLiteral("exemplare"));
+        m_copies->setObjectName(QStringLiteral("copies"));
         m_copies->setRange(1, 999);
         m_copies->setValue(std::max(1, record.copies));
         rangeLayout->addRow(QStringLiteral("&Exemplare:"), m_copies);
         m_pages = new QLineEdit(record.pageSelection.trimmed(), this);
-        m_pages->setObjectName(QStringLiteral("seiten"));
+        m_pages->setObjectName(QStringLiteral("pages"));
         m_pages->setPlaceholderText(QStringLiteral("alle Seiten, oder z. B. 1-3,5"));
         rangeLayout->addRow(QStringLiteral("&Seiten:"), m_pages);
         layout->addLayout(rangeLayout);
@@ -101,7 +101,7 @@ public:
         auto *buttons = new QDialogButtonBox(this);
         buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("ok"));
         buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
-            ->setObjectName(QStringLiteral("abbrechen"));
+            ->setObjectName(QStringLiteral("cancel"));
         connect(buttons, &QDialogButtonBox::accepted, this, &PrintDialog::tryAccept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
@@ -158,7 +158,7 @@ int QtUserInterface::printDialog(PrintDialogRecord &record, QString &printerName
     return 1;
 }
 
-QString QtUserInterface::askFileName(QWidget *, const QString &suggestion)
+QString askPrintFileName(const QString &suggestion)
 {
     SAVEASDIALOG dialog(nullptr, suggestion);
     dialog.CAPTION(QStringLiteral("Druckdatei"));
@@ -173,11 +173,6 @@ bool QtUserInterface::openPrinter(QPrinter &printer, const QString &printerName)
         return false;
     printer.setPrinterName(name);
     return printer.isValid();
-}
-
-void QtUserInterface::errorBox(const QString &text)
-{
-    ERRORBOX(nullptr, text).SHOW();
 }
 
 // The dialog call of the library.

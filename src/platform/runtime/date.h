@@ -1,4 +1,5 @@
-// Dates as day numbers with an empty date, as the xBase run-time keeps them.
+// Dates as day numbers with an empty date, as the xBase run-time keeps them (plain C++; the
+// text functions DTOC, CTOD, DTOS ... are in datefunctions.h).
 #pragma once
 
 #include <compare>

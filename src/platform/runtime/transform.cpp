@@ -2,7 +2,7 @@
 // template and left to right over its decimals; texts left to right.
 #include "platform/runtime/transform.h"
 
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"

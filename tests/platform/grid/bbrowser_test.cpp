@@ -2,7 +2,7 @@
 // registry, lazy reading that leaves the server where it stood, following the server's
 // record pointer both ways, refresh after another server's appends and deletes, single
 // selection and letting go of the server.
-#include "gridtesthelpers.h"
+#include "support/gridtesthelpers.h"
 
 #include "platform/grid/gridview.h"
 #include "platform/gui/controlregistry.h"

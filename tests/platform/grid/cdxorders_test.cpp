@@ -1,6 +1,6 @@
 // The grid over the table server's own index orders (CDX tags): an order switch, a scoped
 // search told with NOTIFY(3), and a selective relation to a child in a descending order.
-#include "gridtesthelpers.h"
+#include "support/gridtesthelpers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // closing writes the field through the server (or not, on Escape), a move of the server
 // writes the open edit first, and the date edit's sequence EDIT, EDITCONTROL:VALUE,
 // EDITCLOSE puts a date into the cell.
-#include "gridtesthelpers.h"
+#include "support/gridtesthelpers.h"
 
 #include "platform/grid/gridview.h"
 #include "platform/gui/edits.h"

@@ -3,7 +3,7 @@
 // once (NOTIFY 3 after a suspended seek), and two grids joined by a selective relation
 // with a descending child order. The orders are in-memory cursors installed through the
 // server's cursor seam, as an index order is.
-#include "gridtesthelpers.h"
+#include "support/gridtesthelpers.h"
 
 namespace {
 

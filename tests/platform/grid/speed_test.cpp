@@ -2,7 +2,7 @@
 // painting the first screen, scrolling to the end and back, one incremental search step.
 // The figures are printed, never asserted (machines differ); what is asserted is that the
 // grid holds only the rows on display, whatever the table's size.
-#include "gridtesthelpers.h"
+#include "support/gridtesthelpers.h"
 
 #include "../../../tools/datagen/membertable.h"
 

@@ -3,9 +3,9 @@
 #include "platform/printing/document.h"
 #include "platform/printing/opl.h"
 #include "platform/printing/pageselection.h"
-#include "platform/printing/printtesting.h"
 #include "platform/printing/recorder.h"
 #include "platform/printing/renderer.h"
+#include "support/printtesting.h"
 
 #include <QFontInfo>
 

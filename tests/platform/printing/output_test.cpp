@@ -1,7 +1,7 @@
 // Output of the library read back with poppler: PDF files and the printer path.
 #include "platform/printing/document.h"
 #include "platform/printing/opl.h"
-#include "platform/printing/printtesting.h"
+#include "support/printtesting.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -111,10 +111,10 @@ TEST(OplOutput, FileFailuresLeaveNoFile)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("fehlt/liste.pdf"))));
 
     // No file chosen: the library asks; a cancelled question is a cancel, not an error.
-    ui->fileNameReplies.push_back(QString());
+    ui.replies().file(QString());
     EXPECT_EQ(PrintToFile(d, QString(256, u' '), {}, 1, nullptr), kErrorCancelled);
     const QString asked = dir.filePath(QStringLiteral("gefragt.pdf"));
-    ui->fileNameReplies.push_back(asked);
+    ui.replies().file(asked);
     EXPECT_EQ(PrintToFile(d, QString(), {}, 1, nullptr), kOk);
     EXPECT_EQ(printtest::pdfPages(asked).size(), 3);
     FreeDocument(d);
@@ -149,4 +149,34 @@ TEST(OplOutput, PrintDialogChoosesThePrinter)
     EXPECT_EQ(record.pageSelection, QStringLiteral("1"));
     EXPECT_EQ(document(d)->printerName, QStringLiteral("Keller"));
     FreeDocument(d);
+}
+
+namespace {
+
+// The program's own print interface instead of the scripted one.
+struct QtUi
+{
+    std::unique_ptr<opl::UserInterface> previous = opl::setUserInterface(nullptr);
+    ~QtUi()
+    {
+        opl::faults::clear();
+        opl::setUserInterface(std::move(previous));
+    }
+};
+
+} // namespace
+
+TEST(OplOutput, MissingFileNameIsAskedForThroughTheSaveDialog)
+{
+    QtUi qt;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gefragt.pdf"));
+    testsupport::ScriptedReplies replies;
+    replies.file(file).file(QString());
+    const int d = opl::NewDocument(QStringLiteral("Frage"));
+    opl::NewPage(d);
+    EXPECT_EQ(opl::PrintToFile(d, QString(256, u' '), {}, 1, nullptr), opl::kOk);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(opl::PrintToFile(d, QString(), {}, 1, nullptr), opl::kErrorCancelled);
+    opl::FreeDocument(d);
 }

@@ -78,9 +78,9 @@ TEST(OplPreview, ToolbarDrivesTheViewAndShowsThePage)
     bar.attachView(&view);
     view.attachToolbar(&bar);
     view.attachDocument(d);
-    bar.findChild<QToolButton *>(QStringLiteral("letzteSeite"))->click();
+    bar.findChild<QToolButton *>(QStringLiteral("lastPage"))->click();
     EXPECT_EQ(view.currentPage(), 3);
-    EXPECT_EQ(bar.findChild<QLabel *>(QStringLiteral("seitenAnzeige"))->text(), QStringLiteral("Seite 3 von 3"));
+    EXPECT_EQ(bar.findChild<QLabel *>(QStringLiteral("pageLabel"))->text(), QStringLiteral("Seite 3 von 3"));
     auto *zoom = bar.findChild<QComboBox *>(QStringLiteral("zoom"));
     zoom->setCurrentIndex(zoom->findData(200));
     emit zoom->activated(zoom->currentIndex());
@@ -89,8 +89,8 @@ TEST(OplPreview, ToolbarDrivesTheViewAndShowsThePage)
     int closes = 0, prints = 0;
     QObject::connect(&bar, &PreviewToolbar::closeRequested, [&] { ++closes; });
     QObject::connect(&bar, &PreviewToolbar::printRequested, [&] { ++prints; });
-    bar.findChild<QToolButton *>(QStringLiteral("drucken"))->click();
-    bar.findChild<QToolButton *>(QStringLiteral("schliessen"))->click();
+    bar.findChild<QToolButton *>(QStringLiteral("print"))->click();
+    bar.findChild<QToolButton *>(QStringLiteral("close"))->click();
     EXPECT_EQ(prints, 1);
     EXPECT_EQ(closes, 1);
     FreeDocument(d);

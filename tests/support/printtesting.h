@@ -1,10 +1,12 @@
-// Test helpers for the print library and the print classes: a scripted user interface
-// (print dialog replies, error boxes, printer pointed at a PDF file) and pdftotext.
+// Test helpers for the print library and the print classes: a scripted print dialog, the
+// printer pointed at a PDF file, pdftotext. Error boxes and the file question are answered
+// through the modal seam (UiGuard::replies()).
 #pragma once
 
 #include "platform/printing/faults.h"
 #include "platform/printing/opl.h"
 #include "platform/printing/userinterface.h"
+#include "support/scriptedreplies.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -47,15 +49,13 @@ inline DialogReply cancelled()
     return r;
 }
 
-// Answers the library's user interactions from a script and records them. Strict: an
-// interaction without a scripted answer fails the test, and so does an unused answer.
+// Answers the print dialog from a script and records it. Strict: a dialog without a
+// scripted answer fails the test, and so does an unused answer.
 class ScriptedUi : public opl::UserInterface
 {
 public:
     std::deque<DialogReply> dialogReplies;
-    std::deque<QString> fileNameReplies;
     std::vector<opl::PrintDialogRecord> dialogRecords;
-    QStringList errorBoxes;
     // When set, "printing" writes this PDF file through QPrinter instead.
     QString printerPdf;
     QStringList printersOpened;
@@ -81,17 +81,6 @@ public:
         return 1;
     }
 
-    QString askFileName(QWidget *, const QString &) override
-    {
-        if (fileNameReplies.empty()) {
-            ADD_FAILURE() << "unexpected file name question";
-            return {};
-        }
-        QString f = fileNameReplies.front();
-        fileNameReplies.pop_front();
-        return f;
-    }
-
     bool openPrinter(QPrinter &printer, const QString &name) override
     {
         printersOpened << name;
@@ -101,11 +90,10 @@ public:
         printer.setOutputFileName(printerPdf);
         return true;
     }
-
-    void errorBox(const QString &text) override { errorBoxes << text; }
 };
 
-// Installs a ScriptedUi for the test's lifetime and checks that every answer was used.
+// Installs a ScriptedUi and scripted replies for message and file dialogs for the test's
+// lifetime, and checks that every answer was used.
 class UiGuard
 {
 public:
@@ -119,14 +107,24 @@ public:
     ~UiGuard()
     {
         EXPECT_TRUE(m_ui->dialogReplies.empty()) << "print dialog reply left over";
-        EXPECT_TRUE(m_ui->fileNameReplies.empty()) << "file name reply left over";
         opl::faults::clear();
         opl::setUserInterface(std::move(m_previous));
     }
     ScriptedUi &operator*() { return *m_ui; }
     ScriptedUi *operator->() { return m_ui; }
+    // Error boxes and the print-file question: scripted like every other box.
+    testsupport::ScriptedReplies &replies() { return m_replies; }
+    // The texts of the boxes shown so far.
+    QStringList boxTexts() const
+    {
+        QStringList out;
+        for (const gui::BoxCall &call : m_replies.boxesShown())
+            out << call.text;
+        return out;
+    }
 
 private:
+    testsupport::ScriptedReplies m_replies;
     ScriptedUi *m_ui;
     std::unique_ptr<opl::UserInterface> m_previous;
 };

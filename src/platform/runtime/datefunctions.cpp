@@ -1,6 +1,6 @@
 // Date texts by the settings' format. The format is read for the order of its D, M and Y
 // groups and for the separator; parsing accepts any single non-digit between the parts.
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 
 #include "platform/runtime/settings.h"
 

@@ -2,7 +2,7 @@
 // date range, header clicks, the year edit, Enter, Escape and double-click.
 #include "controls/calendar/dlgpecalendar.h"
 #include "controls/edits/datesle.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 
 #include <QApplication>
 #include <QImage>

@@ -23,7 +23,7 @@ void whenShown(std::function<void(QDialog &)> script)
 {
     QTimer::singleShot(0, [script] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QStringLiteral("OPLDruckDialog")) {
+        if (!dialog || dialog->objectName() != QStringLiteral("OPLPrintDialog")) {
             ADD_FAILURE() << "print dialog not shown";
             if (dialog)
                 dialog->reject();
@@ -50,10 +50,10 @@ TEST(PrintDialog, FileOutputWithPagesAndCopies)
     opl::QtUserInterface qt;
     opl::PrintDialogRecord r = freshRecord(1023);
     whenShown([](QDialog &d) {
-        d.findChild<QRadioButton *>(QStringLiteral("ausgabeDatei"))->setChecked(true);
-        d.findChild<QLineEdit *>(QStringLiteral("datei"))->setText(QStringLiteral("/tmp/liste.pdf"));
-        d.findChild<QLineEdit *>(QStringLiteral("seiten"))->setText(QStringLiteral("1-2"));
-        d.findChild<QSpinBox *>(QStringLiteral("exemplare"))->setValue(2);
+        d.findChild<QRadioButton *>(QStringLiteral("outputFile"))->setChecked(true);
+        d.findChild<QLineEdit *>(QStringLiteral("file"))->setText(QStringLiteral("/tmp/liste.pdf"));
+        d.findChild<QLineEdit *>(QStringLiteral("pages"))->setText(QStringLiteral("1-2"));
+        d.findChild<QSpinBox *>(QStringLiteral("copies"))->setValue(2);
         d.findChild<QPushButton *>(QStringLiteral("ok"))->click();
     });
     QString printer;
@@ -69,9 +69,9 @@ TEST(PrintDialog, CancelAndPreviewOffer)
     opl::QtUserInterface qt;
     opl::PrintDialogRecord r = freshRecord(1021); // the preview's own dialog: no preview
     whenShown([](QDialog &d) {
-        EXPECT_FALSE(d.findChild<QRadioButton *>(QStringLiteral("ausgabeVorschau"))->isEnabled());
-        EXPECT_TRUE(d.findChild<QRadioButton *>(QStringLiteral("ausgabeDrucker"))->isChecked());
-        d.findChild<QPushButton *>(QStringLiteral("abbrechen"))->click();
+        EXPECT_FALSE(d.findChild<QRadioButton *>(QStringLiteral("outputPreview"))->isEnabled());
+        EXPECT_TRUE(d.findChild<QRadioButton *>(QStringLiteral("outputPrinter"))->isChecked());
+        d.findChild<QPushButton *>(QStringLiteral("cancel"))->click();
     });
     QString printer;
     EXPECT_EQ(qt.printDialog(r, printer), 0);
@@ -86,11 +86,11 @@ TEST(PrintDialog, BadPageSelectionIsRefusedWithAWarning)
     replies.box(QStringLiteral("Die Seitenauswahl ist ungültig."), BOXREPLYOK);
     opl::PrintDialogRecord r = freshRecord(1023);
     whenShown([](QDialog &d) {
-        d.findChild<QRadioButton *>(QStringLiteral("ausgabeVorschau"))->setChecked(true);
-        d.findChild<QLineEdit *>(QStringLiteral("seiten"))->setText(QStringLiteral("3-1"));
+        d.findChild<QRadioButton *>(QStringLiteral("outputPreview"))->setChecked(true);
+        d.findChild<QLineEdit *>(QStringLiteral("pages"))->setText(QStringLiteral("3-1"));
         d.findChild<QPushButton *>(QStringLiteral("ok"))->click(); // refused, dialog stays
         EXPECT_TRUE(d.isVisible());
-        d.findChild<QLineEdit *>(QStringLiteral("seiten"))->clear();
+        d.findChild<QLineEdit *>(QStringLiteral("pages"))->clear();
         d.findChild<QPushButton *>(QStringLiteral("ok"))->click();
     });
     QString printer;

@@ -4,7 +4,7 @@
 #include "controls/edits/moreedits.h"
 #include "controls/edits/slebutton.h"
 #include "platform/gui/textcontrols.h"
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 #include "support/scriptedreplies.h"
 
 #include <QApplication>

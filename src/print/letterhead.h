@@ -4,7 +4,7 @@
 
 #include <QString>
 
-struct Briefkopf
+struct Letterhead
 {
     QString LIZ1; // the association's name
     QString LIZ2; // second name line
@@ -15,8 +15,8 @@ struct Briefkopf
 
 // LIZ2, LIZ3 and LIZ4 without trailing blanks, joined by ", "; an empty field keeps its
 // separator (", , " for an empty record).
-QString briefkopfZeile(const Briefkopf &kopf);
-// LIZ1 without trailing blanks, two blanks, then briefkopfZeile.
-QString briefkopfZeileMitName(const Briefkopf &kopf);
+QString letterheadLine(const Letterhead &letterhead);
+// LIZ1 without trailing blanks, two blanks, then letterheadLine.
+QString letterheadLineWithName(const Letterhead &letterhead);
 // Text without trailing blanks (the xBase RTRIM).
-QString ohneEndleerzeichen(const QString &text);
+QString trimTrailingBlanks(const QString &text);

@@ -1,5 +1,5 @@
 // Date functions by the settings' format, the 1950 epoch and the pinned clock.
-#include "platform/runtime/dates.h"
+#include "platform/runtime/datefunctions.h"
 
 #include "platform/runtime/settings.h"
 
