@@ -2,7 +2,7 @@
 // there, no record is shown twice, and the current row is the server's record.
 #include "platform/grid/rowwindow.h"
 
-#include "gridtesthelpers.h"
+#include "support/gridtesthelpers.h"
 
 #include <QTemporaryDir>
 
