@@ -46,7 +46,8 @@ dbf::Result<int64_t> assignPersonNumber(const std::string &activeTablePath, cons
     auto next = nextPersonNumber(*active, *former, fieldLength);
     if (!next)
         return dbf::Status(dbf::Code::DoesNotFit, activeTablePath, next.status().detail()).withSubject("LFD_NR_PER");
-    DBF_RETURN_IF_ERROR(store(*next));
+    if (dbf::Status failed = store(*next); !failed.isOk())
+        return failed;
     return *next;
 }
 
@@ -67,7 +68,8 @@ dbf::Result<int64_t> maxPersonNumberInFile(const std::string &path)
     int64_t highest = 0;
     std::string record;
     for (uint32_t r = 1; r <= *count; ++r) {
-        DBF_RETURN_IF_ERROR((*table)->readRecord(r, record));
+        if (dbf::Status failed = (*table)->readRecord(r, record); !failed.isOk())
+            return failed;
         const dbf::FieldValue value = (*table)->decode(field, record);
         if (const auto *number = std::get_if<rt::Decimal>(&value))
             highest = std::max<int64_t>(highest, number->toLongLong());

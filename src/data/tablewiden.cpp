@@ -61,10 +61,12 @@ dbf::Status widenCharacterField(const std::string &path, std::string_view field,
     newFields[index].length = static_cast<uint16_t>(width);
     const std::string copyPath = table.path() + ".wd" + std::to_string(::getpid());
     std::remove(copyPath.c_str());
-    DBF_RETURN_IF_ERROR(dbf::Table::checkFields(newFields, copyPath));
+    if (dbf::Status failed = dbf::Table::checkFields(newFields, copyPath); !failed.isOk())
+        return failed;
     dbf::CreateOptions options;
     options.productionIndex = table.productionIndexFlag();
-    DBF_RETURN_IF_ERROR(dbf::Table::create(copyPath, newFields, options));
+    if (dbf::Status failed = dbf::Table::create(copyPath, newFields, options); !failed.isOk())
+        return failed;
 
     auto fail = [&](dbf::Status st) {
         std::remove(copyPath.c_str());

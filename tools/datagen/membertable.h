@@ -68,34 +68,61 @@ public:
                                      1 + m_rng() % 28);
         };
         const bool female = m_rng() % 2 == 0;
-        DBF_RETURN_IF_ERROR(put("lfd_nr_per", rt::Decimal(static_cast<long long>(personNumber))));
-        DBF_RETURN_IF_ERROR(put("GebDat", date(1930, 2005)));
-        DBF_RETURN_IF_ERROR(put("Name", pick(surnames)));
-        DBF_RETURN_IF_ERROR(put("Vorname", pick(first)));
-        DBF_RETURN_IF_ERROR(put("PLZ", std::to_string(10000 + m_rng() % 89999)));
-        DBF_RETURN_IF_ERROR(put("Strasse", "Hauptstra\xdf"
-                                           "e " +
-                                               std::to_string(1 + m_rng() % 200)));
-        DBF_RETURN_IF_ERROR(put("Ort", pick(towns)));
-        DBF_RETURN_IF_ERROR(put("Sex", std::string(female ? "W" : "M")));
-        DBF_RETURN_IF_ERROR(put("Anrede", std::string(female ? "Frau" : "Herrn")));
-        DBF_RETURN_IF_ERROR(put("Verein", pick(clubs)));
-        DBF_RETURN_IF_ERROR(put("Telefon", "0221 " + std::to_string(100000 + m_rng() % 899999)));
-        DBF_RETURN_IF_ERROR(put("Eintr", date(1970, 2024)));
-        DBF_RETURN_IF_ERROR(put("BeitEuro", rt::Decimal::fromMantissa(100 + m_rng() % 5000, 2)));
-        DBF_RETURN_IF_ERROR(put("Kassierer", std::string(m_rng() % 3 == 0 ? "BLA" : "K01")));
-        DBF_RETURN_IF_ERROR(put("Bezahlt", std::string("CASH")));
-        DBF_RETURN_IF_ERROR(put("Mitnummer", std::to_string(personNumber)));
-        DBF_RETURN_IF_ERROR(put("BLZ", std::string("37050198")));
-        DBF_RETURN_IF_ERROR(put("Kontonr", std::to_string(1000000 + m_rng() % 8999999)));
-        DBF_RETURN_IF_ERROR(put("Iban", std::string("DE89370400440532013000")));
-        DBF_RETURN_IF_ERROR(put("Bic", std::string("COLSDE33XXX")));
-        DBF_RETURN_IF_ERROR(put("Zahlweise", std::string(1, "124"[m_rng() % 3])));
-        DBF_RETURN_IF_ERROR(put("BeitQuar", std::string(1, "1234"[m_rng() % 4])));
-        DBF_RETURN_IF_ERROR(put("Beitfris", std::string(m_rng() % 2 ? "M" : "J")));
-        if (personNumber % 10 == 0)
-            DBF_RETURN_IF_ERROR(
-                t.putMemo(t.fieldIndex("Bemerkung"), "Bemerkung zu Mitglied " + std::to_string(personNumber), record));
+        if (dbf::Status failed = put("lfd_nr_per", rt::Decimal(static_cast<long long>(personNumber))); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("GebDat", date(1930, 2005)); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Name", pick(surnames)); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Vorname", pick(first)); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("PLZ", std::to_string(10000 + m_rng() % 89999)); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Strasse", "Hauptstra\xdf"
+                                                "e " +
+                                                    std::to_string(1 + m_rng() % 200));
+            !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Ort", pick(towns)); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Sex", std::string(female ? "W" : "M")); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Anrede", std::string(female ? "Frau" : "Herrn")); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Verein", pick(clubs)); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Telefon", "0221 " + std::to_string(100000 + m_rng() % 899999)); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Eintr", date(1970, 2024)); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("BeitEuro", rt::Decimal::fromMantissa(100 + m_rng() % 5000, 2)); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Kassierer", std::string(m_rng() % 3 == 0 ? "BLA" : "K01")); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Bezahlt", std::string("CASH")); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Mitnummer", std::to_string(personNumber)); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("BLZ", std::string("37050198")); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Kontonr", std::to_string(1000000 + m_rng() % 8999999)); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Iban", std::string("DE89370400440532013000")); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Bic", std::string("COLSDE33XXX")); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Zahlweise", std::string(1, "124"[m_rng() % 3])); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("BeitQuar", std::string(1, "1234"[m_rng() % 4])); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = put("Beitfris", std::string(m_rng() % 2 ? "M" : "J")); !failed.isOk())
+            return failed;
+        if (personNumber % 10 == 0) {
+            if (dbf::Status failed = t.putMemo(t.fieldIndex("Bemerkung"),
+                                               "Bemerkung zu Mitglied " + std::to_string(personNumber), record);
+                !failed.isOk())
+                return failed;
+        }
         return {};
     }
 
@@ -106,14 +133,16 @@ private:
 // Creates `path` with `count` members. REQUIRES: the file does not exist.
 inline dbf::Status generateMemberTable(const std::string &path, uint32_t count, uint32_t seed = 4711)
 {
-    DBF_RETURN_IF_ERROR(dbf::Table::create(path, memberFields()));
+    if (dbf::Status failed = dbf::Table::create(path, memberFields()); !failed.isOk())
+        return failed;
     auto t = dbf::Table::open(path, {.shared = false});
     if (!t)
         return t.status();
     MemberGenerator gen(seed);
     std::string record;
     for (uint32_t n = 1; n <= count; ++n) {
-        DBF_RETURN_IF_ERROR(gen.fill(**t, n, record));
+        if (dbf::Status failed = gen.fill(**t, n, record); !failed.isOk())
+            return failed;
         auto r = (*t)->append(record);
         if (!r)
             return r.status();

@@ -1129,7 +1129,8 @@ bool DBSERVER::CLOSE()
 static Status rereadKeepingChanges(Table &table, uint32_t recno, const std::vector<bool> &dirty, std::string &buffer)
 {
     std::string fresh;
-    DBF_RETURN_IF_ERROR(table.readRecord(recno, fresh));
+    if (dbf::Status failed = table.readRecord(recno, fresh); !failed.isOk())
+        return failed;
     const auto &fields = table.fields();
     for (size_t i = 0; i < fields.size() && i < dirty.size(); ++i) {
         if (dirty[i])

@@ -109,7 +109,8 @@ Result<bool> TagCursor::placeOn(uint32_t recno, std::string_view record)
         // entry is out of place (then stepping on from its new key could run in a circle).
         const std::string stood(reinterpret_cast<const char *>(m_cursor.key()), m_key.size());
         bool stoodRight = false;
-        DBF_RETURN_IF_ERROR(checkPlace(recno, &stood, &stoodRight));
+        if (dbf::Status failed = checkPlace(recno, &stood, &stoodRight); !failed.isOk())
+            return failed;
         if (stoodRight)
             return true; // the server's copy of the record is older than the disk's
     }
@@ -117,8 +118,10 @@ Result<bool> TagCursor::placeOn(uint32_t recno, std::string_view record)
     if (t.condition && !t.condition->matches(reinterpret_cast<const uint8_t *>(record.data())))
         return false;
     auto on = m_cursor.goTo(reinterpret_cast<const uint8_t *>(m_key.data()), recno);
-    if (on && !*on && !stoodHere)
-        DBF_RETURN_IF_ERROR(checkPlace(recno, nullptr));
+    if (on && !*on && !stoodHere) {
+        if (dbf::Status failed = checkPlace(recno, nullptr); !failed.isOk())
+            return failed;
+    }
     return on;
 }
 
@@ -131,7 +134,8 @@ Status TagCursor::checkPlace(uint32_t recno, const std::string *stood, bool *sto
     Status st = m_table.readRecord(recno, record);
     if (st.code() == Code::NotFound)
         return {}; // cut off by another program: nothing to compare
-    DBF_RETURN_IF_ERROR(st);
+    if (dbf::Status failed = st; !failed.isOk())
+        return failed;
     const cdx::Tag &t = m_bag->tag(m_tag);
     std::string key;
     keyOf(record, key);
@@ -172,7 +176,8 @@ Status TagCursor::checkLanding()
     Status st = m_table.readRecord(recno, record);
     if (st.code() == Code::NotFound)
         return {};
-    DBF_RETURN_IF_ERROR(st);
+    if (dbf::Status failed = st; !failed.isOk())
+        return failed;
     keyOf(record, m_key);
     const cdx::Tag &t = m_bag->tag(m_tag);
     if (std::memcmp(m_key.data(), m_cursor.key(), m_key.size()) == 0 &&

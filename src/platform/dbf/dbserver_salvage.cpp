@@ -47,7 +47,8 @@ Result<std::vector<cdx::TagDefinition>> salvageTagDefinitions(const std::string 
         return file->readExact(at, out, n);
     };
     uint8_t h[cdx::kHeaderSize];
-    DBF_RETURN_IF_ERROR(read(0, h, sizeof h));
+    if (dbf::Status failed = read(0, h, sizeof h); !failed.isOk())
+        return failed;
     // The directory's leaves from its root down (a directory is small: a few levels at most).
     std::map<uint32_t, std::string> tags; // header offset -> name
     std::vector<uint32_t> pending{get32(h + cdx::header::kRoot)};
@@ -57,9 +58,11 @@ Result<std::vector<cdx::TagDefinition>> salvageTagDefinitions(const std::string 
             return Status(Code::Corrupt, path, "tag directory too deep");
         const uint32_t at = pending.back();
         pending.pop_back();
-        DBF_RETURN_IF_ERROR(read(at, page, sizeof page));
+        if (dbf::Status failed = read(at, page, sizeof page); !failed.isOk())
+            return failed;
         cdx::Node n;
-        DBF_RETURN_IF_ERROR(cdx::decodeNode(page, at, cdx::kTagNameLength, ' ', path, n));
+        if (dbf::Status failed = cdx::decodeNode(page, at, cdx::kTagNameLength, ' ', path, n); !failed.isOk())
+            return failed;
         for (size_t i = 0; i < n.count(); ++i) {
             if (n.isLeaf()) {
                 std::string name(reinterpret_cast<const char *>(n.key(i)), cdx::kTagNameLength);
@@ -72,7 +75,8 @@ Result<std::vector<cdx::TagDefinition>> salvageTagDefinitions(const std::string 
     }
     std::vector<cdx::TagDefinition> defs;
     for (const auto &[offset, name] : tags) { // creation order is header order
-        DBF_RETURN_IF_ERROR(read(offset, h, sizeof h));
+        if (dbf::Status failed = read(offset, h, sizeof h); !failed.isOk())
+            return failed;
         cdx::TagDefinition d;
         d.name = name;
         d.keyExpr = poolText(h, get16(h + cdx::header::kKeyStart), get16(h + cdx::header::kKeyExprLength));

@@ -29,8 +29,10 @@ public:
 
     Status parse(int &root)
     {
-        DBF_RETURN_IF_ERROR(next());
-        DBF_RETURN_IF_ERROR(parseOr(root));
+        if (dbf::Status failed = next(); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = parseOr(root); !failed.isOk())
+            return failed;
         if (m_tok.kind != Tok::End)
             return error("unexpected text");
         return {};
@@ -127,21 +129,32 @@ private:
             return Status{};
         };
         switch (c) {
-        case '(': return single(Tok::LParen);
-        case ')': return single(Tok::RParen);
-        case ',': return single(Tok::Comma);
-        case '+': return single(Tok::Plus);
-        case '-': return single(Tok::Minus);
-        case '*': return single(Tok::Star);
-        case '=': return two('=') ? cmp(Cmp::ExactEq, 2) : cmp(Cmp::Eq, 1);
-        case '#': return cmp(Cmp::Ne, 1);
-        case '!': return two('=') ? cmp(Cmp::Ne, 2) : single(Tok::Not);
+        case '(':
+            return single(Tok::LParen);
+        case ')':
+            return single(Tok::RParen);
+        case ',':
+            return single(Tok::Comma);
+        case '+':
+            return single(Tok::Plus);
+        case '-':
+            return single(Tok::Minus);
+        case '*':
+            return single(Tok::Star);
+        case '=':
+            return two('=') ? cmp(Cmp::ExactEq, 2) : cmp(Cmp::Eq, 1);
+        case '#':
+            return cmp(Cmp::Ne, 1);
+        case '!':
+            return two('=') ? cmp(Cmp::Ne, 2) : single(Tok::Not);
         case '<':
             if (two('>'))
                 return cmp(Cmp::Ne, 2);
             return two('=') ? cmp(Cmp::Le, 2) : cmp(Cmp::Lt, 1);
-        case '>': return two('=') ? cmp(Cmp::Ge, 2) : cmp(Cmp::Gt, 1);
-        default: break;
+        case '>':
+            return two('=') ? cmp(Cmp::Ge, 2) : cmp(Cmp::Gt, 1);
+        default:
+            break;
         }
         return error(std::string("unknown character '") + c + "'");
     }
@@ -166,23 +179,31 @@ private:
 
     Status parseOr(int &out)
     {
-        DBF_RETURN_IF_ERROR(parseAnd(out));
+        if (dbf::Status failed = parseAnd(out); !failed.isOk())
+            return failed;
         while (m_tok.kind == Tok::Or) {
-            DBF_RETURN_IF_ERROR(next());
+            if (dbf::Status failed = next(); !failed.isOk())
+                return failed;
             int rhs;
-            DBF_RETURN_IF_ERROR(parseAnd(rhs));
-            DBF_RETURN_IF_ERROR(logical(out, rhs, Op::Or));
+            if (dbf::Status failed = parseAnd(rhs); !failed.isOk())
+                return failed;
+            if (dbf::Status failed = logical(out, rhs, Op::Or); !failed.isOk())
+                return failed;
         }
         return {};
     }
     Status parseAnd(int &out)
     {
-        DBF_RETURN_IF_ERROR(parseNot(out));
+        if (dbf::Status failed = parseNot(out); !failed.isOk())
+            return failed;
         while (m_tok.kind == Tok::And) {
-            DBF_RETURN_IF_ERROR(next());
+            if (dbf::Status failed = next(); !failed.isOk())
+                return failed;
             int rhs;
-            DBF_RETURN_IF_ERROR(parseNot(rhs));
-            DBF_RETURN_IF_ERROR(logical(out, rhs, Op::And));
+            if (dbf::Status failed = parseNot(rhs); !failed.isOk())
+                return failed;
+            if (dbf::Status failed = logical(out, rhs, Op::And); !failed.isOk())
+                return failed;
         }
         return {};
     }
@@ -201,9 +222,11 @@ private:
     Status parseNot(int &out)
     {
         if (m_tok.kind == Tok::Not) {
-            DBF_RETURN_IF_ERROR(next());
+            if (dbf::Status failed = next(); !failed.isOk())
+                return failed;
             int arg;
-            DBF_RETURN_IF_ERROR(parseNot(arg));
+            if (dbf::Status failed = parseNot(arg); !failed.isOk())
+                return failed;
             if (at(arg).type != 'L')
                 return error(".NOT. needs a logical value");
             Node n;
@@ -217,13 +240,16 @@ private:
     }
     Status parseCmp(int &out)
     {
-        DBF_RETURN_IF_ERROR(parseAdd(out));
+        if (dbf::Status failed = parseAdd(out); !failed.isOk())
+            return failed;
         if (m_tok.kind != Tok::Cmp)
             return {};
         const Cmp cmp = m_tok.cmp;
-        DBF_RETURN_IF_ERROR(next());
+        if (dbf::Status failed = next(); !failed.isOk())
+            return failed;
         int rhs;
-        DBF_RETURN_IF_ERROR(parseAdd(rhs));
+        if (dbf::Status failed = parseAdd(rhs); !failed.isOk())
+            return failed;
         const char ta = at(out).type, tb = at(rhs).type;
         if (ta != tb)
             return error("comparison of different types");
@@ -245,12 +271,15 @@ private:
     }
     Status parseAdd(int &out)
     {
-        DBF_RETURN_IF_ERROR(parseMul(out));
+        if (dbf::Status failed = parseMul(out); !failed.isOk())
+            return failed;
         while (m_tok.kind == Tok::Plus || m_tok.kind == Tok::Minus) {
             const bool plus = m_tok.kind == Tok::Plus;
-            DBF_RETURN_IF_ERROR(next());
+            if (dbf::Status failed = next(); !failed.isOk())
+                return failed;
             int rhs;
-            DBF_RETURN_IF_ERROR(parseMul(rhs));
+            if (dbf::Status failed = parseMul(rhs); !failed.isOk())
+                return failed;
             const Node &l = at(out), &r = at(rhs);
             Node n;
             n.a = out;
@@ -274,11 +303,14 @@ private:
     }
     Status parseMul(int &out)
     {
-        DBF_RETURN_IF_ERROR(parseUnary(out));
+        if (dbf::Status failed = parseUnary(out); !failed.isOk())
+            return failed;
         while (m_tok.kind == Tok::Star) {
-            DBF_RETURN_IF_ERROR(next());
+            if (dbf::Status failed = next(); !failed.isOk())
+                return failed;
             int rhs;
-            DBF_RETURN_IF_ERROR(parseUnary(rhs));
+            if (dbf::Status failed = parseUnary(rhs); !failed.isOk())
+                return failed;
             if (at(out).type != 'N' || at(rhs).type != 'N')
                 return error("'*' needs two numbers");
             Node n;
@@ -295,8 +327,10 @@ private:
     {
         if (m_tok.kind == Tok::Minus || m_tok.kind == Tok::Plus) {
             const bool minus = m_tok.kind == Tok::Minus;
-            DBF_RETURN_IF_ERROR(next());
-            DBF_RETURN_IF_ERROR(parseUnary(out));
+            if (dbf::Status failed = next(); !failed.isOk())
+                return failed;
+            if (dbf::Status failed = parseUnary(out); !failed.isOk())
+                return failed;
             if (at(out).type != 'N')
                 return error("sign needs a number");
             if (minus) {
@@ -320,7 +354,8 @@ private:
             Node n;
             n.op = Op::LitN;
             n.type = 'N';
-            n.number = parseNumber(reinterpret_cast<const uint8_t *>(tok.text.data()), static_cast<int>(tok.text.size()));
+            n.number =
+                parseNumber(reinterpret_cast<const uint8_t *>(tok.text.data()), static_cast<int>(tok.text.size()));
             const size_t dot = tok.text.find('.');
             n.dec = dot == std::string_view::npos ? 0 : static_cast<int>(tok.text.size() - dot - 1);
             out = add(n);
@@ -347,15 +382,18 @@ private:
             return next();
         }
         case Tok::LParen:
-            DBF_RETURN_IF_ERROR(next());
-            DBF_RETURN_IF_ERROR(parseOr(out));
+            if (dbf::Status failed = next(); !failed.isOk())
+                return failed;
+            if (dbf::Status failed = parseOr(out); !failed.isOk())
+                return failed;
             return expect(Tok::RParen, "')'");
         case Tok::Ident:
             break;
         default:
             return error(tok.kind == Tok::End ? "expression ends early" : "unexpected '" + std::string(tok.text) + "'");
         }
-        DBF_RETURN_IF_ERROR(next());
+        if (dbf::Status failed = next(); !failed.isOk())
+            return failed;
         if (m_tok.kind == Tok::LParen)
             return parseCall(tok, out);
         return parseField(tok, out);
@@ -387,17 +425,29 @@ private:
         n.len = found->length;
         n.dec = found->decimals;
         switch (found->type) {
-        case 'C': n.op = Op::FieldC; n.type = 'C'; break;
+        case 'C':
+            n.op = Op::FieldC;
+            n.type = 'C';
+            break;
         case 'N':
-        case 'F': n.op = Op::FieldN; n.type = 'N'; break;
+        case 'F':
+            n.op = Op::FieldN;
+            n.type = 'N';
+            break;
         case 'I':
             n.op = Op::FieldI;
             n.type = 'N';
             n.dec = 0;
             n.isIntegerField = true;
             break;
-        case 'D': n.op = Op::FieldD; n.type = 'D'; break;
-        case 'L': n.op = Op::FieldL; n.type = 'L'; break;
+        case 'D':
+            n.op = Op::FieldD;
+            n.type = 'D';
+            break;
+        case 'L':
+            n.op = Op::FieldL;
+            n.type = 'L';
+            break;
         default:
             m_tok.pos = tok.pos;
             return error("field " + found->name + " of type " + std::string(1, found->type) + " cannot be keyed");
@@ -410,15 +460,18 @@ private:
 
     Status parseArgs(std::vector<int> &args)
     {
-        DBF_RETURN_IF_ERROR(next()); // '('
+        if (dbf::Status failed = next(); !failed.isOk())
+            return failed; // '('
         if (m_tok.kind == Tok::RParen)
             return next();
         for (;;) {
             int arg;
-            DBF_RETURN_IF_ERROR(parseOr(arg));
+            if (dbf::Status failed = parseOr(arg); !failed.isOk())
+                return failed;
             args.push_back(arg);
             if (m_tok.kind == Tok::Comma) {
-                DBF_RETURN_IF_ERROR(next());
+                if (dbf::Status failed = next(); !failed.isOk())
+                    return failed;
                 continue;
             }
             return expect(Tok::RParen, "')' or ','");
@@ -439,7 +492,8 @@ private:
     Status parseCall(const Token &name, int &out)
     {
         std::vector<int> args;
-        DBF_RETURN_IF_ERROR(parseArgs(args));
+        if (dbf::Status failed = parseArgs(args); !failed.isOk())
+            return failed;
         const std::string_view f = name.text;
         auto arity = [&](size_t lo, size_t hi) -> Status {
             if (args.size() < lo || args.size() > hi)
@@ -454,55 +508,73 @@ private:
         };
         Node n;
         if (equalsNoCase(f, "UPPER")) {
-            DBF_RETURN_IF_ERROR(arity(1, 1));
-            DBF_RETURN_IF_ERROR(argType(0, 'C'));
+            if (dbf::Status failed = arity(1, 1); !failed.isOk())
+                return failed;
+            if (dbf::Status failed = argType(0, 'C'); !failed.isOk())
+                return failed;
             n.op = Op::Upper;
             n.type = 'C';
             n.len = at(args[0]).len;
         } else if (equalsNoCase(f, "LEFT")) {
-            DBF_RETURN_IF_ERROR(arity(2, 2));
-            DBF_RETURN_IF_ERROR(argType(0, 'C'));
+            if (dbf::Status failed = arity(2, 2); !failed.isOk())
+                return failed;
+            if (dbf::Status failed = argType(0, 'C'); !failed.isOk())
+                return failed;
             int count;
-            DBF_RETURN_IF_ERROR(literalInt(args[1], 0, kMaxTextLength, count, "Left() count"));
+            if (dbf::Status failed = literalInt(args[1], 0, kMaxTextLength, count, "Left() count"); !failed.isOk())
+                return failed;
             n.op = Op::Left;
             n.type = 'C';
             n.len = std::min(count, at(args[0]).len);
         } else if (equalsNoCase(f, "DTOC") || equalsNoCase(f, "DTOS")) {
-            DBF_RETURN_IF_ERROR(arity(1, 1));
-            DBF_RETURN_IF_ERROR(argType(0, 'D'));
+            if (dbf::Status failed = arity(1, 1); !failed.isOk())
+                return failed;
+            if (dbf::Status failed = argType(0, 'D'); !failed.isOk())
+                return failed;
             const bool dtoc = equalsNoCase(f, "DTOC");
             n.op = dtoc ? Op::DtoC : Op::DtoS;
             n.type = 'C';
             n.len = dtoc ? 10 : 8;
         } else if (equalsNoCase(f, "STR")) {
-            DBF_RETURN_IF_ERROR(arity(1, 3));
-            DBF_RETURN_IF_ERROR(argType(0, 'N'));
+            if (dbf::Status failed = arity(1, 3); !failed.isOk())
+                return failed;
+            if (dbf::Status failed = argType(0, 'N'); !failed.isOk())
+                return failed;
             // Without a width a numeric field keeps its own width and decimals; any other number
             // gets ten places before the point (and its decimals after it).
             const Node &arg = at(args[0]);
             n.places = args.size() >= 2 ? 0 : arg.dec;
             n.width = arg.op == Op::FieldN ? arg.len : kDefaultStrWidth + (n.places > 0 ? n.places + 1 : 0);
-            if (args.size() >= 2)
-                DBF_RETURN_IF_ERROR(literalInt(args[1], 1, kMaxTextLength, n.width, "Str() width"));
-            if (args.size() == 3)
-                DBF_RETURN_IF_ERROR(literalInt(args[2], 0, 18, n.places, "Str() decimals"));
+            if (args.size() >= 2) {
+                if (dbf::Status failed = literalInt(args[1], 1, kMaxTextLength, n.width, "Str() width"); !failed.isOk())
+                    return failed;
+            }
+            if (args.size() == 3) {
+                if (dbf::Status failed = literalInt(args[2], 0, 18, n.places, "Str() decimals"); !failed.isOk())
+                    return failed;
+            }
             if (n.places > 0 && n.places + 2 > n.width)
                 n.places = std::max(0, n.width - 2);
             n.op = Op::Str;
             n.type = 'C';
             n.len = n.width;
         } else if (equalsNoCase(f, "VAL")) {
-            DBF_RETURN_IF_ERROR(arity(1, 1));
-            DBF_RETURN_IF_ERROR(argType(0, 'C'));
+            if (dbf::Status failed = arity(1, 1); !failed.isOk())
+                return failed;
+            if (dbf::Status failed = argType(0, 'C'); !failed.isOk())
+                return failed;
             n.op = Op::Val;
             n.type = 'N';
         } else if (equalsNoCase(f, "MONTH") || equalsNoCase(f, "DAY")) {
-            DBF_RETURN_IF_ERROR(arity(1, 1));
-            DBF_RETURN_IF_ERROR(argType(0, 'D'));
+            if (dbf::Status failed = arity(1, 1); !failed.isOk())
+                return failed;
+            if (dbf::Status failed = argType(0, 'D'); !failed.isOk())
+                return failed;
             n.op = equalsNoCase(f, "MONTH") ? Op::Month : Op::Day;
             n.type = 'N';
         } else if (equalsNoCase(f, "DELETED")) {
-            DBF_RETURN_IF_ERROR(arity(0, 0));
+            if (dbf::Status failed = arity(0, 0); !failed.isOk())
+                return failed;
             n.op = Op::Deleted;
             n.type = 'L';
         } else {

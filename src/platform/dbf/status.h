@@ -98,11 +98,3 @@ private:
 };
 
 } // namespace dbf
-
-// Returns from the enclosing function when the expression gives a failed Status.
-#define DBF_RETURN_IF_ERROR(expr)                                                                                      \
-    do {                                                                                                               \
-        ::dbf::Status dbfStatus_ = (expr);                                                                             \
-        if (!dbfStatus_.isOk())                                                                                        \
-            return dbfStatus_;                                                                                         \
-    } while (0)

@@ -30,7 +30,8 @@ Bag::LockGuard::~LockGuard()
 
 Result<Bag::LockGuard> Bag::lock(LockMode mode)
 {
-    DBF_RETURN_IF_ERROR(begin(mode));
+    if (dbf::Status failed = begin(mode); !failed.isOk())
+        return failed;
     return LockGuard(this);
 }
 
@@ -38,8 +39,10 @@ Result<std::unique_ptr<Bag>> Bag::open(const std::string &path, const Options &o
 {
     std::unique_ptr<Bag> bag(new Bag);
     bag->m_options = options;
-    DBF_RETURN_IF_ERROR(bag->m_file.open(path, options.readOnly, false));
-    DBF_RETURN_IF_ERROR(bag->end(bag->begin(LockMode::Shared), false));
+    if (dbf::Status failed = bag->m_file.open(path, options.readOnly, false); !failed.isOk())
+        return failed;
+    if (dbf::Status failed = bag->end(bag->begin(LockMode::Shared), false); !failed.isOk())
+        return failed;
     return bag;
 }
 
@@ -48,7 +51,8 @@ Result<std::unique_ptr<Bag>> Bag::create(const std::string &path, const Options 
     std::unique_ptr<Bag> bag(new Bag);
     bag->m_options = options;
     bag->m_options.readOnly = false;
-    DBF_RETURN_IF_ERROR(bag->m_file.open(path, false, true));
+    if (dbf::Status failed = bag->m_file.open(path, false, true); !failed.isOk())
+        return failed;
     // Header of the tag directory, then its empty root leaf.
     std::vector<uint8_t> bytes(kHeaderSize + kPageSize, 0);
     put32(bytes.data() + header::kRoot, kHeaderSize);
@@ -67,7 +71,8 @@ Result<std::unique_ptr<Bag>> Bag::create(const std::string &path, const Options 
     bag->m_file.unlock();
     if (!st)
         return st;
-    DBF_RETURN_IF_ERROR(bag->end(bag->begin(LockMode::Shared), false));
+    if (dbf::Status failed = bag->end(bag->begin(LockMode::Shared), false); !failed.isOk())
+        return failed;
     return bag;
 }
 
@@ -99,7 +104,8 @@ Status Bag::begin(LockMode mode)
         ++m_depth;
         return {};
     }
-    DBF_RETURN_IF_ERROR(m_file.lock(mode, m_options.lockTimeoutMs));
+    if (dbf::Status failed = m_file.lock(mode, m_options.lockTimeoutMs); !failed.isOk())
+        return failed;
     m_mode = mode;
     m_depth = 1;
     Status st = refresh();
@@ -152,7 +158,8 @@ Status Bag::announceWrite()
     // lock knows its cached pages are still the file's.
     uint8_t b[4];
     put32(b, m_counter + 1);
-    DBF_RETURN_IF_ERROR(m_file.write(header::kCounter, b, sizeof b));
+    if (dbf::Status failed = m_file.write(header::kCounter, b, sizeof b); !failed.isOk())
+        return failed;
     m_counter += 1;
     m_announced = true;
     return {};
@@ -160,7 +167,8 @@ Status Bag::announceWrite()
 
 Status Bag::writeFile(uint64_t offset, const void *buffer, size_t length)
 {
-    DBF_RETURN_IF_ERROR(announceWrite());
+    if (dbf::Status failed = announceWrite(); !failed.isOk())
+        return failed;
     return m_file.write(offset, buffer, length);
 }
 
@@ -169,7 +177,8 @@ Result<bool> Bag::counterUnchanged()
     if (!m_loaded || m_depth != 0)
         return false;
     uint8_t b[4];
-    DBF_RETURN_IF_ERROR(m_file.read(header::kCounter, b, sizeof b));
+    if (dbf::Status failed = m_file.read(header::kCounter, b, sizeof b); !failed.isOk())
+        return failed;
     return get32(b) == m_counter;
 }
 
@@ -198,7 +207,8 @@ Status Bag::loadDirectory()
     if (m_fileSize < kHeaderSize + kPageSize)
         return corruption(file, 0, "file too short for a compound index");
     uint8_t h[kHeaderSize];
-    DBF_RETURN_IF_ERROR(m_file.read(0, h, sizeof h));
+    if (dbf::Status failed = m_file.read(0, h, sizeof h); !failed.isOk())
+        return failed;
     if (get16(h + header::kKeyLength) != kTagNameLength)
         return corruption(file, header::kKeyLength, "not a compound index: tag directory key length");
     m_directory = Tag{};
@@ -246,7 +256,8 @@ Status Bag::loadDirectory()
     for (const auto &[name, offset] : entries) {
         Tag t;
         t.name = name;
-        DBF_RETURN_IF_ERROR(readTagHeader(offset, t));
+        if (dbf::Status failed = readTagHeader(offset, t); !failed.isOk())
+            return failed;
         tags.push_back(std::move(t));
     }
     std::sort(tags.begin(), tags.end(), [](const Tag &a, const Tag &b) { return a.header < b.header; });
@@ -260,7 +271,8 @@ Status Bag::loadDirectory()
             t.condition = old->condition;
             t.type = old->type;
         } else {
-            DBF_RETURN_IF_ERROR(compileTag(t));
+            if (dbf::Status failed = compileTag(t); !failed.isOk())
+                return failed;
         }
     }
     // Each root is read at once: a damaged one is reported at open, not at the first seek.
@@ -283,7 +295,8 @@ Status Bag::readTagHeader(uint32_t offset, Tag &tag)
     if (offset % kPageSize != 0 || offset < kHeaderSize || uint64_t(offset) + kHeaderSize > m_fileSize)
         return corruption(file, offset, "tag header of " + tag.name + " outside the file");
     uint8_t h[kHeaderSize];
-    DBF_RETURN_IF_ERROR(m_file.read(offset, h, sizeof h));
+    if (dbf::Status failed = m_file.read(offset, h, sizeof h); !failed.isOk())
+        return failed;
     tag.header = offset;
     tag.root = get32(h + header::kRoot);
     tag.keyLength = get16(h + header::kKeyLength);
@@ -305,8 +318,10 @@ Status Bag::readTagHeader(uint32_t offset, Tag &tag)
         out.assign(p, n);
         return {};
     };
-    DBF_RETURN_IF_ERROR(text(header::kKeyStart, header::kKeyExprLength, tag.keyExpr));
-    DBF_RETURN_IF_ERROR(text(header::kForStart, header::kForLength, tag.forExpr));
+    if (dbf::Status failed = text(header::kKeyStart, header::kKeyExprLength, tag.keyExpr); !failed.isOk())
+        return failed;
+    if (dbf::Status failed = text(header::kForStart, header::kForLength, tag.forExpr); !failed.isOk())
+        return failed;
     if (tag.keyExpr.empty())
         return corruption(file, offset + header::kPool, "tag " + tag.name + " has no key expression");
     return {};
@@ -349,9 +364,11 @@ Result<std::shared_ptr<Node>> Bag::node(const Tag &tag, uint32_t offset)
         return Status(Code::Locked, m_file.path(), "page not cached");
     }
     uint8_t page[kPageSize];
-    DBF_RETURN_IF_ERROR(m_file.read(offset, page, sizeof page));
+    if (dbf::Status failed = m_file.read(offset, page, sizeof page); !failed.isOk())
+        return failed;
     auto n = std::make_shared<Node>();
-    DBF_RETURN_IF_ERROR(decodeNode(page, offset, tag.keyLength, tag.pad(), m_file.path(), *n));
+    if (dbf::Status failed = decodeNode(page, offset, tag.keyLength, tag.pad(), m_file.path(), *n); !failed.isOk())
+        return failed;
     cachePut(offset, n);
     return n;
 }
@@ -403,7 +420,8 @@ Status Bag::store(const Tag &tag, Node &n)
     uint8_t page[kPageSize];
     if (!encodeNode(n, tag.pad(), page))
         return Status(Code::InvalidArgument, m_file.path(), "index node does not fit its page");
-    DBF_RETURN_IF_ERROR(writeFile(n.offset, page, sizeof page));
+    if (dbf::Status failed = writeFile(n.offset, page, sizeof page); !failed.isOk())
+        return failed;
     m_fileSize = std::max<uint64_t>(m_fileSize, uint64_t(n.offset) + kPageSize);
     return {};
 }
@@ -425,7 +443,8 @@ Result<uint32_t> Bag::allocatePage()
         if (isLive(offset))
             return corruption(m_file.path(), offset, "free-page list points at a page in use");
         uint8_t next[4];
-        DBF_RETURN_IF_ERROR(m_file.read(offset, next, sizeof next));
+        if (dbf::Status failed = m_file.read(offset, next, sizeof next); !failed.isOk())
+            return failed;
         m_freeList = get32(next);
         if (m_freeList == kNoPage)
             m_freeList = 0;
@@ -478,7 +497,8 @@ Status Bag::findLivePages()
                 if (at % kPageSize != 0 || at < kHeaderSize || uint64_t(at) + kPageSize > m_fileSize)
                     return corruption(m_file.path(), at, "node pointer outside the file");
                 uint8_t attributes[2];
-                DBF_RETURN_IF_ERROR(m_file.read(at, attributes, sizeof attributes));
+                if (dbf::Status failed = m_file.read(at, attributes, sizeof attributes); !failed.isOk())
+                    return failed;
                 if (get16(attributes) & node::kLeafBit)
                     break;
                 auto n = node(*t, at);
@@ -486,7 +506,8 @@ Status Bag::findLivePages()
                     return n.status();
                 at = (*n)->children.front();
             }
-            DBF_RETURN_IF_ERROR(markTree(*t, t->root, 0, leafDepth));
+            if (dbf::Status failed = markTree(*t, t->root, 0, leafDepth); !failed.isOk())
+                return failed;
         }
         return {};
     }();
@@ -510,8 +531,10 @@ Status Bag::markTree(const Tag &tag, uint32_t offset, int depth, int leafDepth)
     if ((*n)->isLeaf())
         return corruption(m_file.path(), offset, "leaves at different depths");
     const std::shared_ptr<Node> keep = *n; // the cache may drop it while the children are read
-    for (uint32_t child : keep->children)
-        DBF_RETURN_IF_ERROR(markTree(tag, child, depth + 1, leafDepth));
+    for (uint32_t child : keep->children) {
+        if (dbf::Status failed = markTree(tag, child, depth + 1, leafDepth); !failed.isOk())
+            return failed;
+    }
     return {};
 }
 
@@ -519,7 +542,8 @@ Status Bag::freePage(uint32_t offset)
 {
     uint8_t page[kPageSize] = {};
     put32(page, m_freeList);
-    DBF_RETURN_IF_ERROR(writeFile(offset, page, sizeof page));
+    if (dbf::Status failed = writeFile(offset, page, sizeof page); !failed.isOk())
+        return failed;
     m_freeList = offset;
     cacheErase(offset);
     setLive(offset, 1, false);
@@ -539,7 +563,8 @@ Status Bag::freePages(const std::vector<uint32_t> &pages)
     uint32_t next = m_freeList;
     for (uint32_t offset : pages) {
         if (run.empty() || runStart + run.size() != offset || run.size() >= kWriteChunk) {
-            DBF_RETURN_IF_ERROR(flush());
+            if (dbf::Status failed = flush(); !failed.isOk())
+                return failed;
             runStart = offset;
         }
         const size_t at = run.size();
@@ -547,7 +572,8 @@ Status Bag::freePages(const std::vector<uint32_t> &pages)
         put32(run.data() + at, next);
         next = offset;
     }
-    DBF_RETURN_IF_ERROR(flush());
+    if (dbf::Status failed = flush(); !failed.isOk())
+        return failed;
     for (uint32_t offset : pages) {
         m_freeList = offset;
         cacheErase(offset);
@@ -560,7 +586,8 @@ Status Bag::writeRoot(Tag &tag, uint32_t root)
 {
     uint8_t b[4];
     put32(b, root);
-    DBF_RETURN_IF_ERROR(writeFile(tag.header + header::kRoot, b, sizeof b));
+    if (dbf::Status failed = writeFile(tag.header + header::kRoot, b, sizeof b); !failed.isOk())
+        return failed;
     tag.root = root;
     return {};
 }

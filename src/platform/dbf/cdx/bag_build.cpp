@@ -31,7 +31,8 @@ Status Bag::writeTree(TagBuilder &builder, uint32_t &root)
     };
     auto emit = [&](const Node &n) -> Status {
         if (chunk.empty() || chunkStart + chunk.size() != n.offset || chunk.size() >= kWriteChunk) {
-            DBF_RETURN_IF_ERROR(flush());
+            if (dbf::Status failed = flush(); !failed.isOk())
+                return failed;
             chunkStart = n.offset;
         }
         const size_t at = chunk.size();
@@ -73,7 +74,8 @@ Status Bag::writeTree(TagBuilder &builder, uint32_t &root)
             if (!next)
                 return next.status();
             cur.right = *next;
-            DBF_RETURN_IF_ERROR(emit(cur));
+            if (dbf::Status failed = emit(cur); !failed.isOk())
+                return failed;
             addUp(cur);
             const uint32_t prev = cur.offset;
             cur.keys.clear();
@@ -94,11 +96,13 @@ Status Bag::writeTree(TagBuilder &builder, uint32_t &root)
         return st;
     if (leaves == 1) {
         cur.attributes |= node::kRootBit;
-        DBF_RETURN_IF_ERROR(emit(cur));
+        if (dbf::Status failed = emit(cur); !failed.isOk())
+            return failed;
         root = cur.offset;
         return flush();
     }
-    DBF_RETURN_IF_ERROR(emit(cur));
+    if (dbf::Status failed = emit(cur); !failed.isOk())
+        return failed;
     addUp(cur);
 
     const size_t cap = static_cast<size_t>(interiorCapacity(kl));
@@ -125,7 +129,8 @@ Status Bag::writeTree(TagBuilder &builder, uint32_t &root)
             const size_t from = p * n / pages, to = (p + 1) * n / pages;
             for (size_t i = from; i < to; ++i)
                 appendEntry(in, level.keys.data() + i * size_t(kl), level.recnos[i], level.children[i], true);
-            DBF_RETURN_IF_ERROR(emit(in));
+            if (dbf::Status failed = emit(in); !failed.isOk())
+                return failed;
             addUp(in);
         }
     }
@@ -144,15 +149,18 @@ Status Bag::collectPages(const Tag &tag, uint32_t offset, int depth, std::vector
     if ((*n)->isLeaf())
         return {};
     const std::vector<uint32_t> children = (*n)->children;
-    for (uint32_t c : children)
-        DBF_RETURN_IF_ERROR(collectPages(tag, c, depth + 1, pages));
+    for (uint32_t c : children) {
+        if (dbf::Status failed = collectPages(tag, c, depth + 1, pages); !failed.isOk())
+            return failed;
+    }
     return {};
 }
 
 Status Bag::addTag(TagBuilder &builder)
 {
     const TagSpec &spec = builder.spec();
-    DBF_RETURN_IF_ERROR(validateSpec(spec));
+    if (dbf::Status failed = validateSpec(spec); !failed.isOk())
+        return failed;
     if (!m_options.fields.empty()) {
         // A tag this bag could not open again is refused before anything is written.
         auto key = KeyExpr::compile(spec.keyExpr, m_options.fields, spec.keyLength);
@@ -166,7 +174,8 @@ Status Bag::addTag(TagBuilder &builder)
                 return Status(Code::InvalidArgument, m_file.path(), "tag " + spec.name + ": " + cond.status().detail());
         }
     }
-    DBF_RETURN_IF_ERROR(begin(LockMode::Exclusive));
+    if (dbf::Status failed = begin(LockMode::Exclusive); !failed.isOk())
+        return failed;
     const int existing = findTag(spec.name);
     Status st;
     bool wrote = false;

@@ -134,8 +134,8 @@ Status Bag::splitUpward(Tag &tag, std::vector<PathStep> &path, std::shared_ptr<N
         }
         PathStep &up = path[level - 1];
         Node &parent = *up.node;
-        parent.keys.insert(parent.keys.begin() + static_cast<ptrdiff_t>(up.index * kl), left->keys.end() - static_cast<ptrdiff_t>(kl),
-                           left->keys.end());
+        parent.keys.insert(parent.keys.begin() + static_cast<ptrdiff_t>(up.index * kl),
+                           left->keys.end() - static_cast<ptrdiff_t>(kl), left->keys.end());
         parent.recnos.insert(parent.recnos.begin() + static_cast<ptrdiff_t>(up.index), left->recnos.back());
         parent.children.insert(parent.children.begin() + static_cast<ptrdiff_t>(up.index), left->offset);
         dirty.push_back(cur.get());
@@ -166,7 +166,8 @@ Result<bool> Bag::hasKey(const Tag &tag, const uint8_t *key)
 {
     std::vector<PathStep> path;
     std::shared_ptr<Node> leaf;
-    DBF_RETURN_IF_ERROR(descend(tag, key, 0, path, leaf));
+    if (dbf::Status failed = descend(tag, key, 0, path, leaf); !failed.isOk())
+        return failed;
     size_t pos = lowerBound(*leaf, key, 0);
     size_t hops = 0;
     while (pos == leaf->count()) {
@@ -192,7 +193,8 @@ Status Bag::insertEntry(Tag &tag, const uint8_t *key, uint32_t recno)
     }
     std::vector<PathStep> path;
     std::shared_ptr<Node> leaf;
-    DBF_RETURN_IF_ERROR(descend(tag, key, recno, path, leaf));
+    if (dbf::Status failed = descend(tag, key, recno, path, leaf); !failed.isOk())
+        return failed;
     const size_t pos = lowerBound(*leaf, key, recno);
     if (pos < leaf->count() && compareEntries(leaf->key(pos), leaf->recnos[pos], key, recno, tag.keyLength) == 0)
         return {};
@@ -200,8 +202,10 @@ Status Bag::insertEntry(Tag &tag, const uint8_t *key, uint32_t recno)
     leaf->keys.insert(leaf->keys.begin() + static_cast<ptrdiff_t>(pos * kl), key, key + kl);
     leaf->recnos.insert(leaf->recnos.begin() + static_cast<ptrdiff_t>(pos), recno);
     std::vector<Node *> dirty;
-    if (pos + 1 == leaf->count())
-        DBF_RETURN_IF_ERROR(fixParentKeys(path, *leaf, dirty));
+    if (pos + 1 == leaf->count()) {
+        if (dbf::Status failed = fixParentKeys(path, *leaf, dirty); !failed.isOk())
+            return failed;
+    }
     return splitUpward(tag, path, leaf, dirty);
 }
 
@@ -209,7 +213,8 @@ Status Bag::deleteEntry(Tag &tag, const uint8_t *key, uint32_t recno)
 {
     std::vector<PathStep> path;
     std::shared_ptr<Node> leaf;
-    DBF_RETURN_IF_ERROR(descend(tag, key, recno, path, leaf));
+    if (dbf::Status failed = descend(tag, key, recno, path, leaf); !failed.isOk())
+        return failed;
     const size_t pos = lowerBound(*leaf, key, recno);
     if (pos == leaf->count() || compareEntries(leaf->key(pos), leaf->recnos[pos], key, recno, tag.keyLength) != 0)
         return Status(Code::NotFound, m_file.path(), "key not in tag " + tag.name);
@@ -257,28 +262,36 @@ Status Bag::deleteEntry(Tag &tag, const uint8_t *key, uint32_t recno)
         }
         if (cur->count() > 0 && up.index == cur->count()) {
             path.resize(level);
-            DBF_RETURN_IF_ERROR(fixParentKeys(path, *cur, dirty));
+            if (dbf::Status failed = fixParentKeys(path, *cur, dirty); !failed.isOk())
+                return failed;
         }
         if (cur->count() > 0)
             break;
     }
-    if (cur == leaf && pos == leaf->count() && leaf->count() > 0)
-        DBF_RETURN_IF_ERROR(fixParentKeys(path, *leaf, dirty));
+    if (cur == leaf && pos == leaf->count() && leaf->count() > 0) {
+        if (dbf::Status failed = fixParentKeys(path, *leaf, dirty); !failed.isOk())
+            return failed;
+    }
     dirty.push_back(cur.get());
     keep.push_back(cur);
     std::unordered_set<Node *> done;
     std::unordered_set<uint32_t> freed(toFree.begin(), toFree.end());
     for (Node *n : dirty)
-        if (!freed.count(n->offset) && done.insert(n).second)
-            DBF_RETURN_IF_ERROR(store(tag, *n));
-    for (uint32_t offset : toFree)
-        DBF_RETURN_IF_ERROR(freePage(offset));
+        if (!freed.count(n->offset) && done.insert(n).second) {
+            if (dbf::Status failed = store(tag, *n); !failed.isOk())
+                return failed;
+        }
+    for (uint32_t offset : toFree) {
+        if (dbf::Status failed = freePage(offset); !failed.isOk())
+            return failed;
+    }
     return {};
 }
 
 Status Bag::insertKey(size_t tag, const uint8_t *key, uint32_t recno)
 {
-    DBF_RETURN_IF_ERROR(begin(LockMode::Exclusive));
+    if (dbf::Status failed = begin(LockMode::Exclusive); !failed.isOk())
+        return failed;
     if (tag >= m_tags.size())
         return end(Status(Code::NotFound, m_file.path(), "no such tag"), false);
     return end(insertEntry(m_tags[tag], key, recno), true);
@@ -286,7 +299,8 @@ Status Bag::insertKey(size_t tag, const uint8_t *key, uint32_t recno)
 
 Status Bag::deleteKey(size_t tag, const uint8_t *key, uint32_t recno)
 {
-    DBF_RETURN_IF_ERROR(begin(LockMode::Exclusive));
+    if (dbf::Status failed = begin(LockMode::Exclusive); !failed.isOk())
+        return failed;
     if (tag >= m_tags.size())
         return end(Status(Code::NotFound, m_file.path(), "no such tag"), false);
     Status st = deleteEntry(m_tags[tag], key, recno);
@@ -295,7 +309,8 @@ Status Bag::deleteKey(size_t tag, const uint8_t *key, uint32_t recno)
 
 Status Bag::updateRecord(uint32_t recno, const uint8_t *oldRecord, const uint8_t *newRecord)
 {
-    DBF_RETURN_IF_ERROR(begin(LockMode::Exclusive));
+    if (dbf::Status failed = begin(LockMode::Exclusive); !failed.isOk())
+        return failed;
     Status st;
     uint8_t oldKey[kMaxKeyLength], newKey[kMaxKeyLength];
     for (Tag &t : m_tags) {

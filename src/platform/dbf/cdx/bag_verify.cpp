@@ -13,7 +13,8 @@ using namespace detail;
 
 Result<uint64_t> Bag::verify(size_t tagIndex)
 {
-    DBF_RETURN_IF_ERROR(begin(LockMode::Shared));
+    if (dbf::Status failed = begin(LockMode::Shared); !failed.isOk())
+        return failed;
     if (tagIndex >= m_tags.size())
         return end(Status(Code::NotFound, m_file.path(), "no such tag"), false);
     const Tag &tag = m_tags[tagIndex];
@@ -45,8 +46,10 @@ Result<uint64_t> Bag::verify(size_t tagIndex)
             keys += nd->count();
             return {};
         }
-        for (size_t i = 0; i < nd->count(); ++i)
-            DBF_RETURN_IF_ERROR(walk(nd->children[i], depth + 1, nd->key(i), nd->recnos[i]));
+        for (size_t i = 0; i < nd->count(); ++i) {
+            if (dbf::Status failed = walk(nd->children[i], depth + 1, nd->key(i), nd->recnos[i]); !failed.isOk())
+                return failed;
+        }
         return {};
     };
     Status st = walk(tag.root, 0, nullptr, 0);

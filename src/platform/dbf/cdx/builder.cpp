@@ -68,8 +68,7 @@ template <typename T, typename Less> void sortInParts(std::vector<T> &v, Less le
 } // namespace
 
 TagBuilder::TagBuilder(TagSpec spec, size_t memoryLimit, std::string tempDir)
-    : m_spec(std::move(spec)),
-      m_entrySize(static_cast<size_t>(std::max(m_spec.keyLength, 1)) + 4),
+    : m_spec(std::move(spec)), m_entrySize(static_cast<size_t>(std::max(m_spec.keyLength, 1)) + 4),
       m_memoryLimit(std::max(memoryLimit, m_entrySize * 16)),
       m_tempDir(tempDir.empty() ? std::string("/tmp") : std::move(tempDir))
 {
@@ -91,10 +90,12 @@ void TagBuilder::reserve(uint64_t entries)
 Status TagBuilder::add(const uint8_t *key, uint32_t recno)
 {
     if (m_used + m_entrySize > m_memoryLimit && m_used > 0) {
-        DBF_RETURN_IF_ERROR(spill());
+        if (dbf::Status failed = spill(); !failed.isOk())
+            return failed;
     }
     if (m_used + m_entrySize > m_buffer.size())
-        m_buffer.resize(std::min(std::max(m_buffer.size() * 2, m_entrySize * 1024), std::max(m_memoryLimit, m_used + m_entrySize)));
+        m_buffer.resize(
+            std::min(std::max(m_buffer.size() * 2, m_entrySize * 1024), std::max(m_memoryLimit, m_used + m_entrySize)));
     uint8_t *at = m_buffer.data() + m_used;
     std::memcpy(at, key, m_entrySize - 4);
     std::memcpy(at + m_entrySize - 4, &recno, 4);
@@ -261,15 +262,19 @@ Status TagBuilder::drain(const std::function<Status(const uint8_t *, uint32_t)> 
     if (m_runs.empty()) {
         std::vector<uint32_t> order;
         sortBuffer(order);
-        for (uint32_t i : order)
-            DBF_RETURN_IF_ERROR(emit(m_buffer.data() + size_t(i) * m_entrySize));
+        for (uint32_t i : order) {
+            if (dbf::Status failed = emit(m_buffer.data() + size_t(i) * m_entrySize); !failed.isOk())
+                return failed;
+        }
         m_buffer.clear();
         m_buffer.shrink_to_fit();
         m_used = 0;
         return {};
     }
-    if (m_used > 0)
-        DBF_RETURN_IF_ERROR(spill());
+    if (m_used > 0) {
+        if (dbf::Status failed = spill(); !failed.isOk())
+            return failed;
+    }
     m_buffer.clear();
     m_buffer.shrink_to_fit();
 
@@ -299,7 +304,8 @@ Status TagBuilder::drain(const std::function<Status(const uint8_t *, uint32_t)> 
     while (!heap.empty()) {
         const size_t i = heap.top();
         heap.pop();
-        DBF_RETURN_IF_ERROR(emit(readers[i].entry()));
+        if (dbf::Status failed = emit(readers[i].entry()); !failed.isOk())
+            return failed;
         auto more = readers[i].advance();
         if (!more)
             return more.status();

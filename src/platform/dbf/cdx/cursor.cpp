@@ -83,7 +83,8 @@ Status Cursor::ascFirst(Pos &out)
     if (p.leaf->count() == 0) {
         // Skip empty leaves to the right; step() from a virtual position before index 0.
         p.index = 0;
-        DBF_RETURN_IF_ERROR(step(p, +1));
+        if (dbf::Status failed = step(p, +1); !failed.isOk())
+            return failed;
         out = p;
         return {};
     }
@@ -107,7 +108,8 @@ Status Cursor::ascLast(Pos &out)
     }
     Pos p{*cur, 0};
     if (p.leaf->count() == 0) {
-        DBF_RETURN_IF_ERROR(step(p, -1));
+        if (dbf::Status failed = step(p, -1); !failed.isOk())
+            return failed;
         out = p;
         return {};
     }
@@ -146,9 +148,12 @@ Status Cursor::ascLowerBound(const uint8_t *key, size_t length, bool strict, Pos
         // Parent keys above the leaf's own (left by other writers): continue to the right.
         if (p.leaf->count() > 0)
             p.index = p.leaf->count() - 1;
-        DBF_RETURN_IF_ERROR(step(p, +1));
-        while (p.valid() && !pred(*p.leaf)(p.index))
-            DBF_RETURN_IF_ERROR(step(p, +1));
+        if (dbf::Status failed = step(p, +1); !failed.isOk())
+            return failed;
+        while (p.valid() && !pred(*p.leaf)(p.index)) {
+            if (dbf::Status failed = step(p, +1); !failed.isOk())
+                return failed;
+        }
     }
     out = p;
     return {};
@@ -157,10 +162,12 @@ Status Cursor::ascLowerBound(const uint8_t *key, size_t length, bool strict, Pos
 Status Cursor::ascLastNotAbove(const uint8_t *key, size_t length, Pos &out)
 {
     Pos p;
-    DBF_RETURN_IF_ERROR(ascLowerBound(key, length, true, p));
+    if (dbf::Status failed = ascLowerBound(key, length, true, p); !failed.isOk())
+        return failed;
     if (!p.valid())
         return ascLast(out);
-    DBF_RETURN_IF_ERROR(step(p, -1));
+    if (dbf::Status failed = step(p, -1); !failed.isOk())
+        return failed;
     out = p;
     return {};
 }
@@ -223,7 +230,8 @@ Status Cursor::sync(Pos &p, bool &exact)
     const Tag &tag = tagRef();
     std::vector<Bag::PathStep> path;
     std::shared_ptr<Node> leaf;
-    DBF_RETURN_IF_ERROR(m_bag.descend(tag, m_key.data(), m_recno, path, leaf));
+    if (dbf::Status failed = m_bag.descend(tag, m_key.data(), m_recno, path, leaf); !failed.isOk())
+        return failed;
     const size_t kl = static_cast<size_t>(m_keyLength);
     size_t i = partitionPoint(leaf->count(), [&](size_t k) {
         return compareEntries(leaf->key(k), leaf->recnos[k], m_key.data(), m_recno, m_keyLength) >= 0;
@@ -232,7 +240,8 @@ Status Cursor::sync(Pos &p, bool &exact)
     if (i == leaf->count()) {
         if (leaf->count() > 0)
             p.index = leaf->count() - 1;
-        DBF_RETURN_IF_ERROR(step(p, +1));
+        if (dbf::Status failed = step(p, +1); !failed.isOk())
+            return failed;
         exact = false; // an invalid p now means: behind the last entry
         return {};
     }
@@ -261,17 +270,27 @@ Status Cursor::firstInScope(Pos &out)
 {
     Pos p;
     if (!m_descending) {
-        if (low().empty())
-            DBF_RETURN_IF_ERROR(ascFirst(p));
-        else
-            DBF_RETURN_IF_ERROR(ascLowerBound(reinterpret_cast<const uint8_t *>(low().data()), low().size(), false, p));
+        if (low().empty()) {
+            if (dbf::Status failed = ascFirst(p); !failed.isOk())
+                return failed;
+        } else {
+            if (dbf::Status failed =
+                    ascLowerBound(reinterpret_cast<const uint8_t *>(low().data()), low().size(), false, p);
+                !failed.isOk())
+                return failed;
+        }
         if (p.valid() && !belowHigh(p))
             p = Pos{};
     } else {
-        if (high().empty())
-            DBF_RETURN_IF_ERROR(ascLast(p));
-        else
-            DBF_RETURN_IF_ERROR(ascLastNotAbove(reinterpret_cast<const uint8_t *>(high().data()), high().size(), p));
+        if (high().empty()) {
+            if (dbf::Status failed = ascLast(p); !failed.isOk())
+                return failed;
+        } else {
+            if (dbf::Status failed =
+                    ascLastNotAbove(reinterpret_cast<const uint8_t *>(high().data()), high().size(), p);
+                !failed.isOk())
+                return failed;
+        }
         if (p.valid() && !aboveLow(p))
             p = Pos{};
     }
@@ -283,17 +302,27 @@ Status Cursor::lastInScope(Pos &out)
 {
     Pos p;
     if (!m_descending) {
-        if (high().empty())
-            DBF_RETURN_IF_ERROR(ascLast(p));
-        else
-            DBF_RETURN_IF_ERROR(ascLastNotAbove(reinterpret_cast<const uint8_t *>(high().data()), high().size(), p));
+        if (high().empty()) {
+            if (dbf::Status failed = ascLast(p); !failed.isOk())
+                return failed;
+        } else {
+            if (dbf::Status failed =
+                    ascLastNotAbove(reinterpret_cast<const uint8_t *>(high().data()), high().size(), p);
+                !failed.isOk())
+                return failed;
+        }
         if (p.valid() && !aboveLow(p))
             p = Pos{};
     } else {
-        if (low().empty())
-            DBF_RETURN_IF_ERROR(ascFirst(p));
-        else
-            DBF_RETURN_IF_ERROR(ascLowerBound(reinterpret_cast<const uint8_t *>(low().data()), low().size(), false, p));
+        if (low().empty()) {
+            if (dbf::Status failed = ascFirst(p); !failed.isOk())
+                return failed;
+        } else {
+            if (dbf::Status failed =
+                    ascLowerBound(reinterpret_cast<const uint8_t *>(low().data()), low().size(), false, p);
+                !failed.isOk())
+                return failed;
+        }
         if (p.valid() && !belowHigh(p))
             p = Pos{};
     }
@@ -315,8 +344,10 @@ Status Cursor::last()
 // scope holds none.
 Status Cursor::toEnd(bool front)
 {
-    DBF_RETURN_IF_ERROR(checkTag());
-    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    if (dbf::Status failed = checkTag(); !failed.isOk())
+        return failed;
+    if (dbf::Status failed = m_bag.begin(LockMode::Shared); !failed.isOk())
+        return failed;
     Pos p;
     Status st = front ? firstInScope(p) : lastInScope(p);
     m_bof = false;
@@ -356,7 +387,8 @@ Status Cursor::move(Status (Cursor::*here)())
         if (served && *served)
             return {};
     }
-    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    if (dbf::Status failed = m_bag.begin(LockMode::Shared); !failed.isOk())
+        return failed;
     return m_bag.end((this->*here)(), false);
 }
 
@@ -430,8 +462,10 @@ Status Cursor::prevHere()
 
 Result<bool> Cursor::seek(const uint8_t *key, size_t length)
 {
-    DBF_RETURN_IF_ERROR(checkTag());
-    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    if (dbf::Status failed = checkTag(); !failed.isOk())
+        return failed;
+    if (dbf::Status failed = m_bag.begin(LockMode::Shared); !failed.isOk())
+        return failed;
     Pos p;
     Status st;
     if (!m_descending) {
@@ -461,8 +495,10 @@ Result<bool> Cursor::seek(const uint8_t *key, size_t length)
 
 Result<bool> Cursor::goTo(const uint8_t *key, uint32_t recno)
 {
-    DBF_RETURN_IF_ERROR(checkTag());
-    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    if (dbf::Status failed = checkTag(); !failed.isOk())
+        return failed;
+    if (dbf::Status failed = m_bag.begin(LockMode::Shared); !failed.isOk())
+        return failed;
     std::vector<Bag::PathStep> path;
     std::shared_ptr<Node> leaf;
     Status st = m_bag.descend(tagRef(), key, recno, path, leaf);
@@ -495,12 +531,14 @@ Status Cursor::buildLeafIndex()
     m_leafIndex.before.clear();
     m_leafIndex.total = 0;
     Pos p;
-    DBF_RETURN_IF_ERROR(ascFirst(p));
+    if (dbf::Status failed = ascFirst(p); !failed.isOk())
+        return failed;
     while (p.valid()) {
         m_leafIndex.before.emplace(p.leaf->offset, m_leafIndex.total);
         m_leafIndex.total += p.leaf->count();
         p.index = p.leaf->count() - 1;
-        DBF_RETURN_IF_ERROR(step(p, +1)); // the next leaf's first key, or none
+        if (dbf::Status failed = step(p, +1); !failed.isOk())
+            return failed; // the next leaf's first key, or none
     }
     m_leafIndex.generation = m_bag.generation();
     return {};
@@ -508,7 +546,8 @@ Status Cursor::buildLeafIndex()
 
 Result<uint64_t> Cursor::absoluteIndex(const Pos &p)
 {
-    DBF_RETURN_IF_ERROR(buildLeafIndex());
+    if (dbf::Status failed = buildLeafIndex(); !failed.isOk())
+        return failed;
     auto it = m_leafIndex.before.find(p.leaf->offset);
     if (it == m_leafIndex.before.end())
         return corruption(m_bag.path(), p.leaf->offset, "leaf not reachable from the first one");
@@ -517,7 +556,8 @@ Result<uint64_t> Cursor::absoluteIndex(const Pos &p)
 
 Status Cursor::scopeRange(uint64_t &begin, uint64_t &end)
 {
-    DBF_RETURN_IF_ERROR(buildLeafIndex());
+    if (dbf::Status failed = buildLeafIndex(); !failed.isOk())
+        return failed;
     begin = 0;
     end = m_leafIndex.total;
     if (!m_top.empty() || !m_bottom.empty()) {
@@ -526,7 +566,9 @@ Status Cursor::scopeRange(uint64_t &begin, uint64_t &end)
         const std::string &hi = m_descending ? m_top : m_bottom;
         if (!lo.empty()) {
             Pos p;
-            DBF_RETURN_IF_ERROR(ascLowerBound(reinterpret_cast<const uint8_t *>(lo.data()), lo.size(), false, p));
+            if (dbf::Status failed = ascLowerBound(reinterpret_cast<const uint8_t *>(lo.data()), lo.size(), false, p);
+                !failed.isOk())
+                return failed;
             if (!p.valid()) {
                 begin = end;
             } else {
@@ -538,7 +580,9 @@ Status Cursor::scopeRange(uint64_t &begin, uint64_t &end)
         }
         if (!hi.empty()) {
             Pos p;
-            DBF_RETURN_IF_ERROR(ascLowerBound(reinterpret_cast<const uint8_t *>(hi.data()), hi.size(), true, p));
+            if (dbf::Status failed = ascLowerBound(reinterpret_cast<const uint8_t *>(hi.data()), hi.size(), true, p);
+                !failed.isOk())
+                return failed;
             if (p.valid()) {
                 auto i = absoluteIndex(p);
                 if (!i)
@@ -554,8 +598,10 @@ Status Cursor::scopeRange(uint64_t &begin, uint64_t &end)
 
 Result<uint64_t> Cursor::keyCount()
 {
-    DBF_RETURN_IF_ERROR(checkTag());
-    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    if (dbf::Status failed = checkTag(); !failed.isOk())
+        return failed;
+    if (dbf::Status failed = m_bag.begin(LockMode::Shared); !failed.isOk())
+        return failed;
     uint64_t begin = 0, end = 0;
     Status st = scopeRange(begin, end);
     st = m_bag.end(st, false);
@@ -566,10 +612,12 @@ Result<uint64_t> Cursor::keyCount()
 
 Result<uint64_t> Cursor::keyNo()
 {
-    DBF_RETURN_IF_ERROR(checkTag());
+    if (dbf::Status failed = checkTag(); !failed.isOk())
+        return failed;
     if (!m_on)
         return uint64_t(0);
-    DBF_RETURN_IF_ERROR(m_bag.begin(LockMode::Shared));
+    if (dbf::Status failed = m_bag.begin(LockMode::Shared); !failed.isOk())
+        return failed;
     Pos p;
     bool exact = true;
     Status st = sync(p, exact);

@@ -33,7 +33,8 @@ Result<TagSpec> specFor(const TagDefinition &tag, std::span<const FieldDef> fiel
     spec.keyLength = key->keyLength();
     spec.unique = tag.unique;
     spec.descending = tag.descending;
-    DBF_RETURN_IF_ERROR(validateSpec(spec));
+    if (dbf::Status failed = validateSpec(spec); !failed.isOk())
+        return failed;
     return spec;
 }
 
@@ -57,10 +58,12 @@ Result<bool> collect(TagBuilder &builder, const TagDefinition &tag, std::span<co
     uint8_t buffer[kMaxKeyLength];
     for (uint32_t recno = 1; recno <= recordCount; ++recno) {
         const uint8_t *record = nullptr;
-        DBF_RETURN_IF_ERROR(read(recno, record));
+        if (dbf::Status failed = read(recno, record); !failed.isOk())
+            return failed;
         if (!cond || cond->matches(record)) {
             key->evaluate(record, buffer);
-            DBF_RETURN_IF_ERROR(builder.add(buffer, recno));
+            if (dbf::Status failed = builder.add(buffer, recno); !failed.isOk())
+                return failed;
         }
         if (progress && !progress())
             return false;
@@ -72,8 +75,7 @@ Result<bool> collect(TagBuilder &builder, const TagDefinition &tag, std::span<co
 // its own buffers; the entries then go to the builder in record order and progress is
 // called for each record, so a cancel waits at most one round.
 Result<bool> collectBlocks(TagBuilder &builder, const TagDefinition &tag, std::span<const FieldDef> fields,
-                           uint32_t recordCount, const BlockReader &read, size_t recordLength,
-                           const Progress &progress)
+                           uint32_t recordCount, const BlockReader &read, size_t recordLength, const Progress &progress)
 {
     // A run of records per thread and round: about 2 MB, so long records do not cost more memory.
     const auto runRecords =
@@ -147,9 +149,12 @@ Result<bool> collectBlocks(TagBuilder &builder, const TagDefinition &tag, std::s
             runOf(t, from, count);
             if (count == 0)
                 break;
-            DBF_RETURN_IF_ERROR(w.status);
-            for (size_t i = 0; i < w.recnos.size(); ++i)
-                DBF_RETURN_IF_ERROR(builder.add(w.keys.data() + i * kl, w.recnos[i]));
+            if (dbf::Status failed = w.status; !failed.isOk())
+                return failed;
+            for (size_t i = 0; i < w.recnos.size(); ++i) {
+                if (dbf::Status failed = builder.add(w.keys.data() + i * kl, w.recnos[i]); !failed.isOk())
+                    return failed;
+            }
             if (progress)
                 for (uint32_t i = 0; i < count; ++i)
                     if (!progress())
@@ -177,7 +182,8 @@ Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldD
     auto complete = collect(builder, tag, fields, recordCount, read, progress);
     if (!complete || !*complete)
         return complete;
-    DBF_RETURN_IF_ERROR(bag.addTag(builder));
+    if (dbf::Status failed = bag.addTag(builder); !failed.isOk())
+        return failed;
     return true;
 }
 
@@ -191,7 +197,8 @@ Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldD
     auto complete = collectBlocks(builder, tag, fields, recordCount, read, recordLength, progress);
     if (!complete || !*complete)
         return complete;
-    DBF_RETURN_IF_ERROR(bag.addTag(builder));
+    if (dbf::Status failed = bag.addTag(builder); !failed.isOk())
+        return failed;
     return true;
 }
 
@@ -261,8 +268,9 @@ Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefiniti
                           std::span<const FieldDef> fields, uint32_t recordCount, const RecordReader &read,
                           const Progress &progress)
 {
-    return writeBagWith(path, tags, fields,
-                        [&](Bag &bag, const TagDefinition &t) { return buildTag(bag, t, fields, recordCount, read, progress); });
+    return writeBagWith(path, tags, fields, [&](Bag &bag, const TagDefinition &t) {
+        return buildTag(bag, t, fields, recordCount, read, progress);
+    });
 }
 
 Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefinition> &tags,

@@ -27,7 +27,8 @@ Status markDeletedIfBlank(Table &table, uint32_t recno, const std::string &blank
     Status st = table.lockRecord(recno);
     if (st.code() == Code::Locked)
         return {}; // a live writer has taken the record over
-    DBF_RETURN_IF_ERROR(st);
+    if (dbf::Status failed = st; !failed.isOk())
+        return failed;
     std::string now;
     st = table.readRecord(recno, now);
     if (st && now == blank) {
@@ -76,8 +77,10 @@ Status repairRecords(Table &table, Bag *bag, const std::vector<JournalEntry> &en
         return count.status();
     const std::string blank = table.blankRecord();
     for (const JournalEntry &e : entries) {
-        if (e.recno != 0 && e.recno <= *count && namesBlankAppend(e, blank))
-            DBF_RETURN_IF_ERROR(markDeletedIfBlank(table, e.recno, blank));
+        if (e.recno != 0 && e.recno <= *count && namesBlankAppend(e, blank)) {
+            if (dbf::Status failed = markDeletedIfBlank(table, e.recno, blank); !failed.isOk())
+                return failed;
+        }
     }
     if (!bag)
         return {};
@@ -90,25 +93,36 @@ Status repairRecords(Table &table, Bag *bag, const std::vector<JournalEntry> &en
         if (e.kind == IntentKind::Rewrite || e.recno == 0)
             continue;
         Status st = table.readRecord(e.recno, now);
-        if (st.code() != Code::NotFound)
-            DBF_RETURN_IF_ERROR(st);
+        if (st.code() != Code::NotFound) {
+            if (dbf::Status failed = st; !failed.isOk())
+                return failed;
+        }
         const bool present = st.isOk();
         for (size_t t = 0; t < bag->tagCount(); ++t) {
             if (mayHaveTouched(bag->tag(t), e, present ? &now : nullptr, table.recordLength()))
                 touched[t] = true;
         }
         if (e.bytes.size() == table.recordLength()) {
-            DBF_RETURN_IF_ERROR(bag->updateRecord(e.recno, reinterpret_cast<const uint8_t *>(e.bytes.data()), nullptr));
+            if (dbf::Status failed =
+                    bag->updateRecord(e.recno, reinterpret_cast<const uint8_t *>(e.bytes.data()), nullptr);
+                !failed.isOk())
+                return failed;
         }
         if (present) // else an append that never reached the file
-            DBF_RETURN_IF_ERROR(bag->updateRecord(e.recno, nullptr, reinterpret_cast<const uint8_t *>(now.data())));
+        {
+            if (dbf::Status failed = bag->updateRecord(e.recno, nullptr, reinterpret_cast<const uint8_t *>(now.data()));
+                !failed.isOk())
+                return failed;
+        }
     }
     // A kill inside a key update can leave a tree out of shape (a leaf written, its parent
     // not yet): the tags it was changing are checked, and the caller builds the bag again
     // when one fails.
     for (size_t t = 0; t < bag->tagCount(); ++t) {
-        if (touched[t])
-            DBF_RETURN_IF_ERROR(checkTag(*bag, t, *count));
+        if (touched[t]) {
+            if (dbf::Status failed = checkTag(*bag, t, *count); !failed.isOk())
+                return failed;
+        }
     }
     return {};
 }

@@ -17,7 +17,8 @@ RecordReader tableReader(Table &table)
 {
     auto buffer = std::make_shared<std::string>();
     return [&table, buffer](uint32_t recno, const uint8_t *&record) -> Status {
-        DBF_RETURN_IF_ERROR(table.readRecordAhead(recno, *buffer));
+        if (dbf::Status failed = table.readRecordAhead(recno, *buffer); !failed.isOk())
+            return failed;
         record = reinterpret_cast<const uint8_t *>(buffer->data());
         return {};
     };

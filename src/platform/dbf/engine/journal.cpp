@@ -89,7 +89,8 @@ Result<std::unique_ptr<Journal>> Journal::open(const std::string &tablePath, uin
         return file.status();
     j->m_file = std::move(*file);
     j->m_locker = std::make_unique<Locker>(j->m_file);
-    DBF_RETURN_IF_ERROR(j->prepare(recordLength));
+    if (dbf::Status failed = j->prepare(recordLength); !failed.isOk())
+        return failed;
     return j;
 }
 
@@ -122,8 +123,11 @@ Status Journal::prepare(uint32_t recordLength)
     std::memset(h, 0, sizeof h);
     std::memcpy(h, kFileMagic, 4);
     putLe32(h + 4, needed);
-    DBF_RETURN_IF_ERROR(m_file.truncate(0));
-    DBF_RETURN_IF_ERROR(m_file.writeAt(0, std::string_view(reinterpret_cast<const char *>(h), sizeof h)));
+    if (dbf::Status failed = m_file.truncate(0); !failed.isOk())
+        return failed;
+    if (dbf::Status failed = m_file.writeAt(0, std::string_view(reinterpret_cast<const char *>(h), sizeof h));
+        !failed.isOk())
+        return failed;
     m_slotSize = needed;
     return {};
 }
@@ -186,7 +190,8 @@ Result<int> Journal::begin(const JournalEntry &entry, int reuse)
             return claimed.status();
         slot = *claimed;
     }
-    DBF_RETURN_IF_ERROR(writeEntry(slot, entry));
+    if (dbf::Status failed = writeEntry(slot, entry); !failed.isOk())
+        return failed;
     for (Owned &o : m_owned) {
         if (o.slot == slot)
             o.busy = true;
@@ -242,7 +247,8 @@ Status Journal::clearSlot(int slot)
 
 Status Journal::finish(int slot)
 {
-    DBF_RETURN_IF_ERROR(clearSlot(slot)); // (J2)
+    if (dbf::Status failed = clearSlot(slot); !failed.isOk())
+        return failed; // (J2)
     for (Owned &o : m_owned) {
         if (o.slot == slot)
             o.busy = false;

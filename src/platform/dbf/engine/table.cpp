@@ -218,7 +218,8 @@ Status Table::checkFields(std::vector<TableField> &fields, const std::string &pa
 
 Status Table::create(const std::string &path, std::vector<TableField> fields, const CreateOptions &options)
 {
-    DBF_RETURN_IF_ERROR(checkFields(fields, path));
+    if (dbf::Status failed = checkFields(fields, path); !failed.isOk())
+        return failed;
     if (!resolvePathNoCase(path).empty())
         return Status(Code::InvalidArgument, path, "file exists");
     const bool memo = std::any_of(fields.begin(), fields.end(), [](const TableField &f) { return f.type == 'M'; });
@@ -321,8 +322,10 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &path, const OpenOp
     }
     if (mode == LockMode::Exclusive)
         removeLeftovers(resolved); // (12)
-    DBF_RETURN_IF_ERROR(t->load());
-    DBF_RETURN_IF_ERROR(t->openMemo());
+    if (dbf::Status failed = t->load(); !failed.isOk())
+        return failed;
+    if (dbf::Status failed = t->openMemo(); !failed.isOk())
+        return failed;
     auto id = t->m_dbf.identity();
     if (!id)
         return id.status();
@@ -339,7 +342,8 @@ Status Table::load()
     if (*size < kHeaderSize)
         return corruption(p, 0, "file shorter than the table header");
     uint8_t h[kHeaderSize];
-    DBF_RETURN_IF_ERROR(m_dbf.readExact(0, h, kHeaderSize));
+    if (dbf::Status failed = m_dbf.readExact(0, h, kHeaderSize); !failed.isOk())
+        return failed;
     m_version = h[kOffVersion];
     m_flags = h[kOffFlags];
     m_codePage = h[kOffCodePage];
@@ -360,7 +364,8 @@ Status Table::load()
     facts.headerCount = headerCount;
     facts.fileSize = *size;
     std::string desc(m_headerLength - kHeaderSize, '\0');
-    DBF_RETURN_IF_ERROR(m_dbf.readExact(kHeaderSize, desc.data(), desc.size()));
+    if (dbf::Status failed = m_dbf.readExact(kHeaderSize, desc.data(), desc.size()); !failed.isOk())
+        return failed;
     uint32_t offset = 1;
     size_t pos = 0;
     bool terminated = false;
@@ -507,7 +512,8 @@ Status Table::checkOpen() const
 
 Status Table::checkWritable() const
 {
-    DBF_RETURN_IF_ERROR(checkOpen());
+    if (dbf::Status failed = checkOpen(); !failed.isOk())
+        return failed;
     if (!m_refusal.isOk())
         return m_refusal;
     if (m_options.readOnly)
@@ -539,7 +545,8 @@ int Table::fieldIndex(std::string_view name) const
 
 Result<uint32_t> Table::refreshRecordCount()
 {
-    DBF_RETURN_IF_ERROR(checkOpen());
+    if (dbf::Status failed = checkOpen(); !failed.isOk())
+        return failed;
     auto size = m_dbf.size();
     if (!size)
         return size.status();
@@ -549,7 +556,8 @@ Result<uint32_t> Table::refreshRecordCount()
 
 Status Table::readRecord(uint32_t recno, std::string &out)
 {
-    DBF_RETURN_IF_ERROR(checkOpen());
+    if (dbf::Status failed = checkOpen(); !failed.isOk())
+        return failed;
     if (recno == 0)
         return Status(Code::NotFound, path(), "record 0");
     if (recno > m_count) {
@@ -573,7 +581,8 @@ Status Table::readRecord(uint32_t recno, std::string &out)
 
 Status Table::readRecords(uint32_t first, uint32_t count, uint8_t *out) const
 {
-    DBF_RETURN_IF_ERROR(checkOpen());
+    if (dbf::Status failed = checkOpen(); !failed.isOk())
+        return failed;
     if (first == 0 || count > m_count || first > m_count - count + 1)
         return Status(Code::NotFound, path(), "records beyond the end");
     const size_t length = size_t(count) * m_recordLength;
@@ -601,7 +610,8 @@ Status Table::readRecordAhead(uint32_t recno, std::string &out)
         out.assign(m_window, static_cast<size_t>(recno - m_windowFirst) * m_recordLength, m_recordLength);
         return {};
     }
-    DBF_RETURN_IF_ERROR(checkOpen());
+    if (dbf::Status failed = checkOpen(); !failed.isOk())
+        return failed;
     m_windowCount = 0;
     if (recno == 0)
         return Status(Code::NotFound, path(), "record 0");
@@ -866,7 +876,8 @@ Result<uint32_t> Table::memoPointer(int field, std::string_view record) const
 
 Result<std::string> Table::readMemo(int field, std::string_view record) const
 {
-    DBF_RETURN_IF_ERROR(checkOpen());
+    if (dbf::Status failed = checkOpen(); !failed.isOk())
+        return failed;
     if (field < 0 || static_cast<size_t>(field) >= m_fields.size() || !isMemoType(m_fields[field].type))
         return Status(Code::InvalidArgument, path(), "not a memo field");
     if (record.size() < m_recordLength)
@@ -907,18 +918,21 @@ Result<std::string> Table::readMemo(int field, std::string_view record) const
     if (at < kFptHeaderSize || at + kFptBlockHeaderSize > *size)
         return corruption(m_memo.path(), static_cast<int64_t>(at), "memo block beyond the end");
     uint8_t bh[kFptBlockHeaderSize];
-    DBF_RETURN_IF_ERROR(m_memo.readExact(at, bh, sizeof bh));
+    if (dbf::Status failed = m_memo.readExact(at, bh, sizeof bh); !failed.isOk())
+        return failed;
     const uint32_t length = be32(bh + 4);
     if (at + kFptBlockHeaderSize + length > *size)
         return corruption(m_memo.path(), static_cast<int64_t>(at), "memo length beyond the end");
     std::string text(length, '\0');
-    DBF_RETURN_IF_ERROR(m_memo.readExact(at + kFptBlockHeaderSize, text.data(), length));
+    if (dbf::Status failed = m_memo.readExact(at + kFptBlockHeaderSize, text.data(), length); !failed.isOk())
+        return failed;
     return text;
 }
 
 Status Table::putMemo(int field, std::string_view text, std::string &record)
 {
-    DBF_RETURN_IF_ERROR(checkWritable());
+    if (dbf::Status failed = checkWritable(); !failed.isOk())
+        return failed;
     if (field < 0 || static_cast<size_t>(field) >= m_fields.size() || !isMemoType(m_fields[field].type))
         return Status(Code::InvalidArgument, path(), "not a memo field");
     const TableField &f = m_fields[field];
@@ -934,7 +948,8 @@ Status Table::putMemo(int field, std::string_view text, std::string &record)
         if (!guard)
             return guard.status();
         uint8_t mh[4];
-        DBF_RETURN_IF_ERROR(m_memo.readExact(kFptOffNextFree, mh, 4));
+        if (dbf::Status failed = m_memo.readExact(kFptOffNextFree, mh, 4); !failed.isOk())
+            return failed;
         auto size = m_memo.size();
         if (!size)
             return size.status();
@@ -957,7 +972,9 @@ Status Table::putMemo(int field, std::string_view text, std::string &record)
         }
         uint8_t nh[4];
         putBe32(nh, static_cast<uint32_t>(next + blocks));
-        DBF_RETURN_IF_ERROR(m_memo.writeAt(kFptOffNextFree, std::string_view(reinterpret_cast<char *>(nh), 4)));
+        if (dbf::Status failed = m_memo.writeAt(kFptOffNextFree, std::string_view(reinterpret_cast<char *>(nh), 4));
+            !failed.isOk())
+            return failed;
         block = static_cast<uint32_t>(next);
     }
     char *out = record.data() + f.offset;
@@ -991,7 +1008,8 @@ uint64_t Table::headerLockOffset() const
 
 Status Table::lockRecord(uint32_t recno)
 {
-    DBF_RETURN_IF_ERROR(checkOpen());
+    if (dbf::Status failed = checkOpen(); !failed.isOk())
+        return failed;
     if (recno == 0 || (m_options.scheme == LockScheme::Fox && recno > kFoxMaxRecords))
         return Status(Code::InvalidArgument, path(), "no record " + std::to_string(recno));
     if (m_options.readOnly)
@@ -1030,7 +1048,8 @@ bool Table::holdsRecordLock(uint32_t recno) const
 
 Status Table::lockFile()
 {
-    DBF_RETURN_IF_ERROR(checkOpen());
+    if (dbf::Status failed = checkOpen(); !failed.isOk())
+        return failed;
     if (m_options.readOnly)
         return checkWritable();
     if (!m_options.shared || m_fileLocked)
@@ -1087,7 +1106,8 @@ Status Table::writeHeaderCount(uint32_t count)
 
 Result<uint32_t> Table::append(std::string_view record)
 {
-    DBF_RETURN_IF_ERROR(checkWritable());
+    if (dbf::Status failed = checkWritable(); !failed.isOk())
+        return failed;
     if (record.size() != m_recordLength)
         return Status(Code::InvalidArgument, path(), "record of the wrong length");
     auto header = lockHeader();
@@ -1099,7 +1119,8 @@ Result<uint32_t> Table::append(std::string_view record)
     const uint32_t recno = *count + 1;
     if (m_options.scheme == LockScheme::Fox && recno > kFoxMaxRecords)
         return Status(Code::DoesNotFit, path(), "table full");
-    DBF_RETURN_IF_ERROR(lockRecord(recno));
+    if (dbf::Status failed = lockRecord(recno); !failed.isOk())
+        return failed;
     const bool blank = record == blankRecord();
     auto slot = journalRecord(recno, true, record); // (10)
     if (!slot) {
@@ -1162,13 +1183,15 @@ Result<uint32_t> Table::append(std::string_view record)
 
 Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kind)
 {
-    DBF_RETURN_IF_ERROR(checkWritable());
+    if (dbf::Status failed = checkWritable(); !failed.isOk())
+        return failed;
     if (bytes.size() != m_recordLength)
         return Status(Code::InvalidArgument, path(), "record of the wrong length");
     if (!mayWrite(recno))
         return Status(Code::Locked, path(), "record " + std::to_string(recno) + " is not locked");
     std::string old;
-    DBF_RETURN_IF_ERROR(readRecord(recno, old));
+    if (dbf::Status failed = readRecord(recno, old); !failed.isOk())
+        return failed;
     auto slot = journalRecord(recno, false, old); // (10)
     if (!slot)
         return slot.status();
@@ -1206,7 +1229,8 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
 
 Result<Journal *> Table::journal(bool create)
 {
-    DBF_RETURN_IF_ERROR(checkOpen());
+    if (dbf::Status failed = checkOpen(); !failed.isOk())
+        return failed;
     if (m_options.readOnly)
         return Status(Code::ReadOnly, path(), "table opened read-only");
     if (!m_journal) {
@@ -1257,12 +1281,17 @@ void Table::journalDone(int slot, uint32_t recno, bool blankAppend)
 
 Status Table::zap()
 {
-    DBF_RETURN_IF_ERROR(checkWritable());
+    if (dbf::Status failed = checkWritable(); !failed.isOk())
+        return failed;
     if (m_options.shared)
         return Status(Code::NotExclusive, path(), "zap needs the table opened exclusively");
-    DBF_RETURN_IF_ERROR(m_dbf.truncate(m_headerLength));
-    DBF_RETURN_IF_ERROR(m_dbf.writeAt(m_headerLength, std::string(1, static_cast<char>(kEndOfFile))));
-    DBF_RETURN_IF_ERROR(writeHeaderCount(0));
+    if (dbf::Status failed = m_dbf.truncate(m_headerLength); !failed.isOk())
+        return failed;
+    if (dbf::Status failed = m_dbf.writeAt(m_headerLength, std::string(1, static_cast<char>(kEndOfFile)));
+        !failed.isOk())
+        return failed;
+    if (dbf::Status failed = writeHeaderCount(0); !failed.isOk())
+        return failed;
     m_count = 0;
     m_modified = true;
     bumpGeneration();
@@ -1270,17 +1299,24 @@ Status Table::zap()
         const uint32_t first = static_cast<uint32_t>((kFptHeaderSize + m_memoBlockSize - 1) / m_memoBlockSize);
         uint8_t nh[4];
         putBe32(nh, first);
-        DBF_RETURN_IF_ERROR(m_memo.writeAt(kFptOffNextFree, std::string_view(reinterpret_cast<char *>(nh), 4)));
-        DBF_RETURN_IF_ERROR(m_memo.truncate(std::max<uint64_t>(kFptHeaderSize, uint64_t(first) * m_memoBlockSize)));
+        if (dbf::Status failed = m_memo.writeAt(kFptOffNextFree, std::string_view(reinterpret_cast<char *>(nh), 4));
+            !failed.isOk())
+            return failed;
+        if (dbf::Status failed = m_memo.truncate(std::max<uint64_t>(kFptHeaderSize, uint64_t(first) * m_memoBlockSize));
+            !failed.isOk())
+            return failed;
     }
-    for (auto &h : m_hooks)
-        DBF_RETURN_IF_ERROR(h->tableRewritten());
+    for (auto &h : m_hooks) {
+        if (dbf::Status failed = h->tableRewritten(); !failed.isOk())
+            return failed;
+    }
     return {};
 }
 
 Status Table::pack()
 {
-    DBF_RETURN_IF_ERROR(checkWritable());
+    if (dbf::Status failed = checkWritable(); !failed.isOk())
+        return failed;
     if (m_options.shared)
         return Status(Code::NotExclusive, path(), "pack needs the table opened exclusively");
     auto count = refreshRecordCount();
@@ -1340,14 +1376,17 @@ Status Table::pack()
     const std::string keptPath = path();
     tmp->setPath(keptPath);
     m_dbf = std::move(*tmp);
-    DBF_RETURN_IF_ERROR(m_locker->rebind(m_dbf));
+    if (dbf::Status failed = m_locker->rebind(m_dbf); !failed.isOk())
+        return failed;
     if (auto id = m_dbf.identity())
         m_generation = generationFor(*id);
     m_count = kept;
     m_modified = true;
     bumpGeneration();
-    for (auto &hk : m_hooks)
-        DBF_RETURN_IF_ERROR(hk->tableRewritten());
+    for (auto &hk : m_hooks) {
+        if (dbf::Status failed = hk->tableRewritten(); !failed.isOk())
+            return failed;
+    }
     return {};
 }
 
@@ -1389,8 +1428,10 @@ Status Table::setProductionIndexFlag(bool on)
     const uint8_t flags = on ? (m_flags | kFlagProductionIndex) : (m_flags & ~kFlagProductionIndex);
     if (flags == m_flags && isOpen())
         return {}; // nothing to write, so nothing to refuse
-    DBF_RETURN_IF_ERROR(checkWritable());
-    DBF_RETURN_IF_ERROR(m_dbf.writeAt(kOffFlags, std::string(1, static_cast<char>(flags))));
+    if (dbf::Status failed = checkWritable(); !failed.isOk())
+        return failed;
+    if (dbf::Status failed = m_dbf.writeAt(kOffFlags, std::string(1, static_cast<char>(flags))); !failed.isOk())
+        return failed;
     m_flags = flags;
     return {};
 }
