@@ -47,10 +47,10 @@ protected:
     {
         BANKEN s;
         ASSERT_TRUE(s.APPEND());
-        s.FIELDPUT(rt::Value(rt::Symbol("BLZ")), rt::Value(QString::fromLatin1(blz)));
-        s.FIELDPUT(rt::Value(rt::Symbol("BIC")), rt::Value(QString::fromLatin1(bic)));
+        ASSERT_FALSE(s.FIELDPUT(rt::Value(rt::Symbol("BLZ")), rt::Value(QString::fromLatin1(blz))).isNil());
+        ASSERT_FALSE(s.FIELDPUT(rt::Value(rt::Symbol("BIC")), rt::Value(QString::fromLatin1(bic))).isNil());
         ASSERT_TRUE(s.COMMIT());
-        s.CLOSE();
+        EXPECT_TRUE(s.CLOSE());
     }
     QTemporaryDir m_dir;
 };
@@ -68,7 +68,7 @@ TEST_F(BankBicTest, FirstBankWithTheCodeInRecordOrderGivesTheBic)
     EXPECT_EQ(data::bicForBankCode(banks, QStringLiteral("12345678")), std::nullopt);
     // A member without bank code does not take the BIC of a bank without one.
     EXPECT_EQ(data::bicForBankCode(banks, QStringLiteral("        ")), std::nullopt);
-    banks.CLOSE();
+    EXPECT_TRUE(banks.CLOSE());
 }
 
 } // namespace

@@ -69,11 +69,11 @@ protected:
     {
         MITGLIED m;
         EXPECT_TRUE(m.APPEND());
-        (void)m.FIELDPUT(sym("NAME"), rt::Value(QString::fromUtf8(name)));
-        (void)m.FIELDPUT(sym("SEX"), rt::Value(QStringLiteral("N")));
+        EXPECT_FALSE(m.FIELDPUT(sym("NAME"), rt::Value(QString::fromUtf8(name))).isNil());
+        EXPECT_FALSE(m.FIELDPUT(sym("SEX"), rt::Value(QStringLiteral("N"))).isNil());
         EXPECT_TRUE(m.COMMIT());
         const long long recno = m.RECNO();
-        m.CLOSE();
+        EXPECT_TRUE(m.CLOSE());
         return recno;
     }
 };
@@ -111,13 +111,13 @@ TEST_F(FormBindingTest, ControlsGoIntoTheRecordAndComeBackThroughTheSameTable)
         EXPECT_EQ(stored(m, "SEX"), QStringLiteral("N"));
         EXPECT_EQ(stored(m, "BEITFRIS"), QStringLiteral("J"));
         EXPECT_EQ(m.FIELDGET(sym("BEMERKUNG")).toString(), QStringLiteral("Zeile 1\r\nZeile 2"));
-        m.CLOSE();
+        EXPECT_TRUE(m.CLOSE());
     }
     auto g = makeForm();
     MITGLIED m;
     ASSERT_TRUE(m.GOTO(recno));
     binding().read(*g, m);
-    m.CLOSE();
+    EXPECT_TRUE(m.CLOSE());
     for (const char *name : {"ENAME", "EPLZ", "EBEM"})
         EXPECT_EQ(findControl<CONTROL>(*g, name)->TEXTVALUE(), findControl<CONTROL>(*w, name)->TEXTVALUE()) << name;
     EXPECT_EQ(findControl<CONTROL>(*g, "EBEITRAG")->TEXTVALUE(), QStringLiteral("12,50"));
@@ -136,14 +136,14 @@ TEST_F(FormBindingTest, ReadingKeepsLongTextsWholeAndSkipsFieldsTheTableLacks)
         ASSERT_TRUE(a.APPEND());
         ASSERT_FALSE(a.FIELDPUT(sym("NAME"), rt::Value(longName)).isNil());
         ASSERT_TRUE(a.COMMIT());
-        a.CLOSE();
+        EXPECT_TRUE(a.CLOSE());
     }
     auto w = makeForm();
     findControl<CONTROL>(*w, "EBEM")->TEXTVALUE(QStringLiteral("unberührt"));
     AUST a;
     ASSERT_TRUE(a.GOTOP());
     binding().read(*w, a);
-    a.CLOSE();
+    EXPECT_TRUE(a.CLOSE());
     EXPECT_EQ(findControl<CONTROL>(*w, "ENAME")->TEXTVALUE(), longName);
     EXPECT_EQ(findControl<SINGLELINEEDIT>(*w, "ENAME")->TEXTLIMIT(), 40);
     EXPECT_EQ(findControl<CONTROL>(*w, "EBEM")->TEXTVALUE(), QStringLiteral("unberührt"));
@@ -166,8 +166,8 @@ TEST_F(FormBindingTest, ARefusedWriteGivesTheTablesReasonAndTheSnapshotPutsTheBu
     EXPECT_EQ(locked.reason(), m.ERRORMESSAGE());
     EXPECT_TRUE(locked.reason().contains(QStringLiteral("wird gerade von einem anderen Benutzer bearbeitet")))
         << locked.reason().toStdString();
-    other.UNLOCK();
-    other.CLOSE();
+    EXPECT_TRUE(other.UNLOCK());
+    EXPECT_TRUE(other.CLOSE());
 
     // Free now: a text the format cannot take stops the write; the snapshot puts back
     // what the fields before it changed in the buffer.
@@ -182,7 +182,7 @@ TEST_F(FormBindingTest, ARefusedWriteGivesTheTablesReasonAndTheSnapshotPutsTheBu
     before.restore(m);
     ASSERT_TRUE(m.COMMIT());
     EXPECT_EQ(stored(m, "NAME"), QStringLiteral("Alt"));
-    m.CLOSE();
+    EXPECT_TRUE(m.CLOSE());
 }
 
 TEST_F(FormBindingTest, AWrongDeclarationStopsTheProgramWithItsName)

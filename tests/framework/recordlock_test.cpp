@@ -16,7 +16,7 @@ protected:
         EXPECT_TRUE(m.APPEND());
         EXPECT_TRUE(m.COMMIT());
         const long long recno = m.RECNO();
-        m.CLOSE();
+        EXPECT_TRUE(m.CLOSE());
         return recno;
     }
     // Whether a second workstation could lock the record now.
@@ -24,7 +24,7 @@ protected:
     {
         MITGLIED other;
         const bool free = other.GOTO(recno) && other.RLOCK();
-        other.CLOSE();
+        EXPECT_TRUE(other.CLOSE());
         return free;
     }
 };
@@ -48,7 +48,7 @@ TEST_F(RecordLockTest, HeldUntilReleasedOrDestroyed)
     EXPECT_FALSE(lock.held());
     EXPECT_TRUE(freeElsewhere(recno));
     lock.release(); // a second release does nothing
-    m.CLOSE();
+    EXPECT_TRUE(m.CLOSE());
 }
 
 TEST_F(RecordLockTest, ARecordHeldElsewhereIsRefusedAndNothingIsHeld)
@@ -65,8 +65,8 @@ TEST_F(RecordLockTest, ARecordHeldElsewhereIsRefusedAndNothingIsHeld)
     EXPECT_TRUE(m.DBRLOCKLIST().empty());
     // The other holder keeps its lock.
     EXPECT_EQ(other.DBRLOCKLIST(), std::vector<long long>{recno});
-    other.CLOSE();
-    m.CLOSE();
+    EXPECT_TRUE(other.CLOSE());
+    EXPECT_TRUE(m.CLOSE());
 }
 
 } // namespace

@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(m.CREATEORDER(QStringLiteral("Miname"), {}, QStringLiteral("Upper(Name)+Upper(Vorname)")));
         ASSERT_TRUE(
             m.CREATEORDER(QStringLiteral("MiOrt"), {}, QStringLiteral("Upper(Ort)+Upper(Name)+Upper(Vorname)")));
-        m.CLOSE();
+        EXPECT_TRUE(m.CLOSE());
     }
     void addMember(const char *name, const char *town)
     {
@@ -76,7 +76,7 @@ protected:
         ASSERT_FALSE(m.FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(QString::fromUtf8(name))).isNil());
         ASSERT_FALSE(m.FIELDPUT(rt::Value(rt::Symbol("ORT")), rt::Value(QString::fromUtf8(town))).isNil());
         ASSERT_TRUE(m.COMMIT());
-        m.CLOSE();
+        EXPECT_TRUE(m.CLOSE());
     }
     void type(TownBrowser &b, const QString &keys)
     {

@@ -388,7 +388,7 @@ TEST_F(MemberBrowserTest, AnEditedMemberShowsAfterTheBroadcast)
     {
         MITGLIED other;
         ASSERT_TRUE(other.GOTO(recno));
-        other.FIELDPUT(rt::Value(rt::Symbol("NAME")), text("Neu"));
+        ASSERT_FALSE(other.FIELDPUT(rt::Value(rt::Symbol("NAME")), text("Neu")).isNil());
         ASSERT_TRUE(other.COMMIT());
     }
     m_shell->BROADCASTMESSAGE(nullptr, rt::Symbol("SAVEADRESSEN"));

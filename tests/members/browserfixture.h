@@ -136,7 +136,7 @@ protected:
         Server s;
         ASSERT_TRUE(s.GOTO(recno));
         ASSERT_TRUE(s.DELETE());
-        s.CLOSE();
+        EXPECT_TRUE(s.CLOSE());
     }
 };
 

@@ -102,11 +102,11 @@ TEST_F(MemberRecordsTest, FoundSortedCreatedEditedMovedAndViewedFromTheMenu)
         EXPECT_EQ(m.FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber(), 10);
         EXPECT_EQ(field(m, "MITNUMMER"), QStringLiteral("104"));
         EXPECT_EQ(field(m, "BEZAHLT"), QStringLiteral("SOLL"));
-        m.CLOSE();
+        EXPECT_TRUE(m.CLOSE());
         EXPECT_EQ(counter(), QStringLiteral("          105"));
         ORTE places;
         EXPECT_EQ(places.RECCOUNT(), 1);
-        places.CLOSE();
+        EXPECT_TRUE(places.CLOSE());
     }
     // Both browsers re-read: this one in the town order, the first within its scope.
     EXPECT_EQ(column(grid(*browser), 1), (QStringList{"Albrecht", "Albers", "Albers", "Zander"}));
@@ -125,7 +125,7 @@ TEST_F(MemberRecordsTest, FoundSortedCreatedEditedMovedAndViewedFromTheMenu)
         ASSERT_EQ(r.boxesShown().size(), 1u);
         EXPECT_EQ(r.boxesShown()[0].caption, QStringLiteral("Achtung"));
         EXPECT_EQ(lastChild<DTAMITGLIEDEDIT>(), nullptr) << "the refused dialog is not registered";
-        elsewhere.CLOSE();
+        EXPECT_TRUE(elsewhere.CLOSE());
     }
     pressButton(*browser, QStringLiteral("PSHEDIT"));
     auto *edit = lastChild<DTAMITGLIEDEDIT>();
@@ -136,7 +136,7 @@ TEST_F(MemberRecordsTest, FoundSortedCreatedEditedMovedAndViewedFromTheMenu)
         MITGLIED elsewhere;
         ASSERT_TRUE(elsewhere.GOTO(3));
         EXPECT_FALSE(elsewhere.RLOCK());
-        elsewhere.CLOSE();
+        EXPECT_TRUE(elsewhere.CLOSE());
     }
     setText(*edit, "MSTRASSE", QStringLiteral("Neue Str. 1"));
     pressButton(*edit, QStringLiteral("PSHSAVE"));
@@ -146,7 +146,7 @@ TEST_F(MemberRecordsTest, FoundSortedCreatedEditedMovedAndViewedFromTheMenu)
         ASSERT_TRUE(m.GOTO(3));
         EXPECT_EQ(field(m, "STRASSE"), QStringLiteral("Neue Str. 1"));
         EXPECT_TRUE(m.RLOCK()) << "the saved dialog let go of its lock";
-        m.CLOSE();
+        EXPECT_TRUE(m.CLOSE());
     }
     EXPECT_EQ(column(grid(*browser), 3).last(), QStringLiteral("Neue Str. 1")) << "re-read on #SAVEADRESSEN";
 

@@ -137,14 +137,14 @@ TEST_F(EditMemberTest, SecondEditOfTheSameMemberGetsTheLockMessage)
     // Another table object (another workstation) holds the record.
     {
         MITGLIED other;
-        other.GOTO(recno);
+        ASSERT_TRUE(other.GOTO(recno));
         ASSERT_TRUE(other.RLOCK());
         ScriptedReplies r;
         r.box(kLocked, BOXREPLYOK);
         EXPECT_EQ(openEdit(recno), nullptr);
         EXPECT_EQ(r.boxesShown().back().caption, QStringLiteral("Achtung"));
         EXPECT_EQ(r.boxesShown().back().style, BOXOK);
-        other.UNLOCK();
+        EXPECT_TRUE(other.UNLOCK());
     }
     memberstest::processEvents();
     EXPECT_TRUE(browser->ISENABLED()); // the refused dialog does not leave the others disabled

@@ -105,7 +105,7 @@ TEST_F(FormerViewTest, ShowsTheRecordUnderItsLockAndWritesNothing)
     ASSERT_TRUE(server->USED());
     EXPECT_EQ(server->RECNO(), recno);
     AUST fresh;
-    fresh.GOTO(recno);
+    ASSERT_TRUE(fresh.GOTO(recno));
     EXPECT_EQ(fresh.FIELDGET(rt::Value(rt::Symbol("NAME"))).toString().trimmed(), QStringLiteral("Brand"));
     EXPECT_EQ(fresh.FIELDGET(rt::Value(rt::Symbol("BEITFRIS"))).toString(), QStringLiteral("M"));
 }
@@ -159,7 +159,7 @@ TEST_F(FormerViewTest, ALockedRecordIsReportedAndTheViewNeverOpens)
     auto server = std::make_shared<AUST>();
     {
         AUST other; // another workstation deleting this former member
-        other.GOTO(recno);
+        ASSERT_TRUE(other.GOTO(recno));
         ASSERT_TRUE(other.RLOCK());
         // The browser's server holds a lock of its own, which the refused view leaves alone.
         ASSERT_TRUE(server->RLOCK(rt::Value(held)));
@@ -206,8 +206,8 @@ TEST_F(FormerViewTest, TheViewShowsTheRecordAsItIsWhenLocked)
     // Another workstation changes the record after the browser read it ...
     {
         AUST other;
-        other.GOTO(recno);
-        other.FIELDPUT(rt::Value(rt::Symbol("NAME")), text("Brandt"));
+        ASSERT_TRUE(other.GOTO(recno));
+        ASSERT_FALSE(other.FIELDPUT(rt::Value(rt::Symbol("NAME")), text("Brandt")).isNil());
         ASSERT_TRUE(other.COMMIT());
     }
     WINDOW *w = gui::makeWindowOfClass(rt::Symbol("DTAAUSTRITTEDIT"), m_shell);
@@ -223,9 +223,9 @@ TEST_F(FormerViewTest, TheViewShowsTheRecordAsItIsWhenLocked)
     server->GOTO(recno);
     {
         AUST other;
-        other.GOTO(recno);
+        ASSERT_TRUE(other.GOTO(recno));
         ASSERT_TRUE(other.DELETE());
-        other.COMMIT();
+        ASSERT_TRUE(other.COMMIT());
     }
     w = gui::makeWindowOfClass(rt::Symbol("DTAAUSTRITTEDIT"), m_shell);
     ASSERT_NE(w, nullptr);

@@ -119,15 +119,15 @@ TEST_F(KeywordSearchTest, RunFindsWordsInAnyOfTheNineFields)
         {
             MITHILF work;
             ASSERT_TRUE(work.DELETEALL());
-            work.CLOSE();
+            EXPECT_TRUE(work.CLOSE());
         }
         MITGLIED m;
         MITHILF work;
         QStringList looked;
         const auto result = members::runKeywordSearch(m, work, members::searchWords(c.words), c.club,
                                                       [&looked](const QString &s) { looked << s; });
-        work.CLOSE();
-        m.CLOSE();
+        EXPECT_TRUE(work.CLOSE());
+        EXPECT_TRUE(m.CLOSE());
         EXPECT_TRUE(result.status.isOk());
         EXPECT_EQ(result.found, c.found.size());
         EXPECT_EQ(workRows(), c.found) << c.words.join(u'|').toStdString();
@@ -234,8 +234,8 @@ TEST_F(KeywordSearchTest, RunFillsTheWorkTableAndTheGridUntilTheNextReset)
     // The eleven copied fields; the person number, club and the rest stay empty.
     {
         MITHILF work;
-        work.SETORDER(rt::Value(0));
-        work.GOTOP();
+        ASSERT_TRUE(work.SETORDER(rt::Value(0)));
+        ASSERT_TRUE(work.GOTOP());
         EXPECT_EQ(rt::ALLTRIM(work.FIELDGET(sym("FUNKTION")).toString()), QStringLiteral("Kassenwart"));
         EXPECT_EQ(rt::ALLTRIM(work.FIELDGET(sym("ANREDE")).toString()), QStringLiteral("Herrn"));
         EXPECT_EQ(rt::ALLTRIM(work.FIELDGET(sym("KASSIERER")).toString()), QStringLiteral("BLA"));
@@ -244,7 +244,7 @@ TEST_F(KeywordSearchTest, RunFillsTheWorkTableAndTheGridUntilTheNextReset)
         EXPECT_EQ(work.FIELDGET(sym("LFD_NR_PER")).toNumber(), rt::Decimal());
         EXPECT_TRUE(rt::ALLTRIM(work.FIELDGET(sym("VEREIN")).toString()).isEmpty());
         EXPECT_TRUE(rt::ALLTRIM(work.FIELDGET(sym("MITNUMMER")).toString()).isEmpty());
-        work.CLOSE();
+        EXPECT_TRUE(work.CLOSE());
     }
 
     // New words alone start nothing; clicking the pressed radio button resets the list.
@@ -374,14 +374,14 @@ TEST_F(KeywordSearchTest, FileLocksOfOtherServersAndTheWorkTableLockMeetSensibly
         ASSERT_TRUE(held);
         MITHILF other;
         ASSERT_TRUE(other.APPEND());
-        other.FIELDPUT(sym("NAME"), text("Fremd"));
+        ASSERT_FALSE(other.FIELDPUT(sym("NAME"), text("Fremd")).isNil());
         EXPECT_TRUE(other.COMMIT());
         EXPECT_TRUE(other.RLOCK());
         EXPECT_TRUE(other.FLOCK());
         EXPECT_FALSE(data::WorkTableLock::acquire(path)) << "still held by its first holder";
         EXPECT_TRUE(other.UNLOCK());
         EXPECT_TRUE(other.DELETEALL());
-        other.CLOSE();
+        EXPECT_TRUE(other.CLOSE());
     }
     addRecord<MITHILF>({{"NAME", text("Fremd")}});
 
@@ -403,8 +403,8 @@ TEST_F(KeywordSearchTest, FileLocksOfOtherServersAndTheWorkTableLockMeetSensibly
     EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
 
     // Once the file lock is gone the run empties the table of the rows nobody holds.
-    locker.UNLOCK();
-    locker.CLOSE();
+    EXPECT_TRUE(locker.UNLOCK());
+    EXPECT_TRUE(locker.CLOSE());
     testsupport::pressButton(*w, "SUCHENBUTTON");
     const QStringList found{"Bachmann", "Krüger", "Schmidt"};
     EXPECT_EQ(workRows(), found);
@@ -422,8 +422,8 @@ TEST_F(KeywordSearchTest, FileLocksOfOtherServersAndTheWorkTableLockMeetSensibly
         testsupport::pressButton(*w, "SUCHENBUTTON");
     }
     EXPECT_EQ(workRows(), found);
-    again.UNLOCK();
-    again.CLOSE();
+    EXPECT_TRUE(again.UNLOCK());
+    EXPECT_TRUE(again.CLOSE());
     testsupport::pressButton(*w, "SUCHENBUTTON");
     EXPECT_EQ(workRows(), found);
     w->PSHCANCEL();

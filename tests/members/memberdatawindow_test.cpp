@@ -181,7 +181,7 @@ TEST_F(MemberDataWindowTest, SearchAndNavigationOnAnEmptyTableDoNothingHarmful)
     memberstest::processEvents();
     MITGLIED s;
     EXPECT_EQ(s.LASTREC(), 0);
-    s.CLOSE();
+    EXPECT_TRUE(s.CLOSE());
 }
 
 TEST_F(MemberDataWindowTest, SavingStampsTheRecordAndBlanksTheCodeTheDuesKindDoesNotUse)
@@ -227,10 +227,10 @@ TEST_F(MemberDataWindowTest, SavingWritesTheEditedControlsAndOnlyTheFieldsChange
     // Another workstation changes the telephone after the window has read the record.
     {
         MITGLIED other;
-        other.GOTO(recno);
-        other.FIELDPUT(rt::Value(rt::Symbol("TELEFON")), text("222"));
-        other.COMMIT();
-        other.CLOSE();
+        ASSERT_TRUE(other.GOTO(recno));
+        ASSERT_FALSE(other.FIELDPUT(rt::Value(rt::Symbol("TELEFON")), text("222")).isNil());
+        ASSERT_TRUE(other.COMMIT());
+        EXPECT_TRUE(other.CLOSE());
     }
     auto *name = findControl<SINGLELINEEDIT>(*w, QStringLiteral("NAME"));
     name->lineEdit()->selectAll();
@@ -256,7 +256,7 @@ TEST_F(MemberDataWindowTest, ARecordHeldElsewhereIsNotSaved)
     const int recno = addMember({{"NAME", text("Albers")}, {"BEITFRIS", text("M")}, {"BEITQUAR", text("1")}});
     DTAMITGLIED *w = open();
     MITGLIED other;
-    other.GOTO(recno);
+    ASSERT_TRUE(other.GOTO(recno));
     ASSERT_TRUE(other.RLOCK());
     auto *name = findControl<SINGLELINEEDIT>(*w, QStringLiteral("NAME"));
     name->lineEdit()->selectAll();
@@ -268,8 +268,8 @@ TEST_F(MemberDataWindowTest, ARecordHeldElsewhereIsNotSaved)
         ASSERT_EQ(r.boxesShown().size(), 1u);
         EXPECT_EQ(r.boxesShown()[0].caption, QStringLiteral("Achtung"));
     }
-    other.UNLOCK();
-    other.CLOSE();
+    EXPECT_TRUE(other.UNLOCK());
+    EXPECT_TRUE(other.CLOSE());
     EXPECT_EQ(storedText(recno, "NAME"), QStringLiteral("Albers"));
     EXPECT_EQ(storedText(recno, "AEND"), QString());
     EXPECT_EQ(storedText(recno, "BEITQUAR"), QStringLiteral("1"));
@@ -286,7 +286,7 @@ TEST_F(MemberDataWindowTest, ChangesToARecordHeldElsewhereKeepTheWindowOnIt)
     addMember({{"NAME", text("Berg")}});
     DTAMITGLIED *w = open();
     MITGLIED other;
-    other.GOTO(albers);
+    ASSERT_TRUE(other.GOTO(albers));
     ASSERT_TRUE(other.RLOCK());
     auto *name = findControl<SINGLELINEEDIT>(*w, QStringLiteral("NAME"));
     name->lineEdit()->selectAll();
@@ -302,8 +302,8 @@ TEST_F(MemberDataWindowTest, ChangesToARecordHeldElsewhereKeepTheWindowOnIt)
         EXPECT_EQ(w->memberServer()->RECNO(), albers) << step;
         EXPECT_EQ(shown("NAME"), QStringLiteral("Adam")) << step;
     }
-    other.UNLOCK();
-    other.CLOSE();
+    EXPECT_TRUE(other.UNLOCK());
+    EXPECT_TRUE(other.CLOSE());
     EXPECT_EQ(storedText(albers, "NAME"), QStringLiteral("Albers"));
 }
 

@@ -169,7 +169,7 @@ TEST_F(MemberFormTest, ControlsGoIntoARecordAndComeBack)
         ASSERT_TRUE(m.RLOCK());
         ASSERT_TRUE(f->writeMemberFields(m));
         ASSERT_TRUE(m.COMMIT());
-        m.UNLOCK();
+        EXPECT_TRUE(m.UNLOCK());
         EXPECT_EQ(trimmed(m, "NAME"), QStringLiteral("Müller"));
         EXPECT_EQ(trimmed(m, "ORT"), QStringLiteral("Köln"));
         EXPECT_EQ(field(m, "BEITEURO").toNumber(), *rt::Decimal::parse("12.5"));
@@ -182,14 +182,14 @@ TEST_F(MemberFormTest, ControlsGoIntoARecordAndComeBack)
         EXPECT_EQ(field(m, "LFD_NR_PER").toNumber().toLongLong(), 7);
         EXPECT_EQ(trimmed(m, "BEZAHLT"), QStringLiteral("CASH"));
         EXPECT_EQ(field(m, "BEMERKUNG").toString(), QStringLiteral("Zeile 1\r\nZeile 2"));
-        m.CLOSE();
+        EXPECT_TRUE(m.CLOSE());
     }
 
     TestForm *g = openForm();
     MITGLIED m;
     ASSERT_TRUE(m.GOTO(recno));
     g->readMemberFields(m);
-    m.CLOSE();
+    EXPECT_TRUE(m.CLOSE());
     for (const char *name : {"MNAME", "MVORNAME", "MPLZ", "MORT", "MIBAN", "MBEMERKUNG"})
         EXPECT_EQ(findControl<CONTROL>(*g, QString::fromLatin1(name))->TEXTVALUE(),
                   findControl<CONTROL>(*f, QString::fromLatin1(name))->TEXTVALUE())
@@ -210,18 +210,18 @@ TEST_F(MemberFormTest, ReadingKeepsLongStoredTextsWholeAndSkipsFieldsTheTableLac
     {
         AUST a;
         ASSERT_TRUE(a.APPEND());
-        a.FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(longName));
-        a.FIELDPUT(rt::Value(rt::Symbol("BEITFRIS")), rt::Value(QStringLiteral("J")));
-        a.FIELDPUT(rt::Value(rt::Symbol("BEITQUAR")), rt::Value(QStringLiteral("3")));
+        ASSERT_FALSE(a.FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(longName)).isNil());
+        ASSERT_FALSE(a.FIELDPUT(rt::Value(rt::Symbol("BEITFRIS")), rt::Value(QStringLiteral("J"))).isNil());
+        ASSERT_FALSE(a.FIELDPUT(rt::Value(rt::Symbol("BEITQUAR")), rt::Value(QStringLiteral("3"))).isNil());
         ASSERT_TRUE(a.COMMIT());
-        a.CLOSE();
+        EXPECT_TRUE(a.CLOSE());
     }
     TestForm *f = openForm();
     findControl<CONTROL>(*f, QStringLiteral("MNAMEGAT"))->TEXTVALUE(QStringLiteral("unberührt"));
     AUST a;
-    a.GOTOP();
+    ASSERT_TRUE(a.GOTOP());
     f->readMemberFields(a);
-    a.CLOSE();
+    EXPECT_TRUE(a.CLOSE());
     EXPECT_EQ(findControl<CONTROL>(*f, QStringLiteral("MNAME"))->TEXTVALUE(), longName);
     EXPECT_EQ(findControl<CONTROL>(*f, QStringLiteral("MNAMEGAT"))->TEXTVALUE(), QStringLiteral("unberührt"));
     EXPECT_TRUE(findControl<RADIOBUTTON>(*f, QStringLiteral("QUARTAL3"))->PRESSED());

@@ -91,8 +91,8 @@ TEST_F(MemberNumberTest, CounterHeldElsewhereIsReportedAndTheValueStaysTyped)
         r.boxContaining(QStringLiteral("Die Mitgliedsnummer wurde nicht gespeichert."), BOXREPLYOK);
         w->OKBUTTON();
         EXPECT_FALSE(w->isClosed());
-        other.UNLOCK();
-        other.CLOSE();
+        EXPECT_TRUE(other.UNLOCK());
+        EXPECT_TRUE(other.CLOSE());
     }
     EXPECT_EQ(findControl<CONTROL>(*w, QStringLiteral("ZAHL"))->TEXTVALUE().trimmed(), QStringLiteral("700"));
     w->OKBUTTON();

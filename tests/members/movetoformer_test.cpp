@@ -87,7 +87,7 @@ TEST_F(MoveToFormerTest, CopiesTheMemberWithTodayAsExitDateAndDeletesIt)
     EXPECT_TRUE(testsupport::findControl<HOVERBUTTON>(*b, "PSHDELETE")->ISENABLED());
 
     AUST aust;
-    aust.SETORDER(rt::Value(0));
+    ASSERT_TRUE(aust.SETORDER(rt::Value(0)));
     ASSERT_TRUE(aust.GOTOP());
     ASSERT_EQ(aust.LASTREC(), 1);
     MITGLIED source;
@@ -140,7 +140,7 @@ TEST_F(MoveToFormerTest, AMemberLockedElsewhereIsNotMoved)
     }
     EXPECT_EQ(liveNames<MITGLIED>(), QStringList{QStringLiteral("Albers")});
     EXPECT_EQ(AUST().LASTREC(), 0);
-    editor.UNLOCK();
+    EXPECT_TRUE(editor.UNLOCK());
     {
         testsupport::ScriptedReplies r;
         answerMove(r, "Mitglied Anna Albers wirklich löschen?", BOXREPLYYES);

@@ -47,7 +47,7 @@ protected:
     {
         ORTE o;
         const long long n = o.LASTREC();
-        o.CLOSE();
+        EXPECT_TRUE(o.CLOSE());
         return n;
     }
     // The last record of Mitglied.dbf, read by `check`.
@@ -56,7 +56,7 @@ protected:
         MITGLIED m;
         ASSERT_TRUE(m.GOTO(m.LASTREC()));
         check(m);
-        m.CLOSE();
+        EXPECT_TRUE(m.CLOSE());
     }
 };
 
@@ -222,7 +222,7 @@ TEST_F(NewMemberTest, PlacesAreAddedOnlyWhenTheTableLacksThem)
     ASSERT_TRUE(o.GOTO(o.LASTREC()));
     EXPECT_EQ(trimmed(o, "PLZ"), QStringLiteral("97616"));
     EXPECT_EQ(trimmed(o, "ORT"), QStringLiteral("Bad Neustadt an der Saale-H"));
-    o.CLOSE();
+    EXPECT_TRUE(o.CLOSE());
 }
 
 TEST_F(NewMemberTest, CounterMovesOnlyFromANumber)
@@ -329,9 +329,12 @@ TEST_F(NewMemberTest, TwoWorkstationsProposingTheSameNumberStoreTwoNumbers)
     EXPECT_EQ(counter(), QStringLiteral("          102"));
     QStringList numbers;
     MITGLIED m;
-    for (m.GOTOP(); !m.EOF_(); m.SKIP(1))
+    ASSERT_TRUE(m.GOTOP());
+    while (!m.EOF_()) {
         numbers << trimmed(m, "NAME") + QLatin1Char('=') + trimmed(m, "MITNUMMER").trimmed();
-    m.CLOSE();
+        ASSERT_TRUE(m.SKIP(1));
+    }
+    EXPECT_TRUE(m.CLOSE());
     numbers.sort();
     EXPECT_EQ(numbers, QStringList({QStringLiteral("Erster=100"), QStringLiteral("Zweiter=101")}));
 }
@@ -349,8 +352,8 @@ TEST_F(NewMemberTest, LocksHeldElsewhereGiveTheLockMessageAndStoreNothing)
                              "Benutzer gesperrt."),
               BOXREPLYOK);
         d->PSHSAVE();
-        other.UNLOCK();
-        other.CLOSE();
+        EXPECT_TRUE(other.UNLOCK());
+        EXPECT_TRUE(other.CLOSE());
     }
     EXPECT_FALSE(d->isClosed());
     {
@@ -362,8 +365,8 @@ TEST_F(NewMemberTest, LocksHeldElsewhereGiveTheLockMessageAndStoreNothing)
                              "gerade von einem anderen Benutzer bearbeitet."),
               BOXREPLYOK);
         d->PSHSAVE();
-        other.UNLOCK();
-        other.CLOSE();
+        EXPECT_TRUE(other.UNLOCK());
+        EXPECT_TRUE(other.CLOSE());
     }
     EXPECT_FALSE(d->isClosed());
     EXPECT_EQ(memberCount(), 0);

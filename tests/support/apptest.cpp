@@ -32,7 +32,7 @@ QString AppTest::counter()
 {
     MITNR n;
     const QString value = n.FIELDGET(rt::Value(rt::Symbol("ZAHL"))).toString();
-    n.CLOSE();
+    EXPECT_TRUE(n.CLOSE());
     return value;
 }
 
@@ -40,10 +40,10 @@ void AppTest::setCounter(const QString &value)
 {
     MITNR n;
     ASSERT_TRUE(n.RLOCK());
-    n.FIELDPUT(rt::Value(rt::Symbol("ZAHL")), rt::Value(value));
+    ASSERT_FALSE(n.FIELDPUT(rt::Value(rt::Symbol("ZAHL")), rt::Value(value)).isNil());
     ASSERT_TRUE(n.COMMIT());
-    n.UNLOCK();
-    n.CLOSE();
+    EXPECT_TRUE(n.UNLOCK());
+    EXPECT_TRUE(n.CLOSE());
 }
 
 void AppTest::choose(const char *event)

@@ -110,10 +110,10 @@ protected:
         Server s;
         EXPECT_TRUE(s.APPEND());
         for (const FieldValue &f : fields)
-            s.FIELDPUT(rt::Value(rt::Symbol(f.first)), f.second);
+            EXPECT_FALSE(s.FIELDPUT(rt::Value(rt::Symbol(f.first)), f.second).isNil()) << f.first;
         EXPECT_TRUE(s.COMMIT());
         const int recno = static_cast<int>(s.RECNO());
-        s.CLOSE();
+        EXPECT_TRUE(s.CLOSE());
         return recno;
     }
     int addMember(std::initializer_list<FieldValue> fields) { return addRecord<MITGLIED>(fields); }
@@ -122,9 +122,9 @@ protected:
     template <class Server = MITGLIED> rt::Value stored(int recno, const char *field)
     {
         Server s;
-        s.GOTO(recno);
+        EXPECT_TRUE(s.GOTO(recno)) << recno;
         const rt::Value v = s.FIELDGET(rt::Value(rt::Symbol(field)));
-        s.CLOSE();
+        EXPECT_TRUE(s.CLOSE());
         return v;
     }
     // The surnames of a table's live records, trimmed, in record order.
@@ -132,10 +132,16 @@ protected:
     {
         Server s;
         QStringList out;
-        s.SETORDER(rt::Value(0));
-        for (s.GOTOP(); !s.EOF_(); s.SKIP(1))
+        EXPECT_TRUE(s.SETORDER(rt::Value(0)));
+        // A failed step ends the walk, so a broken table cannot loop forever.
+        bool moved = s.GOTOP();
+        EXPECT_TRUE(moved);
+        while (moved && !s.EOF_()) {
             out << rt::ALLTRIM(s.FIELDGET(sym("NAME")).toString());
-        s.CLOSE();
+            moved = s.SKIP(1);
+            EXPECT_TRUE(moved);
+        }
+        EXPECT_TRUE(s.CLOSE());
         return out;
     }
     template <class Server> static long long liveCount() { return liveNames<Server>().size(); }
@@ -143,9 +149,9 @@ protected:
     template <class Server> bool lockable(int recno)
     {
         Server s;
-        s.GOTO(recno);
+        EXPECT_TRUE(s.GOTO(recno)) << recno;
         const bool ok = s.RLOCK();
-        s.UNLOCK();
+        EXPECT_TRUE(s.UNLOCK());
         return ok;
     }
     // The next membership number the counter table proposes, as stored.

@@ -665,7 +665,8 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
         DBSERVER s(QString::fromStdString(table), sharedRepair);
         if (!s.USED() || !s.STATUS().isOk())
             problem("open after the kill: " + s.STATUS().toString());
-        s.CLOSE();
+        if (!s.CLOSE())
+            problem("close after the repair: " + s.STATUS().toString());
         if (sharedRepair) {
             DBSERVER x(QString::fromStdString(table), false);
             if (!x.USED() || !x.STATUS().isOk())

@@ -183,8 +183,9 @@ TEST_F(MultiProcessTest, KilledWriterLeavesATableThatOpens)
     }
     ASSERT_TRUE(s.GOTO(count));
     const bool lastBlank = s.FIELDGET("SEQ").toNumber().toLongLong() == 0;
-    if (lastBlank)
+    if (lastBlank) {
         EXPECT_TRUE(s.DELETED()) << "the blank record of the killed append is marked deleted";
+    }
     if (QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) {
         QProcess py;
         py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),

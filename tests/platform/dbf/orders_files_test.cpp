@@ -383,9 +383,11 @@ TEST_F(OrdersFilesTest, AFreeListIntoALivePageIsReportedByTheWriteThatWouldReuse
     bool reported = false;
     // The write that meets the damage is refused, and the table with it until a reindex.
     auto check = [&] {
-        reported = reported || (s.STATUS().code() == dbf::Code::ReadOnly &&
-                                s.STATUS().toString().find("free-page list points at a page in use") != std::string::npos);
+        reported =
+            reported || (s.STATUS().code() == dbf::Code::ReadOnly &&
+                         s.STATUS().toString().find("free-page list points at a page in use") != std::string::npos);
     };
+    // The answers are not asserted: one of these steps is meant to fail, and check() reads why.
     for (int i = 0; i < 400 && !reported; ++i) {
         (void)s.APPEND();
         check();
@@ -398,7 +400,7 @@ TEST_F(OrdersFilesTest, AFreeListIntoALivePageIsReportedByTheWriteThatWouldReuse
     ASSERT_TRUE(reported) << "no page was ever needed";
     EXPECT_EQ(s.INDEXORD(), 0);
     EXPECT_EQ(s.ERRORMESSAGE().toStdString(), "Der Index Mitglied.cdx der Tabelle Mitglied.dbf ist beschädigt. Bis er "
-                                               "reindiziert ist, ist die Tabelle nur zum Lesen geöffnet.");
+                                              "reindiziert ist, ist die Tabelle nur zum Lesen geöffnet.");
     // Every tree is whole.
     ASSERT_TRUE(s.CLOSE());
     auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});

@@ -119,8 +119,9 @@ TEST_F(TableCheckTest, RandomHeaderBytesNeverLetAWriteThrough)
         EXPECT_TRUE(s.READONLY()) << round;
         EXPECT_TRUE(s.ERRORMESSAGE().contains(QStringLiteral("Mitglied.dbf"))) << s.STATUS().toString();
         EXPECT_FALSE(s.APPEND()) << round;
-        if (s.GOTOP() && !s.EOF_())
+        if (s.GOTOP() && !s.EOF_()) {
             EXPECT_TRUE(s.FIELDPUT("NAME", QStringLiteral("Neu")).isNil()) << round;
+        }
         EXPECT_TRUE(s.CLOSE()) << "nothing was pending";
         ASSERT_EQ(readFile(table()), damaged) << "round " << round;
     }

@@ -66,8 +66,9 @@ protected:
     {
         for (const QString &ext : {QStringLiteral(".dbf"), QStringLiteral(".FPT"), QStringLiteral(".CDX")}) {
             const QString from = fixtureDir + QLatin1Char('/') + stem + ext;
-            if (QFileInfo::exists(from))
+            if (QFileInfo::exists(from)) {
                 EXPECT_TRUE(QFile::copy(from, QString::fromStdString(path((stem + ext).toStdString()))));
+            }
             QFile::setPermissions(QString::fromStdString(path((stem + ext).toStdString())),
                                   QFile::ReadOwner | QFile::WriteOwner);
         }
@@ -103,8 +104,9 @@ TEST_F(VfpFieldsTest, AppendedRecordsHoldZeroBytesAndWhatWeWriteReadsBackExactly
         std::string rec;
         ASSERT_TRUE((*t)->readRecord(17, rec));
         for (const dbf::TableField &f : (*t)->fields()) {
-            if (f.type != 'C')
+            if (f.type != 'C') {
                 EXPECT_EQ(rec.substr(f.offset, f.length), std::string(f.length, '\0')) << f.name;
+            }
         }
     }
     {
@@ -199,7 +201,7 @@ t.close()
     ASSERT_FALSE(s.FIELDPUT("TS", s.FIELDGET("TS")).isNil());
     ASSERT_FALSE(s.FIELDPUT("AMT", s.FIELDGET("AMT")).isNil());
     ASSERT_TRUE(s.COMMIT());
-    s.CLOSE();
+    EXPECT_TRUE(s.CLOSE());
 
     const QStringList expected = {
         QStringLiteral("'Erster'|-2147483646|Decimal('922337203685477.5807')|1.5|"
