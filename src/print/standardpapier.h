@@ -69,4 +69,3 @@ template <class Form, class... Args> bool printForm(const QString &title, WINDOW
     auto form = createPrintForm<Form>(title, owner, kPrintDialogOptions, std::forward<Args>(formArgs)...);
     return form->DOC_DRUCKEN_TRUE() && form->DOC_VERARBEITEN();
 }
-

@@ -11,9 +11,8 @@
 namespace {
 
 const std::array<const char *, 20> kOnes = {
-    "",         "Ein",      "Zwei",     "Drei",     "Vier",     "Fünf",     "Sechs",
-    "Sieben",   "Acht",     "Neun",     "Zehn",     "Elf",      "Zwölf",    "Dreizehn",
-    "Vierzehn", "Fünfzehn", "Sechzehn", "Siebzehn", "Achtzehn", "Neunzehn",
+    "",     "Ein", "Zwei",  "Drei",     "Vier",     "Fünf",     "Sechs",    "Sieben",   "Acht",     "Neun",
+    "Zehn", "Elf", "Zwölf", "Dreizehn", "Vierzehn", "Fünfzehn", "Sechzehn", "Siebzehn", "Achtzehn", "Neunzehn",
 };
 
 const std::array<const char *, 10> kTens = {

@@ -31,7 +31,10 @@ protected:
     }
     QHeaderView *header(BRWINIFILE &b) { return qobject_cast<QTableWidget *>(b.widget())->horizontalHeader(); }
     QString iniPath() const { return m_dir.filePath(QStringLiteral("LAYOUT.INI")); }
-    QString entry(int n) { return ::INIFILE(iniPath()).GETSTRING(QStringLiteral("Browser"), QStringLiteral("Spalte%1").arg(n)); }
+    QString entry(int n)
+    {
+        return ::INIFILE(iniPath()).GETSTRING(QStringLiteral("Browser"), QStringLiteral("Spalte%1").arg(n));
+    }
 
     DATAWINDOW m_owner{nullptr};
     QTemporaryDir m_dir;
@@ -49,7 +52,8 @@ TEST_F(BrwIniFileTest, SaveWritesWidthLessTwoPerVisualPosition)
 
 TEST_F(BrwIniFileTest, MovedColumnTakesItsEntryToItsNewPosition)
 {
-    ::INIFILE(iniPath()).WRITESTRING(QStringLiteral("Browser"), QStringLiteral("Spalte1"), QStringLiteral("Name, x, 10, y"));
+    ::INIFILE(iniPath()).WRITESTRING(QStringLiteral("Browser"), QStringLiteral("Spalte1"),
+                                     QStringLiteral("Name, x, 10, y"));
     auto b = makeBrowser();
     header(*b)->moveSection(0, 2); // column 1 is now seen third
     EXPECT_TRUE(b->SAVESETTING());

@@ -27,7 +27,7 @@ inline QString fixturePath(const QString &relative)
 } // namespace testsupport
 
 // Skips the current test with a clear message when a shared fixture is missing.
-#define QUENDEL_REQUIRE_FIXTURE(var, relative)                                                     \
-    const QString var = testsupport::fixturePath(QStringLiteral(relative));                       \
-    if (var.isEmpty())                                                                             \
+#define QUENDEL_REQUIRE_FIXTURE(var, relative)                                                                         \
+    const QString var = testsupport::fixturePath(QStringLiteral(relative));                                            \
+    if (var.isEmpty())                                                                                                 \
     GTEST_SKIP() << "shared fixture " relative " not found beside the clone; skipped"

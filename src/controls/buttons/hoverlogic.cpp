@@ -165,8 +165,8 @@ BRect emptyCaptionRect(int W, int H)
     return {W / 2 + 1, H / 2 + 1, W / 2 + 1, H / 2 + 1};
 }
 
-IconPlacement placeIcon(const BRect &caption, int iw, int ih, unsigned align, unsigned style, [[maybe_unused]] int W, int H,
-                        bool pressed)
+IconPlacement placeIcon(const BRect &caption, int iw, int ih, unsigned align, unsigned style, [[maybe_unused]] int W,
+                        int H, bool pressed)
 {
     IconPlacement p;
     BRect c = caption;

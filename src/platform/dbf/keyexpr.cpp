@@ -54,9 +54,8 @@ double parseNumber(const uint8_t *p, int len)
     }
     double value = useBig ? big : static_cast<double>(mantissa);
     if (scale > 0) {
-        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         value = scale <= 22 ? value / kPow10[scale] : value / std::pow(10.0, scale);
     }
     return negative ? -value : value;
@@ -163,7 +162,6 @@ void formatNumber(double value, int width, int decimals, uint8_t *out)
     std::memcpy(out + (width - n), digits, static_cast<size_t>(n));
 }
 
-
 } // namespace
 
 void encodeDoubleKey(double value, uint8_t out[8])
@@ -237,8 +235,8 @@ const uint8_t *KeyExpr::Program::evalC(int i, const uint8_t *rec) const
                     buf[k + j] = t[src[k + j]];
                 continue;
             }
-            const uint64_t aboveZ = w + (0x7F - 'z') * kOnes;  // high bit where byte > 'z'
-            const uint64_t fromA = w + (0x80 - 'a') * kOnes;   // high bit where byte >= 'a'
+            const uint64_t aboveZ = w + (0x7F - 'z') * kOnes; // high bit where byte > 'z'
+            const uint64_t fromA = w + (0x80 - 'a') * kOnes;  // high bit where byte >= 'a'
             const uint64_t lower = (fromA ^ aboveZ) & kHigh;
             w ^= lower >> 2; // clears 0x20 of each lower-case letter
             std::memcpy(buf + k, &w, 8);
@@ -366,12 +364,18 @@ bool KeyExpr::Program::evalL(int i, const uint8_t *rec) const
         }
         switch (n.cmp) {
         case Cmp::Eq:
-        case Cmp::ExactEq: return x == y;
-        case Cmp::Ne: return x != y;
-        case Cmp::Lt: return x < y;
-        case Cmp::Le: return x <= y;
-        case Cmp::Gt: return x > y;
-        case Cmp::Ge: return x >= y;
+        case Cmp::ExactEq:
+            return x == y;
+        case Cmp::Ne:
+            return x != y;
+        case Cmp::Lt:
+            return x < y;
+        case Cmp::Le:
+            return x <= y;
+        case Cmp::Gt:
+            return x > y;
+        case Cmp::Ge:
+            return x >= y;
         }
         return false;
     }
@@ -394,12 +398,18 @@ bool KeyExpr::Program::evalL(int i, const uint8_t *rec) const
             c = cx < cy ? -1 : (cx > cy ? 1 : 0);
         }
         switch (n.cmp) {
-        case Cmp::ExactEq: return c == 0;
-        case Cmp::Lt: return c < 0;
-        case Cmp::Le: return c <= 0;
-        case Cmp::Gt: return c > 0;
-        case Cmp::Ge: return c >= 0;
-        default: return false;
+        case Cmp::ExactEq:
+            return c == 0;
+        case Cmp::Lt:
+            return c < 0;
+        case Cmp::Le:
+            return c <= 0;
+        case Cmp::Gt:
+            return c > 0;
+        case Cmp::Ge:
+            return c >= 0;
+        default:
+            return false;
         }
     }
     default:
@@ -463,9 +473,18 @@ Result<KeyExpr> KeyExpr::compileCondition(std::string_view text, std::span<const
     return KeyExpr(std::move(prog));
 }
 
-const std::string &KeyExpr::text() const { return m_program->text; }
-KeyType KeyExpr::type() const { return m_program->type; }
-int KeyExpr::keyLength() const { return m_program->keyLength; }
+const std::string &KeyExpr::text() const
+{
+    return m_program->text;
+}
+KeyType KeyExpr::type() const
+{
+    return m_program->type;
+}
+int KeyExpr::keyLength() const
+{
+    return m_program->keyLength;
+}
 
 void KeyExpr::evaluate(const uint8_t *record, uint8_t *out) const
 {
@@ -496,6 +515,5 @@ bool KeyExpr::matches(const uint8_t *record) const
     const Program &p = *m_program;
     return p.evalL(p.root, record);
 }
-
 
 } // namespace dbf

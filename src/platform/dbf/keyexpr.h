@@ -34,9 +34,9 @@ namespace dbf {
 // A table field as the evaluator needs it.
 struct FieldDef
 {
-    std::string name;  // as in the header; matched without case
-    char type = 'C';   // C N F D L I (I: VFP 4-byte integer); others cannot be keyed
-    int offset = 0;    // byte offset in the record buffer, the deleted flag being byte 0
+    std::string name; // as in the header; matched without case
+    char type = 'C';  // C N F D L I (I: VFP 4-byte integer); others cannot be keyed
+    int offset = 0;   // byte offset in the record buffer, the deleted flag being byte 0
     int length = 0;
     int decimals = 0;
 };
@@ -51,7 +51,10 @@ enum class KeyType : char {
 };
 
 // Padding byte of trailing-compressed key bytes of this type.
-inline uint8_t keyPadByte(KeyType type) { return type == KeyType::Character ? ' ' : 0x00; }
+inline uint8_t keyPadByte(KeyType type)
+{
+    return type == KeyType::Character ? ' ' : 0x00;
+}
 
 // Sortable encodings shared with the cdx layer and seek-key builders.
 void encodeDoubleKey(double value, uint8_t out[8]);

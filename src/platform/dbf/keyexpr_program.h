@@ -17,7 +17,10 @@ constexpr int kMaxTextLength = 240; // a CDX key is at most 240 bytes; so is any
 constexpr int kDefaultStrWidth = 10;
 constexpr int kSignificantNameLength = 10;
 
-inline char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 inline bool equalsNoCase(std::string_view a, std::string_view b)
 {
@@ -29,17 +32,43 @@ inline bool equalsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-inline bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+inline bool isDigit(uint8_t c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Clipper's VAL: leading blanks, a sign, digits, an optional point and digits; stops at anything else.
 double parseNumber(const uint8_t *p, int len);
 
 enum class Op : uint8_t {
-    FieldC, FieldN, FieldI, FieldD, FieldL,
-    LitC, LitN, LitL,
-    Upper, Left, Concat, DtoC, DtoS, Str,
-    Val, Month, Day, Add, Sub, Mul, Neg,
-    Deleted, CmpC, CmpN, CmpL, And, Or, Not,
+    FieldC,
+    FieldN,
+    FieldI,
+    FieldD,
+    FieldL,
+    LitC,
+    LitN,
+    LitL,
+    Upper,
+    Left,
+    Concat,
+    DtoC,
+    DtoS,
+    Str,
+    Val,
+    Month,
+    Day,
+    Add,
+    Sub,
+    Mul,
+    Neg,
+    Deleted,
+    CmpC,
+    CmpN,
+    CmpL,
+    And,
+    Or,
+    Not,
 };
 
 enum class Cmp : uint8_t { Eq, ExactEq, Ne, Lt, Le, Gt, Ge };

@@ -7,9 +7,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 namespace {
 

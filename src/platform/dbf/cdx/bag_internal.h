@@ -74,7 +74,9 @@ inline Node slice(const Node &n, size_t from, size_t to)
     return s;
 }
 
-
-inline size_t footprint(const Node &n) { return n.keys.capacity() + 8 * n.recnos.capacity() + 160; }
+inline size_t footprint(const Node &n)
+{
+    return n.keys.capacity() + 8 * n.recnos.capacity() + 160;
+}
 
 } // namespace dbf::cdx::detail

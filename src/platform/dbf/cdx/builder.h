@@ -24,7 +24,7 @@ struct TagSpec
     std::string keyExpr; // stored text
     std::string forExpr; // empty: no FOR clause
     KeyType type = KeyType::Character;
-    int keyLength = 0; // 1..240
+    int keyLength = 0;       // 1..240
     bool unique = false;     // keeps the first record of each key only
     bool descending = false; // stored ascending, traversed in reverse
     bool candidate = false;
@@ -68,7 +68,7 @@ private:
     std::string m_tempDir;
     std::vector<uint8_t> m_buffer; // entries: key bytes, then recno (host order); m_used bytes valid
     size_t m_used = 0;
-    std::vector<int> m_runs;       // spilled run files (already unlinked)
+    std::vector<int> m_runs; // spilled run files (already unlinked)
     uint64_t m_count = 0;
     uint32_t m_maxRecno = 0;
 };

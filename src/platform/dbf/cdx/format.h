@@ -106,7 +106,10 @@ static_assert(sizeof(HeaderLayout) == kHeaderSize);
 static_assert(offsetof(HeaderLayout, descending) == header::kDescending);
 static_assert(sizeof(LeafHeaderLayout) == leaf::kEntries);
 
-inline uint16_t get16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t get16(const uint8_t *p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 inline uint32_t get32(const uint8_t *p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |

@@ -12,7 +12,10 @@
 
 namespace dbf::cdx {
 
-PageFile::~PageFile() { close(); }
+PageFile::~PageFile()
+{
+    close();
+}
 
 Status PageFile::open(const std::string &path, bool readOnly, bool create)
 {
@@ -77,7 +80,9 @@ Status PageFile::write(uint64_t offset, const void *buffer, size_t length)
 
 Result<uint64_t> PageFile::size() const
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) != 0)
         return ioError(m_path, "stat", errno);
     return static_cast<uint64_t>(st.st_size);
@@ -96,7 +101,9 @@ Status PageFile::lock(LockMode mode, int timeoutMs)
         unlock();
         return {};
     }
-    struct flock fl{};
+    struct flock fl
+    {
+    };
     fl.l_type = mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = kLockOffset;
@@ -121,7 +128,9 @@ void PageFile::unlock()
 {
     if (m_lock == LockMode::None || m_fd < 0)
         return;
-    struct flock fl{};
+    struct flock fl
+    {
+    };
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = kLockOffset;

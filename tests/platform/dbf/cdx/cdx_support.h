@@ -107,6 +107,9 @@ inline std::string charKey(std::string s, size_t length)
     return s;
 }
 
-inline const uint8_t *bytes(const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); }
+inline const uint8_t *bytes(const std::string &s)
+{
+    return reinterpret_cast<const uint8_t *>(s.data());
+}
 
 } // namespace cdxtest

@@ -113,14 +113,18 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Upper(Strasse)+Str(10000+Val(Strasse))", "Strasse", "12 Ring", pad("12 RING", 50) + "     10012"},
         TextCase{"UPPER(strasse)+STR(10000+VAL(STRASSE))", "Strasse", "  7a Weg", pad("  7A WEG", 50) + "     10007"},
         // ANSI upper case: umlauts fold, sharp s stays.
-        TextCase{"Upper(Name)", "Name", "M\xfcller-Stra\xdf""e", pad("M\xdcLLER-STRA\xdf""E", 50)},
+        TextCase{"Upper(Name)", "Name",
+                 "M\xfcller-Stra\xdf"
+                 "e",
+                 pad("M\xdcLLER-STRA\xdf"
+                     "E",
+                     50)},
         TextCase{"Left(DtoC(Dat),5)", "Dat", "20241224", "24.12"},
         TextCase{"Left(DtoC(Dat),5)", "Dat", "        ", "  .  "},
-        TextCase{"DtoC(Dat)", "Dat", "20000229", "29.02.2000"},
-        TextCase{"DtoS(Dat)", "Dat", "19950131", "19950131"},
+        TextCase{"DtoC(Dat)", "Dat", "20000229", "29.02.2000"}, TextCase{"DtoS(Dat)", "Dat", "19950131", "19950131"},
         TextCase{"DtoS(Dat)", "Dat", "        ", "        "},
-        TextCase{"DtoS(Dat)", "Dat", "20230229", "        "}, // no such day: empty date
-        TextCase{"Str(BeitEuro)", "BeitEuro", "     12.29", "     12.29"}, // the field's own width
+        TextCase{"DtoS(Dat)", "Dat", "20230229", "        "},                   // no such day: empty date
+        TextCase{"Str(BeitEuro)", "BeitEuro", "     12.29", "     12.29"},      // the field's own width
         TextCase{"Str(BeitEuro*2)", "BeitEuro", "     12.29", "        24.58"}, // 10 places, point, 2 decimals
         TextCase{"Str(BeitEuro,8,1)", "BeitEuro", "      2.25", "     2.3"},
         TextCase{"Str(BeitEuro,4)", "BeitEuro", "  12345.00", "****"},
@@ -269,16 +273,16 @@ TEST(KeyExpr, ExpressionsOutsideTheLanguageAreRefused)
 {
     Record rec = memberRecord();
     const char *bad[] = {
-        "Upper(Nachname)",        // unknown field
-        "Trim(Name)",             // unknown function
-        "Upper(Name",             // unbalanced
-        "Upper(Name)+Val(Name)",  // text plus number
+        "Upper(Nachname)",          // unknown field
+        "Trim(Name)",               // unknown function
+        "Upper(Name",               // unbalanced
+        "Upper(Name)+Val(Name)",    // text plus number
         "Str(Val(Name),Len(Name))", // width not a literal
-        "Left(Name)",             // missing count
-        "Month(Name)",            // wrong type
-        "Name $ 'abc'",           // unknown operator
-        "Name Vorname",           // trailing text
-        "",                       // nothing
+        "Left(Name)",               // missing count
+        "Month(Name)",              // wrong type
+        "Name $ 'abc'",             // unknown operator
+        "Name Vorname",             // trailing text
+        "",                         // nothing
         "Name+Name+Name+Name+Name", // longer than 240
     };
     for (const char *text : bad) {

@@ -69,12 +69,15 @@ TEST(Rebuild, WholeBagHasTheTagsInOrderWithTheirKeys)
     ASSERT_EQ((*bag)->tagCount(), 3u);
     for (size_t i = 0; i < kTags.size(); ++i) {
         const dbf::cdx::Tag &tag = (*bag)->tag(i);
-        EXPECT_EQ(tag.name, std::string(kTags[i].name == "Miname" ? "MINAME" : kTags[i].name == "MiValNum" ? "MIVALNUM" : "GEBLIST1"));
+        EXPECT_EQ(tag.name, std::string(kTags[i].name == "Miname"     ? "MINAME"
+                                        : kTags[i].name == "MiValNum" ? "MIVALNUM"
+                                                                      : "GEBLIST1"));
         EXPECT_EQ(tag.keyExpr, kTags[i].keyExpr);
         std::vector<Entry> expected;
         for (size_t r = 0; r < t.records.size(); ++r) {
             std::string key(static_cast<size_t>(tag.keyLength), '\0');
-            tag.key->evaluate(reinterpret_cast<const uint8_t *>(t.records[r].data()), reinterpret_cast<uint8_t *>(key.data()));
+            tag.key->evaluate(reinterpret_cast<const uint8_t *>(t.records[r].data()),
+                              reinterpret_cast<uint8_t *>(key.data()));
             expected.emplace_back(key, static_cast<uint32_t>(r + 1));
         }
         std::sort(expected.begin(), expected.end());
@@ -183,10 +186,10 @@ TEST(Rebuild, ABuildFromBlocksOnSeveralThreadsWritesTheSameBytes)
         auto bag = Bag::create(dir.file(fromBlocks ? "blocks.cdx" : "one.cdx"), o);
         ASSERT_TRUE(bag);
         for (const TagDefinition &d : tags) {
-            auto done = fromBlocks ? dbf::cdx::buildTag(**bag, d, t.fields, count, blocks, length,
-                                                        [&] { return ++stepsBlocks, true; })
-                                   : dbf::cdx::buildTag(**bag, d, t.fields, count, t.reader(),
-                                                        [&] { return ++stepsOne, true; });
+            auto done =
+                fromBlocks
+                    ? dbf::cdx::buildTag(**bag, d, t.fields, count, blocks, length, [&] { return ++stepsBlocks, true; })
+                    : dbf::cdx::buildTag(**bag, d, t.fields, count, t.reader(), [&] { return ++stepsOne, true; });
             ASSERT_TRUE(done) << done.status().toString();
             ASSERT_TRUE(*done);
         }
@@ -201,7 +204,8 @@ TEST(Rebuild, ABuildFromBlocksOnSeveralThreadsWritesTheSameBytes)
             return dbf::Status(dbf::Code::Io, "x.dbf", "read");
         return blocks(first, n, out);
     };
-    auto failed = dbf::cdx::buildTag(**bag, {"Other", "Upper(Name)", "", false, false}, t.fields, count, failing, length);
+    auto failed =
+        dbf::cdx::buildTag(**bag, {"Other", "Upper(Name)", "", false, false}, t.fields, count, failing, length);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.status().code(), dbf::Code::Io);
     EXPECT_EQ((*bag)->tagCount(), tags.size());
