@@ -63,9 +63,7 @@ void DTAAUSTRITTEDIT::PSHCANCEL()
 
 void DTAAUSTRITTEDIT::CLOSE(EVENT &event)
 {
-    m_lock.release();
-    m_server = nullptr;
-    m_serverRef.reset();
+    releaseShownMember(m_lock, m_server, m_serverRef);
     MemberForm::CLOSE(event);
 }
 

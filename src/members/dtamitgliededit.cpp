@@ -266,11 +266,11 @@ void DTAMITGLIEDEDIT::report(const framework::WriteResult &result)
 
 void DTAMITGLIEDEDIT::CLOSE(EVENT &event)
 {
-    m_lock.release();
+    releaseShownMember(m_lock, m_server, m_given);
+    // Each write of the dialog was committed or its refusal reported when it happened; the
+    // window is going, so a failing close has nobody left to tell.
     if (m_own)
-        m_own->CLOSE();
-    m_server = nullptr;
-    m_given.reset();
+        static_cast<void>(m_own->CLOSE());
     MemberForm::CLOSE(event);
 }
 

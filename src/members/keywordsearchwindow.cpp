@@ -10,7 +10,6 @@
 #include "platform/grid/bbrowser.h"
 #include "platform/grid/bdatacolumn.h"
 #include "platform/gui/edits.h"
-#include "platform/gui/formcontrol.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/textcontrols.h"
@@ -282,7 +281,7 @@ void KeywordSearchWindow::closeSearch(const std::function<void()> &closeWindow)
     closeWindow();
     // The table is free for packing as soon as the window is gone.
     if (m_list)
-        m_list->CLOSE();
+        static_cast<void>(m_list->CLOSE()); // only read by the grid
 }
 
 void KeywordSearchWindow::showClubChoice(bool visible)

@@ -257,6 +257,13 @@ void MemberForm::reportMissingMember()
         .SHOW();
 }
 
+void MemberForm::releaseShownMember(framework::RecordLock &lock, DBSERVER *&server, rt::ObjectRef &given)
+{
+    lock.release();
+    server = nullptr;
+    given.reset();
+}
+
 bool MemberForm::lockShownRecord(DBSERVER &server, long long recno, framework::RecordLock &lock)
 {
     const auto live = [&server, recno] {

@@ -87,6 +87,9 @@ public:
     // phantom, deleted; before or after the lock) or held elsewhere is reported, keeps no
     // lock and gives FALSE.
     bool lockShownRecord(DBSERVER &server, long long recno, framework::RecordLock &lock);
+    // The first step of their close: the lock goes, then the dialog lets go of the server
+    // it showed the member on (`given`: a caller's server, only held, never closed here).
+    static void releaseShownMember(framework::RecordLock &lock, DBSERVER *&server, rt::ObjectRef &given);
     // "Mitglied nicht gefunden!", the report of a member the dialog cannot show.
     void reportMissingMember();
 
