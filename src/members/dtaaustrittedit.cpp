@@ -24,15 +24,8 @@ const gui::HandlerTable &DTAAUSTRITTEDIT::handlers() const
 
 void DTAAUSTRITTEDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
 {
-    m_serverRef = server.toObject();
-    m_server = dynamic_cast<DBSERVER *>(m_serverRef.get());
-    CENTER();
-    fixedFrameWithoutSystemMenu();
-    if (!m_server) {
-        reportMissingMember();
-        ENDWINDOW();
+    if (!takeShownServer(server, m_server, m_serverRef))
         return;
-    }
     if (!lockShownRecord(*m_server, m_server->RECNO(), m_lock)) {
         ENDWINDOW();
         return;

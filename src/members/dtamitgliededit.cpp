@@ -99,16 +99,9 @@ void DTAMITGLIEDEDIT::SETUP()
 
 void DTAMITGLIEDEDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
 {
-    m_given = server.toObject();
-    m_server = dynamic_cast<DBSERVER *>(m_given.get());
-    m_recno = m_server ? m_server->RECNO() : 0;
-    CENTER();
-    fixedFrameWithoutSystemMenu();
-    if (!m_server) {
-        reportMissingMember();
-        ENDWINDOW();
+    if (!takeShownServer(server, m_server, m_given))
         return;
-    }
+    m_recno = m_server->RECNO();
     // The caller's server: closing the dialog during the set-up forgets it, not this one.
     DBSERVER *given = m_server;
     given->SUSPENDNOTIFICATION();
