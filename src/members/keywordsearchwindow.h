@@ -1,7 +1,7 @@
 // The keyword search windows' common part: the handlers, which are the same for one, two or
-// three words, written once over the controls the three generated forms share. The window collects the
-// matching members in the work table MITHILF, lists them in its grid and prints them as
-// an address list.
+// three words, written once over the controls the three generated forms share. The window
+// collects the matching members in the work table MITHILF, lists them in its grid and
+// prints them as an address list.
 //
 // MITHILF is one file for every window and workstation. A search run takes the work-table
 // lock and the window keeps it until it closes, emptying the table when it is left. Rows
