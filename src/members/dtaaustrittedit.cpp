@@ -24,15 +24,8 @@ const gui::HandlerTable &DTAAUSTRITTEDIT::handlers() const
 
 void DTAAUSTRITTEDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
 {
-    m_serverRef = server.toObject();
-    m_server = dynamic_cast<DBSERVER *>(m_serverRef.get());
-    CENTER();
-    fixedFrameWithoutSystemMenu();
-    if (!m_server) {
-        reportMissingMember();
-        ENDWINDOW();
+    if (!takeShownServer(server, m_server, m_serverRef))
         return;
-    }
     if (!lockShownRecord(*m_server, m_server->RECNO(), m_lock)) {
         ENDWINDOW();
         return;
@@ -63,9 +56,7 @@ void DTAAUSTRITTEDIT::PSHCANCEL()
 
 void DTAAUSTRITTEDIT::CLOSE(EVENT &event)
 {
-    m_lock.release();
-    m_server = nullptr;
-    m_serverRef.reset();
+    releaseShownMember(m_lock, m_server, m_serverRef);
     MemberForm::CLOSE(event);
 }
 

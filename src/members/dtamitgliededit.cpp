@@ -99,16 +99,9 @@ void DTAMITGLIEDEDIT::SETUP()
 
 void DTAMITGLIEDEDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
 {
-    m_given = server.toObject();
-    m_server = dynamic_cast<DBSERVER *>(m_given.get());
-    m_recno = m_server ? m_server->RECNO() : 0;
-    CENTER();
-    fixedFrameWithoutSystemMenu();
-    if (!m_server) {
-        reportMissingMember();
-        ENDWINDOW();
+    if (!takeShownServer(server, m_server, m_given))
         return;
-    }
+    m_recno = m_server->RECNO();
     // The caller's server: closing the dialog during the set-up forgets it, not this one.
     DBSERVER *given = m_server;
     given->SUSPENDNOTIFICATION();
@@ -266,11 +259,11 @@ void DTAMITGLIEDEDIT::report(const framework::WriteResult &result)
 
 void DTAMITGLIEDEDIT::CLOSE(EVENT &event)
 {
-    m_lock.release();
+    releaseShownMember(m_lock, m_server, m_given);
+    // Each write of the dialog was committed or its refusal reported when it happened; the
+    // window is going, so a failing close has nobody left to tell.
     if (m_own)
-        m_own->CLOSE();
-    m_server = nullptr;
-    m_given.reset();
+        static_cast<void>(m_own->CLOSE());
     MemberForm::CLOSE(event);
 }
 

@@ -10,7 +10,6 @@
 #include "platform/grid/bbrowser.h"
 #include "platform/grid/bdatacolumn.h"
 #include "platform/gui/edits.h"
-#include "platform/gui/formcontrol.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/textcontrols.h"
@@ -50,13 +49,6 @@ std::shared_ptr<::ICON> iconNamed(const QString &name)
     return std::make_shared<SUCHWORTICON>();
 }
 
-// The control `name` as a T: never null (a missing or other control stops the program,
-// as for a generated form).
-template <class T> T *checked(const WINDOW &window, const QString &name, const char *type)
-{
-    return gui::formControl<T>(window, name.toLatin1().constData(), type);
-}
-
 bool isBlank(const QString &text)
 {
     return rt::ALLTRIM(text).isEmpty();
@@ -64,50 +56,23 @@ bool isBlank(const QString &text)
 
 } // namespace
 
-KeywordSearchWindow::KeywordSearchWindow(WINDOW *owner, KeywordSearchVariant variant, DBSERVER *server)
-    : DTAWINDOW(owner, variant.templateName), m_variant(std::move(variant))
+KeywordSearchWindow::KeywordSearchWindow(DTAWINDOW &window, const KeywordSearchVariant &variant,
+                                         KeywordSearchControls controls)
+    : m_window(window), m_variant(variant), m_controls(std::move(controls))
 {
-    // The three templates share these controls; each is checked once here, like the
-    // members of a generated form.
-    for (int i = 1; i <= m_variant.wordCount; ++i)
-        m_words.push_back(checked<SINGLELINEEDIT>(*this, QStringLiteral("SWORT%1").arg(i), "SINGLELINEEDIT"));
-    m_ALLEBUTTON = checked<RADIOBUTTON>(*this, QStringLiteral("ALLEBUTTON"), "RADIOBUTTON");
-    m_VEREINBUTTON = checked<RADIOBUTTON>(*this, QStringLiteral("VEREINBUTTON"), "RADIOBUTTON");
-    m_clubLabel = checked<FIXEDTEXT>(*this, m_variant.clubLabel, "FIXEDTEXT");
-    m_MVEREIN = checked<COMBOBOX>(*this, QStringLiteral("MVEREIN"), "COMBOBOX");
-    m_SUCHENBUTTON = checked<PUSHBUTTON>(*this, QStringLiteral("SUCHENBUTTON"), "PUSHBUTTON");
-    m_PSHPRINT = checked<PUSHBUTTON>(*this, QStringLiteral("PSHPRINT"), "PUSHBUTTON");
-    m_PSHCANCEL = checked<PUSHBUTTON>(*this, QStringLiteral("PSHCANCEL"), "PUSHBUTTON");
-    m_GRUPPENFELD1 = checked<GROUPBOX>(*this, QStringLiteral("GRUPPENFELD1"), "GROUPBOX");
-    m_MITGLIEDBBROWSER = checked<BBROWSER>(*this, QStringLiteral("MITGLIEDBBROWSER"), "BBROWSER");
-    m_DRUCKART = checked<RADIOBUTTONGROUP>(*this, QStringLiteral("DRUCKART"), "RADIOBUTTONGROUP");
-    CAPTION(m_variant.caption);
-    HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol(m_variant.templateName.toStdString()), m_variant.caption));
-    ICON(iconNamed(m_variant.iconName));
-    if (server)
-        USE(server);
-    SETMODAL(true);
 }
 
 KeywordSearchWindow::~KeywordSearchWindow() = default;
 
-const gui::HandlerTable &KeywordSearchWindow::classHandlers()
+void KeywordSearchWindow::setUpWindow(DTAWINDOW &window, const char *templateName, const KeywordSearchVariant &variant,
+                                      DBSERVER *server)
 {
-    static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
-                                         {
-                                             {"SETUP", gui::on(&KeywordSearchWindow::SETUP)},
-                                             {"BUTTONCLICK", gui::on(&KeywordSearchWindow::BUTTONCLICK)},
-                                             {"LISTBOXSELECT", gui::on(&KeywordSearchWindow::LISTBOXSELECT)},
-                                             {"EDITCHANGE", gui::on(&KeywordSearchWindow::EDITCHANGE)},
-                                             {"EDITFOCUSCHANGE", gui::on(&KeywordSearchWindow::EDITFOCUSCHANGE)},
-                                             {"SUCHENBUTTON", gui::on(&KeywordSearchWindow::SUCHENBUTTON)},
-                                             {"SUCHALLE", gui::on(&KeywordSearchWindow::SUCHALLE)},
-                                             {"SUCHVEREIN", gui::on(&KeywordSearchWindow::SUCHVEREIN)},
-                                             {"PSHPRINT", gui::on(&KeywordSearchWindow::PSHPRINT)},
-                                             {"ADRESSEN2", gui::on(&KeywordSearchWindow::ADRESSEN2)},
-                                             {"PSHCANCEL", gui::on(&KeywordSearchWindow::PSHCANCEL)},
-                                         });
-    return table;
+    window.CAPTION(variant.caption);
+    window.HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol(templateName), variant.caption));
+    window.ICON(iconNamed(variant.iconName));
+    if (server)
+        window.USE(server);
+    window.SETMODAL(true);
 }
 
 void KeywordSearchWindow::SETUP()
@@ -116,55 +81,55 @@ void KeywordSearchWindow::SETUP()
     if (!m_list->USED()) {
         showTableError(m_list->ERRORMESSAGE());
         m_list.reset();
-        ENDWINDOW();
+        m_window.ENDWINDOW();
         return;
     }
     // Without the tag the list shows the work table in record order.
     static_cast<void>(m_list->SETORDER(rt::Value(QStringLiteral("Mithilf"))));
-    CENTER();
+    m_window.CENTER();
     QStringList fields;
     for (const GridColumn &c : kColumns)
         fields << QString::fromLatin1(c.field);
-    m_MITGLIEDBBROWSER->USE(m_list, {}, fields);
-    SETNONRESIZE(false);
+    m_controls.grid->USE(m_list, {}, fields);
+    m_window.SETNONRESIZE(false);
 
     m_list->SUSPENDNOTIFICATION();
     m_list->GOTOP();
     for (const GridColumn &c : kColumns) {
-        if (BDATACOLUMN *column = m_MITGLIEDBBROWSER->GETCOLUMN(c.field)) {
+        if (BDATACOLUMN *column = m_controls.grid->GETCOLUMN(c.field)) {
             column->CAPTION(QString::fromUtf8(c.caption));
             column->WIDTH(c.width);
             column->EDITABLE(false);
         }
     }
     // The given width suits the old system font; ours needs more for the year to show.
-    if (BDATACOLUMN *born = m_MITGLIEDBBROWSER->GETCOLUMN(QStringLiteral("GEBDAT"))) {
-        const int needed = m_MITGLIEDBBROWSER->widget()->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000"));
+    if (BDATACOLUMN *born = m_controls.grid->GETCOLUMN(QStringLiteral("GEBDAT"))) {
+        const int needed = m_controls.grid->widget()->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000"));
         born->WIDTH(std::max(born->WIDTH(), needed + 10));
     }
     // As in the member browsers: the columns of the name order stand out.
-    framework::markColumns(*m_MITGLIEDBBROWSER, int(std::size(kColumns)), 1, 2);
+    framework::markColumns(*m_controls.grid, int(std::size(kColumns)), 1, 2);
     {
         m_settingUp = true;
         VEREINE clubs;
         if (clubs.USED())
-            m_MVEREIN->FILLUSING(clubs, rt::Symbol("NAME"), rt::Symbol("NAME"));
-        m_MVEREIN->CURRENTITEMNO(1);
+            m_controls.clubs->FILLUSING(clubs, rt::Symbol("NAME"), rt::Symbol("NAME"));
+        m_controls.clubs->CURRENTITEMNO(1);
         static_cast<void>(clubs.CLOSE()); // only read
         m_settingUp = false;
     }
-    m_ALLEBUTTON->PRESSED(true);
+    m_controls.allButton->PRESSED(true);
     showClubChoice(false);
     m_list->ORDERSCOPE(0);
     m_list->ORDERSCOPE(1);
     m_list->RESETNOTIFICATION();
 
-    m_MITGLIEDBBROWSER->SELECTIONSET(rt::Symbol("SINGLE"), 0, 1);
-    m_MITGLIEDBBROWSER->CURRENTMODE(BCURRENTMODE_ROW);
-    for (SINGLELINEEDIT *edit : m_words)
+    m_controls.grid->SELECTIONSET(rt::Symbol("SINGLE"), 0, 1);
+    m_controls.grid->CURRENTMODE(BCURRENTMODE_ROW);
+    for (SINGLELINEEDIT *edit : m_controls.words)
         edit->TEXTVALUE(rt::SPACE(8));
-    if (!m_words.empty())
-        m_words.front()->SETFOCUS();
+    if (!m_controls.words.empty())
+        m_controls.words.front()->SETFOCUS();
     refreshGrid();
 }
 
@@ -173,9 +138,9 @@ void KeywordSearchWindow::BUTTONCLICK(CONTROLEVENT &event)
     const CONTROL *clicked = event.CONTROL();
     if (!clicked)
         return;
-    if (clicked == m_ALLEBUTTON)
+    if (clicked == m_controls.allButton)
         showClubChoice(false);
-    else if (clicked == m_VEREINBUTTON)
+    else if (clicked == m_controls.clubButton)
         showClubChoice(true);
     else
         return;
@@ -184,19 +149,19 @@ void KeywordSearchWindow::BUTTONCLICK(CONTROLEVENT &event)
 
 void KeywordSearchWindow::LISTBOXSELECT(CONTROLEVENT &event)
 {
-    if (event.CONTROL() == m_MVEREIN && !m_settingUp)
+    if (event.CONTROL() == m_controls.clubs && !m_settingUp)
         resetList();
 }
 
 void KeywordSearchWindow::EDITCHANGE(CONTROLEVENT &event)
 {
-    if (event.CONTROL() != m_MVEREIN || m_settingUp)
+    if (event.CONTROL() != m_controls.clubs || m_settingUp)
         return;
     // A club typed into the list's edit part is a new choice like a selection, so the list
     // never stands under another club's title. The text of the selected entry is the
     // selection's own echo.
-    const int n = m_MVEREIN->CURRENTITEMNO();
-    if (n > 0 && m_MVEREIN->GETITEM(n) == m_MVEREIN->TEXTVALUE())
+    const int n = m_controls.clubs->CURRENTITEMNO();
+    if (n > 0 && m_controls.clubs->GETITEM(n) == m_controls.clubs->TEXTVALUE())
         return;
     resetList();
 }
@@ -204,7 +169,8 @@ void KeywordSearchWindow::EDITCHANGE(CONTROLEVENT &event)
 void KeywordSearchWindow::EDITFOCUSCHANGE(EDITFOCUSCHANGEEVENT &event)
 {
     auto *edit = dynamic_cast<SINGLELINEEDIT *>(event.CONTROL());
-    if (!event.GOTFOCUS() || !edit || std::find(m_words.begin(), m_words.end(), edit) == m_words.end())
+    if (!event.GOTFOCUS() || !edit ||
+        std::find(m_controls.words.begin(), m_controls.words.end(), edit) == m_controls.words.end())
         return;
     if (!isBlank(edit->TEXTVALUE()) || edit->TEXTVALUE().isEmpty())
         return;
@@ -218,9 +184,9 @@ void KeywordSearchWindow::EDITFOCUSCHANGE(EDITFOCUSCHANGEEVENT &event)
 
 void KeywordSearchWindow::SUCHENBUTTON()
 {
-    if (m_ALLEBUTTON->PRESSED())
+    if (m_controls.allButton->PRESSED())
         SUCHALLE();
-    if (m_VEREINBUTTON->PRESSED())
+    if (m_controls.clubButton->PRESSED())
         SUCHVEREIN();
 }
 
@@ -231,22 +197,22 @@ void KeywordSearchWindow::SUCHALLE()
 
 void KeywordSearchWindow::SUCHVEREIN()
 {
-    runSearch(m_MVEREIN->VALUE().toString());
+    runSearch(m_controls.clubs->VALUE().toString());
 }
 
 void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
 {
     QStringList texts;
-    for (const SINGLELINEEDIT *edit : m_words)
+    for (const SINGLELINEEDIT *edit : m_controls.words)
         texts << edit->TEXTVALUE();
     const QStringList words = searchWords(texts);
     if (club && isBlank(*club)) {
-        WARNINGBOX(this, kBoxCaption, QStringLiteral("Bitte wählen Sie einen Verein aus.")).SHOW();
+        WARNINGBOX(&m_window, kBoxCaption, QStringLiteral("Bitte wählen Sie einen Verein aus.")).SHOW();
         return;
     }
     if (!takeWorkTable())
         return;
-    m_SUCHENBUTTON->DISABLE();
+    m_controls.searchButton->DISABLE();
 
     SearchRunResult result;
     {
@@ -257,7 +223,7 @@ void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
         } else if (!work.USED()) {
             result.status = work.STATUS();
         } else {
-            PROGRESSDIALOG progress(this, kSearchProgressCaption, membersTable.LASTREC());
+            PROGRESSDIALOG progress(&m_window, kSearchProgressCaption, membersTable.LASTREC());
             progress.SHOW();
             result = runKeywordSearch(membersTable, work, words, club,
                                       [&progress](const QString &surname) { progress.ADVANCE(progressText(surname)); });
@@ -267,19 +233,19 @@ void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
         static_cast<void>(work.CLOSE());
         static_cast<void>(membersTable.CLOSE());
     }
-    POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
+    m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     if (!result.status.isOk()) {
         // A list cut short would pass for the whole result: it goes, and the search may be
         // repeated.
         showTableError(dbf::germanMessage(result.status));
         deleteAllRows(false);
-        m_SUCHENBUTTON->ENABLE();
-        m_PSHPRINT->DISABLE();
+        m_controls.searchButton->ENABLE();
+        m_controls.printButton->DISABLE();
         refreshGrid();
         return;
     }
     refreshGrid();
-    m_PSHPRINT->ENABLE();
+    m_controls.printButton->ENABLE();
 }
 
 void KeywordSearchWindow::PSHPRINT()
@@ -289,16 +255,16 @@ void KeywordSearchWindow::PSHPRINT()
         return;
     }
     QString title = m_variant.listTitle;
-    if (m_VEREINBUTTON->PRESSED())
-        title += QLatin1Char(' ') + m_MVEREIN->VALUE().toString();
+    if (m_controls.clubButton->PRESSED())
+        title += QLatin1Char(' ') + m_controls.clubs->VALUE().toString();
     SETGLOBAL(rt::Symbol("LISTENTITEL"), rt::Value(title));
     ADRESSEN2();
 }
 
 void KeywordSearchWindow::ADRESSEN2()
 {
-    auto form =
-        createPrintForm<PRNADRESSEN2>(GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), OWNER(), kPrintDialogOptions);
+    auto form = createPrintForm<PRNADRESSEN2>(GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), m_window.OWNER(),
+                                              kPrintDialogOptions);
     if (form->DOC_DRUCKEN_TRUE())
         form->DOC_VERARBEITEN();
 }
@@ -306,21 +272,21 @@ void KeywordSearchWindow::ADRESSEN2()
 void KeywordSearchWindow::PSHCANCEL()
 {
     leaveWorkTable();
-    ENDWINDOW();
+    m_window.ENDWINDOW();
 }
 
-void KeywordSearchWindow::CLOSE(EVENT &event)
+void KeywordSearchWindow::closeSearch(const std::function<void()> &closeWindow)
 {
     leaveWorkTable();
-    DTAWINDOW::CLOSE(event);
+    closeWindow();
     // The table is free for packing as soon as the window is gone.
     if (m_list)
-        m_list->CLOSE();
+        static_cast<void>(m_list->CLOSE()); // only read by the grid
 }
 
 void KeywordSearchWindow::showClubChoice(bool visible)
 {
-    for (CONTROL *c : {static_cast<CONTROL *>(m_clubLabel), static_cast<CONTROL *>(m_MVEREIN)}) {
+    for (CONTROL *c : {static_cast<CONTROL *>(m_controls.clubLabel), static_cast<CONTROL *>(m_controls.clubs)}) {
         if (visible)
             c->SHOW();
         else
@@ -330,8 +296,8 @@ void KeywordSearchWindow::showClubChoice(bool visible)
 
 void KeywordSearchWindow::resetList()
 {
-    m_SUCHENBUTTON->ENABLE();
-    m_PSHPRINT->DISABLE();
+    m_controls.searchButton->ENABLE();
+    m_controls.printButton->DISABLE();
     if (holdsWorkTable()) {
         deleteAllRows();
     } else if (auto lock = data::WorkTableLock::acquire(workTablePath())) {
@@ -343,8 +309,8 @@ void KeywordSearchWindow::resetList()
 
 void KeywordSearchWindow::refreshGrid()
 {
-    m_MITGLIEDBBROWSER->REDRAW();
-    m_MITGLIEDBBROWSER->REFRESH();
+    m_controls.grid->REDRAW();
+    m_controls.grid->REFRESH();
 }
 
 bool KeywordSearchWindow::takeWorkTable()
@@ -373,12 +339,12 @@ bool KeywordSearchWindow::takeWorkTable()
 
 bool KeywordSearchWindow::deleteAllRows(bool report)
 {
-    POINTER(std::make_shared<UHRCURSOR>());
+    m_window.POINTER(std::make_shared<UHRCURSOR>());
     MITHILF work;
     const bool ok = work.USED() && work.DELETEALL();
     const QString error = ok ? QString() : work.ERRORMESSAGE();
     static_cast<void>(work.CLOSE()); // DELETEALL wrote or reported already
-    POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
+    m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     if (!ok && report)
         showTableError(error);
     return ok;
@@ -405,14 +371,14 @@ std::string KeywordSearchWindow::workTablePath() const
 
 void KeywordSearchWindow::showWorkTableInUse()
 {
-    WARNINGBOX(this, kBoxCaption,
+    WARNINGBOX(&m_window, kBoxCaption,
                data::workTableInUseText(QFileInfo(QString::fromStdString(workTablePath())).fileName()))
         .SHOW();
 }
 
 void KeywordSearchWindow::showTableError(const QString &text)
 {
-    ERRORBOX(this, text).SHOW();
+    ERRORBOX(&m_window, text).SHOW();
 }
 
 } // namespace members

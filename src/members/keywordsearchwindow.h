@@ -1,7 +1,7 @@
-// The keyword search windows' common part: the form over one of the three templates and
-// the handlers, which are the same for one, two or three words. The window collects the
-// matching members in the work table MITHILF, lists them in its grid and prints them as
-// an address list.
+// The keyword search windows' common part: the handlers, which are the same for one, two or
+// three words, written once over the controls the three generated forms share. The window
+// collects the matching members in the work table MITHILF, lists them in its grid and
+// prints them as an address list.
 //
 // MITHILF is one file for every window and workstation. A search run takes the work-table
 // lock and the window keeps it until it closes, emptying the table when it is left. Rows
@@ -14,47 +14,58 @@
 
 #include "data/worktablelock.h"
 #include "framework/dtawindow.h"
+#include "platform/gui/handlertable.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class BBROWSER;
 class COMBOBOX;
 class FIXEDTEXT;
-class GROUPBOX;
 class MITHILF;
 class PUSHBUTTON;
 class RADIOBUTTON;
-class RADIOBUTTONGROUP;
 class SINGLELINEEDIT;
 
 namespace members {
 
-// What tells the three windows apart.
+// What tells the three windows apart besides their forms.
 struct KeywordSearchVariant
 {
-    QString templateName;
     QString caption;
     QString iconName;  // SUCHWORTICON or FINDENICON
-    int wordCount = 1; // SWORT1 ... SWORTn
-    QString clubLabel; // the fixed text above the club list
     QString listTitle; // LISTENTITEL of the printed list
 };
 
 // The caption of the run's progress dialog, the same in all three windows.
 inline const QString kSearchProgressCaption = QStringLiteral("Einträge suchen für ein Suchwort ");
 
-class KeywordSearchWindow : public DTAWINDOW
+// The controls the handlers work on, taken from the generated form.
+struct KeywordSearchControls
+{
+    std::vector<SINGLELINEEDIT *> words; // SWORT1 ... SWORTn
+    RADIOBUTTON *allButton;              // ALLEBUTTON
+    RADIOBUTTON *clubButton;             // VEREINBUTTON
+    FIXEDTEXT *clubLabel;                // the fixed text above the club list
+    COMBOBOX *clubs;                     // MVEREIN
+    PUSHBUTTON *searchButton;            // SUCHENBUTTON
+    PUSHBUTTON *printButton;             // PSHPRINT
+    BBROWSER *grid;                      // MITGLIEDBBROWSER
+};
+
+// The handlers of the three windows. Not a window itself: KeywordSearchWindowOf puts it
+// beside the generated form, and the window's handler table routes to it.
+class KeywordSearchWindow
 {
 public:
-    // Builds the template, caption and icon; binds `server` when one is given (the shell
-    // gives none); then makes the window modal among the shell's children.
-    KeywordSearchWindow(WINDOW *owner, KeywordSearchVariant variant, DBSERVER *server = nullptr);
-    ~KeywordSearchWindow() override;
-    static const gui::HandlerTable &classHandlers();
-    const gui::HandlerTable &handlers() const override { return classHandlers(); }
+    KeywordSearchWindow(DTAWINDOW &window, const KeywordSearchVariant &variant, KeywordSearchControls controls);
+    virtual ~KeywordSearchWindow();
+    KeywordSearchWindow(const KeywordSearchWindow &) = delete;
+    KeywordSearchWindow &operator=(const KeywordSearchWindow &) = delete;
 
     // Opens the list server, binds the grid, fills the club list, presses "Alle
     // Mitglieder" and fills each word edit with eight blanks. A list server that cannot be
@@ -78,25 +89,18 @@ public:
     void ADRESSEN2();
     // Empties the work table (when this window filled it) and closes.
     void PSHCANCEL();
-    void CLOSE(EVENT &event) override;
 
     const KeywordSearchVariant &variant() const { return m_variant; }
     // TRUE while this window holds the work-table lock.
     bool holdsWorkTable() const { return m_workLock.held(); }
 
 protected:
-    // The controls, as the templates name them (SWORT2 and SWORT3 only where they exist).
-    std::vector<SINGLELINEEDIT *> m_words;
-    RADIOBUTTON *m_ALLEBUTTON;
-    RADIOBUTTON *m_VEREINBUTTON;
-    FIXEDTEXT *m_clubLabel;
-    COMBOBOX *m_MVEREIN;
-    PUSHBUTTON *m_SUCHENBUTTON;
-    PUSHBUTTON *m_PSHPRINT;
-    PUSHBUTTON *m_PSHCANCEL;
-    GROUPBOX *m_GRUPPENFELD1;
-    BBROWSER *m_MITGLIEDBBROWSER;
-    RADIOBUTTONGROUP *m_DRUCKART;
+    // The caption, hyperlabel and icon of `variant`, the server, and the modality.
+    static void setUpWindow(DTAWINDOW &window, const char *templateName, const KeywordSearchVariant &variant,
+                            DBSERVER *server);
+    // The window's own close: gives the work table back, closes the window through
+    // `closeWindow`, then the list server.
+    void closeSearch(const std::function<void()> &closeWindow);
 
 private:
     void showClubChoice(bool visible);
@@ -120,10 +124,69 @@ private:
     void showWorkTableInUse();
     void showTableError(const QString &text);
 
+    DTAWINDOW &m_window;
     KeywordSearchVariant m_variant;
+    KeywordSearchControls m_controls;
     std::shared_ptr<MITHILF> m_list;
     bool m_settingUp = false; // SETUP's own preselection of a club resets nothing
     data::WorkTableLock m_workLock;
+};
+
+// A keyword search window on its generated form: SWORT1 ... SWORTn are the word edits the
+// form has, and the fixed text after the words' own labels names the club list.
+template <class Form> class KeywordSearchWindowOf : public Form, public KeywordSearchWindow
+{
+public:
+    static const gui::HandlerTable &classHandlers()
+    {
+        static const gui::HandlerTable table(&Form::classHandlers(),
+                                             {
+                                                 {"SETUP", gui::on(&KeywordSearchWindow::SETUP)},
+                                                 {"BUTTONCLICK", gui::on(&KeywordSearchWindow::BUTTONCLICK)},
+                                                 {"LISTBOXSELECT", gui::on(&KeywordSearchWindow::LISTBOXSELECT)},
+                                                 {"EDITCHANGE", gui::on(&KeywordSearchWindow::EDITCHANGE)},
+                                                 {"EDITFOCUSCHANGE", gui::on(&KeywordSearchWindow::EDITFOCUSCHANGE)},
+                                                 {"SUCHENBUTTON", gui::on(&KeywordSearchWindow::SUCHENBUTTON)},
+                                                 {"SUCHALLE", gui::on(&KeywordSearchWindow::SUCHALLE)},
+                                                 {"SUCHVEREIN", gui::on(&KeywordSearchWindow::SUCHVEREIN)},
+                                                 {"PSHPRINT", gui::on(&KeywordSearchWindow::PSHPRINT)},
+                                                 {"ADRESSEN2", gui::on(&KeywordSearchWindow::ADRESSEN2)},
+                                                 {"PSHCANCEL", gui::on(&KeywordSearchWindow::PSHCANCEL)},
+                                             });
+        return table;
+    }
+    const gui::HandlerTable &handlers() const override { return classHandlers(); }
+    void CLOSE(EVENT &event) override
+    {
+        closeSearch([this, &event] { Form::CLOSE(event); });
+    }
+
+protected:
+    // Builds the form, caption and icon; binds `server` when one is given (the shell gives
+    // none); then makes the window modal among the shell's children.
+    KeywordSearchWindowOf(WINDOW *owner, const KeywordSearchVariant &variant, DBSERVER *server)
+        : Form(owner), KeywordSearchWindow(*this, variant, controlsOf(*this))
+    {
+        setUpWindow(*this, Form::kTemplate, variant, server);
+    }
+
+private:
+    // Static: called while the core is being built, when only the form is complete.
+    static KeywordSearchControls controlsOf(KeywordSearchWindowOf &w)
+    {
+        KeywordSearchControls c{{w.m_SWORT1}, w.m_ALLEBUTTON,   w.m_VEREINBUTTON, nullptr,
+                                w.m_MVEREIN,  w.m_SUCHENBUTTON, w.m_PSHPRINT,     w.m_MITGLIEDBBROWSER};
+        if constexpr (requires { w.m_SWORT3; }) {
+            c.words.insert(c.words.end(), {w.m_SWORT2, w.m_SWORT3});
+            c.clubLabel = w.m_FESTERTEXT4;
+        } else if constexpr (requires { w.m_SWORT2; }) {
+            c.words.push_back(w.m_SWORT2);
+            c.clubLabel = w.m_FESTERTEXT3;
+        } else {
+            c.clubLabel = w.m_FESTERTEXT2;
+        }
+        return c;
+    }
 };
 
 } // namespace members

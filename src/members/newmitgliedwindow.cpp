@@ -257,6 +257,26 @@ void MemberForm::reportMissingMember()
         .SHOW();
 }
 
+bool MemberForm::takeShownServer(const rt::Value &server, DBSERVER *&target, rt::ObjectRef &given)
+{
+    given = server.toObject();
+    target = dynamic_cast<DBSERVER *>(given.get());
+    CENTER();
+    fixedFrameWithoutSystemMenu();
+    if (target)
+        return true;
+    reportMissingMember();
+    ENDWINDOW();
+    return false;
+}
+
+void MemberForm::releaseShownMember(framework::RecordLock &lock, DBSERVER *&server, rt::ObjectRef &given)
+{
+    lock.release();
+    server = nullptr;
+    given.reset();
+}
+
 bool MemberForm::lockShownRecord(DBSERVER &server, long long recno, framework::RecordLock &lock)
 {
     const auto live = [&server, recno] {

@@ -87,6 +87,13 @@ public:
     // phantom, deleted; before or after the lock) or held elsewhere is reported, keeps no
     // lock and gives FALSE.
     bool lockShownRecord(DBSERVER &server, long long recno, framework::RecordLock &lock);
+    // The start of their set-up on a caller's server: keeps `server` in `given` and
+    // `target`, centres the dialog and fixes its frame. FALSE after "Mitglied nicht
+    // gefunden!" with the dialog closing when the value is no table server.
+    bool takeShownServer(const rt::Value &server, DBSERVER *&target, rt::ObjectRef &given);
+    // The first step of their close: the lock goes, then the dialog lets go of the server
+    // it showed the member on (`given`: a caller's server, only held, never closed here).
+    static void releaseShownMember(framework::RecordLock &lock, DBSERVER *&server, rt::ObjectRef &given);
     // "Mitglied nicht gefunden!", the report of a member the dialog cannot show.
     void reportMissingMember();
 

@@ -6,28 +6,25 @@ namespace members {
 
 const KeywordSearchVariant &einSuchwort()
 {
-    static const KeywordSearchVariant v{
-        QStringLiteral("_EinsuchBrowser"), QStringLiteral("Mitglieder suchen für ein Suchwort"),
-        QStringLiteral("SUCHWORTICON"),    1,
-        QStringLiteral("FESTERTEXT2"),     QStringLiteral("Adressliste aller Mitglieder für ein Suchwort")};
+    static const KeywordSearchVariant v{QStringLiteral("Mitglieder suchen für ein Suchwort"),
+                                        QStringLiteral("SUCHWORTICON"),
+                                        QStringLiteral("Adressliste aller Mitglieder für ein Suchwort")};
     return v;
 }
 
 const KeywordSearchVariant &zweiSuchworte()
 {
-    static const KeywordSearchVariant v{
-        QStringLiteral("_ZweisuchBrowser"), QStringLiteral("Mitglieder suchen für zwei Suchworte"),
-        QStringLiteral("FINDENICON"),       2,
-        QStringLiteral("FESTERTEXT3"),      QStringLiteral("Adressliste aller Mitglieder für zwei Suchworte")};
+    static const KeywordSearchVariant v{QStringLiteral("Mitglieder suchen für zwei Suchworte"),
+                                        QStringLiteral("FINDENICON"),
+                                        QStringLiteral("Adressliste aller Mitglieder für zwei Suchworte")};
     return v;
 }
 
 const KeywordSearchVariant &dreiSuchworte()
 {
-    static const KeywordSearchVariant v{
-        QStringLiteral("_DreisuchBrowser"), QStringLiteral("Mitglieder suchen für drei Suchworte"),
-        QStringLiteral("SUCHWORTICON"),     3,
-        QStringLiteral("FESTERTEXT4"),      QStringLiteral("Adressliste aller Mitglieder für drei Suchworte")};
+    static const KeywordSearchVariant v{QStringLiteral("Mitglieder suchen für drei Suchworte"),
+                                        QStringLiteral("SUCHWORTICON"),
+                                        QStringLiteral("Adressliste aller Mitglieder für drei Suchworte")};
     return v;
 }
 

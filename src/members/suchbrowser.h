@@ -1,8 +1,11 @@
-// The three keyword search windows: one, two or three search words. Each is its form (the
-// template, caption and icon of its variant) and its handler class; the handlers are the
-// common ones of KeywordSearchWindow. The menu opens them by class name.
+// The three keyword search windows: one, two or three search words. Each is its generated
+// form with the common handlers of KeywordSearchWindowOf, and its caption, icon and list
+// title. The menu opens them by class name.
 #pragma once
 
+#include "forms/dreisuchbrowser.h"
+#include "forms/einsuchbrowser.h"
+#include "forms/zweisuchbrowser.h"
 #include "members/keywordsearchwindow.h"
 
 namespace members {
@@ -12,52 +15,32 @@ const KeywordSearchVariant &zweiSuchworte();
 const KeywordSearchVariant &dreiSuchworte();
 } // namespace members
 
-namespace form {
-class EINSUCHBROWSER : public members::KeywordSearchWindow
+class EINSUCHBROWSER : public members::KeywordSearchWindowOf<form::EINSUCHBROWSER>
 {
 public:
     explicit EINSUCHBROWSER(WINDOW *owner, DBSERVER *server = nullptr)
-        : KeywordSearchWindow(owner, members::einSuchwort(), server)
+        : KeywordSearchWindowOf(owner, members::einSuchwort(), server)
     {
     }
-};
-
-class ZWEISUCHBROWSER : public members::KeywordSearchWindow
-{
-public:
-    explicit ZWEISUCHBROWSER(WINDOW *owner, DBSERVER *server = nullptr)
-        : KeywordSearchWindow(owner, members::zweiSuchworte(), server)
-    {
-    }
-};
-
-class DREISUCHBROWSER : public members::KeywordSearchWindow
-{
-public:
-    explicit DREISUCHBROWSER(WINDOW *owner, DBSERVER *server = nullptr)
-        : KeywordSearchWindow(owner, members::dreiSuchworte(), server)
-    {
-    }
-};
-} // namespace form
-
-class EINSUCHBROWSER : public form::EINSUCHBROWSER
-{
-public:
-    using form::EINSUCHBROWSER::EINSUCHBROWSER;
     QString className() const override { return QStringLiteral("EINSUCHBROWSER"); }
 };
 
-class ZWEISUCHBROWSER : public form::ZWEISUCHBROWSER
+class ZWEISUCHBROWSER : public members::KeywordSearchWindowOf<form::ZWEISUCHBROWSER>
 {
 public:
-    using form::ZWEISUCHBROWSER::ZWEISUCHBROWSER;
+    explicit ZWEISUCHBROWSER(WINDOW *owner, DBSERVER *server = nullptr)
+        : KeywordSearchWindowOf(owner, members::zweiSuchworte(), server)
+    {
+    }
     QString className() const override { return QStringLiteral("ZWEISUCHBROWSER"); }
 };
 
-class DREISUCHBROWSER : public form::DREISUCHBROWSER
+class DREISUCHBROWSER : public members::KeywordSearchWindowOf<form::DREISUCHBROWSER>
 {
 public:
-    using form::DREISUCHBROWSER::DREISUCHBROWSER;
+    explicit DREISUCHBROWSER(WINDOW *owner, DBSERVER *server = nullptr)
+        : KeywordSearchWindowOf(owner, members::dreiSuchworte(), server)
+    {
+    }
     QString className() const override { return QStringLiteral("DREISUCHBROWSER"); }
 };

@@ -75,6 +75,7 @@ protected:
     // members in name order, the order the member table opens in).
     static QStringList workRows() { return liveNames<MITHILF>(); }
 
+    static members::KeywordSearchWindow *search(WINDOW *w) { return dynamic_cast<members::KeywordSearchWindow *>(w); }
     static void setWords(const WINDOW &w, const QStringList &words)
     {
         for (int i = 0; i < words.size(); ++i)
@@ -156,7 +157,7 @@ TEST_F(KeywordSearchTest, EachMenuItemOpensItsWindowReadyForAllMembers)
          "Suchwort 1:"},
     };
     for (const auto &c : cases) {
-        auto *w = open<members::KeywordSearchWindow>(c.event);
+        auto *w = open<DTAWINDOW>(c.event);
         ASSERT_TRUE(w) << c.event;
         EXPECT_EQ(w->CAPTION(), QString::fromUtf8(c.caption));
         EXPECT_EQ(findControl<CONTROL>(*w, "GRUPPENFELD1")->CAPTION(), QString::fromUtf8(c.group));
@@ -194,7 +195,7 @@ TEST_F(KeywordSearchTest, EachMenuItemOpensItsWindowReadyForAllMembers)
                       COLOR(n <= 2 ? framework::kSortColumnColour : framework::kPlainColumnColour).toQColor())
                 << n;
         }
-        w->PSHCANCEL();
+        search(w)->PSHCANCEL();
         memberstest::processEvents();
         EXPECT_FALSE(gui::isLiveWindow(w) && !w->isClosed());
     }
@@ -202,7 +203,7 @@ TEST_F(KeywordSearchTest, EachMenuItemOpensItsWindowReadyForAllMembers)
 
 TEST_F(KeywordSearchTest, BlankWordFieldTakesAWholeWordOfFifteen)
 {
-    auto *w = open<members::KeywordSearchWindow>("PSHEINSUCHBROWSER");
+    auto *w = open<DTAWINDOW>("PSHEINSUCHBROWSER");
     ASSERT_TRUE(w);
     auto *edit = findControl<SINGLELINEEDIT>(*w, "SWORT1");
     // Entering the field selects its eight blanks, so typing replaces them.
@@ -210,21 +211,21 @@ TEST_F(KeywordSearchTest, BlankWordFieldTakesAWholeWordOfFifteen)
     EXPECT_EQ(edit->SELECTION().end - edit->SELECTION().start, 8);
     testsupport::typeText(edit->lineEdit(), QStringLiteral("Bachmannstrasse!"));
     EXPECT_EQ(edit->TEXTVALUE(), QStringLiteral("Bachmannstrasse"));
-    w->PSHCANCEL();
+    search(w)->PSHCANCEL();
 }
 
 TEST_F(KeywordSearchTest, RunFillsTheWorkTableAndTheGridUntilTheNextReset)
 {
     DTAWINDOW *sibling = gui::open<DTAWINDOW>(m_shell);
     sibling->SHOW();
-    auto *w = open<members::KeywordSearchWindow>("PSHZWEISUCHBROWSER");
+    auto *w = open<DTAWINDOW>("PSHZWEISUCHBROWSER");
     ASSERT_TRUE(w);
     EXPECT_FALSE(sibling->ISENABLED()) << "modal among the shell's children";
     setWords(*w, {QStringLiteral(" am "), QStringLiteral("markt")});
     testsupport::pressButton(*w, "SUCHENBUTTON");
     memberstest::processEvents();
     EXPECT_EQ(workRows(), (QStringList{"Krüger", "Schmidtbonn"}));
-    EXPECT_TRUE(w->holdsWorkTable());
+    EXPECT_TRUE(search(w)->holdsWorkTable());
     auto *grid = findControl<BBROWSER>(*w, "MITGLIEDBBROWSER");
     EXPECT_EQ(grid->visibleRowCount(), 2);
     EXPECT_EQ(rt::ALLTRIM(grid->cellText(0, 1)), QStringLiteral("Krüger"));
@@ -269,7 +270,7 @@ TEST_F(KeywordSearchTest, RunFillsTheWorkTableAndTheGridUntilTheNextReset)
 
 TEST_F(KeywordSearchTest, ClubScopeSearchesOnlyTheChosenClub)
 {
-    auto *w = open<members::KeywordSearchWindow>("PSHEINSUCHBROWSER");
+    auto *w = open<DTAWINDOW>("PSHEINSUCHBROWSER");
     ASSERT_TRUE(w);
     click(*w, "VEREINBUTTON");
     auto *clubs = findControl<COMBOBOX>(*w, "MVEREIN");
@@ -285,7 +286,7 @@ TEST_F(KeywordSearchTest, ClubScopeSearchesOnlyTheChosenClub)
     // Another club resets the list.
     clubs->CURRENTITEMNO(2);
     CONTROLEVENT select(rt::Symbol("LISTBOXSELECT"), clubs);
-    w->LISTBOXSELECT(select);
+    search(w)->LISTBOXSELECT(select);
     EXPECT_TRUE(workRows().isEmpty());
     EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
     testsupport::pressButton(*w, "SUCHENBUTTON");
@@ -315,7 +316,7 @@ TEST_F(KeywordSearchTest, ClubScopeSearchesOnlyTheChosenClub)
     click(*w, "ALLEBUTTON");
     EXPECT_FALSE(clubs->ISVISIBLE());
     EXPECT_TRUE(workRows().isEmpty());
-    w->PSHCANCEL();
+    search(w)->PSHCANCEL();
 }
 
 TEST_F(KeywordSearchTest, AnotherHolderOfTheWorkTableKeepsItsRows)
@@ -326,7 +327,7 @@ TEST_F(KeywordSearchTest, AnotherHolderOfTheWorkTableKeepsItsRows)
     auto other = data::WorkTableLock::acquire(path);
     ASSERT_TRUE(other);
 
-    auto *w = open<members::KeywordSearchWindow>("PSHEINSUCHBROWSER");
+    auto *w = open<DTAWINDOW>("PSHEINSUCHBROWSER");
     ASSERT_TRUE(w);
     const QString inUse = data::workTableInUseText(QStringLiteral("Mithilf.dbf"));
     click(*w, "VEREINBUTTON"); // a reset deletes nothing it does not hold
@@ -343,22 +344,22 @@ TEST_F(KeywordSearchTest, AnotherHolderOfTheWorkTableKeepsItsRows)
     {
         testsupport::ScriptedReplies r;
         r.box(inUse, BOXREPLYOK);
-        w->PSHPRINT();
+        search(w)->PSHPRINT();
     }
-    w->PSHCANCEL();
+    search(w)->PSHCANCEL();
     memberstest::processEvents();
     EXPECT_EQ(workRows(), QStringList{"Fremd"});
 
     // Once the other job is done, rows nobody holds give way to a new search.
     other.value().release();
-    auto *again = open<members::KeywordSearchWindow>("PSHEINSUCHBROWSER");
+    auto *again = open<DTAWINDOW>("PSHEINSUCHBROWSER");
     ASSERT_TRUE(again);
     setWords(*again, {QStringLiteral("bach")});
     testsupport::pressButton(*again, "SUCHENBUTTON");
     EXPECT_EQ(workRows(), (QStringList{"Bachmann", "Krüger", "Schmidt"}));
     // While this window holds it, a second one is refused.
     EXPECT_TRUE(data::WorkTableLock::heldElsewhere(path));
-    again->PSHCANCEL();
+    search(again)->PSHCANCEL();
     memberstest::processEvents();
     EXPECT_FALSE(data::WorkTableLock::heldElsewhere(path));
     EXPECT_TRUE(workRows().isEmpty());
@@ -387,7 +388,7 @@ TEST_F(KeywordSearchTest, FileLocksOfOtherServersAndTheWorkTableLockMeetSensibly
 
     // While another server holds the file lock, a run cannot empty the table: it says so,
     // changes nothing and leaves the work table free.
-    auto *w = open<members::KeywordSearchWindow>("PSHEINSUCHBROWSER");
+    auto *w = open<DTAWINDOW>("PSHEINSUCHBROWSER");
     ASSERT_TRUE(w);
     setWords(*w, {QStringLiteral("bach")});
     MITHILF locker;
@@ -398,7 +399,7 @@ TEST_F(KeywordSearchTest, FileLocksOfOtherServersAndTheWorkTableLockMeetSensibly
         testsupport::pressButton(*w, "SUCHENBUTTON");
     }
     EXPECT_EQ(workRows(), QStringList{"Fremd"});
-    EXPECT_FALSE(w->holdsWorkTable());
+    EXPECT_FALSE(search(w)->holdsWorkTable());
     EXPECT_FALSE(data::WorkTableLock::heldElsewhere(path));
     EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
 
@@ -408,7 +409,7 @@ TEST_F(KeywordSearchTest, FileLocksOfOtherServersAndTheWorkTableLockMeetSensibly
     testsupport::pressButton(*w, "SUCHENBUTTON");
     const QStringList found{"Bachmann", "Krüger", "Schmidt"};
     EXPECT_EQ(workRows(), found);
-    EXPECT_TRUE(w->holdsWorkTable());
+    EXPECT_TRUE(search(w)->holdsWorkTable());
 
     // A file lock that refuses the reset: the next run does not add to the old rows.
     MITHILF again;
@@ -426,14 +427,14 @@ TEST_F(KeywordSearchTest, FileLocksOfOtherServersAndTheWorkTableLockMeetSensibly
     EXPECT_TRUE(again.CLOSE());
     testsupport::pressButton(*w, "SUCHENBUTTON");
     EXPECT_EQ(workRows(), found);
-    w->PSHCANCEL();
+    search(w)->PSHCANCEL();
 }
 
 TEST_F(KeywordSearchTest, PrintsTheFoundMembersAsAnAddressList)
 {
     printtest::UiGuard ui;
     QTemporaryDir out;
-    auto *w = open<members::KeywordSearchWindow>("PSHDREISUCHBROWSER");
+    auto *w = open<DTAWINDOW>("PSHDREISUCHBROWSER");
     ASSERT_TRUE(w);
     click(*w, "VEREINBUTTON");
     setWords(*w, {QStringLiteral("a"), QString(), QString()});
@@ -460,7 +461,7 @@ TEST_F(KeywordSearchTest, PrintsTheFoundMembersAsAnAddressList)
     testsupport::pressButton(*w, "PSHPRINT");
     EXPECT_EQ(workRows(), (QStringList{"Bachmann", "Krüger"}));
     EXPECT_TRUE(ui.boxTexts().isEmpty());
-    w->PSHCANCEL();
+    search(w)->PSHCANCEL();
 }
 
 TEST_F(KeywordSearchTest, AFailedRunLeavesNoHalfList)
@@ -470,7 +471,7 @@ TEST_F(KeywordSearchTest, AFailedRunLeavesNoHalfList)
         QFile::remove(dataPath(QString::fromLatin1(f)));
     ASSERT_TRUE(dbf::Table::create(dataPath(QStringLiteral("Mithilf.dbf")).toStdString(),
                                    {{"NAME", 'C', 50}, {"VORNAME", 'C', 50}, {"GEBDAT", 'C', 8}}));
-    auto *w = open<members::KeywordSearchWindow>("PSHEINSUCHBROWSER");
+    auto *w = open<DTAWINDOW>("PSHEINSUCHBROWSER");
     ASSERT_TRUE(w);
     setWords(*w, {QStringLiteral("bach")});
     {
@@ -481,7 +482,7 @@ TEST_F(KeywordSearchTest, AFailedRunLeavesNoHalfList)
     EXPECT_TRUE(workRows().isEmpty());
     EXPECT_TRUE(findControl<PUSHBUTTON>(*w, "SUCHENBUTTON")->ISENABLED());
     EXPECT_FALSE(findControl<PUSHBUTTON>(*w, "PSHPRINT")->ISENABLED());
-    w->PSHCANCEL();
+    search(w)->PSHCANCEL();
 }
 
 } // namespace
