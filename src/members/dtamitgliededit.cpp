@@ -195,16 +195,21 @@ void DTAMITGLIEDEDIT::PSHUMSETZ()
     DBSERVER &s = *m_server;
     if (!standOnMember())
         return;
+    // A refused write leaves nothing pending that a later close would store after all.
+    const framework::FormBinding::Snapshot before = members::memberBinding().snapshot(s);
     if (data::paysByBankDebit(text(s, "KASSIERER"))) {
         const QString iban = data::germanIban(text(s, "BLZ"), text(s, "KONTONR"));
         if (const framework::WriteResult r = framework::putField(s, "IBAN", rt::Value(iban)); !r) {
+            before.restore(s);
             report(r);
             return;
         }
         m_MIBAN->TEXTVALUE(rt::TRIM(text(s, "IBAN")));
     }
-    if (const framework::WriteResult r = framework::commitRecord(s); !r)
+    if (const framework::WriteResult r = framework::commitRecord(s); !r) {
+        before.restore(s);
         report(r);
+    }
 }
 
 void DTAMITGLIEDEDIT::PSHUMSETZ1()
@@ -219,6 +224,7 @@ void DTAMITGLIEDEDIT::PSHUMSETZ1()
         static_cast<void>(banks.CLOSE());
         return;
     }
+    const framework::FormBinding::Snapshot before = members::memberBinding().snapshot(s);
     if (data::paysByBankDebit(text(s, "KASSIERER"))) {
         if (!banks.USED()) {
             ERRORBOX(this, banks.ERRORMESSAGE()).SHOW();
@@ -230,6 +236,7 @@ void DTAMITGLIEDEDIT::PSHUMSETZ1()
                     QStringLiteral("Bitte Bankdaten bearbeiten und BIC nachtragen!"), BOXOK | BOXICONEXCLAMATION)
                 .SHOW();
         } else if (const framework::WriteResult r = framework::putField(s, "BIC", rt::Value(*bic)); !r) {
+            before.restore(s);
             report(r);
             static_cast<void>(banks.CLOSE());
             return;
@@ -237,8 +244,10 @@ void DTAMITGLIEDEDIT::PSHUMSETZ1()
             m_MBIC->TEXTVALUE(rt::TRIM(text(s, "BIC")));
         }
     }
-    if (const framework::WriteResult r = framework::commitRecord(s); !r)
+    if (const framework::WriteResult r = framework::commitRecord(s); !r) {
+        before.restore(s);
         report(r);
+    }
     static_cast<void>(banks.CLOSE());
 }
 
