@@ -12,7 +12,8 @@ class RecordUnlock
 public:
     // REQUIRES: `server` outlives the guard.
     explicit RecordUnlock(DBSERVER &server) : m_server(server) {}
-    ~RecordUnlock() { m_server.UNLOCK(); }
+    // A lock that cannot be given back here goes with the table's close; nobody is left to tell.
+    ~RecordUnlock() { static_cast<void>(m_server.UNLOCK()); }
     RecordUnlock(const RecordUnlock &) = delete;
     RecordUnlock &operator=(const RecordUnlock &) = delete;
 

@@ -93,7 +93,7 @@ void DTAAUSTRITTBROWSER::PSHDELETE()
     }
     framework::RecordUnlock unlock(*s);
     // Deleted meanwhile at another workstation: nothing left to ask about.
-    s->REFRESH();
+    static_cast<void>(s->REFRESH()); // RLOCK has read the record already; this only repeats it
     if (s->DELETED()) {
         members::standAfterDelete(*s);
         return;

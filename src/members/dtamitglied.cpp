@@ -226,14 +226,14 @@ DTAMITGLIED::~DTAMITGLIED()
 {
     USE(static_cast<::DBSERVER *>(nullptr));
     if (m_ownServer)
-        m_ownServer->CLOSE();
+        static_cast<void>(m_ownServer->CLOSE()); // the window is gone: nobody is left to tell
 }
 
 void DTAMITGLIED::destroyed()
 {
     form::DTAMITGLIED_RZ::destroyed();
     if (m_ownServer)
-        m_ownServer->CLOSE();
+        static_cast<void>(m_ownServer->CLOSE()); // the window is gone: nobody is left to tell
     m_server = nullptr;
 }
 
@@ -325,7 +325,7 @@ void DTAMITGLIED::EDITCHANGE(CONTROLEVENT &event)
     const long long before = m_server->RECNO();
     // A seek the record's pending changes refused (record held elsewhere) has not moved.
     if (!m_server->SEEK(rt::Value(key), rt::Value(false)) && m_server->RECNO() != before)
-        m_server->GOTO(before);
+        static_cast<void>(m_server->GOTO(before)); // best effort back; the form shows where it stands
 }
 
 QString DTAMITGLIED::inputProblem()
@@ -397,7 +397,7 @@ void DTAMITGLIED::OKBUTTON()
         written = framework::WriteResult::failedOn(*m_server);
     const bool ok = bool(written);
     if (!heldBefore)
-        m_server->UNLOCK(recno);
+        static_cast<void>(m_server->UNLOCK(recno)); // a lock not given back goes with the table's close
     if (!ok) {
         TEXTBOX(this, lockedCaption(), written.reason(), BOXOK).SHOW();
         return;

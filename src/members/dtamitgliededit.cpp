@@ -93,7 +93,7 @@ void DTAMITGLIEDEDIT::SETUP()
         return;
     }
     if (m_recno > 0)
-        m_server->GOTO(m_recno);
+        static_cast<void>(m_server->GOTO(m_recno)); // lockAndFill checks the record it stands on
     lockAndFill(true);
 }
 

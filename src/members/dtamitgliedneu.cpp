@@ -267,7 +267,7 @@ dbf::Status DTAMITGLIEDNEU::storeMember(DBSERVER &members, int64_t number)
     if (written)
         written = framework::commitRecord(members);
     if (written) {
-        members.UNLOCK();
+        static_cast<void>(members.UNLOCK()); // stored; a lock not given back goes with the close
         return {};
     }
     const dbf::Status failure = failureOf(members, "member record not written");

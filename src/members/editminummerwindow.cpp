@@ -50,7 +50,7 @@ EDITMINUMMERWINDOW::~EDITMINUMMERWINDOW()
 {
     USE(static_cast<::DBSERVER *>(nullptr));
     if (m_ownServer)
-        m_ownServer->CLOSE();
+        static_cast<void>(m_ownServer->CLOSE()); // the window is gone: nobody is left to tell
 }
 
 const gui::HandlerTable &EDITMINUMMERWINDOW::classHandlers()
@@ -95,5 +95,5 @@ void EDITMINUMMERWINDOW::destroyed()
     DTAWINDOW::destroyed();
     USE(static_cast<::DBSERVER *>(nullptr));
     if (m_ownServer)
-        m_ownServer->CLOSE();
+        static_cast<void>(m_ownServer->CLOSE()); // the window is gone: nobody is left to tell
 }

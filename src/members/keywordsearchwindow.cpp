@@ -94,7 +94,7 @@ void KeywordSearchWindow::SETUP()
     m_window.SETNONRESIZE(false);
 
     m_list->SUSPENDNOTIFICATION();
-    m_list->GOTOP();
+    static_cast<void>(m_list->GOTOP()); // an empty or unreadable list shows no rows
     for (const GridColumn &c : kColumns) {
         if (BDATACOLUMN *column = m_controls.grid->GETCOLUMN(c.field)) {
             column->CAPTION(QString::fromUtf8(c.caption));

@@ -70,7 +70,7 @@ MoveOutcome moveCurrentMember(DBSERVER &mitglied, rt::Date today)
     framework::RecordUnlock unlock(mitglied);
 
     // What another workstation wrote before the lock is what gets copied.
-    mitglied.REFRESH();
+    static_cast<void>(mitglied.REFRESH()); // RLOCK has read the record already; this only repeats it
     if (mitglied.DELETED()) {
         standAfterDelete(mitglied);
         return {MoveOutcome::Gone, {}};

@@ -291,7 +291,7 @@ bool MemberForm::lockShownRecord(DBSERVER &server, long long recno, framework::R
         return false;
     }
     // Read again under the lock: another workstation may have changed or deleted it.
-    server.SKIP(0);
+    static_cast<void>(server.SKIP(0)); // live() tells a record that could not be read
     if (!live()) {
         reportMissingMember();
         lock.release();

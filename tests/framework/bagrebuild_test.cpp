@@ -23,10 +23,11 @@ protected:
         EXPECT_TRUE(members && members->USED());
         for (const char *name : {"Zander", "Abel"}) {
             EXPECT_TRUE(members->APPEND());
-            members->FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(QString::fromLatin1(name)));
+            EXPECT_FALSE(
+                members->FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(QString::fromLatin1(name))).isNil());
             EXPECT_TRUE(members->COMMIT());
         }
-        members->CLOSE();
+        EXPECT_TRUE(members->CLOSE());
         return dataPath(QStringLiteral("Mitglied.dbf"));
     }
     QStringList bagsOnDisk() const
@@ -58,7 +59,7 @@ TEST_F(BagRebuildTest, AMissingBagIsMadeWithEveryListedTagAndOpensAsProductionBa
     ASSERT_TRUE(members->SETORDER(rt::Value(QStringLiteral("Miname"))));
     ASSERT_TRUE(members->GOTOP());
     EXPECT_EQ(members->FIELDGET(rt::Value(rt::Symbol("NAME"))).toString().trimmed(), QStringLiteral("Abel"));
-    members->CLOSE();
+    EXPECT_TRUE(members->CLOSE());
 }
 
 TEST_F(BagRebuildTest, ABagSpeltInCapitalsIsReplacedInPlace)
@@ -83,7 +84,7 @@ TEST_F(BagRebuildTest, ATableOpenElsewhereOrNotThereIsLeftAlone)
         auto held = data::createTableServer("MITGLIED");
         ASSERT_TRUE(held && held->USED());
         EXPECT_EQ(rebuild(table).result, framework::RebuildResult::Locked);
-        held->CLOSE();
+        EXPECT_TRUE(held->CLOSE());
     }
     ASSERT_TRUE(bag.open(QIODevice::ReadOnly));
     EXPECT_EQ(bag.readAll(), before);

@@ -114,7 +114,7 @@ TEST_F(MemberRecordsTest, FoundSortedCreatedEditedMovedAndViewedFromTheMenu)
 
     // Edited under a lock: while another workstation holds the member, the edit is refused.
     clickCaption(grid(*browser), QStringLiteral("Nachname"));
-    grid(*browser).SERVER()->GOBOTTOM(); // Zander
+    EXPECT_TRUE(grid(*browser).SERVER()->GOBOTTOM()); // Zander
     {
         MITGLIED elsewhere;
         ASSERT_TRUE(elsewhere.GOTO(3));
@@ -151,7 +151,7 @@ TEST_F(MemberRecordsTest, FoundSortedCreatedEditedMovedAndViewedFromTheMenu)
     EXPECT_EQ(column(grid(*browser), 3).last(), QStringLiteral("Neue Str. 1")) << "re-read on #SAVEADRESSEN";
 
     // Moved to the former members, then listed and viewed there.
-    grid(*browser).SERVER()->GOBOTTOM();
+    EXPECT_TRUE(grid(*browser).SERVER()->GOBOTTOM());
     {
         ScriptedReplies r;
         r.box(QStringLiteral("Mitglied Carl Zander wirklich löschen?"), BOXREPLYYES);
@@ -167,7 +167,7 @@ TEST_F(MemberRecordsTest, FoundSortedCreatedEditedMovedAndViewedFromTheMenu)
     auto *former = open<DTAAUSTRITTBROWSER>("PSHDTAAUSTRITTBROWSER");
     ASSERT_NE(former, nullptr);
     EXPECT_EQ(column(grid(*former), 1), (QStringList{"Ehemann", "Zander"}));
-    grid(*former).SERVER()->GOBOTTOM();
+    EXPECT_TRUE(grid(*former).SERVER()->GOBOTTOM());
     EXPECT_EQ(grid(*former).SERVER()->FIELDGET(rt::Value(rt::Symbol("AUSTR"))).toDate(),
               rt::Date::fromYmd(2026, 12, 18));
     EXPECT_EQ(field(*grid(*former).SERVER(), "STRASSE"), QStringLiteral("Neue Str. 1"));

@@ -169,7 +169,7 @@ TEST_F(EditMemberTest, SetupOnAGivenServerLocksItsRecordAndLeavesAktpernum)
     const int recno = addSample();
     SETGLOBAL(rt::Symbol("AKTPERNUM"), rt::Value(5));
     auto server = std::make_shared<MITGLIED>();
-    server->GOTO(recno);
+    EXPECT_TRUE(server->GOTO(recno));
     WINDOW *w = gui::makeWindowOfClass(rt::Symbol("DTAMITGLIEDEDIT"), m_shell);
     ASSERT_NE(w, nullptr);
     w->sendIfAnswered(rt::Symbol("SETUPEDIT"), {rt::Value(recno), rt::Value(rt::ObjectRef(server))});

@@ -45,7 +45,7 @@ protected:
     // the record; null when the view closed while setting up.
     DTAAUSTRITTEDIT *openView(const std::shared_ptr<AUST> &server, int recno)
     {
-        server->GOTO(recno);
+        EXPECT_TRUE(server->GOTO(recno));
         return openDialogOfClass<DTAAUSTRITTEDIT>("DTAAUSTRITTEDIT", "SETUPEDIT",
                                                   {rt::Value(recno), rt::Value(rt::ObjectRef(server))});
     }
@@ -169,7 +169,7 @@ TEST_F(FormerViewTest, ALockedRecordIsReportedAndTheViewNeverOpens)
         EXPECT_EQ(r.boxesShown().back().caption, QStringLiteral("Achtung"));
         EXPECT_EQ(r.boxesShown().back().style, BOXOK);
         EXPECT_FALSE(lockable(held));
-        server->UNLOCK();
+        EXPECT_TRUE(server->UNLOCK());
     }
     // While one view is open a second one on another server is refused.
     DTAAUSTRITTEDIT *v = openView(server, recno);
@@ -202,7 +202,7 @@ TEST_F(FormerViewTest, TheViewShowsTheRecordAsItIsWhenLocked)
 {
     const int recno = addFormer("M", "1", "");
     auto server = std::make_shared<AUST>();
-    server->GOTO(recno);
+    EXPECT_TRUE(server->GOTO(recno));
     // Another workstation changes the record after the browser read it ...
     {
         AUST other;
@@ -220,7 +220,7 @@ TEST_F(FormerViewTest, TheViewShowsTheRecordAsItIsWhenLocked)
     memberstest::processEvents();
 
     // ... or deletes it: there is nobody to show, and no lock is left behind.
-    server->GOTO(recno);
+    EXPECT_TRUE(server->GOTO(recno));
     {
         AUST other;
         ASSERT_TRUE(other.GOTO(recno));

@@ -198,7 +198,7 @@ TEST_F(MemberDataWindowTest, SavingStampsTheRecordAndBlanksTheCodeTheDuesKindDoe
         const int recno = addMember(
             {{"NAME", text("Albers")}, {"BEITFRIS", text(c.frist)}, {"BEITQUAR", text("2")}, {"ZAHLWEISE", text("4")}});
         DTAMITGLIED *w = open();
-        w->memberServer()->GOTO(recno);
+        EXPECT_TRUE(w->memberServer()->GOTO(recno));
         testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
         EXPECT_EQ(storedText(recno, "BEITQUAR"), QString::fromLatin1(c.quarterAfter)) << c.frist;
         EXPECT_EQ(storedText(recno, "ZAHLWEISE"), QString::fromLatin1(c.paymentsAfter)) << c.frist;
@@ -455,7 +455,7 @@ TEST_F(MemberDataWindowTest, InputThatCannotBeStoredIsNamedAndNothingIsWritten)
                                      {"IBAN", text("DE89370400440532013000")}});
         addMember({{"NAME", text("Berg")}});
         DTAMITGLIED *w = open();
-        w->memberServer()->GOTO(recno);
+        EXPECT_TRUE(w->memberServer()->GOTO(recno));
         auto *name = findControl<SINGLELINEEDIT>(*w, QStringLiteral("NAME"));
         name->lineEdit()->selectAll();
         testsupport::typeText(name->lineEdit(), QStringLiteral("Adam"));

@@ -330,16 +330,16 @@ TEST_F(DispatchTest, ReindexRepairsABagThatLacksATagAndOneWithAnOutdatedKey)
         // A bag with the member table's first tag only.
         ASSERT_TRUE(
             members->CREATEINDEX(memberBag, QStringLiteral("Miname"), QStringLiteral("Upper(Name)+Upper(Vorname)")));
-        members->CLOSE();
+        EXPECT_TRUE(members->CLOSE());
         auto donors = data::createTableServer("SPENDER");
         ASSERT_TRUE(donors && donors->USED());
         ASSERT_TRUE(donors->APPEND());
-        donors->FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(QStringLiteral("Zander")));
-        donors->FIELDPUT(rt::Value(rt::Symbol("VORNAME")), rt::Value(QStringLiteral("Anna")));
+        EXPECT_FALSE(donors->FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(QStringLiteral("Zander"))).isNil());
+        EXPECT_FALSE(donors->FIELDPUT(rt::Value(rt::Symbol("VORNAME")), rt::Value(QStringLiteral("Anna"))).isNil());
         ASSERT_TRUE(donors->COMMIT());
         // An outdated key: the name tag keyed by the first name alone.
         ASSERT_TRUE(donors->CREATEORDER(QStringLiteral("Spname"), QString(), QStringLiteral("Upper(Vorname)")));
-        donors->CLOSE();
+        EXPECT_TRUE(donors->CLOSE());
     }
     ASSERT_EQ(tagsIn(memberBag).size(), 1u);
     ASSERT_EQ(tagsIn(donorBag).size(), listedTags("SPENDER").size());
@@ -353,7 +353,7 @@ TEST_F(DispatchTest, ReindexRepairsABagThatLacksATagAndOneWithAnOutdatedKey)
     ASSERT_TRUE(donors && donors->USED() && donors->INDEXOPENED());
     ASSERT_TRUE(donors->SETORDER(rt::Value(QStringLiteral("Spname"))));
     EXPECT_TRUE(donors->SEEK(rt::Value(QStringLiteral("ZANDER")))) << "keyed by the name again";
-    donors->CLOSE();
+    EXPECT_TRUE(donors->CLOSE());
 }
 
 // A damaged bag makes its table refuse writes; the menu's reindex rebuilds it, and the
@@ -372,18 +372,18 @@ TEST_F(DispatchTest, ReindexRepairsADamagedBagAndLiftsTheRefusal)
         EXPECT_TRUE(members->READONLY());
         EXPECT_FALSE(members->APPEND());
         EXPECT_EQ(members->ERRORMESSAGE(), members->readOnlyMessage());
-        members->CLOSE();
+        EXPECT_TRUE(members->CLOSE());
     }
     m_shell->PSHREINDEX();
     auto members = data::createTableServer("MITGLIED");
     ASSERT_TRUE(members && members->USED());
     EXPECT_FALSE(members->READONLY()) << members->readOnlyMessage().toStdString();
     ASSERT_TRUE(members->APPEND()) << members->STATUS().toString();
-    members->FIELDPUT(name, rt::Value(QStringLiteral("Zander")));
+    EXPECT_FALSE(members->FIELDPUT(name, rt::Value(QStringLiteral("Zander"))).isNil());
     ASSERT_TRUE(members->COMMIT());
     EXPECT_TRUE(members->SETORDER(rt::Value(QStringLiteral("Miname"))));
     EXPECT_TRUE(members->SEEK(rt::Value(QStringLiteral("ZANDER"))));
-    members->CLOSE();
+    EXPECT_TRUE(members->CLOSE());
 }
 
 TEST_F(DispatchTest, ReindexNamesTheTablesAnotherWorkstationHolds)
