@@ -290,24 +290,9 @@ TEST(Ausgabe, OperationsByName)
     EXPECT_FALSE(doc->send("DOC_DRUCKEN_TRUE", {}).toLogic());
 }
 
-namespace {
-
-// The program's own print interface instead of the scripted one.
-struct QtUi
-{
-    std::unique_ptr<opl::UserInterface> previous = opl::setUserInterface(nullptr);
-    ~QtUi()
-    {
-        opl::faults::clear();
-        opl::setUserInterface(std::move(previous));
-    }
-};
-
-} // namespace
-
 TEST(Ausgabe, ErrorBoxGoesThroughTheErrorBoxOfTheGuiLayer)
 {
-    QtUi qt;
+    printtest::QtUi qt;
     testsupport::ScriptedReplies replies;
     replies.box(QStringLiteral("Es wurde noch keine Seite angelegt. Fehler:Nr.:0000000003"), BOXREPLYOK);
     auto doc = std::make_shared<AUSGABE>();

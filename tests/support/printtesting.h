@@ -180,4 +180,16 @@ inline QStringList pdfPageSizes(const QString &path)
     return sizes;
 }
 
+// The program's own print interface instead of the scripted one, for as long as it lives;
+// the faults it recorded are cleared afterwards.
+struct QtUi
+{
+    std::unique_ptr<opl::UserInterface> previous = opl::setUserInterface(nullptr);
+    ~QtUi()
+    {
+        opl::faults::clear();
+        opl::setUserInterface(std::move(previous));
+    }
+};
+
 } // namespace printtest

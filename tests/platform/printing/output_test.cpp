@@ -151,24 +151,9 @@ TEST(OplOutput, PrintDialogChoosesThePrinter)
     FreeDocument(d);
 }
 
-namespace {
-
-// The program's own print interface instead of the scripted one.
-struct QtUi
-{
-    std::unique_ptr<opl::UserInterface> previous = opl::setUserInterface(nullptr);
-    ~QtUi()
-    {
-        opl::faults::clear();
-        opl::setUserInterface(std::move(previous));
-    }
-};
-
-} // namespace
-
 TEST(OplOutput, MissingFileNameIsAskedForThroughTheSaveDialog)
 {
-    QtUi qt;
+    printtest::QtUi qt;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("gefragt.pdf"));
     testsupport::ScriptedReplies replies;
