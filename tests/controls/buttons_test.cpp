@@ -6,6 +6,7 @@
 #include "controls/registration.h"
 #include "platform/gui/controlregistry.h"
 #include "platform/gui/dialogwindow.h"
+#include "support/bystander.h"
 #include "support/scriptedreplies.h"
 
 #include <QApplication>
@@ -186,25 +187,15 @@ TEST_F(ButtonsTest, IconAndBitmapProperties)
     EXPECT_EQ(qGray(b.grayBitmap().toImage().pixel(0, 0)), 149);
 }
 
-// Another object among the button widget's children; records its first member when it goes.
-class Bystander : public QObject
-{
-public:
-    Bystander(QObject *parent, quintptr *seen) : QObject(parent), m_seen(seen) {}
-    ~Bystander() override { *m_seen = m_marker; }
-
-private:
-    quintptr m_marker = 0x5eed; // first member: where a filter keeps its button
-    quintptr *m_seen;
-};
-
+// Ending the button detaches its own event filter only: another object among the button
+// widget's children keeps its state.
 TEST_F(ButtonsTest, EndingTheButtonDetachesOnlyItsOwnFilter)
 {
     auto b = std::make_unique<HOVERBUTTON>(window.get(), 701, QStringLiteral("Test"));
     quintptr seen = 0;
-    new Bystander(b->button(), &seen);
+    new testsupport::Bystander(b->button(), &seen);
     b.reset();
-    EXPECT_EQ(seen, quintptr(0x5eed));
+    EXPECT_EQ(seen, testsupport::Bystander::kMarker);
 }
 
 TEST_F(ButtonsTest, PaintingDrawsTheHoverFaceAndCaption)

@@ -6,11 +6,13 @@
 #include "platform/gui/picture.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/settings.h"
+#include "support/bystander.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,25 +267,14 @@ TEST(RightSleCurrency, SymbolAndPositionFollowTheLocaleSettings)
 
 // The edit's end detaches its own event filter only: another object among the edit
 // widget's children keeps its state.
-class Bystander : public QObject
-{
-public:
-    Bystander(QObject *parent, quintptr *seen) : QObject(parent), m_seen(seen) {}
-    ~Bystander() override { *m_seen = m_marker; }
-
-private:
-    quintptr m_marker = 0x5eed; // first member: where a filter keeps its edit
-    quintptr *m_seen;
-};
-
 TEST(RightSleLifetime, EndingTheEditLeavesOtherChildrenOfItsWidgetAlone)
 {
     DIALOGWINDOW host(nullptr, QString(), false);
     auto edit = std::make_unique<RIGHTSLE>(&host, 1);
     quintptr seen = 0;
-    new Bystander(edit->lineEdit(), &seen);
+    new testsupport::Bystander(edit->lineEdit(), &seen);
     edit.reset();
-    EXPECT_EQ(seen, quintptr(0x5eed));
+    EXPECT_EQ(seen, testsupport::Bystander::kMarker);
 }
 
 } // namespace
