@@ -113,6 +113,15 @@ private:
 class DoneWhen : public ::testing::Test
 {
 protected:
+    // Schulz behind Meier, and the server back on Meier.
+    static void addSecondMember(DBSERVER &members)
+    {
+        ASSERT_TRUE(members.APPEND());
+        EXPECT_FALSE(members.FIELDPUT(rt::Value("NAME"), rt::Value("Schulz")).isNil());
+        ASSERT_TRUE(members.COMMIT());
+        EXPECT_TRUE(members.GOTOP());
+    }
+
     void SetUp() override
     {
         rt::applyGermanDefaults();
@@ -228,10 +237,7 @@ TEST_F(DoneWhen, EditBoundToATableIsTypedSavedAndConfirmed)
 TEST_F(DoneWhen, UndoRefillsFromTheRecordAndNavigationFollowsTheServer)
 {
     DBSERVER members(dir() + QStringLiteral("/Mitglied.dbf"));
-    ASSERT_TRUE(members.APPEND());
-    EXPECT_FALSE(members.FIELDPUT(rt::Value("NAME"), rt::Value("Schulz")).isNil());
-    ASSERT_TRUE(members.COMMIT());
-    EXPECT_TRUE(members.GOTOP());
+    ASSERT_NO_FATAL_FAILURE(addSecondMember(members));
     DATAWINDOW w(nullptr, guitest::testDialog("_testMitglied.json"));
     w.USE(&members);
     auto *name = findControl<SINGLELINEEDIT>(w, "NAME");
@@ -264,10 +270,7 @@ public:
 TEST_F(DoneWhen, ARowTheServerCannotGoToLeavesTheTableViewOnTheFormsRecord)
 {
     DBSERVER members(dir() + QStringLiteral("/Mitglied.dbf"));
-    ASSERT_TRUE(members.APPEND());
-    EXPECT_FALSE(members.FIELDPUT(rt::Value("NAME"), rt::Value("Schulz")).isNil());
-    ASSERT_TRUE(members.COMMIT());
-    EXPECT_TRUE(members.GOTOP());
+    ASSERT_NO_FATAL_FAILURE(addSecondMember(members));
     DATAWINDOW w(nullptr, guitest::testDialog("_testMitglied.json"));
     w.USE(&members);
     auto browser = std::make_unique<DATABROWSER>(&w);
