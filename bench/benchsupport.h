@@ -1,0 +1,111 @@
+// What the benchmarks share: temporary directories that remove themselves, the record
+// counts to measure at (100,000; 1,000,000 as well with QUENDEL_BENCH_LARGE=1), generated
+// member tables and a main for benchmarks that need a QApplication.
+#pragma once
+
+#include "datagen/membertable.h"
+#include "platform/runtime/settings.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace benchsupport {
+
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A new directory under the system's temporary directory, removed with everything in it.
+class TempDir
+{
+public:
+    explicit TempDir(const std::string &stem)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / (stem + "XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        m_path = pattern;
+    }
+    TempDir(TempDir &&other) noexcept : m_path(std::move(other.m_path)) { other.m_path.clear(); }
+    TempDir &operator=(TempDir &&) = delete;
+    TempDir(const TempDir &) = delete;
+    ~TempDir()
+    {
+        if (m_path.empty())
+            return;
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// The sizes a benchmark whose cost grows with the data runs at.
+inline std::vector<int64_t> recordCounts()
+{
+    std::vector<int64_t> counts{100000};
+    const char *large = std::getenv("QUENDEL_BENCH_LARGE");
+    if (large && *large && std::string(large) != "0")
+        counts.push_back(1000000);
+    return counts;
+}
+
+// Writes a generated member table of `count` members at path (aborts on failure).
+inline void memberTable(const std::string &path, uint32_t count)
+{
+    if (dbf::Status failed = datagen::generateMemberTable(path, count); !failed.isOk()) {
+        std::fprintf(stderr, "%s\n", failed.toString().c_str());
+        std::abort();
+    }
+}
+
+// A generated member table per size, made once per run in a directory of its own.
+inline const std::string &sharedMemberTable(uint32_t count)
+{
+    static std::map<uint32_t, std::pair<std::unique_ptr<TempDir>, std::string>> made;
+    auto &entry = made[count];
+    if (!entry.first) {
+        entry.first = std::make_unique<TempDir>("membertable");
+        entry.second = entry.first->path() + "/Mitglied.dbf";
+        memberTable(entry.second, count);
+    }
+    return entry.second;
+}
+
+// main for benchmarks over windows: the offscreen platform, German settings, then the
+// benchmarks registered by `registerAll`.
+inline int runGuiBenchmarks(int argc, char **argv, const std::function<void()> &registerAll)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QApplication app(argc, argv);
+    rt::applyGermanDefaults();
+    benchmark::Initialize(&argc, argv);
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace benchsupport

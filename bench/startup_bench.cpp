@@ -1,0 +1,138 @@
+// Start-up speed through the program's own path: the main window opened on a data directory
+// as the program does it (every table of the catalogue opened, missing bags built under the
+// progress dialog). Measured with the member table's 12 tags to build, with every bag present
+// (a warm start), and in a new, empty data directory (the first start).
+// 100,000 members by default; QUENDEL_BENCH_LARGE=1 adds 1,000,000.
+#include "benchsupport.h"
+
+#include "controls/registration.h"
+#include "core/globalstore.h"
+#include "framework/editresources.h"
+#include "framework/registration.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/windowclasses.h"
+#include "shell/mitwindow.h"
+#include "shell/registration.h"
+#include "support/scriptedreplies.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void registerOnce()
+{
+    static const bool done = [] {
+        framework::START();
+        framework::registerControls();
+        controls::registerControls();
+        shell::registerClasses();
+        return true;
+    }();
+    (void)done;
+}
+
+// Opens the main window on dir as the program does, then closes it again (not timed).
+double startShell(benchmark::State &state, const std::string &dir)
+{
+    registerOnce();
+    SETGLOBAL(rt::Symbol("DBF"), rt::Value(QString::fromStdString(dir) + QLatin1Char('/')));
+    const auto started = benchsupport::Clock::now();
+    MITWINDOW *shell = gui::open<MITWINDOW>(nullptr);
+    const double seconds = benchsupport::secondsSince(started);
+    state.PauseTiming();
+    if (!shell) {
+        state.SkipWithError("main window did not open");
+    } else {
+        testsupport::ScriptedReplies replies;
+        replies.box(QStringLiteral("Möchten Sie das Programm  wirklich beenden?"), BOXREPLYYES);
+        shell->ENDWINDOW();
+    }
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    state.ResumeTiming();
+    return seconds;
+}
+
+// The data directory with the member table and every other table's bag in place.
+const std::string &preparedDirectory(uint32_t members)
+{
+    static std::map<uint32_t, std::unique_ptr<benchsupport::TempDir>> dirs;
+    auto &dir = dirs[members];
+    if (!dir) {
+        dir = std::make_unique<benchsupport::TempDir>("startbench");
+        benchsupport::memberTable(dir->path() + "/Mitglied.dbf", members);
+    }
+    return dir->path();
+}
+
+void BM_StartBuildingMemberBag(benchmark::State &state)
+{
+    const auto members = static_cast<uint32_t>(state.range(0));
+    const std::string &dir = preparedDirectory(members);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(dir + "/Mitglied.cdx");
+        state.ResumeTiming();
+        state.SetIterationTime(startShell(state, dir));
+    }
+    if (!fs::exists(dir + "/Mitglied.cdx"))
+        state.SkipWithError("the member bag was not built");
+}
+
+void BM_WarmStart(benchmark::State &state)
+{
+    const std::string &dir = preparedDirectory(static_cast<uint32_t>(state.range(0)));
+    if (!fs::exists(dir + "/Mitglied.cdx"))
+        startShell(state, dir);
+    for (auto _ : state)
+        state.SetIterationTime(startShell(state, dir));
+}
+
+// A new data directory: every table created and its bag built, all of them empty.
+void BM_FirstStart(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        benchsupport::TempDir dir("firstbench");
+        state.ResumeTiming();
+        state.SetIterationTime(startShell(state, dir.path()));
+        state.PauseTiming();
+        {
+            benchsupport::TempDir gone = std::move(dir); // removed here, outside the timing
+        }
+        state.ResumeTiming();
+    }
+}
+
+void registerAll()
+{
+    for (const int64_t members : benchsupport::recordCounts()) {
+        benchmark::RegisterBenchmark("BM_StartBuildingMemberBag", BM_StartBuildingMemberBag)
+            ->Arg(members)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(members > 100000 ? 2 : 5);
+        benchmark::RegisterBenchmark("BM_WarmStart", BM_WarmStart)
+            ->Arg(members)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
+    }
+    benchmark::RegisterBenchmark("BM_FirstStart", BM_FirstStart)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return benchsupport::runGuiBenchmarks(argc, argv, registerAll);
+}
