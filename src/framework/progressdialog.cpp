@@ -160,6 +160,12 @@ void DLGPROGRESS::CANCEL(bool allowed)
 
 void DLGPROGRESS::processEvents()
 {
+    // Callers may step once per record: the waiting events are taken at most every
+    // kEventInterval, which keeps the dialog moving and "&Abbruch" answering without one
+    // event-loop pass per step.
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kEventIntervalMs)
+        return;
+    m_sinceEvents.start();
     // Everything that waits, so that "&Abbruch" and Esc work during the run.
     if (APP *app = APP::instance())
         app->EXEC(EXECWHILEEVENT);

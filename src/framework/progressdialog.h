@@ -11,6 +11,8 @@
 #include "platform/gui/drawobjects.h"
 #include "platform/gui/textcontrols.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
 #include <optional>
 
@@ -143,8 +145,12 @@ public:
     QProgressBar *bar() const;
 
 private:
+    static constexpr qint64 kEventIntervalMs = 50;
+
     void processEvents();
     void updateBar(long long step, const std::optional<QString> &text);
+
+    QElapsedTimer m_sinceEvents; // since the last pass over the waiting events
 
     long long m_count = 0;
     int m_last = 0;

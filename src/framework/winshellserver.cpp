@@ -178,7 +178,12 @@ WINSHELLSERVER &WINSHELLSERVER::SETUPSERVER()
     progress->COUNT(total);
     progress->SHOW();
     long long k = 0;
-    const std::function<bool()> block = [&] { return progress->UPDATEBAR(++k); };
+    // The bar moves with the records evaluated; the dialog itself keeps its events to a few
+    // passes a second.
+    const std::function<bool(uint64_t)> steps = [&](uint64_t done) {
+        k += (long long)done;
+        return progress->UPDATEBAR(k);
+    };
     std::vector<QString> locked;
 
     for (size_t i = 0; i < n; ++i) {
@@ -191,24 +196,42 @@ WINSHELLSERVER &WINSHELLSERVER::SETUPSERVER()
         const data::IndexList entries = server->INDEXARRAY();
         const QString directory = directoryOf(*server);
         if (server->ISCDX() && !entries.empty()) {
-            const QString bagPath = directory + QString::fromStdString(entries.front().bag);
-            // The progress block drives the build of the following orders.
-            if (!existsNoCase(bagPath))
-                server->setOrderProgress(block);
-            for (const data::IndexInfo &e : entries) {
-                progress->UPDATETEXT(name + QStringLiteral(", ") + QStringLiteral("Index ") +
-                                     QString::fromStdString(e.displayName));
+            auto textOf = [&](const data::IndexInfo &e) {
+                return name + QStringLiteral(", ") + QStringLiteral("Index ") + QString::fromStdString(e.displayName);
+            };
+            // The entries go bag by bag; a missing bag is made with all its tags in one pass.
+            for (size_t first = 0; first < entries.size();) {
+                size_t last = first + 1;
+                while (last < entries.size() && entries[last].bag == entries[first].bag)
+                    ++last;
+                std::vector<DBSERVER::NewOrder> orders;
+                for (size_t e = first; e < last; ++e)
+                    orders.push_back({QString::fromStdString(entries[e].tag),
+                                      QString::fromStdString(entries[e].keyText),
+                                      entries[e].createFlag.value_or(false)});
+                // One text per tag: the first while the records are read, each next one as its
+                // tag is written (a bag that exists gets its tags one by one, each read anew).
+                size_t shown = first;
+                progress->UPDATETEXT(textOf(entries[first]));
+                server->setOrderSteps(steps, [&](size_t tag) {
+                    const size_t e = first + tag;
+                    if (e > shown && e < last) {
+                        shown = e;
+                        progress->UPDATETEXT(textOf(entries[e]));
+                    }
+                });
+                const QString bag = directory + QString::fromStdString(entries[first].bag);
                 // Needs the table exclusively; refused while another workstation has it open.
-                if (!server->CREATEORDER(QString::fromStdString(e.tag), directory + QString::fromStdString(e.bag),
-                                         QString::fromStdString(e.keyText), {},
-                                         rt::Value(e.createFlag.value_or(false)))) {
+                const bool made = server->createOrders(bag, orders);
+                server->setOrderSteps({});
+                if (!made) {
                     if (server->STATUS().code() == dbf::Code::NotExclusive ||
                         server->STATUS().code() == dbf::Code::Locked)
                         locked.push_back(name);
                     break;
                 }
+                first = last;
             }
-            server->setOrderProgress({});
         }
         static_cast<void>(server->CLOSE()); // opened for the build only: no edit is pending
         // Separate index files of other drivers: no table of the system uses one.

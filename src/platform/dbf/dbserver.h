@@ -261,6 +261,21 @@ public:
     // (cFor, bFor, lAll, bWhile, bEval, nInterval, nStart, nNext, nRecord, lRest, lDescend).
     bool SETORDERCONDITION(const std::vector<rt::Value> &args);
     void setOrderProgress(std::function<bool()> progress);
+    // For a progress bar: told how many records times tags the following builds did since
+    // its last call (a few times per build, not per record); FALSE cancels. `tagWriting`
+    // hears which of the tags of one build (0-based) is being written.
+    void setOrderSteps(std::function<bool(uint64_t steps)> steps, std::function<void(size_t tag)> tagWriting = {});
+    // One order of createOrders.
+    struct NewOrder
+    {
+        QString tag;
+        QString keyText;
+        bool unique = false;
+    };
+    // Builds the orders as CREATEORDER one after the other would (the last one controlling),
+    // but a bag that does not exist yet is made with all of them from one pass over the
+    // records. FALSE as CREATEORDER.
+    [[nodiscard]] bool createOrders(const QString &bag, const std::vector<NewOrder> &orders);
     // Builds (adds or replaces) tag `tag` in the bag (NIL/empty: the production bag),
     // creating the bag file when missing; the new order becomes controlling. FALSE when
     // cancelled (nothing changed), refused (another user has the table open) or failed.

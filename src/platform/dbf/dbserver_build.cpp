@@ -75,7 +75,7 @@ bool DBSERVER::SETORDERCONDITION(const std::vector<rt::Value> &args)
     m_orders->forExpr = at(0).isString() ? rt::toAnsi(at(0).toString().trimmed()) : std::string();
     m_orders->evalBlock = at(4).isBlock() ? at(4) : rt::Value();
     m_orders->descendNew = at(10).isLogic() && at(10).toLogic();
-    m_orders->progress = nullptr;
+    m_orders->progress = {};
     return true;
 }
 
@@ -83,7 +83,16 @@ void DBSERVER::setOrderProgress(std::function<bool()> progress)
 {
     if (!m_orders)
         m_orders = std::make_unique<dbf::OrderList>();
-    m_orders->progress = std::move(progress);
+    m_orders->progress = dbf::cdx::Progress(std::move(progress));
+}
+
+void DBSERVER::setOrderSteps(std::function<bool(uint64_t)> steps, std::function<void(size_t)> tagWriting)
+{
+    if (!m_orders)
+        m_orders = std::make_unique<dbf::OrderList>();
+    m_orders->progress = steps ? dbf::cdx::Progress::steps(std::move(steps)) : dbf::cdx::Progress();
+    if (tagWriting)
+        m_orders->progress.onTag(std::move(tagWriting));
 }
 
 static dbf::cdx::Progress progressOf(const dbf::OrderList &list)
@@ -216,6 +225,56 @@ bool DBSERVER::CREATEORDER(const QString &tag, const QString &bag, const QString
         m_status = built.status();
     const bool succeeded = built && *built;
     installOrder(memo.restore(*m_orders, succeeded, path, def.name));
+    return succeeded && GOTOP();
+}
+
+bool DBSERVER::createOrders(const QString &bag, const std::vector<NewOrder> &orders)
+{
+    if (orders.empty())
+        return true;
+    if (!ensureOpen() || !writePending())
+        return false;
+    if (!m_orders)
+        m_orders = std::make_unique<dbf::OrderList>();
+    const std::string path = bagPath(*m_table, bag);
+    // An open or existing bag gets its tags one by one (added or replaced in place).
+    if (orders.size() == 1 || m_orders->findBag(path) >= 0 || std::filesystem::exists(path) || unopenedBag(path)) {
+        for (const NewOrder &o : orders)
+            if (!CREATEORDER(o.tag, bag, o.keyText, {}, rt::Value(o.unique)))
+                return false;
+        return true;
+    }
+    std::vector<dbf::cdx::TagDefinition> defs;
+    for (const NewOrder &o : orders)
+        defs.push_back({upperAscii(trimmed(rt::toAnsi(o.tag))), rt::toAnsi(o.keyText.trimmed()), m_orders->forExpr,
+                        o.unique, m_orders->descendNew});
+    ExclusiveUse exclusive(*m_table);
+    Status st = exclusive.take();
+    if (!st) {
+        m_status = st;
+        return false;
+    }
+    auto count = m_table->refreshRecordCount();
+    if (!count) {
+        m_status = count.status();
+        return false;
+    }
+    OrderMemo memo(*m_orders);
+    installOrder(0);
+    dbf::Result<bool> built =
+        dbf::cdx::writeBagFile(path, defs, dbf::cdx::keyFields(m_table->fields()), *count,
+                               dbf::cdx::tableBlockReader(*m_table), m_table->recordLength(), progressOf(*m_orders));
+    if (built && *built) {
+        st = addBag(*m_table, *m_orders, path);
+        if (st && isProductionBag(*m_table, path))
+            st = m_table->setProductionIndexFlag(true);
+        if (!st)
+            built = st;
+    }
+    if (!built)
+        m_status = built.status();
+    const bool succeeded = built && *built;
+    installOrder(memo.restore(*m_orders, succeeded, path, defs.back().name));
     return succeeded && GOTOP();
 }
 

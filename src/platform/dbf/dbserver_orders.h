@@ -125,7 +125,7 @@ public:
     std::string forExpr;
     bool descendNew = false;
     rt::Value evalBlock;
-    std::function<bool()> progress;
+    cdx::Progress progress;
 
     struct Relation
     {

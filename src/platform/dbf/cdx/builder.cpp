@@ -32,10 +32,10 @@ namespace {
 
 // Sorts in parts on several threads and merges them pairwise. (key, recno) pairs are all
 // different, so the result is the one a single sort gives.
-template <typename T, typename Less> void sortInParts(std::vector<T> &v, Less less)
+template <typename T, typename Less> void sortInParts(std::vector<T> &v, Less less, bool parallel)
 {
     constexpr size_t kMinPart = size_t(1) << 14;
-    const size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = parallel ? std::max(1u, std::thread::hardware_concurrency()) : 1;
     size_t parts = 1;
     while (parts * 2 <= std::min<size_t>(threads, 8) && v.size() / (parts * 2) >= kMinPart)
         parts *= 2;
@@ -89,6 +89,7 @@ void TagBuilder::reserve(uint64_t entries)
 
 Status TagBuilder::add(const uint8_t *key, uint32_t recno)
 {
+    m_prepared = false;
     if (m_used + m_entrySize > m_memoryLimit && m_used > 0) {
         if (dbf::Status failed = spill(); !failed.isOk())
             return failed;
@@ -105,7 +106,7 @@ Status TagBuilder::add(const uint8_t *key, uint32_t recno)
     return {};
 }
 
-void TagBuilder::sortBuffer(std::vector<uint32_t> &order) const
+void TagBuilder::sortBuffer(std::vector<uint32_t> &order, bool parallel) const
 {
     // The first 16 key bytes as two big-endian words decide most comparisons without memcmp.
     struct Item
@@ -144,16 +145,16 @@ void TagBuilder::sortBuffer(std::vector<uint32_t> &order) const
         std::memcpy(&rb, kb + kl, 4);
         return ra < rb;
     };
-    sortInParts(items, less);
+    sortInParts(items, less, parallel);
     order.resize(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = items[i].index;
 }
 
-Status TagBuilder::spill()
+Status TagBuilder::spill(bool parallel)
 {
     std::vector<uint32_t> order;
-    sortBuffer(order);
+    sortBuffer(order, parallel);
     std::string pattern = m_tempDir + "/cdxsortXXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
@@ -193,6 +194,20 @@ Status TagBuilder::spill()
     }
     m_runs.push_back(fd);
     m_used = 0;
+    return {};
+}
+
+Status TagBuilder::prepare(bool parallel)
+{
+    if (!m_runs.empty()) {
+        if (m_used > 0) {
+            if (dbf::Status failed = spill(parallel); !failed.isOk())
+                return failed;
+        }
+        return {};
+    }
+    sortBuffer(m_order, parallel);
+    m_prepared = true;
     return {};
 }
 
@@ -261,7 +276,11 @@ Status TagBuilder::drain(const std::function<Status(const uint8_t *, uint32_t)> 
 
     if (m_runs.empty()) {
         std::vector<uint32_t> order;
-        sortBuffer(order);
+        if (m_prepared)
+            order.swap(m_order);
+        else
+            sortBuffer(order, true);
+        m_prepared = false;
         for (uint32_t i : order) {
             if (dbf::Status failed = emit(m_buffer.data() + size_t(i) * m_entrySize); !failed.isOk())
                 return failed;

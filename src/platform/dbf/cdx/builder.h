@@ -54,13 +54,18 @@ public:
     // Room for this many entries up front (within the memory limit), e.g. the record count.
     void reserve(uint64_t entries);
 
+    // Sorts what is held now (spilling it too when runs were spilled before), so that drain
+    // only emits; builders of one pass are prepared side by side, each on one thread
+    // (parallel false), a lone one with several (true). Optional: drain sorts otherwise.
+    Status prepare(bool parallel);
+
     // Calls sink for every entry in index order (duplicates of a unique tag dropped).
     // The builder is spent afterwards.
     Status drain(const std::function<Status(const uint8_t *key, uint32_t recno)> &sink);
 
 private:
-    Status spill();
-    void sortBuffer(std::vector<uint32_t> &order) const;
+    Status spill(bool parallel = true);
+    void sortBuffer(std::vector<uint32_t> &order, bool parallel) const;
 
     TagSpec m_spec;
     size_t m_entrySize;
@@ -68,7 +73,9 @@ private:
     std::string m_tempDir;
     std::vector<uint8_t> m_buffer; // entries: key bytes, then recno (host order); m_used bytes valid
     size_t m_used = 0;
-    std::vector<int> m_runs; // spilled run files (already unlinked)
+    std::vector<int> m_runs;       // spilled run files (already unlinked)
+    std::vector<uint32_t> m_order; // the held entries sorted, once prepared
+    bool m_prepared = false;
     uint64_t m_count = 0;
     uint32_t m_maxRecno = 0;
 };

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <unistd.h>
@@ -38,129 +40,292 @@ Result<TagSpec> specFor(const TagDefinition &tag, std::span<const FieldDef> fiel
     return spec;
 }
 
+Progress Progress::steps(std::function<bool(uint64_t)> done)
+{
+    Progress p;
+    p.m_steps = std::move(done);
+    return p;
+}
+
+Progress &Progress::onTag(std::function<void(size_t)> writing)
+{
+    m_tag = std::move(writing);
+    return *this;
+}
+
+bool Progress::advance(uint64_t count) const
+{
+    if (m_steps)
+        return m_steps(count);
+    if (m_perStep)
+        for (uint64_t i = 0; i < count; ++i)
+            if (!m_perStep())
+                return false;
+    return true;
+}
+
+void Progress::tagWriting(size_t index) const
+{
+    if (m_tag)
+        m_tag(index);
+}
+
 namespace {
 
-// Fills a builder from the records; false when cancelled.
-Result<bool> collect(TagBuilder &builder, const TagDefinition &tag, std::span<const FieldDef> fields,
-                     uint32_t recordCount, const RecordReader &read, const Progress &progress)
+// A tag's compiled expressions. The evaluators keep scratch space: one set per thread.
+struct Evaluator
 {
-    auto key = KeyExpr::compile(tag.keyExpr, fields);
-    if (!key)
-        return key.status();
-    std::optional<KeyExpr> cond;
-    if (!tag.forExpr.empty()) {
-        auto c = KeyExpr::compileCondition(tag.forExpr, fields);
-        if (!c)
-            return c.status();
-        cond.emplace(std::move(*c));
+    std::optional<KeyExpr> key, cond;
+    size_t keyLength = 0;
+};
+
+Result<std::vector<Evaluator>> compileAll(const std::vector<TagDefinition> &tags, std::span<const FieldDef> fields)
+{
+    std::vector<Evaluator> out(tags.size());
+    for (size_t t = 0; t < tags.size(); ++t) {
+        auto key = KeyExpr::compile(tags[t].keyExpr, fields);
+        if (!key)
+            return key.status();
+        out[t].keyLength = static_cast<size_t>(key->keyLength());
+        out[t].key.emplace(std::move(*key));
+        if (!tags[t].forExpr.empty()) {
+            auto c = KeyExpr::compileCondition(tags[t].forExpr, fields);
+            if (!c)
+                return c.status();
+            out[t].cond.emplace(std::move(*c));
+        }
     }
-    builder.reserve(recordCount);
+    return out;
+}
+
+// Workers kept for the whole of one pass: run(job) has every worker (the calling thread
+// being worker 0) do job(worker) and returns when all are done.
+class WorkerPool
+{
+public:
+    explicit WorkerPool(size_t workers) : m_workers(std::max<size_t>(workers, 1))
+    {
+        for (size_t w = 1; w < m_workers; ++w)
+            m_threads.emplace_back([this, w] { loop(w); });
+    }
+    ~WorkerPool()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+    WorkerPool(const WorkerPool &) = delete;
+    WorkerPool &operator=(const WorkerPool &) = delete;
+
+    size_t size() const { return m_workers; }
+
+    void run(const std::function<void(size_t)> &job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_job = &job;
+            m_pending = m_workers - 1;
+            ++m_generation;
+        }
+        m_wake.notify_all();
+        job(0);
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [&] { return m_pending == 0; });
+        m_job = nullptr;
+    }
+
+private:
+    void loop(size_t worker)
+    {
+        uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(size_t)> *job = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
+                if (m_stop)
+                    return;
+                seen = m_generation;
+                job = m_job;
+            }
+            (*job)(worker);
+            {
+                std::lock_guard lock(m_mutex);
+                --m_pending;
+            }
+            m_done.notify_one();
+        }
+    }
+
+    size_t m_workers;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    const std::function<void(size_t)> *m_job = nullptr;
+    size_t m_pending = 0;
+    uint64_t m_generation = 0;
+    bool m_stop = false;
+};
+
+size_t workerCount()
+{
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+// Progress is reported at most once per this many records of a single-threaded pass.
+constexpr uint32_t kProgressBatch = 4096;
+
+// One pass over the records feeding builders[t] with the entries of tags[t]; false when
+// cancelled.
+Result<bool> collect(std::vector<std::unique_ptr<TagBuilder>> &builders, const std::vector<TagDefinition> &tags,
+                     std::span<const FieldDef> fields, uint32_t recordCount, const RecordReader &read,
+                     const Progress &progress)
+{
+    if (recordCount == 0)
+        return true;
+    auto evaluators = compileAll(tags, fields);
+    if (!evaluators)
+        return evaluators.status();
+    for (auto &b : builders)
+        b->reserve(recordCount);
     uint8_t buffer[kMaxKeyLength];
+    uint32_t unreported = 0;
     for (uint32_t recno = 1; recno <= recordCount; ++recno) {
         const uint8_t *record = nullptr;
         if (dbf::Status failed = read(recno, record); !failed.isOk())
             return failed;
-        if (!cond || cond->matches(record)) {
-            key->evaluate(record, buffer);
-            if (dbf::Status failed = builder.add(buffer, recno); !failed.isOk())
+        for (size_t t = 0; t < tags.size(); ++t) {
+            Evaluator &e = (*evaluators)[t];
+            if (e.cond && !e.cond->matches(record))
+                continue;
+            e.key->evaluate(record, buffer);
+            if (dbf::Status failed = builders[t]->add(buffer, recno); !failed.isOk())
                 return failed;
         }
-        if (progress && !progress())
-            return false;
+        if (progress && (++unreported == kProgressBatch || recno == recordCount)) {
+            if (!progress.advance(uint64_t(unreported) * tags.size()))
+                return false;
+            unreported = 0;
+        }
     }
     return true;
 }
 
-// The same from blocks: each round, every thread reads and evaluates a run of records into
-// its own buffers; the entries then go to the builder in record order and progress is
-// called for each record, so a cancel waits at most one round.
-Result<bool> collectBlocks(TagBuilder &builder, const TagDefinition &tag, std::span<const FieldDef> fields,
-                           uint32_t recordCount, const BlockReader &read, size_t recordLength, const Progress &progress)
+// The same from blocks on a pool of workers kept for the pass. Each round every worker reads
+// and evaluates a run of records into its own buffers; then each tag's entries go to its
+// builder in record order, the tags shared out among the workers. Progress is told once per
+// round, so a cancel waits at most one round.
+Result<bool> collectBlocks(std::vector<std::unique_ptr<TagBuilder>> &builders, const std::vector<TagDefinition> &tags,
+                           std::span<const FieldDef> fields, uint32_t recordCount, const BlockReader &read,
+                           size_t recordLength, const Progress &progress)
 {
-    // A run of records per thread and round: about 2 MB, so long records do not cost more memory.
-    const auto runRecords =
-        static_cast<uint32_t>(std::clamp<size_t>((size_t(2) << 20) / std::max<size_t>(recordLength, 1), 16, 4096));
-    const uint32_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    // Nothing is allocated and no thread started for an empty table.
+    if (recordCount == 0 || tags.empty())
+        return true;
+    // A run of records per worker and round: about 2 MB, so long records do not cost more memory.
+    const auto runRecords = static_cast<uint32_t>(std::min<size_t>(
+        recordCount, std::clamp<size_t>((size_t(2) << 20) / std::max<size_t>(recordLength, 1), 16, 4096)));
+    const size_t workers = std::min<size_t>(workerCount(), (size_t(recordCount) + runRecords - 1) / runRecords);
     struct Worker
     {
-        std::optional<KeyExpr> key, cond; // the evaluators keep scratch space: one per thread
-        std::vector<uint8_t> records, keys;
-        std::vector<uint32_t> recnos;
+        std::vector<Evaluator> evaluators;
+        std::vector<uint8_t> records;
+        std::vector<std::vector<uint8_t>> keys;    // per tag
+        std::vector<std::vector<uint32_t>> recnos; // per tag
+        uint32_t first = 0, count = 0;
         Status status;
     };
-    std::vector<Worker> workers(threads);
-    for (Worker &w : workers) {
-        auto key = KeyExpr::compile(tag.keyExpr, fields);
-        if (!key)
-            return key.status();
-        w.key.emplace(std::move(*key));
-        if (!tag.forExpr.empty()) {
-            auto c = KeyExpr::compileCondition(tag.forExpr, fields);
-            if (!c)
-                return c.status();
-            w.cond.emplace(std::move(*c));
-        }
-        w.records.resize(size_t(runRecords) * recordLength);
+    std::vector<Worker> pool(workers);
+    for (Worker &w : pool) {
+        auto compiled = compileAll(tags, fields);
+        if (!compiled)
+            return compiled.status();
+        w.evaluators = std::move(*compiled);
+        w.keys.resize(tags.size());
+        w.recnos.resize(tags.size());
     }
-    const size_t kl = static_cast<size_t>(workers[0].key->keyLength());
-    builder.reserve(recordCount);
-    auto work = [&](Worker &w, uint32_t first, uint32_t count) {
-        w.keys.clear();
-        w.recnos.clear();
-        if (count == 0)
+    for (auto &b : builders)
+        b->reserve(recordCount);
+    std::vector<Status> added(tags.size());
+    WorkerPool threads(workers);
+
+    const std::function<void(size_t)> evaluate = [&](size_t wi) {
+        Worker &w = pool[wi];
+        for (size_t t = 0; t < tags.size(); ++t) {
+            w.keys[t].clear();
+            w.recnos[t].clear();
+        }
+        if (w.count == 0)
             return;
-        w.status = read(first, count, w.records.data());
+        w.records.resize(size_t(w.count) * recordLength);
+        w.status = read(w.first, w.count, w.records.data());
         if (!w.status)
             return;
-        w.keys.resize(size_t(count) * kl);
-        size_t n = 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint8_t *record = w.records.data() + size_t(i) * recordLength;
-            if (w.cond && !w.cond->matches(record))
-                continue;
-            w.key->evaluate(record, w.keys.data() + n * kl);
-            w.recnos.push_back(first + i);
-            ++n;
+        for (size_t t = 0; t < tags.size(); ++t) {
+            Evaluator &e = w.evaluators[t];
+            std::vector<uint8_t> &keys = w.keys[t];
+            std::vector<uint32_t> &recnos = w.recnos[t];
+            keys.resize(size_t(w.count) * e.keyLength);
+            size_t n = 0;
+            for (uint32_t i = 0; i < w.count; ++i) {
+                const uint8_t *record = w.records.data() + size_t(i) * recordLength;
+                if (e.cond && !e.cond->matches(record))
+                    continue;
+                e.key->evaluate(record, keys.data() + n * e.keyLength);
+                recnos.push_back(w.first + i);
+                ++n;
+            }
         }
     };
-    for (uint64_t first = 1; first <= recordCount; first += uint64_t(threads) * runRecords) {
-        auto runOf = [&](uint32_t t, uint32_t &from, uint32_t &count) {
-            const uint64_t a = first + uint64_t(t) * runRecords;
-            from = static_cast<uint32_t>(a);
-            count = a > recordCount ? 0 : static_cast<uint32_t>(std::min<uint64_t>(runRecords, recordCount - a + 1));
-        };
-        std::vector<std::thread> pool;
-        for (uint32_t t = 1; t < threads; ++t) {
-            uint32_t from, count;
-            runOf(t, from, count);
-            if (count > 0)
-                pool.emplace_back(work, std::ref(workers[t]), from, count);
-            else
-                workers[t].recnos.clear();
+    const std::function<void(size_t)> feed = [&](size_t wi) {
+        for (size_t t = wi; t < tags.size(); t += workers) {
+            if (!added[t])
+                continue;
+            const size_t kl = pool[0].evaluators[t].keyLength;
+            for (const Worker &w : pool) {
+                const std::vector<uint8_t> &keys = w.keys[t];
+                const std::vector<uint32_t> &recnos = w.recnos[t];
+                for (size_t i = 0; i < recnos.size(); ++i) {
+                    added[t] = builders[t]->add(keys.data() + i * kl, recnos[i]);
+                    if (!added[t])
+                        break;
+                }
+            }
         }
-        uint32_t from0, count0;
-        runOf(0, from0, count0);
-        work(workers[0], from0, count0);
-        for (std::thread &th : pool)
-            th.join();
-        for (uint32_t t = 0; t < threads; ++t) {
-            Worker &w = workers[t];
-            uint32_t from, count;
-            runOf(t, from, count);
-            if (count == 0)
-                break;
+    };
+    for (uint64_t first = 1; first <= recordCount; first += uint64_t(workers) * runRecords) {
+        uint64_t inRound = 0;
+        for (size_t wi = 0; wi < workers; ++wi) {
+            const uint64_t a = first + uint64_t(wi) * runRecords;
+            pool[wi].first = static_cast<uint32_t>(a);
+            pool[wi].count =
+                a > recordCount ? 0 : static_cast<uint32_t>(std::min<uint64_t>(runRecords, recordCount - a + 1));
+            inRound += pool[wi].count;
+        }
+        threads.run(evaluate);
+        for (const Worker &w : pool)
             if (dbf::Status failed = w.status; !failed.isOk())
                 return failed;
-            for (size_t i = 0; i < w.recnos.size(); ++i) {
-                if (dbf::Status failed = builder.add(w.keys.data() + i * kl, w.recnos[i]); !failed.isOk())
-                    return failed;
-            }
-            if (progress)
-                for (uint32_t i = 0; i < count; ++i)
-                    if (!progress())
-                        return false;
-        }
+        threads.run(feed);
+        for (const Status &st : added)
+            if (dbf::Status failed = st; !failed.isOk())
+                return failed;
+        if (progress && !progress.advance(inRound * tags.size()))
+            return false;
     }
+    // The builders sort side by side, each on one thread.
+    std::vector<Status> sorted(tags.size());
+    threads.run([&](size_t wi) {
+        for (size_t t = wi; t < tags.size(); t += workers)
+            sorted[t] = builders[t]->prepare(workers == 1);
+    });
+    for (const Status &st : sorted)
+        if (dbf::Status failed = st; !failed.isOk())
+            return failed;
     return true;
 }
 
@@ -170,41 +335,63 @@ std::string directoryOf(const std::string &path)
     return dir.empty() ? std::string(".") : dir.string();
 }
 
+// One builder per tag, spilling into the bag's directory.
+Result<std::vector<std::unique_ptr<TagBuilder>>>
+buildersFor(const std::vector<TagDefinition> &tags, std::span<const FieldDef> fields, const std::string &bagPath)
+{
+    std::vector<std::unique_ptr<TagBuilder>> builders;
+    for (const TagDefinition &t : tags) {
+        auto spec = specFor(t, fields);
+        if (!spec)
+            return spec.status();
+        builders.push_back(std::make_unique<TagBuilder>(*spec, TagBuilder::kDefaultMemoryLimit, directoryOf(bagPath)));
+    }
+    return builders;
+}
+
+// Collects the tags in one pass (collector), then adds them to the bag in their order.
+template <typename Collect>
+Result<bool> buildTags(Bag &bag, const std::vector<TagDefinition> &tags, std::span<const FieldDef> fields,
+                       const Progress &progress, Collect collector)
+{
+    auto builders = buildersFor(tags, fields, bag.path());
+    if (!builders)
+        return builders.status();
+    auto complete = collector(*builders);
+    if (!complete || !*complete)
+        return complete;
+    for (size_t t = 0; t < builders->size(); ++t) {
+        progress.tagWriting(t);
+        if (dbf::Status failed = bag.addTag(*(*builders)[t]); !failed.isOk())
+            return failed;
+        (*builders)[t].reset(); // its memory back before the next tag is written
+    }
+    return true;
+}
+
 } // namespace
 
 Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldDef> fields, uint32_t recordCount,
                       const RecordReader &read, const Progress &progress)
 {
-    auto spec = specFor(tag, fields);
-    if (!spec)
-        return spec.status();
-    TagBuilder builder(*spec, TagBuilder::kDefaultMemoryLimit, directoryOf(bag.path()));
-    auto complete = collect(builder, tag, fields, recordCount, read, progress);
-    if (!complete || !*complete)
-        return complete;
-    if (dbf::Status failed = bag.addTag(builder); !failed.isOk())
-        return failed;
-    return true;
+    const std::vector<TagDefinition> tags{tag};
+    return buildTags(bag, tags, fields, progress, [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
+        return collect(builders, tags, fields, recordCount, read, progress);
+    });
 }
 
 Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldDef> fields, uint32_t recordCount,
                       const BlockReader &read, size_t recordLength, const Progress &progress)
 {
-    auto spec = specFor(tag, fields);
-    if (!spec)
-        return spec.status();
-    TagBuilder builder(*spec, TagBuilder::kDefaultMemoryLimit, directoryOf(bag.path()));
-    auto complete = collectBlocks(builder, tag, fields, recordCount, read, recordLength, progress);
-    if (!complete || !*complete)
-        return complete;
-    if (dbf::Status failed = bag.addTag(builder); !failed.isOk())
-        return failed;
-    return true;
+    const std::vector<TagDefinition> tags{tag};
+    return buildTags(bag, tags, fields, progress, [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
+        return collectBlocks(builders, tags, fields, recordCount, read, recordLength, progress);
+    });
 }
 
 namespace {
 
-// A new bag in a temporary file, each tag made by build(bag, tag), then renamed over path.
+// A new bag in a temporary file holding the tags made by build(bag), then renamed over path.
 template <typename Build>
 Result<bool> writeBagWith(const std::string &path, const std::vector<TagDefinition> &tags,
                           std::span<const FieldDef> fields, Build build)
@@ -234,15 +421,10 @@ Result<bool> writeBagWith(const std::string &path, const std::vector<TagDefiniti
         auto bag = Bag::create(temp, options);
         if (!bag)
             return fail(bag.status());
-        for (const TagDefinition &t : tags) {
-            auto done = build(**bag, t);
-            if (!done)
-                return fail(done.status());
-            if (!*done) {
-                complete = false;
-                break;
-            }
-        }
+        auto done = build(**bag);
+        if (!done)
+            return fail(done.status());
+        complete = *done;
         if (complete) {
             PageFile sync;
             Status st = sync.open(temp, false, false);
@@ -268,8 +450,10 @@ Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefiniti
                           std::span<const FieldDef> fields, uint32_t recordCount, const RecordReader &read,
                           const Progress &progress)
 {
-    return writeBagWith(path, tags, fields, [&](Bag &bag, const TagDefinition &t) {
-        return buildTag(bag, t, fields, recordCount, read, progress);
+    return writeBagWith(path, tags, fields, [&](Bag &bag) {
+        return buildTags(bag, tags, fields, progress, [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
+            return collect(builders, tags, fields, recordCount, read, progress);
+        });
     });
 }
 
@@ -277,8 +461,10 @@ Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefiniti
                           std::span<const FieldDef> fields, uint32_t recordCount, const BlockReader &read,
                           size_t recordLength, const Progress &progress)
 {
-    return writeBagWith(path, tags, fields, [&](Bag &bag, const TagDefinition &t) {
-        return buildTag(bag, t, fields, recordCount, read, recordLength, progress);
+    return writeBagWith(path, tags, fields, [&](Bag &bag) {
+        return buildTags(bag, tags, fields, progress, [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
+            return collectBlocks(builders, tags, fields, recordCount, read, recordLength, progress);
+        });
     });
 }
 

@@ -7,6 +7,9 @@
 //   auto done = buildTag(*bag, {"Miname", "Upper(Name)+Upper(Vorname)"}, fields, lastRec, read, step);
 //   // *done == false: cancelled, the bag is unchanged
 //   auto made = writeBagFile(dir + "/Mitglied.cdx", tagList, fields, lastRec, read, step);
+// A bag of several tags is made in one pass over the records that feeds every tag. Callers
+// that show a progress bar take Progress::steps: it is told the number of records times tags
+// done since its last call, a few times per pass rather than once per record.
 // writeBagFile writes a temporary file in the bag's directory and renames it over the bag, so
 // a bag is never half written. REQUIRES: the caller holds the table exclusively (nobody else
 // has the bag open); refusing otherwise is the server's job.
@@ -17,6 +20,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace dbf::cdx {
@@ -35,8 +39,33 @@ using RecordReader = std::function<Status(uint32_t recno, const uint8_t *&record
 // Reads records first .. first + count - 1 into out, whole records back to back. Called
 // from several threads at once: it must keep no state between calls.
 using BlockReader = std::function<Status(uint32_t first, uint32_t count, uint8_t *out)>;
-// Called once per record evaluated; false cancels the build.
-using Progress = std::function<bool()>;
+// How far a build is. Made from a function called once per record and tag evaluated, or
+// (Progress::steps) from one told how many were done since its last call; either answers
+// false to cancel the build. An empty Progress is never called.
+class Progress
+{
+public:
+    Progress() = default;
+    template <typename F>
+    requires std::is_invocable_r_v<bool, F &>
+    Progress(F perStep) // NOLINT(google-explicit-constructor): a plain callback is a progress
+        : m_perStep(std::function<bool()>(std::move(perStep)))
+    {
+    }
+    static Progress steps(std::function<bool(uint64_t steps)> done);
+    // Called when tag `index` (of the tags being built) is about to be written.
+    Progress &onTag(std::function<void(size_t index)> writing);
+
+    explicit operator bool() const { return m_perStep || m_steps; }
+    // `count` more steps done; false: cancel (a per-step function is not called after it said so).
+    bool advance(uint64_t count) const;
+    void tagWriting(size_t index) const;
+
+private:
+    std::function<bool()> m_perStep;
+    std::function<bool(uint64_t)> m_steps;
+    std::function<void(size_t)> m_tag;
+};
 
 // The spec of a tag: key type and length from its compiled expression.
 Result<TagSpec> specFor(const TagDefinition &tag, std::span<const FieldDef> fields);
