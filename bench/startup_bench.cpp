@@ -37,7 +37,8 @@ void registerOnce()
     (void)done;
 }
 
-// Opens the main window on dir as the program does, then closes it again (not timed).
+// Opens the main window on dir as the program does, then closes it again; answers the
+// seconds the opening took (the benchmarks time by hand).
 double startShell(benchmark::State &state, const std::string &dir)
 {
     registerOnce();
@@ -45,7 +46,6 @@ double startShell(benchmark::State &state, const std::string &dir)
     const auto started = benchsupport::Clock::now();
     MITWINDOW *shell = gui::open<MITWINDOW>(nullptr);
     const double seconds = benchsupport::secondsSince(started);
-    state.PauseTiming();
     if (!shell) {
         state.SkipWithError("main window did not open");
     } else {
@@ -55,7 +55,6 @@ double startShell(benchmark::State &state, const std::string &dir)
     }
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    state.ResumeTiming();
     return seconds;
 }
 
@@ -76,9 +75,7 @@ void BM_StartBuildingMemberBag(benchmark::State &state)
     const auto members = static_cast<uint32_t>(state.range(0));
     const std::string &dir = preparedDirectory(members);
     for (auto _ : state) {
-        state.PauseTiming();
         fs::remove(dir + "/Mitglied.cdx");
-        state.ResumeTiming();
         state.SetIterationTime(startShell(state, dir));
     }
     if (!fs::exists(dir + "/Mitglied.cdx"))
@@ -98,15 +95,8 @@ void BM_WarmStart(benchmark::State &state)
 void BM_FirstStart(benchmark::State &state)
 {
     for (auto _ : state) {
-        state.PauseTiming();
-        benchsupport::TempDir dir("firstbench");
-        state.ResumeTiming();
+        const benchsupport::TempDir dir("firstbench");
         state.SetIterationTime(startShell(state, dir.path()));
-        state.PauseTiming();
-        {
-            benchsupport::TempDir gone = std::move(dir); // removed here, outside the timing
-        }
-        state.ResumeTiming();
     }
 }
 

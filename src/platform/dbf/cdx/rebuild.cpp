@@ -5,6 +5,7 @@
 #include "platform/dbf/engine/journal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -391,10 +393,27 @@ Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldD
 
 namespace {
 
+// `<bag>.nw` and six letters or digits, not taken yet. Bag::create makes the file itself
+// (and refuses one that exists), so no placeholder file is made and removed first.
+std::string temporaryNameFor(const std::string &path)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<uint64_t> counter{0};
+    thread_local std::mt19937_64 random(std::random_device{}() ^ (uint64_t(::getpid()) << 32));
+    for (;;) {
+        uint64_t bits = random() ^ counter.fetch_add(1);
+        std::string name = path + ".nw";
+        for (int i = 0; i < 6; ++i, bits /= 62)
+            name += kLetters[bits % 62];
+        if (::access(name.c_str(), F_OK) != 0)
+            return name;
+    }
+}
+
 // A new bag in a temporary file holding the tags made by build(bag), then renamed over path.
 template <typename Build>
 Result<bool> writeBagWith(const std::string &path, const std::vector<TagDefinition> &tags,
-                          std::span<const FieldDef> fields, Build build)
+                          std::span<const FieldDef> fields, uint32_t recordCount, Build build)
 {
     // Check every expression before anything is written.
     for (const TagDefinition &t : tags) {
@@ -404,12 +423,7 @@ Result<bool> writeBagWith(const std::string &path, const std::vector<TagDefiniti
     }
     // Named after the bag, so the next exclusive open of its table can remove it when a
     // killed build leaves it behind.
-    std::string temp = path + ".nwXXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return ioError(temp, "create", errno);
-    ::close(fd);
-    ::unlink(temp.c_str()); // Bag::create wants to make the file itself
+    const std::string temp = temporaryNameFor(path);
     auto fail = [&](Status st) -> Result<bool> {
         ::unlink(temp.c_str());
         return st;
@@ -425,7 +439,10 @@ Result<bool> writeBagWith(const std::string &path, const std::vector<TagDefiniti
         if (!done)
             return fail(done.status());
         complete = *done;
-        if (complete) {
+        // Synced before the rename, so a power cut leaves the old bag or the whole new one.
+        // A bag of no records holds nothing to lose: one the cut damaged is found on the
+        // next open and built anew, so the first start of a data directory spares the syncs.
+        if (complete && recordCount > 0) {
             PageFile sync;
             Status st = sync.open(temp, false, false);
             if (st)
@@ -450,7 +467,7 @@ Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefiniti
                           std::span<const FieldDef> fields, uint32_t recordCount, const RecordReader &read,
                           const Progress &progress)
 {
-    return writeBagWith(path, tags, fields, [&](Bag &bag) {
+    return writeBagWith(path, tags, fields, recordCount, [&](Bag &bag) {
         return buildTags(bag, tags, fields, progress, [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
             return collect(builders, tags, fields, recordCount, read, progress);
         });
@@ -461,7 +478,7 @@ Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefiniti
                           std::span<const FieldDef> fields, uint32_t recordCount, const BlockReader &read,
                           size_t recordLength, const Progress &progress)
 {
-    return writeBagWith(path, tags, fields, [&](Bag &bag) {
+    return writeBagWith(path, tags, fields, recordCount, [&](Bag &bag) {
         return buildTags(bag, tags, fields, progress, [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
             return collectBlocks(builders, tags, fields, recordCount, read, recordLength, progress);
         });
