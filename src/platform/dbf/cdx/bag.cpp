@@ -3,6 +3,7 @@
 #include "platform/dbf/cdx/bag.h"
 
 #include "platform/dbf/cdx/bag_internal.h"
+#include "platform/dbf/engine/file.h"
 
 #include <algorithm>
 #include <functional>
@@ -41,6 +42,8 @@ Result<std::unique_ptr<Bag>> Bag::open(const std::string &path, const Options &o
     bag->m_options = options;
     if (dbf::Status failed = bag->m_file.open(path, options.readOnly, false); !failed.isOk())
         return failed;
+    if (dbf::Status failed = bag->attachWriteCounter(); !failed.isOk())
+        return failed;
     if (dbf::Status failed = bag->end(bag->begin(LockMode::Shared), false); !failed.isOk())
         return failed;
     return bag;
@@ -52,6 +55,8 @@ Result<std::unique_ptr<Bag>> Bag::create(const std::string &path, const Options 
     bag->m_options = options;
     bag->m_options.readOnly = false;
     if (dbf::Status failed = bag->m_file.open(path, false, true); !failed.isOk())
+        return failed;
+    if (dbf::Status failed = bag->attachWriteCounter(); !failed.isOk())
         return failed;
     // Header of the tag directory, then its empty root leaf.
     std::vector<uint8_t> bytes(kHeaderSize + kPageSize, 0);
@@ -135,6 +140,7 @@ Status Bag::end(Status result, bool wrote)
         if (st && !m_announced)
             m_counter += 1;
         ++m_generation;
+        noteWrite();
         if (!result.isOk() || !st.isOk()) {
             cacheDrop();
             m_loaded = false;
@@ -162,6 +168,7 @@ Status Bag::announceWrite()
         return failed;
     m_counter += 1;
     m_announced = true;
+    noteWrite();
     return {};
 }
 
@@ -176,10 +183,36 @@ Result<bool> Bag::counterUnchanged()
 {
     if (!m_loaded || m_depth != 0)
         return false;
+    const auto now = std::chrono::steady_clock::now();
+    const uint64_t writes = m_processWrites ? m_processWrites->load(std::memory_order_acquire) : 0;
+    if (m_checked && m_processWrites && writes == m_checkedWrites && m_checkedCounter == m_counter &&
+        now - m_checkedAt < std::chrono::milliseconds(kCounterMaxAgeMs))
+        return true;
     uint8_t b[4];
     if (dbf::Status failed = m_file.read(header::kCounter, b, sizeof b); !failed.isOk())
         return failed;
-    return get32(b) == m_counter;
+    const bool same = get32(b) == m_counter;
+    m_checked = same;
+    m_checkedCounter = m_counter;
+    m_checkedWrites = writes; // read before the file: a write in between is seen next time
+    m_checkedAt = now;
+    return same;
+}
+
+Status Bag::attachWriteCounter()
+{
+    auto id = m_file.identity();
+    if (!id)
+        return id.status();
+    m_processWrites = processWriteCounter(*id);
+    return {};
+}
+
+void Bag::noteWrite()
+{
+    m_checked = false;
+    if (m_processWrites)
+        m_processWrites->fetch_add(1, std::memory_order_acq_rel);
 }
 
 Status Bag::refresh()

@@ -40,6 +40,8 @@
 #include "platform/dbf/keyexpr.h"
 #include "platform/dbf/status.h"
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <span>
@@ -76,6 +78,9 @@ class Cursor;
 class Bag
 {
 public:
+    // How long an unlocked check of the change counter is trusted (see counterUnchanged).
+    static constexpr int kCounterMaxAgeMs = 10;
+
     struct Options
     {
         std::vector<FieldDef> fields; // empty: expressions are not compiled (raw access, tools)
@@ -147,8 +152,14 @@ private:
     Status announceWrite();
     // Every write of the bag goes through here, so no page changes ahead of the counter.
     Status writeFile(uint64_t offset, const void *buffer, size_t length);
-    // Without the lock: does the file's counter still match the cached pages? (one pread)
+    // Without the lock: does the file's counter still match the cached pages? One pread,
+    // spared while the last one is younger than kCounterMaxAgeMs and no bag of this process
+    // wrote the file since, as the table's read-ahead does: a walk never shows an own write
+    // late and another workstation's at most that much late.
     Result<bool> counterUnchanged();
+    // Ties the bag to the process-wide write counter of its file.
+    Status attachWriteCounter();
+    void noteWrite();
     // Runs a read-only move on cached pages alone when the counter is unchanged; false when
     // it needed a page not in the cache (or failed): then nothing was changed, retry locked.
     template <typename Move> Result<bool> fromCache(Move move);
@@ -196,6 +207,13 @@ private:
     size_t m_cacheBytes = 0;
     size_t m_evictFrom = 0; // where the next eviction sweep starts
     uint32_t m_counter = 0;
+    // The last unlocked counter check: the counter it found, when, and the process's write
+    // count for the file before it.
+    std::shared_ptr<std::atomic<uint64_t>> m_processWrites;
+    uint32_t m_checkedCounter = 0;
+    uint64_t m_checkedWrites = 0;
+    std::chrono::steady_clock::time_point m_checkedAt;
+    bool m_checked = false;
     uint32_t m_freeList = 0;
     uint64_t m_fileSize = 0;
     uint64_t m_generation = 0;

@@ -139,4 +139,14 @@ void PageFile::unlock()
     m_lock = LockMode::None;
 }
 
+Result<std::pair<uint64_t, uint64_t>> PageFile::identity() const
+{
+    struct stat st
+    {
+    };
+    if (::fstat(m_fd, &st) != 0)
+        return ioError(m_path, "stat", errno);
+    return std::pair<uint64_t, uint64_t>(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+}
+
 } // namespace dbf::cdx

@@ -30,6 +30,8 @@ public:
     Status write(uint64_t offset, const void *buffer, size_t length);
     Result<uint64_t> size() const;
     Status sync();
+    // Device and inode of the open file.
+    Result<std::pair<uint64_t, uint64_t>> identity() const;
 
     // Takes the CDX lock, retrying for up to timeoutMs; Locked when another holder keeps it.
     Status lock(LockMode mode, int timeoutMs);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,6 +170,19 @@ void File::close()
         ::close(m_fd);
         m_fd = -1;
     }
+}
+
+std::shared_ptr<std::atomic<uint64_t>> processWriteCounter(std::pair<uint64_t, uint64_t> id)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<uint64_t, uint64_t>, std::weak_ptr<std::atomic<uint64_t>>> counters;
+    std::lock_guard guard(mutex);
+    auto &slot = counters[id];
+    if (auto existing = slot.lock())
+        return existing;
+    auto created = std::make_shared<std::atomic<uint64_t>>(1);
+    slot = created;
+    return created;
 }
 
 } // namespace dbf

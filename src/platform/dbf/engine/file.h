@@ -4,7 +4,9 @@
 
 #include "platform/dbf/status.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -52,6 +54,10 @@ private:
 // Fault seam for tests: a disk with `bytes` more bytes of free space. Writes that extend a
 // file beyond it fail with ENOSPC after a short write, as a full disk does; overwriting
 // bytes inside a file needs no space. A negative budget (the default) switches it off.
+// One write counter per file (device, inode) shared by everything of this process that
+// has the file open: a writer bumps it, a reader that keeps what it read checks it.
+std::shared_ptr<std::atomic<uint64_t>> processWriteCounter(std::pair<uint64_t, uint64_t> id);
+
 namespace faults {
 void setWriteBudget(int64_t bytes);
 int64_t writeBudget();

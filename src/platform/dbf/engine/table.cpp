@@ -118,20 +118,6 @@ void todayBytes(uint8_t *out)
     out[2] = static_cast<uint8_t>(today.day());
 }
 
-// One write counter per file (device, inode) for all Tables of this process.
-std::shared_ptr<std::atomic<uint64_t>> generationFor(std::pair<uint64_t, uint64_t> id)
-{
-    static std::mutex mutex;
-    static std::map<std::pair<uint64_t, uint64_t>, std::weak_ptr<std::atomic<uint64_t>>> counters;
-    std::lock_guard guard(mutex);
-    auto &slot = counters[id];
-    if (auto existing = slot.lock())
-        return existing;
-    auto created = std::make_shared<std::atomic<uint64_t>>(1);
-    slot = created;
-    return created;
-}
-
 } // namespace
 
 std::string findFileNoCase(const std::string &dir, const std::string &name)
@@ -329,7 +315,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &path, const OpenOp
     auto id = t->m_dbf.identity();
     if (!id)
         return id.status();
-    t->m_generation = generationFor(*id);
+    t->m_generation = processWriteCounter(*id);
     return t;
 }
 
@@ -1379,7 +1365,7 @@ Status Table::pack()
     if (dbf::Status failed = m_locker->rebind(m_dbf); !failed.isOk())
         return failed;
     if (auto id = m_dbf.identity())
-        m_generation = generationFor(*id);
+        m_generation = processWriteCounter(*id);
     m_count = kept;
     m_modified = true;
     bumpGeneration();
