@@ -53,6 +53,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -241,6 +242,13 @@ public:
     // current record's place among them (1-based; 0 past the end or outside the order).
     long long ORDERKEYCOUNT();
     long long ORDERKEYNO();
+    // TRUE when ORDERKEYCOUNT answers without counting (known since the bag last changed, or
+    // record order).
+    bool orderKeyCountKnown();
+    // The record's place in the controlling order's scope, 0 (first) to 1 (last), estimated
+    // from the tree in a few page reads whatever the table's size; nullopt in record order
+    // or when the record is not in the order.
+    std::optional<double> orderPlaceEstimate();
     // Answers whether the order is read descending; a logical newValue sets it.
     bool ORDERDESCEND(const rt::Value &order = {}, const rt::Value &bag = {}, const rt::Value &newValue = {});
     // which 0 top, 1 bottom (bounds of the first and last key in reading order): a text is a

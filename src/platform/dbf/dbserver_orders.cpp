@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 using namespace dbf::orders;
 
@@ -708,7 +709,9 @@ rt::Value DBSERVER::ORDERINFO(int kind, const rt::Value &order)
 
 // Walks the current order inside its scope under one shared CDX lock; stop(recno) ends the
 // walk early. Answers the keys passed (the stopping one included), -1 with STATUS on error.
-static long long walkOrder(dbf::OrderList &list, dbf::Status &status, uint32_t stopAt)
+// Counts the keys of the controlling order in its scope (stopAt 0), or the place of record
+// stopAt's entry (key) among them; the count goes by the tag's leaves, not key by key.
+static long long walkOrder(dbf::OrderList &list, dbf::Status &status, uint32_t stopAt, const std::string &key = {})
 {
     const dbf::Order &o = list.orders[list.current - 1];
     dbf::cdx::Bag &bag = *list.bags[o.bag].bag;
@@ -720,19 +723,24 @@ static long long walkOrder(dbf::OrderList &list, dbf::Status &status, uint32_t s
     dbf::cdx::Cursor c(bag, o.tag);
     c.setDescending(o.descending);
     c.setScope(o.top, o.bottom);
-    long long n = 0;
-    Status st = c.first();
-    while (st && !c.eof()) {
-        ++n;
-        if (stopAt != 0 && c.recno() == stopAt)
-            return n;
-        st = c.next();
+    dbf::Result<uint64_t> n = uint64_t(0);
+    if (stopAt == 0) {
+        n = c.keyCount();
+    } else {
+        auto on = c.goTo(reinterpret_cast<const uint8_t *>(key.data()), stopAt);
+        if (!on) {
+            status = on.status();
+            return -1;
+        }
+        if (!*on)
+            return 0; // not in the order (its FOR clause or the scope leaves it out)
+        n = c.keyNo();
     }
-    if (!st) {
-        status = st;
+    if (!n) {
+        status = n.status();
         return -1;
     }
-    return stopAt != 0 ? 0 : n;
+    return static_cast<long long>(*n);
 }
 
 // Same order, scope, direction and bag state as when the cache was filled.
@@ -830,11 +838,42 @@ long long DBSERVER::ORDERKEYNO()
             n = keyNoNear(*m_orders, key, m_recno);
     }
     if (n < 0)
-        n = walkOrder(*m_orders, m_status, m_recno);
+        n = walkOrder(*m_orders, m_status, m_recno, key);
     if (n < 0)
         return 0;
     fillCache(m_orders->keyNo, *m_orders, m_recno, n, std::move(key));
     return n;
+}
+
+bool DBSERVER::orderKeyCountKnown()
+{
+    if (!ensureOpen() || !m_orders || m_orders->current == 0 || !m_orders->cursor || m_orders->cursor->broken())
+        return true; // record order: LASTREC is at hand
+    auto &bag = *m_orders->bags[m_orders->orders[m_orders->current - 1].bag].bag;
+    auto guard = bag.lock(dbf::cdx::LockMode::Shared);
+    return guard && cacheFits(m_orders->keyCount, *m_orders, 0);
+}
+
+std::optional<double> DBSERVER::orderPlaceEstimate()
+{
+    if (!ensureOpen() || m_eof || !m_orders || m_orders->current == 0 || !m_orders->cursor ||
+        m_orders->cursor->broken())
+        return std::nullopt;
+    const dbf::Order &o = m_orders->orders[m_orders->current - 1];
+    auto &bag = *m_orders->bags[o.bag].bag;
+    const dbf::cdx::Tag &tag = m_orders->tagOf(o);
+    std::string key(static_cast<size_t>(tag.keyLength), '\0');
+    tag.key->evaluate(reinterpret_cast<const uint8_t *>(m_buffer.data()), reinterpret_cast<uint8_t *>(key.data()));
+    dbf::cdx::Cursor c(bag, o.tag);
+    c.setDescending(o.descending);
+    c.setScope(o.top, o.bottom);
+    auto on = c.goTo(reinterpret_cast<const uint8_t *>(key.data()), m_recno);
+    if (!on || !*on)
+        return std::nullopt;
+    auto place = c.placeEstimate();
+    if (!place)
+        return std::nullopt;
+    return *place;
 }
 
 // ---------------------------------------------------------------- direction and scopes

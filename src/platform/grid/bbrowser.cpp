@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -65,8 +66,18 @@ const bool kRegistered = (grid::registerGridControls(), true);
 
 } // namespace
 
-BBROWSER::BBROWSER(WINDOW *owner, int id) : CONTROL(owner, id, new grid::GridView), m_syncTimer(new QTimer)
+BBROWSER::BBROWSER(WINDOW *owner, int id)
+    : CONTROL(owner, id, new grid::GridView), m_syncTimer(new QTimer), m_exactTimer(new QTimer)
 {
+    m_exactTimer->setSingleShot(true);
+    m_exactTimer->setInterval(0);
+    QObject::connect(m_exactTimer.get(), &QTimer::timeout, [this] {
+        if (!ISACTIVE())
+            return;
+        static_cast<void>(m_server->ORDERKEYCOUNT()); // counted once; then the exact place
+        if (m_server->orderKeyCountKnown())
+            updateScrollFraction();
+    });
     view()->setGrid(this);
     m_syncTimer->setSingleShot(true);
     m_syncTimer->setInterval(0);
@@ -82,6 +93,7 @@ BBROWSER::BBROWSER(WINDOW *owner, int id) : CONTROL(owner, id, new grid::GridVie
 BBROWSER::~BBROWSER()
 {
     m_syncTimer->stop();
+    m_exactTimer->stop();
     retireEditor();
     m_retired.clear();
     release();
@@ -415,14 +427,24 @@ void BBROWSER::updateScrollFraction()
     } else {
         static const rt::Symbol keyNo("ORDERKEYNO"), keyCount("ORDERKEYCOUNT");
         double pos = 0, count = 0;
-        if (m_server->respondsTo(keyNo) && m_server->respondsTo(keyCount)) {
+        const bool keyNumbers = m_server->respondsTo(keyNo) && m_server->respondsTo(keyCount);
+        // Counting a large order takes long: the thumb goes to the place the tree gives
+        // first, and to the exact one once the rows are on screen.
+        std::optional<double> estimate;
+        if (keyNumbers && !m_server->orderKeyCountKnown())
+            estimate = m_server->orderPlaceEstimate();
+        if (estimate) {
+            f = *estimate;
+            m_exactTimer->start();
+        } else if (keyNumbers) {
             pos = double(m_server->send(keyNo, {}).toNumber().toLongLong());
             count = double(m_server->send(keyCount, {}).toNumber().toLongLong());
         } else {
             pos = double(m_server->RECNO());
             count = double(m_server->LASTREC());
         }
-        f = count > 1 ? std::clamp((pos - 1) / (count - 1), 0.0, 1.0) : 0.0;
+        if (!estimate)
+            f = count > 1 ? std::clamp((pos - 1) / (count - 1), 0.0, 1.0) : 0.0;
     }
     m_scrollFraction = f;
     if (view())

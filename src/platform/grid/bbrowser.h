@@ -197,6 +197,7 @@ private:
     bool m_ownMove = false;
     bool m_bufferChanged = false; // a FIELDPUT since the server last moved
     std::unique_ptr<QTimer> m_syncTimer;
+    std::unique_ptr<QTimer> m_exactTimer; // the exact thumb place after an estimated one
     int m_currentMode = 0;
     GridLinesRef m_gridLines;
     rt::Symbol m_selectionMode;

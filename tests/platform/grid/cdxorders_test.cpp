@@ -84,3 +84,54 @@ TEST_F(CdxGridTest, SelectiveRelationWithADescendingChild)
 }
 
 } // namespace
+
+// A grid opened on a record deep inside a large order puts the thumb first where the tree
+// says (without counting the order) and, once the events ran, exactly where the record is.
+TEST(CdxGridThumb, EstimatedFirstThenExactWhereTheCursorIs)
+{
+    QTemporaryDir dir;
+    std::vector<std::vector<dbf::FieldValue>> records;
+    for (int i = 1; i <= 6000; ++i)
+        records.push_back(
+            {QStringLiteral("N%1").arg((i * 7919) % 6000, 5, 10, QLatin1Char('0')).toStdString(), rt::Decimal(i)});
+    const std::string path =
+        makeTable(dir.path(), "Mitglied.dbf", {{"NAME", 'C', 20, 0}, {"LFD_NR_PER", 'N', 10, 0}}, records);
+    struct Case
+    {
+        const char *what;
+        bool descending;
+        const char *scope; // both bounds; empty: none
+        const char *name;  // the record to open on
+    };
+    const Case cases[] = {
+        {"ascending", false, "", "N04500"},
+        {"descending", true, "", "N01500"},
+        {"scoped", false, "N03", "N03700"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto server = std::make_shared<DBSERVER>(QString::fromStdString(path));
+        ASSERT_TRUE(server->CREATEORDER(QStringLiteral("Miname"), {}, QStringLiteral("Upper(Name)")));
+        if (c.descending)
+            server->ORDERDESCEND({}, {}, rt::Value(true));
+        if (*c.scope) {
+            server->ORDERSCOPE(0, rt::Value(c.scope));
+            server->ORDERSCOPE(1, rt::Value(c.scope));
+        }
+        ASSERT_TRUE(server->SEEK(rt::Value(c.name)));
+        // Reopened, so nothing is counted yet.
+        GridWindow window;
+        window.browser->widget()->resize(400, 300);
+        ASSERT_TRUE(window.browser->USE(server, {}, {"NAME"}));
+        EXPECT_FALSE(server->orderKeyCountKnown());
+        window.browser->REFRESH();
+        const double estimated = window.browser->scrollFraction();
+        processEvents();
+        ASSERT_TRUE(server->orderKeyCountKnown());
+        const long long no = server->ORDERKEYNO(), count = server->ORDERKEYCOUNT();
+        const double exact = double(no - 1) / double(count - 1);
+        EXPECT_NEAR(estimated, exact, 0.05);
+        EXPECT_DOUBLE_EQ(window.browser->scrollFraction(), exact);
+        EXPECT_FALSE(window.browser->scrollFraction() == 0.0 || window.browser->scrollFraction() == 1.0);
+    }
+}

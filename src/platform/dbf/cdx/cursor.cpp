@@ -596,6 +596,70 @@ Status Cursor::scopeRange(uint64_t &begin, uint64_t &end)
     return {};
 }
 
+Result<double> Cursor::ascendingFraction(const uint8_t *key, uint32_t recno)
+{
+    std::vector<Bag::PathStep> path;
+    std::shared_ptr<Node> leaf;
+    if (dbf::Status failed = m_bag.descend(tagRef(), key, recno, path, leaf); !failed.isOk())
+        return failed;
+    // Each level narrows the share of the tag by its entry among the node's entries.
+    double fraction = 0, share = 1;
+    for (const Bag::PathStep &step : path) {
+        const double n = double(std::max<size_t>(step.node->count(), 1));
+        fraction += share * double(step.index) / n;
+        share /= n;
+    }
+    const size_t i = partitionPoint(leaf->count(), [&](size_t k) {
+        return compareEntries(leaf->key(k), leaf->recnos[k], key, recno, m_keyLength) >= 0;
+    });
+    fraction += share * double(i) / double(std::max<size_t>(leaf->count(), 1));
+    return fraction;
+}
+
+Result<double> Cursor::placeEstimate()
+{
+    if (dbf::Status failed = checkTag(); !failed.isOk())
+        return failed;
+    if (!m_on || m_eof)
+        return 0.0;
+    if (dbf::Status failed = m_bag.begin(LockMode::Shared); !failed.isOk())
+        return failed;
+    const std::vector<uint8_t> key = m_key;
+    const uint32_t recno = m_recno;
+    double place = 0;
+    Status st;
+    do {
+        auto here = ascendingFraction(key.data(), recno);
+        if (!here) {
+            st = here.status();
+            break;
+        }
+        // Between the first and the last entry of the scope, in ascending terms.
+        Pos lo, hi;
+        st = m_descending ? lastInScope(lo) : firstInScope(lo);
+        if (st)
+            st = m_descending ? firstInScope(hi) : lastInScope(hi);
+        if (!st)
+            break;
+        if (!lo.valid() || !hi.valid())
+            break;
+        auto from = ascendingFraction(lo.leaf->key(lo.index), lo.leaf->recnos[lo.index]);
+        auto to = ascendingFraction(hi.leaf->key(hi.index), hi.leaf->recnos[hi.index]);
+        if (!from || !to) {
+            st = !from ? from.status() : to.status();
+            break;
+        }
+        const double span = *to - *from;
+        place = span > 0 ? std::clamp((*here - *from) / span, 0.0, 1.0) : 0.0;
+        if (m_descending)
+            place = 1 - place;
+    } while (false);
+    st = m_bag.end(st, false);
+    if (!st)
+        return st;
+    return place;
+}
+
 Result<uint64_t> Cursor::keyCount()
 {
     if (dbf::Status failed = checkTag(); !failed.isOk())

@@ -61,6 +61,10 @@ public:
     // once after each change of the bag and answer from that count until the next one.
     Result<uint64_t> keyCount();
     Result<uint64_t> keyNo();
+    // The current entry's place within the scope in traversal order, 0 (first) to 1 (last),
+    // estimated from its path through the tree: a few pages, however large the tag. For a
+    // grid's scroll bar before keyNo() and keyCount() are known. 0 when not on a key.
+    Result<double> placeEstimate();
 
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
@@ -106,6 +110,8 @@ private:
     bool follows(const Pos &p, int direction) const;
     void setPosition(const Pos &p);
     void setEof();
+    // The estimated place of an entry among all keys of the tag in ascending order (0..1).
+    Result<double> ascendingFraction(const uint8_t *key, uint32_t recno);
     // Ordinal of every leaf of the tag and the keys before it, for key numbers.
     Status buildLeafIndex();
     // 0-based place of an entry among all keys of the tag in ascending order.
