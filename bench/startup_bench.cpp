@@ -1,7 +1,9 @@
 // Start-up speed through the program's own path: the main window opened on a data directory
 // as the program does it (every table of the catalogue opened, missing bags built under the
 // progress dialog). Measured with the member table's 12 tags to build, with every bag present
-// (a warm start), and in a new, empty data directory (the first start).
+// (a warm start), and in a new, empty data directory (the first start); then the member
+// browser chosen from the menu until its grid is painted the first time, as it opens and
+// after a search.
 // 100,000 members by default; QUENDEL_BENCH_LARGE=1 adds 1,000,000.
 #include "benchsupport.h"
 
@@ -9,6 +11,9 @@
 #include "core/globalstore.h"
 #include "framework/editresources.h"
 #include "framework/registration.h"
+#include "members/dtamitgliedbrowser.h"
+#include "platform/grid/bbrowser.h"
+#include "platform/gui/menu.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "shell/mitwindow.h"
@@ -100,6 +105,47 @@ void BM_FirstStart(benchmark::State &state)
     }
 }
 
+// The member browser from the menu, until its grid has painted its first rows: as it opens
+// (on the first member by name), or after a search put it on a member in the middle of the
+// order (the grid's thumb then needs that member's place among all keys).
+void BM_MemberBrowserFirstPaint(benchmark::State &state)
+{
+    const std::string &dir = preparedDirectory(static_cast<uint32_t>(state.range(0)));
+    const bool searched = state.range(1) != 0;
+    registerOnce();
+    SETGLOBAL(rt::Symbol("DBF"), rt::Value(QString::fromStdString(dir) + QLatin1Char('/')));
+    MITWINDOW *shell = gui::open<MITWINDOW>(nullptr);
+    if (!shell)
+        return state.SkipWithError("main window did not open");
+    ::MENU *menu = shell->MENU();
+    const int item = menu->itemIdOf(rt::Symbol("PSHDTAMITGLIEDBROWSER"));
+    for (auto _ : state) {
+        const auto started = benchsupport::Clock::now();
+        shell->dispatchMenuItem(menu, item);
+        const auto &children = shell->GETCHILDWINDOWS();
+        auto *browser = children.empty() ? nullptr : dynamic_cast<DTAMITGLIEDBROWSER *>(children.back());
+        if (!browser || !browser->grid())
+            return state.SkipWithError("member browser did not open");
+        BBROWSER &grid = *browser->grid();
+        if (searched) {
+            static_cast<void>(grid.SERVER()->SEEK(rt::Value(QStringLiteral("MEYER"))));
+            grid.REFRESH();
+        }
+        grid.widget()->grab();
+        state.SetIterationTime(benchsupport::secondsSince(started));
+        if (grid.visibleRowCount() == 0)
+            return state.SkipWithError("no rows painted");
+        browser->ENDWINDOW();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    testsupport::ScriptedReplies replies;
+    replies.box(QStringLiteral("Möchten Sie das Programm  wirklich beenden?"), BOXREPLYYES);
+    shell->ENDWINDOW();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
 void registerAll()
 {
     for (const int64_t members : benchsupport::recordCounts()) {
@@ -110,6 +156,12 @@ void registerAll()
             ->Iterations(members > 100000 ? 2 : 5);
         benchmark::RegisterBenchmark("BM_WarmStart", BM_WarmStart)
             ->Arg(members)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
+        benchmark::RegisterBenchmark("BM_MemberBrowserFirstPaint", BM_MemberBrowserFirstPaint)
+            ->Args({members, 0})
+            ->Args({members, 1})
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(10);
