@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 using dbf::Code;
@@ -399,11 +400,13 @@ int DBSERVER::FIELDPOS(const rt::Value &field) const
     case rt::Type::Symbol: {
         // Symbols are interned; the names of a table's fields are looked up once.
         const rt::Symbol sym = field.toSymbol();
-        auto it = m_fieldBySymbol.find(sym.id());
-        if (it != m_fieldBySymbol.end())
-            return it->second;
+        const uint32_t id = sym.id();
+        if (id < m_fieldBySymbol.size() && m_fieldBySymbol[id] >= 0)
+            return m_fieldBySymbol[id];
         const int pos = m_table->fieldIndex(sym.name()) + 1;
-        m_fieldBySymbol.emplace(sym.id(), pos);
+        if (id >= m_fieldBySymbol.size())
+            m_fieldBySymbol.resize(size_t(id) + 1, -1);
+        m_fieldBySymbol[id] = pos;
         return pos;
     }
     case rt::Type::String:
@@ -445,11 +448,21 @@ static std::string fieldLabel(const rt::Value &field)
 // (Every field read of a scan goes through here.)
 static QString fieldText(std::string_view bytes)
 {
-    QString s(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    QChar *out = s.data();
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    // Windows-1252 is Latin-1 but for 0x80..0x9F: the fast Latin-1 conversion, then those
+    // few bytes put right.
+    QString s = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // Eight bytes at a time: most texts have no byte above 0x7F at all.
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    for (; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = b < 0x80 ? QChar(b) : QChar(static_cast<char16_t>(rt::ansiToUnicode(b)));
+        if (b >= 0x80 && b < 0xA0)
+            s[static_cast<qsizetype>(i)] = QChar(static_cast<char16_t>(rt::ansiToUnicode(b)));
     }
     return s;
 }

@@ -357,7 +357,7 @@ private:
     std::vector<FieldSpecRef> m_fieldSpecs;
     std::vector<DataFieldRef> m_dataFields;
     std::map<rt::Symbol, Method> m_methods;
-    mutable std::unordered_map<uint32_t, int> m_fieldBySymbol; // symbol id -> position, 0: none
+    mutable std::vector<int> m_fieldBySymbol; // by symbol id: the position, 0 none, -1 not looked up
     std::string m_scratch;
 
     // orders (dbserver_orders.cpp)

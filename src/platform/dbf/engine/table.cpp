@@ -587,12 +587,36 @@ void Table::bumpGeneration()
     m_windowCount = 0;
 }
 
+namespace {
+
+// The monotonic clock as of the last timer tick: a fraction of the cost of the exact one,
+// read once per record of a scan. Ages measured with it are short by up to its resolution.
+int64_t coarseClockNs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The longest age a window may seem to have on the coarse clock: the limit less its resolution.
+int64_t windowAgeLimitNs(int maxAgeMs)
+{
+    static const int64_t resolution = [] {
+        timespec ts{};
+        ::clock_getres(CLOCK_MONOTONIC_COARSE, &ts);
+        return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }();
+    return std::max<int64_t>(0, int64_t(maxAgeMs) * 1000000 - resolution);
+}
+
+} // namespace
+
 Status Table::readRecordAhead(uint32_t recno, std::string &out)
 {
-    const auto now = std::chrono::steady_clock::now();
+    const int64_t now = coarseClockNs();
     if (recno >= m_windowFirst && recno < m_windowFirst + m_windowCount && m_generation &&
         m_generation->load(std::memory_order_relaxed) == m_windowGeneration &&
-        now - m_windowTime < std::chrono::milliseconds(kReadAheadMaxAgeMs)) {
+        now - m_windowTime < windowAgeLimitNs(kReadAheadMaxAgeMs)) {
         out.assign(m_window, static_cast<size_t>(recno - m_windowFirst) * m_recordLength, m_recordLength);
         return {};
     }

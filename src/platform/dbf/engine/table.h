@@ -292,7 +292,7 @@ private:
     uint32_t m_windowFirst = 0;
     uint32_t m_windowCount = 0;
     uint64_t m_windowGeneration = 0;
-    std::chrono::steady_clock::time_point m_windowTime;
+    int64_t m_windowTime = 0; // when the window was read (coarseClockNs)
 };
 
 // Finds `name` in `dir` without regard to letter case; an exact match wins. Returns the
