@@ -200,6 +200,30 @@ TEST_F(DbServerTest, FieldsByNameOrPositionWithTheirErrors)
     EXPECT_EQ((*(*st)[4].toArray())[1].toString(), "M");
 }
 
+// Text fields come back letter for letter from the code page, wherever in the field the
+// letters stand: the Latin-1 range and the bytes 0x80..0x9F where Windows-1252 differs.
+TEST_F(DbServerTest, TextFieldsReadBackEveryLetterOfTheCodePage)
+{
+    fill(1);
+    const QString texts[] = {
+        QStringLiteral("Schmidt"),             // plain ASCII
+        QStringLiteral("€ „Fähre“ – Öl"),      // 0x80.. at the start
+        QStringLiteral("Grundstück Nr. 12 €"), // beyond the first eight bytes
+        QStringLiteral("abcdefghijklmnop—…‰"), // only in the last word
+        QStringLiteral("ÄÖÜäöüßéàçñ¿¡ÿ"),      // Latin-1 letters above 0x9F
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        {
+            DBSERVER w(table());
+            ASSERT_FALSE(w.FIELDPUT("NAME", text).isNil()) << w.ERRORMESSAGE().toStdString();
+            ASSERT_TRUE(w.COMMIT());
+        }
+        DBSERVER r(table());
+        EXPECT_EQ(r.FIELDGET("NAME").toString(), text.leftJustified(20));
+    }
+}
+
 TEST_F(DbServerTest, TwoServersConflictLikeTwoWorkstations)
 {
     fill(2);
