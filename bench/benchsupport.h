@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -77,19 +76,6 @@ inline void memberTable(const std::string &path, uint32_t count)
         std::fprintf(stderr, "%s\n", failed.toString().c_str());
         std::abort();
     }
-}
-
-// A generated member table per size, made once per run in a directory of its own.
-inline const std::string &sharedMemberTable(uint32_t count)
-{
-    static std::map<uint32_t, std::pair<std::unique_ptr<TempDir>, std::string>> made;
-    auto &entry = made[count];
-    if (!entry.first) {
-        entry.first = std::make_unique<TempDir>("membertable");
-        entry.second = entry.first->path() + "/Mitglied.dbf";
-        memberTable(entry.second, count);
-    }
-    return entry.second;
 }
 
 // main for benchmarks over windows: the offscreen platform, German settings, then the

@@ -1,5 +1,8 @@
-// Index engine speed on 100,000 member-like records: building one character tag and all 12
-// tags of the member table, seek, skip, an append that updates 12 tags, and opening the bag.
+// Index engine speed on member-like records: building one character tag and all 12 tags of
+// the member table, seek, skip, an append that updates 12 tags, and opening the bag. 100,000
+// records; 1,000,000 with QUENDEL_BENCH_LARGE=1. The temporary directory goes at the end.
+#include "benchsupport.h"
+
 #include "data/tablecatalogue.h"
 #include "platform/dbf/cdx/bag.h"
 #include "platform/dbf/cdx/cursor.h"
@@ -22,7 +25,8 @@ using dbf::cdx::Cursor;
 using dbf::cdx::TagBuilder;
 using dbf::cdx::TagSpec;
 
-constexpr uint32_t kRecords = 100000;
+// The record count of this run: the largest size asked for.
+const uint32_t kRecords = static_cast<uint32_t>(benchsupport::recordCounts().back());
 
 struct MemberTable
 {
@@ -97,11 +101,8 @@ const MemberTable &members()
 
 std::string tempDir()
 {
-    static const std::string dir = [] {
-        std::string pattern = (fs::temp_directory_path() / "cdxbenchXXXXXX").string();
-        return std::string(::mkdtemp(pattern.data()));
-    }();
-    return dir;
+    static const benchsupport::TempDir dir("cdxbench"); // removed when the run ends
+    return dir.path();
 }
 
 Bag::Options options()

@@ -1,6 +1,9 @@
-// Storage engine speed on a generated 100,000-record member table (47 fields):
+// Storage engine speed on a generated member table (47 fields) of 100,000 records (1,000,000
+// with QUENDEL_BENCH_LARGE=1):
 // a full scan with field reads against reading the file sequentially, a single append
 // under its locks, GOTO of a random record, and the memory a scan needs.
+#include "benchsupport.h"
+
 #include "datagen/membertable.h"
 #include "platform/dbf/dbserver.h"
 
@@ -59,7 +62,8 @@ private:
     int m_empty = 0;
 };
 
-constexpr uint32_t kMembers = 100000;
+// The record count of this run: the largest size asked for.
+const uint32_t kMembers = static_cast<uint32_t>(benchsupport::recordCounts().back());
 
 long maxRssKb()
 {

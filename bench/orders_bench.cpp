@@ -1,6 +1,9 @@
-// Orders through DBSERVER on 100,000 generated member records: building the member table's
-// 12 tags (each with CREATEORDER, and the whole bag with REINDEX), SEEK, SKIP in order, an
-// APPEND that updates 12 tags, and opening the table with its bag.
+// Orders through DBSERVER on generated member records: building the member table's 12 tags
+// (each with CREATEORDER, and the whole bag with REINDEX), SEEK, SKIP in order, an APPEND
+// that updates 12 tags, and opening the table with its bag. 100,000 records; 1,000,000 with
+// QUENDEL_BENCH_LARGE=1.
+#include "benchsupport.h"
+
 #include "data/tablecatalogue.h"
 #include "datagen/membertable.h"
 #include "platform/dbf/dbserver.h"
@@ -18,7 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kRecords = 100000;
+// The record count of this run: the largest size asked for.
+const uint32_t kRecords = static_cast<uint32_t>(benchsupport::recordCounts().back());
 
 // The member table's twelve tags, as its table class declares them.
 const data::IndexList &memberTags()
