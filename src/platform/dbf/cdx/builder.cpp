@@ -106,46 +106,142 @@ Status TagBuilder::add(const uint8_t *key, uint32_t recno)
     return {};
 }
 
+namespace {
+
+uint64_t tailHash(const uint8_t *p, size_t length)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    for (; i < length; ++i)
+        h = (h ^ p[i]) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
+// The rank of each entry's key bytes past the first 16 among the distinct ones, when there
+// are few distinct ones (names, towns and clubs repeat a lot): the sort then compares
+// integers where it compared long runs of equal bytes. Empty when most are distinct.
+std::vector<uint32_t> tailRanks(const uint8_t *base, size_t entrySize, size_t keyLength, size_t n)
+{
+    if (keyLength <= 16 || n < 1024)
+        return {};
+    const size_t tail = keyLength - 16;
+    auto tailOf = [&](uint32_t i) { return base + size_t(i) * entrySize + 16; };
+    // A sample first: ranking pays only when few rests are distinct.
+    {
+        constexpr size_t kSample = 1024;
+        std::vector<uint64_t> sample(kSample);
+        for (size_t k = 0; k < kSample; ++k)
+            sample[k] = tailHash(tailOf(uint32_t(k * n / kSample)), tail);
+        std::sort(sample.begin(), sample.end());
+        if (size_t(std::unique(sample.begin(), sample.end()) - sample.begin()) > kSample / 8)
+            return {};
+    }
+    std::vector<std::pair<uint64_t, uint32_t>> hashed(n);
+    for (size_t i = 0; i < n; ++i)
+        hashed[i] = {tailHash(tailOf(uint32_t(i)), tail), uint32_t(i)};
+    std::sort(hashed.begin(), hashed.end());
+    // Groups of equal tails: one hash may hold several (a collision), each checked byte for byte.
+    std::vector<uint32_t> group(n);
+    std::vector<uint32_t> representative; // an entry of each group
+    for (size_t from = 0; from < n;) {
+        size_t to = from + 1;
+        while (to < n && hashed[to].first == hashed[from].first)
+            ++to;
+        const size_t firstGroup = representative.size();
+        for (size_t k = from; k < to; ++k) {
+            const uint32_t i = hashed[k].second;
+            size_t g = firstGroup;
+            while (g < representative.size() && std::memcmp(tailOf(representative[g]), tailOf(i), tail) != 0)
+                ++g;
+            if (g == representative.size())
+                representative.push_back(i);
+            group[i] = uint32_t(g);
+        }
+        if (representative.size() > n / 4)
+            return {}; // mostly distinct: comparing the bytes costs less than ranking them
+        from = to;
+    }
+    std::vector<uint32_t> byTail(representative.size());
+    for (size_t g = 0; g < byTail.size(); ++g)
+        byTail[g] = uint32_t(g);
+    std::sort(byTail.begin(), byTail.end(), [&](uint32_t a, uint32_t b) {
+        return std::memcmp(tailOf(representative[a]), tailOf(representative[b]), tail) < 0;
+    });
+    std::vector<uint32_t> rankOfGroup(byTail.size());
+    for (size_t r = 0; r < byTail.size(); ++r)
+        rankOfGroup[byTail[r]] = uint32_t(r);
+    for (uint32_t &g : group)
+        g = rankOfGroup[g];
+    return group;
+}
+
+} // namespace
+
 void TagBuilder::sortBuffer(std::vector<uint32_t> &order, bool parallel) const
 {
-    // The first 16 key bytes as two big-endian words decide most comparisons without memcmp.
+    // The first 16 key bytes as two big-endian words decide most comparisons without memcmp;
+    // the rest by its rank among the distinct rests when they repeat a lot.
+    const size_t n = m_used / m_entrySize;
+    const size_t kl = m_entrySize - 4;
+    const uint8_t *base = m_buffer.data();
+    const size_t entry = m_entrySize;
+    const std::vector<uint32_t> ranks = tailRanks(base, entry, kl, n);
     struct Item
     {
         uint64_t hi;
         uint64_t lo;
+        uint32_t rank; // of the bytes past 16 (0 when not ranked)
+        uint32_t recno;
         uint32_t index;
     };
-    const size_t n = m_used / m_entrySize;
-    const size_t kl = m_entrySize - 4;
     std::vector<Item> items(n);
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t *k = m_buffer.data() + i * m_entrySize;
+        const uint8_t *k = base + i * entry;
         uint64_t hi = 0, lo = 0;
         for (size_t b = 0; b < 8; ++b)
             hi = (hi << 8) | (b < kl ? k[b] : 0);
         for (size_t b = 8; b < 16; ++b)
             lo = (lo << 8) | (b < kl ? k[b] : 0);
-        items[i] = {hi, lo, static_cast<uint32_t>(i)};
+        uint32_t recno;
+        std::memcpy(&recno, k + kl, 4);
+        items[i] = {hi, lo, ranks.empty() ? 0 : ranks[i], recno, static_cast<uint32_t>(i)};
     }
-    const uint8_t *base = m_buffer.data();
-    const size_t entry = m_entrySize;
-    auto less = [&](const Item &a, const Item &b) {
-        if (a.hi != b.hi)
-            return a.hi < b.hi;
-        if (a.lo != b.lo)
-            return a.lo < b.lo;
-        const uint8_t *ka = base + a.index * entry, *kb = base + b.index * entry;
-        if (kl > 16) {
-            const int c = std::memcmp(ka + 16, kb + 16, kl - 16);
-            if (c != 0)
-                return c < 0;
-        }
-        uint32_t ra, rb;
-        std::memcpy(&ra, ka + kl, 4);
-        std::memcpy(&rb, kb + kl, 4);
-        return ra < rb;
-    };
-    sortInParts(items, less, parallel);
+    if (!ranks.empty()) {
+        sortInParts(
+            items,
+            [](const Item &a, const Item &b) {
+                if (a.hi != b.hi)
+                    return a.hi < b.hi;
+                if (a.lo != b.lo)
+                    return a.lo < b.lo;
+                if (a.rank != b.rank)
+                    return a.rank < b.rank;
+                return a.recno < b.recno;
+            },
+            parallel);
+    } else {
+        sortInParts(
+            items,
+            [&](const Item &a, const Item &b) {
+                if (a.hi != b.hi)
+                    return a.hi < b.hi;
+                if (a.lo != b.lo)
+                    return a.lo < b.lo;
+                if (kl > 16) {
+                    const int c = std::memcmp(base + a.index * entry + 16, base + b.index * entry + 16, kl - 16);
+                    if (c != 0)
+                        return c < 0;
+                }
+                return a.recno < b.recno;
+            },
+            parallel);
+    }
     order.resize(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = items[i].index;

@@ -242,6 +242,44 @@ TEST(WrittenBags, SortedBuildEqualsOneByOneInsertsAndExternalSortEqualsInMemory)
     }
 }
 
+// Long keys whose bytes past the first 16 repeat a lot (surnames and first names, towns and
+// names) are sorted by the rank of those bytes; the order must stay that of the bytes and
+// the record numbers, the rests also differing where they tie in every other part, and a
+// unique tag keeps the first record of each key. Records come in no particular order.
+TEST(WrittenBags, LongKeysWithFewDistinctRestsSortAsTheirBytes)
+{
+    TempDir dir;
+    const char *heads[] = {"AACHEN", "BONN", "K\xd6LN"};
+    const char *rests[] = {"M\xdcLLER ANNA", "M\xdcLLER ANNE", "MEIER", "SCHMIDT JO", "SCHMIDT J", "A", ""};
+    std::vector<Entry> entries;
+    std::mt19937 rng(5);
+    std::vector<uint32_t> recnos(6000);
+    for (uint32_t i = 0; i < recnos.size(); ++i)
+        recnos[i] = i + 1;
+    std::shuffle(recnos.begin(), recnos.end(), rng);
+    for (uint32_t recno : recnos) {
+        std::string head = heads[rng() % 3];
+        head.resize(16, ' ');
+        entries.emplace_back(charKey(head + rests[rng() % 7], 60), recno);
+    }
+    for (const bool unique : {false, true}) {
+        SCOPED_TRACE(unique ? "unique" : "all");
+        TagSpec spec = charSpec("K", 60);
+        spec.unique = unique;
+        auto bag = newBag(dir.file(unique ? "unique.cdx" : "all.cdx"));
+        ASSERT_TRUE(bag);
+        addBuilt(*bag, spec, entries);
+        std::vector<Entry> expected = entries;
+        std::sort(expected.begin(), expected.end());
+        if (unique)
+            expected.erase(std::unique(expected.begin(), expected.end(),
+                                       [](const Entry &a, const Entry &b) { return a.first == b.first; }),
+                           expected.end());
+        Cursor c(*bag, 0);
+        EXPECT_EQ(readAll(c), expected);
+    }
+}
+
 TEST(WrittenBags, ALargeBuildSortedInPartsEqualsOneSortAndTheSpilledBuild)
 {
     TempDir dir;
