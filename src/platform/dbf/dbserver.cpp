@@ -154,7 +154,8 @@ static bool visibleFrom(Table &table, dbf::Cursor &cursor, uint32_t &recno, std:
 {
     const bool hide = rt::settings().deletedHidden;
     while (recno != 0) {
-        Status st = ahead ? table.readRecordAhead(recno, buf) : table.readRecord(recno, buf);
+        // Record order reads ahead; an index order fetches from anywhere, through the mapping.
+        Status st = ahead ? table.readRecordAhead(recno, buf) : table.readRecordMapped(recno, buf);
         if (st.code() == Code::NotFound) { // vanished under us (another program packed)
             recno = 0;
             break;

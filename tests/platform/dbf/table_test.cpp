@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <unistd.h>
 
 using namespace dbf;
 using namespace dbftest;
@@ -192,6 +193,39 @@ TEST_F(TableTest, CountBeyondTheEndReadsWhatIsThere)
     std::string rec;
     EXPECT_TRUE((*u)->readRecord(3, rec).isOk());
     EXPECT_EQ((*u)->readRecord(4, rec).code(), Code::NotFound);
+}
+
+// Reads through the mapping show the file as it is now: another table's write at once, an
+// append after it, and a file another program cut shorter (pages gone under the mapping)
+// answers NotFound instead of ending the process.
+TEST_F(TableTest, MappedReadsFollowTheFileAndSurviveItBeingCut)
+{
+    auto t = createAndOpen("mapped.dbf");
+    for (int i = 0; i < 200; ++i) // longer than a few pages
+        appendRow(*t, "N" + std::to_string(i), "1");
+    auto reader = Table::open(path("mapped.dbf"));
+    ASSERT_TRUE(reader.isOk());
+    Table &r = **reader;
+    std::string rec;
+    auto nameOf = [&](uint32_t recno) {
+        EXPECT_TRUE(r.readRecordMapped(recno, rec).isOk()) << recno;
+        return std::get<std::string>(r.decode(0, rec)).substr(0, 4);
+    };
+    EXPECT_EQ(nameOf(150), "N149");
+    std::string changed;
+    ASSERT_TRUE(t->readRecord(150, changed).isOk());
+    ASSERT_TRUE(t->encode(0, std::string("NEU"), changed).isOk());
+    ASSERT_TRUE(t->lockRecord(150).isOk());
+    ASSERT_TRUE(t->writeRecord(150, changed).isOk());
+    t->unlockRecord(150);
+    EXPECT_EQ(nameOf(150), "NEU ");
+    EXPECT_EQ(appendRow(*t, "ANGE", "1"), 201u);
+    EXPECT_EQ(nameOf(201), "ANGE");
+    t.reset();
+    // Cut to the header and three records, as a program packing in place would.
+    ASSERT_EQ(::truncate(path("mapped.dbf").c_str(), off_t(r.headerLength()) + 3 * off_t(r.recordLength())), 0);
+    EXPECT_EQ(r.readRecordMapped(180, rec).code(), Code::NotFound);
+    EXPECT_EQ(nameOf(2), "N1  ");
 }
 
 TEST_F(TableTest, CutOffAppendKeepsEveryCompleteRecord)

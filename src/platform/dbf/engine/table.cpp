@@ -483,6 +483,7 @@ void Table::close()
         m_memoLocker->unlockAll();
     if (m_locker)
         m_locker->unlockAll();
+    m_view.reset();
     m_memo.close();
     m_dbf.close();
     m_memoLocker.reset();
@@ -563,6 +564,25 @@ Status Table::readRecord(uint32_t recno, std::string &out)
         return Status(Code::NotFound, path(), "record " + std::to_string(recno) + " beyond the end");
     }
     return {};
+}
+
+Status Table::readRecordMapped(uint32_t recno, std::string &out)
+{
+    if (dbf::Status failed = checkOpen(); !failed.isOk())
+        return failed;
+    if (recno == 0 || recno > m_count)
+        return readRecord(recno, out); // NotFound, or the count read again
+    const uint64_t offset = recordOffset(recno);
+    if (offset + m_recordLength > m_view.length()) {
+        // Every record counted now; a record appended later maps the view anew.
+        if (!m_view.map(m_dbf.fd(), recordOffset(m_count + 1)))
+            return readRecord(recno, out);
+    }
+    out.resize(m_recordLength);
+    if (m_view.copy(offset, out.data(), m_recordLength))
+        return {};
+    m_view.reset(); // the file was cut behind our back: the read says what is left
+    return readRecord(recno, out);
 }
 
 Status Table::readRecords(uint32_t first, uint32_t count, uint8_t *out) const
@@ -1295,6 +1315,7 @@ Status Table::zap()
         return failed;
     if (m_options.shared)
         return Status(Code::NotExclusive, path(), "zap needs the table opened exclusively");
+    m_view.reset();
     if (dbf::Status failed = m_dbf.truncate(m_headerLength); !failed.isOk())
         return failed;
     if (dbf::Status failed = m_dbf.writeAt(m_headerLength, std::string(1, static_cast<char>(kEndOfFile)));
@@ -1385,6 +1406,7 @@ Status Table::pack()
     faults::crashPoint("pack.renamed");
     const std::string keptPath = path();
     tmp->setPath(keptPath);
+    m_view.reset();
     m_dbf = std::move(*tmp);
     if (dbf::Status failed = m_locker->rebind(m_dbf); !failed.isOk())
         return failed;

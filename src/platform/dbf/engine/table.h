@@ -40,6 +40,7 @@
 #include "platform/dbf/engine/format.h"
 #include "platform/dbf/engine/journal.h"
 #include "platform/dbf/engine/locks.h"
+#include "platform/dbf/engine/mappedview.h"
 #include "platform/dbf/status.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/decimal.h"
@@ -183,6 +184,10 @@ public:
     // much late. Reads that decide a write (after a lock, in COMMIT) use readRecord.
     Status readRecordAhead(uint32_t recno, std::string &out);
     static constexpr int kReadAheadMaxAgeMs = 10;
+    // The same as readRecord (the file as it is now), for walks in index order that fetch
+    // one record from anywhere per step: from a read-only mapping of the records counted,
+    // without a system call. Reads that decide a write use readRecord.
+    Status readRecordMapped(uint32_t recno, std::string &out);
     // Records first .. first + count - 1 into out (count * recordLength() bytes), read from the
     // file now. Touches no state, so several threads may read at once (tag builds). NotFound
     // when the range passes the records counted or the end of the file.
@@ -293,6 +298,7 @@ private:
     uint32_t m_windowCount = 0;
     uint64_t m_windowGeneration = 0;
     int64_t m_windowTime = 0; // when the window was read (coarseClockNs)
+    MappedView m_view;        // readRecordMapped; dropped whenever the file is replaced or cut
 };
 
 // Finds `name` in `dir` without regard to letter case; an exact match wins. Returns the
