@@ -240,3 +240,63 @@ TEST(Rebuild, DescendingDateTagTraversesNewestFirst)
 }
 
 } // namespace
+
+namespace {
+
+// A whole bag from one pass over runs of records on several threads holds the same bytes
+// as the bag built tag by tag; a bar told the steps hears records times tags in all, a few
+// times per pass rather than once per record, and hears each tag as it is written. A table
+// without records still gets every tag.
+TEST(Rebuild, OnePassForEveryTagWritesTheBagTagByTagWould)
+{
+    TempDir dir;
+    Table t;
+    while (t.records.size() < 30000)
+        t.records.push_back(t.records[t.records.size() % 700]);
+    const auto count = static_cast<uint32_t>(t.records.size());
+    std::string image;
+    for (const std::string &r : t.records)
+        image += r;
+    const size_t length = t.records[0].size();
+    const dbf::cdx::BlockReader blocks = [&](uint32_t first, uint32_t n, uint8_t *out) {
+        std::memcpy(out, image.data() + size_t(first - 1) * length, size_t(n) * length);
+        return dbf::Status{};
+    };
+    const std::vector<TagDefinition> tags = {
+        kTags[0], kTags[1], kTags[2], {"Live", "Upper(Name)", "!Deleted()", false, false}};
+    Bag::Options o;
+    o.fields = t.fields;
+    {
+        auto bag = Bag::create(dir.file("bytag.cdx"), o);
+        ASSERT_TRUE(bag);
+        for (const TagDefinition &d : tags)
+            ASSERT_TRUE(dbf::cdx::buildTag(**bag, d, t.fields, count, t.reader()));
+    }
+    uint64_t steps = 0;
+    int calls = 0;
+    std::vector<size_t> written;
+    dbf::cdx::Progress progress = dbf::cdx::Progress::steps([&](uint64_t n) {
+        steps += n;
+        ++calls;
+        return true;
+    });
+    progress.onTag([&](size_t tag) { written.push_back(tag); });
+    auto done = dbf::cdx::writeBagFile(dir.file("onepass.cdx"), tags, t.fields, count, blocks, length, progress);
+    ASSERT_TRUE(done) << done.status().toString();
+    EXPECT_TRUE(*done);
+    EXPECT_EQ(fileBytes(dir.file("onepass.cdx")), fileBytes(dir.file("bytag.cdx")));
+    EXPECT_EQ(steps, uint64_t(count) * tags.size());
+    EXPECT_GE(calls, 1);
+    EXPECT_LE(calls, 100) << "told per round, not per record";
+    EXPECT_EQ(written, (std::vector<size_t>{0, 1, 2, 3}));
+
+    auto empty = dbf::cdx::writeBagFile(dir.file("empty.cdx"), tags, t.fields, 0, blocks, length, progress);
+    ASSERT_TRUE(empty) << empty.status().toString();
+    auto opened = Bag::open(dir.file("empty.cdx"), o);
+    ASSERT_TRUE(opened) << opened.status().toString();
+    EXPECT_EQ((*opened)->tagCount(), tags.size());
+    Cursor c(**opened, 0);
+    EXPECT_TRUE(readAll(c).empty());
+}
+
+} // namespace
