@@ -8,7 +8,9 @@
 #include "support/guifind.h"
 #include "support/scriptedreplies.h"
 
+#include <QElapsedTimer>
 #include <QProgressBar>
+#include <QTimer>
 
 using testsupport::findControl;
 
@@ -150,6 +152,33 @@ TEST_F(ProgressTest, DlgProgressWithoutStepsShowsDone)
     EXPECT_EQ(findControl<FIXEDTEXT>(d, "TXTPERCENT")->CAPTION(), QStringLiteral("100 %"));
     findControl<PUSHBUTTON>(d, "PSHCANCEL")->CLICK();
     EXPECT_FALSE(d.UPDATEBAR(0)) << "the button asks to stop";
+    d.ENDDIALOG();
+}
+
+} // namespace
+
+namespace {
+
+// A run that steps once per record takes the waiting events a few times a second, not once
+// per step, while the bar still follows every step; "&Abbruch" is still heard.
+TEST_F(ProgressTest, DlgProgressTakesEventsAtMostEveryFiftyMilliseconds)
+{
+    DLGPROGRESS d(nullptr);
+    d.COUNT(20000);
+    d.SHOW();
+    int passes = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++passes; });
+    tick.start(0); // fires once per pass over the events
+    QElapsedTimer clock;
+    clock.start();
+    for (long long step = 1; step <= 20000; ++step)
+        ASSERT_TRUE(d.UPDATEBAR(step));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_LE(passes, 2 + int(elapsed / 50)) << elapsed << " ms";
+    EXPECT_EQ(findControl<FIXEDTEXT>(d, "TXTPERCENT")->CAPTION(), QStringLiteral("100 %"));
+    findControl<PUSHBUTTON>(d, "PSHCANCEL")->CLICK();
+    EXPECT_FALSE(d.UPDATEBAR(20000));
     d.ENDDIALOG();
 }
 
