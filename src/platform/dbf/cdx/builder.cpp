@@ -302,7 +302,14 @@ Status TagBuilder::prepare(bool parallel)
         }
         return {};
     }
-    sortBuffer(m_order, parallel);
+    // The entries moved into their order here, on the preparing thread: the writer then
+    // reads them front to back instead of from all over the buffer.
+    std::vector<uint32_t> order;
+    sortBuffer(order, parallel);
+    std::vector<uint8_t> sorted(m_used);
+    for (size_t k = 0; k < order.size(); ++k)
+        std::memcpy(sorted.data() + k * m_entrySize, m_buffer.data() + size_t(order[k]) * m_entrySize, m_entrySize);
+    m_buffer.swap(sorted);
     m_prepared = true;
     return {};
 }
@@ -371,16 +378,20 @@ Status TagBuilder::drain(const std::function<Status(const uint8_t *, uint32_t)> 
     };
 
     if (m_runs.empty()) {
-        std::vector<uint32_t> order;
-        if (m_prepared)
-            order.swap(m_order);
-        else
+        if (m_prepared) {
+            for (size_t at = 0; at < m_used; at += m_entrySize) {
+                if (dbf::Status failed = emit(m_buffer.data() + at); !failed.isOk())
+                    return failed;
+            }
+        } else {
+            std::vector<uint32_t> order;
             sortBuffer(order, true);
-        m_prepared = false;
-        for (uint32_t i : order) {
-            if (dbf::Status failed = emit(m_buffer.data() + size_t(i) * m_entrySize); !failed.isOk())
-                return failed;
+            for (uint32_t i : order) {
+                if (dbf::Status failed = emit(m_buffer.data() + size_t(i) * m_entrySize); !failed.isOk())
+                    return failed;
+            }
         }
+        m_prepared = false;
         m_buffer.clear();
         m_buffer.shrink_to_fit();
         m_used = 0;

@@ -73,9 +73,8 @@ private:
     std::string m_tempDir;
     std::vector<uint8_t> m_buffer; // entries: key bytes, then recno (host order); m_used bytes valid
     size_t m_used = 0;
-    std::vector<int> m_runs;       // spilled run files (already unlinked)
-    std::vector<uint32_t> m_order; // the held entries sorted, once prepared
-    bool m_prepared = false;
+    std::vector<int> m_runs; // spilled run files (already unlinked)
+    bool m_prepared = false; // the held entries stand in index order
     uint64_t m_count = 0;
     uint32_t m_maxRecno = 0;
 };
