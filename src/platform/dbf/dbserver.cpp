@@ -563,8 +563,14 @@ rt::Value DBSERVER::FIELDGET(const rt::Value &field)
     }
     if (m_eof)
         return emptyValue(i);
+    // The common types straight from the bytes, without the engine's value variant.
+    const std::string_view raw = std::string_view(m_buffer).substr(f.offset, f.length);
     if (f.type == 'C')
-        return fieldText(std::string_view(m_buffer).substr(f.offset, f.length));
+        return fieldText(raw);
+    if (f.type == 'N' || f.type == 'F')
+        return Table::numberOf(raw);
+    if (f.type == 'D')
+        return rt::Date::fromDtos(raw);
     const dbf::FieldValue v = m_table->decode(i, m_buffer);
     if (const auto *s = std::get_if<std::string>(&v))
         return fieldText(*s);

@@ -686,6 +686,17 @@ std::string Table::blankRecord() const
 
 // ---------------------------------------------------------------- field codecs
 
+rt::Decimal Table::numberOf(std::string_view raw)
+{
+    const std::string_view t = trimmed(raw);
+    if (t.empty())
+        return rt::Decimal(0);
+    auto d = rt::Decimal::parse(t, '.');
+    if (!d)
+        d = rt::Decimal::parse(t, ','); // some writers use a comma
+    return d ? *d : rt::Decimal(0);
+}
+
 FieldValue Table::decode(int field, std::string_view record) const
 {
     if (field < 0 || static_cast<size_t>(field) >= m_fields.size() || record.size() < m_recordLength)
@@ -699,15 +710,8 @@ FieldValue Table::decode(int field, std::string_view record) const
     case 'Q':
         return std::string(raw);
     case 'N':
-    case 'F': {
-        const std::string_view t = trimmed(raw);
-        if (t.empty())
-            return rt::Decimal(0);
-        auto d = rt::Decimal::parse(t, '.');
-        if (!d)
-            d = rt::Decimal::parse(t, ','); // some writers use a comma
-        return d ? *d : rt::Decimal(0);
-    }
+    case 'F':
+        return numberOf(raw);
     case 'D':
         return rt::Date::fromDtos(raw);
     case 'L': {

@@ -199,6 +199,8 @@ public:
 
     // Field codecs on a record buffer. decode never fails: unreadable numbers read 0.
     FieldValue decode(int field, std::string_view record) const;
+    // The value of an N or F field's bytes, as decode gives it (for callers that know the type).
+    static rt::Decimal numberOf(std::string_view raw);
     // Stores a value (text cut to the width; numbers rounded to the decimals and refused
     // with DoesNotFit when the digits do not fit). Memo fields go through putMemo.
     Status encode(int field, const FieldValue &value, std::string &record) const;
