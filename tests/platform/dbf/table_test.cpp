@@ -110,6 +110,46 @@ TEST_F(TableTest, NumbersAreRightAlignedOrRefused)
     }
 }
 
+// Number fields read as the general parse reads them, whatever the writer put there.
+TEST(TableNumbers, NumberBytesReadAsTheGeneralParseReadsThem)
+{
+    const char *texts[] = {"0",
+                           "   42",
+                           "-17.50",
+                           "+3.",
+                           ".25",
+                           "-.5",
+                           "1,5",
+                           "12 34",
+                           "-",
+                           "+",
+                           "1e5",
+                           "12.3.4",
+                           "  -0.00 ",
+                           "abc",
+                           "  ",
+                           "000123.4500",
+                           "123456789012345678",
+                           "1234567890123456789",
+                           "-99999999999999999.9",
+                           "0.000000000000000001"};
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        std::string_view t(text);
+        while (!t.empty() && t.front() == ' ')
+            t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ')
+            t.remove_suffix(1);
+        auto expected = rt::Decimal::parse(t, '.');
+        if (!expected)
+            expected = rt::Decimal::parse(t, ',');
+        const rt::Decimal want = t.empty() || !expected ? rt::Decimal(0) : *expected;
+        const rt::Decimal got = Table::numberOf(text);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(got.toString(want.scale()), want.toString(want.scale()));
+    }
+}
+
 TEST_F(TableTest, CreateRefusesBadFieldLists)
 {
     const std::vector<std::vector<TableField>> bad = {

@@ -691,6 +691,31 @@ rt::Decimal Table::numberOf(std::string_view raw)
     const std::string_view t = trimmed(raw);
     if (t.empty())
         return rt::Decimal(0);
+    // Most fields hold a sign, up to 18 digits and a point: read in one go, which gives what
+    // the general parse below gives for them.
+    if (t.size() <= 19) {
+        size_t i = 0;
+        const bool negative = t[0] == '-';
+        if (negative || t[0] == '+')
+            ++i;
+        int64_t m = 0;
+        int scale = 0, digits = 0;
+        bool point = false, plain = i < t.size();
+        for (; i < t.size() && plain; ++i) {
+            const char c = t[i];
+            if (c == '.' && !point) {
+                point = true;
+            } else if (c >= '0' && c <= '9' && digits < 18) {
+                m = m * 10 + (c - '0');
+                ++digits;
+                scale += point ? 1 : 0;
+            } else {
+                plain = false;
+            }
+        }
+        if (plain && digits > 0)
+            return rt::Decimal::fromMantissa(negative ? -m : m, scale);
+    }
     auto d = rt::Decimal::parse(t, '.');
     if (!d)
         d = rt::Decimal::parse(t, ','); // some writers use a comma
