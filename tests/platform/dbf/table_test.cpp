@@ -268,6 +268,45 @@ TEST_F(TableTest, MappedReadsFollowTheFileAndSurviveItBeingCut)
     EXPECT_EQ(nameOf(2), "N1  ");
 }
 
+// A file cut shorter at a record's end (with or without the end mark) keeps the tail of its
+// last page: the mapping shows zeros there and no bus error comes. The records past the
+// cut still answer NotFound, as a read does, and the ones before it read as they are.
+TEST_F(TableTest, MappedReadsPastACutInsideThePageAnswerNotFound)
+{
+    const struct
+    {
+        const char *name;
+        bool endMark;
+    } cases[] = {{"plain", false}, {"endmark", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("cut_") + c.name + ".dbf";
+        auto t = createAndOpen(file);
+        for (int i = 0; i < 40; ++i)
+            appendRow(*t, "N" + std::to_string(i), "1");
+        t.reset();
+        auto reader = Table::open(path(file));
+        ASSERT_TRUE(reader.isOk());
+        Table &r = **reader;
+        std::string rec;
+        ASSERT_TRUE(r.readRecordMapped(40, rec).isOk()); // maps every record
+        const off_t cut = off_t(r.headerLength()) + 3 * off_t(r.recordLength());
+        ASSERT_NE(cut % 4096, 0) << "the cut must fall inside a page";
+        ASSERT_EQ(::truncate(path(file).c_str(), cut), 0);
+        if (c.endMark) {
+            std::string all = readFile(path(file));
+            all += char(format::kEndOfFile);
+            writeFile(path(file), all);
+        }
+        for (uint32_t recno : {4u, 5u}) {
+            SCOPED_TRACE(recno);
+            EXPECT_EQ(r.readRecordMapped(recno, rec).code(), Code::NotFound);
+        }
+        ASSERT_TRUE(r.readRecordMapped(3, rec).isOk());
+        EXPECT_EQ(std::get<std::string>(r.decode(0, rec)).substr(0, 3), "N2 ");
+    }
+}
+
 TEST_F(TableTest, CutOffAppendKeepsEveryCompleteRecord)
 {
     auto t = createAndOpen("crash.dbf");

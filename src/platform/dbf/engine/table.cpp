@@ -579,8 +579,14 @@ Status Table::readRecordMapped(uint32_t recno, std::string &out)
             return readRecord(recno, out);
     }
     out.resize(m_recordLength);
-    if (m_view.copy(offset, out.data(), m_recordLength))
-        return {};
+    if (m_view.copy(offset, out.data(), m_recordLength)) {
+        // Past a cut inside the file's last page the mapping shows zeros (or the end mark)
+        // and no bus error comes: a record starts with its deletion flag, anything else is
+        // left to the read, which answers NotFound there and the same bytes elsewhere.
+        if (out[0] == kRecordLive || out[0] == kRecordDeleted)
+            return {};
+        return readRecord(recno, out);
+    }
     m_view.reset(); // the file was cut behind our back: the read says what is left
     return readRecord(recno, out);
 }
