@@ -839,6 +839,20 @@ long long DBSERVER::ORDERKEYNO()
     }
     if (n < 0)
         n = walkOrder(*m_orders, m_status, m_recno, key);
+    if (n == 0) {
+        // A change of the key fields not written yet: the entry is still where the record
+        // as stored puts it.
+        std::string stored;
+        if (m_table->readRecord(m_recno, stored).isOk()) {
+            std::string storedKey(key.size(), '\0');
+            tag.key->evaluate(reinterpret_cast<const uint8_t *>(stored.data()),
+                              reinterpret_cast<uint8_t *>(storedKey.data()));
+            if (storedKey != key) {
+                n = walkOrder(*m_orders, m_status, m_recno, storedKey);
+                key = std::move(storedKey);
+            }
+        }
+    }
     if (n < 0)
         return 0;
     fillCache(m_orders->keyNo, *m_orders, m_recno, n, std::move(key));

@@ -151,6 +151,44 @@ TEST_F(OrdersTest, OrderInfoTellsNameKeyBagAndCounts)
     EXPECT_EQ(s.ORDERKEYNO(), 4);
 }
 
+// A record whose key fields are changed but not yet written still stands where its stored
+// entry is: ORDERKEYNO finds that place, whether the change moves the key or leaves the
+// record outside the FOR clause, and the place after COMMIT follows the new key.
+TEST_F(OrdersTest, KeyNumberOfARecordWithAPendingKeyChangeIsItsStoredPlace)
+{
+    const struct
+    {
+        const char *what;
+        const char *field;
+        rt::Value value;
+        long long committed; // its place after COMMIT, 0: outside the order
+    } cases[] = {
+        {"key moved", "NAME", rt::Value(QStringLiteral("A")), 1},
+        {"FOR clause left", "NR", rt::Value(rt::Decimal(0)), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(table());
+        std::filesystem::remove(bag());
+        ASSERT_TRUE(dbf::Table::create(table(), personFields()));
+        {
+            DBSERVER s(qtable());
+            for (int i = 0; i < 5; ++i)
+                add(s, QStringLiteral("N%1").arg(i), i + 2);
+            ASSERT_TRUE(s.SETORDERCONDITION({QStringLiteral("Nr > 1")}));
+            ASSERT_TRUE(s.CREATEORDER("Miname", "", "Upper(Name)")) << s.STATUS().toString();
+        }
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.GOTO(4));
+        ASSERT_TRUE(s.RLOCK());
+        ASSERT_FALSE(s.FIELDPUT(c.field, c.value).isNil()) << s.STATUS().toString();
+        EXPECT_EQ(s.ORDERKEYNO(), 4);
+        ASSERT_TRUE(s.COMMIT()) << s.STATUS().toString();
+        EXPECT_EQ(s.ORDERKEYNO(), c.committed);
+        ASSERT_TRUE(s.UNLOCK());
+    }
+}
+
 TEST_F(OrdersTest, SeekFindsPrefixesNumbersAndDatesAndSoftSeekStandsOnTheNextKey)
 {
     DBSERVER s(qtable());
