@@ -289,7 +289,17 @@ struct Child
 {
     pid_t pid = -1;
     std::string log;
+    std::optional<int> status; // the wait status, once reaped: the pid is no longer ours
 };
+
+// Reaps the child if it has ended (or, with WNOHANG unset, once it ends); true when it is.
+bool reaped(Child &c, int options = WNOHANG)
+{
+    int status = 0;
+    if (!c.status && ::waitpid(c.pid, &status, options) == c.pid)
+        c.status = status;
+    return c.status.has_value();
+}
 
 Child spawnChild(const std::string &role, const std::string &table, const std::string &log, unsigned seed,
                  uint32_t nextId, const std::string &crash, bool pure = false, bool shared = false)
@@ -328,37 +338,39 @@ Child spawnChild(const std::string &role, const std::string &table, const std::s
     return c;
 }
 
-// Waits until the child's log has a line of that phase; false when the child ended first.
-bool waitForLine(const Child &c, char phase, int ms)
+// Waits until the child's log has a line of that phase; false when the child ended without
+// writing one. A child that dies at a crash point right after the line may be reaped here,
+// so the log is read once more after the reap.
+bool waitForLine(Child &c, char phase, int ms)
 {
+    const auto hasLine = [&] {
+        const std::vector<Line> lines = readLog(c.log);
+        return std::any_of(lines.begin(), lines.end(), [phase](const Line &l) { return l.phase == phase; });
+    };
     for (int waited = 0; waited < ms; waited += 2) {
-        for (const Line &l : readLog(c.log)) {
-            if (l.phase == phase)
-                return true;
-        }
-        int status = 0;
-        if (::waitpid(c.pid, &status, WNOHANG) == c.pid)
-            return false;
+        if (hasLine())
+            return true;
+        if (reaped(c))
+            return hasLine();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
 }
 
 // Ends the child (SIGKILL unless it is already gone); true when a kill ended it, as the
-// crash point does, false when it exited (an operation failed).
+// crash point does, false when it exited (an operation failed). A child reaped before is
+// judged by its recorded status and never signalled: its pid may belong to another process.
 bool killChild(Child &c, bool alreadyDying = false, int patienceMs = 20000)
 {
-    int status = 0;
     if (alreadyDying) {
-        for (int waited = 0; waited < patienceMs; waited += 2) {
-            if (::waitpid(c.pid, &status, WNOHANG) == c.pid)
-                return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        for (int waited = 0; waited < patienceMs && !reaped(c); waited += 2)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
     }
-    ::kill(c.pid, SIGKILL);
-    ::waitpid(c.pid, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (!c.status) {
+        ::kill(c.pid, SIGKILL);
+        reaped(c, 0);
+    }
+    return c.status && WIFSIGNALED(*c.status) && WTERMSIG(*c.status) == SIGKILL;
 }
 
 struct RawRecord
