@@ -127,7 +127,9 @@ class ChildLog
 public:
     explicit ChildLog(const std::string &path) : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644)) {}
     ~ChildLog() { ::close(m_fd); }
-    // One line per write(2): the parent reads whole lines whatever moment the kill comes.
+    // One line per write(2). A kill can still cut it short where it crosses a page of the
+    // file (the kernel stops a write between pages for a fatal signal); the parent reads
+    // only whole lines.
     void line(char phase, const std::string &op, long long id = 0, const std::string &name = {},
               const std::string &ort = {})
     {
@@ -267,12 +269,19 @@ struct Line
     std::string name, ort;
 };
 
+// The child's lines. A last line without its newline was cut by the kill: a 'B' cut short
+// was written before its operation began and a 'C' after it ended, so dropping either
+// leaves that operation in flight, where both outcomes are accepted. A cut error line is
+// kept: the child failed all the same.
 std::vector<Line> readLog(const std::string &path)
 {
     std::vector<Line> out;
-    std::istringstream in(readFile(path));
+    const std::string all = readFile(path);
+    std::istringstream in(all);
     std::string text;
     while (std::getline(in, text)) {
+        if (in.eof() && !all.ends_with('\n') && !text.starts_with('E'))
+            break;
         std::vector<std::string> part;
         std::string cell;
         std::istringstream ls(text);
@@ -731,7 +740,8 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
         const bool changing = inflight && inflight->id == id;
         if ((got.name != want.name || got.ort != want.ort) &&
             !(changing && inflight->op == "update" && got.name == inflight->name && got.ort == inflight->ort))
-            problem("record " + std::to_string(id) + " reads '" + got.name + "', committed '" + want.name + "'");
+            problem("record " + std::to_string(id) + " reads '" + got.name + "|" + got.ort + "', committed '" +
+                    want.name + "|" + want.ort + "'");
         if (got.deleted != want.deleted && !(changing && (inflight->op == "delete" || inflight->op == "recall")))
             problem("record " + std::to_string(id) + " has the wrong deleted flag");
     }
