@@ -127,7 +127,9 @@ class ChildLog
 public:
     explicit ChildLog(const std::string &path) : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644)) {}
     ~ChildLog() { ::close(m_fd); }
-    // One line per write(2): the parent reads whole lines whatever moment the kill comes.
+    // One line per write(2). A kill can still cut it short where it crosses a page of the
+    // file (the kernel stops a write between pages for a fatal signal); the parent reads
+    // only whole lines.
     void line(char phase, const std::string &op, long long id = 0, const std::string &name = {},
               const std::string &ort = {})
     {
@@ -267,12 +269,19 @@ struct Line
     std::string name, ort;
 };
 
+// The child's lines. A last line without its newline was cut by the kill: a 'B' cut short
+// was written before its operation began and a 'C' after it ended, so dropping either
+// leaves that operation in flight, where both outcomes are accepted. A cut error line is
+// kept: the child failed all the same.
 std::vector<Line> readLog(const std::string &path)
 {
     std::vector<Line> out;
-    std::istringstream in(readFile(path));
+    const std::string all = readFile(path);
+    std::istringstream in(all);
     std::string text;
     while (std::getline(in, text)) {
+        if (in.eof() && !all.ends_with('\n') && !text.starts_with('E'))
+            break;
         std::vector<std::string> part;
         std::string cell;
         std::istringstream ls(text);
@@ -289,7 +298,17 @@ struct Child
 {
     pid_t pid = -1;
     std::string log;
+    std::optional<int> status; // the wait status, once reaped: the pid is no longer ours
 };
+
+// Reaps the child if it has ended (or, with WNOHANG unset, once it ends); true when it is.
+bool reaped(Child &c, int options = WNOHANG)
+{
+    int status = 0;
+    if (!c.status && ::waitpid(c.pid, &status, options) == c.pid)
+        c.status = status;
+    return c.status.has_value();
+}
 
 Child spawnChild(const std::string &role, const std::string &table, const std::string &log, unsigned seed,
                  uint32_t nextId, const std::string &crash, bool pure = false, bool shared = false)
@@ -328,37 +347,39 @@ Child spawnChild(const std::string &role, const std::string &table, const std::s
     return c;
 }
 
-// Waits until the child's log has a line of that phase; false when the child ended first.
-bool waitForLine(const Child &c, char phase, int ms)
+// Waits until the child's log has a line of that phase; false when the child ended without
+// writing one. A child that dies at a crash point right after the line may be reaped here,
+// so the log is read once more after the reap.
+bool waitForLine(Child &c, char phase, int ms)
 {
+    const auto hasLine = [&] {
+        const std::vector<Line> lines = readLog(c.log);
+        return std::any_of(lines.begin(), lines.end(), [phase](const Line &l) { return l.phase == phase; });
+    };
     for (int waited = 0; waited < ms; waited += 2) {
-        for (const Line &l : readLog(c.log)) {
-            if (l.phase == phase)
-                return true;
-        }
-        int status = 0;
-        if (::waitpid(c.pid, &status, WNOHANG) == c.pid)
-            return false;
+        if (hasLine())
+            return true;
+        if (reaped(c))
+            return hasLine();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
 }
 
 // Ends the child (SIGKILL unless it is already gone); true when a kill ended it, as the
-// crash point does, false when it exited (an operation failed).
+// crash point does, false when it exited (an operation failed). A child reaped before is
+// judged by its recorded status and never signalled: its pid may belong to another process.
 bool killChild(Child &c, bool alreadyDying = false, int patienceMs = 20000)
 {
-    int status = 0;
     if (alreadyDying) {
-        for (int waited = 0; waited < patienceMs; waited += 2) {
-            if (::waitpid(c.pid, &status, WNOHANG) == c.pid)
-                return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        for (int waited = 0; waited < patienceMs && !reaped(c); waited += 2)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
     }
-    ::kill(c.pid, SIGKILL);
-    ::waitpid(c.pid, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (!c.status) {
+        ::kill(c.pid, SIGKILL);
+        reaped(c, 0);
+    }
+    return c.status && WIFSIGNALED(*c.status) && WTERMSIG(*c.status) == SIGKILL;
 }
 
 struct RawRecord
@@ -719,7 +740,8 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
         const bool changing = inflight && inflight->id == id;
         if ((got.name != want.name || got.ort != want.ort) &&
             !(changing && inflight->op == "update" && got.name == inflight->name && got.ort == inflight->ort))
-            problem("record " + std::to_string(id) + " reads '" + got.name + "', committed '" + want.name + "'");
+            problem("record " + std::to_string(id) + " reads '" + got.name + "|" + got.ort + "', committed '" +
+                    want.name + "|" + want.ort + "'");
         if (got.deleted != want.deleted && !(changing && (inflight->op == "delete" || inflight->op == "recall")))
             problem("record " + std::to_string(id) + " has the wrong deleted flag");
     }
