@@ -3,6 +3,7 @@
 #include "platform/gui/window.h"
 
 #include "platform/gui/menu.h"
+#include "platform/gui/mnemonics.h"
 #include "platform/gui/shellwindow.h"
 #include "platform/gui/statusbar.h"
 #include "platform/gui/textcontrols.h"
@@ -220,6 +221,8 @@ SHELLWINDOW *getShell(const WINDOW *w)
 WINDOW::WINDOW(WINDOW *owner) : m_owner(owner)
 {
     gui::live().insert(this);
+    // Alt+letter goes to the active window's controls before the menu bar (once per run).
+    gui::installMnemonicRouter();
 }
 
 WINDOW::~WINDOW()
