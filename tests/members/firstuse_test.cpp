@@ -193,6 +193,37 @@ TEST_F(FirstUseTest, AltSSavesTheNewMemberInsteadOfOpeningStatistik)
     EXPECT_EQ(liveNames<MITGLIED>(), QStringList{QStringLiteral("Mustermann")});
 }
 
+// The dialog opens with the focus on the preset surname, selected: typing replaces it.
+// Tab selects what the next edit holds; a click or the program's SETFOCUS does not.
+TEST_F(FirstUseTest, AnEditEnteredFromItsWindowSelectsItsText)
+{
+    DTAMITGLIEDBROWSER *b = openBrowser();
+    ASSERT_NE(b, nullptr);
+    testsupport::pressButton(*b, "PSHNEU");
+    processEvents();
+    WINDOW *dialog = active();
+    ASSERT_NE(dialog, nullptr);
+    auto *name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(name, nullptr) << "the focus is in no edit";
+    EXPECT_EQ(name->selectedText(), QStringLiteral("Mustermann"));
+    QTest::keyClicks(name, QStringLiteral("Neu"));
+    EXPECT_EQ(name->text().trimmed(), QStringLiteral("Neu"));
+
+    auto *first = qobject_cast<QLineEdit *>(testsupport::findControl<CONTROL>(*dialog, "MVORNAME")->widget());
+    ASSERT_NE(first, nullptr);
+    first->setText(QStringLiteral("Anna"));
+    first->setFocus(Qt::OtherFocusReason);
+    processEvents();
+    EXPECT_EQ(first->selectedText(), QString());
+    // Shift+Tab back and Tab forward again: selected each time it is entered so.
+    QTest::keyClick(first, Qt::Key_Backtab, Qt::ShiftModifier);
+    processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    EXPECT_EQ(first->selectedText(), QStringLiteral("Anna"));
+}
+
 TEST_F(FirstUseTest, ReindexNamesTheWindowOfThisWorkstation)
 {
     DTAMITGLIEDBROWSER *b = openBrowser();

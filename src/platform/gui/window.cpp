@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace gui {
 
@@ -192,6 +193,11 @@ void releaseWindow(WINDOW *window)
     WINDOW *p = it->release();
     list.erase(it);
     QTimer::singleShot(0, [p] { delete p; });
+}
+
+bool takeFirstFocus(WINDOW *w)
+{
+    return w && !std::exchange(w->m_focusGiven, true);
 }
 
 void processPendingEvents()
