@@ -172,6 +172,15 @@ TEST_F(FirstUseTest, EscapePressesZurueck)
         processEvents();
         EXPECT_TRUE(w->isClosed());
     }
+    // The member-number window's one button "&Zurück" stores and closes: Esc does the same.
+    choose("EDITMINUMMERWINDOW");
+    WINDOW *numbers = m_shell->LASTCHILD(rt::Symbol("EDITMINUMMERWINDOW"));
+    ASSERT_NE(numbers, nullptr);
+    processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    processEvents();
+    EXPECT_TRUE(numbers->isClosed());
 }
 
 TEST_F(FirstUseTest, AltSSavesTheNewMemberInsteadOfOpeningStatistik)

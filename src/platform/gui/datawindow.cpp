@@ -136,6 +136,13 @@ void DATAWINDOW::SHOW(int showState)
 void DATAWINDOW::CANCELCOMMAND()
 {
     auto *cancel = dynamic_cast<PUSHBUTTON *>(control(QStringLiteral("PSHCANCEL")));
+    if (!cancel) {
+        // A window whose one way back carries the caption under another name.
+        for (CONTROL *c : CONTROLS())
+            if (auto *b = dynamic_cast<PUSHBUTTON *>(c);
+                b && gui::displayCaption(b->CAPTION()).trimmed() == QStringLiteral("Zurück"))
+                cancel = b;
+    }
     if (cancel && cancel->ISVISIBLE() && cancel->ISENABLED())
         cancel->CLICK();
     else if (m_subFormOf && gui::isLiveWindow(m_subFormOf))
