@@ -170,7 +170,8 @@ TEST_F(FirstUseTest, EscapePressesZurueck)
         ASSERT_TRUE(w->widget()->isAncestorOf(focus)) << "the focus is not in the window";
         QTest::keyClick(focus, Qt::Key_Escape);
         processEvents();
-        EXPECT_TRUE(w->isClosed());
+        // A closed dialog may already be gone when the events have run.
+        EXPECT_TRUE(!gui::isLiveWindow(w) || w->isClosed());
     }
     // The member-number window's one button "&Zurück" stores and closes: Esc does the same.
     choose("EDITMINUMMERWINDOW");
@@ -180,7 +181,7 @@ TEST_F(FirstUseTest, EscapePressesZurueck)
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     processEvents();
-    EXPECT_TRUE(numbers->isClosed());
+    EXPECT_TRUE(!gui::isLiveWindow(numbers) || numbers->isClosed());
 }
 
 TEST_F(FirstUseTest, AltSSavesTheNewMemberInsteadOfOpeningStatistik)
