@@ -147,12 +147,13 @@ void DTAABSTRACT::SHOW(int showState)
     const auto controls = CONTROLS();
     if (controls.empty())
         return;
-    // Caret at the start of the first control, nothing selected; posted so that it comes
-    // after the focus handling of the show.
+    // Caret at the start of the first control; posted so that it comes after the focus
+    // handling of the show. When the window gave that control the focus, its text stays
+    // selected from the start, so typing replaces a preset text.
     if (auto *edit = dynamic_cast<SINGLELINEEDIT *>(controls.front())) {
         QPointer<QWidget> w(edit->widget());
         QTimer::singleShot(0, edit->widget(), [edit, w] {
-            if (w)
+            if (w && !edit->HASFOCUS())
                 edit->SELECTION(gui::Selection{0, 0});
         });
     }

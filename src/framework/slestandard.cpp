@@ -148,7 +148,9 @@ void SLESTANDARD::FOCUSCHANGE(FOCUSCHANGEEVENT &event)
     } else if (BrushRef b = framework::brushNotFocus()) {
         BACKGROUND(b);
     }
-    if (got && type != u'N') {
+    // Entered from the window (Tab, opening) the text stays selected, as the dialog
+    // manager leaves it; a click or the program's SETFOCUS put the caret at the start.
+    if (got && type != u'N' && !event.byWindow()) {
         // After the line edit's own focus-in handling, which would select the text.
         QPointer<QWidget> w(widget());
         QTimer::singleShot(0, widget(), [this, w] {

@@ -101,9 +101,8 @@ MemberForm::MemberForm(WINDOW *owner, int controlId, DBSERVER *server, const rt:
         b->BACKGROUND(m_buttonBrush);
         b->TEXTCOLORHOVER(std::make_shared<COLOR>(0, 0, 0));
     }
-    for (CONTROL *c : CONTROLS())
-        if (auto *edit = dynamic_cast<SLESTANDARD *>(c))
-            edit->FOCUSSELECT(FSEL_HOME);
+    // The edits keep the platform's focus selection: entered from the window (opening,
+    // Tab) the text is selected, so typing replaces a preset; a click places the caret.
 
     fillFromTable<KASSIERER>(m_MKASSIERER, "KASSIERER");
     fillFromTable<BANKEN>(m_MBLZ, "BLZ");

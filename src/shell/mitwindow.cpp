@@ -6,7 +6,10 @@
 #include "data/tablecatalogue.h"
 #include "framework/bagrebuild.h"
 #include "framework/progressdialog.h"
+#include "platform/dbf/engine/table.h"
+#include "platform/grid/bbrowser.h"
 #include "platform/gui/app.h"
+#include "platform/gui/datawindow.h"
 #include "platform/gui/statusbar.h"
 #include "platform/gui/textbox.h"
 #include "shell/fullwinsize.h"
@@ -15,6 +18,7 @@
 #include "shell/resourceclasses.h"
 #include "shell/stddatawindow.h"
 
+#include <QFileInfo>
 #include <QMainWindow>
 
 #include <algorithm>
@@ -27,6 +31,22 @@ QString reindexLockedMessage(const QStringList &displayNames)
     return QStringLiteral("Die Indexdateien folgender Datenbanken wurden nicht neu aufgebaut, weil sie an "
                           "einem anderen Arbeitsplatz geöffnet sind:\n%1")
         .arg(displayNames.join(QStringLiteral(", ")));
+}
+
+QString reindexHeldHereMessage(const QStringList &entries)
+{
+    return QStringLiteral("Die Indexdateien folgender Datenbanken wurden nicht neu aufgebaut, weil sie an "
+                          "diesem Arbeitsplatz in einem Fenster geöffnet sind. Schließen Sie das Fenster und "
+                          "reindizieren Sie erneut:\n%1")
+        .arg(entries.join(QLatin1Char('\n')));
+}
+
+QString reindexHeldHereEntry(const QString &displayName, const QStringList &windowCaptions)
+{
+    QStringList quoted;
+    for (const QString &caption : windowCaptions)
+        quoted << QStringLiteral("„%1“").arg(caption);
+    return QStringLiteral("%1 (Fenster %2)").arg(displayName, quoted.join(QStringLiteral(", ")));
 }
 
 QString reindexFailedMessage(const QString &displayName, const QString &reason)
@@ -244,10 +264,50 @@ WINDOW *MITWINDOW::runTaskCommand(const shell::TaskCommand &command)
     return window;
 }
 
+namespace {
+
+// The table's file as it is on disk (found without case), resolved to its canonical path.
+QString tableFile(const QString &path)
+{
+    return QFileInfo(QString::fromStdString(dbf::resolvePathNoCase(path.toStdString()))).canonicalFilePath();
+}
+
+bool showsTable(const DBSERVER *s, const QString &tablePath)
+{
+    return s && s->FILESPEC() && tableFile(s->FILESPEC()->FULLPATH()) == tablePath;
+}
+
+// The window's own server, its grids' servers and those of its sub-forms.
+bool usesTable(const DATAWINDOW &window, const QString &tablePath)
+{
+    if (showsTable(window.dbServer(), tablePath))
+        return true;
+    for (CONTROL *c : window.CONTROLS())
+        if (auto *grid = dynamic_cast<BBROWSER *>(c); grid && showsTable(grid->SERVER(), tablePath))
+            return true;
+    for (const DATAWINDOW *sub : window.SUBFORMS())
+        if (sub && usesTable(*sub, tablePath))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QStringList MITWINDOW::windowsUsing(const QString &tablePath) const
+{
+    const QString wanted = tableFile(tablePath);
+    QStringList captions;
+    for (WINDOW *w : mdiChildren())
+        if (auto *data = dynamic_cast<DATAWINDOW *>(w); data && !wanted.isEmpty() && usesTable(*data, wanted))
+            captions << w->CAPTION();
+    return captions;
+}
+
 MITWINDOW &MITWINDOW::PSHREINDEX()
 {
     CLOSEALLSERVER();
     QStringList locked;
+    QStringList heldHere;
     std::vector<std::pair<QString, QString>> failed;
     {
         const Registry &registry = SERVER();
@@ -268,7 +328,13 @@ MITWINDOW &MITWINDOW::PSHREINDEX()
                 const framework::RebuildOutcome outcome =
                     framework::rebuildBags(server->FILESPEC()->FULLPATH(),
                                            QString::fromStdString(server->indexDirectory()), server->INDEXARRAY());
-                if (outcome.result == framework::RebuildResult::Locked)
+                // A window of this workstation that shows the table is named as the holder.
+                const QStringList holders = outcome.result == framework::RebuildResult::Locked
+                                                ? windowsUsing(server->FILESPEC()->FULLPATH())
+                                                : QStringList();
+                if (!holders.isEmpty())
+                    heldHere << shell::reindexHeldHereEntry(name, holders);
+                else if (outcome.result == framework::RebuildResult::Locked)
                     locked << name;
                 else if (outcome.result == framework::RebuildResult::Failed)
                     failed.emplace_back(name, outcome.detail);
@@ -280,6 +346,9 @@ MITWINDOW &MITWINDOW::PSHREINDEX()
     // Opening builds what is still missing (a table created only now) with all its tags.
     OPENSERVER();
     CLOSEALLSERVER();
+    if (!heldHere.isEmpty())
+        TEXTBOX(this, QStringLiteral("Hinweis"), shell::reindexHeldHereMessage(heldHere), BOXOK | BOXICONEXCLAMATION)
+            .SHOW();
     if (!locked.isEmpty())
         TEXTBOX(this, QStringLiteral("Hinweis"), shell::reindexLockedMessage(locked), BOXOK | BOXICONEXCLAMATION)
             .SHOW();

@@ -20,6 +20,10 @@ inline constexpr const char *kBoxCaption = "Verazaradororuzireda";
 inline constexpr const char *kShellTitle = "Quendel-Plus";
 // The notice after a reindex for the tables another workstation holds open.
 QString reindexLockedMessage(const QStringList &displayNames);
+// The notice for the tables a window of this workstation holds open, one entry a line.
+QString reindexHeldHereMessage(const QStringList &entries);
+// One entry of that notice: the table and the captions of the windows that hold it.
+QString reindexHeldHereEntry(const QString &displayName, const QStringList &windowCaptions);
 // The notice for a table whose bags could not be rebuilt, with the engine's reason.
 QString reindexFailedMessage(const QString &displayName, const QString &reason);
 } // namespace shell
@@ -74,8 +78,11 @@ public:
     WINDOW *runTaskCommand(const shell::TaskCommand &command);
     // Rebuilds the index bags of every catalogued table that this workstation can have to
     // itself from its table class's index list (every tag, the current key expressions);
-    // one notice names the tables another workstation holds open, which keep their bags.
+    // one notice names the tables a window of this workstation holds open (with the window),
+    // another the tables another workstation holds open; those keep their bags.
     MITWINDOW &PSHREINDEX();
+    // The captions of the shell's child windows that show the table at that path.
+    QStringList windowsUsing(const QString &tablePath) const;
 
     bool QUERYCLOSE(EVENT &event) override;
     void RESIZE(EVENT &event) override;

@@ -179,3 +179,34 @@ TEST(MdiDruckvorschau, DestroyedWithoutCloseShowsNoBox)
     form.reset();
     EXPECT_TRUE(ui.boxTexts().isEmpty());
 }
+
+// The preview opens inside the shell's client area, beside a window on the left as on an
+// empty area; maximised once, it does not make the next window open maximised.
+TEST(MdiDruckvorschau, OpensInsideTheClientArea)
+{
+    UiGuard ui;
+    Shell shell;
+    shell.window.mainWindow()->setGeometry(0, 0, 1000, 700);
+    QApplication::processEvents();
+    CHILDAPPWINDOW left(&shell.window);
+    left.subWindow()->setFixedSize(500, 400);
+    left.SHOW();
+    QApplication::processEvents();
+    int handle = 0;
+    MDIDRUCKVORSCHAU *preview = openPreview(ui, &shell.window, 10, handle);
+    ASSERT_TRUE(preview && preview->subWindow());
+    QApplication::processEvents();
+    const QRect client = shell.window.mdiArea()->viewport()->rect();
+    EXPECT_TRUE(client.contains(preview->subWindow()->geometry()))
+        << preview->subWindow()->geometry().x() << "," << preview->subWindow()->geometry().y() << " "
+        << preview->subWindow()->width() << "x" << preview->subWindow()->height();
+
+    preview->SHOW(SHOWZOOMED);
+    QApplication::processEvents();
+    CHILDAPPWINDOW later(&shell.window);
+    later.subWindow()->setFixedSize(300, 200);
+    later.SHOW();
+    QApplication::processEvents();
+    EXPECT_FALSE(later.subWindow()->isMaximized());
+    EXPECT_EQ(later.subWindow()->size(), QSize(300, 200));
+}

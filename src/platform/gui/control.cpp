@@ -27,9 +27,15 @@ protected:
             return false;
         switch (e->type()) {
         case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            m_control->onFocus(e->type() == QEvent::FocusIn);
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
+            const bool in = e->type() == QEvent::FocusIn;
+            const bool byWindow = in && (gui::takeFirstFocus(m_control->OWNER()) || reason == Qt::TabFocusReason ||
+                                         reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason ||
+                                         reason == Qt::ActiveWindowFocusReason);
+            m_control->onFocus(e->type() == QEvent::FocusIn, byWindow);
             break;
+        }
         case QEvent::KeyPress: {
             auto *k = static_cast<QKeyEvent *>(e);
             KEYEVENT ev(rt::Symbol("KEYDOWN"), virtualKey(k->key()), k->modifiers() & Qt::ShiftModifier,
@@ -402,9 +408,9 @@ void CONTROL::MOUSEBUTTONUP(MOUSEEVENT &) {}
 void CONTROL::MOUSEENTER() {}
 void CONTROL::MOUSEEXIT() {}
 
-void CONTROL::onFocus(bool got)
+void CONTROL::onFocus(bool got, bool byWindow)
 {
-    FOCUSCHANGEEVENT ev(got);
+    FOCUSCHANGEEVENT ev(got, got && byWindow);
     FOCUSCHANGE(ev);
     if (m_owner)
         m_owner->controlFocusChanged(this, got);

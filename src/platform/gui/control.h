@@ -137,7 +137,7 @@ protected:
 
 private:
     friend class gui::ControlBridge;
-    void onFocus(bool got);
+    void onFocus(bool got, bool byWindow);
 
     ::WINDOW *m_owner;
     int m_id;

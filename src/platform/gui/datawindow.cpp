@@ -4,6 +4,7 @@
 
 #include "platform/gui/formbuilder.h"
 #include "platform/gui/shellwindow.h"
+#include "platform/gui/textcontrols.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -130,6 +131,22 @@ void DATAWINDOW::SHOW(int showState)
         return;
     }
     WINDOW::SHOW(showState);
+}
+
+void DATAWINDOW::CANCELCOMMAND()
+{
+    auto *cancel = dynamic_cast<PUSHBUTTON *>(control(QStringLiteral("PSHCANCEL")));
+    if (!cancel) {
+        // A window whose one way back carries the caption under another name.
+        for (CONTROL *c : CONTROLS())
+            if (auto *b = dynamic_cast<PUSHBUTTON *>(c);
+                b && gui::displayCaption(b->CAPTION()).trimmed() == QStringLiteral("Zurück"))
+                cancel = b;
+    }
+    if (cancel && cancel->ISVISIBLE() && cancel->ISENABLED())
+        cancel->CLICK();
+    else if (m_subFormOf && gui::isLiveWindow(m_subFormOf))
+        m_subFormOf->CANCELCOMMAND(); // a sub-form's Esc is its form's
 }
 
 rt::Symbol DATAWINDOW::CURRENTVIEW() const

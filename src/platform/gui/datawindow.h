@@ -37,6 +37,9 @@ public:
     QStringList buildProblems() const { return m_problems; }
 
     void SHOW(int showState = SHOWNORMAL) override;
+    // Esc: the window's cancel button (the push button PSHCANCEL, else the one captioned
+    // "&Zurück") is pressed as the user would, when it is there and enabled.
+    void CANCELCOMMAND() override;
 
     // Views: FORMVIEW (the controls) and BROWSEVIEW (the browser, when one is set).
     rt::Symbol CURRENTVIEW() const;

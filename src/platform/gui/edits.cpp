@@ -6,11 +6,13 @@
 #include "platform/runtime/strings.h"
 
 #include <QApplication>
+
 #include <QClipboard>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <utility>
 
 namespace gui {
 
@@ -39,6 +41,8 @@ void setInsertToggle(bool on)
 
 void EditWidget::keyPressEvent(QKeyEvent *e)
 {
+    if (m_edit)
+        m_edit->m_untouchedEntry = false;
     if (m_edit && m_edit->handleKey(e))
         return;
     QLineEdit::keyPressEvent(e);
@@ -49,6 +53,12 @@ void EditWidget::focusInEvent(QFocusEvent *e)
     QLineEdit::focusInEvent(e);
     if (m_edit)
         m_edit->applyFocusSelect();
+    // Entered from its window: the whole text selected, so typing replaces a preset text.
+    // (A FOCUSSELECT of the edit's own decides instead.)
+    if (m_edit && std::exchange(m_edit->m_selectOnEntry, false) && m_edit->FOCUSSELECT() == FSEL_DEFAULT) {
+        selectAll();
+        m_edit->m_untouchedEntry = true;
+    }
 }
 
 } // namespace gui
@@ -73,6 +83,14 @@ QLineEdit *SINGLELINEEDIT::lineEdit() const
     return static_cast<QLineEdit *>(widget());
 }
 
+void SINGLELINEEDIT::reselectEntry()
+{
+    // The window's set-up may fill an edit it has already given the focus: the text it
+    // fills in is selected as if it had been there on entry.
+    if (m_untouchedEntry && lineEdit() && lineEdit()->hasFocus())
+        lineEdit()->selectAll();
+}
+
 void SINGLELINEEDIT::userChanged()
 {
     VALUECHANGED(true);
@@ -91,9 +109,11 @@ void SINGLELINEEDIT::TEXTVALUE(const QString &text)
     if (m_engine) {
         m_engine->TEXT(text);
         showEngineText();
+        reselectEntry();
         notifyOwner(rt::Symbol("EDITCHANGE"));
     } else {
         lineEdit()->setText(text);
+        reselectEntry();
     }
 }
 
@@ -113,10 +133,12 @@ void SINGLELINEEDIT::VALUE(const rt::Value &v)
     if (m_engine) {
         m_engine->setValue(v);
         showEngineText();
+        reselectEntry();
         notifyOwner(rt::Symbol("EDITCHANGE"));
         return;
     }
     lineEdit()->setText(v.isString() ? v.toString() : TRANSFORM(v, QString()));
+    reselectEntry();
 }
 
 void SINGLELINEEDIT::setFieldType(QChar type, int length, int decimals)
@@ -316,8 +338,11 @@ void SINGLELINEEDIT::UPDATE()
 
 void SINGLELINEEDIT::FOCUSCHANGE(FOCUSCHANGEEVENT &event)
 {
+    m_untouchedEntry = false;
     if (!event.GOTFOCUS())
         UPDATE();
+    else
+        m_selectOnEntry = event.byWindow(); // done when the line edit has the focus
 }
 
 void SINGLELINEEDIT::applySetting(const QString &name, const QJsonValue &value)

@@ -148,6 +148,7 @@ protected:
 private:
     friend class gui::EditWidget;
     void userChanged();
+    void reselectEntry();
     void applyFocusSelect();
 
     QChar m_type = u'C';
@@ -156,6 +157,9 @@ private:
     QString m_picture;
     int m_overwrite = OVERWRITE_NEVER;
     int m_focusSelect = FSEL_DEFAULT;
+    // Entered from its window: select on the line edit's focus-in; untouched since.
+    bool m_selectOnEntry = false;
+    bool m_untouchedEntry = false;
     std::unique_ptr<FORMATTEDSTRING> m_engine;
     FieldSpecRef m_fieldSpec;
     bool m_showing = false;

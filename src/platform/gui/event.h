@@ -61,12 +61,19 @@ private:
 class FOCUSCHANGEEVENT : public EVENT
 {
 public:
-    explicit FOCUSCHANGEEVENT(bool gotFocus = false) : EVENT(rt::Symbol("FOCUSCHANGE")), m_got(gotFocus) {}
+    explicit FOCUSCHANGEEVENT(bool gotFocus = false, bool byWindow = false)
+        : EVENT(rt::Symbol("FOCUSCHANGE")), m_got(gotFocus), m_byWindow(byWindow)
+    {
+    }
     QString className() const override { return QStringLiteral("FOCUSCHANGEEVENT"); }
     bool GOTFOCUS() const { return m_got; }
+    // The window gave the focus, as the dialog manager does: Tab, Shift+Tab, a mnemonic,
+    // the window's activation or its opening (not a click, not the program's SETFOCUS).
+    bool byWindow() const { return m_byWindow; }
 
 private:
     bool m_got = false;
+    bool m_byWindow = false;
 };
 
 // Key codes are Windows virtual-key numbers (VK_RETURN 13, VK_DOWN 0x28 ...).

@@ -12,6 +12,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace gui {
 
 namespace {
@@ -40,6 +42,30 @@ private:
     std::function<void(QPainter &, const QRect &)> *m_painter;
 };
 } // namespace
+
+bool PlaceOnShow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::ShowToParent)
+        keepInside(qobject_cast<QMdiSubWindow *>(watched));
+    return false;
+}
+
+void keepInside(QMdiSubWindow *sub)
+{
+    if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QSize client = sub->mdiArea()->viewport()->size();
+    if (client.isEmpty())
+        return;
+    // Larger than the area: a sizable child shrinks to it, a fixed one keeps its size.
+    const QSize fitted = sub->size().boundedTo(client).expandedTo(sub->minimumSize());
+    if (fitted != sub->size())
+        sub->resize(fitted);
+    const int x = std::clamp(sub->x(), 0, std::max(0, client.width() - sub->width()));
+    const int y = std::clamp(sub->y(), 0, std::max(0, client.height() - sub->height()));
+    if (QPoint(x, y) != sub->pos())
+        sub->move(x, y);
+}
 
 WINDOW *windowOf(const QWidget *frame)
 {
@@ -71,6 +97,11 @@ SHELLWINDOW::SHELLWINDOW(WINDOW *owner) : WINDOW(owner)
     m_area = new QMdiArea(main);
     m_area->setObjectName(QStringLiteral("MDICLIENT"));
     main->setCentralWidget(m_area);
+    // The children never make the main window grow (tiling windows wider than their cells
+    // would, through the area's minimum size), and a maximised child does not make every
+    // later one open maximised: windows open at their own size.
+    m_area->setMinimumSize(1, 1);
+    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     main->resize(1024, 768);
     main->setProperty("gui_window", quintptr(static_cast<WINDOW *>(this)));
     QObject::connect(m_area, &QMdiArea::subWindowActivated, main,
@@ -141,13 +172,61 @@ void SHELLWINDOW::rebuildToolBar(::MENU *menu)
     m_toolBar = std::make_unique<::TOOLBAR>(bar, *menu, [this, menu](int id) { dispatchMenuItem(menu, id); });
 }
 
+namespace {
+// The children tile and cascade arrange: shown, not minimised, in creation order.
+std::vector<QMdiSubWindow *> arrangedChildren(QMdiArea *area)
+{
+    std::vector<QMdiSubWindow *> out;
+    for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder))
+        if (sub->isVisible() && !sub->isMinimized())
+            out.push_back(sub);
+    return out;
+}
+} // namespace
+
 void SHELLWINDOW::CASCADE()
 {
-    m_area->cascadeSubWindows();
+    // Each child a title bar's height further down and right, at its own size; one that
+    // would leave the client area starts again at the top left.
+    const QRect client = m_area->viewport()->rect();
+    int step = 0;
+    QPoint at(0, 0);
+    for (QMdiSubWindow *sub : arrangedChildren(m_area)) {
+        if (sub->isMaximized())
+            sub->showNormal();
+        if (step == 0)
+            step = std::max(16, sub->height() - sub->contentsRect().height());
+        if (at.x() + sub->width() > client.width() || at.y() + sub->height() > client.height())
+            at = QPoint(0, 0);
+        sub->move(at);
+        gui::keepInside(sub);
+        at += QPoint(step, step);
+    }
 }
+
 void SHELLWINDOW::TILE()
 {
-    m_area->tileSubWindows();
+    // A grid of equal cells over the client area; a sizable child fills its cell, a fixed
+    // one keeps its size at the cell's corner. All stay inside the client area.
+    const std::vector<QMdiSubWindow *> subs = arrangedChildren(m_area);
+    if (subs.empty())
+        return;
+    const QRect client = m_area->viewport()->rect();
+    const int n = int(subs.size());
+    int columns = 1;
+    while (columns * columns < n)
+        ++columns;
+    const int rows = (n + columns - 1) / columns;
+    const int cellWidth = std::max(1, client.width() / columns);
+    const int cellHeight = std::max(1, client.height() / rows);
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *sub = subs[size_t(i)];
+        if (sub->isMaximized())
+            sub->showNormal();
+        sub->resize(QSize(cellWidth, cellHeight).expandedTo(sub->minimumSize()).boundedTo(sub->maximumSize()));
+        sub->move((i % columns) * cellWidth, (i / columns) * cellHeight);
+        gui::keepInside(sub);
+    }
 }
 
 void SHELLWINDOW::ARRANGEICONS()
@@ -224,6 +303,8 @@ QMdiSubWindow *SHELLWINDOW::addSubWindow(WINDOW *child, QWidget *surface)
     QMdiSubWindow *sub = m_area->addSubWindow(surface);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setProperty("gui_window", quintptr(child));
+    // The area places a child when it is added, before its window has its size.
+    sub->installEventFilter(new gui::PlaceOnShow(sub));
     return sub;
 }
 

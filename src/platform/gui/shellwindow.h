@@ -94,4 +94,16 @@ namespace gui {
 WINDOW *windowOf(const QWidget *frame);
 // Greys or enables the Close item of an MDI child's system menu.
 void setSystemMenuCloseEnabled(QMdiSubWindow *sub, bool on);
+// Moves an MDI child into its area's client rectangle (a sizable one larger than the area
+// shrinks to it first); a maximised or minimised child stays as it is.
+void keepInside(QMdiSubWindow *sub);
+// Keeps a child inside the client area each time it is shown.
+class PlaceOnShow : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+};
 } // namespace gui

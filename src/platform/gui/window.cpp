@@ -3,6 +3,7 @@
 #include "platform/gui/window.h"
 
 #include "platform/gui/menu.h"
+#include "platform/gui/mnemonics.h"
 #include "platform/gui/shellwindow.h"
 #include "platform/gui/statusbar.h"
 #include "platform/gui/textcontrols.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace gui {
 
@@ -193,6 +195,11 @@ void releaseWindow(WINDOW *window)
     QTimer::singleShot(0, [p] { delete p; });
 }
 
+bool takeFirstFocus(WINDOW *w)
+{
+    return w && !std::exchange(w->m_focusGiven, true);
+}
+
 void processPendingEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -220,6 +227,8 @@ SHELLWINDOW *getShell(const WINDOW *w)
 WINDOW::WINDOW(WINDOW *owner) : m_owner(owner)
 {
     gui::live().insert(this);
+    // Alt+letter goes to the active window's controls before the menu bar (once per run).
+    gui::installMnemonicRouter();
 }
 
 WINDOW::~WINDOW()

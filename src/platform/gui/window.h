@@ -30,7 +30,8 @@ class STATUSBAR;
 
 namespace gui {
 class WindowBridge;
-}
+bool takeFirstFocus(WINDOW *w);
+} // namespace gui
 
 // Show states of SHOW().
 constexpr int SHOWNORMAL = 1;
@@ -185,9 +186,15 @@ private:
     bool m_closed = false;
     bool m_closing = false;
     bool m_closeEnabled = true;
+    bool m_focusGiven = false;
+    friend bool gui::takeFirstFocus(WINDOW *w);
 };
 
 namespace gui {
+
+// TRUE the first time a control of `w` gets the focus: the focus the window gives when
+// it opens, however it gives it (activation, its set-up's SETFOCUS).
+bool takeFirstFocus(WINDOW *w);
 
 // Processes the events that are waiting and returns (the application loop's
 // "while events" mode, for long runs that stay responsive).

@@ -33,7 +33,8 @@ std::unique_ptr<UserInterface> &current()
 class PrintDialog : public QDialog
 {
 public:
-    PrintDialog(PrintDialogRecord &record, QWidget *owner) : QDialog(owner), m_record(record)
+    PrintDialog(PrintDialogRecord &record, const QStringList &printers, QWidget *owner)
+        : QDialog(owner), m_record(record)
     {
         setWindowTitle(QStringLiteral("Drucken"));
         setObjectName(QStringLiteral("OPLPrintDialog"));
@@ -45,8 +46,8 @@ public:
         m_toPrinter->setObjectName(QStringLiteral("outputPrinter"));
         m_printer = new QComboBox(outputBox);
         m_printer->setObjectName(QStringLiteral("printer"));
-        m_printer->addItems(QPrinterInfo::availablePrinterNames());
-        const QString def = QPrinterInfo::defaultPrinterName();
+        m_printer->addItems(printers);
+        const QString def = printers.isEmpty() ? QString() : QPrinterInfo::defaultPrinterName();
         if (!def.isEmpty())
             m_printer->setCurrentText(def);
         outputLayout->addRow(m_toPrinter, m_printer);
@@ -84,6 +85,9 @@ public:
             b->setChecked(true);
         else
             m_toPrinter->setChecked(true);
+        // Without a printer the first OK would only fail: the preview comes first then.
+        if (printers.isEmpty() && m_toPrinter->isChecked() && m_toPreview->isEnabled())
+            m_toPreview->setChecked(true);
         layout->addWidget(outputBox);
 
         auto *rangeLayout = new QFormLayout;
@@ -150,7 +154,7 @@ std::unique_ptr<UserInterface> setUserInterface(std::unique_ptr<UserInterface> u
 
 int QtUserInterface::printDialog(PrintDialogRecord &record, QString &printerName)
 {
-    PrintDialog dialog(record, record.owner);
+    PrintDialog dialog(record, m_printers ? m_printers() : QPrinterInfo::availablePrinterNames(), record.owner);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     if (record.output == kOutputPrinter)

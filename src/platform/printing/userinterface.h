@@ -6,6 +6,9 @@
 #include "platform/printing/opl.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <memory>
 
@@ -35,8 +38,14 @@ std::unique_ptr<UserInterface> setUserInterface(std::unique_ptr<UserInterface> u
 class QtUserInterface : public UserInterface
 {
 public:
+    // `printers` lists the printers the dialog offers (tests name their own); by default
+    // the system's.
+    explicit QtUserInterface(std::function<QStringList()> printers = {}) : m_printers(std::move(printers)) {}
     int printDialog(PrintDialogRecord &record, QString &printerName) override;
     bool openPrinter(QPrinter &printer, const QString &printerName) override;
+
+private:
+    std::function<QStringList()> m_printers;
 };
 
 // Asks for the print file when the dialog chose none (the GUI layer's save-as dialog);

@@ -98,3 +98,48 @@ TEST(PrintDialog, BadPageSelectionIsRefusedWithAWarning)
     EXPECT_EQ(r.output, opl::kOutputPreview);
     EXPECT_EQ(r.pageSelection, QString(256, u' '));
 }
+
+// Which output the dialog offers first: with no printer at all the preview (when the
+// caller offers it), so the first OK does not end in "Der Drucker ist nicht verfügbar".
+TEST(PrintDialog, PreselectedOutputFollowsThePrinters)
+{
+    struct Case
+    {
+        QStringList printers;
+        unsigned flags1;
+        int requested;
+        const char *checked;
+    } cases[] = {
+        {{}, 1023, opl::kOutputPrinter, "outputPreview"},
+        {{}, 1021, opl::kOutputPrinter, "outputPrinter"}, // no preview offered: nothing better
+        {{}, 1023, opl::kOutputFile, "outputFile"},
+        {{QStringLiteral("Laser")}, 1023, opl::kOutputPrinter, "outputPrinter"},
+    };
+    for (const Case &c : cases) {
+        opl::QtUserInterface qt([&c] { return c.printers; });
+        opl::PrintDialogRecord r = freshRecord(c.flags1);
+        r.output = c.requested;
+        QString shown;
+        whenShown([&shown](QDialog &d) {
+            for (const char *name : {"outputPrinter", "outputFile", "outputPreview"})
+                if (d.findChild<QRadioButton *>(QString::fromLatin1(name))->isChecked())
+                    shown = QString::fromLatin1(name);
+            d.findChild<QPushButton *>(QStringLiteral("cancel"))->click();
+        });
+        QString printer;
+        EXPECT_EQ(qt.printDialog(r, printer), 0);
+        EXPECT_EQ(shown, QString::fromLatin1(c.checked)) << c.printers.size() << " printers, flags " << c.flags1;
+    }
+}
+
+TEST(PrintDialog, WithoutPrinterTheFirstOkPreviews)
+{
+    opl::QtUserInterface qt([] { return QStringList(); });
+    opl::PrintDialogRecord r = freshRecord(1023);
+    r.output = opl::kOutputPrinter;
+    whenShown([](QDialog &d) { d.findChild<QPushButton *>(QStringLiteral("ok"))->click(); });
+    QString printer;
+    ASSERT_EQ(qt.printDialog(r, printer), 1);
+    EXPECT_EQ(r.output, opl::kOutputPreview);
+    EXPECT_TRUE(printer.isEmpty());
+}
