@@ -2,6 +2,7 @@
 
 #include "data/wir.h"
 #include "platform/runtime/datefunctions.h"
+#include "print/recordwalk.h"
 #include "print/standardpapier.h"
 
 namespace lists {
@@ -28,19 +29,39 @@ const std::vector<ColumnHead> &addressColumns()
     return columns;
 }
 
+namespace {
+
+Letterhead letterheadOf(DBSERVER &wir)
+{
+    Letterhead letterhead;
+    letterhead.LIZ1 = fieldText(wir, "LIZ1");
+    letterhead.LIZ2 = fieldText(wir, "LIZ2");
+    letterhead.LIZ3 = fieldText(wir, "LIZ3");
+    letterhead.LIZ4 = fieldText(wir, "LIZ4");
+    letterhead.LIZ6 = fieldText(wir, "LIZ6");
+    return letterhead;
+}
+
+} // namespace
+
 Letterhead letterheadFromWir()
 {
     Letterhead letterhead;
     WIR wir;
-    if (wir.USED()) {
-        letterhead.LIZ1 = fieldText(wir, "LIZ1");
-        letterhead.LIZ2 = fieldText(wir, "LIZ2");
-        letterhead.LIZ3 = fieldText(wir, "LIZ3");
-        letterhead.LIZ4 = fieldText(wir, "LIZ4");
-        letterhead.LIZ6 = fieldText(wir, "LIZ6");
-    }
+    if (wir.USED())
+        letterhead = letterheadOf(wir);
     static_cast<void>(wir.CLOSE()); // only read: nothing to write
     return letterhead;
+}
+
+bool readLetterhead(STANDARDPAPIER &form, Letterhead &letterhead)
+{
+    WIR wir;
+    if (!wir.USED())
+        return print::failRead(form, wir);
+    letterhead = letterheadOf(wir);
+    static_cast<void>(wir.CLOSE()); // only read: nothing to write
+    return true;
 }
 
 QString asOfText()
@@ -66,11 +87,13 @@ void drawPageHeader(STANDARDPAPIER &form, const Letterhead &letterhead, const QS
     form.GDI_LINE(0, 190, w, 190);
 }
 
-void drawPageFooter(STANDARDPAPIER &form, int y, int width)
+void drawPageFooter(STANDARDPAPIER &form, int y, int width, bool asOf)
 {
     form.WAEHLE_SCHRIFT(kArial, 50, 48, 8);
     form.GDI_LINE(0, y, width, y);
     form.TXT_GERICHTET(y + 30, 2, PageText(QStringLiteral("Seite: %s von %g")));
+    if (asOf)
+        form.TXT_GERICHTET(y + 30, 1, asOfText());
 }
 
 void drawAddressRow(STANDARDPAPIER &form, int y, DBSERVER &record)
@@ -82,20 +105,12 @@ void drawAddressRow(STANDARDPAPIER &form, int y, DBSERVER &record)
     form.TXT_ABSOLUT(1100, y, fieldText(record, "PLZ") + QLatin1Char(' ') + fieldText(record, "ORT"));
 }
 
-RowSequence::RowSequence(STANDARDPAPIER &form, int pageEnd) : m_form(form), m_pageEnd(pageEnd)
+print::CountedListLayout addressListLayout(int pageEnd)
 {
-    m_form.SEITE_NEUE_SEITE();
-}
-
-int RowSequence::nextRow()
-{
-    if (m_y >= m_pageEnd) {
-        m_form.SEITE_NEUE_SEITE();
-        m_y = kFirstRow;
-    }
-    const int y = m_y;
-    m_y += kRowSpacing;
-    return y;
+    print::CountedListLayout layout;
+    layout.firstRow = 210;
+    layout.pageLimit = pageEnd;
+    return layout;
 }
 
 } // namespace lists
