@@ -69,6 +69,32 @@ template <class Server> std::vector<Row> rowsOf()
     return out;
 }
 
+// The application fixture with a member of the fields the bookings read.
+class DuesTest : public apptest::AppTest
+{
+protected:
+    int member(const char *name, const char *first, const char *club, const char *cashier, const char *fris,
+               const char *zahlweise, const char *rate, rt::Value entry, int person, const char *quar = "",
+               const char *bezahlt = "")
+    {
+        return addMember({{"NAME", text(name)},
+                          {"VORNAME", text(first)},
+                          {"VEREIN", text(club)},
+                          {"KASSIERER", text(cashier)},
+                          {"BEITFRIS", text(fris)},
+                          {"ZAHLWEISE", text(zahlweise)},
+                          {"BEITEURO", amount(rate)},
+                          {"EINTR", entry},
+                          {"LFD_NR_PER", rt::Value(person)},
+                          {"BEITQUAR", text(quar)},
+                          {"BEZAHLT", text(bezahlt)},
+                          {"BLZ", text("37050198")},
+                          {"KONTONR", text("12345")},
+                          {"KASSE", text("Sparkasse")},
+                          {"INHABER", text("J")}});
+    }
+};
+
 inline bool havePythonDbfread()
 {
     QProcess p;

@@ -15,30 +15,9 @@ using duestest::text;
 
 namespace {
 
-class QuarterBookingTest : public AppTest
+class QuarterBookingTest : public duestest::DuesTest
 {
 protected:
-    int member(const char *name, const char *first, const char *club, const char *cashier, const char *fris,
-               const char *zahlweise, const char *rate, rt::Value entry, int person, const char *quar = "",
-               const char *bezahlt = "")
-    {
-        return addMember({{"NAME", text(name)},
-                          {"VORNAME", text(first)},
-                          {"VEREIN", text(club)},
-                          {"KASSIERER", text(cashier)},
-                          {"BEITFRIS", text(fris)},
-                          {"ZAHLWEISE", text(zahlweise)},
-                          {"BEITEURO", amount(rate)},
-                          {"EINTR", entry},
-                          {"LFD_NR_PER", rt::Value(person)},
-                          {"BEITQUAR", text(quar)},
-                          {"BEZAHLT", text(bezahlt)},
-                          {"BLZ", text("37050198")},
-                          {"KONTONR", text("12345")},
-                          {"KASSE", text("Sparkasse")},
-                          {"INHABER", text("J")}});
-    }
-
     dues::BookingResult run(dues::BookingKind kind, const char *quarter, const char *club, const char *cashier)
     {
         MITGLIED members;
