@@ -124,6 +124,8 @@ BookingResult bookQuarter(MITGLIED &members, BEITRAG &ledger, const BookingReque
     const QString cashier = rt::ALLTRIM(request.cashier);
     const QString key = periodKey(request.quarter);
     const bool collected = newMembers || isBankDebit(cashier);
+    bool pending = false; // the last row appended is still in the ledger's buffer only
+    rt::Decimal pendingAmount;
 
     if (!members.SETORDER(rt::Value(QStringLiteral("Miname"))) || (!members.GOTOP() && !members.EOF_())) {
         result.status = members.STATUS();
@@ -161,7 +163,9 @@ BookingResult bookQuarter(MITGLIED &members, BEITRAG &ledger, const BookingReque
             continue;
         }
         const long long recno = members.RECNO();
-        if (!members.RLOCK()) {
+        // Only a member whose mark changes is written, so only that one is locked.
+        const bool needsMark = rt::ALLTRIM(rt::UPPER(text(members, "BEZAHLT"))) != QLatin1String("CASH");
+        if (needsMark && !members.RLOCK()) {
             result.lockedOut << rt::ALLTRIM(surname) + QStringLiteral(", ") + rt::ALLTRIM(firstName);
             if (!next())
                 return result;
@@ -172,6 +176,11 @@ BookingResult bookQuarter(MITGLIED &members, BEITRAG &ledger, const BookingReque
             const rt::Value zero(rt::Decimal(0));
             dbf::Status put;
             if (!ledger.APPEND()) {
+                // The append writes the row before it first; a refused write takes that row too.
+                if (pending) {
+                    --result.rows;
+                    result.total -= pendingAmount;
+                }
                 put = ledger.STATUS();
             } else if (newMembers) {
                 put = putAll(ledger, {{"VORNAME", firstName},
@@ -207,19 +216,29 @@ BookingResult bookQuarter(MITGLIED &members, BEITRAG &ledger, const BookingReque
                                       {"INHABER", members.FIELDGET(fieldSym("INHABER"))},
                                       {"VEREIN", members.FIELDGET(fieldSym("VEREIN"))}});
             }
-            if (put.isOk() && !ledger.COMMIT())
+            // A row is on disk before its member's mark; rows of members already marked
+            // are written by the next append or the final commit.
+            if (put.isOk() && needsMark && !ledger.COMMIT())
                 put = ledger.STATUS();
             if (!put.isOk()) {
                 // A row half written must not stand as a booking.
                 if (ledger.RECNO() > 0 && !ledger.EOF_())
                     static_cast<void>(ledger.DELETE());
                 static_cast<void>(ledger.COMMIT()); // the stop is reported below either way
-                static_cast<void>(members.UNLOCK(rt::Value(recno)));
+                if (needsMark)
+                    static_cast<void>(members.UNLOCK(rt::Value(recno)));
                 result.status = put;
                 return result;
             }
             ++result.rows;
             result.total += due->amount;
+            pending = !needsMark;
+            pendingAmount = due->amount;
+        }
+        if (!needsMark) {
+            if (!next())
+                return result;
+            continue;
         }
         if (members.FIELDPUT(fieldSym("BEZAHLT"), rt::Value(QStringLiteral("CASH"))).isNil() || !members.COMMIT()) {
             result.status = members.STATUS().isOk() ? putFailure(members, "BEZAHLT") : members.STATUS();
@@ -238,8 +257,13 @@ BookingResult bookQuarter(MITGLIED &members, BEITRAG &ledger, const BookingReque
         if (!next())
             return result;
     }
-    if (!ledger.COMMIT())
+    if (!ledger.COMMIT()) {
+        if (pending) {
+            --result.rows;
+            result.total -= pendingAmount;
+        }
         result.status = ledger.STATUS();
+    }
     return result;
 }
 

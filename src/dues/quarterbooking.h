@@ -4,9 +4,10 @@
 // new members ("SOLL") among them (always as paid). Plain services over open servers; the
 // booking windows read their three inputs and call these.
 //
-// Per member, under the member's record lock: the row is appended and committed, then the
-// mark is written; a member whose lock another holder has is left out and named, so no
-// member is ever booked without its mark or marked without its row.
+// A member whose mark changes is locked first: the row is appended and committed, then the
+// mark written, so no member is marked without its row; a member another holder has locked
+// is left out whole and named. A member already marked is not written at all, so it is
+// not locked; its row goes to disk with the next append or the final commit.
 #pragma once
 
 #include "core/periodtext.h"
