@@ -8,6 +8,7 @@
 #include "data/membertables.h"
 #include "data/tablecatalogue.h"
 #include "datagen/membertable.h"
+#include "dues/ledgerrows.h"
 #include "dues/quarterbooking.h"
 #include "framework/bagrebuild.h"
 
@@ -101,7 +102,7 @@ void BM_QuarterBooking(benchmark::State &state)
         freshLedger(directory);
         state.ResumeTiming();
         MITGLIED members;
-        BEITRAG ledger;
+        dues::LedgerRows ledger;
         const dues::BookingResult result = dues::bookQuarter(members, ledger, request);
         if (!result.status.isOk() || !ledger.CLOSE() || !members.CLOSE())
             fail("booking: " + result.status.toString());
@@ -112,9 +113,45 @@ void BM_QuarterBooking(benchmark::State &state)
 }
 BENCHMARK(BM_QuarterBooking)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The member pass alone (name order, selection, rule and amount, no writes): the part of
+// the booking that is not the ledger's appends.
+void BM_QuarterBookingMemberPass(benchmark::State &state)
+{
+    const QString directory = dataDirectory(uint32_t(state.range(0)));
+    SETGLOBAL(rt::Symbol("DBF"), rt::Value(directory));
+    const core::Period quarter = *dues::parseQuarter(QStringLiteral("2.2025"));
+    long long due = 0;
+    for (auto _ : state) {
+        MITGLIED members;
+        if (!members.SETORDER(rt::Value(QStringLiteral("Miname"))) || !members.GOTOP())
+            fail("members: " + members.ERRORMESSAGE().toStdString());
+        while (!members.EOF_()) {
+            const auto d = dues::memberDue(members.FIELDGET(rt::Value(rt::Symbol("BEITFRIS"))).toString(),
+                                           members.FIELDGET(rt::Value(rt::Symbol("BEITQUAR"))).toString(),
+                                           members.FIELDGET(rt::Value(rt::Symbol("BEITEURO"))).toNumber(),
+                                           members.FIELDGET(rt::Value(rt::Symbol("EINTR"))).toDate(),
+                                           members.FIELDGET(rt::Value(rt::Symbol("ZAHLWEISE"))).toString(), quarter);
+            due += d && d->amount.sign() > 0;
+            if (!members.SKIP(1) && !members.EOF_())
+                fail("members: " + members.ERRORMESSAGE().toStdString());
+        }
+        if (!members.CLOSE())
+            fail("members: close");
+    }
+    state.counters["members/s"] =
+        benchmark::Counter(double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
+    benchmark::DoNotOptimize(due);
+}
+BENCHMARK(BM_QuarterBookingMemberPass)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 const bool kLarge = [] {
     if (std::getenv("QUENDEL_BENCH_LARGE"))
         benchmark::RegisterBenchmark("BM_QuarterBooking", BM_QuarterBooking)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    if (std::getenv("QUENDEL_BENCH_LARGE"))
+        benchmark::RegisterBenchmark("BM_QuarterBookingMemberPass", BM_QuarterBookingMemberPass)
             ->Arg(1000000)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);

@@ -6,6 +6,7 @@
 #include "data/referencetables.h"
 #include "data/worktablelock.h"
 #include "dues/beitberech.h"
+#include "dues/ledgerrows.h"
 #include "framework/busyguard.h"
 #include "framework/progressdialog.h"
 #include "platform/gui/textbox.h"
@@ -115,7 +116,7 @@ void QuarterBookingWindow::PSHRECHNEN()
     const QString quarterText = QString::fromStdString(quarter->text());
 
     MITGLIED members;
-    BEITRAG ledger;
+    LedgerRows ledger;
     if (!members.USED() || !ledger.USED()) {
         showError(!members.USED() ? members.ERRORMESSAGE() : ledger.ERRORMESSAGE());
         return;
