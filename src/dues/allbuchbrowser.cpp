@@ -1,6 +1,7 @@
 #include "dues/allbuchbrowser.h"
 
 #include "data/duestables.h"
+#include "framework/searchbrowser.h"
 #include "platform/gui/windowclasses.h"
 #include "shell/resourceclasses.h"
 
@@ -75,3 +76,32 @@ ALLBUCHBROWSER::ALLBUCHBROWSER(WINDOW *owner, int controlId, DBSERVER *server, c
 }
 
 ALLBUCHBROWSER::~ALLBUCHBROWSER() = default;
+
+const gui::HandlerTable &ALLBUCHBROWSER::classHandlers()
+{
+    static const gui::HandlerTable table(&form::ALLBUCHBROWSER::classHandlers(),
+                                         {
+                                             {"CLOSEBUTTON", gui::on(&ALLBUCHBROWSER::CLOSEBUTTON)},
+                                             {"EDITCHANGE", gui::on(&ALLBUCHBROWSER::EDITCHANGE)},
+                                         });
+    return table;
+}
+
+void ALLBUCHBROWSER::CLOSEBUTTON()
+{
+    ENDWINDOW();
+}
+
+void ALLBUCHBROWSER::EDITCHANGE(CONTROLEVENT &event)
+{
+    DBSERVER *rows = m_subform ? m_subform->dbServer() : nullptr;
+    if (event.CONTROL() != m_SEARCHSLE || !rows)
+        return;
+    // The name order of the ledger; without its bag the rows stay in record order and the
+    // search finds nothing.
+    if (rows->ORDERNAME().compare(QStringLiteral("Beitrag"), Qt::CaseInsensitive) != 0)
+        static_cast<void>(rows->SETORDER(rt::Value(QStringLiteral("Beitrag"))));
+    static_cast<void>(framework::searchTyped(*rows, m_SEARCHSLE->TEXTVALUE()));
+    if (DATABROWSER *grid = m_subform->BROWSER())
+        grid->REFRESH();
+}

@@ -1,6 +1,6 @@
 // ALLBUCHBROWSER ("Beitragszahlung für alle Mitglieder buchen"): every row of the dues
-// ledger in the grid of its sub-form ALLBUCHSUBFORM, with a search field and two buttons
-// that have no action. No command opens it.
+// ledger in the grid of its sub-form ALLBUCHSUBFORM, with a surname search and a button that
+// closes; "Buchen" has no action. No command opens it.
 #pragma once
 
 #include "forms/allbuchbrowser.h"
@@ -29,7 +29,14 @@ public:
     explicit ALLBUCHBROWSER(WINDOW *owner, int controlId = 0, DBSERVER *server = nullptr, const rt::Value & = {});
     QString className() const override { return QStringLiteral("ALLBUCHBROWSER"); }
     ~ALLBUCHBROWSER() override;
+    static const gui::HandlerTable &classHandlers();
+    const gui::HandlerTable &handlers() const override { return classHandlers(); }
     ALLBUCHSUBFORM *subform() const { return m_subform.get(); }
+
+    // "Schließen" closes the window.
+    void CLOSEBUTTON();
+    // The surname typed into SEARCHSLE narrows the rows to the names that begin with it.
+    void EDITCHANGE(CONTROLEVENT &event);
 
 private:
     std::unique_ptr<ALLBUCHSUBFORM> m_subform;

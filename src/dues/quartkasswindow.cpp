@@ -39,9 +39,17 @@ QUARTKASSWINDOW::QUARTKASSWINDOW(WINDOW *owner, DBSERVER *server, const rt::Valu
     m_MONAT->TEXTVALUE(dues::currentQuarterText(rt::Date::today()));
 }
 
+const gui::HandlerTable &QUARTBUCHWINDOW_RZ::classHandlers()
+{
+    static const gui::HandlerTable table(&form::QUARTBUCHWINDOW_RZ::classHandlers(),
+                                         {{"PSHCANCEL", gui::on(&QUARTBUCHWINDOW_RZ::PSHCANCEL)}});
+    return table;
+}
+
 const gui::HandlerTable &QUARTKASSWINDOW::classHandlers()
 {
-    static const gui::HandlerTable table(&form::QUARTKASSWINDOW::classHandlers(),
-                                         {{"PSHRECHNEN", gui::on(&QUARTKASSWINDOW::PSHRECHNEN)}});
+    static const gui::HandlerTable table(
+        &form::QUARTKASSWINDOW::classHandlers(),
+        {{"PSHRECHNEN", gui::on(&QUARTKASSWINDOW::PSHRECHNEN)}, {"PSHCANCEL", gui::on(&QUARTKASSWINDOW::PSHCANCEL)}});
     return table;
 }

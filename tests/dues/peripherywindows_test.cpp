@@ -103,11 +103,20 @@ TEST_F(PeripheryWindowsTest, SubformsOpenInTheirGrids)
     EXPECT_EQ(captions,
               (QStringList{"Name:", "Vorname:", "Beitrag:", "Kassierer:", "Offen:", "Bezahlt:", "Am:", "Für:"}));
     EXPECT_EQ(findControl<SINGLELINEEDIT>(*all, QStringLiteral("SEARCHSLE"))->TEXTLIMIT(), 20);
+    // The surname search narrows the rows; "Schließen" closes.
+    testsupport::typeText(findControl<SINGLELINEEDIT>(*all, QStringLiteral("SEARCHSLE"))->lineEdit(),
+                          QStringLiteral("be"));
+    apptest::processEvents();
+    EXPECT_EQ(all->subform()->BROWSER()->rowCount(), 1);
+    EXPECT_EQ(all->subform()->BROWSER()->cellText(0, 0).trimmed(), QStringLiteral("Berg"));
     auto *period = findControl<SINGLELINEEDIT>(*all->subform(), QStringLiteral("BEITJAHR"));
     all->subform()->VIEWFORM();
     period->SETFOCUS();
     testsupport::typeText(period->lineEdit(), QString(40, QLatin1Char('x')));
     EXPECT_EQ(rt::RTRIM(period->TEXTVALUE()).size(), 32);
+    all->subform()->UNDO(); // the typing was a probe of the limit only
+    testsupport::pressButton(*all, QStringLiteral("CLOSEBUTTON"));
+    EXPECT_TRUE(all->isClosed());
 }
 
 TEST_F(PeripheryWindowsTest, QuarterWindowsPresetAndLimitTheQuarter)
@@ -135,6 +144,8 @@ TEST_F(PeripheryWindowsTest, QuarterWindowsPresetAndLimitTheQuarter)
     testsupport::typeText(quarter->lineEdit(), QStringLiteral("3201677"));
     EXPECT_EQ(quarter->TEXTVALUE().toStdString(), "3.2016");
     EXPECT_EQ(caption(*rz, "GRUPPENFELD1"), QStringLiteral("Per Banklastschrift kassierte Beiträge buchen:"));
+    testsupport::pressButton(*rz, QStringLiteral("PSHCANCEL"));
+    EXPECT_TRUE(rz->isClosed());
 }
 
 } // namespace
