@@ -139,6 +139,19 @@ TEST_F(DuesWindowsTest, PaymentChangeListsEveryBookingAndReverses)
     pressButton(*w, QStringLiteral("SCHULDBUTTON"));
     EXPECT_EQ(duestest::rowsOf<BEITHILF>().size(), 2u); // both clubs
 
+    // The name search over the found bookings.
+    auto *name = findControl<SINGLELINEEDIT>(*w, QStringLiteral("SLESUCHEN"));
+    testsupport::typeText(name->lineEdit(), QStringLiteral("ba"));
+    apptest::processEvents();
+    EXPECT_EQ(m_shell->STATUSBAR()->CONTROLTEXT(), QStringLiteral("Treffer"));
+    EXPECT_EQ(caption(*w, "TXTINFO"), QStringLiteral("Mitglied Berta Bauer"));
+    EXPECT_EQ(rt::RTRIM(w->workTable()->FIELDGET(rt::Value(rt::Symbol("NAME"))).toString()), QStringLiteral("Bauer"));
+    testsupport::typeText(name->lineEdit(), QStringLiteral("x"));
+    apptest::processEvents();
+    EXPECT_EQ(m_shell->STATUSBAR()->CONTROLTEXT(), QStringLiteral("Mitglied nicht gefunden!"));
+    name->TEXTVALUE(QString());
+    apptest::processEvents();
+
     // Only the chosen club; the radio button empties the list at once.
     auto *clubButton = findControl<RADIOBUTTON>(*w, QStringLiteral("VEREINBUTTON"));
     clubButton->PRESSED(true);
