@@ -4,6 +4,7 @@
 #include "dues/quartbuch.h"
 
 #include "data/referencetables.h"
+#include "data/worktablelock.h"
 #include "dues/duestest.h"
 
 using duestest::date;
@@ -132,6 +133,25 @@ TEST_F(QuartBuchTest, NewMemberBookingBooksTheSollMembersAsPaidAndCloses)
     EXPECT_EQ(rows[0].at("VEREIN"), QString());
     EXPECT_EQ(rt::RTRIM(stored(m_b, "BEZAHLT").toString()), QStringLiteral("CASH"));
     EXPECT_EQ(rt::RTRIM(stored(m_a, "BEZAHLT").toString()), QString());
+}
+
+// A second workstation booking at the same moment waits its turn; nothing is booked twice.
+TEST_F(QuartBuchTest, OneBookingRunAtATime)
+{
+    auto *w = openDialog<QUARTBUCH>("PSHQUARTBUCH");
+    ASSERT_NE(w, nullptr);
+    auto held = data::WorkTableLock::acquire(dataPath(QStringLiteral("Beitrag.dbf")).toStdString());
+    ASSERT_TRUE(held.isOk());
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("werden gerade in einem anderen Fenster"), BOXREPLYOK);
+        book(*w, "2.2016", "Nord", "K1");
+    }
+    EXPECT_TRUE(duestest::rowsOf<BEITRAG>().empty());
+    EXPECT_TRUE(findControl<CONTROL>(*w, QStringLiteral("PSHRECHNEN"))->ISENABLED());
+    held->release();
+    book(*w, "2.2016", "Nord", "K1");
+    EXPECT_EQ(duestest::rowsOf<BEITRAG>().size(), 2u);
 }
 
 TEST_F(QuartBuchTest, ZurueckEmptiesAFreeMemberWorkTable)
