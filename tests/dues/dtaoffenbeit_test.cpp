@@ -4,6 +4,7 @@
 #include "dues/dtaoffenbeit.h"
 
 #include "data/referencetables.h"
+#include "data/worktablelock.h"
 #include "dues/duestest.h"
 #include "dues/stornobuchwindow.h"
 
@@ -181,6 +182,26 @@ TEST_F(DuesWindowsTest, PaymentChangeListsEveryBookingAndReverses)
 
     pressButton(*w, QStringLiteral("CLOSEBUTTON"));
     EXPECT_TRUE(duestest::rowsOf<BEITHILF>().empty());
+}
+
+// The work table of another window's running job is neither emptied nor filled.
+TEST_F(DuesWindowsTest, WorkTableHeldElsewhereIsLeftAlone)
+{
+    addRecord<BEITHILF>({{"NAME", text("Fremd")}});
+    auto *w = open<DTAOFFENBEIT>("PSHDTAOFFENBEIT");
+    ASSERT_NE(w, nullptr);
+    auto held = data::WorkTableLock::acquire(dataPath(QStringLiteral("Beithilf.dbf")).toStdString());
+    ASSERT_TRUE(held.isOk());
+    {
+        ScriptedReplies replies;
+        replies.box(data::workTableInUseText(QStringLiteral("Beithilf.dbf")), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("SCHULDBUTTON"));
+    }
+    ASSERT_EQ(duestest::rowsOf<BEITHILF>().size(), 1u);
+    EXPECT_EQ(duestest::rowsOf<BEITHILF>()[0].at("NAME"), QStringLiteral("Fremd"));
+    EXPECT_FALSE(w->holdsWorkTable());
+    pressButton(*w, QStringLiteral("CLOSEBUTTON"));
+    EXPECT_EQ(duestest::rowsOf<BEITHILF>().size(), 1u);
 }
 
 // A ledger row another workstation holds: "Buchen" says so, writes nothing and the dialog
