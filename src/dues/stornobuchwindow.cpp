@@ -32,6 +32,8 @@ PaymentDialog::PaymentDialog(WINDOW *owner, int controlId, DBSERVER *server, QSt
 {
     CAPTION(kCaption);
     HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_STORNOBUCHWINDOW"), kCaption));
+    // The payment is an amount: typed through the picture as a number, read back as one.
+    m_MBEZAHLT->setFieldType(u'N', 10, 2);
     if (server)
         USE(server);
     SETMODAL(true);
@@ -74,7 +76,7 @@ void PaymentDialog::SETUP()
         return;
     }
     m_NAMETEXT->CAPTION(m_headingPrefix + row->firstName + QLatin1Char(' ') + row->surname);
-    m_MBEZAHLT->TEXTVALUE(amountText(row->amounts.open));
+    m_MBEZAHLT->VALUE(rt::Value(row->amounts.open));
     m_BEITRAGTEXT->CAPTION(amountText(row->amounts.rate));
     m_BEITOFFENTEXT->CAPTION(amountText(row->amounts.open));
     m_BEITBEZTEXT->CAPTION(amountText(row->amounts.paid));
@@ -94,7 +96,9 @@ void PaymentDialog::showAmounts(const NewAmounts &amounts)
 
 void PaymentDialog::PSHRECHNEN()
 {
-    const std::optional<rt::Decimal> payment = parsePayment(m_MBEZAHLT->TEXTVALUE());
+    const rt::Value typed = m_MBEZAHLT->VALUE();
+    const std::optional<rt::Decimal> payment =
+        typed.isNumber() ? std::optional<rt::Decimal>(typed.toNumber()) : parsePayment(m_MBEZAHLT->TEXTVALUE());
     if (!payment) {
         WARNINGBOX(this, QStringLiteral("Achtung"),
                    QStringLiteral("Bitte geben Sie die Zahlung als Betrag mit höchstens zwei Nachkommastellen ein."))

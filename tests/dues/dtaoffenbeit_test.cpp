@@ -234,4 +234,42 @@ TEST_F(DuesWindowsTest, LockedBookingIsReportedAndLeftAsItWas)
     EXPECT_EQ(rt::RTRIM(stored(m_member, "ZAHLWEISE").toString()), QStringLiteral("4"));
 }
 
+// The payment typed key by key into the amount edit, over the proposed amount it selects:
+// the picture's decimal key, a minus for a reversal, thousands.
+TEST_F(DuesWindowsTest, PaymentIsTypedThroughTheAmountEdit)
+{
+    auto *w = open<DTAOFFENBEIT>("PSHDTAOFFENBEIT");
+    ASSERT_NE(w, nullptr);
+    pressButton(*w, QStringLiteral("SCHULDBUTTON"));
+    pressButton(*w, QStringLiteral("CASHBUTTON"));
+    auto *d = lastChild<OFFENBEITBUCHWINDOW>();
+    ASSERT_NE(d, nullptr);
+    auto *edit = findControl<SINGLELINEEDIT>(*d, QStringLiteral("MBEZAHLT"));
+    EXPECT_EQ(edit->TEXTVALUE(), QStringLiteral("    7,50"));
+    struct Case
+    {
+        const char *keys;
+        const char *open;
+        const char *paid;
+    };
+    const Case cases[] = {
+        {"5,5", "2,00", "5,50"},
+        {"7.5", "0,00", "7,50"},
+        {"-2,5", "10,00", "-2,50"},
+        {"1234,56", "-1227,06", "1234,56"},
+    };
+    for (const Case &c : cases) {
+        edit->SETFOCUS();
+        apptest::processEvents();
+        edit->SELECTALL();
+        testsupport::typeText(edit->lineEdit(), QString::fromLatin1(c.keys));
+        pressButton(*d, QStringLiteral("PSHRECHNEN")); // a refused amount would raise a box
+        EXPECT_EQ(caption(*d, "BEITOFFENTEXT").toStdString(), c.open) << c.keys;
+        EXPECT_EQ(caption(*d, "BEITBEZTEXT").toStdString(), c.paid) << c.keys;
+    }
+    pressButton(*d, QStringLiteral("PSHOK"));
+    EXPECT_EQ(duestest::rowsOf<BEITRAG>()[0].at("BEITOFFEN"), QStringLiteral("-1227.06"));
+    EXPECT_EQ(duestest::rowsOf<BEITRAG>()[0].at("BEITBEZ"), QStringLiteral("1234.56"));
+}
+
 } // namespace
