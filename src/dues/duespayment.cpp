@@ -206,14 +206,21 @@ PaymentResult bookPayment(BEITRAG &ledger, BEITHILF &work, MITGLIED &members, co
                         "booking not in the ledger");
         return result;
     }
-    // The work row of the booking: the handed-over one while it still holds it.
-    long long workRow = 0;
-    if (workRecno > 0 && work.GOTO(workRecno) && holdsBooking(work, key)) {
-        workRow = workRecno;
-    } else {
+    // The work rows of the booking: the handed-over one while it still holds it, and any
+    // other copy of the booking (a confirmed rerun lists two), so the list shows what the
+    // ledger now holds.
+    std::vector<long long> workRows;
+    if (workRecno > 0 && work.GOTO(workRecno) && holdsBooking(work, key))
+        workRows.push_back(workRecno);
+    {
         auto found = rowsOf(work, "", key, false);
-        if (found && !found->empty())
-            workRow = found->front();
+        if (!found) {
+            result.status = found.status();
+            return result;
+        }
+        for (long long r : *found)
+            if (r != workRecno)
+                workRows.push_back(r);
     }
     std::vector<long long> memberRows;
     if (!entry.zahlweise.isEmpty()) {
@@ -231,10 +238,11 @@ PaymentResult bookPayment(BEITRAG &ledger, BEITHILF &work, MITGLIED &members, co
             result.status = lockedStatus(ledger);
             return result;
         }
-    if (workRow > 0 && !locks.take(work, workRow)) {
-        result.status = lockedStatus(work);
-        return result;
-    }
+    for (long long r : workRows)
+        if (!locks.take(work, r)) {
+            result.status = lockedStatus(work);
+            return result;
+        }
     for (long long r : memberRows)
         if (!locks.take(members, r)) {
             result.status = lockedStatus(members);
@@ -283,8 +291,8 @@ PaymentResult bookPayment(BEITRAG &ledger, BEITHILF &work, MITGLIED &members, co
             return result;
         ++result.ledgerRows;
     }
-    if (workRow > 0) {
-        result.status = writeRow(work, workRow, true);
+    for (long long r : workRows) {
+        result.status = writeRow(work, r, true);
         if (!result.status.isOk())
             return result;
         result.workRow = true;

@@ -5,9 +5,9 @@
 //
 // A booking is the ledger rows with one LFD_NR_PER and one trimmed KLIENT2. A payment is
 // booked to those rows under their locks, computed from the rows as they are read at that
-// moment, never from a work-table row number another window may have reused: the work
-// row is updated only when it still holds that booking. Every record written (ledger rows,
-// work row, member rows) is locked first; when any lock is refused nothing is written.
+// moment, never from a work-table row number another window may have reused: a work row
+// is updated only when it holds that booking. Every record written (ledger rows, work
+// rows, member rows) is locked first; when any lock is refused nothing is written.
 #pragma once
 
 #include "core/periodtext.h"
@@ -111,16 +111,16 @@ struct PaymentResult
 {
     NewAmounts amounts;   // as written
     int ledgerRows = 0;   // ledger rows of the booking written
-    bool workRow = false; // the work row was updated
+    bool workRow = false; // work rows of the booking were updated
     int memberRows = 0;   // member rows given the ZAHLWEISE
     dbf::Status status;   // Locked when a record was held elsewhere; NotFound without rows
 };
 
-// Books `entry` to the booking: locks its ledger rows, the work row `workRecno` (only when
-// it still holds this booking; otherwise the work row of the booking, if any), and the
-// members with its person number; then re-reads the first ledger row, computes the new
+// Books `entry` to the booking: locks its ledger rows, its work rows (`workRecno` only when
+// it still holds this booking, and every other work row of the booking), and the members
+// with its person number; then re-reads the first ledger row, computes the new
 // amounts and writes BEITOFFEN, BEITBEZ, BEZDAT, ZAHLWEISE and BEITJAHR into every ledger
-// row and the work row, and ZAHLWEISE into the members. Nothing is written when a lock is
+// row and work row, and ZAHLWEISE into the members. Nothing is written when a lock is
 // refused or the booking is gone.
 PaymentResult bookPayment(BEITRAG &ledger, BEITHILF &work, MITGLIED &members, const BookingKey &key,
                           long long workRecno, const PaymentEntry &entry);

@@ -139,9 +139,10 @@ TEST_F(DuesPaymentTest, PartialThenFullPaymentKeepsLedgerAndWorkRowAgreeing)
     }
     EXPECT_EQ(ledger[2].at("BEITOFFEN"), QStringLiteral("7.50"));
     std::vector<Row> work = duestest::rowsOf<BEITHILF>();
-    EXPECT_EQ(work[0].at("BEITOFFEN"), QStringLiteral("2.50"));
-    EXPECT_EQ(work[0].at("BEITBEZ"), QStringLiteral("5.00"));
-    EXPECT_EQ(work[1].at("BEITOFFEN"), QStringLiteral("7.50")); // the other row keeps its copy
+    for (int i : {0, 1}) { // both copies of the booking show what the ledger holds
+        EXPECT_EQ(work[i].at("BEITOFFEN"), QStringLiteral("2.50"));
+        EXPECT_EQ(work[i].at("BEITBEZ"), QStringLiteral("5.00"));
+    }
     EXPECT_EQ(rt::RTRIM(stored(member, "ZAHLWEISE").toString()), QStringLiteral("2"));
 
     ASSERT_EQ(search("K1", QStringLiteral("Nord"), true).found, 2);
