@@ -58,7 +58,8 @@ TEST(ReportRunsTest, SpanInputIsRefusedWhenEmptyOrImpossible)
         {QStringLiteral(""), none, "18.12.2026", false, "Bitte geben Sie das Alter in ganzen Jahren ein (0 bis 99)."},
         {QStringLiteral("2a"), none, "18.12.2026", false, "Bitte geben Sie das Alter in ganzen Jahren ein (0 bis 99)."},
         {QStringLiteral("-1"), none, "18.12.2026", false, "Bitte geben Sie das Alter in ganzen Jahren ein (0 bis 99)."},
-        {QStringLiteral("50"), QStringLiteral("25"), "18.12.2026", false, "Das Mindest-Alter liegt über dem Höchst-Alter."},
+        {QStringLiteral("50"), QStringLiteral("25"), "18.12.2026", false,
+         "Das Mindest-Alter liegt über dem Höchst-Alter."},
         {QStringLiteral("25"), none, "", false, "Bitte geben Sie einen gültigen Stichtag ein (TT.MM.JJJJ)."},
         {QStringLiteral("25"), none, "31.02.2026", false, "Bitte geben Sie einen gültigen Stichtag ein (TT.MM.JJJJ)."},
         {QStringLiteral("25"), none, "18.12.26", false, "Bitte geben Sie einen gültigen Stichtag ein (TT.MM.JJJJ)."},
@@ -70,7 +71,8 @@ TEST(ReportRunsTest, SpanInputIsRefusedWhenEmptyOrImpossible)
     }
     const lists::SpanInput membership =
         lists::checkSpanInput(YearsOf::Membership, QStringLiteral("x"), std::nullopt, QStringLiteral("18.12.2026"));
-    EXPECT_EQ(membership.message, QStringLiteral("Bitte geben Sie die Mitgliedsdauer in ganzen Jahren ein (0 bis 99)."));
+    EXPECT_EQ(membership.message,
+              QStringLiteral("Bitte geben Sie die Mitgliedsdauer in ganzen Jahren ein (0 bis 99)."));
 }
 
 class ReportFillTest : public liststest::ListTest
@@ -112,9 +114,8 @@ TEST_F(ReportFillTest, AgeAndMembershipSpansAtTheReferenceDate)
         {YearsOf::Membership, {std::nullopt, 6}, {QStringLiteral("Jung")}},
     };
     for (const auto &c : cases) {
-        const QStringList names = run<GEBLIST>([&](DBSERVER &members, DBSERVER &work) {
-            return lists::fillByYears(members, work, c.what, c.span, at);
-        });
+        const QStringList names = run<GEBLIST>(
+            [&](DBSERVER &members, DBSERVER &work) { return lists::fillByYears(members, work, c.what, c.span, at); });
         EXPECT_EQ(names, c.names) << c.span.atLeast.value_or(-1) << ".." << c.span.atMost.value_or(-1);
     }
     // The row carries the years and the date they count from.
