@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+using apptest::BroadcastListener;
 using apptest::text;
 using testsupport::findControl;
 
@@ -633,6 +634,48 @@ TEST_F(ListDialogTest, HelperListHandsOverTheHelperCode)
         EXPECT_EQ(forms.printed[0].title, QString::fromUtf8(title));
         EXPECT_EQ(forms.printed[0].druckVerein, QStringLiteral("H1"));
         testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListDialogTest, EveryListItemOfTheMenuOpensItsDialogModalOverTheOthers)
+{
+    const struct
+    {
+        const char *event;
+        const char *window;
+        const char *caption;
+    } cases[] = {
+        {"PSHDTAKUNDLIST", "DTAKUNDLIST", "Liste mit allen Kunden"},
+        {"PSHMITNUMLIST", "DTAMITNUMLIST", "Liste der Mitglieder nach Mitgliedsnummer"},
+        {"PSHALLEDATWINDOW", "ALLEDATWINDOW", "Liste mit allen Daten der Mitglieder "},
+        {"PSHBEITRAGWINDOW", "BEITRAGWINDOW", "Beitragsliste"},
+        {"PSHALLEDATBLATT", "ALLEDATBLATT", "Datenblätter für alle Mitglieder"},
+        {"PSHDTABANKEINZUG", "DTABANKEINZUG", "Kundenlisten zum Bankeinzug"},
+        {"PSHDTATELEFONLIST", "DTATELEFONLIST", "Telefonliste drucken"},
+        {"PSHDTAKUNDETIK", "DTAKUNDETIK", "Etiketten mit allen Mitgliedern"},
+        {"PSHDTAPLATZETIK", "DTAPLATZETIK", "Etiketten mit allen Kunden"},
+        {"PSHDTAETIKETBROWSER", "DTAETIKETBROWSER", "Etiket für einen Kunden drucken  Kunde:"},
+        {"PSHDTASPENDLIST", "DTASPENDLIST", "Liste mit allen Spendern"},
+        {"PSHSPENDENWINDOW", "SPENDENWINDOW", "Spendenliste"},
+        {"PSHDTASPENDETIK", "DTASPENDETIK", "Etiketten mit allen Spendern"},
+    };
+    BroadcastListener *sibling = openListener();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.event);
+        choose(c.event);
+        WINDOW *w = lastChild<WINDOW>();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->className(), QString::fromLatin1(c.window));
+        EXPECT_EQ(w->CAPTION(), QString::fromUtf8(c.caption));
+        EXPECT_FALSE(sibling->ISENABLED());
+        testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
+        apptest::processEvents();
+        EXPECT_TRUE(w->isClosed());
+        EXPECT_TRUE(sibling->ISENABLED());
     }
 }
 
