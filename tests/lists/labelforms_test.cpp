@@ -53,6 +53,29 @@ TEST_F(LabelFormsTest, SheetOfMembersReadsBackFromThePdf)
     EXPECT_FALSE(pages[0].contains(QStringLiteral("Seite")));
 }
 
+TEST_F(LabelFormsTest, DonorLabelsAndASingleLabelReadBackFromThePdf)
+{
+    organisation(7);
+    for (int i = 1; i <= 22; ++i)
+        donor({QStringLiteral("Spender %1").arg(i, 2, 10, QLatin1Char('0'))});
+    const QStringList donors = pdf<PRNSPENDETIK02>(QStringLiteral("Etiketten Herma SuperPrint No. 4615"),
+                                                   lists::ListChoice{.sort = QStringLiteral("Name")});
+    ASSERT_EQ(donors.size(), 2);
+    EXPECT_TRUE(donors[0].contains(QStringLiteral("Anna Spender 01")));
+    EXPECT_TRUE(donors[0].contains(QStringLiteral("Anna Spender 21")));
+    EXPECT_TRUE(donors[1].contains(QStringLiteral("Anna Spender 22")));
+    EXPECT_EQ(donors[1].count(QStringLiteral("SoVD, Hauptstr. 1")), 1);
+
+    member({QStringLiteral("Adler & Sohn")}, {{"LFD_NR_PER", rt::Value(7)}});
+    const QStringList single =
+        pdf<PRNKUNDETIK05>(QStringLiteral("Etiketten Zweckform 3490"),
+                           lists::ListChoice{.startPlace = QStringLiteral("21"), .personNumber = 7});
+    ASSERT_EQ(single.size(), 1);
+    EXPECT_TRUE(single[0].contains(QStringLiteral("Anna Adler & Sohn")));
+    EXPECT_TRUE(single[0].contains(QStringLiteral("Hauptstr. 1")));
+    EXPECT_TRUE(single[0].contains(QStringLiteral("SoVD")));
+}
+
 TEST_F(LabelFormsTest, EachFormPrintsItsTableOnItsStock)
 {
     organisation(7);
