@@ -680,3 +680,40 @@ TEST_F(ListDialogTest, EveryListItemOfTheMenuOpensItsDialogModalOverTheOthers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListDialogTest, DataSheetsAndTheFullDataListOfOneClubPrintToPdf)
+{
+    member({QStringLiteral("Adler"), QStringLiteral("Anna"), {}, {}, {}, QStringLiteral("Süd")});
+    member({QStringLiteral("Berger"), QStringLiteral("Bernd"), {}, {}, {}, QStringLiteral(" Süd")});
+    member({QStringLiteral("Ostler"), QStringLiteral("Otto"), {}, {}, {}, QStringLiteral("Ost")});
+
+    auto *sheets = openWindow("ALLEDATBLATT");
+    ASSERT_TRUE(sheets);
+    click(*sheets, "VEREINBUTTON");
+    chooseItem(*sheets, "MVEREIN", QStringLiteral("Süd"));
+    EXPECT_EQ(findControl<FIXEDTEXT>(*sheets, QStringLiteral("BLATTZAHLTEXT"))->CAPTION(), QStringLiteral("2"));
+    const QString file = nextPdf();
+    testsupport::pressButton(*sheets, QStringLiteral("PSHPRINT"));
+    const QStringList pages = printtest::pdfPages(file);
+    ASSERT_EQ(pages.size(), 2); // as many sheets as the dialog said
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Mitglied-Stammdatenblatt"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages.join(QString()).contains(QStringLiteral("Berger")));
+    EXPECT_FALSE(pages.join(QString()).contains(QStringLiteral("Ostler")));
+    testsupport::pressButton(*sheets, QStringLiteral("PSHCANCEL"));
+
+    auto *all = openWindow("ALLEDATWINDOW");
+    ASSERT_TRUE(all);
+    click(*all, "VEREINBUTTON");
+    chooseItem(*all, "MVEREIN", QStringLiteral("Ost"));
+    const QString list = nextPdf();
+    testsupport::pressButton(*all, QStringLiteral("PSHPRINT"));
+    const QString text = printtest::pdfText(list);
+    EXPECT_TRUE(text.contains(QStringLiteral("Liste mit allen Mitgliedsdaten Ost"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Ostler")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Adler")));
+    testsupport::pressButton(*all, QStringLiteral("PSHCANCEL"));
+}
+
+} // namespace
