@@ -43,14 +43,11 @@ public:
                                                  {"BERICHTBUTTON", gui::on(&SpanReportWindow::BERICHTBUTTON)},
                                                  {"ADRESSBUTTON", gui::on(&SpanReportWindow::ADRESSBUTTON)},
                                                  {"ETIKETBUTTON", gui::on(&SpanReportWindow::ETIKETBUTTON)},
-                                                 {"SETUP", gui::on(&SpanReportWindow::SETUP)},
                                              });
         return table;
     }
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
 
-    // Opens GEBLIST in the grid.
-    void SETUP() { this->openList(); }
     // Checks the bounds and the date (a message and nothing else when they do not hold),
     // then fills GEBLIST.
     void BERICHTBUTTON();

@@ -70,7 +70,6 @@ const gui::HandlerTable &KASSIERWINDOW::classHandlers()
 {
     static const gui::HandlerTable table(&ReportWindowOf::classHandlers(),
                                          {
-                                             {"SETUP", gui::on(&KASSIERWINDOW::SETUP)},
                                              {"BERICHTBUTTON", gui::on(&KASSIERWINDOW::BERICHTBUTTON)},
                                              {"ADRESSBUTTON", gui::on(&KASSIERWINDOW::ADRESSBUTTON)},
                                              {"ADRESSEN2", gui::on(&KASSIERWINDOW::ADRESSEN2)},
@@ -123,7 +122,6 @@ const gui::HandlerTable &STRASSENWINDOW::classHandlers()
 {
     static const gui::HandlerTable table(&ReportWindowOf::classHandlers(),
                                          {
-                                             {"SETUP", gui::on(&STRASSENWINDOW::SETUP)},
                                              {"BERICHTBUTTON", gui::on(&STRASSENWINDOW::BERICHTBUTTON)},
                                              {"ADRESSBUTTON", gui::on(&STRASSENWINDOW::ADRESSBUTTON)},
                                              {"ADRESSEN2", gui::on(&STRASSENWINDOW::ADRESSEN2)},
@@ -168,23 +166,17 @@ SCHULDENWINDOW::SCHULDENWINDOW(WINDOW *owner, int, DBSERVER *server)
                        {"BEITOFFEN", "Offen:", 9}}})
 {
     ICON(std::make_shared<MAHNUNGICON>());
+    m_ETIKETBUTTON->DISABLE();
 }
 
 const gui::HandlerTable &SCHULDENWINDOW::classHandlers()
 {
     static const gui::HandlerTable table(&ReportWindowOf::classHandlers(),
                                          {
-                                             {"SETUP", gui::on(&SCHULDENWINDOW::SETUP)},
                                              {"SCHULDENBUTTON", gui::on(&SCHULDENWINDOW::SCHULDENBUTTON)},
                                              {"ADRESSBUTTON", gui::on(&SCHULDENWINDOW::ADRESSBUTTON)},
                                          });
     return table;
-}
-
-void SCHULDENWINDOW::SETUP()
-{
-    openList();
-    m_ETIKETBUTTON->DISABLE();
 }
 
 void SCHULDENWINDOW::SCHULDENBUTTON()

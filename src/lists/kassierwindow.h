@@ -17,7 +17,6 @@ public:
     static const gui::HandlerTable &classHandlers();
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
 
-    void SETUP() { openList(); }
     // The members of the cashier code in SKASSIERER; a blank code is refused.
     void BERICHTBUTTON();
     // "Adressliste nach Strassen sortiert für Kassierer " and the code of the rows found.
@@ -38,7 +37,6 @@ public:
     static const gui::HandlerTable &classHandlers();
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
 
-    void SETUP() { openList(); }
     // "&Daten sortieren": every member into MITHILF.
     void BERICHTBUTTON();
     // "Adressliste nach Strassen sortiert".
@@ -47,6 +45,7 @@ public:
     void ETIKETBUTTON();
 };
 
+// Its label button stays greyed: there is no label form over the dues work copy.
 class SCHULDENWINDOW : public lists::ReportWindowOf<form::SCHULDENWINDOW>
 {
 public:
@@ -55,8 +54,6 @@ public:
     static const gui::HandlerTable &classHandlers();
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
 
-    // Opens BEITHILF in the grid; the label button stays greyed (no label of dues).
-    void SETUP();
     // "&Offene Beiträge suchen": the bookings with an amount open into BEITHILF.
     void SCHULDENBUTTON();
     // The list of the bookings found with the amount and what is open.

@@ -36,11 +36,13 @@ std::shared_ptr<DBSERVER> ReportWindow::openWorkTable() const
 
 void ReportWindow::openList()
 {
+    if (m_list)
+        return;
     m_list = openWorkTable();
     if (!m_list || !m_list->USED()) {
+        // The window stays without a table: its search and print buttons do nothing.
         showError(m_list ? m_list->ERRORMESSAGE() : QString());
         m_list.reset();
-        m_window.ENDWINDOW();
         return;
     }
     for (PUSHBUTTON *b : {m_controls.addressList, m_controls.labels}) {
@@ -98,6 +100,8 @@ bool ReportWindow::runFill(const std::function<dbf::Status(DBSERVER &work)> &fil
 
 void ReportWindow::printFilled(const std::function<void()> &print)
 {
+    if (!m_list)
+        return;
     // Rows this window did not fill belong to another job (or to nobody): not printed.
     if (holdsWorkTable())
         print();

@@ -52,8 +52,10 @@ public:
     ReportWindow(const ReportWindow &) = delete;
     ReportWindow &operator=(const ReportWindow &) = delete;
 
-    // Opens the work table in the grid with the variant's columns; the print buttons as
-    // the variant says. A table that does not open is reported and the window ends.
+    // Opens the work table in the grid with the variant's columns (once; the window does it
+    // when it is built, so it shows the table's rows without a SETUP); the print buttons as
+    // the variant says. A table that does not open is reported, and the window's buttons
+    // then do nothing but close it.
     void openList();
     // One run: the in-use message when another holder has the table; otherwise the table
     // emptied, `fill` on it, committed; a failure is reported and leaves the table empty.
@@ -108,6 +110,7 @@ protected:
     {
         if (server)
             this->USE(server);
+        openList();
     }
 
 private:

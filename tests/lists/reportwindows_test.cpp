@@ -5,7 +5,7 @@
 #include "data/duestables.h"
 #include "data/geblist.h"
 #include "data/referencetables.h"
-#include "lists/reportwindow.h"
+#include "lists/altabwindow.h"
 #include "listtest.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/gui/edits.h"
@@ -226,6 +226,24 @@ TEST_F(ReportWindowTest, ArrearsReportListsWhatIsOpen)
     EXPECT_FALSE(list.contains(QStringLiteral("Jung")));
     press(*w, "CANCELBUTTON");
     EXPECT_TRUE(liveNames<BEITHILF>().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportWindowTest, BuiltWithoutSetUpItShowsWhatTheWorkTableHolds)
+{
+    addRecord<GEBLIST>({{"NAME", text("Erster")}});
+    addRecord<GEBLIST>({{"NAME", text("Zweiter")}});
+    auto *w = gui::open<ALTABWINDOW>(m_shell);
+    w->SHOW();
+    apptest::processEvents();
+    EXPECT_EQ(findControl<BBROWSER>(*w, QStringLiteral("ALTABSUBFORM"))->visibleRowCount(), 2);
+    // Rows it did not fill are neither printed nor emptied by it.
+    testsupport::pressButton(*w, QStringLiteral("ADRESSBUTTON"));
+    press(*w, "CANCELBUTTON");
+    EXPECT_EQ(liveNames<GEBLIST>().size(), 2);
 }
 
 } // namespace
