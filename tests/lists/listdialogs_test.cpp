@@ -619,13 +619,16 @@ TEST_F(ListDialogTest, HelperListHandsOverTheHelperCode)
 {
     addRecord<HELFER>({{"HELFER", text("H2")}});
     addRecord<HELFER>({{"HELFER", text("H1")}});
-    for (const auto &[window, form, title] :
-         {std::tuple{"DTAMITHELF", "PRNADRESSEN4", "Adressliste für den Helfer H1"},
-          std::tuple{"DTAMITGEBURT", "PRNADRESSEN6", "Mitgliederliste für den Helfer H1"}}) {
+    for (const auto &[window, caption, form, title] :
+         {std::tuple{"DTAMITHELF", "Mitgliedernamensliste für einen Helfer drucken", "PRNADRESSEN4",
+                     "Adressliste für den Helfer H1"},
+          std::tuple{"DTAMITGEBURT", "Mitgliederliste mit Geburts- und Eintrittsdatum", "PRNADRESSEN6",
+                     "Mitgliederliste für den Helfer H1"}}) {
         SCOPED_TRACE(window);
         StandInForms forms({"PRNADRESSEN4", "PRNADRESSEN6"});
         auto *w = openWindow(window);
         ASSERT_TRUE(w);
+        EXPECT_EQ(w->CAPTION(), QString::fromUtf8(caption));
         EXPECT_EQ(apptest::comboItems(findControl<COMBOBOX>(*w, QStringLiteral("MHELFER"))), (QStringList{"H1", "H2"}));
         chooseItem(*w, "MHELFER", QStringLiteral("H1"));
         testsupport::pressButton(*w, QStringLiteral("PSHLISTE"));
