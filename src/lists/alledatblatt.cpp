@@ -23,7 +23,8 @@ std::optional<long long> countDataSheets(MITGLIED &members, const std::optional<
 {
     const std::optional<QString> wanted = club ? std::optional<QString>(rt::ALLTRIM(*club)) : std::nullopt;
     long long count = 0;
-    if (!members.GOTOP() && !members.EOF_())
+    // Record order: a count needs no index walk.
+    if (!members.SETORDER(rt::Value(0)) || (!members.GOTOP() && !members.EOF_()))
         return std::nullopt;
     while (!members.EOF_()) {
         if (!wanted || rt::ALLTRIM(members.FIELDGET(rt::Value(rt::Symbol("VEREIN"))).toString()) == *wanted)
