@@ -720,3 +720,63 @@ TEST_F(ListDialogTest, DataSheetsAndTheFullDataListOfOneClubPrintToPdf)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListDialogTest, TelephoneBankDonorAndPlaceDialogsPrintTheirChoiceToPdf)
+{
+    member({QStringLiteral("Adler"), QStringLiteral("Anna"), {}, {}, {}, QStringLiteral("Süd")},
+           {{"TELEFON", text("02603 111")}, {"KASSIERER", text("BLA")}});
+    member({QStringLiteral("Berger"), QStringLiteral("Bernd"), {}, {}, {}, QStringLiteral("Ost")},
+           {{"TELEFON", text("02603 222")}, {"KASSIERER", text("K1")}});
+    donor({QStringLiteral("Quast"), QStringLiteral("Quirin"), {}, {}, {}, QStringLiteral("Süd")},
+          {{"ZAHLWEISE", text("Q")}});
+    donor({QStringLiteral("Monat"), QStringLiteral("Mia"), {}, {}, {}, QStringLiteral("Süd")},
+          {{"ZAHLWEISE", text("P")}});
+    const struct
+    {
+        const char *window;
+        const char *radio;
+        const char *club; // chosen for one club, or null
+        const char *button;
+        QStringList shown;
+        QStringList left;
+    } cases[] = {
+        {"DTATELEFONLIST",
+         nullptr,
+         "Süd",
+         "PSHALPHA",
+         {"Telefonliste in alphabetischer Reihenfolge Süd", "Adler", "02603 111"},
+         {"Berger"}},
+        {"DTABANKEINZUG", nullptr, nullptr, "PSHOHNZUG", {"Liste aller Kunden ohne Bankeinzug", "Berger"}, {"Adler"}},
+        {"SPENDENWINDOW",
+         "QUARTAL",
+         "Süd",
+         "PSHPRINT",
+         {"Adressliste aller Spender mit bierteljährlicher Zahlung Süd", "Quast"},
+         {"Monat"}},
+        {"DTASPENDLIST", nullptr, nullptr, "PSHPRINT", {"Liste aller Spender", "Quast", "Monat"}, {"Adler"}},
+        {"DTAPLATZETIK", "RADIOBUTTON4", "Ost", "PSHZWECK", {"Bernd Berger"}, {"Adler"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        WINDOW *w = openWindow(c.window);
+        ASSERT_TRUE(w);
+        if (c.radio)
+            click(*w, c.radio);
+        if (c.club) {
+            click(*w, "VEREINBUTTON");
+            chooseItem(*w, "MVEREIN", QString::fromUtf8(c.club));
+        }
+        const QString file = nextPdf();
+        testsupport::pressButton(*w, QString::fromLatin1(c.button));
+        const QString pdf = printtest::pdfText(file);
+        for (const QString &t : c.shown)
+            EXPECT_TRUE(pdf.contains(t)) << t.toStdString() << "\n" << pdf.toStdString();
+        for (const QString &t : c.left)
+            EXPECT_FALSE(pdf.contains(t)) << t.toStdString();
+        testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
+    }
+}
+
+} // namespace
