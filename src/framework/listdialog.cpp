@@ -200,14 +200,17 @@ dbf::Status extractClubRows(DBSERVER &source, const QString &nameOrder, DBSERVER
 
 bool ListDialog::extractClub(const QString &club, bool donors)
 {
-    GEBLIST geblist;
+    // The table stays open while the lock is held, so no pack replaces the file beneath it.
+    if (!m_clubTable)
+        m_clubTable = std::make_unique<GEBLIST>();
+    DBSERVER &geblist = *m_clubTable;
     if (!geblist.USED()) {
         ERRORBOX(&m_window, geblist.ERRORMESSAGE()).SHOW();
+        m_clubTable.reset();
         return false;
     }
     if (m_clubExtract.inUseElsewhere(geblist)) {
         WARNINGBOX(&m_window, kBoxCaption, WorkTableRun::inUseText(geblist)).SHOW();
-        static_cast<void>(geblist.CLOSE()); // nothing written
         return false;
     }
     const dbf::Status status = m_clubExtract.run(geblist, [&](DBSERVER &work) {
@@ -226,15 +229,27 @@ bool ListDialog::extractClub(const QString &club, bool donors)
         static_cast<void>(source.CLOSE()); // only read
         return s;
     });
-    static_cast<void>(geblist.CLOSE()); // the run committed or reported its rows
     if (!status.isOk()) {
         if (status.code() == dbf::Code::Locked)
-            WARNINGBOX(&m_window, kBoxCaption, data::workTableInUseText(QStringLiteral("GebList.dbf"))).SHOW();
+            WARNINGBOX(&m_window, kBoxCaption, WorkTableRun::inUseText(geblist)).SHOW();
         else
             ERRORBOX(&m_window, dbf::germanMessage(status)).SHOW();
         return false;
     }
     return true;
+}
+
+void ListDialog::releaseClubExtract()
+{
+    m_clubExtract.release();
+    if (m_clubTable)
+        static_cast<void>(m_clubTable->CLOSE()); // the run committed its rows
+    m_clubTable.reset();
+}
+
+ListDialog::~ListDialog()
+{
+    releaseClubExtract();
 }
 
 } // namespace framework

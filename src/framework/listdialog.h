@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -79,7 +80,7 @@ class ListDialog
 {
 public:
     ListDialog(DTAWINDOW &window, ClubChoice choice) : m_window(window), m_choice(choice) {}
-    virtual ~ListDialog() = default;
+    virtual ~ListDialog();
     ListDialog(const ListDialog &) = delete;
     ListDialog &operator=(const ListDialog &) = delete;
 
@@ -106,9 +107,9 @@ public:
     // under the work-table lock this dialog then keeps until it closes. FALSE after a
     // message when GEBLIST is in use elsewhere or cannot be filled (it is left empty).
     bool extractClub(const QString &club, bool donors = false);
-    // Gives GEBLIST's lock back (the rows of the last extract stay, as after the
-    // original's extract).
-    void releaseClubExtract() { m_clubExtract.release(); }
+    // Gives GEBLIST's lock back and closes the table (the rows of the last extract stay
+    // until the next run that takes the table empties them).
+    void releaseClubExtract();
     bool holdsClubExtract() const { return m_clubExtract.held(); }
 
     DTAWINDOW &window() { return m_window; }
@@ -119,6 +120,8 @@ private:
     DTAWINDOW &m_window;
     ClubChoice m_choice;
     WorkTableRun m_clubExtract;
+    // Open while the lock is held (data/worktablelock.h).
+    std::unique_ptr<DBSERVER> m_clubTable;
 };
 
 // A list dialog on its generated form: ALLEBUTTON, VEREINBUTTON, FESTERTEXT2 and MVEREIN

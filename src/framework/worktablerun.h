@@ -5,6 +5,8 @@
 // window or workstation that wants the same table is told it is in use.
 // Invariant: rows are deleted only while this guard holds the lock, so a window never
 // empties a table that someone else is filling.
+// REQUIRES: the holder keeps a server on the table open while the guard holds the lock, so
+// a pack cannot replace the file beneath it (data/worktablelock.h).
 #pragma once
 
 #include "data/worktablelock.h"
