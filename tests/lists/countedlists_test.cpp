@@ -4,6 +4,8 @@
 
 #include "listtest.h"
 
+#include <QFile>
+
 #include <functional>
 
 using namespace liststest;
@@ -92,6 +94,25 @@ TEST_F(CountedListsTest, TelephoneBankAndDonorListsReadBackFromThePdf)
         EXPECT_TRUE(pages.last().contains(QString::fromUtf8(c.total)));
         EXPECT_TRUE(pages.last().contains(QStringLiteral("Seite: %1 von %1").arg(c.pages)));
     }
+}
+
+TEST_F(CountedListsTest, ATableThatCannotBeReadOutputsNothing)
+{
+    members(3);
+    {
+        // A header that claims more records than the file holds.
+        QFile file(dataPath(QStringLiteral("Mitglied.dbf")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(40));
+    }
+    const QString pdfFile = m_out.filePath(QStringLiteral("kaputt.pdf"));
+    m_ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdfFile));
+    m_ui.replies().boxContaining(QStringLiteral("Mitglied.dbf"), BOXREPLYOK);
+    EXPECT_FALSE(printForm<PRNKUNDLIST01>(QStringLiteral("Mitgliederliste"), m_shell,
+                                          lists::ListChoice{.sort = QStringLiteral("Name")}));
+    EXPECT_FALSE(QFile::exists(pdfFile));
+    ASSERT_EQ(m_ui.boxTexts().size(), 1);
+    EXPECT_TRUE(m_ui.boxTexts()[0].startsWith(QStringLiteral("Die Datei Mitglied.dbf ist beschädigt")));
 }
 
 TEST_F(CountedListsTest, FrameStandsWhereTheListsPutIt)
