@@ -676,9 +676,9 @@ TEST_F(ListDialogTest, EveryListItemOfTheMenuOpensItsDialogModalOverTheOthers)
         EXPECT_EQ(w->CAPTION(), QString::fromUtf8(c.caption));
         EXPECT_FALSE(sibling->ISENABLED());
         testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
-        apptest::processEvents();
-        EXPECT_TRUE(w->isClosed());
+        EXPECT_TRUE(w->isClosed()); // before the event loop deletes it
         EXPECT_TRUE(sibling->ISENABLED());
+        apptest::processEvents();
     }
 }
 

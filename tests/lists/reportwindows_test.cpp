@@ -95,7 +95,7 @@ TEST_F(ReportWindowTest, PresetsOfTheNineWindows)
             EXPECT_EQ(edit(*w, "DATUM1"), c.dated ? QStringLiteral("18.12.2026") : QString());
         EXPECT_EQ(enabled(*w, "ADRESSBUTTON"), c.printsAtOpen);
         EXPECT_EQ(enabled(*w, "ETIKETBUTTON"), c.printsAtOpen);
-        press(*w, "CANCELBUTTON"); // nothing filled: nothing to empty
+        testsupport::pressButton(*w, QStringLiteral("CANCELBUTTON")); // nothing filled: nothing to empty
         EXPECT_TRUE(w->isClosed());
     }
     auto *cashier = openWindow("KASSIERWINDOW");
@@ -130,7 +130,7 @@ TEST_F(ReportWindowTest, AgeSpanFillsShowsAndPrintsItsMembers)
     press(*w, "BERICHTBUTTON");
     EXPECT_EQ(liveNames<GEBLIST>(), QStringList{QStringLiteral("Jung")});
 
-    press(*w, "CANCELBUTTON");
+    testsupport::pressButton(*w, QStringLiteral("CANCELBUTTON"));
     EXPECT_TRUE(w->isClosed());
     EXPECT_TRUE(liveNames<GEBLIST>().isEmpty());
 }
