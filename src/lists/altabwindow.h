@@ -27,7 +27,7 @@ struct SpanReportSetup
     std::shared_ptr<::ICON> icon;
 };
 
-// The list title of a span: "Mitglieder ab 25 Jahren am 18.12.2026" (age) or
+// The list title of a span: "Mitglieder mit 25 und mehr Jahren am 18.12.2026" (age) or
 // "Mitglieder mit 25 bis 50 Jahren Mitgliedschaft am 18.12.2026" (membership).
 QString spanListTitle(YearsOf what, const YearSpan &span, rt::Date at);
 

@@ -95,7 +95,6 @@ SpanInput checkSpanInput(YearsOf what, const std::optional<QString> &atLeast, co
                          const QString &date)
 {
     SpanInput in;
-    const QString unit = what == YearsOf::Age ? QStringLiteral("Alter") : QStringLiteral("Mitgliedsdauer");
     YearSpan span;
     for (const auto &[text, bound] : {std::pair{&atLeast, &span.atLeast}, std::pair{&atMost, &span.atMost}}) {
         if (!*text)
@@ -109,7 +108,9 @@ SpanInput checkSpanInput(YearsOf what, const std::optional<QString> &atLeast, co
         }
     }
     if (span.atLeast && span.atMost && *span.atLeast > *span.atMost) {
-        in.message = QStringLiteral("Das Mindest-%1 liegt über dem Höchst-%1.").arg(unit);
+        in.message = what == YearsOf::Age
+                         ? QStringLiteral("Das Mindestalter liegt über dem Höchstalter.")
+                         : QStringLiteral("Die Mindestdauer der Mitgliedschaft liegt über der Höchstdauer.");
         return in;
     }
     in.at = rt::Date::fromText(date.toStdString());

@@ -59,7 +59,7 @@ TEST(ReportRunsTest, SpanInputIsRefusedWhenEmptyOrImpossible)
         {QStringLiteral("2a"), none, "18.12.2026", false, "Bitte geben Sie das Alter in ganzen Jahren ein (0 bis 99)."},
         {QStringLiteral("-1"), none, "18.12.2026", false, "Bitte geben Sie das Alter in ganzen Jahren ein (0 bis 99)."},
         {QStringLiteral("50"), QStringLiteral("25"), "18.12.2026", false,
-         "Das Mindest-Alter liegt über dem Höchst-Alter."},
+         "Das Mindestalter liegt über dem Höchstalter."},
         {QStringLiteral("25"), none, "", false, "Bitte geben Sie einen gültigen Stichtag ein (TT.MM.JJJJ)."},
         {QStringLiteral("25"), none, "31.02.2026", false, "Bitte geben Sie einen gültigen Stichtag ein (TT.MM.JJJJ)."},
         {QStringLiteral("25"), none, "18.12.26", false, "Bitte geben Sie einen gültigen Stichtag ein (TT.MM.JJJJ)."},
@@ -73,6 +73,10 @@ TEST(ReportRunsTest, SpanInputIsRefusedWhenEmptyOrImpossible)
         lists::checkSpanInput(YearsOf::Membership, QStringLiteral("x"), std::nullopt, QStringLiteral("18.12.2026"));
     EXPECT_EQ(membership.message,
               QStringLiteral("Bitte geben Sie die Mitgliedsdauer in ganzen Jahren ein (0 bis 99)."));
+    EXPECT_EQ(lists::checkSpanInput(YearsOf::Membership, QStringLiteral("9"), QStringLiteral("5"),
+                                    QStringLiteral("18.12.2026"))
+                  .message,
+              QStringLiteral("Die Mindestdauer der Mitgliedschaft liegt über der Höchstdauer."));
 }
 
 class ReportFillTest : public liststest::ListTest

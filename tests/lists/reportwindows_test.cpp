@@ -87,12 +87,13 @@ TEST_F(ReportWindowTest, PresetsOfTheNineWindows)
         WINDOW *w = openWindow(c.window);
         ASSERT_TRUE(w);
         EXPECT_EQ(w->CAPTION(), QString::fromUtf8(c.caption));
-        if (c.lower)
+        if (c.lower) {
             EXPECT_EQ(edit(*w, c.lower), QString::fromLatin1(c.lowerText));
-        if (c.upper)
-            EXPECT_EQ(edit(*w, c.upper), QString::fromLatin1(c.upperText));
-        if (c.lower)
             EXPECT_EQ(edit(*w, "DATUM1"), c.dated ? QStringLiteral("18.12.2026") : QString());
+        }
+        if (c.upper) {
+            EXPECT_EQ(edit(*w, c.upper), QString::fromLatin1(c.upperText));
+        }
         EXPECT_EQ(enabled(*w, "ADRESSBUTTON"), c.printsAtOpen);
         EXPECT_EQ(enabled(*w, "ETIKETBUTTON"), c.printsAtOpen);
         testsupport::pressButton(*w, QStringLiteral("CANCELBUTTON")); // nothing filled: nothing to empty
