@@ -149,8 +149,9 @@ TEST_F(ListDialogTest, ClubChoiceIsShownOnlyForOneClub)
         auto *clubs = findControl<COMBOBOX>(*w, QStringLiteral("MVEREIN"));
         EXPECT_EQ(apptest::comboItems(clubs), (QStringList{"Nord", "Ost", "Süd"}));
         EXPECT_EQ(clubs->CURRENTITEMNO(), 1);
-        if (c.sortCombo)
+        if (c.sortCombo) {
             EXPECT_EQ(findControl<COMBOBOX>(*w, QString::fromLatin1(c.sortCombo))->TEXTVALUE(), QStringLiteral("Name"));
+        }
         click(*w, "VEREINBUTTON");
         EXPECT_TRUE(visible(*w, c.clubLabel));
         EXPECT_TRUE(visible(*w, "MVEREIN"));
