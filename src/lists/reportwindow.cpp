@@ -45,14 +45,7 @@ void ReportWindow::openList()
         m_list.reset();
         return;
     }
-    for (PUSHBUTTON *b : {m_controls.addressList, m_controls.labels}) {
-        if (!b)
-            continue;
-        if (m_variant.printsAtOpen)
-            b->ENABLE();
-        else
-            b->DISABLE();
-    }
+    showPrintButtons(m_variant.printsAtOpen);
     if (!m_controls.grid)
         return;
     QStringList fields;
@@ -86,24 +79,39 @@ bool ReportWindow::runFill(const std::function<dbf::Status(DBSERVER &work)> &fil
     m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     refreshGrid();
     if (!status.isOk()) {
+        // The run left the table empty: the buttons no longer offer the earlier result.
+        m_filled = false;
+        showPrintButtons(m_variant.printsAtOpen);
         if (status.code() == dbf::Code::Locked)
             WARNINGBOX(&m_window, QStringLiteral("Achtung"), framework::WorkTableRun::inUseText(*m_list)).SHOW();
         else
             showError(dbf::germanMessage(status));
         return false;
     }
-    for (PUSHBUTTON *b : {m_controls.addressList, m_controls.labels})
-        if (b)
-            b->ENABLE();
+    m_filled = true;
+    showPrintButtons(true);
     return true;
+}
+
+void ReportWindow::showPrintButtons(bool enabled)
+{
+    for (PUSHBUTTON *b : {m_controls.addressList, m_controls.labels}) {
+        if (!b)
+            continue;
+        if (enabled)
+            b->ENABLE();
+        else
+            b->DISABLE();
+    }
 }
 
 void ReportWindow::printFilled(const std::function<void()> &print)
 {
     if (!m_list)
         return;
-    // Rows this window did not fill belong to another job (or to nobody): not printed.
-    if (holdsWorkTable())
+    // Rows this window did not fill belong to another job (or to nobody), and a failed run
+    // left none: nothing is printed then.
+    if (holdsWorkTable() && m_filled)
         print();
 }
 

@@ -61,7 +61,8 @@ public:
     // emptied, `fill` on it, committed; a failure is reported and leaves the table empty.
     // The grid shows the result and the print buttons are enabled after a whole run.
     bool runFill(const std::function<dbf::Status(DBSERVER &work)> &fill);
-    // Prints what this window filled with `print` (nothing when it filled nothing yet).
+    // Prints what this window filled with `print` (nothing when it filled nothing yet or
+    // its last run failed).
     void printFilled(const std::function<void()> &print);
     // Empties the table (when this window filled it) and ends the window.
     void CANCELBUTTON();
@@ -76,6 +77,7 @@ public:
 private:
     std::shared_ptr<DBSERVER> openWorkTable() const;
     void refreshGrid();
+    void showPrintButtons(bool enabled);
     void showError(const QString &text);
 
     DTAWINDOW &m_window;
@@ -83,6 +85,7 @@ private:
     ReportControls m_controls;
     std::shared_ptr<DBSERVER> m_list;
     framework::WorkTableRun m_run;
+    bool m_filled = false; // the last run of this window went through
 };
 
 // A report window on its generated form. Builds the form, applies caption, label and icon,

@@ -11,6 +11,8 @@
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
 
+#include <QFile>
+
 using apptest::text;
 using testsupport::findControl;
 
@@ -245,6 +247,42 @@ TEST_F(ReportWindowTest, BuiltWithoutSetUpItShowsWhatTheWorkTableHolds)
     testsupport::pressButton(*w, QStringLiteral("ADRESSBUTTON"));
     press(*w, "CANCELBUTTON");
     EXPECT_EQ(liveNames<GEBLIST>().size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportWindowTest, AFailedSearchLeavesNothingToPrint)
+{
+    auto *w = openWindow("ALTABWINDOW");
+    ASSERT_TRUE(w);
+    findControl<SINGLELINEEDIT>(*w, QStringLiteral("ALTER"))->TEXTVALUE(QStringLiteral("0"));
+    findControl<SINGLELINEEDIT>(*w, QStringLiteral("DATUM1"))->TEXTVALUE(QStringLiteral("18.12.2026"));
+    press(*w, "BERICHTBUTTON");
+    EXPECT_EQ(liveNames<GEBLIST>().size(), 2);
+
+    // The member table becomes unreadable: the next search fails and leaves GEBLIST empty.
+    {
+        QFile file(dataPath(QStringLiteral("Mitglied.dbf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("kaputt");
+    }
+    QString reason;
+    {
+        MITGLIED probe;
+        ASSERT_FALSE(probe.USED());
+        reason = probe.ERRORMESSAGE();
+    }
+    m_ui.replies().box(reason, BOXREPLYOK);
+    press(*w, "BERICHTBUTTON");
+    EXPECT_TRUE(liveNames<GEBLIST>().isEmpty());
+    // Its print buttons no longer print the earlier title over the empty table.
+    const size_t dialogs = m_ui->dialogRecords.size();
+    press(*w, "ETIKETBUTTON");
+    press(*w, "ADRESSBUTTON");
+    EXPECT_EQ(m_ui->dialogRecords.size(), dialogs);
+    press(*w, "CANCELBUTTON");
 }
 
 } // namespace
