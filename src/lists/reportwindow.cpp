@@ -1,0 +1,155 @@
+#include "lists/reportwindow.h"
+
+#include "data/duestables.h"
+#include "data/geblist.h"
+#include "data/membertables.h"
+#include "platform/grid/bbrowser.h"
+#include "platform/grid/bdatacolumn.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/textcontrols.h"
+#include "shell/resourceclasses.h"
+
+#include <QFontMetrics>
+#include <QWidget>
+
+namespace lists {
+
+ReportWindow::ReportWindow(DTAWINDOW &window, ReportVariant variant, ReportControls controls)
+    : m_window(window), m_variant(std::move(variant)), m_controls(controls)
+{
+}
+
+ReportWindow::~ReportWindow() = default;
+
+std::shared_ptr<DBSERVER> ReportWindow::openWorkTable() const
+{
+    switch (m_variant.table) {
+    case WorkTable::GebList:
+        return std::make_shared<GEBLIST>();
+    case WorkTable::MitHilf:
+        return std::make_shared<MITHILF>();
+    case WorkTable::BeitHilf:
+        return std::make_shared<BEITHILF>();
+    }
+    return nullptr;
+}
+
+void ReportWindow::openList()
+{
+    if (m_list)
+        return;
+    m_list = openWorkTable();
+    if (!m_list || !m_list->USED()) {
+        // The window stays without a table: its search and print buttons do nothing.
+        showError(m_list ? m_list->ERRORMESSAGE() : QString());
+        m_list.reset();
+        return;
+    }
+    showPrintButtons(m_variant.printsAtOpen);
+    if (!m_controls.grid)
+        return;
+    QStringList fields;
+    for (const ReportColumn &c : m_variant.columns)
+        fields << QString::fromLatin1(c.field);
+    m_controls.grid->USE(m_list, {}, fields);
+    const int charWidth = m_controls.grid->widget()->fontMetrics().averageCharWidth();
+    for (const ReportColumn &c : m_variant.columns) {
+        if (BDATACOLUMN *column = m_controls.grid->GETCOLUMN(c.field)) {
+            column->CAPTION(QString::fromUtf8(c.caption));
+            column->WIDTH(c.widthChars * charWidth + 8);
+            column->EDITABLE(false);
+        }
+    }
+    static_cast<void>(m_list->GOTOP()); // an empty or unreadable list shows no rows
+    refreshGrid();
+}
+
+bool ReportWindow::runFill(const std::function<dbf::Status(DBSERVER &work)> &fill)
+{
+    if (!m_list)
+        return false;
+    if (m_run.inUseElsewhere(*m_list)) {
+        WARNINGBOX(&m_window, QStringLiteral("Achtung"), framework::WorkTableRun::inUseText(*m_list)).SHOW();
+        return false;
+    }
+    m_window.POINTER(std::make_shared<UHRCURSOR>());
+    m_list->SUSPENDNOTIFICATION();
+    const dbf::Status status = m_run.run(*m_list, fill);
+    m_list->RESETNOTIFICATION();
+    m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
+    refreshGrid();
+    if (!status.isOk()) {
+        // The run left the table empty: the buttons no longer offer the earlier result.
+        m_filled = false;
+        showPrintButtons(m_variant.printsAtOpen);
+        if (status.code() == dbf::Code::Locked)
+            WARNINGBOX(&m_window, QStringLiteral("Achtung"), framework::WorkTableRun::inUseText(*m_list)).SHOW();
+        else
+            showError(dbf::germanMessage(status));
+        return false;
+    }
+    m_filled = true;
+    showPrintButtons(true);
+    return true;
+}
+
+void ReportWindow::showPrintButtons(bool enabled)
+{
+    for (PUSHBUTTON *b : {m_controls.addressList, m_controls.labels}) {
+        if (!b)
+            continue;
+        if (enabled)
+            b->ENABLE();
+        else
+            b->DISABLE();
+    }
+}
+
+void ReportWindow::printFilled(const std::function<void()> &print)
+{
+    if (!m_list)
+        return;
+    // Rows this window did not fill belong to another job (or to nobody), and a failed run
+    // left none: nothing is printed then.
+    if (holdsWorkTable() && m_filled)
+        print();
+}
+
+void ReportWindow::CANCELBUTTON()
+{
+    if (m_list && holdsWorkTable()) {
+        m_window.POINTER(std::make_shared<UHRCURSOR>());
+        static_cast<void>(m_run.leave(*m_list)); // what cannot be deleted goes with the next run
+        m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
+        refreshGrid();
+    }
+    m_window.ENDWINDOW();
+}
+
+void ReportWindow::closeReport(const std::function<void()> &closeWindow)
+{
+    if (m_list && holdsWorkTable()) {
+        if (m_variant.emptiesOnClose)
+            static_cast<void>(m_run.leave(*m_list)); // what cannot be deleted goes with the next run
+        else
+            m_run.release();
+    }
+    closeWindow();
+    if (m_list)
+        static_cast<void>(m_list->CLOSE()); // the grid only read it
+}
+
+void ReportWindow::refreshGrid()
+{
+    if (!m_controls.grid)
+        return;
+    m_controls.grid->REDRAW();
+    m_controls.grid->REFRESH();
+}
+
+void ReportWindow::showError(const QString &text)
+{
+    ERRORBOX(&m_window, text).SHOW();
+}
+
+} // namespace lists
