@@ -7,6 +7,8 @@
 #include "support/apptest.h"
 #include "support/dbfreadrows.h"
 
+#include "donorstest.h"
+
 using apptest::text;
 
 namespace {

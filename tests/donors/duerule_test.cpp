@@ -1,6 +1,8 @@
 // The donor due rule over the payment codes, the quarters and the entry date.
 #include "donors/duerule.h"
 
+#include "donorstest.h"
+
 #include <gtest/gtest.h>
 
 namespace {
