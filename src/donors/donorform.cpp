@@ -7,6 +7,7 @@
 #include "platform/gui/textbox.h"
 #include "platform/runtime/amount.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/strings.h"
 #include "shell/resourceclasses.h"
 #include "shell/startup.h"
 
@@ -151,6 +152,11 @@ QString DonorForm::inputProblem()
 void DonorForm::readDonorFields(DBSERVER &server, const framework::FormBinding &binding)
 {
     binding.read(*this, server);
+    // A code stored in lower case presses its button too, so saving keeps the interval.
+    const QString code = rt::UPPER(server.FIELDGET(rt::Value(rt::Symbol("ZAHLWEISE"))).toString().trimmed());
+    if (code == QLatin1String("P") || code == QLatin1String("Q") || code == QLatin1String("R") ||
+        code == QLatin1String("S"))
+        m_MZAHLWEISE->VALUE(rt::Value(code));
 }
 
 QString DonorForm::missingDonorText()
