@@ -75,8 +75,10 @@ dbf::Result<long long> countBooked(const BookingRequest &request, const BookingP
     SPENDEN donations;
     if (!donations.USED())
         return failureOf(donations, "Spenden.dbf not open");
-    if (!donations.SETORDER(rt::Value(1)))
-        return failureOf(donations, "order SpPersNr");
+    // Every record is visited once; the order does not matter for the count, and the
+    // record order needs no index.
+    if (!donations.SETORDER(rt::Value(0)))
+        return failureOf(donations, "record order of Spenden.dbf");
     const QString cashier = request.cashier.trimmed();
     const QString club = request.club.trimmed();
     long long count = 0;
@@ -177,22 +179,25 @@ dbf::Result<BookingOutcome> bookDonations(const BookingRequest &request, const B
 
     const QString cashier = request.cashier.trimmed();
     const bool oneClub = request.run == BookingRun::QuarterClub;
+    // The field names are looked up once for the whole run.
+    const rt::Value name = sym("NAME"), firstName = sym("VORNAME"), donorCashier = sym("KASSIERER"),
+                    club = sym("VEREIN"), code = sym("ZAHLWEISE"), amount = sym("BEITRAG"), entry = sym("EINTR"),
+                    person = sym("LFD_NR_PER");
     BookingOutcome outcome;
     std::vector<long long> appended;
     bool moved = donors.GOTOP();
     while (moved && !donors.EOF_()) {
         ++outcome.donorsRead;
         if (progress)
-            progress(QStringLiteral("Spenden berechnen für Spender ") +
-                     rt::RTRIM(donors.FIELDGET(sym("NAME")).toString()) + QStringLiteral(", ") +
-                     rt::RTRIM(donors.FIELDGET(sym("VORNAME")).toString()));
-        DonorFacts facts{donors.FIELDGET(sym("KASSIERER")).toString(), donors.FIELDGET(sym("VEREIN")).toString(),
-                         donors.FIELDGET(sym("ZAHLWEISE")).toString(), donors.FIELDGET(sym("BEITRAG")).toNumber(),
-                         donors.FIELDGET(sym("EINTR")).toDate()};
+            progress(QStringLiteral("Spenden berechnen für Spender ") + rt::RTRIM(donors.FIELDGET(name).toString()) +
+                     QStringLiteral(", ") + rt::RTRIM(donors.FIELDGET(firstName).toString()));
+        DonorFacts facts{donors.FIELDGET(donorCashier).toString(), donors.FIELDGET(club).toString(),
+                         donors.FIELDGET(code).toString(), donors.FIELDGET(amount).toNumber(),
+                         donors.FIELDGET(entry).toDate()};
         if (const std::optional<DonationSlot> slot = donationFor(request, period, facts)) {
-            const QString club = oneClub ? request.club : facts.club;
-            if (dbf::Status failed = appendDonation(donations, donors.FIELDGET(sym("LFD_NR_PER")), club,
-                                                    request.bookingDay, facts.amount, *slot, cashier);
+            const QString bookedClub = oneClub ? request.club : facts.club;
+            if (dbf::Status failed = appendDonation(donations, donors.FIELDGET(person), bookedClub, request.bookingDay,
+                                                    facts.amount, *slot, cashier);
                 !failed.isOk()) {
                 // A record appended but not written goes back too.
                 if (donations.RECNO() > 0 && !donations.EOF_() &&
