@@ -8,14 +8,6 @@
 #include "support/apptest.h"
 #include "support/browsertesting.h"
 
-#include <ostream>
-
-// Readable texts in failure messages of these tests.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace donorstest {
 
 using apptest::text;
