@@ -113,29 +113,28 @@ void DTASPENDBUCH::BUTTONCLICK(CONTROLEVENT &event)
 void DTASPENDBUCH::PSHRECHNEN()
 {
     if (m_QUARTALBUTTON->PRESSED())
-        run(m_VEREINBUTTON->PRESSED() ? int(donors::BookingRun::QuarterClub) : int(donors::BookingRun::QuarterAll));
+        run(m_VEREINBUTTON->PRESSED() ? donors::BookingRun::QuarterClub : donors::BookingRun::QuarterAll);
     else if (m_MONATBUTTON->PRESSED() && !m_VEREINBUTTON->PRESSED())
-        run(int(donors::BookingRun::MonthAll));
+        run(donors::BookingRun::MonthAll);
 }
 
 void DTASPENDBUCH::RECHNENQUARTALLE()
 {
-    run(int(donors::BookingRun::QuarterAll));
+    run(donors::BookingRun::QuarterAll);
 }
 
 void DTASPENDBUCH::RECHNENQUARTVEREIN()
 {
-    run(int(donors::BookingRun::QuarterClub));
+    run(donors::BookingRun::QuarterClub);
 }
 
 void DTASPENDBUCH::RECHNENMONATALLE()
 {
-    run(int(donors::BookingRun::MonthAll));
+    run(donors::BookingRun::MonthAll);
 }
 
-void DTASPENDBUCH::run(int kind)
+void DTASPENDBUCH::run(donors::BookingRun runKind)
 {
-    const auto runKind = static_cast<donors::BookingRun>(kind);
     if (m_BUCHTAG->holdsInvalidDate()) {
         TEXTBOX(this, kCaption, QStringLiteral("Bitte geben Sie einen gültigen Buchungstag ein."),
                 BOXOK | BOXICONEXCLAMATION)

@@ -4,6 +4,7 @@
 // already booked is asked about, and the run shows its progress per donor.
 #pragma once
 
+#include "donors/donationbooking.h"
 #include "forms/dtaspendbuch_rz.h"
 
 class DTASPENDBUCH : public form::DTASPENDBUCH_RZ
@@ -38,5 +39,6 @@ public:
 private:
     void quarterMode();
     void monthMode();
-    void run(int kind);
+    // Checks the request, asks before a period is booked again, books with progress.
+    void run(donors::BookingRun kind);
 };
