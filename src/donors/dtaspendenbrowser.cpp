@@ -39,6 +39,8 @@ DTASPENDENBROWSER::DTASPENDENBROWSER(WINDOW *owner, int controlId) : BrowserWind
     CAPTION(kCaption);
     HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_DTABEITRAGBROWSER_RZ"), kCaption, kCaption));
     m_FIXEDTEXT1->CAPTION(QStringLiteral("Suchen Spender"));
+    // No donation is deleted in this window: the form's delete button has nothing to do.
+    m_PSHDELETE->DISABLE();
 }
 
 const gui::HandlerTable &DTASPENDENBROWSER::handlers() const

@@ -64,6 +64,8 @@ TEST_F(DonationBrowserTest, ShowsTheChosenDonorsDonationsNewestFirst)
     // A caption of the donation grid changes nothing.
     browsertesting::clickCaption(*b->donationGrid(), QStringLiteral("Betrag"));
     EXPECT_EQ(findControl<FIXEDTEXT>(*b, QStringLiteral("TXTINFO"))->CAPTION(), QStringLiteral("Sortiert nach Name!"));
+    // No donation is deleted here.
+    EXPECT_FALSE(findControl<CONTROL>(*b, QStringLiteral("PSHDELETE"))->ISENABLED());
     browsertesting::type(*b, QStringLiteral("alb"));
     EXPECT_EQ(column(*b->donorGrid(), 1), (QStringList{"Albers"}));
     EXPECT_EQ(status(), QStringLiteral("Treffer"));
