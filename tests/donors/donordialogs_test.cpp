@@ -223,3 +223,16 @@ TEST_F(DonorDialogsTest, BicLookUpWithoutBankSaysSoAndOtherCashiersGetNothing)
     d->PSHCANCEL();
     b->ENDWINDOW();
 }
+
+// The account edit takes the ten digits of a German account number (nine would cut the
+// last digit off every ten-digit account an edit saves).
+TEST_F(DonorDialogsTest, ATenDigitAccountSurvivesTheEdit)
+{
+    const int recno = addDonor({{"NAME", text("Konto")}, {"KONTONR", text("1234567890")}});
+    DTASPENDERBROWSER *b = nullptr;
+    DTASPENDEREDIT *d = openEdit(b, recno);
+    EXPECT_EQ(textOf(*d, "MKONTONR"), QStringLiteral("1234567890"));
+    d->PSHSAVE();
+    EXPECT_EQ(stored<SPENDER>(recno, "KONTONR").toString(), QStringLiteral("1234567890"));
+    b->ENDWINDOW();
+}
