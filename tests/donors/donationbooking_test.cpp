@@ -122,7 +122,7 @@ TEST_F(DonationBookingTest, EachRunBooksTheDonorsTheRuleSelects)
     for (const auto &c : cases) {
         {
             SPENDEN s;
-            ASSERT_TRUE(s.ZAP() || s.DELETEALL());
+            ASSERT_TRUE(s.DELETEALL());
             ASSERT_TRUE(s.CLOSE());
         }
         const donors::BookingOutcome out = book(c.run, c.period, "BLA", c.club);
