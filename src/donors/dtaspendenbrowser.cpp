@@ -3,6 +3,7 @@
 #include "core/globalstore.h"
 #include "data/donationtables.h"
 #include "data/donortables.h"
+#include "platform/grid/bdatacolumn.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
@@ -51,6 +52,7 @@ const gui::HandlerTable &DTASPENDENBROWSER::handlers() const
                               {"PSHEDIT", gui::on(&DTASPENDENBROWSER::PSHEDIT)},
                               {"PSHNEU", gui::on(&DTASPENDENBROWSER::PSHNEU)},
                               {"RECEIVEBROADCASTMESSAGE", gui::on(&DTASPENDENBROWSER::RECEIVEBROADCASTMESSAGE)},
+                              {"CAPTIONCLICK", gui::on(&DTASPENDENBROWSER::CAPTIONCLICK)},
                           });
     return table;
 }
@@ -81,6 +83,7 @@ void DTASPENDENBROWSER::SETUP()
         return;
     }
     m_MITGLIEDBBROWSER->GRID(std::make_shared<BGRID>(2));
+    markCaptions();
 
     m_donations = donations;
     if (!m_BEITRAGBBROWSER->USE(m_donations, {},
@@ -103,6 +106,27 @@ void DTASPENDENBROWSER::SETUP()
     m_BEITRAGBBROWSER->REDRAW();
     m_BEITRAGBBROWSER->REFRESH();
     m_SLESUCHEN->SETFOCUS();
+}
+
+void DTASPENDENBROWSER::CAPTIONCLICK(grid::CaptionClickEvent &event)
+{
+    if (event.CONTROL() != m_MITGLIEDBBROWSER)
+        return;
+    m_browser.sortByCaption(event.CAPTION());
+    markCaptions();
+}
+
+void DTASPENDENBROWSER::markCaptions()
+{
+    const framework::BrowseColumn *sort = m_browser.sortColumn();
+    if (!sort)
+        return;
+    for (int n = 1; n <= m_MITGLIEDBBROWSER->COLUMNCOUNT(); ++n) {
+        const int colour =
+            n >= sort->markFrom && n <= sort->markTo ? framework::kSortColumnColour : framework::kPlainColumnColour;
+        if (BDATACOLUMN *column = m_MITGLIEDBBROWSER->GETOPENCOLUMN(n))
+            column->CAPTIONVIEW(std::make_shared<BVIEWSTYLE>(nullptr, std::make_shared<BRUSH>(COLOR(colour))));
+    }
 }
 
 QString DTASPENDENBROWSER::donorDisplayName()

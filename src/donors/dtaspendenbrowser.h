@@ -26,6 +26,9 @@ public:
     void PSHNEU();
     // #EDITSPENDEN re-reads the donation grid; every other message is ignored.
     void RECEIVEBROADCASTMESSAGE(rt::Symbol message);
+    // A caption of the donor grid sorts it, and its captions show the sort; a caption of
+    // the donation grid changes nothing.
+    void CAPTIONCLICK(grid::CaptionClickEvent &event);
     void CLOSE(EVENT &event) override;
 
     static framework::BrowseColumns donorColumns();
@@ -35,6 +38,9 @@ public:
 private:
     // "<Vorname> <Name>" of the chosen donor, each trimmed.
     QString donorDisplayName();
+    // The captions of the current sort's columns get the highlight colour, the others the
+    // plain one.
+    void markCaptions();
 
     std::shared_ptr<DBSERVER> m_donors;
     std::shared_ptr<DBSERVER> m_donations;

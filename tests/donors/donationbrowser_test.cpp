@@ -61,6 +61,23 @@ TEST_F(DonationBrowserTest, ShowsTheChosenDonorsDonationsNewestFirst)
     EXPECT_EQ(amounts(*b), (QStringList{"99,00"}));
     chooseDonor(*b, "Meier");
     EXPECT_EQ(amounts(*b), (QStringList{"20,00", "10,00"}));
+    // The captions of the sort columns carry the highlight; "Plz" sorts by town.
+    const auto markedCaptions = [&b] {
+        std::vector<int> out;
+        for (int n = 1; n <= b->donorGrid()->COLUMNCOUNT(); ++n) {
+            auto view = b->donorGrid()->GETOPENCOLUMN(n)->CAPTIONVIEW();
+            if (view && view->BACKGROUND() &&
+                view->BACKGROUND()->color() == COLOR(framework::kSortColumnColour).toQColor())
+                out.push_back(n);
+        }
+        return out;
+    };
+    EXPECT_EQ(markedCaptions(), (std::vector<int>{1, 2}));
+    browsertesting::clickCaption(*b->donorGrid(), QStringLiteral("Plz"));
+    EXPECT_EQ(markedCaptions(), (std::vector<int>{4, 5}));
+    EXPECT_EQ(findControl<FIXEDTEXT>(*b, QStringLiteral("TXTINFO"))->CAPTION(), QStringLiteral("Sortiert nach Ort!"));
+    browsertesting::clickCaption(*b->donorGrid(), QStringLiteral("Nachname"));
+    chooseDonor(*b, "Meier");
     // A caption of the donation grid changes nothing.
     browsertesting::clickCaption(*b->donationGrid(), QStringLiteral("Betrag"));
     EXPECT_EQ(findControl<FIXEDTEXT>(*b, QStringLiteral("TXTINFO"))->CAPTION(), QStringLiteral("Sortiert nach Name!"));
