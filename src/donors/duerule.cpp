@@ -69,17 +69,21 @@ Due dueInQuarter(int year, int quarter, const rt::Date &entry, const QString &co
     const int firstOfQuarter = (quarter - 1) * 3 + 1;
     if (entryYear > year)
         return result;
-    if (entryYear < year) {
+    const int entryMonth = entryYear == year ? entry.month() : 0;
+    // A quarter before the entry quarter owes nothing.
+    if (entryMonth > firstOfQuarter + 2)
+        return result;
+    // An earlier year, or a later quarter of the entry year: the donation periods that
+    // begin in the quarter fall due, so a donor who entered in February also gives for
+    // the quarters after the first.
+    if (entryMonth < firstOfQuarter) {
         if (!dueQuarter(c, quarter))
             return result;
         result.flag = 1;
         result.period = span(firstOfQuarter, lastMonthCovered(c, firstOfQuarter));
         return result;
     }
-    // The entry year: only the quarter of the entry month has a row.
-    const int entryMonth = entry.month();
-    if (entryMonth < firstOfQuarter || entryMonth > firstOfQuarter + 2)
-        return result;
+    // The quarter of entry: from the entry month to the end of its donation period.
     result.period = span(entryMonth, lastMonthCovered(c, entryMonth));
     result.flag = dueQuarter(c, quarter) ? 1 : 0;
     return result;

@@ -24,7 +24,9 @@ struct Due
 // The rule for a donor who entered on `entry` (empty: an earlier year) with payment code
 // `code` ("S" yearly, "R" half-yearly, "Q" quarterly, in any case; anything else is never
 // due), for `quarter` (its numeric value 1 to 4; any other text matches no quarter) of
-// `year`. Month names are written without umlaut ("Maerz").
+// `year`. In the entry year the quarter of entry has its own row (from the entry month);
+// the quarters after it are due as in any later year, those before it are not. Month
+// names are written without umlaut ("Maerz").
 Due BEITBERECH(int year, const QString &quarter, const rt::Date &entry, const QString &code);
 
 // The same with the quarter as a number.

@@ -99,11 +99,12 @@ TEST_F(DonationBookingTest, EachRunBooksTheDonorsTheRuleSelects)
          "",
          {"1|25.00|20260403||2.2026|||Nord|BLA", "7|10.50|20260403||2.2026|||Süd|BLA"}},
         // Quarter 3: half-yearly donors for the second half-year; the donor who entered in
-        // April of the year is due only in the quarter he entered.
+        // April of the year gives for the quarters after his first as well.
         {BookingRun::QuarterAll,
          "3.2026",
          "",
-         {"1|25.00|20260403||3.2026|||Nord|BLA", "2|60.00|20260403|||2.2026||Nord|BLA"}},
+         {"1|25.00|20260403||3.2026|||Nord|BLA", "2|60.00|20260403|||2.2026||Nord|BLA",
+          "7|10.50|20260403||3.2026|||Süd|BLA"}},
         // Quarter 1: the half-year 1 and the yearly donors, one of them entered in February.
         {BookingRun::QuarterAll,
          "1.2026",

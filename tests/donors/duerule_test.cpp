@@ -39,9 +39,17 @@ TEST(DueRuleTest, EveryCodeQuarterAndEntry)
         {"Q", rt::Date(), "3", 1, "Juli-September"},
         {"s", rt::Date(), "1", 1, "Januar-Dezember"},
         {"r", ymd(2025, 12), "3", 1, "Juli-Dezember"},
-        // The entry year: only the quarter of the entry month has a row.
+        // The entry year: the quarter of the entry month has its own row; the quarters
+        // after it follow the regular rule, those before it owe nothing.
         {"Q", ymd(2026, 2), "1", 1, "Februar-Maerz"},
-        {"Q", ymd(2026, 2), "2", 0, ""},
+        {"Q", ymd(2026, 2), "2", 1, "April-Juni"},
+        {"Q", ymd(2026, 2), "4", 1, "Oktober-Dezember"},
+        {"Q", ymd(2026, 5), "1", 0, ""},
+        {"R", ymd(2026, 2), "3", 1, "Juli-Dezember"},
+        {"R", ymd(2026, 4), "3", 1, "Juli-Dezember"},
+        {"R", ymd(2026, 4), "4", 0, ""},
+        {"S", ymd(2026, 5), "3", 0, ""},
+        {"S", ymd(2026, 2), "4", 0, ""},
         {"Q", ymd(2026, 3), "1", 1, "Maerz"},
         {"Q", ymd(2026, 12), "4", 1, "Dezember"},
         {"S", ymd(2026, 1), "1", 1, "Januar-Dezember"},
@@ -75,11 +83,11 @@ TEST(DueRuleTest, EveryCodeQuarterAndEntry)
     }
 }
 
-TEST(DueRuleTest, AQuarterlyDonorIsDueEveryQuarterFromTheNextYearOn)
+TEST(DueRuleTest, AQuarterlyDonorIsDueEveryQuarterFromTheEntryQuarterOn)
 {
-    const rt::Date entry = ymd(2026, 2);
+    const rt::Date entry = ymd(2026, 5);
     for (int q = 1; q <= 4; ++q) {
-        EXPECT_EQ(donors::dueInQuarter(2026, q, entry, QStringLiteral("Q")).due(), q == 1) << q;
+        EXPECT_EQ(donors::dueInQuarter(2026, q, entry, QStringLiteral("Q")).due(), q >= 2) << q;
         EXPECT_TRUE(donors::dueInQuarter(2027, q, entry, QStringLiteral("Q")).due()) << q;
     }
 }
