@@ -121,6 +121,10 @@ std::optional<DonationSlot> donationFor(const BookingRequest &request, const Boo
     if (!isQuarterRun(request.run)) {
         if (code != QLatin1String("P"))
             return std::nullopt;
+        // A month before the donor entered is owed nothing; its donation would end up on
+        // a receipt for money never given.
+        if (!donor.entry.isEmpty() && donor.entry > period.period.lastDay())
+            return std::nullopt;
         return DonationSlot{"MONAT", period.month};
     }
     if (!dueInQuarter(period.period.year, period.period.number, donor.entry, code).due())

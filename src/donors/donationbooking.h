@@ -82,7 +82,8 @@ struct DonationSlot
 
 // Whether the donor gets a donation in this run, and into which period field: the cashier
 // (and club) must match after trimming, the amount be above 0, and the code be "P" for the
-// month run or a code the due rule finds due in the quarter for the quarter runs.
+// month run (with no entry date after the month) or a code the due rule finds due in the
+// quarter for the quarter runs.
 std::optional<DonationSlot> donationFor(const BookingRequest &request, const BookingPeriod &period,
                                         const DonorFacts &donor);
 

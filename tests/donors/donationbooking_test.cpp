@@ -111,8 +111,10 @@ TEST_F(DonationBookingTest, EachRunBooksTheDonorsTheRuleSelects)
          "",
          {"1|25.00|20260403||1.2026|||Nord|BLA", "2|60.00|20260403|||1.2026||Nord|BLA",
           "3|120.00|20260403||||2026|Nordstadt|BLA", "8|50.00|20260403||||2026|Nord|BLA"}},
-        // The month: monthly donors only, also one who entered after it; cents exact.
-        {BookingRun::MonthAll, "3.2026", "", {"4|12.29|20260403|03.2026||||Nord|BLA"}},
+        // The month: monthly donors only, from the month they entered on; cents exact.
+        {BookingRun::MonthAll, "9.2026", "", {"4|12.29|20260403|09.2026||||Nord|BLA"}},
+        {BookingRun::MonthAll, "08.2026", "", {}},
+        {BookingRun::MonthAll, "12.2025", "", {}},
         // One club, compared trimmed and exactly: "Nordstadt" is not "Nord".
         {BookingRun::QuarterClub,
          "1.2026",
@@ -151,9 +153,9 @@ TEST_F(DonationBookingTest, TheCountFindsWhatAnotherQuarterOfTheYearBooked)
     EXPECT_EQ(booked(BookingRun::QuarterAll, "1.2026", "KAS"), 0);
     EXPECT_EQ(booked(BookingRun::QuarterClub, "1.2026", "BLA", "Nord"), 3);
     EXPECT_EQ(booked(BookingRun::QuarterClub, "1.2026", "BLA", "Nordstadt"), 1);
-    EXPECT_EQ(booked(BookingRun::MonthAll, "03.2026"), 0);
-    book(BookingRun::MonthAll, "03.2026");
-    EXPECT_EQ(booked(BookingRun::MonthAll, "3.2026"), 1);
+    EXPECT_EQ(booked(BookingRun::MonthAll, "09.2026"), 0);
+    book(BookingRun::MonthAll, "09.2026");
+    EXPECT_EQ(booked(BookingRun::MonthAll, "9.2026"), 1);
     EXPECT_EQ(donors::alreadyBookedQuestion(QStringLiteral("3.2026"), 7),
               QStringLiteral("Für 3.2026 sind schon 7 Beiträge gebucht, weitere buchen?"));
 }
