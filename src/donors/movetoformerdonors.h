@@ -15,8 +15,10 @@ class WINDOW;
 namespace donors {
 
 // The fields copied from SPENDER into EXSPENDE, in the order they are written; AUSTR, the
-// exit date, comes between EINTR and FUNKTION. IBAN, BIC and the mandate stay behind.
-extern const char *const kFormerDonorFields[22];
+// exit date, comes between EINTR and FUNKTION. BEITRAG, the donation of one period, comes
+// last, so the former donor's view shows what he gave. IBAN, BIC and the mandate stay
+// behind (ExSpende.dbf has no fields for them).
+extern const char *const kFormerDonorFields[23];
 
 struct MoveOutcome
 {

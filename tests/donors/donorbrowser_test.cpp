@@ -150,8 +150,8 @@ TEST_F(DonorBrowserTest, DeleteMovesTheDonorToTheFormerDonors)
     EXPECT_EQ(stored<EXSPENDE>(1, "MITNUMMER").toString().trimmed(), QStringLiteral("12"));
     EXPECT_EQ(stored<EXSPENDE>(1, "BEITEURO").toNumber(), *rt::Decimal::parse("3.00"));
     EXPECT_EQ(stored<EXSPENDE>(1, "ZAHLWEISE").toString(), QStringLiteral("Q"));
-    // The donation of a period is not carried over into the archive.
-    EXPECT_TRUE(stored<EXSPENDE>(1, "BEITRAG").toNumber().isZero());
+    // The donation of a period goes into the archive too; the viewer shows it.
+    EXPECT_EQ(stored<EXSPENDE>(1, "BEITRAG").toNumber(), *rt::Decimal::parse("25.00"));
     b->ENDWINDOW();
 }
 
