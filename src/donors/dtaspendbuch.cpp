@@ -2,13 +2,16 @@
 
 #include "core/globalstore.h"
 #include "core/periodtext.h"
+#include "data/donationtables.h"
 #include "data/donortables.h"
 #include "data/referencetables.h"
+#include "data/worktablelock.h"
 #include "donors/donationbooking.h"
 #include "donors/duerule.h"
 #include "framework/busyguard.h"
 #include "framework/personrecords.h"
 #include "framework/progressdialog.h"
+#include "platform/dbf/dbfilespec.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/datefunctions.h"
@@ -17,6 +20,18 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Spenden buchen");
+const QString kBookingInProgress =
+    QStringLiteral("Die Spenden werden gerade in einem anderen Fenster oder an einem anderen Arbeitsplatz gebucht.\n"
+                   "Bitte versuchen Sie es später noch einmal.");
+
+// The donation table's path, for the lock of one booking run at a time.
+std::string donationTablePath()
+{
+    SPENDEN donations;
+    const std::string path = donations.FILESPEC() ? donations.FILESPEC()->FULLPATH().toStdString() : std::string();
+    static_cast<void>(donations.CLOSE()); // opened for its path only
+    return path;
+}
 
 const bool kRegistered = gui::registerWindowClassOf<DTASPENDBUCH>("DTASPENDBUCH");
 
@@ -150,6 +165,16 @@ void DTASPENDBUCH::run(donors::BookingRun runKind)
         return;
     }
     const donors::BookingPeriod period = *donors::bookingPeriod(runKind, request.periodText);
+    // One booking run at a time on every workstation: the count of what is booked and the
+    // bookings it decides on must not interleave with another run's.
+    auto runLock = data::WorkTableLock::acquire(donationTablePath());
+    if (!runLock) {
+        if (runLock.status().code() == dbf::Code::Locked)
+            WARNINGBOX(this, QStringLiteral("Achtung"), kBookingInProgress).SHOW();
+        else
+            ERRORBOX(this, dbf::germanMessage(runLock.status())).SHOW();
+        return;
+    }
     m_PSHRECHNEN->DISABLE();
     m_PSHCANCEL->DISABLE();
 

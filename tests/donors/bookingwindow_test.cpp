@@ -7,6 +7,7 @@
 
 #include "core/periodtext.h"
 #include "data/referencetables.h"
+#include "data/worktablelock.h"
 #include "donors/dtaspendbuch.h"
 
 using donorstest::text;
@@ -131,4 +132,26 @@ TEST_F(BookingWindowTest, TheMonthRunBooksTheMonthlyDonorsAndTheRuleAnswersOverT
     EXPECT_EQ(GETGLOBAL(rt::Symbol("BERECHMONATE")).toNumber(), rt::Decimal(0));
     EXPECT_EQ(GETGLOBAL(rt::Symbol("BERECHZEITRAUM")).toString(), QString());
     w->PSHCANCEL();
+}
+
+TEST_F(BookingWindowTest, ASecondBookingRunWaitsForTheFirst)
+{
+    // Another window or workstation is booking donations right now.
+    auto other = data::WorkTableLock::acquire(dataPath(QStringLiteral("Spenden.dbf")).toStdString());
+    ASSERT_TRUE(other);
+    DTASPENDBUCH *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    apptest::setText(*w, "MONAT", QStringLiteral("3.2026"));
+    {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Die Spenden werden gerade in einem anderen Fenster oder an einem anderen Arbeitsplatz "
+                             "gebucht.\nBitte versuchen Sie es später noch einmal."),
+              BOXREPLYOK);
+        w->PSHRECHNEN();
+    }
+    EXPECT_EQ(recordCount<SPENDEN>(), 0);
+    EXPECT_TRUE(enabled(*w, "PSHRECHNEN"));
+    other.value().release();
+    w->PSHRECHNEN();
+    EXPECT_EQ(recordCount<SPENDEN>(), 1);
 }
