@@ -1,0 +1,150 @@
+// The receipt form read back from its PDF and from the recorded pages: one page per
+// receipt of the year (and club), the issuer from the organisation record, the amount in
+// figures and words, dates and signature.
+#include "donors/prnquittung.h"
+
+#include "core/globalstore.h"
+#include "donors/yearlyreceipts.h"
+#include "receipttesting.h"
+
+namespace {
+
+class PrnQuittungTest : public receipttest::ReceiptTest
+{
+protected:
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        addIssuer();
+    }
+    void TearDown() override
+    {
+        for (const char *name : {"DRUCKAUSWAHL", "QUITVEREIN", "STATWERT8"})
+            SETGLOBAL(rt::Symbol(name), rt::Value());
+        ReceiptTest::TearDown();
+    }
+    int addReceipt(const char *name, const char *year, const char *amount, const char *club = "Nord",
+                   const char *number = "20250001")
+    {
+        return addRecord<SPENDENQUITTUNG>({{"LFD_NR_PER", rt::Value(7)},
+                                           {"NAME", apptest::text(name)},
+                                           {"VORNAME", apptest::text("Anna")},
+                                           {"STRASSE", apptest::text("Lindenweg 4")},
+                                           {"PLZ", apptest::text("56130")},
+                                           {"ORT", apptest::text("Bad Ems")},
+                                           {"VEREIN", apptest::text(club)},
+                                           {"SPEJAHR", apptest::text(year)},
+                                           {"SPENUM", apptest::text(number)},
+                                           {"MITNUMMER", apptest::text("0042")},
+                                           {"ZUDATUM", rt::Value(rt::Date::fromYmd(2025, 12, 31))},
+                                           {"SPEDATUM", rt::Value(rt::Date::fromYmd(2026, 1, 20))},
+                                           {"UNTERSCHR", apptest::text("Falkenrot, Vorstand")},
+                                           {"SPEBETRAG", rt::Value(*rt::Decimal::parse(amount))}});
+    }
+    template <class Form> std::vector<opl::RecordedPage> layout()
+    {
+        auto form = createPrintForm<Form>(QStringLiteral("Spendenbescheinigung"), nullptr, kPrintDialogOptions);
+        return opl::recordDocument(form->DOCUMENT_HANDLE());
+    }
+    printtest::UiGuard m_ui;
+};
+
+TEST_F(PrnQuittungTest, PdfShowsDonorIssuerAmountDatesAndSignature)
+{
+    addReceipt("Adler", "2025", "61.66");
+    SETGLOBAL(rt::Symbol("DRUCKAUSWAHL"), rt::Value(QStringLiteral("2025")));
+    const QString pdf = dataPath(QStringLiteral("quittung.pdf"));
+    m_ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdf));
+    EXPECT_TRUE(printForm<PRNQUITTUNG01>(QStringLiteral("Spendenbescheinigung"), m_shell));
+    const QStringList pages = printtest::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const QString page = QString(pages[0]).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (const char *expected : {
+             "Förderkreis Lahn & Rhein e.V.",
+             "Hauptstr. 1",
+             "Spendenquittung: 20250001",
+             "Fördermitgliedsbeitrag Nr.:0042",
+             "Anna Adler",
+             "Lindenweg 4",
+             "56130 Bad Ems",
+             "61,66 € --------",
+             "EINUNDSECHZIG EUR sechsundsechzig",
+             "31.12.2025",
+             "Quirnsfelde, 20.01.2026",
+             "Falkenrot, Vorstand",
+             "Finanzamt Koblenz",
+             "22/650/1234",
+             "Bestätigung",
+             "X Mitgliedsbeitrag",
+         })
+        EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected << "\n" << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("Kreisverband Nord"))); // LIZ2 is not on the receipt
+    EXPECT_FALSE(page.contains(QStringLiteral("SECHSZIG")));
+}
+
+TEST_F(PrnQuittungTest, LayoutOfThePage)
+{
+    addReceipt("Adler", "2025", "120");
+    SETGLOBAL(rt::Symbol("DRUCKAUSWAHL"), rt::Value(QStringLiteral("2025")));
+    const auto pages = layout<PRNQUITTUNG01>();
+    ASSERT_EQ(pages.size(), 1u);
+    const opl::RecordedPage &page = pages[0];
+    const auto *caption = page.findText(QStringLiteral("Aussteller (Bezeichnung und Anschrift der Körperschaft o.ä.)"));
+    ASSERT_TRUE(caption);
+    const int x0 = caption->x1 - 20, y0 = caption->y1 - 20;
+    const struct
+    {
+        const char *text;
+        int x, y, height, style;
+    } texts[] = {
+        {"120,00 € --------", 20, 1010, 35, 0},
+        {"Bestätigung", 1050, 460, 50, 1},
+        {"X   Mitgliedsbeitrag", 620, 900, 40, 1},
+        {"Quirnsfelde, 20.01.2026", 20, 2450, 35, 0},
+        {"Falkenrot, Vorstand", 20, 2610, 35, 0},
+        {"31.12.2025", 1540, 1010, 35, 0},
+    };
+    for (const auto &t : texts) {
+        const auto *item = page.findText(QString::fromUtf8(t.text));
+        ASSERT_TRUE(item) << t.text;
+        EXPECT_EQ(item->x1 - x0, t.x) << t.text;
+        EXPECT_EQ(item->y1 - y0, t.y) << t.text;
+        EXPECT_EQ(item->font, (opl::FontSpec{QStringLiteral("Arial"), t.height, t.style})) << t.text;
+    }
+    const QString words = QStringLiteral("EINHUNDERTUNDZWANZIG EUR   ") + QString(34, QLatin1Char('-'));
+    EXPECT_TRUE(page.findText(rt::LEFT(words, 60)));
+    EXPECT_FALSE(page.findText(QStringLiteral("Seite: 1 von 1")));
+}
+
+TEST_F(PrnQuittungTest, WhichReceiptsGetAPage)
+{
+    addReceipt("Adler", "2025", "60");
+    addReceipt("Berg", "2024", "60");
+    addReceipt("Czerny", "2025", "60", "Nord   ");
+    const int dorn = addReceipt("Dorn", "2025", "60", "Süd");
+    const auto surnames = [](const std::vector<opl::RecordedPage> &pages) {
+        QStringList out;
+        for (const auto &p : pages)
+            for (const char *n : {"Adler", "Berg", "Czerny", "Dorn"})
+                if (p.findText(QStringLiteral("Anna ") + QString::fromLatin1(n)))
+                    out << QString::fromLatin1(n);
+        return out;
+    };
+    SETGLOBAL(rt::Symbol("DRUCKAUSWAHL"), rt::Value(QStringLiteral("2025")));
+    EXPECT_EQ(surnames(layout<PRNQUITTUNG01>()),
+              QStringList({QStringLiteral("Adler"), QStringLiteral("Czerny"), QStringLiteral("Dorn")}));
+    SETGLOBAL(rt::Symbol("QUITVEREIN"), rt::Value(QStringLiteral("Nord")));
+    EXPECT_EQ(surnames(layout<PRNQUITTUNG01V>()), QStringList({QStringLiteral("Adler"), QStringLiteral("Czerny")}));
+    // The year is compared exactly: a year with a blank matches nothing.
+    SETGLOBAL(rt::Symbol("DRUCKAUSWAHL"), rt::Value(QStringLiteral("25")));
+    EXPECT_TRUE(layout<PRNQUITTUNG01>().empty());
+    // The single receipt prints the record STATWERT8 names, and nothing for none.
+    SETGLOBAL(rt::Symbol("STATWERT8"), rt::Value(dorn));
+    EXPECT_EQ(surnames(layout<PRNQUITTUNG02>()), QStringList({QStringLiteral("Dorn")}));
+    for (int none : {0, 99}) {
+        SETGLOBAL(rt::Symbol("STATWERT8"), rt::Value(none));
+        EXPECT_TRUE(layout<PRNQUITTUNG02>().empty()) << none;
+    }
+}
+
+} // namespace
