@@ -97,12 +97,9 @@ TEST_F(PrnQuittungTest, LayoutOfThePage)
         const char *text;
         int x, y, height, style;
     } texts[] = {
-        {"120,00 € --------", 20, 1010, 35, 0},
-        {"Bestätigung", 1050, 460, 50, 1},
-        {"X   Mitgliedsbeitrag", 620, 900, 40, 1},
-        {"Quirnsfelde, 20.01.2026", 20, 2450, 35, 0},
-        {"Falkenrot, Vorstand", 20, 2610, 35, 0},
-        {"31.12.2025", 1540, 1010, 35, 0},
+        {"120,00 € --------", 20, 1010, 35, 0},    {"Bestätigung", 1050, 460, 50, 1},
+        {"X   Mitgliedsbeitrag", 620, 900, 40, 1}, {"Quirnsfelde, 20.01.2026", 20, 2450, 35, 0},
+        {"Falkenrot, Vorstand", 20, 2610, 35, 0},  {"31.12.2025", 1540, 1010, 35, 0},
     };
     for (const auto &t : texts) {
         const auto *item = page.findText(QString::fromUtf8(t.text));
