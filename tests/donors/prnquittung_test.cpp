@@ -23,24 +23,6 @@ protected:
             SETGLOBAL(rt::Symbol(name), rt::Value());
         ReceiptTest::TearDown();
     }
-    int addReceipt(const char *name, const char *year, const char *amount, const char *club = "Nord",
-                   const char *number = "20250001")
-    {
-        return addRecord<SPENDENQUITTUNG>({{"LFD_NR_PER", rt::Value(7)},
-                                           {"NAME", apptest::text(name)},
-                                           {"VORNAME", apptest::text("Anna")},
-                                           {"STRASSE", apptest::text("Lindenweg 4")},
-                                           {"PLZ", apptest::text("56130")},
-                                           {"ORT", apptest::text("Bad Ems")},
-                                           {"VEREIN", apptest::text(club)},
-                                           {"SPEJAHR", apptest::text(year)},
-                                           {"SPENUM", apptest::text(number)},
-                                           {"MITNUMMER", apptest::text("0042")},
-                                           {"ZUDATUM", rt::Value(rt::Date::fromYmd(2025, 12, 31))},
-                                           {"SPEDATUM", rt::Value(rt::Date::fromYmd(2026, 1, 20))},
-                                           {"UNTERSCHR", apptest::text("Falkenrot, Vorstand")},
-                                           {"SPEBETRAG", rt::Value(*rt::Decimal::parse(amount))}});
-    }
     template <class Form> std::vector<opl::RecordedPage> layout()
     {
         auto form = createPrintForm<Form>(QStringLiteral("Spendenbescheinigung"), nullptr, kPrintDialogOptions);

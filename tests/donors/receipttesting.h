@@ -86,6 +86,24 @@ protected:
                         {"LIZ19", text("01.02.2024")}});
     }
 
+    int addReceipt(const char *name, const char *year, const char *amount, const char *club = "Nord",
+                   const char *number = "20250001")
+    {
+        return addRecord<SPENDENQUITTUNG>({{"LFD_NR_PER", rt::Value(7)},
+                                           {"NAME", text(name)},
+                                           {"VORNAME", text("Anna")},
+                                           {"STRASSE", text("Lindenweg 4")},
+                                           {"PLZ", text("56130")},
+                                           {"ORT", text("Bad Ems")},
+                                           {"VEREIN", text(club)},
+                                           {"SPEJAHR", text(year)},
+                                           {"SPENUM", text(number)},
+                                           {"MITNUMMER", text("0042")},
+                                           {"ZUDATUM", rt::Value(rt::Date::fromYmd(2025, 12, 31))},
+                                           {"SPEDATUM", rt::Value(rt::Date::fromYmd(2026, 1, 20))},
+                                           {"UNTERSCHR", text("Falkenrot, Vorstand")},
+                                           {"SPEBETRAG", rt::Value(*rt::Decimal::parse(amount))}});
+    }
     // The live records of Spendqui.dbf as python3-dbfread reads them, in file order.
     QJsonArray receiptsByDbfread()
     {
