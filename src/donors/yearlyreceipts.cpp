@@ -207,6 +207,55 @@ dbf::Result<long long> countReceipts(const QString &year, const std::optional<QS
     return count;
 }
 
+std::optional<ReceiptEntry> checkSingleReceipt(const SingleReceiptInput &input, QString *problem)
+{
+    YearlyRunInput asRun{QStringLiteral("0"), input.year,       input.number,
+                         input.donationDay,   input.receiptDay, input.signature};
+    const std::optional<YearlyRun> checked = checkYearlyRun(asRun, problem);
+    if (!checked)
+        return std::nullopt;
+    return ReceiptEntry{checked->year, checked->firstNumber, input.donationDay, input.receiptDay, input.signature, {}};
+}
+
+dbf::Result<QStringList> receiptNumbersOf(long long person, const QString &year)
+{
+    SPENDENQUITTUNG receipts;
+    if (!receipts.USED())
+        return failure(receipts, "receipts not open");
+    QStringList numbers;
+    static_cast<void>(receipts.SETORDER(rt::Value(0)));
+    for (bool more = receipts.GOTOP(); !receipts.EOF_(); more = receipts.SKIP(1)) {
+        if (!more)
+            return failure(receipts, "read failed");
+        if (number(receipts, "LFD_NR_PER") == person && text(receipts, "SPEJAHR") == year)
+            numbers << rt::ALLTRIM(text(receipts, "SPENUM"));
+    }
+    static_cast<void>(receipts.CLOSE()); // only read
+    return numbers;
+}
+
+dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry)
+{
+    SPENDEN donations;
+    SPENDENQUITTUNG receipts;
+    if (!donations.USED())
+        return failure(donations, "donations not open");
+    if (!receipts.USED())
+        return failure(receipts, "receipts not open");
+    dbf::Result<rt::Decimal> sum = donorYearSum(donations, number(donor, "LFD_NR_PER"), entry.year);
+    static_cast<void>(donations.CLOSE()); // only read
+    if (!sum)
+        return sum.status();
+    entry.amount = *sum;
+    // Under the numbering lock, so the receipt does not land amid a yearly run's numbers.
+    auto lock = data::NumberingLock::acquire(pathOf(receipts));
+    if (!lock)
+        return lock.status();
+    dbf::Result<long long> recno = storeReceipt(receipts, donor, entry);
+    static_cast<void>(receipts.CLOSE()); // committed by storeReceipt or reported
+    return recno;
+}
+
 long long donorRecordCount()
 {
     SPENDER donorTable;

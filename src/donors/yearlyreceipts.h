@@ -15,6 +15,7 @@
 #include "platform/runtime/decimal.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -102,6 +103,24 @@ using RunProgress = std::function<void(const QString &text)>;
 // other. On failure the receipts of this run are deleted again and the status says why.
 dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool secondReceipts,
                                                const RunProgress &progress = {});
+
+// The single receipt of one donor and year: its inputs as the window holds them.
+struct SingleReceiptInput
+{
+    QString year;
+    QString number;
+    rt::Date donationDay;
+    rt::Date receiptDay;
+    QString signature;
+};
+// Checks the inputs (year of four digits, a number of up to 10 digits, both dates); the
+// amount of the answer is still 0. Answers the German message of the first wrong one.
+std::optional<ReceiptEntry> checkSingleReceipt(const SingleReceiptInput &input, QString *problem);
+// The numbers of the receipts stored for `person` and `year`, in table order.
+dbf::Result<QStringList> receiptNumbersOf(long long person, const QString &year);
+// Sums the year's donations of the donor `donor` stands on and stores the receipt under
+// the numbering lock; answers the new record number.
+dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry);
 
 // The number of records of the donor table (the progress total); 0 when it cannot be read.
 long long donorRecordCount();
