@@ -127,3 +127,75 @@ TEST_F(PrnQuittungTest, WhichReceiptsGetAPage)
 }
 
 } // namespace
+
+#include "donors/prnquittung01muster.h"
+
+namespace {
+
+class SampleReceiptTest : public receipttest::ReceiptTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const char *name : {"LISTZEITRAUM", "MUSTERVORNAME", "LISTJAHR", "DRUCKVEREIN", "DRUCKAUSWAHL",
+                                 "QUITLISTJAHR", "MUSTERZUDATUM", "LISTDATUM"})
+            SETGLOBAL(rt::Symbol(name), rt::Value());
+        ReceiptTest::TearDown();
+    }
+    std::vector<opl::RecordedPage> layout()
+    {
+        auto form = createPrintForm<PRNQUITTUNG01MUSTER>(QStringLiteral("Muster"), nullptr, kPrintDialogOptions);
+        return opl::recordDocument(form->DOCUMENT_HANDLE());
+    }
+    printtest::UiGuard m_ui;
+};
+
+TEST_F(SampleReceiptTest, OnePageFromTheHandOverValues)
+{
+    const std::pair<const char *, rt::Value> values[] = {
+        {"LISTZEITRAUM", apptest::text("Adler ")},
+        {"MUSTERVORNAME", apptest::text("Anna")},
+        {"LISTJAHR", apptest::text("Lindenweg 4")},
+        {"DRUCKVEREIN", apptest::text("38517")},
+        {"DRUCKAUSWAHL", apptest::text("Drelo")},
+        {"QUITLISTJAHR", rt::Value(*rt::Decimal::parse("150.05"))},
+        {"MUSTERZUDATUM", rt::Value(rt::Date::fromYmd(2025, 6, 1))},
+        {"LISTDATUM", rt::Value(rt::Date::fromYmd(2026, 1, 20))},
+    };
+    for (const auto &[name, value] : values)
+        SETGLOBAL(rt::Symbol(name), value);
+    auto pages = layout();
+    ASSERT_EQ(pages.size(), 1u);
+    const opl::RecordedPage &p = pages[0];
+    const auto *title = p.findText(QStringLiteral("Bestätigung"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->font, (opl::FontSpec{QStringLiteral("Arial"), 60, 1}));
+    const struct
+    {
+        const char *text;
+        int dy;
+    } lines[] = {
+        {"1. Adler Anna, Lindenweg 4, 38517 Drelo", 430},
+        {"hat am 01.06.2025 dem FORUM DRELO e.V.", 560},
+        {"den Betrag von 150,05 EUR", 660},
+        {"in Worten:  EINHUNDERTUNDFÜNFZIG   05/100  EUR zugewendet.", 760},
+        {"38517 Drelo, den 20.01.2026", 1710},
+        {"Hinweis:", 1970},
+    };
+    for (const auto &l : lines) {
+        const auto *item = p.findText(QString::fromUtf8(l.text));
+        ASSERT_TRUE(item) << l.text;
+        EXPECT_EQ(item->y1 - title->y1, l.dy) << l.text;
+    }
+    SETGLOBAL(rt::Symbol("QUITLISTJAHR"), rt::Value(60));
+    pages = layout();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].findText(QStringLiteral("in Worten:  SECHZIG   00/100  EUR zugewendet.")));
+    // Empty values leave their places empty, the separators stay.
+    for (const char *name : {"LISTZEITRAUM", "MUSTERVORNAME", "LISTJAHR", "DRUCKVEREIN", "DRUCKAUSWAHL"})
+        SETGLOBAL(rt::Symbol(name), rt::Value());
+    pages = layout();
+    EXPECT_TRUE(pages[0].findText(QStringLiteral("1.  , ,  ")));
+}
+
+} // namespace
