@@ -6,8 +6,11 @@
 #include "data/numberinglock.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
+#include "platform/dbf/engine/table.h"
+#include "platform/runtime/cp1252.h"
 #include "platform/runtime/strings.h"
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -78,6 +81,87 @@ dbf::Status takeBack(DBSERVER &receipts, const std::vector<long long> &recnos)
     return first;
 }
 
+// The receipt table with the one thing the run needs beyond its class: a record appended
+// whole, keys included, in one write of the table layer.
+class ReceiptTable : public SPENDENQUITTUNG
+{
+public:
+    // Appends a record with these values (texts cut to their fields' widths); answers its
+    // number. The record's lock is given back at once: nobody edits it in the run.
+    dbf::Result<long long> appendWhole(const std::vector<std::pair<const char *, rt::Value>> &values)
+    {
+        dbf::Table *t = table();
+        if (!USED() || !t)
+            return STATUS().isOk() ? dbf::Status(dbf::Code::Closed, std::string(), "receipts not open") : STATUS();
+        std::string record = t->blankRecord();
+        for (const auto &[name, value] : values) {
+            const int i = t->fieldIndex(name);
+            if (i < 0)
+                return dbf::Status(dbf::Code::NotFound, t->path(), std::string("no field ") + name).withSubject(name);
+            const dbf::TableField &f = t->fields()[size_t(i)];
+            dbf::FieldValue converted;
+            if (value.isString()) {
+                bool ansi = true;
+                std::string bytes = rt::toAnsi(value.toString(), &ansi);
+                if (!ansi)
+                    return dbf::Status(dbf::Code::InvalidArgument, t->path(),
+                                       "no code page byte for a character of field " + f.name)
+                        .withSubject(f.name);
+                if (bytes.size() > f.length)
+                    bytes.resize(f.length);
+                converted = std::move(bytes);
+            } else if (value.isNumber()) {
+                converted = value.toNumber();
+            } else if (value.isDate()) {
+                converted = value.toDate();
+            } else if (!value.isNil()) {
+                return dbf::Status(dbf::Code::InvalidArgument, t->path(), "wrong type for field " + f.name)
+                    .withSubject(f.name);
+            }
+            if (dbf::Status failed = t->encode(i, converted, record); !failed.isOk())
+                return failed.withSubject(f.name);
+        }
+        auto recno = t->append(record);
+        if (!recno)
+            return recno.status();
+        t->unlockRecord(*recno);
+        return static_cast<long long>(*recno);
+    }
+};
+
+// Appends one receipt for the donor `donor` stands on (a SPENDER server).
+dbf::Result<long long> storeReceipt(ReceiptTable &receipts, DBSERVER &donor, const ReceiptEntry &entry)
+{
+    std::vector<std::pair<const char *, rt::Value>> values;
+    values.reserve(17);
+    for (const char *f : {"ANREDE", "KASSIERER", "LFD_NR_PER", "MITNUMMER", "NAME", "VORNAME", "ORT", "PLZ", "STRASSE",
+                          "SEX", "VEREIN"})
+        values.emplace_back(f, donor.FIELDGET(sym(f)));
+    values.emplace_back("SPEBETRAG", rt::Value(entry.amount));
+    values.emplace_back("SPEDATUM", rt::Value(entry.receiptDay));
+    values.emplace_back("ZUDATUM", rt::Value(entry.donationDay));
+    values.emplace_back("UNTERSCHR", rt::Value(entry.signature));
+    values.emplace_back("SPENUM", rt::Value(entry.number));
+    values.emplace_back("SPEJAHR", rt::Value(entry.year));
+    return receipts.appendWhole(values);
+}
+
+// A field's bytes in a raw record.
+std::string_view rawField(const dbf::Table &t, int field, const uint8_t *record)
+{
+    const dbf::TableField &f = t.fields()[size_t(field)];
+    return {reinterpret_cast<const char *>(record) + f.offset, f.length};
+}
+
+std::string_view trimmedView(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\0'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.remove_suffix(1);
+    return s;
+}
+
 } // namespace
 
 bool donationIsOfYear(const QString &monat, const QString &viertel, const QString &halb, const QString &jahr,
@@ -106,46 +190,55 @@ dbf::Result<rt::Decimal> donorYearSum(DBSERVER &donations, long long personNumbe
     return sum;
 }
 
-dbf::Result<long long> storeReceipt(DBSERVER &receipts, DBSERVER &donor, const ReceiptEntry &entry)
+dbf::Result<std::unordered_map<long long, rt::Decimal>> yearSums(const QString &year)
 {
-    if (!receipts.APPEND())
-        return failure(receipts, "append refused");
-    const long long recno = receipts.RECNO();
-    const std::pair<const char *, rt::Value> values[] = {
-        {"ANREDE", donor.FIELDGET(sym("ANREDE"))},
-        {"KASSIERER", donor.FIELDGET(sym("KASSIERER"))},
-        {"LFD_NR_PER", donor.FIELDGET(sym("LFD_NR_PER"))},
-        {"MITNUMMER", donor.FIELDGET(sym("MITNUMMER"))},
-        {"NAME", donor.FIELDGET(sym("NAME"))},
-        {"VORNAME", donor.FIELDGET(sym("VORNAME"))},
-        {"ORT", donor.FIELDGET(sym("ORT"))},
-        {"PLZ", donor.FIELDGET(sym("PLZ"))},
-        {"STRASSE", donor.FIELDGET(sym("STRASSE"))},
-        {"SEX", donor.FIELDGET(sym("SEX"))},
-        {"SPEBETRAG", rt::Value(entry.amount)},
-        {"SPEDATUM", rt::Value(entry.receiptDay)},
-        {"ZUDATUM", rt::Value(entry.donationDay)},
-        {"VEREIN", donor.FIELDGET(sym("VEREIN"))},
-        {"UNTERSCHR", rt::Value(entry.signature)},
-        {"SPENUM", rt::Value(entry.number)},
-        {"SPEJAHR", rt::Value(entry.year)},
+    std::unordered_map<long long, rt::Decimal> sums;
+    std::string path;
+    {
+        // The table class finds the file and repairs what a killed writer left.
+        SPENDEN donations;
+        if (!donations.USED())
+            return failure(donations, "donations not open");
+        path = pathOf(donations);
+        static_cast<void>(donations.CLOSE()); // only read
+    }
+    auto opened = dbf::Table::open(path, {.shared = true, .readOnly = true});
+    if (!opened)
+        return opened.status();
+    const dbf::Table &t = **opened;
+    const int person = t.fieldIndex("lfd_nr_per"), amount = t.fieldIndex("Betrag"), monat = t.fieldIndex("Monat"),
+              viertel = t.fieldIndex("Viertel"), halb = t.fieldIndex("Halb"), jahr = t.fieldIndex("Jahr");
+    for (int f : {person, amount, monat, viertel, halb, jahr})
+        if (f < 0)
+            return dbf::Status(dbf::Code::Corrupt, path, "donation field missing");
+    const std::string y = year.toStdString();
+    const auto endsInYear = [&y](std::string_view field) {
+        return field.size() >= 4 && field.substr(field.size() - 4) == y;
     };
-    for (const auto &v : values) {
-        if (receipts.FIELDPUT(sym(v.first), v.second).isNil()) {
-            dbf::Status why = failure(receipts, "field refused");
-            // The blank record must not pass for a receipt.
-            static_cast<void>(receipts.DELETE());
-            static_cast<void>(receipts.COMMIT());
-            return why;
+    constexpr uint32_t kBlock = 4096;
+    const uint32_t count = t.recordCount();
+    const size_t length = t.recordLength();
+    std::vector<uint8_t> block(size_t(kBlock) * length);
+    for (uint32_t first = 1; first <= count; first += kBlock) {
+        const uint32_t n = std::min(kBlock, count - first + 1);
+        if (dbf::Status failed = t.readRecords(first, n, block.data()); !failed.isOk())
+            return failed;
+        for (uint32_t k = 0; k < n; ++k) {
+            const uint8_t *r = block.data() + size_t(k) * length;
+            if (dbf::Table::isDeleted({reinterpret_cast<const char *>(r), 1}))
+                continue;
+            if (!endsInYear(rawField(t, monat, r)) && !endsInYear(rawField(t, viertel, r)) &&
+                !endsInYear(rawField(t, halb, r)) && rawField(t, jahr, r) != y)
+                continue;
+            const std::string_view pn = trimmedView(rawField(t, person, r));
+            long long key = 0;
+            for (char c : pn)
+                key = c >= '0' && c <= '9' ? key * 10 + (c - '0') : key;
+            const std::optional<rt::Decimal> betrag = rt::Decimal::parse(trimmedView(rawField(t, amount, r)));
+            sums[key] += betrag ? *betrag : rt::Decimal();
         }
     }
-    if (!receipts.COMMIT()) {
-        dbf::Status why = failure(receipts, "commit refused");
-        static_cast<void>(receipts.DELETE());
-        static_cast<void>(receipts.COMMIT());
-        return why;
-    }
-    return recno;
+    return sums;
 }
 
 std::optional<YearlyRun> checkYearlyRun(const YearlyRunInput &input, QString *problem)
@@ -237,7 +330,7 @@ dbf::Result<QStringList> receiptNumbersOf(long long person, const QString &year)
 dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry)
 {
     SPENDEN donations;
-    SPENDENQUITTUNG receipts;
+    ReceiptTable receipts;
     if (!donations.USED())
         return failure(donations, "donations not open");
     if (!receipts.USED())
@@ -273,10 +366,8 @@ QString receiptProgressText(const QString &surname, const QString &firstName)
 dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool secondReceipts, const RunProgress &progress)
 {
     SPENDER donorTable;
-    SPENDEN donations;
-    SPENDENQUITTUNG receipts;
-    for (DBSERVER *s : {static_cast<DBSERVER *>(&donorTable), static_cast<DBSERVER *>(&donations),
-                        static_cast<DBSERVER *>(&receipts)})
+    ReceiptTable receipts;
+    for (DBSERVER *s : {static_cast<DBSERVER *>(&donorTable), static_cast<DBSERVER *>(&receipts)})
         if (!s->USED())
             return failure(*s, "table not open");
 
@@ -297,6 +388,10 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
         }
     }
 
+    dbf::Result<std::unordered_map<long long, rt::Decimal>> sums = yearSums(run.year);
+    if (!sums)
+        return sums.status();
+
     YearlyRunResult result;
     std::vector<long long> stored;
     const auto fail = [&](dbf::Status why) -> dbf::Result<YearlyRunResult> {
@@ -314,10 +409,9 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
         if (progress)
             progress(receiptProgressText(text(donorTable, "NAME"), text(donorTable, "VORNAME")));
         const long long person = number(donorTable, "LFD_NR_PER");
-        dbf::Result<rt::Decimal> sum = donorYearSum(donations, person, run.year);
-        if (!sum)
-            return fail(sum.status());
-        if (*sum < threshold)
+        const auto found = sums->find(person);
+        const rt::Decimal sum = found == sums->end() ? rt::Decimal() : found->second;
+        if (sum < threshold)
             continue;
         if (holders.count(person)) {
             ++result.donorsWithReceipt;
@@ -326,7 +420,7 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
         if (current.size() > 10)
             return fail(dbf::Status(dbf::Code::DoesNotFit, pathOf(receipts), "receipt number beyond 10 digits")
                             .withSubject("SPENUM"));
-        ReceiptEntry entry{run.year, current, run.donationDay, run.receiptDay, run.signature, *sum};
+        ReceiptEntry entry{run.year, current, run.donationDay, run.receiptDay, run.signature, sum};
         dbf::Result<long long> recno = storeReceipt(receipts, donorTable, entry);
         if (!recno)
             return fail(recno.status());
@@ -335,7 +429,6 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
         current = nextReceiptNumber(current);
     }
     result.nextNumber = current;
-    static_cast<void>(donations.CLOSE());  // only read
     static_cast<void>(donorTable.CLOSE()); // only read
     // Every receipt was committed when it was stored; closing writes nothing more.
     static_cast<void>(receipts.CLOSE());

@@ -3,6 +3,10 @@
 // all donors (or one club's). Plain functions over the table classes, so a test or a
 // benchmark runs them without a window.
 //
+// The run reads the year's donations in one pass over Spenden.dbf in file order (a seek
+// per donor costs a read per record; one pass reads the file in large blocks), and appends
+// each receipt whole in one write (its keys included), not as a blank record filled after.
+//
 // Invariants of a run: (1) nothing is written before every input is checked; (2) the
 // numbering lock of Spendqui.dbf is held from the first receipt to the last, so two
 // workstations never give the same numbers; (3) the next number is taken only after a
@@ -20,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 class DBSERVER;
 
@@ -30,6 +35,10 @@ namespace donors {
 // REQUIRES: `year` has four digits.
 bool donationIsOfYear(const QString &monat, const QString &viertel, const QString &halb, const QString &jahr,
                       const QString &year);
+
+// The year sums of every person with a donation of `year`, from one pass over the
+// donation table's file (records marked deleted skipped).
+dbf::Result<std::unordered_map<long long, rt::Decimal>> yearSums(const QString &year);
 
 // The sum of the donations of person `personNumber` for `year`, read from `donations`
 // (a SPENDEN server) in its person-number order from a seek; only that donor's records
@@ -46,11 +55,6 @@ struct ReceiptEntry
     QString signature;    // UNTERSCHR, cut to its 30 characters by the table
     rt::Decimal amount;   // SPEBETRAG
 };
-
-// Appends and commits one receipt record for the donor `donor` stands on (a SPENDER
-// server). Answers the new record number; on failure nothing half-written stays behind
-// (an appended record that could not be filled is deleted again).
-dbf::Result<long long> storeReceipt(DBSERVER &receipts, DBSERVER &donor, const ReceiptEntry &entry);
 
 // The inputs of the yearly run as the dialog holds them.
 struct YearlyRunInput

@@ -3,6 +3,7 @@
 // python3-dbfread.
 #include "donors/yearlyreceipts.h"
 
+#include "data/numberinglock.h"
 #include "donors/dtaspendquit.h"
 #include "receipttesting.h"
 
@@ -59,10 +60,18 @@ TEST_F(YearlyReceiptsTest, SumsOfTheYearCountEachDonationOnce)
         long long person;
         const char *sum;
     } cases[] = {{1, "60"}, {2, "40"}, {3, "50"}, {4, "0"}, {5, "0"}, {6, "70"}};
+    // A deleted donation counts nowhere.
+    ASSERT_TRUE(donations.GOTO(addDonation({4, "500.00", "", "", "", "2025"})));
+    ASSERT_TRUE(donations.RLOCK() && donations.DELETE() && donations.COMMIT() && donations.UNLOCK());
+    // The seek per donor (single receipt) and the one pass of the run agree.
+    auto all = donors::yearSums(QStringLiteral("2025"));
+    ASSERT_TRUE(all) << all.status().toString();
     for (const auto &c : cases) {
         auto sum = donors::donorYearSum(donations, c.person, QStringLiteral("2025"));
         ASSERT_TRUE(sum) << c.person;
         EXPECT_EQ(*sum, *rt::Decimal::parse(c.sum)) << c.person;
+        const auto found = all->find(c.person);
+        EXPECT_EQ(found == all->end() ? rt::Decimal() : found->second, *rt::Decimal::parse(c.sum)) << c.person;
     }
     EXPECT_TRUE(donations.CLOSE());
 }
@@ -100,6 +109,18 @@ TEST_F(YearlyReceiptsTest, RunStoresNumberedReceiptsAtOrAboveTheThreshold)
     for (const auto &c : copied)
         EXPECT_EQ(adler[c.field].toString(), QString::fromUtf8(c.value)) << c.field;
     EXPECT_TRUE(adler["MITGLNR"].isNull() || adler["MITGLNR"].toString() == QStringLiteral("None"));
+}
+
+TEST_F(YearlyReceiptsTest, ARunWaitsForNoOtherNumbering)
+{
+    addYear();
+    // Another workstation is numbering receipts: the run stores nothing and says why.
+    auto held = data::NumberingLock::acquire(dataPath(QStringLiteral("Spendqui.dbf")).toStdString());
+    ASSERT_TRUE(held);
+    auto result = donors::runYearlyReceipts(run(), false);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.status().code(), dbf::Code::Locked);
+    EXPECT_EQ(receiptsByDbfread().size(), 0);
 }
 
 TEST_F(YearlyReceiptsTest, ClubRunComparesTrimmedClubs)
