@@ -74,17 +74,16 @@ DataSet &dataSet(uint32_t donors)
     return *set;
 }
 
-void BM_YearlyReceiptRun(benchmark::State &state)
+// The run with the threshold `threshold`: "50.00" gives nearly every donor a receipt, a
+// threshold nobody reaches measures reading and summing alone.
+void yearlyRun(benchmark::State &state, const char *threshold)
 {
     const auto donors = static_cast<uint32_t>(state.range(0));
     DataSet &set = dataSet(donors);
     set.use();
-    donors::YearlyRunInput input{QString::fromLatin1(std::getenv("RCT") ? std::getenv("RCT") : "50.00"),
-                                 QStringLiteral("2025"),
-                                 QStringLiteral("20250001"),
-                                 rt::Date::fromYmd(2025, 12, 31),
-                                 rt::Date::fromYmd(2026, 1, 20),
-                                 QStringLiteral("Falkenrot, Vorstand")};
+    donors::YearlyRunInput input{QString::fromLatin1(threshold), QStringLiteral("2025"),
+                                 QStringLiteral("20250001"),     rt::Date::fromYmd(2025, 12, 31),
+                                 rt::Date::fromYmd(2026, 1, 20), QStringLiteral("Falkenrot, Vorstand")};
     const donors::YearlyRun run = *donors::checkYearlyRun(input, nullptr);
     long long stored = 0;
     for (auto _ : state) {
@@ -101,6 +100,16 @@ void BM_YearlyReceiptRun(benchmark::State &state)
     state.counters["receipts"] = double(stored);
 }
 
+void BM_YearlyReceiptRun(benchmark::State &state)
+{
+    yearlyRun(state, "50.00");
+}
+
+void BM_YearlySumsWithoutReceipts(benchmark::State &state)
+{
+    yearlyRun(state, "999999");
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(10000);
@@ -108,6 +117,7 @@ void sizes(benchmark::internal::Benchmark *b)
         b->Arg(100000);
 }
 BENCHMARK(BM_YearlyReceiptRun)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_YearlySumsWithoutReceipts)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
