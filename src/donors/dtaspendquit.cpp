@@ -6,6 +6,7 @@
 #include "donors/yearlyreceipts.h"
 #include "framework/busyguard.h"
 #include "framework/progressdialog.h"
+#include "framework/progresssteps.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
@@ -138,9 +139,11 @@ void DTASPENDQUIT::runFor(bool oneClub)
         // The bar counts every donor record; a club's run ends before it is full.
         const long long total = donors::donorRecordCount();
         framework::BusyGuard busy(this);
-        PROGRESSDIALOG progress(this, QStringLiteral("Beträge suchen für Spender "), total);
+        PROGRESSDIALOG progress(this, QStringLiteral("Beträge suchen für Spender "),
+                                framework::ProgressSteps::dialogTotal(total));
         progress.SHOW();
-        result = donors::runYearlyReceipts(*run, second, [&progress](const QString &text) { progress.ADVANCE(text); });
+        framework::ProgressSteps steps(progress, total);
+        result = donors::runYearlyReceipts(*run, second, [&steps](const QString &text) { steps.step(text); });
         progress.ENDPROGRESS();
     }
     if (!result) {

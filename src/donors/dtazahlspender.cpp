@@ -8,6 +8,7 @@
 #include "donors/yearlyreceipts.h"
 #include "framework/busyguard.h"
 #include "framework/progressdialog.h"
+#include "framework/progresssteps.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/grid/bdatacolumn.h"
@@ -259,10 +260,13 @@ void DTAZAHLSPENDER::search(core::PeriodKind kind, bool oneClub)
         if (!work.USED()) {
             found = work.STATUS();
         } else {
+            // The bar's total is every donor record, while only the candidates advance it.
+            const long long total = donors::donorRecordCount();
             PROGRESSDIALOG progress(this, QStringLiteral("Zahlungen für einen Spender überprüfen "),
-                                    donors::donorRecordCount());
+                                    framework::ProgressSteps::dialogTotal(total));
             progress.SHOW();
-            found = donors::findUnpaidDonors(request, work, [&progress](const QString &t) { progress.ADVANCE(t); });
+            framework::ProgressSteps steps(progress, total);
+            found = donors::findUnpaidDonors(request, work, [&steps](const QString &t) { steps.step(t); });
             progress.ENDPROGRESS();
         }
         static_cast<void>(work.CLOSE()); // committed per record or reported below
