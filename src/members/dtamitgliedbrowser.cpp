@@ -11,28 +11,10 @@ namespace members {
 
 const framework::BrowserTexts kPersonBrowserTexts{"Sortiert nach Name!", "Treffer", "Mitglied nicht gefunden!"};
 
-PersonBrowser::PersonBrowser(WINDOW *owner, int controlId, DBSERVER *server) : BrowserWindow(owner, controlId)
+PersonBrowser::PersonBrowser(WINDOW *owner, int controlId, DBSERVER *server)
+    : PersonBrowserOf(owner, controlId, server, QStringLiteral("Mitgliederdaten blättern"),
+                      QStringLiteral("Mitglieder durchblättern"))
 {
-    const QString caption = QStringLiteral("Mitgliederdaten blättern");
-    CAPTION(caption);
-    HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_DTAMITGLIEDBROWSER"), caption,
-                                              QStringLiteral("Mitglieder durchblättern")));
-    if (server)
-        USE(server);
-    SETMODAL(true);
-}
-
-bool PersonBrowser::openBrowser(std::shared_ptr<DBSERVER> server, std::span<const char *const> fields,
-                                framework::BrowseColumns columns)
-{
-    m_server = std::move(server);
-    QStringList names;
-    for (const char *f : fields)
-        names << QString::fromLatin1(f);
-    if (m_browser.open({m_MITGLIEDBBROWSER, m_SLESUCHEN, m_TXTINFO}, m_server, names, columns, kPersonBrowserTexts))
-        return true;
-    m_server.reset();
-    return false;
 }
 
 } // namespace members

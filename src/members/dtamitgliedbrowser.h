@@ -6,34 +6,33 @@
 #pragma once
 
 #include "forms/dtamitgliedbrowser.h"
-#include "framework/searchbrowser.h"
+#include "framework/personbrowser.h"
+#include "framework/personrecords.h"
 
 #include <memory>
 
 namespace members {
 
-inline constexpr const char *kLockedCaption = "Achtung";
-inline constexpr const char *kLockedText = "Datensatz wird gerade bearbeitet";
+using framework::kLockedCaption;
+using framework::kLockedText;
 
 // The texts of the person browsers: "Sortiert nach Name!" after opening, "Treffer" and
 // "Mitglied nicht gefunden!" after a search.
 extern const framework::BrowserTexts kPersonBrowserTexts;
 
-// The person browsers' form: the framework's browser on "_dtaMitgliedBrowser", modal over
-// the shell's child windows open at this moment.
-class PersonBrowser : public framework::BrowserWindow<form::DTAMITGLIEDBROWSER>
+// The member browsers' form: the person browser on "_dtaMitgliedBrowser" with the member
+// caption and texts.
+class PersonBrowser : public framework::PersonBrowserOf<form::DTAMITGLIEDBROWSER>
 {
 public:
     PersonBrowser(WINDOW *owner, int controlId, DBSERVER *server);
-    BBROWSER *grid() const { return m_MITGLIEDBBROWSER; }
 
 protected:
-    // Opens `server` with these fields and columns in the grid; FALSE (and the window
-    // ends) when it did not open.
     bool openBrowser(std::shared_ptr<DBSERVER> server, std::span<const char *const> fields,
-                     framework::BrowseColumns columns);
-
-    std::shared_ptr<DBSERVER> m_server;
+                     framework::BrowseColumns columns)
+    {
+        return PersonBrowserOf::openBrowser(std::move(server), fields, columns, kPersonBrowserTexts);
+    }
 };
 
 } // namespace members

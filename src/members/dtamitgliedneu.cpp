@@ -6,6 +6,7 @@
 #include "data/personnumber.h"
 #include "data/referencetables.h"
 #include "framework/busyguard.h"
+#include "framework/personrecords.h"
 #include "framework/recordunlock.h"
 #include "framework/tablewrite.h"
 #include "platform/dbf/dbserver.h"
@@ -20,45 +21,17 @@ namespace members {
 bool sameMemberName(const QString &storedName, const QString &storedFirstName, const QString &name,
                     const QString &firstName)
 {
-    return rt::RTRIM(rt::UPPER(storedFirstName)) == rt::RTRIM(rt::UPPER(firstName)) &&
-           rt::RTRIM(rt::UPPER(storedName)) == rt::RTRIM(rt::UPPER(name));
+    return framework::sameName(storedName, storedFirstName, name, firstName);
 }
 
 std::optional<QString> nextMemberNumberText(const QString &saved)
 {
-    constexpr int kWidth = 13;
-    const QString digits = saved.trimmed();
-    if (digits.isEmpty() || digits.size() > kWidth)
-        return std::nullopt;
-    for (QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    const long long next = digits.toLongLong() + 1;
-    const QString text = QString::number(next);
-    if (text.size() > kWidth)
-        return std::nullopt;
-    return rt::PADL(text, kWidth);
+    return framework::nextNumberText(saved);
 }
 
 bool counterMovesTo(const QString &storedCounter, const QString &next)
 {
-    const QString stored = storedCounter.trimmed();
-    for (QChar c : stored)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return true;
-    if (stored.isEmpty())
-        return true;
-    const QString n = next.trimmed();
-    // Both are digits only: the longer one (leading zeros aside) is the larger.
-    const auto significant = [](const QString &d) {
-        qsizetype i = 0;
-        while (i < d.size() - 1 && d.at(i) == QLatin1Char('0'))
-            ++i;
-        return d.mid(i);
-    };
-    const QString a = significant(n);
-    const QString b = significant(stored);
-    return a.size() != b.size() ? a.size() > b.size() : a > b;
+    return framework::counterMovesTo(storedCounter, next);
 }
 
 } // namespace members
@@ -184,21 +157,7 @@ void DTAMITGLIEDNEU::PSHSAVE()
         const QString firstName = m_MVORNAME->TEXTVALUE();
         const QString question = QStringLiteral("Mitglied ") + rt::RTRIM(firstName) + QStringLiteral(" ") +
                                  rt::RTRIM(name) + QStringLiteral(" schon eingegeben, trotzdem speichern?");
-        bool refused = false;
-        // The order only groups namesakes; the scan reads every record in any order. A read
-        // that fails ends the scan, and the save below reports the table's trouble.
-        static_cast<void>(members.SETORDER(rt::Value(QStringLiteral("MiName"))));
-        for (bool more = members.GOTOP(); more && !members.EOF_(); more = members.SKIP(1)) {
-            if (!members::sameMemberName(members.FIELDGET(fieldSym("NAME")).toString(),
-                                         members.FIELDGET(fieldSym("VORNAME")).toString(), name, firstName))
-                continue;
-            const int reply = TEXTBOX(this, QStringLiteral("Achtung! Doppeleintrag!"), question,
-                                      BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2)
-                                  .SHOW();
-            if (reply != BOXREPLYYES)
-                refused = true;
-        }
-        if (refused) {
+        if (!framework::confirmNamesakes(*this, members, QStringLiteral("MiName"), name, firstName, question)) {
             static_cast<void>(members.CLOSE()); // nothing pending: read, or committed above
             ENDWINDOW();
             return;
@@ -281,68 +240,26 @@ dbf::Status DTAMITGLIEDNEU::storeMember(DBSERVER &members, int64_t number)
 
 QString DTAMITGLIEDNEU::addPlace()
 {
-    const QString plz = m_MPLZ->TEXTVALUE();
-    const QString ort = m_MORT->TEXTVALUE();
-    // A place without postcode or town is no place.
-    if (plz.trimmed().isEmpty() || ort.trimmed().isEmpty())
-        return {};
-    ORTE places;
-    if (!places.USED())
-        return QStringLiteral("Der Ort wurde nicht in die Ortstabelle übernommen.\n") + places.ERRORMESSAGE();
-    // ORTE keeps fewer characters of a town than the form takes; compare what it would
-    // keep, or a long town would be added again on every save.
-    const FieldSpecRef ortSpec = places.FIELDSPEC(fieldSym("ORT"));
-    const int ortLength = ortSpec ? ortSpec->LENGTH() : int(ort.size());
-    const QString wantedPlz = plz.trimmed();
-    const QString wantedOrt = rt::UPPER(ort.left(ortLength).trimmed());
-    // A read that fails ends the scan; the place is then added, at worst a second time.
-    for (bool more = places.GOTOP(); more && !places.EOF_(); more = places.SKIP(1))
-        if (places.FIELDGET(fieldSym("PLZ")).toString().trimmed() == wantedPlz &&
-            rt::UPPER(places.FIELDGET(fieldSym("ORT")).toString().trimmed()) == wantedOrt) {
-            static_cast<void>(places.CLOSE()); // nothing pending: read, or committed above
-            return {};
-        }
-    QString note;
-    const bool appended = places.APPEND();
-    framework::WriteResult written =
-        appended ? framework::putField(places, "PLZ", rt::Value(plz)) : framework::WriteResult::failedOn(places);
-    if (written)
-        written = framework::putField(places, "ORT", rt::Value(ort));
-    if (written)
-        written = framework::commitRecord(places);
-    if (!written) {
-        note = QStringLiteral("Der Ort wurde nicht in die Ortstabelle übernommen.\n") + written.reason();
-        // No half place stays behind; the note already says the place is missing.
-        if (appended) {
-            static_cast<void>(places.DELETE());
-            static_cast<void>(framework::commitRecord(places));
-        }
-    }
-    // The place is committed or taken back above; the note says which.
-    static_cast<void>(places.UNLOCK());
-    static_cast<void>(places.CLOSE());
-    return note;
+    return framework::addPlaceIfMissing(m_MPLZ->TEXTVALUE(), m_MORT->TEXTVALUE());
 }
 
 QString DTAMITGLIEDNEU::advanceCounter(DBSERVER &numbers, const QString &storedCounter)
 {
     const QString saved = m_MMITNUMMER->TEXTVALUE().trimmed();
-    const std::optional<QString> next = members::nextMemberNumberText(saved);
-    if (!next) {
-        if (saved.isEmpty())
-            return QStringLiteral("Das Mitglied wurde ohne Mitgliedsnummer gespeichert. Die nächste vorgeschlagene "
-                                  "Mitgliedsnummer bleibt unverändert.");
+    const framework::CounterAdvance advance = framework::advanceCounter(numbers, saved, storedCounter);
+    switch (advance.kind) {
+    case framework::CounterAdvance::Moved:
+    case framework::CounterAdvance::Kept:
+        return {};
+    case framework::CounterAdvance::NoNumber:
+        return QStringLiteral("Das Mitglied wurde ohne Mitgliedsnummer gespeichert. Die nächste vorgeschlagene "
+                              "Mitgliedsnummer bleibt unverändert.");
+    case framework::CounterAdvance::NotCountable:
         return QStringLiteral("Die Mitgliedsnummer „%1“ kann nicht weitergezählt werden. Das Mitglied wurde "
                               "gespeichert; die nächste vorgeschlagene Mitgliedsnummer bleibt unverändert.")
             .arg(saved);
+    case framework::CounterAdvance::WriteFailed:
+        break;
     }
-    // A number typed below the counter does not move it back onto numbers already given.
-    if (!members::counterMovesTo(storedCounter, *next))
-        return {};
-    framework::WriteResult written = framework::putField(numbers, "ZAHL", rt::Value(*next));
-    if (written)
-        written = framework::commitRecord(numbers);
-    if (!written)
-        return QStringLiteral("Die nächste Mitgliedsnummer konnte nicht gespeichert werden.\n") + written.reason();
-    return {};
+    return QStringLiteral("Die nächste Mitgliedsnummer konnte nicht gespeichert werden.\n") + advance.reason;
 }

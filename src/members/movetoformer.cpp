@@ -54,15 +54,6 @@ framework::WriteResult writeCopy(DBSERVER &mitglied, DBSERVER &aust, rt::Date to
 
 } // namespace
 
-void standAfterDelete(DBSERVER &server)
-{
-    // Where the server ends up is where the grid shows it; a refused move leaves it on
-    // the deleted record, which the grid skips.
-    static_cast<void>(server.SKIP(-1));
-    if (server.BOF() || server.DELETED())
-        static_cast<void>(server.GOTOP());
-}
-
 MoveOutcome moveCurrentMember(DBSERVER &mitglied, rt::Date today)
 {
     if (!mitglied.RLOCK())

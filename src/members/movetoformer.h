@@ -4,6 +4,7 @@
 // after the former-members record is written, so a member is never lost nor kept twice.
 #pragma once
 
+#include "framework/personrecords.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/date.h"
 
@@ -41,7 +42,7 @@ QString moveQuestion(DBSERVER &mitglied);
 void moveToFormerMembers(WINDOW &browser, DBSERVER &mitglied);
 
 // After a record went: one back in the current order, or the first record when the first
-// one went.
-void standAfterDelete(DBSERVER &server);
+// one went (shared with the donor browsers).
+using framework::standAfterDelete;
 
 } // namespace members

@@ -2,6 +2,7 @@
 
 #include "data/bankdata.h"
 #include "data/referencetables.h"
+#include "framework/personrecords.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
 #include "platform/runtime/amount.h"
@@ -33,22 +34,7 @@ const framework::FieldFormat kAmount{
     [](const rt::Value &value) { return amountText(value.toNumber()); },
 };
 
-// One list of the form from a table opened for it and closed again.
-template <class Table> void fillFromTable(COMBOBOX *combo, const char *field)
-{
-    Table table;
-    if (table.USED())
-        combo->FILLUSING(table, rt::Symbol(field), rt::Symbol(field));
-    else
-        combo->FILLUSING(std::vector<gui::ListItem>{});
-    static_cast<void>(table.CLOSE()); // only read
-}
-
-void selectFirst(COMBOBOX *combo)
-{
-    if (combo->ITEMCOUNT() > 0)
-        combo->CURRENTITEMNO(1);
-}
+using framework::fillListFrom;
 
 } // namespace
 
@@ -105,9 +91,9 @@ MemberForm::MemberForm(WINDOW *owner, int controlId, DBSERVER *server, const rt:
         if (auto *edit = dynamic_cast<SLESTANDARD *>(c))
             edit->FOCUSSELECT(FSEL_HOME);
 
-    fillFromTable<KASSIERER>(m_MKASSIERER, "KASSIERER");
-    fillFromTable<BANKEN>(m_MBLZ, "BLZ");
-    fillFromTable<VEREINE>(m_MVEREIN, "NAME");
+    fillListFrom<KASSIERER>(m_MKASSIERER, "KASSIERER");
+    fillListFrom<BANKEN>(m_MBLZ, "BLZ");
+    fillListFrom<VEREINE>(m_MVEREIN, "NAME");
     for (COMBOBOX *salutation : {static_cast<COMBOBOX *>(m_MANREDE), static_cast<COMBOBOX *>(m_MANREDGAT)}) {
         std::vector<gui::ListItem> items;
         for (const QString &s : shell::ANREDEN())
@@ -144,14 +130,14 @@ MemberForm::MemberForm(WINDOW *owner, int controlId, DBSERVER *server, const rt:
 
 void MemberForm::fillTableLists()
 {
-    fillFromTable<ORTE>(m_MORT, "ORT");
-    fillFromTable<ORTE>(m_MGEBORT, "ORT");
-    fillFromTable<KASSIERER>(m_MKASSIERER, "KASSIERER");
-    fillFromTable<ORTE>(m_MPLZ, "PLZ");
-    fillFromTable<BANKEN>(m_MBLZ, "BLZ");
-    fillFromTable<VEREINE>(m_MVEREIN, "NAME");
+    fillListFrom<ORTE>(m_MORT, "ORT");
+    fillListFrom<ORTE>(m_MGEBORT, "ORT");
+    fillListFrom<KASSIERER>(m_MKASSIERER, "KASSIERER");
+    fillListFrom<ORTE>(m_MPLZ, "PLZ");
+    fillListFrom<BANKEN>(m_MBLZ, "BLZ");
+    fillListFrom<VEREINE>(m_MVEREIN, "NAME");
     for (COMBOBOX *c : {m_MORT, m_MGEBORT, m_MKASSIERER, m_MPLZ, m_MBLZ, m_MVEREIN})
-        selectFirst(c);
+        framework::selectFirstItem(c);
 }
 
 QString MemberForm::inputProblem()
@@ -279,39 +265,12 @@ void MemberForm::releaseShownMember(framework::RecordLock &lock, DBSERVER *&serv
 
 bool MemberForm::lockShownRecord(DBSERVER &server, long long recno, framework::RecordLock &lock)
 {
-    const auto live = [&server, recno] {
-        return recno > 0 && !server.EOF_() && server.RECNO() == recno && !server.DELETED();
-    };
-    if (!live()) {
-        reportMissingMember();
-        return false;
-    }
-    if (!lock.lock(server, recno)) {
-        TEXTBOX(this, QStringLiteral("Achtung"), QStringLiteral("Datensatz wird gerade bearbeitet"), BOXOK).SHOW();
-        return false;
-    }
-    // Read again under the lock: another workstation may have changed or deleted it.
-    static_cast<void>(server.SKIP(0)); // live() tells a record that could not be read
-    if (!live()) {
-        reportMissingMember();
-        lock.release();
-        return false;
-    }
-    return true;
+    return framework::lockShownRecord(*this, server, recno, lock, QStringLiteral("Mitglied nicht gefunden!"));
 }
 
 void MemberForm::fixedFrameWithoutSystemMenu()
 {
-    SETNONRESIZE(false);
-    if (QMdiSubWindow *sub = subWindow()) {
-        const bool visible = sub->isVisible();
-        // Without a system menu a frame has no title buttons at all: a minimised modal
-        // dialog would leave the disabled windows with nothing to answer.
-        sub->setWindowFlags(sub->windowFlags() &
-                            ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
-        if (visible)
-            sub->show();
-    }
+    framework::fixedFrameWithoutSystemMenu(*this);
 }
 
 } // namespace members

@@ -1,0 +1,227 @@
+#include "donors/donationbooking.h"
+
+#include "data/donationtables.h"
+#include "data/donortables.h"
+#include "donors/duerule.h"
+#include "platform/dbf/dbserver.h"
+#include "platform/runtime/strings.h"
+
+#include <vector>
+
+namespace donors {
+
+namespace {
+
+rt::Value sym(const char *name)
+{
+    return rt::Value(rt::Symbol(name));
+}
+
+QString trimmedField(DBSERVER &s, const char *name)
+{
+    return s.FIELDGET(sym(name)).toString().trimmed();
+}
+
+bool isQuarterRun(BookingRun run)
+{
+    return run != BookingRun::MonthAll;
+}
+
+// The status of a server that refused, or a plain one when it kept none.
+dbf::Status failureOf(const DBSERVER &server, const char *what)
+{
+    if (!server.STATUS().isOk())
+        return server.STATUS();
+    return dbf::Status(dbf::Code::Io, {}, what);
+}
+
+} // namespace
+
+std::optional<BookingPeriod> bookingPeriod(BookingRun run, const QString &text)
+{
+    const core::PeriodKind kind = isQuarterRun(run) ? core::PeriodKind::Quarter : core::PeriodKind::Month;
+    const std::optional<core::Period> p = core::parsePeriod(kind, text.toStdString());
+    if (!p)
+        return std::nullopt;
+    BookingPeriod out;
+    out.period = *p;
+    out.year = QString::number(p->year);
+    if (kind == core::PeriodKind::Month) {
+        out.month = QString::fromStdString(p->text());
+        return out;
+    }
+    out.quarter = QString::fromStdString(p->text());
+    out.halfYear = QString::number(p->number <= 2 ? 1 : 2) + QLatin1Char('.') + out.year;
+    return out;
+}
+
+QString requestProblem(const BookingRequest &request)
+{
+    if (!bookingPeriod(request.run, request.periodText)) {
+        const core::PeriodKind kind = isQuarterRun(request.run) ? core::PeriodKind::Quarter : core::PeriodKind::Month;
+        return QString::fromStdString(core::periodInputProblem(kind));
+    }
+    if (request.bookingDay.isEmpty())
+        return QStringLiteral("Bitte geben Sie einen gültigen Buchungstag ein.");
+    if (request.cashier.trimmed().isEmpty())
+        return QStringLiteral("Bitte wählen Sie die Kassierung, für die gebucht wird.");
+    if (request.run == BookingRun::QuarterClub && request.club.trimmed().isEmpty())
+        return QStringLiteral("Bitte wählen Sie den Verein, für den gebucht wird.");
+    return {};
+}
+
+dbf::Result<long long> countBooked(const BookingRequest &request, const BookingPeriod &period)
+{
+    SPENDEN donations;
+    if (!donations.USED())
+        return failureOf(donations, "Spenden.dbf not open");
+    // Every record is visited once; the order does not matter for the count, and the
+    // record order needs no index.
+    if (!donations.SETORDER(rt::Value(0)))
+        return failureOf(donations, "record order of Spenden.dbf");
+    const QString cashier = request.cashier.trimmed();
+    const QString club = request.club.trimmed();
+    long long count = 0;
+    bool moved = donations.GOTOP();
+    while (moved && !donations.EOF_()) {
+        bool periodMatches = false;
+        if (isQuarterRun(request.run))
+            periodMatches = trimmedField(donations, "VIERTEL") == period.quarter ||
+                            trimmedField(donations, "HALB") == period.halfYear ||
+                            trimmedField(donations, "JAHR") == period.year;
+        else
+            periodMatches = trimmedField(donations, "MONAT") == period.month;
+        if (periodMatches && trimmedField(donations, "KASSIERER") == cashier &&
+            (request.run != BookingRun::QuarterClub || trimmedField(donations, "VEREIN") == club))
+            ++count;
+        moved = donations.SKIP(1);
+    }
+    if (!moved)
+        return failureOf(donations, "read of Spenden.dbf");
+    static_cast<void>(donations.CLOSE()); // only read
+    return count;
+}
+
+QString alreadyBookedQuestion(const QString &typedPeriod, long long count)
+{
+    return QStringLiteral("Für ") + typedPeriod + QStringLiteral(" sind schon ") + QString::number(count) +
+           QStringLiteral(" Beiträge gebucht, weitere buchen?");
+}
+
+std::optional<DonationSlot> donationFor(const BookingRequest &request, const BookingPeriod &period,
+                                        const DonorFacts &donor)
+{
+    if (request.run == BookingRun::QuarterClub && donor.club.trimmed() != request.club.trimmed())
+        return std::nullopt;
+    if (donor.cashier.trimmed() != request.cashier.trimmed())
+        return std::nullopt;
+    if (donor.amount.sign() <= 0)
+        return std::nullopt;
+    const QString code = rt::UPPER(donor.code.trimmed());
+    if (!isQuarterRun(request.run)) {
+        if (code != QLatin1String("P"))
+            return std::nullopt;
+        return DonationSlot{"MONAT", period.month};
+    }
+    if (!dueInQuarter(period.period.year, period.period.number, donor.entry, code).due())
+        return std::nullopt;
+    if (code == QLatin1String("Q"))
+        return DonationSlot{"VIERTEL", period.quarter};
+    if (code == QLatin1String("R"))
+        return DonationSlot{"HALB", period.halfYear};
+    return DonationSlot{"JAHR", period.year};
+}
+
+namespace {
+
+// Appends one donation and commits it under the lock the append took.
+dbf::Status appendDonation(DBSERVER &donations, const rt::Value &person, const QString &club, const rt::Date &day,
+                           const rt::Decimal &amount, const DonationSlot &slot, const QString &cashier)
+{
+    if (!donations.APPEND())
+        return failureOf(donations, "append to Spenden.dbf");
+    const std::pair<const char *, rt::Value> fields[] = {
+        {"LFD_NR_PER", person},        {"VEREIN", rt::Value(club)},        {"SPENDTAG", rt::Value(day)},
+        {"BETRAG", rt::Value(amount)}, {slot.field, rt::Value(slot.text)}, {"KASSIERER", rt::Value(cashier)},
+    };
+    for (const auto &[name, value] : fields)
+        if (donations.FIELDPUT(sym(name), value).isNil())
+            return failureOf(donations, name);
+    if (!donations.COMMIT())
+        return failureOf(donations, "commit of Spenden.dbf");
+    return {};
+}
+
+// Marks the donations of a failed run deleted again; what cannot be taken back stays, and
+// the failure that led here is what the caller reports.
+void takeBack(DBSERVER &donations, const std::vector<long long> &appended)
+{
+    for (long long recno : appended)
+        if (donations.GOTO(recno))
+            static_cast<void>(donations.DELETE());
+    static_cast<void>(donations.COMMIT());
+    static_cast<void>(donations.UNLOCK());
+}
+
+} // namespace
+
+dbf::Result<BookingOutcome> bookDonations(const BookingRequest &request, const BookingPeriod &period,
+                                          const BookingProgress &progress)
+{
+    SPENDER donors;
+    if (!donors.USED())
+        return failureOf(donors, "Spender.dbf not open");
+    if (!donors.SETORDER(rt::Value(QStringLiteral("Spname"))))
+        return failureOf(donors, "order Spname");
+    SPENDEN donations;
+    if (!donations.USED())
+        return failureOf(donations, "Spenden.dbf not open");
+
+    const QString cashier = request.cashier.trimmed();
+    const bool oneClub = request.run == BookingRun::QuarterClub;
+    // The field names are looked up once for the whole run.
+    const rt::Value name = sym("NAME"), firstName = sym("VORNAME"), donorCashier = sym("KASSIERER"),
+                    club = sym("VEREIN"), code = sym("ZAHLWEISE"), amount = sym("BEITRAG"), entry = sym("EINTR"),
+                    person = sym("LFD_NR_PER");
+    BookingOutcome outcome;
+    std::vector<long long> appended;
+    bool moved = donors.GOTOP();
+    while (moved && !donors.EOF_()) {
+        ++outcome.donorsRead;
+        if (progress)
+            progress(QStringLiteral("Spenden berechnen für Spender ") + rt::RTRIM(donors.FIELDGET(name).toString()) +
+                     QStringLiteral(", ") + rt::RTRIM(donors.FIELDGET(firstName).toString()));
+        DonorFacts facts{donors.FIELDGET(donorCashier).toString(), donors.FIELDGET(club).toString(),
+                         donors.FIELDGET(code).toString(), donors.FIELDGET(amount).toNumber(),
+                         donors.FIELDGET(entry).toDate()};
+        if (const std::optional<DonationSlot> slot = donationFor(request, period, facts)) {
+            const QString bookedClub = oneClub ? request.club : facts.club;
+            if (dbf::Status failed = appendDonation(donations, donors.FIELDGET(person), bookedClub, request.bookingDay,
+                                                    facts.amount, *slot, cashier);
+                !failed.isOk()) {
+                // A record appended but not written goes back too.
+                if (donations.RECNO() > 0 && !donations.EOF_() &&
+                    (appended.empty() || appended.back() != donations.RECNO()))
+                    appended.push_back(donations.RECNO());
+                takeBack(donations, appended);
+                return failed;
+            }
+            appended.push_back(donations.RECNO());
+            ++outcome.booked;
+            outcome.total += facts.amount;
+        }
+        moved = donors.SKIP(1);
+    }
+    if (!moved) {
+        const dbf::Status failed = failureOf(donors, "read of Spender.dbf");
+        takeBack(donations, appended);
+        return failed;
+    }
+    static_cast<void>(donations.UNLOCK()); // every donation is committed
+    if (!donations.CLOSE())
+        return failureOf(donations, "close of Spenden.dbf");
+    static_cast<void>(donors.CLOSE()); // only read
+    return outcome;
+}
+
+} // namespace donors

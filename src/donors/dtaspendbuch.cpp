@@ -1,0 +1,222 @@
+#include "donors/dtaspendbuch.h"
+
+#include "core/globalstore.h"
+#include "core/periodtext.h"
+#include "data/donortables.h"
+#include "data/referencetables.h"
+#include "donors/donationbooking.h"
+#include "donors/duerule.h"
+#include "framework/busyguard.h"
+#include "framework/personrecords.h"
+#include "framework/progressdialog.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/windowclasses.h"
+#include "platform/runtime/datefunctions.h"
+#include "shell/resourceclasses.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Spenden buchen");
+
+const bool kRegistered = gui::registerWindowClassOf<DTASPENDBUCH>("DTASPENDBUCH");
+
+void showOrHide(CONTROL *c, bool on)
+{
+    if (on)
+        c->SHOW();
+    else
+        c->HIDE();
+}
+
+} // namespace
+
+DTASPENDBUCH::DTASPENDBUCH(WINDOW *owner, int controlId) : DTASPENDBUCH_RZ(owner, controlId)
+{
+    CAPTION(kCaption);
+    ICON(std::make_shared<BEITRAGICON>());
+    WINDOWS_XP_LOOK(true);
+    framework::fillListFrom<KASSIERER>(m_SKASSIERER, "KASSIERER");
+    SETMODAL(true);
+    m_QUARTALBUTTON->PRESSED(true);
+    quarterMode();
+}
+
+const gui::HandlerTable &DTASPENDBUCH::handlers() const
+{
+    static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
+                                         {
+                                             {"SETUP", gui::on(&DTASPENDBUCH::SETUP)},
+                                             {"BUTTONCLICK", gui::on(&DTASPENDBUCH::BUTTONCLICK)},
+                                             {"PSHRECHNEN", gui::on(&DTASPENDBUCH::PSHRECHNEN)},
+                                             {"PSHCANCEL", gui::on(&DTASPENDBUCH::PSHCANCEL)},
+                                             {"BEITBERECH", gui::on(&DTASPENDBUCH::BEITBERECH)},
+                                             {"RECHNENQUARTALLE", gui::on(&DTASPENDBUCH::RECHNENQUARTALLE)},
+                                             {"RECHNENQUARTVEREIN", gui::on(&DTASPENDBUCH::RECHNENQUARTVEREIN)},
+                                             {"RECHNENMONATALLE", gui::on(&DTASPENDBUCH::RECHNENMONATALLE)},
+                                         });
+    return table;
+}
+
+void DTASPENDBUCH::SETUP()
+{
+    CENTER();
+    framework::fillListFrom<VEREINE>(m_MVEREIN, "NAME");
+    framework::selectFirstItem(m_MVEREIN);
+    m_ALLEBUTTON->PRESSED(true);
+    m_FESTERTEXT4->HIDE();
+    m_MVEREIN->HIDE();
+    m_QUARTALBUTTON->PRESSED(true);
+    quarterMode();
+    framework::fillListFrom<KASSIERER>(m_SKASSIERER, "KASSIERER");
+    framework::selectFirstItem(m_SKASSIERER);
+    m_BUCHTAG->VALUE(rt::Value(rt::TODAY()));
+    m_PSHRECHNEN->ENABLE();
+    m_PSHCANCEL->ENABLE();
+}
+
+void DTASPENDBUCH::quarterMode()
+{
+    m_FESTERTEXT2->CAPTION(QStringLiteral("Buchen für Quartal:"));
+    m_MONAT->PICTURE(QStringLiteral("9.9999"));
+    m_MONAT->TEXTLIMIT(6);
+    // The quarter in progress: a default worked out from today never names a quarter 0.
+    m_MONAT->TEXTVALUE(
+        QString::fromStdString(core::periodContaining(core::PeriodKind::Quarter, rt::Date::today()).text()));
+}
+
+void DTASPENDBUCH::monthMode()
+{
+    m_FESTERTEXT2->CAPTION(QStringLiteral("Buchen für Monat:"));
+    m_MONAT->PICTURE(QStringLiteral("99.9999"));
+    m_MONAT->TEXTLIMIT(7);
+    m_MONAT->TEXTVALUE(
+        QString::fromStdString(core::periodContaining(core::PeriodKind::Month, rt::Date::today()).text()));
+}
+
+void DTASPENDBUCH::BUTTONCLICK(CONTROLEVENT &event)
+{
+    const rt::Symbol name = event.CONTROLNAMESYM();
+    if (name == rt::Symbol("ALLEBUTTON") || name == rt::Symbol("VEREINBUTTON")) {
+        const bool club = name == rt::Symbol("VEREINBUTTON");
+        showOrHide(m_FESTERTEXT4, club);
+        showOrHide(m_MVEREIN, club);
+    } else if (name == rt::Symbol("QUARTALBUTTON")) {
+        quarterMode();
+    } else if (name == rt::Symbol("MONATBUTTON")) {
+        monthMode();
+    } else {
+        return;
+    }
+    m_PSHRECHNEN->ENABLE();
+}
+
+void DTASPENDBUCH::PSHRECHNEN()
+{
+    if (m_QUARTALBUTTON->PRESSED())
+        run(m_VEREINBUTTON->PRESSED() ? int(donors::BookingRun::QuarterClub) : int(donors::BookingRun::QuarterAll));
+    else if (m_MONATBUTTON->PRESSED() && !m_VEREINBUTTON->PRESSED())
+        run(int(donors::BookingRun::MonthAll));
+}
+
+void DTASPENDBUCH::RECHNENQUARTALLE()
+{
+    run(int(donors::BookingRun::QuarterAll));
+}
+
+void DTASPENDBUCH::RECHNENQUARTVEREIN()
+{
+    run(int(donors::BookingRun::QuarterClub));
+}
+
+void DTASPENDBUCH::RECHNENMONATALLE()
+{
+    run(int(donors::BookingRun::MonthAll));
+}
+
+void DTASPENDBUCH::run(int kind)
+{
+    const auto runKind = static_cast<donors::BookingRun>(kind);
+    if (m_BUCHTAG->holdsInvalidDate()) {
+        TEXTBOX(this, kCaption, QStringLiteral("Bitte geben Sie einen gültigen Buchungstag ein."),
+                BOXOK | BOXICONEXCLAMATION)
+            .SHOW();
+        return;
+    }
+    const donors::BookingRequest request{
+        runKind, m_MONAT->TEXTVALUE().trimmed(), m_SKASSIERER->TEXTVALUE(),
+        runKind == donors::BookingRun::QuarterClub ? m_MVEREIN->TEXTVALUE() : QString(), m_BUCHTAG->VALUE().toDate()};
+    // Nothing is read or written for a request that cannot be booked.
+    if (const QString problem = donors::requestProblem(request); !problem.isEmpty()) {
+        TEXTBOX(this, kCaption, problem, BOXOK | BOXICONEXCLAMATION).SHOW();
+        return;
+    }
+    const donors::BookingPeriod period = *donors::bookingPeriod(runKind, request.periodText);
+    m_PSHRECHNEN->DISABLE();
+    m_PSHCANCEL->DISABLE();
+
+    const dbf::Result<long long> already = donors::countBooked(request, period);
+    if (!already) {
+        ERRORBOX(this, QStringLiteral("Die Spenden wurden nicht gebucht.\n") + dbf::germanMessage(already.status()))
+            .SHOW();
+        m_PSHRECHNEN->ENABLE();
+        m_PSHCANCEL->ENABLE();
+        return;
+    }
+    if (*already > 0) {
+        const int reply = TEXTBOX(this, kCaption, donors::alreadyBookedQuestion(request.periodText, *already),
+                                  BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2)
+                              .SHOW();
+        if (reply != BOXREPLYYES) {
+            ENDWINDOW();
+            return;
+        }
+    }
+
+    if (runKind != donors::BookingRun::MonthAll) {
+        SETGLOBAL(rt::Symbol("BERECHQUARTAL"), rt::Value(QString::number(period.period.number)));
+        SETGLOBAL(rt::Symbol("BERECHJAHR"), rt::Value(period.period.year));
+    }
+    dbf::Result<donors::BookingOutcome> outcome = dbf::Status();
+    {
+        long long total = 0;
+        {
+            SPENDER donorsTable;
+            total = donorsTable.USED() ? donorsTable.LASTREC() : 0;
+            static_cast<void>(donorsTable.CLOSE()); // only counted
+        }
+        framework::BusyGuard busy(this);
+        POINTER(std::make_shared<UHRCURSOR>());
+        PROGRESSDIALOG progress(this, QStringLiteral("Spenden berechnen für ein Quartal "), total);
+        progress.SHOW();
+        outcome = donors::bookDonations(request, period, [&progress](const QString &text) { progress.ADVANCE(text); });
+        progress.ENDPROGRESS();
+        POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
+    }
+    m_PSHCANCEL->ENABLE();
+    if (!outcome) {
+        // Nothing of the run stayed; it may be started again.
+        ERRORBOX(this, QStringLiteral("Die Spenden wurden nicht gebucht.\n") + dbf::germanMessage(outcome.status()))
+            .SHOW();
+        m_PSHRECHNEN->ENABLE();
+    }
+}
+
+void DTASPENDBUCH::BEITBERECH()
+{
+    const int year = int(GETGLOBAL(rt::Symbol("BERECHJAHR")).toNumber().toLongLong());
+    const QString quarter = GETGLOBAL(rt::Symbol("BERECHQUARTAL")).toString();
+    const long long recno = GETGLOBAL(rt::Symbol("AKTRECNO")).toNumber().toLongLong();
+    donors::Due due;
+    SPENDER donor;
+    if (donor.USED() && recno > 0 && donor.GOTO(recno) && !donor.EOF_())
+        due = donors::BEITBERECH(year, quarter, donor.FIELDGET(rt::Value(rt::Symbol("EINTR"))).toDate(),
+                                 donor.FIELDGET(rt::Value(rt::Symbol("ZAHLWEISE"))).toString());
+    static_cast<void>(donor.CLOSE()); // only read
+    SETGLOBAL(rt::Symbol("BERECHMONATE"), rt::Value(due.flag));
+    SETGLOBAL(rt::Symbol("BERECHZEITRAUM"), rt::Value(due.period));
+}
+
+void DTASPENDBUCH::PSHCANCEL()
+{
+    ENDWINDOW();
+}

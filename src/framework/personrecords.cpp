@@ -1,0 +1,199 @@
+#include "framework/personrecords.h"
+
+#include "data/referencetables.h"
+#include "framework/dtawindow.h"
+#include "framework/recordlock.h"
+#include "framework/tablewrite.h"
+#include "platform/gui/textbox.h"
+#include "platform/runtime/strings.h"
+
+#include <QMdiSubWindow>
+
+namespace framework {
+
+namespace {
+
+rt::Value fieldSym(const char *name)
+{
+    return rt::Value(rt::Symbol(name));
+}
+
+bool digitsOnly(const QString &text)
+{
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool sameName(const QString &storedName, const QString &storedFirstName, const QString &name, const QString &firstName)
+{
+    return rt::RTRIM(rt::UPPER(storedFirstName)) == rt::RTRIM(rt::UPPER(firstName)) &&
+           rt::RTRIM(rt::UPPER(storedName)) == rt::RTRIM(rt::UPPER(name));
+}
+
+bool confirmNamesakes(WINDOW &window, DBSERVER &table, const QString &order, const QString &name,
+                      const QString &firstName, const QString &question)
+{
+    bool refused = false;
+    // The order only groups namesakes; the scan reads every record in any order. A read
+    // that fails ends the scan, and the save that follows reports the table's trouble.
+    static_cast<void>(table.SETORDER(rt::Value(order)));
+    for (bool more = table.GOTOP(); more && !table.EOF_(); more = table.SKIP(1)) {
+        if (!sameName(table.FIELDGET(fieldSym("NAME")).toString(), table.FIELDGET(fieldSym("VORNAME")).toString(), name,
+                      firstName))
+            continue;
+        const int reply = TEXTBOX(&window, QStringLiteral("Achtung! Doppeleintrag!"), question,
+                                  BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2)
+                              .SHOW();
+        if (reply != BOXREPLYYES)
+            refused = true;
+    }
+    return !refused;
+}
+
+std::optional<QString> nextNumberText(const QString &saved)
+{
+    constexpr int kWidth = 13;
+    const QString digits = saved.trimmed();
+    if (digits.isEmpty() || digits.size() > kWidth || !digitsOnly(digits))
+        return std::nullopt;
+    const long long next = digits.toLongLong() + 1;
+    const QString text = QString::number(next);
+    if (text.size() > kWidth)
+        return std::nullopt;
+    return rt::PADL(text, kWidth);
+}
+
+bool counterMovesTo(const QString &storedCounter, const QString &next)
+{
+    const QString stored = storedCounter.trimmed();
+    if (stored.isEmpty() || !digitsOnly(stored))
+        return true;
+    const QString n = next.trimmed();
+    // Both are digits only: the longer one (leading zeros aside) is the larger.
+    const auto significant = [](const QString &d) {
+        qsizetype i = 0;
+        while (i < d.size() - 1 && d.at(i) == QLatin1Char('0'))
+            ++i;
+        return d.mid(i);
+    };
+    const QString a = significant(n);
+    const QString b = significant(stored);
+    return a.size() != b.size() ? a.size() > b.size() : a > b;
+}
+
+CounterAdvance advanceCounter(DBSERVER &numbers, const QString &saved, const QString &storedCounter)
+{
+    const std::optional<QString> next = nextNumberText(saved);
+    if (!next)
+        return {saved.trimmed().isEmpty() ? CounterAdvance::NoNumber : CounterAdvance::NotCountable, {}};
+    if (!counterMovesTo(storedCounter, *next))
+        return {CounterAdvance::Kept, {}};
+    WriteResult written = putField(numbers, "ZAHL", rt::Value(*next));
+    if (written)
+        written = commitRecord(numbers);
+    if (!written)
+        return {CounterAdvance::WriteFailed, written.reason()};
+    return {CounterAdvance::Moved, {}};
+}
+
+QString addPlaceIfMissing(const QString &plz, const QString &ort)
+{
+    if (plz.trimmed().isEmpty() || ort.trimmed().isEmpty())
+        return {};
+    ORTE places;
+    if (!places.USED())
+        return QStringLiteral("Der Ort wurde nicht in die Ortstabelle übernommen.\n") + places.ERRORMESSAGE();
+    // ORTE keeps fewer characters of a town than the forms take; compare what it would
+    // keep, or a long town would be added again on every save.
+    const FieldSpecRef ortSpec = places.FIELDSPEC(fieldSym("ORT"));
+    const int ortLength = ortSpec ? ortSpec->LENGTH() : int(ort.size());
+    const QString wantedPlz = plz.trimmed();
+    const QString wantedOrt = rt::UPPER(ort.left(ortLength).trimmed());
+    // A read that fails ends the scan; the place is then added, at worst a second time.
+    for (bool more = places.GOTOP(); more && !places.EOF_(); more = places.SKIP(1))
+        if (places.FIELDGET(fieldSym("PLZ")).toString().trimmed() == wantedPlz &&
+            rt::UPPER(places.FIELDGET(fieldSym("ORT")).toString().trimmed()) == wantedOrt) {
+            static_cast<void>(places.CLOSE()); // nothing pending: read only
+            return {};
+        }
+    QString note;
+    const bool appended = places.APPEND();
+    WriteResult written = appended ? putField(places, "PLZ", rt::Value(plz)) : WriteResult::failedOn(places);
+    if (written)
+        written = putField(places, "ORT", rt::Value(ort));
+    if (written)
+        written = commitRecord(places);
+    if (!written) {
+        note = QStringLiteral("Der Ort wurde nicht in die Ortstabelle übernommen.\n") + written.reason();
+        // No half place stays behind; the note already says the place is missing.
+        if (appended) {
+            static_cast<void>(places.DELETE());
+            static_cast<void>(commitRecord(places));
+        }
+    }
+    // The place is committed or taken back above; the note says which.
+    static_cast<void>(places.UNLOCK());
+    static_cast<void>(places.CLOSE());
+    return note;
+}
+
+void selectFirstItem(COMBOBOX *combo)
+{
+    if (combo->ITEMCOUNT() > 0)
+        combo->CURRENTITEMNO(1);
+}
+
+void fixedFrameWithoutSystemMenu(DTAWINDOW &window)
+{
+    window.SETNONRESIZE(false);
+    if (QMdiSubWindow *sub = window.subWindow()) {
+        const bool visible = sub->isVisible();
+        // Without a system menu a frame has no title buttons at all: a minimised modal
+        // dialog would leave the disabled windows with nothing to answer.
+        sub->setWindowFlags(sub->windowFlags() &
+                            ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
+        if (visible)
+            sub->show();
+    }
+}
+
+bool lockShownRecord(WINDOW &window, DBSERVER &server, long long recno, RecordLock &lock, const QString &missingText)
+{
+    const auto live = [&server, recno] {
+        return recno > 0 && !server.EOF_() && server.RECNO() == recno && !server.DELETED();
+    };
+    const auto reportMissing = [&] {
+        TEXTBOX(&window, QString::fromUtf8(kLockedCaption), missingText, BOXOK | BOXICONEXCLAMATION).SHOW();
+    };
+    if (!live()) {
+        reportMissing();
+        return false;
+    }
+    if (!lock.lock(server, recno)) {
+        TEXTBOX(&window, QString::fromUtf8(kLockedCaption), QString::fromUtf8(kLockedText), BOXOK).SHOW();
+        return false;
+    }
+    // Read again under the lock: another workstation may have changed or deleted it.
+    static_cast<void>(server.SKIP(0)); // live() tells a record that could not be read
+    if (!live()) {
+        reportMissing();
+        lock.release();
+        return false;
+    }
+    return true;
+}
+
+void standAfterDelete(DBSERVER &server)
+{
+    // Where the server ends up is where the grid shows it; a refused move leaves it on
+    // the deleted record, which the grid skips.
+    static_cast<void>(server.SKIP(-1));
+    if (server.BOF() || server.DELETED())
+        static_cast<void>(server.GOTOP());
+}
+
+} // namespace framework
