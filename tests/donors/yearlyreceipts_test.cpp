@@ -123,6 +123,20 @@ TEST_F(YearlyReceiptsTest, ARunWaitsForNoOtherNumbering)
     EXPECT_EQ(receiptsByDbfread().size(), 0);
 }
 
+TEST_F(YearlyReceiptsTest, ARunThatFailsTakesBackItsReceipts)
+{
+    addYear();
+    // The second number would have 11 digits: the run fails there and the first receipt
+    // goes again, so a corrected run starts from a clean year.
+    auto result = donors::runYearlyReceipts(run("9999999999"), false);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.status().code(), dbf::Code::DoesNotFit);
+    EXPECT_EQ(receiptsByDbfread().size(), 0);
+    EXPECT_EQ(*donors::countReceipts(QStringLiteral("2025"), std::nullopt), 0);
+    ASSERT_TRUE(donors::runYearlyReceipts(run(), false));
+    EXPECT_EQ(receiptsByDbfread().size(), 2);
+}
+
 TEST_F(YearlyReceiptsTest, ClubRunComparesTrimmedClubs)
 {
     addYear();
