@@ -191,6 +191,12 @@ TEST_F(SampleReceiptTest, OnePageFromTheHandOverValues)
     pages = layout();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(pages[0].findText(QStringLiteral("in Worten:  SECHZIG   00/100  EUR zugewendet.")));
+    // An amount of 10 000 or more is printed whole, never as stars.
+    SETGLOBAL(rt::Symbol("QUITLISTJAHR"), rt::Value(*rt::Decimal::parse("12345.67")));
+    pages = layout();
+    EXPECT_TRUE(pages[0].findText(QStringLiteral("den Betrag von 12345,67 EUR")));
+    EXPECT_TRUE(pages[0].findText(
+        QStringLiteral("in Worten:  ZWÖLFTAUSENDDREIHUNDERTUNDFÜNFUNDVIERZIG   67/100  EUR zugewendet.")));
     // Empty values leave their places empty, the separators stay.
     for (const char *name : {"LISTZEITRAUM", "MUSTERVORNAME", "LISTJAHR", "DRUCKVEREIN", "DRUCKAUSWAHL"})
         SETGLOBAL(rt::Symbol(name), rt::Value());
