@@ -53,52 +53,45 @@ void drawListFooter(STANDARDPAPIER &form)
     form.TXT_GERICHTET(2480, 1, QStringLiteral("Stand: ") + rt::DTOC(rt::Date::today()));
 }
 
-void startListPage(STANDARDPAPIER &form)
-{
-    form.SEITE_NEUE_SEITE();
-    form.SEITE_WAEHLE_PAPIERFORMAT(9, 1);
-    form.SEITE_SETZE_RAENDER(200, 100, 200, 100);
-}
-
 QString listAmount(const rt::Decimal &amount, int width)
 {
     return rt::strDisplay(amount, width, 2);
 }
 
-SummedLines::SummedLines(STANDARDPAPIER &form) : m_form(form) {}
-
-void SummedLines::add(const rt::Decimal &amount)
+print::CountedListLayout listLayout(int firstRow, int pageLimit)
 {
-    m_pageSum += amount;
-    m_y += 50;
+    print::CountedListLayout layout;
+    layout.firstRow = firstRow;
+    layout.pageLimit = pageLimit;
+    layout.setUpPage = [](STANDARDPAPIER &form) {
+        form.SEITE_WAEHLE_PAPIERFORMAT(9, 1);
+        form.SEITE_SETZE_RAENDER(200, 100, 200, 100);
+    };
+    return layout;
 }
 
-void SummedLines::breakIfFull(bool more)
+PageSums::Closed PageSums::close()
 {
-    if (m_y < 2350 || !more)
-        return;
-    sumBlock();
-    m_form.SEITE_NEUE_SEITE();
-    m_y = 210;
-    m_pageSum = rt::Decimal();
+    m_total += m_page;
+    Closed closed{m_page, m_total, m_total > m_page};
+    m_page = rt::Decimal();
+    return closed;
 }
 
-void SummedLines::finish()
+print::CountedListLayout summedListLayout(PageSums &sums)
 {
-    sumBlock();
-}
-
-void SummedLines::sumBlock()
-{
-    m_form.WAEHLE_SCHRIFT(kArial, 35, 48, 0);
-    m_form.TXT_ABSOLUT(0, m_y, QStringLiteral("Seitensumme"));
-    m_form.TXT_GERICHTET(m_y, 2, listAmount(m_pageSum));
-    m_total += m_pageSum;
-    if (m_total > m_pageSum) {
-        const int y = m_y + 50;
-        m_form.TXT_ABSOLUT(0, y, QStringLiteral("Gesamtsumme"));
-        m_form.TXT_GERICHTET(y, 2, listAmount(m_total));
-    }
+    print::CountedListLayout layout = listLayout();
+    layout.closePage = [&sums](STANDARDPAPIER &form, int y, bool) {
+        const PageSums::Closed c = sums.close();
+        form.WAEHLE_SCHRIFT(kArial, 35, 48, 0);
+        form.TXT_ABSOLUT(0, y, QStringLiteral("Seitensumme"));
+        form.TXT_GERICHTET(y, 2, listAmount(c.page));
+        if (c.withTotal) {
+            form.TXT_ABSOLUT(0, y + 50, QStringLiteral("Gesamtsumme"));
+            form.TXT_GERICHTET(y + 50, 2, listAmount(c.total));
+        }
+    };
+    return layout;
 }
 
 } // namespace donors

@@ -1,11 +1,12 @@
 // The frame of the donation lists (payment lists, receipt lists, donors without payment):
 // letterhead, title and column captions between rules at the top of every page, the
 // footer "Seite: %s von %g" and "Stand: " with today's date, and the page sums with the
-// running total from the second page on. Coordinates are tenths of a millimetre on A4
-// portrait with the margins 200, 100, 200, 100.
+// running total from the second page on. The rows page through print::CountedList.
+// Coordinates are tenths of a millimetre on A4 portrait with the margins 200, 100, 200, 100.
 #pragma once
 
 #include "platform/runtime/decimal.h"
+#include "print/countedlist.h"
 
 #include <QString>
 
@@ -33,35 +34,36 @@ void drawListHeader(STANDARDPAPIER &form, const QString &letterhead, const QStri
 // The page footer in Arial 50 style 8: the rule at 2450, "Seite: %s von %g" at the right
 // and "Stand: " with today's date at the left margin on line 2480.
 void drawListFooter(STANDARDPAPIER &form);
-// Starts the first page: A4 portrait, margins 200, 100, 200, 100.
-void startListPage(STANDARDPAPIER &form);
-
 // An amount ten characters wide with two decimals and the decimal comma.
 QString listAmount(const rt::Decimal &amount, int width = 10);
 
-// The lines of a list from y 210 in steps of 50, a page sum and the running total. After a
-// line, a page at or past 2350 with more records to come gets its sum block and the next
-// page begins at 210; the last page gets its sum block from finish().
-class SummedLines
+// The pages of a donation list: A4 portrait with the margins 200, 100, 200, 100 on each,
+// rows from `firstRow`; a row that would begin at or below `pageLimit` begins a new page.
+print::CountedListLayout listLayout(int firstRow = 210, int pageLimit = 2350);
+
+// The amounts of a list's pages.
+class PageSums
 {
 public:
-    explicit SummedLines(STANDARDPAPIER &form);
-    int y() const { return m_y; }
-    // Adds a line's amount and moves to the next line.
-    void add(const rt::Decimal &amount);
-    // The page break, when the page is full and `more` records follow.
-    void breakIfFull(bool more);
-    void finish();
+    void add(const rt::Decimal &amount) { m_page += amount; }
+    // The sums of a page when it closes.
+    struct Closed
+    {
+        rt::Decimal page;
+        rt::Decimal total; // the list's so far, this page included
+        bool withTotal;    // earlier pages added to the total
+    };
+    // Closes the page: its sum joins the total and the next page's sum starts at zero.
+    Closed close();
 
 private:
-    // "Seitensumme" with the page sum at y; the total so far; "Gesamtsumme" 50 lower when
-    // earlier pages added to it.
-    void sumBlock();
-
-    STANDARDPAPIER &m_form;
-    int m_y = 210;
-    rt::Decimal m_pageSum;
+    rt::Decimal m_page;
     rt::Decimal m_total;
 };
+
+// listLayout() with a sum block under each page's rows in Arial 35: "Seitensumme" and the
+// page's sum on the line below the last row, "Gesamtsumme" and the total so far 50 lower
+// when earlier pages added to it.
+print::CountedListLayout summedListLayout(PageSums &sums);
 
 } // namespace donors

@@ -4,6 +4,7 @@
 #include "data/donationtables.h"
 #include "donors/listframe.h"
 #include "platform/runtime/strings.h"
+#include "print/recordwalk.h"
 
 namespace donors {
 
@@ -39,62 +40,43 @@ bool ReceiptList::DEFINIEREFUSSZEILE()
 bool ReceiptList::DEFINIERESEITEN()
 {
     STANDARDPAPIER::DEFINIERESEITEN();
-    startListPage(*this);
     const QString year = rt::ALLTRIM(GETGLOBAL(rt::Symbol("QUITLISTJAHR")).toString());
     const QString club = rt::ALLTRIM(GETGLOBAL(rt::Symbol("DRUCKAUSWAHL")).toString());
-    SPENDENQUITTUNG receipts;
-    const auto fail = [&] {
-        const QString error = receipts.ERRORMESSAGE();
-        static_cast<void>(receipts.CLOSE()); // only read
-        DOC_FEHLER(0, error);
-        return false;
-    };
-    if (!receipts.USED())
-        return fail();
-    // Without the tag (a bag not yet built) the list comes in record order.
-    if (!receipts.SETORDER(rt::Value(QStringLiteral("Quitjahr"))) && !receipts.STATUS().isOk())
-        return fail();
-
-    int y = kFirstRow;
-    rt::Decimal pageSum, total;
-    const auto sumBlock = [&] {
+    PageSums sums;
+    print::CountedListLayout layout = listLayout(kFirstRow, kPageLimit);
+    layout.closePage = [&sums](STANDARDPAPIER &form, int y, bool) {
+        const PageSums::Closed c = sums.close();
         y += 50;
-        WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
-        TXT_ABSOLUT(0, y, QStringLiteral("Seitensumme:"));
-        TXT_GERICHTET(y, 2, listAmount(pageSum, 8));
-        total += pageSum;
-        if (total > pageSum) {
-            TXT_ABSOLUT(0, kTotalRow, QStringLiteral("Gesamtsumme:"));
-            TXT_GERICHTET(kTotalRow, 2, listAmount(total, 8));
+        form.WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
+        form.TXT_ABSOLUT(0, y, QStringLiteral("Seitensumme:"));
+        form.TXT_GERICHTET(y, 2, listAmount(c.page, 8));
+        if (c.withTotal) {
+            form.TXT_ABSOLUT(0, kTotalRow, QStringLiteral("Gesamtsumme:"));
+            form.TXT_GERICHTET(kTotalRow, 2, listAmount(c.total, 8));
         }
     };
-    for (bool more = receipts.GOTOP(); !receipts.EOF_();) {
-        if (!more)
-            return fail();
+    print::CountedList list(*this, std::move(layout));
+    SPENDENQUITTUNG receipts;
+    // Without the tag (a bag not yet built) the list comes in record order.
+    const bool read = print::walkRecords(*this, receipts, QStringLiteral("Quitjahr"), [&](DBSERVER &) {
         const bool listed = rt::ALLTRIM(rtrimmed(receipts, "SPEJAHR")) == year &&
                             (!m_oneClub || rt::ALLTRIM(rtrimmed(receipts, "VEREIN")) == club);
-        if (listed) {
-            WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
-            const QString who = rtrimmed(receipts, "NAME") + QStringLiteral(", ") + rtrimmed(receipts, "VORNAME") +
-                                QStringLiteral(" ") + rtrimmed(receipts, "STRASSE") + QStringLiteral(", ") +
-                                rtrimmed(receipts, "PLZ") + QStringLiteral(" ") + rtrimmed(receipts, "ORT");
-            TXT_ABSOLUT(0, y, rt::LEFT(who, 70));
-            TXT_ABSOLUT(1300, y, rt::ALLTRIM(rtrimmed(receipts, "SPENUM")));
-            const rt::Decimal amount = receipts.FIELDGET(rt::Value(rt::Symbol("SPEBETRAG"))).toNumber();
-            TXT_GERICHTET(y, 2, listAmount(amount, 7));
-            pageSum += amount;
-            y += 50;
-        }
-        more = receipts.SKIP(1);
-        if (y >= kPageLimit && more && !receipts.EOF_()) {
-            sumBlock();
-            pageSum = rt::Decimal();
-            SEITE_NEUE_SEITE();
-            y = kFirstRow;
-        }
-    }
-    sumBlock();
-    static_cast<void>(receipts.CLOSE()); // only read
+        if (!listed)
+            return;
+        const int y = list.beginRow(50);
+        WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
+        const QString who = rtrimmed(receipts, "NAME") + QStringLiteral(", ") + rtrimmed(receipts, "VORNAME") +
+                            QStringLiteral(" ") + rtrimmed(receipts, "STRASSE") + QStringLiteral(", ") +
+                            rtrimmed(receipts, "PLZ") + QStringLiteral(" ") + rtrimmed(receipts, "ORT");
+        TXT_ABSOLUT(0, y, rt::LEFT(who, 70));
+        TXT_ABSOLUT(1300, y, rt::ALLTRIM(rtrimmed(receipts, "SPENUM")));
+        const rt::Decimal amount = receipts.FIELDGET(rt::Value(rt::Symbol("SPEBETRAG"))).toNumber();
+        TXT_GERICHTET(y, 2, listAmount(amount, 7));
+        sums.add(amount);
+    });
+    if (!read)
+        return false;
+    list.finish();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "data/donortables.h"
 #include "donors/listframe.h"
 #include "platform/runtime/strings.h"
+#include "print/recordwalk.h"
 
 namespace {
 
@@ -40,32 +41,21 @@ bool PRNSPENDERLISTE01::DEFINIEREFUSSZEILE()
 bool PRNSPENDERLISTE01::DEFINIERESEITEN()
 {
     STANDARDPAPIER::DEFINIERESEITEN();
-    donors::startListPage(*this);
+    donors::PageSums sums;
+    print::CountedList list(*this, donors::summedListLayout(sums));
     SPENDERHILF work;
-    const auto fail = [&] {
-        const QString error = work.ERRORMESSAGE();
-        static_cast<void>(work.CLOSE()); // only read
-        DOC_FEHLER(0, error);
-        return false;
-    };
-    if (!work.USED())
-        return fail();
-    donors::SummedLines lines(*this);
-    for (bool more = work.GOTOP(); !work.EOF_();) {
-        if (!more)
-            return fail();
+    const bool read = print::walkRecords(*this, work, QString(), [&](DBSERVER &) {
+        const int y = list.beginRow(50);
         WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
-        const int y = lines.y();
         TXT_ABSOLUT(0, y, trimmed(work, "NAME") + QStringLiteral(", ") + trimmed(work, "VORNAME"));
         TXT_ABSOLUT(600, y, get(work, "STRASSE").toString());
         TXT_ABSOLUT(1100, y, rt::LEFT(trimmed(work, "PLZ") + QStringLiteral(" ") + trimmed(work, "ORT"), 25));
         const rt::Decimal amount = get(work, "BEITRAG").toNumber();
         TXT_GERICHTET(y, 2, donors::listAmount(amount));
-        lines.add(amount);
-        more = work.SKIP(1);
-        lines.breakIfFull(more && !work.EOF_());
-    }
-    static_cast<void>(work.CLOSE()); // only read
-    lines.finish();
+        sums.add(amount);
+    });
+    if (!read)
+        return false;
+    list.finish();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/strings.h"
+#include "print/recordwalk.h"
 
 namespace donors {
 
@@ -58,69 +59,65 @@ bool PaymentList::DEFINIEREFUSSZEILE()
 bool PaymentList::DEFINIERESEITEN()
 {
     STANDARDPAPIER::DEFINIERESEITEN();
-    startListPage(*this);
     const bool byDay = m_selection == PaymentSelection::Day;
     const rt::Date day = GETGLOBAL(rt::Symbol("LISTDATUM")).toDate();
     const QString period = GETGLOBAL(rt::Symbol("LISTZEITRAUM")).toString();
     const QString club = rt::ALLTRIM(GETGLOBAL(rt::Symbol("DRUCKAUSWAHL")).toString());
 
+    PageSums sums;
+    print::CountedList list(*this, summedListLayout(sums));
     SPENDER donorTable;
     SPENDEN donations;
-    const auto fail = [&](DBSERVER &broken) {
-        const QString error = broken.ERRORMESSAGE();
-        static_cast<void>(donations.CLOSE());  // only read
-        static_cast<void>(donorTable.CLOSE()); // only read
-        DOC_FEHLER(0, error);
-        return false;
-    };
-    if (!donorTable.USED())
-        return fail(donorTable);
-    if (!donations.USED())
-        return fail(donations);
-    // The period lists come in booking-day order; the day lists in the table's own.
-    if (!byDay && !donations.SETORDER(rt::Value(QStringLiteral("SpDatum"))))
-        return fail(donations);
-    if (!donorTable.SETORDER(rt::Value(QStringLiteral("SpPerNum"))))
-        return fail(donorTable);
-
+    // The names come from the donor seeked by number: without that order no list.
+    if (!donorTable.USED() || !donorTable.SETORDER(rt::Value(QStringLiteral("SpPerNum")))) {
+        static_cast<void>(donations.CLOSE()); // only read
+        return print::failRead(*this, donorTable);
+    }
+    bool donorsFailed = false;
     const char *selecting = selectingField(m_selection);
-    SummedLines lines(*this);
     long long counter = 0;
-    for (bool more = donations.GOTOP(); !donations.EOF_();) {
-        if (!more)
-            return fail(donations);
+    // The period lists come in booking-day order; the day lists in the table's own.
+    const QString order = byDay ? QString() : QStringLiteral("SpDatum");
+    const bool read = print::walkRecords(*this, donations, order, [&](DBSERVER &) {
+        if (donorsFailed)
+            return;
         const bool ofClub = !m_oneClub || rt::ALLTRIM(get(donations, "VEREIN").toString()) == club;
         const bool selected = ofClub && (byDay ? get(donations, "SPENDTAG").toDate() == day
                                                : get(donations, selecting).toString() == period);
-        if (selected) {
-            // A donation whose donor is gone shows no name rather than another donor's.
-            QString name;
-            if (donorTable.SEEK(get(donations, "LFD_NR_PER")))
-                name = rt::ALLTRIM(get(donorTable, "VORNAME").toString()) + QStringLiteral(" ") +
-                       rt::ALLTRIM(get(donorTable, "NAME").toString());
-            else if (!donorTable.STATUS().isOk())
-                return fail(donorTable);
-            WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
-            ++counter;
-            const int y = lines.y();
-            TXT_ABSOLUT(0, y, rt::STRZERO(counter, 3));
-            TXT_ABSOLUT(200, y, rt::DTOC(get(donations, "SPENDTAG").toDate()));
-            TXT_ABSOLUT(500, y, name);
-            if (byDay)
-                for (const char *f : {"MONAT", "VIERTEL", "HALB", "JAHR"}) {
-                    const QString p = get(donations, f).toString();
-                    if (!rt::ALLTRIM(p).isEmpty())
-                        TXT_ABSOLUT(1300, y, p);
-                }
-            const rt::Decimal amount = get(donations, "BETRAG").toNumber();
-            TXT_GERICHTET(y, 2, listAmount(amount));
-            lines.add(amount);
+        if (!selected)
+            return;
+        // A donation whose donor is gone shows no name rather than another donor's.
+        QString name;
+        if (donorTable.SEEK(get(donations, "LFD_NR_PER"))) {
+            name = rt::ALLTRIM(get(donorTable, "VORNAME").toString()) + QStringLiteral(" ") +
+                   rt::ALLTRIM(get(donorTable, "NAME").toString());
+        } else if (!donorTable.STATUS().isOk()) {
+            donorsFailed = true;
+            return;
         }
-        more = donations.SKIP(1);
-        lines.breakIfFull(more && !donations.EOF_());
+        const int y = list.beginRow(50);
+        WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
+        ++counter;
+        TXT_ABSOLUT(0, y, rt::STRZERO(counter, 3));
+        TXT_ABSOLUT(200, y, rt::DTOC(get(donations, "SPENDTAG").toDate()));
+        TXT_ABSOLUT(500, y, name);
+        if (byDay)
+            for (const char *f : {"MONAT", "VIERTEL", "HALB", "JAHR"}) {
+                const QString p = get(donations, f).toString();
+                if (!rt::ALLTRIM(p).isEmpty())
+                    TXT_ABSOLUT(1300, y, p);
+            }
+        const rt::Decimal amount = get(donations, "BETRAG").toNumber();
+        TXT_GERICHTET(y, 2, listAmount(amount));
+        sums.add(amount);
+    });
+    if (!read) {
+        static_cast<void>(donorTable.CLOSE()); // only read
+        return false;
     }
-    lines.finish();
-    static_cast<void>(donations.CLOSE());  // only read
+    if (donorsFailed)
+        return print::failRead(*this, donorTable);
+    list.finish();
     static_cast<void>(donorTable.CLOSE()); // only read
     return true;
 }

@@ -162,20 +162,22 @@ TEST_F(PaymentListTest, PageSumsAndRunningTotal)
     auto pages = layout<PRNZAHLLIST05>();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(at(pages[0], QStringLiteral("Seitensumme")).second, 2360);
-    // A record of another year after them: the page is closed and an empty one follows.
+    // A record of another year after them begins no page: no page holds only sums.
     addDonation({1, "5.00", "", "", "", "2025", rt::Date::fromYmd(2026, 12, 31)});
     pages = layout<PRNZAHLLIST05>();
-    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(at(pages[0], QStringLiteral("Seitensumme")).second, 2360);
+    EXPECT_EQ(at(pages[0], QStringLiteral("     43,00")).second, 2360);
     EXPECT_FALSE(pages[0].findText(QStringLiteral("Gesamtsumme")));
-    EXPECT_EQ(at(pages[1], QStringLiteral("Seitensumme")).second, 210);
-    EXPECT_EQ(at(pages[1], QStringLiteral("      0,00")).second, 210);
-    EXPECT_EQ(at(pages[1], QStringLiteral("Gesamtsumme")).second, 260);
-    EXPECT_EQ(at(pages[1], QStringLiteral("     43,00")).second, 260);
+    EXPECT_TRUE(pages[0].findText(QStringLiteral("Seite: 1 von 1")));
     // A 44th line goes to the second page with its number.
     addDonation({1, "1.00", "", "", "", "2026", rt::Date::fromYmd(2026, 2, 1)});
     pages = layout<PRNZAHLLIST05>();
     ASSERT_EQ(pages.size(), 2u);
+    EXPECT_FALSE(pages[0].findText(QStringLiteral("Gesamtsumme")));
     EXPECT_EQ(at(pages[1], QStringLiteral("044")).second, 210);
+    EXPECT_EQ(at(pages[1], QStringLiteral("Seitensumme")).second, 260);
+    EXPECT_EQ(count(pages[1], QStringLiteral("      1,00")), 2); // the line and its page sum
     EXPECT_EQ(at(pages[1], QStringLiteral("Gesamtsumme")).second, 310);
     EXPECT_TRUE(pages[1].findText(QStringLiteral("     44,00")));
     EXPECT_TRUE(pages[1].findText(QStringLiteral("Seite: 2 von 2")));

@@ -72,18 +72,19 @@ TEST_F(ReceiptListTest, FortyTwoRowsAPageWithTheRunningTotal)
     auto pages = layout<PRNQUITLIST01>();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(yOf(pages[0], QStringLiteral("Seitensumme:")), 2350);
-    // A receipt of a later year follows them: the page closes, an empty one follows.
+    // A receipt of a later year after them begins no page: no page holds only sums.
     addReceipt("Berg", "2026", "5");
     pages = layout<PRNQUITLIST01>();
-    ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(yOf(pages[1], QStringLiteral("Seitensumme:")), 250);
-    EXPECT_EQ(yOf(pages[1], QStringLiteral("    0,00")), 250);
-    EXPECT_EQ(yOf(pages[1], QStringLiteral("Gesamtsumme:")), 2400);
-    EXPECT_EQ(yOf(pages[1], QStringLiteral("   42,00")), 2400);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(yOf(pages[0], QStringLiteral("Seitensumme:")), 2350);
+    EXPECT_EQ(yOf(pages[0], QStringLiteral("   42,00")), 2350);
+    EXPECT_EQ(yOf(pages[0], QStringLiteral("Gesamtsumme:")), -1);
     // The 43rd receipt of the year stands on the second page.
     addReceipt("Adler", "2025", "1");
     pages = layout<PRNQUITLIST01>();
     ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(yOf(pages[0], QStringLiteral("Gesamtsumme:")), -1);
+    EXPECT_EQ(yOf(pages[1], QStringLiteral("Adler, Anna Lindenweg 4, 56130 Bad Ems")), 200);
     EXPECT_EQ(yOf(pages[1], QStringLiteral("Seitensumme:")), 300);
     EXPECT_EQ(yOf(pages[1], QStringLiteral("   43,00")), 2400);
 }
