@@ -6,6 +6,7 @@
 #include "donors/receiptamount.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/strings.h"
+#include "print/recordwalk.h"
 
 namespace donors {
 
@@ -100,13 +101,10 @@ template <class Wanted> bool ReceiptForm::layOutEvery(DBSERVER &receipts, Wanted
 {
     // Table order: the receipts come as they were stored.
     static_cast<void>(receipts.SETORDER(rt::Value(0)));
-    for (bool more = receipts.GOTOP(); !receipts.EOF_(); more = receipts.SKIP(1)) {
-        if (!more)
-            return readFailed(receipts);
-        if (wanted(receipts))
-            drawReceiptPage(receipts);
-    }
-    return receipts.STATUS().isOk() || readFailed(receipts);
+    return print::walkRecords(*this, receipts, QString(), [&](DBSERVER &r) {
+        if (wanted(r))
+            drawReceiptPage(r);
+    });
 }
 
 void ReceiptForm::drawReceiptPage(DBSERVER &r)

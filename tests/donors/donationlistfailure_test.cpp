@@ -1,6 +1,7 @@
-// The donation lists over a table that cannot be opened: the list is a form error, one box
-// names the file and no PDF is written.
+// The donation lists and the receipt form over a table that cannot be opened: the job is a
+// form error, one box names the file and no PDF is written.
 #include "donors/prnquitlist01.h"
+#include "donors/prnquittung.h"
 #include "donors/prnspenderliste01.h"
 #include "donors/prnzahllist.h"
 
@@ -82,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, DonationListFailure,
                                            FailureCase{"Spenden.dbf", print<PRNZAHLLIST01V>},
                                            FailureCase{"Spender.dbf", print<PRNZAHLLIST02>},
                                            FailureCase{"Spendqui.dbf", print<PRNQUITLIST01>},
+                                           FailureCase{"Spendqui.dbf", print<PRNQUITTUNG01>},
                                            FailureCase{"SpendHil.dbf", print<PRNSPENDERLISTE01>}));
 
 } // namespace
