@@ -55,7 +55,14 @@ void drawListFooter(STANDARDPAPIER &form)
 
 QString listAmount(const rt::Decimal &amount, int width)
 {
-    return rt::strDisplay(amount, width, 2);
+    const QString fitted = rt::strDisplay(amount, width, 2);
+    // A sum that outgrows its column is printed whole: stars would hide it.
+    return fitted.contains(QLatin1Char('*')) ? rt::ntrimDisplay(amount, 2) : fitted;
+}
+
+QString listLineNumber(long long number)
+{
+    return number < 1000 ? rt::STRZERO(number, 3) : QString::number(number);
 }
 
 print::CountedListLayout listLayout(int firstRow, int pageLimit)

@@ -34,8 +34,12 @@ void drawListHeader(STANDARDPAPIER &form, const QString &letterhead, const QStri
 // The page footer in Arial 50 style 8: the rule at 2450, "Seite: %s von %g" at the right
 // and "Stand: " with today's date at the left margin on line 2480.
 void drawListFooter(STANDARDPAPIER &form);
-// An amount ten characters wide with two decimals and the decimal comma.
+// An amount `width` characters wide with two decimals and the decimal comma; one that
+// does not fit is given whole (wider), never as stars.
 QString listAmount(const rt::Decimal &amount, int width = 10);
+// The running number of a list line: three digits with leading zeros (001), more digits
+// from the thousandth line on.
+QString listLineNumber(long long number);
 
 // The pages of a donation list: A4 portrait with the margins 200, 100, 200, 100 on each,
 // rows from `firstRow`; a row that would begin at or below `pageLimit` begins a new page.

@@ -98,7 +98,7 @@ bool PaymentList::DEFINIERESEITEN()
         const int y = list.beginRow(50);
         WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
         ++counter;
-        TXT_ABSOLUT(0, y, rt::STRZERO(counter, 3));
+        TXT_ABSOLUT(0, y, listLineNumber(counter));
         TXT_ABSOLUT(200, y, rt::DTOC(get(donations, "SPENDTAG").toDate()));
         TXT_ABSOLUT(500, y, name);
         if (byDay)

@@ -183,6 +183,21 @@ TEST_F(PaymentListTest, PageSumsAndRunningTotal)
     EXPECT_TRUE(pages[1].findText(QStringLiteral("Seite: 2 von 2")));
 }
 
+TEST_F(PaymentListTest, TheThousandthLineKeepsItsNumber)
+{
+    // A booking run of a large association fills a day list with thousands of lines: their
+    // numbers go on in full, never as stars.
+    addDonor(1, "Adler", "Anna");
+    SETGLOBAL(rt::Symbol("LISTZEITRAUM"), rt::Value(QStringLiteral("2026")));
+    for (int i = 0; i < 1000; ++i)
+        addDonation({1, "1.00", "", "", "", "2026", rt::Date::fromYmd(2026, 1, 1)});
+    const auto pages = layout<PRNZAHLLIST05>();
+    ASSERT_EQ(pages.size(), 24u); // 23 pages of 43 lines and 11 on the last
+    EXPECT_EQ(at(pages.back(), QStringLiteral("999")).second, 210 + 9 * 50);
+    EXPECT_EQ(at(pages.back(), QStringLiteral("1000")).second, 210 + 10 * 50);
+    EXPECT_FALSE(pages.back().findText(QStringLiteral("***")));
+}
+
 TEST(PaymentPeriodTest, DefaultTextsFromToday)
 {
     const struct

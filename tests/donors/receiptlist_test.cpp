@@ -89,6 +89,20 @@ TEST_F(ReceiptListTest, FortyTwoRowsAPageWithTheRunningTotal)
     EXPECT_EQ(yOf(pages[1], QStringLiteral("   43,00")), 2400);
 }
 
+TEST_F(ReceiptListTest, AmountsBeyondTheirColumnArePrintedWhole)
+{
+    // A row holds 7 characters and a sum 8: larger ones are printed whole, not as stars.
+    addReceipt("Adler", "2025", "12345.67");
+    addReceipt("Czerny", "2025", "90000");
+    auto pages = layout<PRNQUITLIST01>();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(yOf(pages[0], QStringLiteral("12345,67")), 200);
+    EXPECT_EQ(yOf(pages[0], QStringLiteral("90000,00")), 250);
+    EXPECT_EQ(yOf(pages[0], QStringLiteral("102345,67")), 350);
+    for (const QString &t : pages[0].texts())
+        EXPECT_FALSE(t.contains(QLatin1Char('*'))) << t.toStdString();
+}
+
 TEST_F(ReceiptListTest, ReprintDialogHandsOverTheChoice)
 {
     addClub("Nord");
