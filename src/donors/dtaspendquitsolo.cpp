@@ -239,6 +239,7 @@ void DTASPENDQUITSOLO::PSHSUCHEN()
             .SHOW();
         return;
     }
+    m_storedReceipt = *recno;
     SETGLOBAL(rt::Symbol("STATWERT8"), rt::Value(*recno));
     // The relation re-reads the donor's receipts; the new one comes first.
     static_cast<void>(m_donors->SKIP(0));
@@ -250,6 +251,10 @@ void DTASPENDQUITSOLO::PSHSUCHEN()
 
 void DTASPENDQUITSOLO::PSHPRINT()
 {
+    // STATWERT8 is process-wide: the other receipt window, its reprint button or another
+    // task may have set it since this window stored its receipt.
+    if (m_storedReceipt > 0)
+        SETGLOBAL(rt::Symbol("STATWERT8"), rt::Value(m_storedReceipt));
     QUITTUNG02();
 }
 

@@ -31,7 +31,8 @@ public:
     void LISTBOXSELECT(CONTROLEVENT &event);
     // "Bescheinigung": stores the receipt of the current donor for the year.
     void PSHSUCHEN();
-    // "Drucken" of the new receipt.
+    // "Drucken" of the new receipt: the one this window stored last, whatever another
+    // window has since left in STATWERT8.
     void PSHPRINT();
     // "Drucken" beside the receipt grid: the receipt chosen there.
     void PSHPRINT1();
@@ -49,4 +50,5 @@ private:
     std::shared_ptr<SPENDENQUITTUNG> m_receipts;
     QString m_searchText;
     bool m_settingUp = false;
+    long long m_storedReceipt = 0; // record number of the receipt stored last here
 };

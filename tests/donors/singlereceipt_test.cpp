@@ -139,6 +139,13 @@ TEST_F(SingleReceiptTest, StoresTheYearsTotalAsksBeforeASecondAndPrints)
     m_w->PSHPRINT1();
     text = printtest::pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Spendenquittung: 20250001")));
+    // The reprint left STATWERT8 on the older receipt; "Drucken" of the new receipt still
+    // prints the one this window stored.
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdf));
+    m_w->PSHPRINT();
+    text = printtest::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Spendenquittung: 20250002")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Spendenquittung: 20250001")));
 }
 
 TEST_F(SingleReceiptTest, WrongInputAndNoReceiptAreRefused)
