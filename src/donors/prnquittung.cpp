@@ -47,11 +47,17 @@ struct Text
 
 } // namespace
 
-ReceiptIssuer readReceiptIssuer()
+std::optional<ReceiptIssuer> readReceiptIssuer(QString *problem)
 {
     ReceiptIssuer issuer;
     WIR wir;
-    if (wir.USED() && !wir.EOF_()) {
+    if (!wir.USED()) {
+        // A receipt without its issuer is no receipt: the job fails rather than print it.
+        if (problem)
+            *problem = wir.ERRORMESSAGE();
+        return std::nullopt;
+    }
+    if (!wir.EOF_()) {
         issuer.name = field(wir, "LIZ1");
         issuer.street = field(wir, "LIZ3");
         issuer.town = field(wir, "LIZ4");
@@ -84,7 +90,14 @@ bool ReceiptForm::DEFINIERESEITEN()
         DOC_FEHLER(0, receipts.ERRORMESSAGE());
         return false;
     }
-    m_issuer = readReceiptIssuer();
+    QString problem;
+    const std::optional<ReceiptIssuer> issuer = readReceiptIssuer(&problem);
+    if (!issuer) {
+        static_cast<void>(receipts.CLOSE()); // only read
+        DOC_FEHLER(0, problem);
+        return false;
+    }
+    m_issuer = *issuer;
     STANDARDPAPIER::DEFINIERESEITEN();
     const bool ok = layOutReceipts(receipts);
     static_cast<void>(receipts.CLOSE()); // only read

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class DBSERVER;
 
 namespace donors {
@@ -50,8 +52,9 @@ private:
     ReceiptIssuer m_issuer;
 };
 
-// The issuer's data from the organisation record (empty texts when there is none).
-ReceiptIssuer readReceiptIssuer();
+// The issuer's data from the organisation record (empty texts when the table holds no
+// record); none, with the reason in `problem`, when Wir.dbf cannot be opened.
+std::optional<ReceiptIssuer> readReceiptIssuer(QString *problem = nullptr);
 
 } // namespace donors
 

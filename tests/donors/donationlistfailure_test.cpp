@@ -77,13 +77,15 @@ template <class Form> bool print(WINDOW *owner)
     return printForm<Form>(QStringLiteral("Liste"), owner);
 }
 
-// The donor table is read beside the donations: its failure ends the payment list too.
+// The donor table is read beside the donations: its failure ends the payment list too. A
+// receipt without the association's record would name no issuer: it is not printed.
 INSTANTIATE_TEST_SUITE_P(Lists, DonationListFailure,
                          ::testing::Values(FailureCase{"Spenden.dbf", print<PRNZAHLLIST05>},
                                            FailureCase{"Spenden.dbf", print<PRNZAHLLIST01V>},
                                            FailureCase{"Spender.dbf", print<PRNZAHLLIST02>},
                                            FailureCase{"Spendqui.dbf", print<PRNQUITLIST01>},
                                            FailureCase{"Spendqui.dbf", print<PRNQUITTUNG01>},
+                                           FailureCase{"Wir.dbf", print<PRNQUITTUNG01>},
                                            FailureCase{"SpendHil.dbf", print<PRNSPENDERLISTE01>}));
 
 } // namespace
