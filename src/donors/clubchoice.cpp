@@ -1,0 +1,55 @@
+#include "donors/clubchoice.h"
+
+#include "data/referencetables.h"
+#include "platform/gui/control.h"
+#include "platform/gui/listcontrols.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/symbol.h"
+
+namespace donors {
+
+void fillClubChoice(COMBOBOX &clubs)
+{
+    VEREINE table;
+    if (table.USED())
+        clubs.FILLUSING(table, rt::Symbol("NAME"), rt::Symbol("NAME"));
+    clubs.CURRENTITEMNO(1);
+    static_cast<void>(table.CLOSE()); // only read
+}
+
+void showClubChoice(CONTROL &label, CONTROL &clubs, bool visible)
+{
+    for (CONTROL *c : {&label, &clubs}) {
+        if (visible)
+            c->SHOW();
+        else
+            c->HIDE();
+    }
+}
+
+QString chosenClub(const COMBOBOX &clubs)
+{
+    const rt::Value value = clubs.VALUE();
+    if (!value.isNil() && !value.toString().isEmpty())
+        return value.toString();
+    return clubs.TEXTVALUE();
+}
+
+PeriodDefaults periodDefaults(const rt::Date &today)
+{
+    const int year = today.year();
+    const int month = today.month();
+    PeriodDefaults d;
+    if (month == 1) {
+        d.month = QStringLiteral("01.%1").arg(year - 1, 4, 10, QLatin1Char('0'));
+    } else {
+        const int shown = today.day() == 1 ? month - 1 : month;
+        d.month = QStringLiteral("%1.%2").arg(shown, 2, 10, QLatin1Char('0')).arg(year, 4, 10, QLatin1Char('0'));
+    }
+    d.quarter = QStringLiteral("%1.%2").arg((month - 1) / 3 + 1).arg(year, 4, 10, QLatin1Char('0'));
+    d.halfYear = QStringLiteral("%1.%2").arg(month <= 6 ? 1 : 2).arg(year, 4, 10, QLatin1Char('0'));
+    d.year = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    return d;
+}
+
+} // namespace donors

@@ -1,0 +1,190 @@
+#include "donors/dtaspendquit.h"
+
+#include "core/globalstore.h"
+#include "donors/clubchoice.h"
+#include "donors/prnquittung.h"
+#include "donors/yearlyreceipts.h"
+#include "framework/busyguard.h"
+#include "framework/progressdialog.h"
+#include "framework/progresssteps.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/windowclasses.h"
+#include "platform/runtime/strings.h"
+
+namespace {
+
+const bool kRegistered = gui::registerWindowClassOf<DTASPENDQUIT>("DTASPENDQUIT");
+
+const QString kCaption = QStringLiteral("Spendenquittungen erstellen");
+
+} // namespace
+
+DTASPENDQUIT::DTASPENDQUIT(WINDOW *owner, int controlId) : form::DTASPENDQUIT(owner, controlId)
+{
+    CAPTION(kCaption);
+    WINDOWS_XP_LOOK(true);
+    SETMODAL(true);
+}
+
+const gui::HandlerTable &DTASPENDQUIT::classHandlers()
+{
+    static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
+                                         {
+                                             {"SETUP", gui::on(&DTASPENDQUIT::SETUP)},
+                                             {"BUTTONCLICK", gui::on(&DTASPENDQUIT::BUTTONCLICK)},
+                                             {"PSHSUCHEN", gui::on(&DTASPENDQUIT::PSHSUCHEN)},
+                                             {"SUCHENALLE", gui::on(&DTASPENDQUIT::SUCHENALLE)},
+                                             {"SUCHENVEREIN", gui::on(&DTASPENDQUIT::SUCHENVEREIN)},
+                                             {"PSHPRINT", gui::on(&DTASPENDQUIT::PSHPRINT)},
+                                             {"QUITTUNG01", gui::on(&DTASPENDQUIT::QUITTUNG01)},
+                                             {"QUITTUNG01V", gui::on(&DTASPENDQUIT::QUITTUNG01V)},
+                                             {"PSHCANCEL", gui::on(&DTASPENDQUIT::PSHCANCEL)},
+                                         });
+    return table;
+}
+
+void DTASPENDQUIT::SETUP()
+{
+    CENTER();
+    donors::fillClubChoice(*m_MVEREIN);
+    m_ALLEBUTTON->PRESSED(true);
+    donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
+    m_SPENDSUM->TEXTVALUE(QStringLiteral("50.00"));
+    const rt::Date today = rt::Date::today();
+    const QString lastYear = QStringLiteral("%1").arg(today.year() - 1, 4, 10, QLatin1Char('0'));
+    m_SPENDJAHR->TEXTVALUE(lastYear);
+    m_SPENDNUM->TEXTVALUE(lastYear + QStringLiteral("0001"));
+    m_ZUTAG->VALUE(rt::Value(today));
+    m_QUITTAG->VALUE(rt::Value(today));
+    m_UNTERSCHR->TEXTVALUE(QStringLiteral("Falkenrot, Vorstand") + rt::SPACE(19));
+    m_PSHPRINT->DISABLE();
+}
+
+void DTASPENDQUIT::BUTTONCLICK(CONTROLEVENT &event)
+{
+    const CONTROL *clicked = event.CONTROL();
+    if (clicked == m_ALLEBUTTON)
+        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
+    else if (clicked == m_VEREINBUTTON)
+        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, true);
+    else
+        return;
+    m_PSHSUCHEN->ENABLE();
+    m_PSHPRINT->DISABLE();
+}
+
+void DTASPENDQUIT::PSHSUCHEN()
+{
+    if (m_ALLEBUTTON->PRESSED())
+        SUCHENALLE();
+    else if (m_VEREINBUTTON->PRESSED())
+        SUCHENVEREIN();
+}
+
+void DTASPENDQUIT::SUCHENALLE()
+{
+    runFor(false);
+}
+
+void DTASPENDQUIT::SUCHENVEREIN()
+{
+    runFor(true);
+}
+
+void DTASPENDQUIT::runFor(bool oneClub)
+{
+    donors::YearlyRunInput input;
+    input.threshold = m_SPENDSUM->TEXTVALUE();
+    input.year = m_SPENDJAHR->TEXTVALUE();
+    input.firstNumber = m_SPENDNUM->TEXTVALUE();
+    input.donationDay = m_ZUTAG->VALUE().toDate();
+    input.receiptDay = m_QUITTAG->VALUE().toDate();
+    input.signature = m_UNTERSCHR->TEXTVALUE();
+    if (oneClub)
+        input.club = donors::chosenClub(*m_MVEREIN);
+    QString problem;
+    const std::optional<donors::YearlyRun> run = donors::checkYearlyRun(input, &problem);
+    if (!run) {
+        WARNINGBOX(this, kCaption, problem).SHOW();
+        return;
+    }
+
+    const dbf::Result<long long> existing = donors::countReceipts(run->year, run->club);
+    if (!existing) {
+        ERRORBOX(this, QStringLiteral("Es wurden keine Spendenquittungen erstellt.\n") +
+                           dbf::germanMessage(existing.status()))
+            .SHOW();
+        return;
+    }
+    bool second = false;
+    if (*existing > 0) {
+        const QString question =
+            (run->club
+                 ? QStringLiteral("Für das Jahr %1 und den Verein %3 sind schon %2 Spendenquittungen gespeichert.")
+                       .arg(run->year)
+                       .arg(*existing)
+                       .arg(rt::ALLTRIM(*run->club))
+                 : QStringLiteral("Für das Jahr %1 sind schon %2 Spendenquittungen gespeichert.")
+                       .arg(run->year)
+                       .arg(*existing)) +
+            QStringLiteral("\nSollen trotzdem weitere Spendenquittungen erstellt werden? Spender mit einer Quittung "
+                           "für das Jahr erhalten dann eine zweite.");
+        if (TEXTBOX(this, kCaption, question, BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2).SHOW() != BOXREPLYYES)
+            return;
+        second = true;
+    }
+
+    dbf::Result<donors::YearlyRunResult> result = dbf::Status();
+    {
+        // The bar counts every donor record; a club's run ends before it is full.
+        const long long total = donors::donorRecordCount();
+        framework::BusyGuard busy(this);
+        PROGRESSDIALOG progress(this, QStringLiteral("Beträge suchen für Spender "),
+                                framework::ProgressSteps::dialogTotal(total));
+        progress.SHOW();
+        framework::ProgressSteps steps(progress, total);
+        result = donors::runYearlyReceipts(*run, second, [&steps](const QString &text) { steps.step(text); });
+        progress.ENDPROGRESS();
+    }
+    if (!result) {
+        ERRORBOX(this,
+                 QStringLiteral("Es wurden keine Spendenquittungen erstellt.\n") + dbf::germanMessage(result.status()))
+            .SHOW();
+        return;
+    }
+    if (result->donorsWithReceipt > 0)
+        INFOBOX(
+            this, kCaption,
+            QStringLiteral("%1 Spender haben für das Jahr %2 schon eine Spendenquittung und erhielten keine weitere.")
+                .arg(result->donorsWithReceipt)
+                .arg(run->year))
+            .SHOW();
+    m_PSHPRINT->ENABLE();
+}
+
+void DTASPENDQUIT::PSHPRINT()
+{
+    if (m_ALLEBUTTON->PRESSED()) {
+        SETGLOBAL(rt::Symbol("DRUCKAUSWAHL"), rt::Value(m_SPENDJAHR->TEXTVALUE()));
+        QUITTUNG01();
+    } else if (m_VEREINBUTTON->PRESSED()) {
+        SETGLOBAL(rt::Symbol("DRUCKAUSWAHL"), rt::Value(m_SPENDJAHR->TEXTVALUE()));
+        SETGLOBAL(rt::Symbol("QUITVEREIN"), rt::Value(donors::chosenClub(*m_MVEREIN)));
+        QUITTUNG01V();
+    }
+}
+
+void DTASPENDQUIT::QUITTUNG01()
+{
+    printForm<PRNQUITTUNG01>(QStringLiteral("Spendenbescheinigung"), OWNER());
+}
+
+void DTASPENDQUIT::QUITTUNG01V()
+{
+    printForm<PRNQUITTUNG01V>(QStringLiteral("Spendenbescheinigung"), OWNER());
+}
+
+void DTASPENDQUIT::PSHCANCEL()
+{
+    ENDWINDOW();
+}

@@ -1,0 +1,32 @@
+// DTASPENDQUIT: the yearly receipt run's dialog. It checks its inputs, asks before a year
+// (and club) that has receipts gets more, runs donors::runYearlyReceipts under a progress
+// dialog and prints the stored receipts of the year on the receipt form.
+#pragma once
+
+#include "forms/dtaspendquit.h"
+
+class DTASPENDQUIT : public form::DTASPENDQUIT
+{
+public:
+    explicit DTASPENDQUIT(WINDOW *owner, int controlId = 0);
+    QString className() const override { return QStringLiteral("DTASPENDQUIT"); }
+    static const gui::HandlerTable &classHandlers();
+    const gui::HandlerTable &handlers() const override { return classHandlers(); }
+
+    // Centres, fills the clubs and the defaults (last year, its first number, today,
+    // the signature); "Drucken" stays disabled until a run has ended.
+    void SETUP();
+    void BUTTONCLICK(CONTROLEVENT &event);
+    // The run of the pressed scope.
+    void PSHSUCHEN();
+    void SUCHENALLE();
+    void SUCHENVEREIN();
+    // Prints the receipts of the year in the field (and of the chosen club).
+    void PSHPRINT();
+    void QUITTUNG01();
+    void QUITTUNG01V();
+    void PSHCANCEL();
+
+private:
+    void runFor(bool oneClub);
+};

@@ -1,0 +1,398 @@
+#include "donors/dtazahlspender.h"
+
+#include "core/globalstore.h"
+#include "data/donortables.h"
+#include "donors/clubchoice.h"
+#include "donors/prnspenderliste01.h"
+#include "donors/unpaiddonors.h"
+#include "donors/yearlyreceipts.h"
+#include "framework/busyguard.h"
+#include "framework/progressdialog.h"
+#include "framework/progresssteps.h"
+#include "platform/dbf/dbfilespec.h"
+#include "platform/grid/bbrowser.h"
+#include "platform/grid/bdatacolumn.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/windowclasses.h"
+#include "platform/runtime/strings.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const bool kRegistered = gui::registerWindowClassOf<DTAZAHLSPENDER>("DTAZAHLSPENDER");
+
+const QString kCaption = QStringLiteral("Liste der offenen Zahlungen eines Zeitpunktes");
+
+struct GridColumn
+{
+    const char *field;
+    const char *caption;
+    int width;
+};
+constexpr GridColumn kColumns[] = {
+    {"NAME", "Nachname", 100}, {"VORNAME", "Vorname", 80}, {"STRASSE", "Strasse", 100}, {"PLZ", "Plz", 50},
+    {"ORT", "Wohnort", 100},   {"TELEFON", "Telefon", 60}, {"BEITRAG", "Betrag", 60},   {"ZAHLWEISE", "Zahlweise", 60},
+};
+
+const char *titleOf(core::PeriodKind kind)
+{
+    switch (kind) {
+    case core::PeriodKind::Month:
+        return "Keine Zahlung für den Monat ";
+    case core::PeriodKind::Quarter:
+        return "Keine Zahlung für das Quartal ";
+    case core::PeriodKind::HalfYear:
+        return "Keine Zahlung für das Halbjahr ";
+    case core::PeriodKind::Year:
+        return "Keine Zahlung für das Jahr ";
+    }
+    return "";
+}
+
+} // namespace
+
+DTAZAHLSPENDER::DTAZAHLSPENDER(WINDOW *owner, int controlId) : form::DTAZAHLSPENDER(owner, controlId)
+{
+    CAPTION(kCaption);
+    WINDOWS_XP_LOOK(true);
+}
+
+DTAZAHLSPENDER::~DTAZAHLSPENDER() = default;
+
+const gui::HandlerTable &DTAZAHLSPENDER::classHandlers()
+{
+    static const gui::HandlerTable table(&DTAWINDOW::classHandlers(),
+                                         {
+                                             {"SETUP", gui::on(&DTAZAHLSPENDER::SETUP)},
+                                             {"BUTTONCLICK", gui::on(&DTAZAHLSPENDER::BUTTONCLICK)},
+                                             {"PSHSUCHEN", gui::on(&DTAZAHLSPENDER::PSHSUCHEN)},
+                                             {"SUCHMONAT", gui::on(&DTAZAHLSPENDER::SUCHMONAT)},
+                                             {"SUCHQUARTAL", gui::on(&DTAZAHLSPENDER::SUCHQUARTAL)},
+                                             {"SUCHHALBJAHR", gui::on(&DTAZAHLSPENDER::SUCHHALBJAHR)},
+                                             {"SUCHJAHR", gui::on(&DTAZAHLSPENDER::SUCHJAHR)},
+                                             {"VEREINMONAT", gui::on(&DTAZAHLSPENDER::VEREINMONAT)},
+                                             {"VEREINQUARTAL", gui::on(&DTAZAHLSPENDER::VEREINQUARTAL)},
+                                             {"VEREINHALBJAHR", gui::on(&DTAZAHLSPENDER::VEREINHALBJAHR)},
+                                             {"VEREINJAHR", gui::on(&DTAZAHLSPENDER::VEREINJAHR)},
+                                             {"PSHPRINT", gui::on(&DTAZAHLSPENDER::PSHPRINT)},
+                                             {"SPENDERLISTE01", gui::on(&DTAZAHLSPENDER::SPENDERLISTE01)},
+                                             {"PSHCANCEL", gui::on(&DTAZAHLSPENDER::PSHCANCEL)},
+                                         });
+    return table;
+}
+
+void DTAZAHLSPENDER::SETUP()
+{
+    m_list = std::make_shared<SPENDERHILF>();
+    if (!m_list->USED()) {
+        ERRORBOX(this, m_list->ERRORMESSAGE()).SHOW();
+        m_list.reset();
+        ENDWINDOW();
+        return;
+    }
+    // Without the tag (a bag not yet built) the grid shows record order.
+    static_cast<void>(m_list->SETORDER(rt::Value(QStringLiteral("ShName"))));
+    CENTER();
+    SETNONRESIZE(false);
+    QStringList fields;
+    for (const GridColumn &c : kColumns)
+        fields << QString::fromLatin1(c.field);
+    m_SPENDERBBROWSER->USE(m_list, {}, fields);
+    m_list->SUSPENDNOTIFICATION();
+    static_cast<void>(m_list->GOTOP()); // an empty or unreadable list shows no rows
+    m_list->RESETNOTIFICATION();
+    for (const GridColumn &c : kColumns)
+        if (BDATACOLUMN *column = m_SPENDERBBROWSER->GETCOLUMN(c.field)) {
+            column->CAPTION(QString::fromUtf8(c.caption));
+            column->WIDTH(c.width);
+            column->EDITABLE(false);
+        }
+    m_SPENDERBBROWSER->CURRENTMODE(BCURRENTMODE_ROW);
+    refreshGrid();
+    donors::fillClubChoice(*m_MVEREIN);
+    m_ALLEBUTTON->PRESSED(true);
+    donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
+    m_MONATBUTTON->PRESSED(true);
+    choosePeriod(m_MONAT);
+}
+
+void DTAZAHLSPENDER::choosePeriod(SINGLELINEEDIT *edit)
+{
+    const donors::PeriodDefaults d = donors::periodDefaults(rt::Date::today());
+    const std::pair<SINGLELINEEDIT *, QString> edits[] = {
+        {m_MONAT, d.month}, {m_QUARTAL, d.quarter}, {m_HALBJAHR, d.halfYear}, {m_JAHR, d.year}};
+    for (const auto &[e, value] : edits)
+        e->TEXTVALUE(e == edit ? value : QString());
+}
+
+void DTAZAHLSPENDER::BUTTONCLICK(CONTROLEVENT &event)
+{
+    const CONTROL *c = event.CONTROL();
+    if (c == m_ALLEBUTTON)
+        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
+    else if (c == m_VEREINBUTTON)
+        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, true);
+    else if (c == m_MONATBUTTON)
+        choosePeriod(m_MONAT);
+    else if (c == m_QUARTALBUTTON)
+        choosePeriod(m_QUARTAL);
+    else if (c == m_HALBBUTTON)
+        choosePeriod(m_HALBJAHR);
+    else if (c == m_JAHRBUTTON)
+        choosePeriod(m_JAHR);
+    else
+        return;
+    resetList();
+}
+
+std::optional<core::PeriodKind> DTAZAHLSPENDER::pressedKind() const
+{
+    if (m_MONATBUTTON->PRESSED())
+        return core::PeriodKind::Month;
+    if (m_QUARTALBUTTON->PRESSED())
+        return core::PeriodKind::Quarter;
+    if (m_HALBBUTTON->PRESSED())
+        return core::PeriodKind::HalfYear;
+    if (m_JAHRBUTTON->PRESSED())
+        return core::PeriodKind::Year;
+    return std::nullopt;
+}
+
+SINGLELINEEDIT *DTAZAHLSPENDER::editOf(core::PeriodKind kind) const
+{
+    switch (kind) {
+    case core::PeriodKind::Month:
+        return m_MONAT;
+    case core::PeriodKind::Quarter:
+        return m_QUARTAL;
+    case core::PeriodKind::HalfYear:
+        return m_HALBJAHR;
+    case core::PeriodKind::Year:
+        return m_JAHR;
+    }
+    return m_JAHR;
+}
+
+void DTAZAHLSPENDER::PSHSUCHEN()
+{
+    const std::optional<core::PeriodKind> kind = pressedKind();
+    if (!kind)
+        return;
+    const bool oneClub = m_VEREINBUTTON->PRESSED();
+    if (!oneClub && !m_ALLEBUTTON->PRESSED())
+        return;
+    switch (*kind) {
+    case core::PeriodKind::Month:
+        oneClub ? VEREINMONAT() : SUCHMONAT();
+        break;
+    case core::PeriodKind::Quarter:
+        oneClub ? VEREINQUARTAL() : SUCHQUARTAL();
+        break;
+    case core::PeriodKind::HalfYear:
+        oneClub ? VEREINHALBJAHR() : SUCHHALBJAHR();
+        break;
+    case core::PeriodKind::Year:
+        oneClub ? VEREINJAHR() : SUCHJAHR();
+        break;
+    }
+}
+
+void DTAZAHLSPENDER::SUCHMONAT()
+{
+    search(core::PeriodKind::Month, false);
+}
+void DTAZAHLSPENDER::SUCHQUARTAL()
+{
+    search(core::PeriodKind::Quarter, false);
+}
+void DTAZAHLSPENDER::SUCHHALBJAHR()
+{
+    search(core::PeriodKind::HalfYear, false);
+}
+void DTAZAHLSPENDER::SUCHJAHR()
+{
+    search(core::PeriodKind::Year, false);
+}
+void DTAZAHLSPENDER::VEREINMONAT()
+{
+    search(core::PeriodKind::Month, true);
+}
+void DTAZAHLSPENDER::VEREINQUARTAL()
+{
+    search(core::PeriodKind::Quarter, true);
+}
+void DTAZAHLSPENDER::VEREINHALBJAHR()
+{
+    search(core::PeriodKind::HalfYear, true);
+}
+void DTAZAHLSPENDER::VEREINJAHR()
+{
+    search(core::PeriodKind::Year, true);
+}
+
+void DTAZAHLSPENDER::search(core::PeriodKind kind, bool oneClub)
+{
+    if (!m_list)
+        return;
+    QString problem;
+    const std::optional<core::Period> period = donors::checkSearchPeriod(kind, editOf(kind)->TEXTVALUE(), &problem);
+    if (!period) {
+        WARNINGBOX(this, kCaption, problem).SHOW();
+        return;
+    }
+    donors::UnpaidSearch request{*period, std::nullopt};
+    if (oneClub) {
+        request.club = donors::chosenClub(*m_MVEREIN);
+        if (rt::ALLTRIM(*request.club).isEmpty()) {
+            WARNINGBOX(this, kCaption, QStringLiteral("Bitte wählen Sie einen Verein aus.")).SHOW();
+            return;
+        }
+    }
+    if (!takeWorkTable())
+        return;
+    refreshGrid();
+
+    dbf::Result<long long> found = dbf::Status();
+    {
+        framework::BusyGuard busy(this);
+        SPENDERHILF work;
+        if (!work.USED()) {
+            found = work.STATUS();
+        } else {
+            // The bar's total is every donor record, while only the candidates advance it.
+            const long long total = donors::donorRecordCount();
+            PROGRESSDIALOG progress(this, QStringLiteral("Zahlungen für einen Spender überprüfen "),
+                                    framework::ProgressSteps::dialogTotal(total));
+            progress.SHOW();
+            framework::ProgressSteps steps(progress, total);
+            found = donors::findUnpaidDonors(request, work, [&steps](const QString &t) { steps.step(t); });
+            progress.ENDPROGRESS();
+        }
+        static_cast<void>(work.CLOSE()); // committed per record or reported below
+    }
+    if (!found) {
+        // A list cut short would pass for the whole result: it goes.
+        ERRORBOX(this, dbf::germanMessage(found.status())).SHOW();
+        deleteAllRows(false);
+        m_PSHPRINT->DISABLE();
+        refreshGrid();
+        return;
+    }
+    refreshGrid();
+    static_cast<void>(m_list->GOTOP()); // the first donor by name; an empty list has none
+    m_PSHPRINT->ENABLE();
+}
+
+void DTAZAHLSPENDER::PSHPRINT()
+{
+    if (!holdsWorkTable() && data::WorkTableLock::heldElsewhere(workTablePath())) {
+        showWorkTableInUse();
+        return;
+    }
+    const std::optional<core::PeriodKind> kind = pressedKind();
+    if (!kind)
+        return;
+    QString title = QString::fromUtf8(titleOf(*kind)) + editOf(*kind)->TEXTVALUE();
+    if (m_VEREINBUTTON->PRESSED())
+        title += QStringLiteral(" ") + donors::chosenClub(*m_MVEREIN);
+    SETGLOBAL(rt::Symbol("LISTENTITEL"), rt::Value(title));
+    SPENDERLISTE01();
+}
+
+void DTAZAHLSPENDER::SPENDERLISTE01()
+{
+    printForm<PRNSPENDERLISTE01>(GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), OWNER());
+}
+
+void DTAZAHLSPENDER::PSHCANCEL()
+{
+    leaveWorkTable();
+    ENDWINDOW();
+}
+
+void DTAZAHLSPENDER::CLOSE(EVENT &event)
+{
+    leaveWorkTable();
+    form::DTAZAHLSPENDER::CLOSE(event);
+    // The table is free for packing as soon as the window is gone.
+    if (m_list)
+        static_cast<void>(m_list->CLOSE()); // only read by the grid
+}
+
+void DTAZAHLSPENDER::resetList()
+{
+    m_PSHPRINT->DISABLE();
+    if (holdsWorkTable()) {
+        deleteAllRows();
+    } else if (auto lock = data::WorkTableLock::acquire(workTablePath())) {
+        // Nobody holds the table: what it holds is no running search's.
+        deleteAllRows();
+    }
+    refreshGrid();
+}
+
+void DTAZAHLSPENDER::refreshGrid()
+{
+    m_SPENDERBBROWSER->REDRAW();
+    m_SPENDERBBROWSER->REFRESH();
+}
+
+bool DTAZAHLSPENDER::takeWorkTable()
+{
+    const bool fresh = !holdsWorkTable();
+    if (fresh) {
+        auto lock = data::WorkTableLock::acquire(workTablePath());
+        if (!lock) {
+            if (lock.status().code() == dbf::Code::Locked)
+                showWorkTableInUse();
+            else
+                ERRORBOX(this, dbf::germanMessage(lock.status())).SHOW();
+            return false;
+        }
+        m_workLock = std::move(lock.value());
+    }
+    if (!deleteAllRows()) {
+        if (fresh)
+            m_workLock.release();
+        return false;
+    }
+    return true;
+}
+
+bool DTAZAHLSPENDER::deleteAllRows(bool report)
+{
+    SPENDERHILF work;
+    const bool ok = work.USED() && work.DELETEALL();
+    const QString error = ok ? QString() : work.ERRORMESSAGE();
+    static_cast<void>(work.CLOSE()); // DELETEALL wrote or reported already
+    if (!ok && report)
+        ERRORBOX(this, error).SHOW();
+    return ok;
+}
+
+void DTAZAHLSPENDER::leaveWorkTable()
+{
+    if (!holdsWorkTable())
+        return;
+    deleteAllRows();
+    m_workLock.release();
+    if (m_list)
+        refreshGrid();
+}
+
+std::string DTAZAHLSPENDER::workTablePath() const
+{
+    if (m_list && m_list->FILESPEC())
+        return m_list->FILESPEC()->FULLPATH().toStdString();
+    SPENDERHILF work;
+    const std::string path = work.FILESPEC() ? work.FILESPEC()->FULLPATH().toStdString() : std::string();
+    static_cast<void>(work.CLOSE()); // opened for its path only
+    return path;
+}
+
+void DTAZAHLSPENDER::showWorkTableInUse()
+{
+    WARNINGBOX(this, kCaption, data::workTableInUseText(QFileInfo(QString::fromStdString(workTablePath())).fileName()))
+        .SHOW();
+}

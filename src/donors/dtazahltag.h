@@ -1,0 +1,51 @@
+// DTAZAHLTAG and DTAZAHLMONAT: the payment list dialogs. They store the day or the period
+// text, the club and the title in the hand-over variables and run the payment list of
+// the choice (prnzahllist.h); they stay open for further lists.
+#pragma once
+
+#include "forms/dtazahlmonat.h"
+#include "forms/dtazahltag.h"
+
+class DTAZAHLTAG : public form::DTAZAHLTAG
+{
+public:
+    explicit DTAZAHLTAG(WINDOW *owner, int controlId = 0);
+    QString className() const override { return QStringLiteral("DTAZAHLTAG"); }
+    static const gui::HandlerTable &classHandlers();
+    const gui::HandlerTable &handlers() const override { return classHandlers(); }
+
+    void SETUP();
+    void BUTTONCLICK(CONTROLEVENT &event);
+    void PSHPRINT();
+    void ZAHLLIST01();
+    void ZAHLLIST01V();
+    void PSHCANCEL();
+};
+
+class DTAZAHLMONAT : public form::DTAZAHLMONAT
+{
+public:
+    explicit DTAZAHLMONAT(WINDOW *owner, int controlId = 0);
+    QString className() const override { return QStringLiteral("DTAZAHLMONAT"); }
+    static const gui::HandlerTable &classHandlers();
+    const gui::HandlerTable &handlers() const override { return classHandlers(); }
+
+    void SETUP();
+    // The club radios show or hide the club; a period radio puts its default into its
+    // edit and blanks the other three.
+    void BUTTONCLICK(CONTROLEVENT &event);
+    void PSHPRINT();
+    void ZAHLLIST02();
+    void ZAHLLIST03();
+    void ZAHLLIST04();
+    void ZAHLLIST05();
+    void ZAHLLIST02V();
+    void ZAHLLIST03V();
+    void ZAHLLIST04V();
+    void ZAHLLIST05V();
+    void PSHCANCEL();
+
+private:
+    // Default into `edit`, blanks into the other period edits.
+    void choosePeriod(SINGLELINEEDIT *edit);
+};

@@ -1,0 +1,61 @@
+#include "donors/prnspenderliste01.h"
+
+#include "core/globalstore.h"
+#include "data/donortables.h"
+#include "donors/listframe.h"
+#include "platform/runtime/strings.h"
+#include "print/recordwalk.h"
+
+namespace {
+
+rt::Value get(DBSERVER &s, const char *name)
+{
+    return s.FIELDGET(rt::Value(rt::Symbol(name)));
+}
+
+QString trimmed(DBSERVER &s, const char *name)
+{
+    return rt::ALLTRIM(get(s, name).toString());
+}
+
+} // namespace
+
+bool PRNSPENDERLISTE01::DEFINIEREKOPFZEILE()
+{
+    const QString title = GETGLOBAL(rt::Symbol("LISTENTITEL")).toString();
+    STANDARDPAPIER::DEFINIEREKOPFZEILE();
+    donors::drawListHeader(
+        *this, donors::listLetterhead(false), title,
+        {{0, QStringLiteral("Name, Vorname")}, {600, QStringLiteral("Strasse")}, {1100, QStringLiteral("Ort")}},
+        QString());
+    return true;
+}
+
+bool PRNSPENDERLISTE01::DEFINIEREFUSSZEILE()
+{
+    STANDARDPAPIER::DEFINIEREFUSSZEILE();
+    donors::drawListFooter(*this);
+    return true;
+}
+
+bool PRNSPENDERLISTE01::DEFINIERESEITEN()
+{
+    STANDARDPAPIER::DEFINIERESEITEN();
+    donors::PageSums sums;
+    print::CountedList list(*this, donors::summedListLayout(sums));
+    SPENDERHILF work;
+    const bool read = print::walkRecords(*this, work, QString(), [&](DBSERVER &) {
+        const int y = list.beginRow(50);
+        WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
+        TXT_ABSOLUT(0, y, trimmed(work, "NAME") + QStringLiteral(", ") + trimmed(work, "VORNAME"));
+        TXT_ABSOLUT(600, y, get(work, "STRASSE").toString());
+        TXT_ABSOLUT(1100, y, rt::LEFT(trimmed(work, "PLZ") + QStringLiteral(" ") + trimmed(work, "ORT"), 25));
+        const rt::Decimal amount = get(work, "BEITRAG").toNumber();
+        TXT_GERICHTET(y, 2, donors::listAmount(amount));
+        sums.add(amount);
+    });
+    if (!read)
+        return false;
+    list.finish();
+    return true;
+}

@@ -1,0 +1,125 @@
+#include "donors/prnzahllist.h"
+
+#include "core/globalstore.h"
+#include "data/donationtables.h"
+#include "data/donortables.h"
+#include "donors/listframe.h"
+#include "platform/runtime/datefunctions.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/strings.h"
+#include "print/recordwalk.h"
+
+namespace donors {
+
+namespace {
+
+const char *selectingField(PaymentSelection s)
+{
+    switch (s) {
+    case PaymentSelection::Day:
+        return "SPENDTAG";
+    case PaymentSelection::Month:
+        return "MONAT";
+    case PaymentSelection::Quarter:
+        return "VIERTEL";
+    case PaymentSelection::HalfYear:
+        return "HALB";
+    case PaymentSelection::Year:
+        return "JAHR";
+    }
+    return "JAHR";
+}
+
+rt::Value get(DBSERVER &s, const char *name)
+{
+    return s.FIELDGET(rt::Value(rt::Symbol(name)));
+}
+
+} // namespace
+
+bool PaymentList::DEFINIEREKOPFZEILE()
+{
+    STANDARDPAPIER::DEFINIEREKOPFZEILE();
+    std::vector<Caption> captions = {
+        {0, QStringLiteral("lfd.Nr.")}, {200, QStringLiteral("Tag")}, {500, QStringLiteral("Vorname Name")}};
+    if (m_selection == PaymentSelection::Day)
+        captions.push_back({1300, QStringLiteral("für")});
+    drawListHeader(*this, listLetterhead(true), GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), captions,
+                   QStringLiteral("Betrag"));
+    return true;
+}
+
+bool PaymentList::DEFINIEREFUSSZEILE()
+{
+    STANDARDPAPIER::DEFINIEREFUSSZEILE();
+    drawListFooter(*this);
+    return true;
+}
+
+bool PaymentList::DEFINIERESEITEN()
+{
+    STANDARDPAPIER::DEFINIERESEITEN();
+    const bool byDay = m_selection == PaymentSelection::Day;
+    const rt::Date day = GETGLOBAL(rt::Symbol("LISTDATUM")).toDate();
+    const QString period = GETGLOBAL(rt::Symbol("LISTZEITRAUM")).toString();
+    const QString club = rt::ALLTRIM(GETGLOBAL(rt::Symbol("DRUCKAUSWAHL")).toString());
+
+    PageSums sums;
+    print::CountedList list(*this, summedListLayout(sums));
+    SPENDER donorTable;
+    SPENDEN donations;
+    // The names come from the donor seeked by number: without that order no list.
+    if (!donorTable.USED() || !donorTable.SETORDER(rt::Value(QStringLiteral("SpPerNum")))) {
+        static_cast<void>(donations.CLOSE()); // only read
+        return print::failRead(*this, donorTable);
+    }
+    bool donorsFailed = false;
+    const char *selecting = selectingField(m_selection);
+    long long counter = 0;
+    // The period lists come in booking-day order; the day lists in the table's own.
+    const QString order = byDay ? QString() : QStringLiteral("SpDatum");
+    const bool read = print::walkRecords(*this, donations, order, [&](DBSERVER &) {
+        if (donorsFailed)
+            return;
+        const bool ofClub = !m_oneClub || rt::ALLTRIM(get(donations, "VEREIN").toString()) == club;
+        const bool selected = ofClub && (byDay ? get(donations, "SPENDTAG").toDate() == day
+                                               : get(donations, selecting).toString() == period);
+        if (!selected)
+            return;
+        // A donation whose donor is gone shows no name rather than another donor's.
+        QString name;
+        if (donorTable.SEEK(get(donations, "LFD_NR_PER"))) {
+            name = rt::ALLTRIM(get(donorTable, "VORNAME").toString()) + QStringLiteral(" ") +
+                   rt::ALLTRIM(get(donorTable, "NAME").toString());
+        } else if (!donorTable.STATUS().isOk()) {
+            donorsFailed = true;
+            return;
+        }
+        const int y = list.beginRow(50);
+        WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
+        ++counter;
+        TXT_ABSOLUT(0, y, listLineNumber(counter));
+        TXT_ABSOLUT(200, y, rt::DTOC(get(donations, "SPENDTAG").toDate()));
+        TXT_ABSOLUT(500, y, name);
+        if (byDay)
+            for (const char *f : {"MONAT", "VIERTEL", "HALB", "JAHR"}) {
+                const QString p = get(donations, f).toString();
+                if (!rt::ALLTRIM(p).isEmpty())
+                    TXT_ABSOLUT(1300, y, p);
+            }
+        const rt::Decimal amount = get(donations, "BETRAG").toNumber();
+        TXT_GERICHTET(y, 2, listAmount(amount));
+        sums.add(amount);
+    });
+    if (!read) {
+        static_cast<void>(donorTable.CLOSE()); // only read
+        return false;
+    }
+    if (donorsFailed)
+        return print::failRead(*this, donorTable);
+    list.finish();
+    static_cast<void>(donorTable.CLOSE()); // only read
+    return true;
+}
+
+} // namespace donors

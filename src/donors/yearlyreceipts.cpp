@@ -1,0 +1,438 @@
+#include "donors/yearlyreceipts.h"
+
+#include "core/periodtext.h"
+#include "data/donationtables.h"
+#include "data/donortables.h"
+#include "data/numberinglock.h"
+#include "platform/dbf/dbfilespec.h"
+#include "platform/dbf/dbserver.h"
+#include "platform/dbf/engine/table.h"
+#include "platform/runtime/cp1252.h"
+#include "platform/runtime/strings.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace donors {
+
+namespace {
+
+// Field names are interned once; the run reads them millions of times. std::deque keeps
+// the references it handed out when it grows.
+const rt::Value &sym(const char *name)
+{
+    static thread_local std::deque<std::pair<std::string, rt::Value>> cache;
+    for (const auto &entry : cache)
+        if (entry.first == name)
+            return entry.second;
+    cache.emplace_back(name, rt::Value(rt::Symbol(name)));
+    return cache.back().second;
+}
+
+QString text(DBSERVER &s, const char *field)
+{
+    return s.FIELDGET(sym(field)).toString();
+}
+
+long long number(DBSERVER &s, const char *field)
+{
+    return s.FIELDGET(sym(field)).toNumber().toLongLong();
+}
+
+dbf::Status failure(const DBSERVER &s, const char *what)
+{
+    if (!s.STATUS().isOk())
+        return s.STATUS();
+    return dbf::Status(dbf::Code::Io, std::string(), what);
+}
+
+bool allDigits(const QString &t)
+{
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+bool sameClub(const QString &a, const QString &b)
+{
+    return rt::ALLTRIM(a) == rt::ALLTRIM(b);
+}
+
+std::string pathOf(const DBSERVER &s)
+{
+    return s.FILESPEC() ? s.FILESPEC()->FULLPATH().toStdString() : std::string();
+}
+
+// Deletes the records of `recnos` again; the first failure is kept.
+dbf::Status takeBack(DBSERVER &receipts, const std::vector<long long> &recnos)
+{
+    dbf::Status first;
+    for (long long recno : recnos) {
+        const bool ok = receipts.GOTO(recno) && receipts.RLOCK() && receipts.DELETE() && receipts.COMMIT();
+        if (!ok && first.isOk())
+            first = failure(receipts, "receipt not taken back");
+        static_cast<void>(receipts.UNLOCK()); // the deletion is committed or reported
+    }
+    return first;
+}
+
+// The receipt table with the one thing the run needs beyond its class: a record appended
+// whole, keys included, in one write of the table layer.
+class ReceiptTable : public SPENDENQUITTUNG
+{
+public:
+    // Appends a record with these values (texts cut to their fields' widths); answers its
+    // number. The record's lock is given back at once: nobody edits it in the run.
+    dbf::Result<long long> appendWhole(const std::vector<std::pair<const char *, rt::Value>> &values)
+    {
+        dbf::Table *t = table();
+        if (!USED() || !t)
+            return STATUS().isOk() ? dbf::Status(dbf::Code::Closed, std::string(), "receipts not open") : STATUS();
+        std::string record = t->blankRecord();
+        for (const auto &[name, value] : values) {
+            const int i = t->fieldIndex(name);
+            if (i < 0)
+                return dbf::Status(dbf::Code::NotFound, t->path(), std::string("no field ") + name).withSubject(name);
+            const dbf::TableField &f = t->fields()[size_t(i)];
+            dbf::FieldValue converted;
+            if (value.isString()) {
+                bool ansi = true;
+                std::string bytes = rt::toAnsi(value.toString(), &ansi);
+                if (!ansi)
+                    return dbf::Status(dbf::Code::InvalidArgument, t->path(),
+                                       "no code page byte for a character of field " + f.name)
+                        .withSubject(f.name);
+                if (bytes.size() > f.length)
+                    bytes.resize(f.length);
+                converted = std::move(bytes);
+            } else if (value.isNumber()) {
+                converted = value.toNumber();
+            } else if (value.isDate()) {
+                converted = value.toDate();
+            } else if (!value.isNil()) {
+                return dbf::Status(dbf::Code::InvalidArgument, t->path(), "wrong type for field " + f.name)
+                    .withSubject(f.name);
+            }
+            if (dbf::Status failed = t->encode(i, converted, record); !failed.isOk())
+                return failed.withSubject(f.name);
+        }
+        auto recno = t->append(record);
+        if (!recno)
+            return recno.status();
+        t->unlockRecord(*recno);
+        return static_cast<long long>(*recno);
+    }
+};
+
+// Appends one receipt for the donor `donor` stands on (a SPENDER server).
+dbf::Result<long long> storeReceipt(ReceiptTable &receipts, DBSERVER &donor, const ReceiptEntry &entry)
+{
+    std::vector<std::pair<const char *, rt::Value>> values;
+    values.reserve(17);
+    for (const char *f : {"ANREDE", "KASSIERER", "LFD_NR_PER", "MITNUMMER", "NAME", "VORNAME", "ORT", "PLZ", "STRASSE",
+                          "SEX", "VEREIN"})
+        values.emplace_back(f, donor.FIELDGET(sym(f)));
+    values.emplace_back("SPEBETRAG", rt::Value(entry.amount));
+    values.emplace_back("SPEDATUM", rt::Value(entry.receiptDay));
+    values.emplace_back("ZUDATUM", rt::Value(entry.donationDay));
+    values.emplace_back("UNTERSCHR", rt::Value(entry.signature));
+    values.emplace_back("SPENUM", rt::Value(entry.number));
+    values.emplace_back("SPEJAHR", rt::Value(entry.year));
+    return receipts.appendWhole(values);
+}
+
+// A field's bytes in a raw record.
+std::string_view rawField(const dbf::Table &t, int field, const uint8_t *record)
+{
+    const dbf::TableField &f = t.fields()[size_t(field)];
+    return {reinterpret_cast<const char *>(record) + f.offset, f.length};
+}
+
+std::string_view trimmedView(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\0'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+bool donationIsOfYear(const QString &monat, const QString &viertel, const QString &halb, const QString &jahr,
+                      const QString &year)
+{
+    return rt::RIGHT(monat, 4) == year || rt::RIGHT(viertel, 4) == year || rt::RIGHT(halb, 4) == year || jahr == year;
+}
+
+dbf::Result<rt::Decimal> donorYearSum(DBSERVER &donations, long long personNumber, const QString &year)
+{
+    if (!donations.SETORDER(rt::Value(QStringLiteral("SpPersNr"))))
+        return failure(donations, "order SpPersNr missing");
+    static_cast<void>(donations.SEEK(rt::Value(personNumber), rt::Value(true))); // soft: a miss stands after
+    if (!donations.STATUS().isOk())
+        return donations.STATUS();
+    rt::Decimal sum;
+    while (!donations.EOF_()) {
+        if (number(donations, "LFD_NR_PER") != personNumber)
+            break;
+        if (donationIsOfYear(text(donations, "MONAT"), text(donations, "VIERTEL"), text(donations, "HALB"),
+                             text(donations, "JAHR"), year))
+            sum += donations.FIELDGET(sym("BETRAG")).toNumber();
+        if (!donations.SKIP(1))
+            return failure(donations, "skip failed");
+    }
+    return sum;
+}
+
+dbf::Result<std::unordered_map<long long, rt::Decimal>> yearSums(const QString &year)
+{
+    std::unordered_map<long long, rt::Decimal> sums;
+    std::string path;
+    {
+        // The table class finds the file and repairs what a killed writer left.
+        SPENDEN donations;
+        if (!donations.USED())
+            return failure(donations, "donations not open");
+        path = pathOf(donations);
+        static_cast<void>(donations.CLOSE()); // only read
+    }
+    auto opened = dbf::Table::open(path, {.shared = true, .readOnly = true});
+    if (!opened)
+        return opened.status();
+    const dbf::Table &t = **opened;
+    const int person = t.fieldIndex("lfd_nr_per"), amount = t.fieldIndex("Betrag"), monat = t.fieldIndex("Monat"),
+              viertel = t.fieldIndex("Viertel"), halb = t.fieldIndex("Halb"), jahr = t.fieldIndex("Jahr");
+    for (int f : {person, amount, monat, viertel, halb, jahr})
+        if (f < 0)
+            return dbf::Status(dbf::Code::Corrupt, path, "donation field missing");
+    const std::string y = year.toStdString();
+    const auto endsInYear = [&y](std::string_view field) {
+        return field.size() >= 4 && field.substr(field.size() - 4) == y;
+    };
+    constexpr uint32_t kBlock = 4096;
+    const uint32_t count = t.recordCount();
+    const size_t length = t.recordLength();
+    std::vector<uint8_t> block(size_t(kBlock) * length);
+    for (uint32_t first = 1; first <= count; first += kBlock) {
+        const uint32_t n = std::min(kBlock, count - first + 1);
+        if (dbf::Status failed = t.readRecords(first, n, block.data()); !failed.isOk())
+            return failed;
+        for (uint32_t k = 0; k < n; ++k) {
+            const uint8_t *r = block.data() + size_t(k) * length;
+            if (dbf::Table::isDeleted({reinterpret_cast<const char *>(r), 1}))
+                continue;
+            if (!endsInYear(rawField(t, monat, r)) && !endsInYear(rawField(t, viertel, r)) &&
+                !endsInYear(rawField(t, halb, r)) && rawField(t, jahr, r) != y)
+                continue;
+            const std::string_view pn = trimmedView(rawField(t, person, r));
+            long long key = 0;
+            for (char c : pn)
+                key = c >= '0' && c <= '9' ? key * 10 + (c - '0') : key;
+            const std::optional<rt::Decimal> betrag = rt::Decimal::parse(trimmedView(rawField(t, amount, r)));
+            sums[key] += betrag ? *betrag : rt::Decimal();
+        }
+    }
+    return sums;
+}
+
+std::optional<YearlyRun> checkYearlyRun(const YearlyRunInput &input, QString *problem)
+{
+    const auto refuse = [problem](const QString &why) -> std::optional<YearlyRun> {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    };
+    const std::string threshold = rt::ALLTRIM(input.threshold).toStdString();
+    std::optional<rt::Decimal> limit = rt::Decimal::parse(threshold, '.');
+    if (!limit)
+        limit = rt::Decimal::parse(threshold, ',');
+    if (!limit || limit->sign() < 0)
+        return refuse(QStringLiteral("Bitte geben Sie den Mindestbetrag als Zahl ab 0 ein (zum Beispiel 50.00)."));
+    if (!core::parsePeriod(core::PeriodKind::Year, input.year.toStdString()) || rt::ALLTRIM(input.year) != input.year)
+        return refuse(QString::fromStdString(core::periodInputProblem(core::PeriodKind::Year)));
+    const QString first = rt::ALLTRIM(input.firstNumber);
+    if (!allDigits(first) || first.size() > 10)
+        return refuse(QStringLiteral("Bitte geben Sie die erste Bescheinigungsnummer mit höchstens 10 Ziffern ein."));
+    if (input.donationDay.isEmpty())
+        return refuse(QStringLiteral("Bitte geben Sie den Tag der Zuwendung ein."));
+    if (input.receiptDay.isEmpty())
+        return refuse(QStringLiteral("Bitte geben Sie das Datum der Bescheinigungen ein."));
+    if (input.club && rt::ALLTRIM(*input.club).isEmpty())
+        return refuse(QStringLiteral("Bitte wählen Sie einen Verein aus."));
+    YearlyRun run;
+    run.threshold = limit->toLongLong();
+    run.year = input.year;
+    run.firstNumber = first;
+    run.donationDay = input.donationDay;
+    run.receiptDay = input.receiptDay;
+    run.signature = input.signature;
+    run.club = input.club;
+    return run;
+}
+
+QString nextReceiptNumber(const QString &number)
+{
+    return QString::number(rt::ALLTRIM(number).toLongLong() + 1);
+}
+
+dbf::Result<long long> countReceipts(const QString &year, const std::optional<QString> &club)
+{
+    SPENDENQUITTUNG receipts;
+    if (!receipts.USED())
+        return failure(receipts, "receipts not open");
+    long long count = 0;
+    // Every record is read: the year key is a number, and a year typed with blanks must
+    // not hide the receipts of the year it means.
+    static_cast<void>(receipts.SETORDER(rt::Value(0)));
+    for (bool more = receipts.GOTOP(); !receipts.EOF_(); more = receipts.SKIP(1)) {
+        if (!more)
+            return failure(receipts, "read failed");
+        if (text(receipts, "SPEJAHR") == year && (!club || sameClub(text(receipts, "VEREIN"), *club)))
+            ++count;
+    }
+    static_cast<void>(receipts.CLOSE()); // only read
+    return count;
+}
+
+std::optional<ReceiptEntry> checkSingleReceipt(const SingleReceiptInput &input, QString *problem)
+{
+    YearlyRunInput asRun{QStringLiteral("0"), input.year,       input.number,
+                         input.donationDay,   input.receiptDay, input.signature};
+    const std::optional<YearlyRun> checked = checkYearlyRun(asRun, problem);
+    if (!checked)
+        return std::nullopt;
+    return ReceiptEntry{checked->year, checked->firstNumber, input.donationDay, input.receiptDay, input.signature, {}};
+}
+
+dbf::Result<QStringList> receiptNumbersOf(long long person, const QString &year)
+{
+    SPENDENQUITTUNG receipts;
+    if (!receipts.USED())
+        return failure(receipts, "receipts not open");
+    QStringList numbers;
+    static_cast<void>(receipts.SETORDER(rt::Value(0)));
+    for (bool more = receipts.GOTOP(); !receipts.EOF_(); more = receipts.SKIP(1)) {
+        if (!more)
+            return failure(receipts, "read failed");
+        if (number(receipts, "LFD_NR_PER") == person && text(receipts, "SPEJAHR") == year)
+            numbers << rt::ALLTRIM(text(receipts, "SPENUM"));
+    }
+    static_cast<void>(receipts.CLOSE()); // only read
+    return numbers;
+}
+
+dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry)
+{
+    SPENDEN donations;
+    ReceiptTable receipts;
+    if (!donations.USED())
+        return failure(donations, "donations not open");
+    if (!receipts.USED())
+        return failure(receipts, "receipts not open");
+    dbf::Result<rt::Decimal> sum = donorYearSum(donations, number(donor, "LFD_NR_PER"), entry.year);
+    static_cast<void>(donations.CLOSE()); // only read
+    if (!sum)
+        return sum.status();
+    entry.amount = *sum;
+    // Under the numbering lock, so the receipt does not land amid a yearly run's numbers.
+    auto lock = data::NumberingLock::acquire(pathOf(receipts));
+    if (!lock)
+        return lock.status();
+    dbf::Result<long long> recno = storeReceipt(receipts, donor, entry);
+    static_cast<void>(receipts.CLOSE()); // committed by storeReceipt or reported
+    return recno;
+}
+
+long long donorRecordCount()
+{
+    SPENDER donorTable;
+    const long long n = donorTable.USED() ? donorTable.LASTREC() : 0;
+    static_cast<void>(donorTable.CLOSE()); // only read
+    return n;
+}
+
+QString receiptProgressText(const QString &surname, const QString &firstName)
+{
+    return QStringLiteral("Spender ") + rt::RTRIM(surname) + QStringLiteral(", ") + rt::RTRIM(firstName) +
+           QStringLiteral(" wird überprüft");
+}
+
+dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool secondReceipts, const RunProgress &progress)
+{
+    SPENDER donorTable;
+    ReceiptTable receipts;
+    for (DBSERVER *s : {static_cast<DBSERVER *>(&donorTable), static_cast<DBSERVER *>(&receipts)})
+        if (!s->USED())
+            return failure(*s, "table not open");
+
+    auto lock = data::NumberingLock::acquire(pathOf(receipts));
+    if (!lock)
+        return lock.status();
+
+    // The holders of a receipt of the year, read under the lock, so no other run adds one
+    // meanwhile.
+    std::set<long long> holders;
+    if (!secondReceipts) {
+        static_cast<void>(receipts.SETORDER(rt::Value(0)));
+        for (bool more = receipts.GOTOP(); !receipts.EOF_(); more = receipts.SKIP(1)) {
+            if (!more)
+                return failure(receipts, "read failed");
+            if (text(receipts, "SPEJAHR") == run.year)
+                holders.insert(number(receipts, "LFD_NR_PER"));
+        }
+    }
+
+    dbf::Result<std::unordered_map<long long, rt::Decimal>> sums = yearSums(run.year);
+    if (!sums)
+        return sums.status();
+
+    YearlyRunResult result;
+    std::vector<long long> stored;
+    const auto fail = [&](dbf::Status why) -> dbf::Result<YearlyRunResult> {
+        static_cast<void>(takeBack(receipts, stored)); // what cannot be taken back stays reported by `why`
+        return why;
+    };
+    QString current = run.firstNumber;
+    const rt::Decimal threshold(run.threshold);
+    for (bool more = donorTable.GOTOP(); !donorTable.EOF_(); more = donorTable.SKIP(1)) {
+        if (!more)
+            return fail(failure(donorTable, "read failed"));
+        if (run.club && !sameClub(text(donorTable, "VEREIN"), *run.club))
+            continue;
+        ++result.donorsVisited;
+        if (progress)
+            progress(receiptProgressText(text(donorTable, "NAME"), text(donorTable, "VORNAME")));
+        const long long person = number(donorTable, "LFD_NR_PER");
+        const auto found = sums->find(person);
+        const rt::Decimal sum = found == sums->end() ? rt::Decimal() : found->second;
+        if (sum < threshold)
+            continue;
+        if (holders.count(person)) {
+            ++result.donorsWithReceipt;
+            continue;
+        }
+        if (current.size() > 10)
+            return fail(dbf::Status(dbf::Code::DoesNotFit, pathOf(receipts), "receipt number beyond 10 digits")
+                            .withSubject("SPENUM"));
+        ReceiptEntry entry{run.year, current, run.donationDay, run.receiptDay, run.signature, sum};
+        dbf::Result<long long> recno = storeReceipt(receipts, donorTable, entry);
+        if (!recno)
+            return fail(recno.status());
+        stored.push_back(*recno);
+        ++result.receiptsStored;
+        current = nextReceiptNumber(current);
+    }
+    result.nextNumber = current;
+    static_cast<void>(donorTable.CLOSE()); // only read
+    // Every receipt was committed when it was stored; closing writes nothing more.
+    static_cast<void>(receipts.CLOSE());
+    return result;
+}
+
+} // namespace donors

@@ -1,0 +1,136 @@
+// The yearly receipt run and what the single receipt shares with it: the year's sum of one
+// donor's donations, the receipt record, the check of the run's inputs and the run over
+// all donors (or one club's). Plain functions over the table classes, so a test or a
+// benchmark runs them without a window.
+//
+// The run reads the year's donations in one pass over Spenden.dbf in file order (a seek
+// per donor costs a read per record; one pass reads the file in large blocks), and appends
+// each receipt whole in one write (its keys included), not as a blank record filled after.
+//
+// Invariants of a run: (1) nothing is written before every input is checked; (2) the
+// numbering lock of Spendqui.dbf is held from the first receipt to the last, so two
+// workstations never give the same numbers; (3) the next number is taken only after a
+// receipt is committed; (4) a run that fails part way takes back the receipts it stored,
+// so a repeated run starts from the same first number.
+#pragma once
+
+#include "platform/dbf/status.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/decimal.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+class DBSERVER;
+
+namespace donors {
+
+// The donation fields a donor's year sum reads; one record counts once, whichever of its
+// period fields carries the year.
+// REQUIRES: `year` has four digits.
+bool donationIsOfYear(const QString &monat, const QString &viertel, const QString &halb, const QString &jahr,
+                      const QString &year);
+
+// The year sums of every person with a donation of `year`, from one pass over the
+// donation table's file (records marked deleted skipped).
+dbf::Result<std::unordered_map<long long, rt::Decimal>> yearSums(const QString &year);
+
+// The sum of the donations of person `personNumber` for `year`, read from `donations`
+// (a SPENDEN server) in its person-number order from a seek; only that donor's records
+// are read. Leaves the server's order on SpPersNr.
+dbf::Result<rt::Decimal> donorYearSum(DBSERVER &donations, long long personNumber, const QString &year);
+
+// The values of a receipt that do not come from the donor record.
+struct ReceiptEntry
+{
+    QString year;         // SPEJAHR
+    QString number;       // SPENUM
+    rt::Date donationDay; // ZUDATUM
+    rt::Date receiptDay;  // SPEDATUM
+    QString signature;    // UNTERSCHR, cut to its 30 characters by the table
+    rt::Decimal amount;   // SPEBETRAG
+};
+
+// The inputs of the yearly run as the dialog holds them.
+struct YearlyRunInput
+{
+    QString threshold;   // "50.00": a number, made whole
+    QString year;        // "2025"
+    QString firstNumber; // "20250001": up to 10 digits
+    rt::Date donationDay;
+    rt::Date receiptDay;
+    QString signature;
+    std::optional<QString> club; // one club's donors only
+};
+
+// The checked inputs.
+struct YearlyRun
+{
+    long long threshold = 0;
+    QString year;
+    QString firstNumber;
+    rt::Date donationDay;
+    rt::Date receiptDay;
+    QString signature;
+    std::optional<QString> club;
+};
+
+// Checks the inputs; answers the German message of the first wrong one.
+std::optional<YearlyRun> checkYearlyRun(const YearlyRunInput &input, QString *problem);
+
+// The receipt number after `number` (digits): its value plus one, without blanks.
+QString nextReceiptNumber(const QString &number);
+
+// The receipts stored for `year` (exact SPEJAHR), and of them the ones of `club` (trimmed
+// comparison) when one is given.
+dbf::Result<long long> countReceipts(const QString &year, const std::optional<QString> &club);
+
+struct YearlyRunResult
+{
+    long long donorsVisited = 0;
+    long long receiptsStored = 0;
+    long long donorsWithReceipt = 0; // skipped: they hold a receipt of the year already
+    QString nextNumber;              // the number a further receipt would get
+};
+
+// One call per visited donor with the progress text.
+using RunProgress = std::function<void(const QString &text)>;
+
+// The run: for every donor (of the club) in the order the donor table presents, the sum of
+// the year; a donor whose sum reaches the threshold gets a receipt with the next number.
+// Unless `secondReceipts` is set, a donor who already holds a receipt of the year gets no
+// other. On failure the receipts of this run are deleted again and the status says why.
+dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool secondReceipts,
+                                               const RunProgress &progress = {});
+
+// The single receipt of one donor and year: its inputs as the window holds them.
+struct SingleReceiptInput
+{
+    QString year;
+    QString number;
+    rt::Date donationDay;
+    rt::Date receiptDay;
+    QString signature;
+};
+// Checks the inputs (year of four digits, a number of up to 10 digits, both dates); the
+// amount of the answer is still 0. Answers the German message of the first wrong one.
+std::optional<ReceiptEntry> checkSingleReceipt(const SingleReceiptInput &input, QString *problem);
+// The numbers of the receipts stored for `person` and `year`, in table order.
+dbf::Result<QStringList> receiptNumbersOf(long long person, const QString &year);
+// Sums the year's donations of the donor `donor` stands on and stores the receipt under
+// the numbering lock; answers the new record number.
+dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry);
+
+// The number of records of the donor table (the progress total); 0 when it cannot be read.
+long long donorRecordCount();
+
+// The progress text of a visited donor: "Spender " + surname + ", " + first name + " wird
+// überprüft".
+QString receiptProgressText(const QString &surname, const QString &firstName);
+
+} // namespace donors

@@ -1,0 +1,32 @@
+#include "framework/progresssteps.h"
+
+#include "framework/progressdialog.h"
+
+#include <algorithm>
+
+namespace framework {
+
+long long ProgressSteps::stride(long long total, long long maxSteps)
+{
+    maxSteps = std::max(1LL, maxSteps);
+    return std::max(1LL, (total + maxSteps - 1) / maxSteps);
+}
+
+long long ProgressSteps::dialogTotal(long long total, long long maxSteps)
+{
+    const long long s = stride(total, maxSteps);
+    return (std::max(0LL, total) + s - 1) / s;
+}
+
+ProgressSteps::ProgressSteps(PROGRESSDIALOG &dialog, long long total, long long maxSteps)
+    : m_dialog(dialog), m_stride(stride(total, maxSteps))
+{
+}
+
+void ProgressSteps::step(const QString &text)
+{
+    if (m_count++ % m_stride == 0)
+        m_dialog.ADVANCE(text);
+}
+
+} // namespace framework

@@ -1,0 +1,166 @@
+// The single donor receipt window over real tables: the donor grid with its incremental
+// search, the caption, the receipt stored with the donor's year total (read back with
+// python3-dbfread), the question before a second receipt of the year, the broadcast and
+// both prints.
+#include "donors/dtaspendquitsolo.h"
+
+#include "core/globalstore.h"
+#include "platform/grid/bbrowser.h"
+#include "receipttesting.h"
+
+using receipttest::Donation;
+
+namespace {
+
+class SingleReceiptTest : public receipttest::ReceiptTest
+{
+protected:
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        addIssuer();
+        addDonor(1, "Adler", "Anna");
+        addDonor(2, "Berg", "Bernd");
+        addDonor(3, "Bergmann", "Berta");
+        addDonation({2, "20.00", "", "1.2025"});
+        addDonation({2, "20.00", "", "2.2025", "1.2025"}); // two fields of the year: once
+        addDonation({2, "35.00", "", "", "", "2024"});
+        m_w = open<DTASPENDQUITSOLO>("PSHDTASPENDQUITSOLO");
+        ASSERT_NE(m_w, nullptr);
+    }
+    void TearDown() override
+    {
+        SETGLOBAL(rt::Symbol("STATWERT8"), rt::Value());
+        ReceiptTest::TearDown();
+    }
+    QString textOf(const char *control) const
+    {
+        return testsupport::findControl<CONTROL>(*m_w, QString::fromLatin1(control))->TEXTVALUE();
+    }
+    void typeSearch(const char *typed)
+    {
+        auto *edit = testsupport::findControl<CONTROL>(*m_w, QStringLiteral("SLESUCHE"));
+        edit->TEXTVALUE(QString::fromLatin1(typed));
+        CONTROLEVENT change(rt::Symbol("EDITCHANGE"), edit);
+        m_w->EDITCHANGE(change);
+    }
+    QString status() const { return m_shell->STATUSBAR()->CONTROLTEXT(); }
+    PUSHBUTTON *button(const char *name) const
+    {
+        return testsupport::findControl<PUSHBUTTON>(*m_w, QString::fromLatin1(name));
+    }
+    DTASPENDQUITSOLO *m_w = nullptr;
+};
+
+TEST_F(SingleReceiptTest, OpensOnTheFirstDonorWithTheDefaults)
+{
+    EXPECT_EQ(m_w->CAPTION(), QStringLiteral("Spendenquittung für einen Spender erstellen"));
+    EXPECT_EQ(textOf("NAME").trimmed(), QStringLiteral("Adler"));
+    EXPECT_EQ(textOf("ORT").trimmed(), QStringLiteral("Bad Ems"));
+    EXPECT_EQ(textOf("SPENDJAHR"), QStringLiteral("2025"));
+    EXPECT_EQ(textOf("SPENDNUM"), QStringLiteral("20250001"));
+    EXPECT_EQ(textOf("UNTERSCHR"), QStringLiteral("Falkenrot, Vorstand") + QString(12, QLatin1Char(' ')));
+    EXPECT_FALSE(button("PSHPRINT")->ISENABLED());
+    auto *grid = testsupport::findControl<BBROWSER>(*m_w, QStringLiteral("QUITTUNGBBROWSER"));
+    EXPECT_EQ(grid->GETCOLUMN("SPEDATUM")->CAPTION(), QStringLiteral("Am"));
+    EXPECT_EQ(grid->GETCOLUMN("SPEBETRAG")->CAPTION(), QStringLiteral("Betrag"));
+}
+
+TEST_F(SingleReceiptTest, SearchNarrowsTheDonorsAndKeepsTheLastHit)
+{
+    typeSearch("B");
+    EXPECT_EQ(status(), QStringLiteral("Treffer"));
+    EXPECT_EQ(textOf("NAME").trimmed(), QStringLiteral("Berg"));
+    typeSearch("Berg");
+    auto *donors = testsupport::findControl<BBROWSER>(*m_w, QStringLiteral("MITGLIEDBBROWSER"))->SERVER();
+    typeSearch("Bergx");
+    EXPECT_EQ(status(), QStringLiteral("Spender nicht gefunden!"));
+    EXPECT_EQ(textOf("NAME").trimmed(), QStringLiteral("Berg"));
+    EXPECT_EQ(donors->ORDERSCOPE(0).toString(), QStringLiteral("BERG"));
+
+    // The caption names the chosen donor, the second choice replacing the first.
+    CONTROLEVENT select(rt::Symbol("ROWSELECT"), nullptr);
+    m_w->ROWSELECT(select);
+    EXPECT_EQ(m_w->CAPTION(), QStringLiteral("Spendenquittung für einen Spender erstellen - Bernd Berg"));
+    ASSERT_TRUE(donors->SKIP(1));
+    m_w->ROWSELECT(select);
+    EXPECT_EQ(m_w->CAPTION(), QStringLiteral("Spendenquittung für einen Spender erstellen - Berta Bergmann"));
+}
+
+TEST_F(SingleReceiptTest, StoresTheYearsTotalAsksBeforeASecondAndPrints)
+{
+    typeSearch("Berg");
+    apptest::BroadcastListener *listener = openListener();
+    m_w->PSHSUCHEN();
+    QJsonArray rows = receiptsByDbfread();
+    ASSERT_EQ(rows.size(), 1);
+    QJsonObject r = rows[0].toObject();
+    EXPECT_EQ(r["NAME"].toString(), QStringLiteral("Berg"));
+    EXPECT_EQ(r["LFD_NR_PER"].toString(), QStringLiteral("2"));
+    EXPECT_EQ(r["SPEBETRAG"].toString(), QStringLiteral("40.0"));
+    EXPECT_EQ(r["SPENUM"].toString(), QStringLiteral("20250001"));
+    EXPECT_EQ(r["SPEJAHR"].toString(), QStringLiteral("2025"));
+    EXPECT_EQ(r["UNTERSCHR"].toString(), QStringLiteral("Falkenrot, Vorstand"));
+    EXPECT_EQ(GETGLOBAL(rt::Symbol("STATWERT8")).toNumber(), rt::Decimal(1));
+    EXPECT_TRUE(button("PSHPRINT")->ISENABLED());
+    ASSERT_EQ(listener->received.size(), 1u);
+    EXPECT_EQ(listener->received[0], rt::Symbol("SPENDQUIT"));
+
+    // A second receipt of the year only after a yes.
+    {
+        testsupport::ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("schon eine Spendenquittung gespeichert (Nummer 20250001)"), BOXREPLYNO);
+        m_w->PSHSUCHEN();
+    }
+    EXPECT_EQ(receiptsByDbfread().size(), 1);
+    apptest::setText(*m_w, "SPENDNUM", QStringLiteral("20250002"));
+    {
+        testsupport::ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("schon eine Spendenquittung gespeichert"), BOXREPLYYES);
+        m_w->PSHSUCHEN();
+    }
+    rows = receiptsByDbfread();
+    ASSERT_EQ(rows.size(), 2);
+    // The receipt grid lists the newest first.
+    DBSERVER *receipts = testsupport::findControl<BBROWSER>(*m_w, QStringLiteral("QUITTUNGBBROWSER"))->SERVER();
+    ASSERT_TRUE(receipts->GOTOP());
+    EXPECT_EQ(receipts->RECNO(), 2);
+
+    printtest::UiGuard ui;
+    const QString pdf = dataPath(QStringLiteral("einzeln.pdf"));
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdf));
+    m_w->PSHPRINT();
+    QString text = printtest::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Spendenquittung: 20250002")));
+    EXPECT_TRUE(text.contains(QStringLiteral("VIERZIG EUR")));
+    // The reprint beside the grid prints the receipt chosen there.
+    ASSERT_TRUE(receipts->SKIP(1));
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdf));
+    m_w->PSHPRINT1();
+    text = printtest::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Spendenquittung: 20250001")));
+    // The reprint left STATWERT8 on the older receipt; "Drucken" of the new receipt still
+    // prints the one this window stored.
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdf));
+    m_w->PSHPRINT();
+    text = printtest::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Spendenquittung: 20250002")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Spendenquittung: 20250001")));
+}
+
+TEST_F(SingleReceiptTest, WrongInputAndNoReceiptAreRefused)
+{
+    apptest::setText(*m_w, "SPENDJAHR", QStringLiteral("25"));
+    {
+        testsupport::ScriptedReplies replies;
+        replies.box(QStringLiteral("Bitte geben Sie das Jahr vierstellig ein (jjjj)."), BOXREPLYOK);
+        m_w->PSHSUCHEN();
+    }
+    EXPECT_EQ(receiptsByDbfread().size(), 0);
+    // Adler has no receipt: the reprint has nothing to print.
+    testsupport::ScriptedReplies replies;
+    replies.box(QStringLiteral("Bitte wählen Sie eine Spendenquittung aus."), BOXREPLYOK);
+    m_w->PSHPRINT1();
+}
+
+} // namespace
