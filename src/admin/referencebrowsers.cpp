@@ -223,6 +223,9 @@ template <class Form> void ReferenceBrowser<Form>::RECEIVEBROADCASTMESSAGE(rt::S
 {
     if (message != rt::Symbol(m_kind.message) || !m_server)
         return;
+    // A list that was empty stands on no record; the first new one becomes current.
+    if (m_server->EOF_())
+        static_cast<void>(m_server->GOTOP());
     m_grid->REDRAW();
     m_grid->REFRESH();
     static_cast<void>(m_server->SKIP(0));

@@ -137,6 +137,9 @@ void SUCHENWINDOWMITARBEITER::RECEIVEBROADCASTMESSAGE(rt::Symbol message)
 {
     if (message != rt::Symbol("EDITMITARBEITER"))
         return;
+    // A list that was empty stands on no record; the first new one becomes current.
+    if (DBSERVER *s = gridServer(); s && s->EOF_())
+        static_cast<void>(s->GOTOP());
     FRISCH();
     m_SUCHBBROWSER->REDRAW();
 }
