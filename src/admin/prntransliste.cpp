@@ -49,7 +49,7 @@ bool PRNTRANSLISTE::DEFINIEREFUSSZEILE()
     STANDARDPAPIER::DEFINIEREFUSSZEILE();
     GDI_LINE(0, 2450, 1800, 2450);
     WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
-    TXT_GERICHTET(2620, 2, QStringLiteral("Seite: %s von %g"));
+    TXT_GERICHTET(2620, 2, PageText(QStringLiteral("Seite: %s von %g")));
     return false;
 }
 
