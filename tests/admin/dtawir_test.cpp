@@ -5,7 +5,12 @@
 
 #include "admin/dtawir.h"
 #include "admin/dtawirside.h"
+#include "data/tablecatalogue.h"
 #include "data/wir.h"
+#include "platform/dbf/dbfilespec.h"
+
+#include <QFile>
+
 
 using apptest::text;
 
@@ -203,6 +208,41 @@ TEST_F(DtaWirTest, SideDialogsEditTheRecordTheyFind)
     EXPECT_EQ(storedText("LIZ30"), QStringLiteral("Menü & Co"));
     EXPECT_EQ(storedText("LIZ32"), QStringLiteral("56068 Koblenz"));
     EXPECT_EQ(storedText("LIZ1"), QStringLiteral("Verband"));
+}
+
+} // namespace
+
+namespace {
+
+// An older organisation table declares IBAN and BIC narrower; the dialog still stores the
+// whole IBAN, since the table is widened when it is opened while nobody else has it.
+TEST_F(DtaWirTest, OlderTableIsWidenedForTheWholeIban)
+{
+    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("Wir.dbf"))));
+    QFile::remove(dataPath(QStringLiteral("Wir.cdx")));
+    // Every field of the table class, as an older table has them, but Iban and Bic narrow.
+    rt::Array structure;
+    for (const data::FieldInfo &f : data::tableInfo("WIR").fields) {
+        int length = f.length;
+        if (f.name == "Iban")
+            length = 11;
+        else if (f.name == "Bic")
+            length = 8;
+        structure.push_back(rt::Value::array({QString::fromStdString(f.name), QString(QLatin1Char(f.type)), length, f.decimals}));
+    }
+    DBFILESPEC spec(dataPath(QStringLiteral("Wir.dbf")));
+    ASSERT_TRUE(spec.CREATE(dataPath(QStringLiteral("Wir.dbf")), rt::Value::array(structure)));
+    DTAWIR *w = openDialog();
+    ASSERT_NE(w, nullptr);
+    apptest::setText(*w, "LIZ1", QStringLiteral("Verband"));
+    apptest::setText(*w, "IBAN", QStringLiteral("DE02120300000000202051"));
+    apptest::setText(*w, "BIC", QStringLiteral("BYLADEM1"));
+    press(*w, "PSHOK");
+    EXPECT_TRUE(w->isClosed());
+    reopenTable();
+    EXPECT_EQ(m_wir->FIELDINFO(3, apptest::sym("IBAN")).toNumber(), rt::Decimal(22));
+    EXPECT_EQ(storedText("IBAN"), QStringLiteral("DE02120300000000202051"));
+    EXPECT_EQ(storedText("BIC"), QStringLiteral("BYLADEM1"));
 }
 
 } // namespace
