@@ -49,8 +49,7 @@ long long systemFreeSpace(const QString &directory)
 
 QString backupDirectory()
 {
-    return rt::ALLTRIM(
-        MITGLIEDINI().GETSTRING(QString::fromLatin1(kBackupSection), QString::fromLatin1(kBackupKey)));
+    return rt::ALLTRIM(MITGLIEDINI().GETSTRING(QString::fromLatin1(kBackupSection), QString::fromLatin1(kBackupKey)));
 }
 
 QStringList backupFiles(const QString &dataDirectory)

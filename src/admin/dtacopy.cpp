@@ -37,13 +37,14 @@ const QString kCaption = QStringLiteral("Sicherheitskopie erstellen");
 DTACOPY::DTACOPY(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &) : form::DTACOPY(owner, controlId)
 {
     CAPTION(kCaption);
-    HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_DTACOPY"), kCaption,
-                                              QStringLiteral("Daten auf Diskette sichern")));
+    HYPERLABEL(
+        std::make_shared<::HYPERLABEL>(rt::Symbol("_DTACOPY"), kCaption, QStringLiteral("Daten auf Diskette sichern")));
     if (server)
         USE(server);
     const QString target = admin::backupDirectory();
-    m_FESTERTEXT1->CAPTION(target.isEmpty() ? QStringLiteral("Kein Sicherungsverzeichnis eingestellt")
-                                            : QStringLiteral("Dateien sichern nach %1").arg(QDir::toNativeSeparators(target)));
+    m_FESTERTEXT1->CAPTION(target.isEmpty()
+                               ? QStringLiteral("Kein Sicherungsverzeichnis eingestellt")
+                               : QStringLiteral("Dateien sichern nach %1").arg(QDir::toNativeSeparators(target)));
 }
 
 const gui::HandlerTable &DTACOPY::classHandlers()
@@ -88,10 +89,11 @@ void DTACOPY::PSHOK()
     if (m_result.complete())
         problem = admin::markBackupDay();
     if (!m_result.complete())
-        TEXTBOX(this, kCaption,
-                QStringLiteral("Die Sicherung ist nicht vollständig; der Tag der Sicherung wurde nicht eingetragen.\n") +
-                    m_result.failures.join(QLatin1Char('\n')),
-                BOXOK | BOXICONEXCLAMATION)
+        TEXTBOX(
+            this, kCaption,
+            QStringLiteral("Die Sicherung ist nicht vollständig; der Tag der Sicherung wurde nicht eingetragen.\n") +
+                m_result.failures.join(QLatin1Char('\n')),
+            BOXOK | BOXICONEXCLAMATION)
             .SHOW();
     else if (!problem.isEmpty())
         TEXTBOX(this, kCaption, QStringLiteral("Der Tag der Sicherung wurde nicht eingetragen.\n") + problem,

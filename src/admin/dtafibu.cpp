@@ -193,6 +193,8 @@ void TransferWindow::destroyed()
 
 } // namespace admin
 
-DTAFIBU2::DTAFIBU2(WINDOW *owner, int, DBSERVER *, const rt::Value &) : TransferWindow(owner, admin::memberTransfer()) {}
+DTAFIBU2::DTAFIBU2(WINDOW *owner, int, DBSERVER *, const rt::Value &) : TransferWindow(owner, admin::memberTransfer())
+{
+}
 
 DTAFIBU3::DTAFIBU3(WINDOW *owner, int, DBSERVER *, const rt::Value &) : TransferWindow(owner, admin::donorTransfer()) {}

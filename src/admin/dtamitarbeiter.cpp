@@ -64,8 +64,8 @@ framework::WriteResult StaffDialog::writeInput(DBSERVER &staff) const
         if (framework::WriteResult r = framework::putField(staff, field, rt::Value(text)); !r)
             return r;
     if (m_MANNBUTTON->PRESSED() || m_FRAUBUTTON->PRESSED())
-        if (framework::WriteResult r = framework::putField(
-                staff, "SEX", rt::Value(QString::fromLatin1(m_MANNBUTTON->PRESSED() ? "M" : "W")));
+        if (framework::WriteResult r =
+                framework::putField(staff, "SEX", rt::Value(QString::fromLatin1(m_MANNBUTTON->PRESSED() ? "M" : "W")));
             !r)
             return r;
     const QString password = rt::ALLTRIM(m_PASSWORT->TEXTVALUE());
@@ -160,8 +160,8 @@ void DTAMITARBEITER::PSHSAVE()
             .SHOW();
         return;
     }
-    const framework::WriteResult saved =
-        admin::saveRecord(*m_staff, m_recno, [this](DBSERVER &s) { return writeInput(s); }, true);
+    const framework::WriteResult saved = admin::saveRecord(
+        *m_staff, m_recno, [this](DBSERVER &s) { return writeInput(s); }, true);
     if (!saved) {
         reportFailure(saved);
         return;

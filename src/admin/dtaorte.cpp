@@ -20,10 +20,9 @@ namespace admin {
 
 namespace {
 
-const bool kRegistered = gui::registerWindowClassOf<DTAORTE>("DTAORTE") &&
-                         gui::registerWindowClassOf<DTAORTENEW>("DTAORTENEW") &&
-                         gui::registerWindowClassOf<DTAHELFER>("DTAHELFER") &&
-                         gui::registerWindowClassOf<DTAHELFERNEW>("DTAHELFERNEW");
+const bool kRegistered =
+    gui::registerWindowClassOf<DTAORTE>("DTAORTE") && gui::registerWindowClassOf<DTAORTENEW>("DTAORTENEW") &&
+    gui::registerWindowClassOf<DTAHELFER>("DTAHELFER") && gui::registerWindowClassOf<DTAHELFERNEW>("DTAHELFERNEW");
 
 // The server to bind: the one given, else a new one of the table that the window keeps.
 template <class Table> DBSERVER *bindServer(DTAWINDOW &w, DBSERVER *given, std::unique_ptr<DBSERVER> &own)
@@ -97,7 +96,8 @@ bool commitUnderLock(DTAWINDOW &window)
     }
     if (!window.COMMIT()) {
         TEXTBOX(&window, QStringLiteral("Achtung! Speicherfehler"),
-                QStringLiteral("Der Datensatz wurde nicht gespeichert.\n") + s->ERRORMESSAGE(), BOXOK | BOXICONEXCLAMATION)
+                QStringLiteral("Der Datensatz wurde nicht gespeichert.\n") + s->ERRORMESSAGE(),
+                BOXOK | BOXICONEXCLAMATION)
             .SHOW();
         return false;
     }

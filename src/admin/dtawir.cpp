@@ -39,30 +39,20 @@ const bool kRegistered = gui::registerWindowClassOf<DTAWIR>("DTAWIR");
 
 const framework::FormBinding &wirBinding()
 {
-    static const framework::FormBinding b("WIR", {
-                                                     {"LIZ1", "LIZ1"},
-                                                     {"LIZ2", "LIZ2"},
-                                                     {"LIZ3", "LIZ3"},
-                                                     {"LIZ4", "LIZ4"},
-                                                     {"LIZ5", "LIZ5"},
-                                                     {"LIZ6", "LIZ6"},
-                                                     {"LIZ7", "LIZ7"},
-                                                     {"LIZ8", "LIZ8"},
-                                                     {"LIZ9", "LIZ9"},
-                                                     {"LIZ10", "LIZ10"},
-                                                     {"LIZ11", "LIZ11"},
-                                                     {"GLAEUID", "GLAEUID"},
-                                                     {"IBAN", "IBAN"},
-                                                     {"BIC", "BIC"},
-                                                     {"LIZ13", "LIZ13"},
-                                                     {"LIZ14", "LIZ14"},
-                                                     {"LIZ15", "LIZ15"},
-                                                     {"LIZ19", "LIZ19"},
-                                                     {"LIZ16", "LIZ16"},
-                                                     {"LIZ17", "LIZ17"},
-                                                     {"LIZ18", "LIZ18"},
-                                                     {.control = "LIZ34", .field = "LIZ34", .format = &kRowsFormat},
-                                                 });
+    static const framework::FormBinding b(
+        "WIR", {
+                   {"LIZ1", "LIZ1"},   {"LIZ2", "LIZ2"},
+                   {"LIZ3", "LIZ3"},   {"LIZ4", "LIZ4"},
+                   {"LIZ5", "LIZ5"},   {"LIZ6", "LIZ6"},
+                   {"LIZ7", "LIZ7"},   {"LIZ8", "LIZ8"},
+                   {"LIZ9", "LIZ9"},   {"LIZ10", "LIZ10"},
+                   {"LIZ11", "LIZ11"}, {"GLAEUID", "GLAEUID"},
+                   {"IBAN", "IBAN"},   {"BIC", "BIC"},
+                   {"LIZ13", "LIZ13"}, {"LIZ14", "LIZ14"},
+                   {"LIZ15", "LIZ15"}, {"LIZ19", "LIZ19"},
+                   {"LIZ16", "LIZ16"}, {"LIZ17", "LIZ17"},
+                   {"LIZ18", "LIZ18"}, {.control = "LIZ34", .field = "LIZ34", .format = &kRowsFormat},
+               });
     return b;
 }
 
@@ -112,7 +102,8 @@ void DTAWIR::SETUPEDIT()
     }
     admin::wirBinding().read(*this, *m_wir);
     for (const char *name : admin::kTrimmedFields)
-        control<CONTROL>(QString::fromLatin1(name))->TEXTVALUE(rt::ALLTRIM(m_wir->FIELDGET(rt::Value(rt::Symbol(name))).toString()));
+        control<CONTROL>(QString::fromLatin1(name))
+            ->TEXTVALUE(rt::ALLTRIM(m_wir->FIELDGET(rt::Value(rt::Symbol(name))).toString()));
 }
 
 void DTAWIR::PSHOK()

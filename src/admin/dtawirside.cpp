@@ -65,40 +65,40 @@ void showRecord(WINDOW &dialog, const framework::FormBinding &binding)
     static_cast<void>(wir.CLOSE()); // only read
 }
 
-const bool kRegistered = gui::registerWindowClassOf<DTAWIRPREISE>("DTAWIRPREISE") &&
-                         gui::registerWindowClassOf<DTAWIRFIRMA>("DTAWIRFIRMA");
+const bool kRegistered =
+    gui::registerWindowClassOf<DTAWIRPREISE>("DTAWIRPREISE") && gui::registerWindowClassOf<DTAWIRFIRMA>("DTAWIRFIRMA");
 
 } // namespace
 
 const framework::FormBinding &wirPricesBinding()
 {
-    static const framework::FormBinding b(
-        "WIR", {
-                   {.control = "LTAGE", .field = "LTAGE", .format = &kDaysFormat},
-                   {"LIZ12", "LIZ12"},
-                   {"LIZ13", "LIZ13"},
-                   {.control = "PREIS1", .field = "PREIS1", .format = &kPriceFormat},
-                   {"LIZ14", "LIZ14"},
-                   {.control = "PREIS2", .field = "PREIS2", .format = &kPriceFormat},
-                   {"LIZ15", "LIZ15"},
-                   {.control = "PREIS3", .field = "PREIS3", .format = &kPriceFormat},
-                   {"LIZ16", "LIZ16"},
-                   {.control = "PREIS4", .field = "PREIS4", .format = &kPriceFormat},
-                   {"LIZ17", "LIZ17"},
-                   {.control = "PREIS5", .field = "PREIS5", .format = &kPriceFormat},
-                   {"LIZ18", "LIZ18"},
-                   {.control = "PREIS6", .field = "PREIS6", .format = &kPriceFormat},
-                   {"LIZ19", "LIZ19"},
-                   {.control = "PREIS7", .field = "PREIS7", .format = &kPriceFormat},
-                   {"LIZ20", "LIZ20"},
-                   {.control = "PREIS8", .field = "PREIS8", .format = &kPriceFormat},
-                   {"LIZ21", "LIZ21"},
-                   {.control = "PREIS9", .field = "PREIS9", .format = &kPriceFormat},
-                   {"LIZ22", "LIZ22"},
-                   {.control = "PREIS10", .field = "PREIS10", .format = &kPriceFormat},
-                   {"LIZ23", "LIZ23"},
-                   {.control = "PREIS11", .field = "PREIS11", .format = &kPriceFormat},
-               });
+    static const framework::FormBinding b("WIR",
+                                          {
+                                              {.control = "LTAGE", .field = "LTAGE", .format = &kDaysFormat},
+                                              {"LIZ12", "LIZ12"},
+                                              {"LIZ13", "LIZ13"},
+                                              {.control = "PREIS1", .field = "PREIS1", .format = &kPriceFormat},
+                                              {"LIZ14", "LIZ14"},
+                                              {.control = "PREIS2", .field = "PREIS2", .format = &kPriceFormat},
+                                              {"LIZ15", "LIZ15"},
+                                              {.control = "PREIS3", .field = "PREIS3", .format = &kPriceFormat},
+                                              {"LIZ16", "LIZ16"},
+                                              {.control = "PREIS4", .field = "PREIS4", .format = &kPriceFormat},
+                                              {"LIZ17", "LIZ17"},
+                                              {.control = "PREIS5", .field = "PREIS5", .format = &kPriceFormat},
+                                              {"LIZ18", "LIZ18"},
+                                              {.control = "PREIS6", .field = "PREIS6", .format = &kPriceFormat},
+                                              {"LIZ19", "LIZ19"},
+                                              {.control = "PREIS7", .field = "PREIS7", .format = &kPriceFormat},
+                                              {"LIZ20", "LIZ20"},
+                                              {.control = "PREIS8", .field = "PREIS8", .format = &kPriceFormat},
+                                              {"LIZ21", "LIZ21"},
+                                              {.control = "PREIS9", .field = "PREIS9", .format = &kPriceFormat},
+                                              {"LIZ22", "LIZ22"},
+                                              {.control = "PREIS10", .field = "PREIS10", .format = &kPriceFormat},
+                                              {"LIZ23", "LIZ23"},
+                                              {.control = "PREIS11", .field = "PREIS11", .format = &kPriceFormat},
+                                          });
     return b;
 }
 
@@ -114,7 +114,8 @@ DTAWIRPREISE::DTAWIRPREISE(WINDOW *owner, int controlId, DBSERVER *, const rt::V
     : form::DTAWIRPREISE(owner, controlId)
 {
     CAPTION(QStringLiteral("Preise der Gerichte bearbeiten"));
-    HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_DTAWIRPREISE"), QStringLiteral("Preise der Gerichte bearbeiten")));
+    HYPERLABEL(
+        std::make_shared<::HYPERLABEL>(rt::Symbol("_DTAWIRPREISE"), QStringLiteral("Preise der Gerichte bearbeiten")));
     // The dish names are limited to their fields' 20 characters, so nothing is cut.
     admin::wirPricesBinding().applyLimits(*this);
     SETMODAL(true);
@@ -152,7 +153,8 @@ DTAWIRFIRMA::DTAWIRFIRMA(WINDOW *owner, int controlId, DBSERVER *, const rt::Val
     : form::DTAWIRFIRMA(owner, controlId)
 {
     CAPTION(QStringLiteral("Daten der Lieferfirma bearbeiten"));
-    HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_DTAWIRFIRMA"), QStringLiteral("Daten der Lieferfirma bearbeiten")));
+    HYPERLABEL(
+        std::make_shared<::HYPERLABEL>(rt::Symbol("_DTAWIRFIRMA"), QStringLiteral("Daten der Lieferfirma bearbeiten")));
     admin::wirFirmBinding().applyLimits(*this);
     SETMODAL(true);
     CENTER();

@@ -60,7 +60,8 @@ framework::WriteResult saveRecord(DBSERVER &s, long long recno, const RecordWrit
             QStringLiteral("Der Datensatz ist nicht mehr vorhanden; er wurde inzwischen gelöscht."));
     framework::RecordLock lock;
     if (!lockHeld && !lock.lock(s, recno))
-        return framework::WriteResult::failed(QString::fromUtf8(kLockedText), dbf::Status(dbf::Code::Locked, std::string(), "record lock"));
+        return framework::WriteResult::failed(QString::fromUtf8(kLockedText),
+                                              dbf::Status(dbf::Code::Locked, std::string(), "record lock"));
     const auto before = recordValues(s);
     framework::WriteResult r = write(s);
     if (r)
@@ -75,8 +76,7 @@ bool isLockConflict(const framework::WriteResult &result)
     return !result.isOk() && result.status().code() == dbf::Code::Locked;
 }
 
-void reportSaveFailure(WINDOW *owner, const framework::WriteResult &result, const QString &caption,
-                       const QString &text)
+void reportSaveFailure(WINDOW *owner, const framework::WriteResult &result, const QString &caption, const QString &text)
 {
     if (isLockConflict(result)) {
         TEXTBOX(owner, QString::fromUtf8(kLockedCaption), QString::fromUtf8(kLockedText), BOXOK | BOXICONEXCLAMATION)
@@ -94,7 +94,8 @@ namespace admin {
 void broadcastToOwner(WINDOW &sender, const char *message)
 {
     if (WINDOW *owner = sender.OWNER())
-        owner->sendIfAnswered(rt::Symbol("BROADCASTMESSAGE"), {rt::Value(sender.ref()), rt::Value(rt::Symbol(message))});
+        owner->sendIfAnswered(rt::Symbol("BROADCASTMESSAGE"),
+                              {rt::Value(sender.ref()), rt::Value(rt::Symbol(message))});
 }
 
 } // namespace admin

@@ -27,8 +27,7 @@ using RecordWriter = std::function<framework::WriteResult(DBSERVER &)>;
 // commit with the table's reason. The record's lock is given back in every case, unless
 // `lockHeld` says the caller holds it already (a dialog that locked its record when it
 // showed it): then the caller keeps it.
-framework::WriteResult saveRecord(DBSERVER &server, long long recno, const RecordWriter &write,
-                                  bool lockHeld = false);
+framework::WriteResult saveRecord(DBSERVER &server, long long recno, const RecordWriter &write, bool lockHeld = false);
 
 // True when the failure is the record lock of another holder.
 bool isLockConflict(const framework::WriteResult &result);

@@ -1,8 +1,8 @@
 #include "admin/referencebrowsers.h"
 
 #include "admin/recordsave.h"
-#include "core/globalstore.h"
 #include "core/gettoken.h"
+#include "core/globalstore.h"
 #include "data/tables.h"
 #include "framework/recordlock.h"
 #include "platform/grid/bbrowser.h"
@@ -21,8 +21,10 @@ const framework::BrowseColumn kPlaceColumns[] = {
     {"ORT", "Ort", 230, "Orte", 1, 1, ""},
 };
 const framework::BrowseColumn kClubColumns[] = {
-    {"KURZ", "Kurzbezeichnung", 90, "Vereine", 1, 1, ""}, {"NAME", "Verein", 140, "Vereine", 1, 1, ""},
-    {"STRASSE", "Strasse", 130, "Vereine", 1, 1, ""},     {"PLZ", "Plz", 50, "Vereine", 1, 1, ""},
+    {"KURZ", "Kurzbezeichnung", 90, "Vereine", 1, 1, ""},
+    {"NAME", "Verein", 140, "Vereine", 1, 1, ""},
+    {"STRASSE", "Strasse", 130, "Vereine", 1, 1, ""},
+    {"PLZ", "Plz", 50, "Vereine", 1, 1, ""},
     {"ORT", "Ort", 120, "Vereine", 1, 1, ""},
 };
 const framework::BrowseColumn kCashierColumns[] = {
@@ -31,13 +33,12 @@ const framework::BrowseColumn kCashierColumns[] = {
     {"NAME", "Name", 160, "Kassierer", 1, 1, ""},
 };
 
-const ReferenceBrowserKind kPlaces{"ORTE",       "Orte",         kPlaceColumns, "PLZ",         "ORT",
-                                   false,        "Ort ",         "DTANEUORTE",  "DTAEDITORTE", "EDITORTE"};
-const ReferenceBrowserKind kClubs{"VEREINE",       "Vereine",       kClubColumns,   "KURZ",          "NAME",
-                                  false,           "Verein ",       "DTANEUVEREINE", "DTAEDITVEREINE", "EDITVEREINE"};
-const ReferenceBrowserKind kCashiers{"KASSIERER", "Kassierer",         kCashierColumns,    "KASSIERER",
-                                     "NAME",      true,                "Kassierung ",      "DTANEUKASSIERER",
-                                     "DTAEDITKASSIERER", "EDITKASSIERER"};
+const ReferenceBrowserKind kPlaces{"ORTE", "Orte", kPlaceColumns, "PLZ",         "ORT",
+                                   false,  "Ort ", "DTANEUORTE",  "DTAEDITORTE", "EDITORTE"};
+const ReferenceBrowserKind kClubs{"VEREINE", "Vereine", kClubColumns,    "KURZ",           "NAME",
+                                  false,     "Verein ", "DTANEUVEREINE", "DTAEDITVEREINE", "EDITVEREINE"};
+const ReferenceBrowserKind kCashiers{"KASSIERER",   "Kassierer",       kCashierColumns,    "KASSIERER",    "NAME", true,
+                                     "Kassierung ", "DTANEUKASSIERER", "DTAEDITKASSIERER", "EDITKASSIERER"};
 
 QString fieldText(DBSERVER &s, const char *field)
 {

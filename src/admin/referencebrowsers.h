@@ -24,8 +24,8 @@ struct ReferenceBrowserKind
     framework::BrowseColumns columns;
     const char *captionField1; // the record part of the caption
     const char *captionField2;
-    bool upperKey;        // the order keys on the upper-cased field
-    const char *word;     // of the delete question ("Ort ")
+    bool upperKey;    // the order keys on the upper-cased field
+    const char *word; // of the delete question ("Ort ")
     const char *newDialog;
     const char *editDialog;
     const char *message; // the broadcast that re-reads the grid

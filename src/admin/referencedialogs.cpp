@@ -42,14 +42,14 @@ const framework::FormBinding &cashierBinding()
 }
 
 const BlankStart kPlaceBlanks[] = {{"MPLZ", 7}, {"MORT", 7}};
-const BlankStart kClubBlanks[] = {{"MKURZ", 4},  {"MNAME", 30},    {"MSTRASSE", 30}, {"MPLZ", 6},
-                                  {"MORT", 30},  {"MKONTONR", 10}, {"MKASSE", 27}};
+const BlankStart kClubBlanks[] = {{"MKURZ", 4}, {"MNAME", 30},    {"MSTRASSE", 30}, {"MPLZ", 6},
+                                  {"MORT", 30}, {"MKONTONR", 10}, {"MKASSE", 27}};
 const BlankStart kCashierBlanks[] = {{"MKASSIERER", 3}, {"MNAME", 13}, {"MVORNAME", 13}};
 
 const ReferenceKind kPlace{"ORTE", "EDITORTE", "Ortdaten bearbeiten", "MPLZ", kPlaceBlanks, placeBinding};
 const ReferenceKind kClub{"VEREINE", "EDITVEREINE", "Verein bearbeiten", "MKURZ", kClubBlanks, clubBinding};
-const ReferenceKind kCashier{"KASSIERER", "EDITKASSIERER", "Kassierung bearbeiten", "MKASSIERER", kCashierBlanks,
-                             cashierBinding};
+const ReferenceKind kCashier{"KASSIERER",  "EDITKASSIERER", "Kassierung bearbeiten",
+                             "MKASSIERER", kCashierBlanks,  cashierBinding};
 
 const QString kSaveCaption = QStringLiteral("Achtung! Speicherfehler");
 const QString kSaveText = QStringLiteral("Der Datensatz wurde nicht gespeichert.");
@@ -112,7 +112,8 @@ template <class Form> void ReferenceDialog<Form>::SETUP(const rt::Value &recno)
     if (!m_editing) {
         this->CENTER();
         for (const BlankStart &b : m_kind.blanks)
-            this->template control<CONTROL>(QString::fromLatin1(b.control))->TEXTVALUE(QString(b.blanks, QLatin1Char(' ')));
+            this->template control<CONTROL>(QString::fromLatin1(b.control))
+                ->TEXTVALUE(QString(b.blanks, QLatin1Char(' ')));
         this->template control<CONTROL>(QString::fromLatin1(m_kind.firstFocus))->SETFOCUS();
         return;
     }

@@ -73,14 +73,13 @@ SUCHENWINDOWMITARBEITER::SUCHENWINDOWMITARBEITER(WINDOW *owner, int, DBSERVER *,
 const gui::HandlerTable &SUCHENWINDOWMITARBEITER::handlers() const
 {
     static const gui::HandlerTable table(
-        &classHandlers(),
-        {
-            {"SETUP", gui::on(&SUCHENWINDOWMITARBEITER::SETUP)},
-            {"EDITCHANGE", gui::on(&SUCHENWINDOWMITARBEITER::EDITCHANGE)},
-            {"PSHEDIT", gui::on(&SUCHENWINDOWMITARBEITER::PSHEDIT)},
-            {"PSHNEW", gui::on(&SUCHENWINDOWMITARBEITER::PSHNEW)},
-            {"RECEIVEBROADCASTMESSAGE", gui::on(&SUCHENWINDOWMITARBEITER::RECEIVEBROADCASTMESSAGE)},
-        });
+        &classHandlers(), {
+                              {"SETUP", gui::on(&SUCHENWINDOWMITARBEITER::SETUP)},
+                              {"EDITCHANGE", gui::on(&SUCHENWINDOWMITARBEITER::EDITCHANGE)},
+                              {"PSHEDIT", gui::on(&SUCHENWINDOWMITARBEITER::PSHEDIT)},
+                              {"PSHNEW", gui::on(&SUCHENWINDOWMITARBEITER::PSHNEW)},
+                              {"RECEIVEBROADCASTMESSAGE", gui::on(&SUCHENWINDOWMITARBEITER::RECEIVEBROADCASTMESSAGE)},
+                          });
     return table;
 }
 

@@ -1,8 +1,8 @@
 #include "admin/transferfile.h"
 
 #include "core/settingsfiles.h"
-#include "data/wir.h"
 #include "data/tables.h"
+#include "data/wir.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/cp1252.h"
 #include "platform/runtime/datefunctions.h"
@@ -168,7 +168,8 @@ QString writeTransferFile(DBSERVER &work, const TransferKind &kind, const QStrin
         return work.ERRORMESSAGE();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
     // Without its bag the work table is written in record order.
     static_cast<void>(work.SETORDER(rt::Value(1)));
     for (bool moved = work.GOTOP(); moved && !work.EOF_(); moved = work.SKIP(1)) {
@@ -176,10 +177,12 @@ QString writeTransferFile(DBSERVER &work, const TransferKind &kind, const QStrin
             step(QStringLiteral("Daten von ") + rt::RTRIM(text(work, "NAME")) + QStringLiteral(" werden übertragen!"));
         const QByteArray line = transferLine(work, kind);
         if (file.write(line) != line.size())
-            return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                .arg(QDir::toNativeSeparators(path), file.errorString());
     }
     if (!file.commit())
-        return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
     return QString();
 }
 

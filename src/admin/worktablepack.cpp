@@ -1,7 +1,7 @@
 #include "admin/worktablepack.h"
 
-#include "data/tableinfo.h"
 #include "data/tablecatalogue.h"
+#include "data/tableinfo.h"
 #include "data/tables.h"
 #include "framework/bagrebuild.h"
 #include "platform/runtime/settings.h"

@@ -24,8 +24,8 @@ struct WorkTablePackOutcome
 struct WorkTableTexts
 {
     const char *tableClass;
-    const char *fileText;  // while the table is processed
-    const char *packText;  // before it is emptied
+    const char *fileText;                 // while the table is processed
+    const char *packText;                 // before it is emptied
     std::vector<const char *> indexTexts; // before each index
 };
 
@@ -34,7 +34,8 @@ const std::vector<WorkTableTexts> &workTablesToPack();
 
 // Empties and re-indexes every work table of workTablesToPack(); `show` gets the dialog's
 // two texts at each step (may be empty). The process-wide open mode is shared afterwards.
-std::vector<WorkTablePackOutcome> packWorkTables(const std::function<void(const QString &, const QString &)> &show = {});
+std::vector<WorkTablePackOutcome>
+packWorkTables(const std::function<void(const QString &, const QString &)> &show = {});
 
 // The message after a pack that left tables alone or failed on them; empty when all went well.
 QString packReport(const std::vector<WorkTablePackOutcome> &outcomes);

@@ -80,8 +80,9 @@ TEST_F(BackupTest, FullTargetAsksAndASkippedFileRecordsNoDay)
     r.box(QStringLiteral("Neue, leere Diskette eingelegt?"), BOXREPLYNO);
     for (int i = 1; i < files; ++i)
         r.box(QStringLiteral("Neue, leere Diskette eingelegt?"), BOXREPLYYES);
-    r.boxContaining(QStringLiteral("Die Sicherung ist nicht vollständig; der Tag der Sicherung wurde nicht eingetragen."),
-                    BOXREPLYOK);
+    r.boxContaining(
+        QStringLiteral("Die Sicherung ist nicht vollständig; der Tag der Sicherung wurde nicht eingetragen."),
+        BOXREPLYOK);
     press(*w, "PSHOK");
     r.verify();
     EXPECT_TRUE(w->isClosed());

@@ -11,7 +11,6 @@
 
 #include <QFile>
 
-
 using apptest::text;
 
 namespace {
@@ -34,8 +33,9 @@ protected:
     }
     void TearDown() override
     {
-        if (m_wir)
+        if (m_wir) {
             EXPECT_TRUE(m_wir->CLOSE());
+        }
         m_wir.reset();
         AdminTest::TearDown();
     }
@@ -228,7 +228,8 @@ TEST_F(DtaWirTest, OlderTableIsWidenedForTheWholeIban)
             length = 11;
         else if (f.name == "Bic")
             length = 8;
-        structure.push_back(rt::Value::array({QString::fromStdString(f.name), QString(QLatin1Char(f.type)), length, f.decimals}));
+        structure.push_back(
+            rt::Value::array({QString::fromStdString(f.name), QString(QLatin1Char(f.type)), length, f.decimals}));
     }
     DBFILESPEC spec(dataPath(QStringLiteral("Wir.dbf")));
     ASSERT_TRUE(spec.CREATE(dataPath(QStringLiteral("Wir.dbf")), rt::Value::array(structure)));

@@ -42,8 +42,9 @@ protected:
         auto s = data::createTableServer(table);
         EXPECT_TRUE(s && s->USED()) << table;
         const long long n = s ? s->LASTREC() : -1;
-        if (s)
+        if (s) {
             EXPECT_TRUE(s->CLOSE());
+        }
         return n;
     }
     // Every order the table class declares can be selected, and seeks work on it.

@@ -129,10 +129,14 @@ TEST_F(ReferenceTablesTest, ClubEditStoresEveryFieldItShows)
         const char *field;
         const char *value;
     } typed[] = {
-        {"MNAME", "NAME", "Ortsverein Nordstadt"}, {"MSTRASSE", "STRASSE", "Marktplatz 2"},
-        {"MPLZ", "PLZ", "56130"},                  {"MORT", "ORT", "Bad Ems"},
-        {"MKONTONR", "KONTONR", "4711"},           {"CMBBLZ", "BLZ", "57050120"},
-        {"MKASSE", "KASSE", "Sparkasse Koblenz"},  {"MKURZ", "KURZ", "NRD"},
+        {"MNAME", "NAME", "Ortsverein Nordstadt"},
+        {"MSTRASSE", "STRASSE", "Marktplatz 2"},
+        {"MPLZ", "PLZ", "56130"},
+        {"MORT", "ORT", "Bad Ems"},
+        {"MKONTONR", "KONTONR", "4711"},
+        {"CMBBLZ", "BLZ", "57050120"},
+        {"MKASSE", "KASSE", "Sparkasse Koblenz"},
+        {"MKURZ", "KURZ", "NRD"},
     };
     for (const auto &t : typed)
         apptest::setText(*edit, t.control, QString::fromUtf8(t.value));

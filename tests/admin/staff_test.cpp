@@ -118,7 +118,8 @@ TEST_F(StaffTest, FirstStaffMemberCreatedWhileLoginIsOffCanLogIn)
     r.dialog(QStringLiteral("LOGONDIALOG"), [](DIALOGWINDOW &d) {
         auto &login = static_cast<LOGONDIALOG &>(d);
         testsupport::findControl<SINGLELINEEDIT>(login, QStringLiteral("NAME"))->TEXTVALUE(QStringLiteral("emuster"));
-        testsupport::findControl<SINGLELINEEDIT>(login, QStringLiteral("PASSWORD"))->TEXTVALUE(QStringLiteral("Geheim1"));
+        testsupport::findControl<SINGLELINEEDIT>(login, QStringLiteral("PASSWORD"))
+            ->TEXTVALUE(QStringLiteral("Geheim1"));
         login.OKBUTTON();
     });
     EXPECT_EQ(shell::runStartup(m_ini, hooks), shell::StartupResult::Finished);

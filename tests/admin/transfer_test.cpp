@@ -60,17 +60,29 @@ protected:
     }
     void addMembers()
     {
-        addMember({{"NAME", text("Straße")}, {"VORNAME", text("Jürgen")}, {"KASSIERER", text("bla")},
-                   {"KONTONR", text("12 34-56")}, {"BIC", text("BYLADEM1")}, {"IBAN", text("DE02120300000000202051")},
-                   {"MANDATSID", text("M-001")}, {"MANDATAB", day(2024, 3, 1)}});
+        addMember({{"NAME", text("Straße")},
+                   {"VORNAME", text("Jürgen")},
+                   {"KASSIERER", text("bla")},
+                   {"KONTONR", text("12 34-56")},
+                   {"BIC", text("BYLADEM1")},
+                   {"IBAN", text("DE02120300000000202051")},
+                   {"MANDATSID", text("M-001")},
+                   {"MANDATAB", day(2024, 3, 1)}});
         addMember({{"NAME", text("Ölmühle")}, {"VORNAME", text("Ännchen")}, {"KASSIERER", text("BLA")}});
-        addMember({{"NAME", text("Kassenzahler")}, {"KASSIERER", text("K1")}, {"IBAN", text("DE02120300000000202051")}});
-        addMember({{"NAME", text("Meier \"Der Große\"; & Co")}, {"KASSIERER", text("Bla")},
-                   {"BIC", text("COBADEFFXXX")}, {"IBAN", text("DE89370400440532013000")},
+        addMember(
+            {{"NAME", text("Kassenzahler")}, {"KASSIERER", text("K1")}, {"IBAN", text("DE02120300000000202051")}});
+        addMember({{"NAME", text("Meier \"Der Große\"; & Co")},
+                   {"KASSIERER", text("Bla")},
+                   {"BIC", text("COBADEFFXXX")},
+                   {"IBAN", text("DE89370400440532013000")},
                    {"MANDATAB", day(2024, 1, 1)}});
-        addMember({{"NAME", text("Langenfeld-Schmidt-Hohenbergerstraße")}, {"VORNAME", text("Jo")},
-                   {"KASSIERER", text("BLA")}, {"BIC", text("GENODE51ABC")}, {"IBAN", text("DE44500105175407324931")},
-                   {"MANDATSID", text("M-003")}, {"MANDATAB", day(2023, 6, 15)}});
+        addMember({{"NAME", text("Langenfeld-Schmidt-Hohenbergerstraße")},
+                   {"VORNAME", text("Jo")},
+                   {"KASSIERER", text("BLA")},
+                   {"BIC", text("GENODE51ABC")},
+                   {"IBAN", text("DE44500105175407324931")},
+                   {"MANDATSID", text("M-003")},
+                   {"MANDATAB", day(2023, 6, 15)}});
         addMember({{"NAME", text("Ohnekasse")}, {"KASSIERER", text("")}});
     }
     template <class W> W *openWindow(const char *cls)
@@ -134,9 +146,13 @@ TEST_F(TransferTest, MemberFileEqualsTheGoldenFile)
 
 TEST_F(TransferTest, DonorFileEqualsTheGoldenFile)
 {
-    addRecord<SPENDER>({{"NAME", text("Spender")}, {"VORNAME", text("Anna")}, {"KASSIERER", text("BLA")},
-                        {"BIC", text("COBADEFF")}, {"IBAN", text("DE89370400440532013000")},
-                        {"MANDATSID", text("S-7")}, {"MANDATAB", day(2022, 5, 2)}});
+    addRecord<SPENDER>({{"NAME", text("Spender")},
+                        {"VORNAME", text("Anna")},
+                        {"KASSIERER", text("BLA")},
+                        {"BIC", text("COBADEFF")},
+                        {"IBAN", text("DE89370400440532013000")},
+                        {"MANDATSID", text("S-7")},
+                        {"MANDATAB", day(2022, 5, 2)}});
     addRecord<SPENDER>({{"NAME", text("Barzahler")}, {"KASSIERER", text("K2")}});
     auto *w = openWindow<DTAFIBU3>("DTAFIBU3");
     ASSERT_NE(w, nullptr);
