@@ -1,6 +1,7 @@
 #include "admin/dtaorte.h"
 
 #include "admin/recordsave.h"
+#include "admin/referencedialogs.h"
 #include "data/referencetables.h"
 #include "framework/bagrebuild.h"
 #include "framework/recordlock.h"
@@ -294,8 +295,8 @@ DTAHELFERNEW::DTAHELFERNEW(WINDOW *owner, int controlId, DBSERVER *, const rt::V
     : form::DTAHELFERNEW(owner, controlId)
 {
     CAPTION(QStringLiteral("Neuen Helfer eingeben"));
-    m_MVORNAME->TEXTVALUE(QString(25, QLatin1Char(' ')));
-    m_MNAME->TEXTVALUE(QString(30, QLatin1Char(' ')));
+    admin::startWithBlanks(*m_MVORNAME, 25);
+    admin::startWithBlanks(*m_MNAME, 30);
     m_MHELFER->TEXTLIMIT(2);
 }
 

@@ -4,10 +4,15 @@
 #include "core/globalstore.h"
 #include "data/referencetables.h"
 #include "data/tables.h"
+#include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "shell/resourceclasses.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVariant>
 
 namespace admin {
 
@@ -76,6 +81,47 @@ const ReferenceKind &cashierKind()
     return kCashier;
 }
 
+namespace {
+
+// While an edit holds nothing but blanks, the first typed character replaces them all, so
+// typing is not refused at the edit's limit wherever the caret stands.
+class BlankReplacer : public QObject
+{
+public:
+    explicit BlankReplacer(QLineEdit *edit) : QObject(edit), m_edit(edit) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_edit && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (!key->text().isEmpty() && key->text().at(0).isPrint() && !m_edit->hasSelectedText() &&
+                !m_edit->text().isEmpty() && m_edit->text().trimmed().isEmpty())
+                m_edit->selectAll();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_edit;
+};
+
+constexpr const char *kBlankReplacerProperty = "quendelBlankReplacer";
+
+} // namespace
+
+void startWithBlanks(CONTROL &control, int blanks)
+{
+    control.TEXTVALUE(QString(blanks, QLatin1Char(' ')));
+    if (auto *edit = dynamic_cast<SINGLELINEEDIT *>(&control)) {
+        QLineEdit *line = edit->lineEdit();
+        if (!line->property(kBlankReplacerProperty).toBool()) {
+            line->installEventFilter(new BlankReplacer(line));
+            line->setProperty(kBlankReplacerProperty, true);
+        }
+    }
+}
+
 void fillBankCodes(COMBOBOX &combo, bool select)
 {
     BANKEN banks;
@@ -112,8 +158,7 @@ template <class Form> void ReferenceDialog<Form>::SETUP(const rt::Value &recno)
     if (!m_editing) {
         this->CENTER();
         for (const BlankStart &b : m_kind.blanks)
-            this->template control<CONTROL>(QString::fromLatin1(b.control))
-                ->TEXTVALUE(QString(b.blanks, QLatin1Char(' ')));
+            startWithBlanks(*this->template control<CONTROL>(QString::fromLatin1(b.control)), b.blanks);
         this->template control<CONTROL>(QString::fromLatin1(m_kind.firstFocus))->SETFOCUS();
         return;
     }

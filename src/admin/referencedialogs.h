@@ -71,6 +71,9 @@ protected:
     framework::RecordLock m_lock;
 };
 
+// Gives a new dialog's edit its starting blanks; typing overwrites them from the start.
+void startWithBlanks(CONTROL &control, int blanks);
+
 // The bank codes of BANKEN into the club form's combo box, the first selected when `select`.
 void fillBankCodes(COMBOBOX &combo, bool select);
 

@@ -210,3 +210,22 @@ TEST_F(ReferenceTablesTest, EmptyTablesShowTitleAndDoNothingHarmful)
 }
 
 } // namespace
+
+namespace {
+
+// The new dialogs start with blanks of the field width; what the user types replaces them.
+TEST_F(ReferenceTablesTest, TypingIntoABlankStartedEditKeepsWhatIsTyped)
+{
+    auto *club = openDialogOfClass<DTANEUVEREINE>("DTANEUVEREINE", "SETUP");
+    ASSERT_NE(club, nullptr);
+    auto *kurz = ctl<SINGLELINEEDIT>(*club, "MKURZ");
+    ASSERT_EQ(kurz->TEXTVALUE(), QString(4, QLatin1Char(' ')));
+    kurz->SETFOCUS();
+    testsupport::typeText(kurz->lineEdit(), QStringLiteral("SÜD"));
+    EXPECT_EQ(kurz->TEXTVALUE(), QStringLiteral("SÜD"));
+    press(*club, "PSHSPEICHERN");
+    EXPECT_TRUE(club->isClosed());
+    EXPECT_EQ(stored<VEREINE>(1, "KURZ").toString().trimmed(), QStringLiteral("SÜD"));
+}
+
+} // namespace
