@@ -67,21 +67,23 @@ const gui::HandlerTable &TransferWindow::classHandlers()
 
 void TransferWindow::ALLE()
 {
-    BEITKASS work;
-    if (!work.USED() || !work.FILESPEC()) {
-        ERRORBOX(this, work.ERRORMESSAGE()).SHOW();
-        return;
-    }
     if (!m_workLock) {
-        auto lock = data::WorkTableLock::acquire(work.FILESPEC()->FULLPATH().toStdString());
+        // The window keeps the work table open and its lock from the search until it closes,
+        // so no other job (another window, a workstation, the pack) empties or mixes its rows.
+        auto work = std::make_unique<BEITKASS>();
+        if (!work->USED() || !work->FILESPEC()) {
+            ERRORBOX(this, work->ERRORMESSAGE()).SHOW();
+            return;
+        }
+        auto lock = data::WorkTableLock::acquire(work->FILESPEC()->FULLPATH().toStdString());
         if (!lock.isOk()) {
-            static_cast<void>(work.CLOSE()); // nothing written
-            TEXTBOX(this, kCaption, data::workTableInUseText(QFileInfo(work.FILESPEC()->FULLPATH()).fileName()),
-                    BOXOK | BOXICONEXCLAMATION)
-                .SHOW();
+            const QString file = QFileInfo(work->FILESPEC()->FULLPATH()).fileName();
+            static_cast<void>(work->CLOSE()); // nothing written
+            TEXTBOX(this, kCaption, data::workTableInUseText(file), BOXOK | BOXICONEXCLAMATION).SHOW();
             return;
         }
         m_workLock.emplace(std::move(lock.value()));
+        m_work = std::move(work);
     }
     m_PSHSUCHEN->DISABLE();
     m_PSHCANCEL->DISABLE();
@@ -95,10 +97,9 @@ void TransferWindow::ALLE()
         }
         PROGRESSDIALOG progress(this, QString::fromUtf8(m_kind.searchCaption), total);
         progress.SHOW();
-        filled = fillTransferTable(work, m_kind, [&](const QString &text) { progress.ADVANCE(text); });
+        filled = fillTransferTable(*m_work, m_kind, [&](const QString &text) { progress.ADVANCE(text); });
         progress.ENDPROGRESS();
     }
-    static_cast<void>(work.CLOSE()); // committed row by row
     m_PSHCANCEL->ENABLE();
     if (!filled) {
         // The search can run again; the rows written so far are emptied by it or by the close.
@@ -167,12 +168,13 @@ void TransferWindow::releaseWorkTable()
 {
     if (!m_workLock)
         return;
-    BEITKASS work;
-    if (work.USED()) {
-        const framework::WriteResult emptied = emptyTransferTable(work);
+    if (m_work && m_work->USED()) {
+        const framework::WriteResult emptied = emptyTransferTable(*m_work);
         static_cast<void>(emptied); // a table left filled is emptied by the next search
     }
-    static_cast<void>(work.CLOSE()); // committed above
+    if (m_work)
+        static_cast<void>(m_work->CLOSE()); // committed above
+    m_work.reset();
     m_workLock.reset();
 }
 

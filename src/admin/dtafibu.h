@@ -11,6 +11,7 @@
 #include "data/worktablelock.h"
 #include "forms/dtafibu_2.h"
 
+#include <memory>
 #include <optional>
 
 namespace admin {
@@ -45,6 +46,7 @@ private:
     void releaseWorkTable();
     const TransferKind &m_kind;
     std::optional<data::WorkTableLock> m_workLock;
+    std::unique_ptr<DBSERVER> m_work; // open while the lock is held
 };
 
 } // namespace admin

@@ -100,7 +100,6 @@ const gui::HandlerTable &DTAMITARBEITER::classHandlers()
                                              {"PSHSAVE", gui::on(&DTAMITARBEITER::PSHSAVE)},
                                              {"PSHCANCEL", gui::on(&DTAMITARBEITER::PSHCANCEL)},
                                              {"PSHUNDO", gui::on(&DTAMITARBEITER::PSHUNDO)},
-                                             {"EDITFOCUSCHANGE", gui::on(&DTAMITARBEITER::EDITFOCUSCHANGE)},
                                          });
     return table;
 }
@@ -194,7 +193,6 @@ const gui::HandlerTable &DTAMITARBEITERNEU::classHandlers()
                                              {"SETUPNEW", gui::on(&DTAMITARBEITERNEU::SETUPNEW)},
                                              {"PSHSAVE", gui::on(&DTAMITARBEITERNEU::PSHSAVE)},
                                              {"PSHCANCEL", gui::on(&DTAMITARBEITERNEU::PSHCANCEL)},
-                                             {"EDITFOCUSCHANGE", gui::on(&DTAMITARBEITERNEU::EDITFOCUSCHANGE)},
                                          });
     return table;
 }

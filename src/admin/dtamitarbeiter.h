@@ -22,7 +22,6 @@ class StaffDialog : public form::DTAMITARBEITER
 public:
     explicit StaffDialog(WINDOW *owner);
     ~StaffDialog() override;
-    void EDITFOCUSCHANGE() {}
 
 protected:
     void destroyed() override;

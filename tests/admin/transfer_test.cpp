@@ -7,6 +7,7 @@
 #include "admin/dtafibu.h"
 #include "admin/prntransliste.h"
 #include "admin/transferfile.h"
+#include "admin/worktablepack.h"
 #include "data/donortables.h"
 #include "data/duestables.h"
 #include "data/wir.h"
@@ -179,6 +180,10 @@ TEST_F(TransferTest, WorkTableHeldByAnotherJobIsNotTouched)
     }
     EXPECT_TRUE(enabled(*second, "PSHSUCHEN"));
     EXPECT_FALSE(enabled(*second, "PSHDATEI"));
+    // The pack leaves the table of a running job alone too.
+    const auto packed = admin::packWorkTables();
+    EXPECT_EQ(packed[2].fileName, QStringLiteral("BeitKass.dbf"));
+    EXPECT_EQ(packed[2].step, admin::PackStep::InUse);
     // Closing the window that did not fill the table leaves the rows of the other.
     press(*second, "PSHCANCEL");
     EXPECT_EQ(liveCount<BEITKASS>(), 4);
