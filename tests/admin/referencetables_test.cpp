@@ -229,3 +229,24 @@ TEST_F(ReferenceTablesTest, TypingIntoABlankStartedEditKeepsWhatIsTyped)
 }
 
 } // namespace
+
+namespace {
+
+// A browser re-reads its list only on the notice of its own table.
+TEST_F(ReferenceTablesTest, OnlyTheNoticeOfItsOwnTableRefreshesABrowser)
+{
+    auto *browser = openBrowser<DTAORTEBROWSER>("PSHDTAORTEBROWSER");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(browser->server()->EOF_());
+    addRecord<ORTE>({{"PLZ", text("56130")}, {"ORT", text("Bad Ems")}});
+    auto *listener = openListener();
+    for (const char *other : {"EDITVEREINE", "EDITKASSIERER", "ORTE"}) {
+        m_shell->BROADCASTMESSAGE(listener, rt::Symbol(other));
+        EXPECT_TRUE(browser->server()->EOF_()) << other;
+    }
+    m_shell->BROADCASTMESSAGE(listener, rt::Symbol("EDITORTE"));
+    EXPECT_FALSE(browser->server()->EOF_());
+    EXPECT_EQ(apptest::trimmed(*browser->server(), "ORT"), QStringLiteral("Bad Ems"));
+}
+
+} // namespace
