@@ -2,6 +2,7 @@
 
 #include "admin/recordsave.h"
 #include "admin/staffrecords.h"
+#include "core/gettoken.h"
 #include "core/globalstore.h"
 #include "data/mitarbeiter.h"
 #include "data/numberinglock.h"
@@ -145,6 +146,16 @@ void DTAMITARBEITER::PSHUNDO()
 {
     if (m_staff && m_lock.held())
         showRecord();
+}
+
+rt::Value DTAMITARBEITER::NOTIFY(int kind, const rt::Value &description)
+{
+    const rt::Value result = StaffDialog::NOTIFY(kind, description);
+    if (DBSERVER *s = dbServer())
+        CAPTION(rt::RTRIM(GETTOKEN(CAPTION(), 1, QStringLiteral("-"))) + QStringLiteral(" - ") +
+                rt::RTRIM(s->FIELDGET(admin::sym("VORNAME")).toString()) + QLatin1Char(' ') +
+                rt::RTRIM(s->FIELDGET(admin::sym("NACHNAME")).toString()));
+    return result;
 }
 
 void DTAMITARBEITER::PSHSAVE()

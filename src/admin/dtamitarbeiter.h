@@ -52,6 +52,9 @@ public:
     void PSHCANCEL();
     // Puts the shown record back into the edits.
     void PSHUNDO();
+    // A bound server's notice: the caption names its current staff member (title before
+    // the first "-", " - ", first name and name). The dialog is given no server of its own.
+    rt::Value NOTIFY(int kind, const rt::Value &description = {}) override;
 
     long long recno() const { return m_recno; }
 

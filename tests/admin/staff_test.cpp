@@ -224,3 +224,25 @@ TEST_F(StaffTest, SearchFindsKeysAsStoredAndCaptionClickSorts)
 }
 
 } // namespace
+
+namespace {
+
+// Given a server, the edit dialog names its current staff member in the caption, and a
+// second notice does not lengthen it.
+TEST_F(StaffTest, BoundServerNamesTheStaffMemberInTheCaption)
+{
+    addRecord<MITARBEITER>({{"NACHNAME", text("Adler")}, {"VORNAME", text("Anna")}});
+    addRecord<MITARBEITER>({{"NACHNAME", text("Berg")}, {"VORNAME", text("Bernd")}});
+    MITARBEITER staff;
+    auto *w = gui::open<DTAMITARBEITER>(m_shell);
+    ASSERT_NE(w, nullptr);
+    w->USE(&staff);
+    ASSERT_TRUE(staff.GOTO(1));
+    ASSERT_TRUE(staff.GOTO(2));
+    EXPECT_EQ(w->CAPTION(), QStringLiteral("Daten der Mitarbeiter/innen bearbeiten - Bernd Berg"));
+    w->USE(static_cast<::DBSERVER *>(nullptr));
+    w->ENDWINDOW();
+    EXPECT_TRUE(staff.CLOSE());
+}
+
+} // namespace
