@@ -76,6 +76,7 @@ const gui::HandlerTable &SUCHENWINDOWMITARBEITER::handlers() const
         &classHandlers(), {
                               {"SETUP", gui::on(&SUCHENWINDOWMITARBEITER::SETUP)},
                               {"EDITCHANGE", gui::on(&SUCHENWINDOWMITARBEITER::EDITCHANGE)},
+                              {"CAPTIONCLICK", gui::on(&SUCHENWINDOWMITARBEITER::CAPTIONCLICK)},
                               {"PSHEDIT", gui::on(&SUCHENWINDOWMITARBEITER::PSHEDIT)},
                               {"PSHNEW", gui::on(&SUCHENWINDOWMITARBEITER::PSHNEW)},
                               {"RECEIVEBROADCASTMESSAGE", gui::on(&SUCHENWINDOWMITARBEITER::RECEIVEBROADCASTMESSAGE)},
@@ -103,12 +104,29 @@ void SUCHENWINDOWMITARBEITER::SETUP()
 
 void SUCHENWINDOWMITARBEITER::EDITCHANGE(CONTROLEVENT &event)
 {
+    if (event.CONTROL() == m_SLESUCHEN)
+        search(m_SLESUCHEN->CURRENTTEXT());
+}
+
+void SUCHENWINDOWMITARBEITER::CAPTIONCLICK(grid::CaptionClickEvent &event)
+{
+    const QString caption = event.CAPTION();
+    m_browser.sortByCaption(caption);
+    for (const framework::BrowseColumn &c : admin::kStaffColumns)
+        if (caption == QString::fromUtf8(c.caption)) {
+            search(QString());
+            return;
+        }
+}
+
+void SUCHENWINDOWMITARBEITER::search(const QString &typed)
+{
     DBSERVER *s = gridServer();
-    if (!s || event.CONTROL() != m_SLESUCHEN)
+    if (!s)
         return;
     const framework::BrowseColumn *sort = sortColumn();
     const bool upper = sort && QString::fromLatin1(sort->tag) == QLatin1String("BeaOrt");
-    const bool hit = admin::seekAsStored(*s, m_SLESUCHEN->CURRENTTEXT(), upper);
+    const bool hit = admin::seekAsStored(*s, typed, upper);
     m_SUCHBBROWSER->REFRESH();
     if (SHELLWINDOW *shell = gui::getShell(this))
         if (::STATUSBAR *bar = shell->STATUSBAR())

@@ -32,6 +32,10 @@ public:
 
     void SETUP();
     void EDITCHANGE(CONTROLEVENT &event);
+    // The order of the clicked caption, then the search with the emptied search text, so
+    // the grid shows every record of the new order from its first, also when the search
+    // text was empty already (then no change of the edit runs it).
+    void CAPTIONCLICK(grid::CaptionClickEvent &event);
     void PSHEDIT();
     // The new-staff dialog; only while the button is shown.
     void PSHNEW();
@@ -46,5 +50,9 @@ protected:
     void destroyed() override;
 
 private:
+    // Narrows the grid to the keys that begin with `typed` and says the result in the
+    // shell's status bar.
+    void search(const QString &typed);
+
     bool m_newOffered = false;
 };

@@ -223,6 +223,50 @@ TEST_F(StaffTest, SearchFindsKeysAsStoredAndCaptionClickSorts)
     EXPECT_EQ(browser->server()->FIELDGET(apptest::sym("NACHNAME")).toString().trimmed(), QStringLiteral("Maier"));
 }
 
+// A caption click shows every record of the new order from its first and says "Treffer",
+// whether or not the search text was empty before the click.
+TEST_F(StaffTest, CaptionClickShowsEveryRecordFromTheFirst)
+{
+    addRecord<MITARBEITER>({{"NACHNAME", text("Müller")}, {"VORNAME", text("Max")}, {"ORT", text("Koblenz")}});
+    addRecord<MITARBEITER>({{"NACHNAME", text("Maier")}, {"VORNAME", text("Eva")}, {"ORT", text("Bad Ems")}});
+    addRecord<MITARBEITER>({{"NACHNAME", text("Zander")}, {"VORNAME", text("Udo")}, {"ORT", text("Andernach")}});
+    auto *browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    DBSERVER *s = browser->server();
+    const auto shown = [s] {
+        const long long recno = s->RECNO();
+        QStringList names;
+        for (bool moved = s->GOTOP(); moved && !s->EOF_(); moved = s->SKIP(1))
+            names << s->FIELDGET(apptest::sym("NACHNAME")).toString().trimmed();
+        EXPECT_TRUE(s->GOTO(recno));
+        return names;
+    };
+    typeSearch(*browser, QStringLiteral("Mü"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Müller")});
+    auto *grid = ctl<BBROWSER>(*browser, "SUCHBBROWSER");
+    const struct
+    {
+        int column;
+        const char *info;
+        QStringList order;
+    } clicks[] = {
+        // The first click empties the search text, the second finds it empty already.
+        {3, "Sortiert nach Wohnort!", {"Zander", "Maier", "Müller"}},
+        {2, "Sortiert nach Name!", {"Maier", "Müller", "Zander"}},
+        {1, "Sortiert nach Name!", {"Maier", "Müller", "Zander"}},
+    };
+    for (const auto &c : clicks) {
+        m_shell->STATUSBAR()->CONTROLTEXT(QString());
+        grid::CaptionClickEvent click(grid, grid->columnRef(c.column));
+        browser->CAPTIONCLICK(click);
+        apptest::processEvents();
+        EXPECT_EQ(textOf(*browser, "TXTINFO"), QString::fromUtf8(c.info)) << c.column;
+        EXPECT_EQ(shown(), c.order) << c.column;
+        EXPECT_EQ(s->FIELDGET(apptest::sym("NACHNAME")).toString().trimmed(), c.order.first()) << c.column;
+        EXPECT_EQ(statusText(), QStringLiteral("Treffer")) << c.column;
+    }
+}
+
 } // namespace
 
 namespace {
