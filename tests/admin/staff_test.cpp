@@ -257,8 +257,7 @@ TEST_F(StaffTest, CaptionClickShowsEveryRecordFromTheFirst)
     };
     for (const auto &c : clicks) {
         m_shell->STATUSBAR()->CONTROLTEXT(QString());
-        grid::CaptionClickEvent click(grid, grid->columnRef(c.column));
-        browser->CAPTIONCLICK(click);
+        grid->clickCaption(c.column); // as the user clicks, through the window's handlers
         apptest::processEvents();
         EXPECT_EQ(textOf(*browser, "TXTINFO"), QString::fromUtf8(c.info)) << c.column;
         EXPECT_EQ(shown(), c.order) << c.column;
