@@ -65,6 +65,23 @@ LoginCheck checkLogin(DBSERVER &staff, const QString &name, const QString &passw
     return result;
 }
 
+bool upgradeStoredPassword(DBSERVER &staff, const QString &password)
+{
+    auto *table = dynamic_cast<DBDYNAMIC *>(&staff);
+    if (!table || staff.EOF_() || staff.RECNO() > staff.LASTREC())
+        return false;
+    const rt::Value field(rt::Symbol("PASSWORT"));
+    if (!data::passwordNeedsRehash(staff.FIELDGET(field).toString()))
+        return true;
+    const long long recno = staff.RECNO();
+    if (!staff.RLOCK(rt::Value(recno)))
+        return false;
+    bool ok = data::storePassword(*table, password).isOk();
+    ok = ok && staff.COMMIT();
+    static_cast<void>(staff.UNLOCK(rt::Value(recno))); // committed above, or nothing stored
+    return ok;
+}
+
 bool logLogin(const QString &loginName)
 {
     TASKLIST log;
@@ -120,6 +137,10 @@ void LOGONDIALOG::OKBUTTON()
         POINTER(std::make_shared<UHRCURSOR>());
         MITARBEITER staff;
         check = shell::checkLogin(staff, m_NAME->TEXTVALUE(), m_PASSWORD->TEXTVALUE());
+        // A clear-text password that matched is replaced by its hash there and then; a
+        // failure leaves it for the next login and does not stop this one.
+        if (check.ok)
+            static_cast<void>(shell::upgradeStoredPassword(staff, m_PASSWORD->TEXTVALUE()));
         static_cast<void>(staff.CLOSE()); // only read: nothing to write
         POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     }

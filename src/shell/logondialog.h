@@ -25,6 +25,12 @@ struct LoginCheck
 // The server's order and position change.
 LoginCheck checkLogin(DBSERVER &staff, const QString &name, const QString &password);
 
+// After a successful check (the server stands on the staff member found): a password still
+// stored in clear, or hashed with weaker settings, is replaced by the hash of the entry,
+// under the record's lock. FALSE when it could not be replaced (the login still counts;
+// the next login tries again). The server's record buffer is written.
+bool upgradeStoredPassword(DBSERVER &staff, const QString &password);
+
 // Appends the task-log entry of a login: today, the time as hh:mm:ss and
 // "<name> loggt ein!". FALSE when the entry could not be written.
 bool logLogin(const QString &loginName);

@@ -1,0 +1,49 @@
+// The backup of the data directory: every table, memo and index file (.dbf, .fpt, .cdx)
+// is copied to the backup directory named in MITGLIED.INI ([Verzeichnisse],
+// Sicherungsverzeichnis). Each copy is written whole beside its target and renamed into
+// place, so a failed copy leaves the older backup of that file as it was. Each failure is
+// named; the day of the backup (SITAG of the organisation record) is written only when
+// every file was copied.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace admin {
+
+inline constexpr const char *kBackupSection = "Verzeichnisse";
+inline constexpr const char *kBackupKey = "Sicherungsverzeichnis";
+// Kept free on the target medium.
+inline constexpr long long kBackupReserve = 30000;
+
+// The backup directory of MITGLIED.INI; empty when none is set.
+QString backupDirectory();
+
+// The files of the data directory that a backup copies, sorted by name.
+QStringList backupFiles(const QString &dataDirectory);
+
+struct BackupProgress
+{
+    // Before each file: its name, its size and the free space of the target less the reserve.
+    std::function<void(const QString &file, long long size, long long usable)> showFile;
+    // The target has no room for the file: TRUE when a new medium was inserted (the file
+    // is then copied), FALSE to skip it.
+    std::function<bool()> askNewMedium;
+    // Free bytes of the target directory; the file system's by default (tests set it).
+    std::function<long long(const QString &directory)> freeSpace;
+};
+
+struct BackupResult
+{
+    QStringList copied;
+    QStringList failures; // one German sentence per file that was not copied
+    bool complete() const { return failures.isEmpty(); }
+};
+
+// Copies backupFiles(dataDirectory) into `target` (created when missing).
+BackupResult backupData(const QString &dataDirectory, const QString &target, const BackupProgress &progress = {});
+
+} // namespace admin

@@ -1,0 +1,69 @@
+#include "admin/clubsfrommembers.h"
+
+#include "admin/recordsave.h"
+#include "data/membertables.h"
+#include "data/referencetables.h"
+#include "platform/runtime/strings.h"
+
+#include <QSet>
+
+namespace admin {
+
+namespace {
+
+rt::Value sym(const char *name)
+{
+    return rt::Value(rt::Symbol(name));
+}
+
+constexpr int kClubNameWidth = 30;
+
+} // namespace
+
+ClubsFromMembersResult clubsFromMembers(const std::function<void(const QString &)> &step)
+{
+    ClubsFromMembersResult result;
+    MITGLIED members;
+    VEREINE clubs;
+    if (!members.USED()) {
+        result.written = framework::WriteResult::failedOn(members);
+        return result;
+    }
+    if (!clubs.USED()) {
+        result.written = framework::WriteResult::failedOn(clubs);
+        return result;
+    }
+    const bool byKey = members.FIELDPOS(sym("PFARREI")) > 0;
+    const char *clubField = byKey ? "KURZ" : "NAME";
+    QSet<QString> known;
+    for (bool moved = clubs.GOTOP(); moved && !clubs.EOF_(); moved = clubs.SKIP(1))
+        known.insert(rt::ALLTRIM(clubs.FIELDGET(sym(clubField)).toString()));
+    // Without the bag the members come in record order.
+    static_cast<void>(members.SETORDER(rt::Value(QStringLiteral("MiName"))));
+    for (bool moved = members.GOTOP(); moved && !members.EOF_(); moved = members.SKIP(1)) {
+        if (step)
+            step(QStringLiteral("Mitglied ") + rt::RTRIM(members.FIELDGET(sym("VORNAME")).toString()) +
+                 QLatin1Char(' ') + rt::RTRIM(members.FIELDGET(sym("NAME")).toString()) +
+                 QStringLiteral(" wird überprüft"));
+        const QString clubName = members.FIELDGET(sym("VEREIN")).toString();
+        const QString key = byKey ? members.FIELDGET(sym("PFARREI")).toString() : clubName.left(kClubNameWidth);
+        const QString trimmed = rt::ALLTRIM(key);
+        if (trimmed.isEmpty() || known.contains(trimmed))
+            continue;
+        result.written = saveRecord(clubs, 0, [&](DBSERVER &s) {
+            if (byKey)
+                if (framework::WriteResult r = framework::putField(s, "KURZ", rt::Value(key)); !r)
+                    return r;
+            return framework::putField(s, "NAME", rt::Value(clubName));
+        });
+        if (!result.written)
+            break;
+        known.insert(trimmed);
+        ++result.added;
+    }
+    static_cast<void>(members.CLOSE()); // only read
+    static_cast<void>(clubs.CLOSE());   // committed club by club
+    return result;
+}
+
+} // namespace admin

@@ -1,0 +1,139 @@
+#include "admin/dtawir.h"
+
+#include "admin/recordsave.h"
+#include "data/wir.h"
+#include "framework/opendialog.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/windowclasses.h"
+#include "platform/runtime/strings.h"
+
+namespace admin {
+
+namespace {
+
+// The label rows: digits as typed, an empty edit 0.
+rt::Value rowsToField(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return rt::Value(0);
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok && n >= 0 && n <= 99 ? rt::Value(n) : rt::Value();
+}
+
+QString rowsToText(const rt::Value &value)
+{
+    return QString::number(value.toNumber().toLongLong());
+}
+
+const framework::FieldFormat kRowsFormat{rowsToField, rowsToText};
+
+// Shown without blanks at either end.
+const char *const kTrimmedFields[] = {"LIZ1", "LIZ2", "LIZ3",  "LIZ4",  "LIZ5", "LIZ6",    "LIZ7",
+                                      "LIZ8", "LIZ9", "LIZ10", "LIZ11", "IBAN", "GLAEUID", "BIC"};
+
+const bool kRegistered = gui::registerWindowClassOf<DTAWIR>("DTAWIR");
+
+} // namespace
+
+const framework::FormBinding &wirBinding()
+{
+    static const framework::FormBinding b(
+        "WIR", {
+                   {"LIZ1", "LIZ1"},   {"LIZ2", "LIZ2"},
+                   {"LIZ3", "LIZ3"},   {"LIZ4", "LIZ4"},
+                   {"LIZ5", "LIZ5"},   {"LIZ6", "LIZ6"},
+                   {"LIZ7", "LIZ7"},   {"LIZ8", "LIZ8"},
+                   {"LIZ9", "LIZ9"},   {"LIZ10", "LIZ10"},
+                   {"LIZ11", "LIZ11"}, {"GLAEUID", "GLAEUID"},
+                   {"IBAN", "IBAN"},   {"BIC", "BIC"},
+                   {"LIZ13", "LIZ13"}, {"LIZ14", "LIZ14"},
+                   {"LIZ15", "LIZ15"}, {"LIZ19", "LIZ19"},
+                   {"LIZ16", "LIZ16"}, {"LIZ17", "LIZ17"},
+                   {"LIZ18", "LIZ18"}, {.control = "LIZ34", .field = "LIZ34", .format = &kRowsFormat},
+               });
+    return b;
+}
+
+} // namespace admin
+
+DTAWIR::DTAWIR(WINDOW *owner, int controlId, DBSERVER *, const rt::Value &) : form::DTAWIR(owner, controlId)
+{
+    CAPTION(QStringLiteral("Stammdaten bearbeiten"));
+    HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_DTAWIR"), QStringLiteral("Stammdaten bearbeiten")));
+    admin::wirBinding().applyLimits(*this);
+    // The edits' own limits: the whole IBAN, an eight-character BIC, the creditor id, two digits.
+    m_IBAN->TEXTLIMIT(22);
+    m_BIC->TEXTLIMIT(8);
+    m_GLAEUID->TEXTLIMIT(32);
+    m_LIZ34->TEXTLIMIT(2);
+    SETMODAL(true);
+    CENTER();
+}
+
+DTAWIR::~DTAWIR() = default;
+
+const gui::HandlerTable &DTAWIR::classHandlers()
+{
+    static const gui::HandlerTable table(&DTAWINDOW::classHandlers(), {
+                                                                          {"SETUPEDIT", gui::on(&DTAWIR::SETUPEDIT)},
+                                                                          {"PSHOK", gui::on(&DTAWIR::PSHOK)},
+                                                                          {"PSHCANCEL", gui::on(&DTAWIR::PSHCANCEL)},
+                                                                          {"PSHESSEN", gui::on(&DTAWIR::PSHESSEN)},
+                                                                          {"PSHLIEFER", gui::on(&DTAWIR::PSHLIEFER)},
+                                                                      });
+    return table;
+}
+
+void DTAWIR::SETUPEDIT()
+{
+    m_wir = std::make_unique<WIR>();
+    CENTER();
+    if (!m_wir->USED()) {
+        TEXTBOX(this, QString::fromUtf8(admin::kSaveErrorCaption), m_wir->ERRORMESSAGE(), BOXOK | BOXICONEXCLAMATION)
+            .SHOW();
+        return;
+    }
+    if (m_wir->EOF_()) {
+        // No record yet: every edit empty, the row count 0.
+        m_LIZ34->TEXTVALUE(QStringLiteral("0"));
+        return;
+    }
+    admin::wirBinding().read(*this, *m_wir);
+    for (const char *name : admin::kTrimmedFields)
+        control<CONTROL>(QString::fromLatin1(name))
+            ->TEXTVALUE(rt::ALLTRIM(m_wir->FIELDGET(rt::Value(rt::Symbol(name))).toString()));
+}
+
+void DTAWIR::PSHOK()
+{
+    WIR wir;
+    // The record the table holds is written; only an empty table gets one appended.
+    const long long recno = wir.USED() && !wir.EOF_() ? wir.RECNO() : 0;
+    const framework::WriteResult saved =
+        admin::saveRecord(wir, recno, [this](DBSERVER &s) { return admin::wirBinding().write(*this, s); });
+    static_cast<void>(wir.CLOSE()); // committed above, or nothing to write
+    if (!saved) {
+        admin::reportSaveFailure(this, saved, QString::fromUtf8(admin::kSaveErrorCaption),
+                                 QString::fromUtf8(admin::kSaveErrorText));
+        return;
+    }
+    admin::broadcastToOwner(*this, "SAVEWIR");
+    ENDWINDOW();
+}
+
+void DTAWIR::PSHCANCEL()
+{
+    ENDWINDOW();
+}
+
+void DTAWIR::PSHESSEN()
+{
+    framework::openDialogOfClass(OWNER(), "DTAWIRPREISE", "SETUP");
+}
+
+void DTAWIR::PSHLIEFER()
+{
+    framework::openDialogOfClass(OWNER(), "DTAWIRFIRMA", "SETUP");
+}

@@ -1,0 +1,43 @@
+// DTAWIR: the organisation record dialog ("Stammdaten bearbeiten"), the association's own
+// master data in the single record of Wir.dbf: letterhead lines, sender line, bank account
+// (old and SEPA form), signer, tax-office data of the receipts, label rows. Every shown
+// field is saved by one write under the record's lock; the dialog stays open when the
+// save is refused, so nothing typed is lost.
+#pragma once
+
+#include "forms/dtawir.h"
+#include "framework/formbinding.h"
+
+#include <memory>
+
+class WIR;
+
+namespace admin {
+// The fields of the dialog and their controls.
+const framework::FormBinding &wirBinding();
+inline constexpr const char *kSaveErrorCaption = "Achtung! Speicherfehler";
+inline constexpr const char *kSaveErrorText = "Beim Speichern der Date ist ein Fehler aufgetreten. Error 1001";
+} // namespace admin
+
+class DTAWIR : public form::DTAWIR
+{
+public:
+    explicit DTAWIR(WINDOW *owner, int controlId = 0, DBSERVER *server = nullptr, const rt::Value &extra = {});
+    ~DTAWIR() override;
+    QString className() const override { return QStringLiteral("DTAWIR"); }
+    static const gui::HandlerTable &classHandlers();
+    const gui::HandlerTable &handlers() const override { return classHandlers(); }
+
+    // Loads the record (an empty table shows empty edits and the row count "0").
+    void SETUPEDIT();
+    // Stores every field of the dialog into the record (appended when there is none),
+    // broadcasts #SAVEWIR and closes; a refused save is reported and the dialog stays.
+    void PSHOK();
+    void PSHCANCEL();
+    // The side dialogs of meal prices and delivery firm, owned by the shell.
+    void PSHESSEN();
+    void PSHLIEFER();
+
+private:
+    std::unique_ptr<WIR> m_wir;
+};
