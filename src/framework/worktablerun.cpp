@@ -1,0 +1,110 @@
+#include "framework/worktablerun.h"
+
+#include "platform/dbf/dbfilespec.h"
+#include "platform/dbf/dbserver.h"
+
+#include <QFileInfo>
+
+namespace framework {
+
+namespace {
+
+dbf::Status failure(DBSERVER &table, const char *what)
+{
+    if (!table.STATUS().isOk())
+        return table.STATUS();
+    return dbf::Status(dbf::Code::Io, table.FILESPEC() ? table.FILESPEC()->FULLPATH().toStdString() : std::string(),
+                       what);
+}
+
+} // namespace
+
+dbf::Status deleteAllRows(DBSERVER &table)
+{
+    if (!table.USED())
+        return failure(table, "work table not open");
+    // In record order no scope applies, so every row is reached.
+    const int order = table.INDEXORD();
+    if (!table.SETORDER(rt::Value(0)))
+        return failure(table, "record order not selected");
+    const bool deleted = table.DELETEALL();
+    dbf::Status status = deleted ? dbf::Status::ok() : failure(table, "rows not deleted");
+    static_cast<void>(table.UNLOCK()); // the file lock of DELETEALL; nothing else is held
+    if (order != 0 && !table.SETORDER(rt::Value(order)) && status.isOk())
+        status = failure(table, "order not restored");
+    if (!table.GOTOP() && !table.EOF_() && status.isOk())
+        status = failure(table, "work table not read");
+    return status;
+}
+
+std::string WorkTableRun::pathOf(DBSERVER &table)
+{
+    return table.FILESPEC() ? table.FILESPEC()->FULLPATH().toStdString() : std::string();
+}
+
+dbf::Status WorkTableRun::begin(DBSERVER &table)
+{
+    if (!table.USED())
+        return failure(table, "work table not open");
+    const bool fresh = !held();
+    if (fresh) {
+        auto lock = data::WorkTableLock::acquire(pathOf(table));
+        if (!lock)
+            return lock.status();
+        m_lock = std::move(lock.value());
+    }
+    // Rows of a taker that never closed, or of this guard's earlier run, go first.
+    dbf::Status status = deleteAllRows(table);
+    if (!status.isOk() && fresh)
+        m_lock.release();
+    return status;
+}
+
+dbf::Status WorkTableRun::finish(DBSERVER &table, const dbf::Status &fillStatus)
+{
+    dbf::Status status = fillStatus;
+    if (status.isOk() && !table.COMMIT())
+        status = failure(table, "work table not committed");
+    static_cast<void>(table.UNLOCK()); // the appended rows' record locks
+    if (!status.isOk()) {
+        // A part of a result would pass for the whole: it goes. A refused delete is
+        // answered by the first failure, which the caller reports.
+        static_cast<void>(deleteAllRows(table));
+        return status;
+    }
+    if (!table.GOTOP() && !table.EOF_())
+        return failure(table, "work table not read");
+    return status;
+}
+
+dbf::Status WorkTableRun::run(DBSERVER &table, const std::function<dbf::Status(DBSERVER &)> &fill)
+{
+    const bool fresh = !held();
+    if (dbf::Status status = begin(table); !status.isOk())
+        return status;
+    dbf::Status status = finish(table, fill(table));
+    if (!status.isOk() && fresh)
+        m_lock.release();
+    return status;
+}
+
+dbf::Status WorkTableRun::leave(DBSERVER &table)
+{
+    if (!held())
+        return dbf::Status::ok();
+    dbf::Status status = deleteAllRows(table);
+    m_lock.release();
+    return status;
+}
+
+bool WorkTableRun::inUseElsewhere(DBSERVER &table) const
+{
+    return !held() && data::WorkTableLock::heldElsewhere(pathOf(table));
+}
+
+QString WorkTableRun::inUseText(DBSERVER &table)
+{
+    return data::workTableInUseText(QFileInfo(QString::fromStdString(pathOf(table))).fileName());
+}
+
+} // namespace framework
