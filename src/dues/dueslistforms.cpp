@@ -355,9 +355,10 @@ bool PRNQUARTETIK3490::DEFINIERESEITEN()
     const bool read = forEachRow(*this, work, QStringLiteral("GebList2"), [&] {
         print::Label label;
         label.sender = sender;
-        label.name = rt::ALLTRIM(text(work, "VORNAME")) + QLatin1Char(' ') + text(work, "NAME");
-        label.street = text(work, "STRASSE");
-        label.town = text(work, "PLZ") + QLatin1Char(' ') + text(work, "ORT");
+        // Trailing blanks of the fields print as nothing; the postcode keeps its width.
+        label.name = rt::RTRIM(rt::ALLTRIM(text(work, "VORNAME")) + QLatin1Char(' ') + text(work, "NAME"));
+        label.street = rt::RTRIM(text(work, "STRASSE"));
+        label.town = rt::RTRIM(text(work, "PLZ") + QLatin1Char(' ') + text(work, "ORT"));
         sheet.add(label);
     });
     if (!read)
