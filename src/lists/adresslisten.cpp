@@ -66,11 +66,13 @@ void drawPageHeader(STANDARDPAPIER &form, const Letterhead &letterhead, const QS
     form.GDI_LINE(0, 190, w, 190);
 }
 
-void drawPageFooter(STANDARDPAPIER &form, int y, int width)
+void drawPageFooter(STANDARDPAPIER &form, int y, int width, bool asOf)
 {
     form.WAEHLE_SCHRIFT(kArial, 50, 48, 8);
     form.GDI_LINE(0, y, width, y);
     form.TXT_GERICHTET(y + 30, 2, PageText(QStringLiteral("Seite: %s von %g")));
+    if (asOf)
+        form.TXT_GERICHTET(y + 30, 1, asOfText());
 }
 
 void drawAddressRow(STANDARDPAPIER &form, int y, DBSERVER &record)
@@ -82,20 +84,12 @@ void drawAddressRow(STANDARDPAPIER &form, int y, DBSERVER &record)
     form.TXT_ABSOLUT(1100, y, fieldText(record, "PLZ") + QLatin1Char(' ') + fieldText(record, "ORT"));
 }
 
-RowSequence::RowSequence(STANDARDPAPIER &form, int pageEnd) : m_form(form), m_pageEnd(pageEnd)
+print::CountedListLayout addressListLayout(int pageEnd)
 {
-    m_form.SEITE_NEUE_SEITE();
-}
-
-int RowSequence::nextRow()
-{
-    if (m_y >= m_pageEnd) {
-        m_form.SEITE_NEUE_SEITE();
-        m_y = kFirstRow;
-    }
-    const int y = m_y;
-    m_y += kRowSpacing;
-    return y;
+    print::CountedListLayout layout;
+    layout.firstRow = 210;
+    layout.pageLimit = pageEnd;
+    return layout;
 }
 
 } // namespace lists

@@ -1,9 +1,10 @@
 // The frame that the address lists share: the page header (letterhead, list title, date,
 // column heads between rules), the page footer with the page count, the address row and
-// the paging of 50-unit rows from y 210. Each list form calls these from its DEFINIERE
-// methods; coordinates are tenths of a millimetre.
+// the paging of 50-unit rows from y 210 on the counted-list paginator. Each list form calls
+// these from its DEFINIERE methods; coordinates are tenths of a millimetre.
 #pragma once
 
+#include "print/countedlist.h"
 #include "print/letterhead.h"
 
 #include <QString>
@@ -42,30 +43,16 @@ QString asOfText();
 void drawPageHeader(STANDARDPAPIER &form, const Letterhead &letterhead, const QString &title, const PageHeader &header);
 
 // Draws the page footer: a rule at height `y` over `width`, and "Seite: %s von %g" flush
-// right 30 below it, in the footer font.
-void drawPageFooter(STANDARDPAPIER &form, int y = 2450, int width = 1700);
+// right 30 below it, in the footer font; with `asOf` also "Stand: " and the date flush left.
+void drawPageFooter(STANDARDPAPIER &form, int y = 2450, int width = 1700, bool asOf = false);
 
 // The address row at height y: NAME at 0, VORNAME at 300, STRASSE at 600 and PLZ, a blank
 // and ORT at 1100, each as stored (trailing blanks included), in Arial 35.
 void drawAddressRow(STANDARDPAPIER &form, int y, DBSERVER &record);
 
-// Row positions down the pages: the first page is begun when the run starts, a further one
-// for the row that would stand at or below the limit, so no page without a row follows.
-class RowSequence
-{
-public:
-    static constexpr int kFirstRow = 210;
-    static constexpr int kRowSpacing = 50;
-
-    // Begins the first page.
-    explicit RowSequence(STANDARDPAPIER &form, int pageEnd = 2400);
-    // The height of the next row; begins a new page first when the page is full.
-    int nextRow();
-
-private:
-    STANDARDPAPIER &m_form;
-    int m_pageEnd;
-    int m_y = kFirstRow;
-};
+// The address lists' paging: rows 50 apart from y 210, a new page for the row that would
+// stand at or below `pageEnd`.
+inline constexpr int kAddressRowPitch = 50;
+print::CountedListLayout addressListLayout(int pageEnd = 2400);
 
 } // namespace lists

@@ -3,6 +3,7 @@
 #include "core/globalstore.h"
 #include "data/membertables.h"
 #include "lists/adresslisten.h"
+#include "print/recordwalk.h"
 
 bool PRNADRESSEN2::DEFINIEREKOPFZEILE()
 {
@@ -22,29 +23,9 @@ bool PRNADRESSEN2::DEFINIEREFUSSZEILE()
 bool PRNADRESSEN2::DEFINIERESEITEN()
 {
     MITHILF work;
-    if (!work.USED()) {
-        DOC_FEHLER(0, work.ERRORMESSAGE());
-        return false;
-    }
-    // Without the tag (a bag not yet built) the list comes in record order; a failure
-    // with a reason ends it.
-    const bool sorted = work.SETORDER(rt::Value(QStringLiteral("MitStrass")));
-    if ((!sorted && !work.STATUS().isOk()) || !work.GOTOP()) {
-        const QString error = work.ERRORMESSAGE();
-        static_cast<void>(work.CLOSE()); // only read: nothing to write
-        DOC_FEHLER(0, error);
-        return false;
-    }
-    lists::RowSequence rows(*this);
-    while (!work.EOF_()) {
-        lists::drawAddressRow(*this, rows.nextRow(), work);
-        if (!work.SKIP(1) && !work.EOF_()) {
-            const QString error = work.ERRORMESSAGE();
-            static_cast<void>(work.CLOSE()); // only read: nothing to write
-            DOC_FEHLER(0, error);
-            return false;
-        }
-    }
-    static_cast<void>(work.CLOSE()); // only read: nothing to write
-    return true;
+    print::CountedList rows(*this, lists::addressListLayout());
+    // Without the tag (a bag not yet built) the list comes in record order.
+    return print::walkRecords(*this, work, QStringLiteral("MitStrass"), [&](DBSERVER &record) {
+        lists::drawAddressRow(*this, rows.beginRow(lists::kAddressRowPitch), record);
+    });
 }

@@ -1,0 +1,240 @@
+#include "framework/listdialog.h"
+
+#include "core/globalstore.h"
+#include "data/donortables.h"
+#include "data/geblist.h"
+#include "data/membertables.h"
+#include "data/referencetables.h"
+#include "data/wir.h"
+#include "platform/dbf/dbserver.h"
+#include "platform/gui/listcontrols.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/textcontrols.h"
+#include "platform/runtime/strings.h"
+
+#include <map>
+
+namespace framework {
+
+namespace {
+
+std::map<QString, PrintFormRunner> &printForms()
+{
+    static std::map<QString, PrintFormRunner> forms;
+    return forms;
+}
+
+const QString kBoxCaption = QStringLiteral("Achtung");
+
+} // namespace
+
+PrintFormRunner registerPrintForm(const QString &className, PrintFormRunner runner)
+{
+    PrintFormRunner &slot = printForms()[className.toUpper()];
+    PrintFormRunner previous = std::move(slot);
+    slot = std::move(runner);
+    return previous;
+}
+
+PrintFormRunner printFormRunner(const QString &className)
+{
+    const auto it = printForms().find(className.toUpper());
+    return it == printForms().end() ? PrintFormRunner() : it->second;
+}
+
+bool runPrintForm(const QString &className, const QString &documentName, WINDOW *owner, int extra)
+{
+    const PrintFormRunner runner = printFormRunner(className);
+    if (!runner) {
+        ERRORBOX(owner, QStringLiteral("Die Druckform %1 ist nicht vorhanden.").arg(className)).SHOW();
+        return false;
+    }
+    return runner(documentName, owner, extra);
+}
+
+void handOver(const char *name, const rt::Value &value)
+{
+    SETGLOBAL(rt::Symbol(name), value);
+}
+
+rt::Value handedOver(const char *name)
+{
+    return GETGLOBAL(rt::Symbol(name));
+}
+
+int firstMissingPlace(int rows)
+{
+    switch (rows) {
+    case 7:
+        return 22;
+    case 6:
+        return 19;
+    case 5:
+        return 16;
+    default:
+        return 25;
+    }
+}
+
+int labelRowsFromWir()
+{
+    WIR wir;
+    const int rows = wir.USED() ? int(wir.FIELDGET(rt::Value(rt::Symbol("LIZ34"))).toNumber().toLongLong()) : 0;
+    static_cast<void>(wir.CLOSE()); // only read
+    return rows;
+}
+
+void disableMissingPlaces(WINDOW &window, int rows)
+{
+    const int first = firstMissingPlace(rows);
+    for (int n = 1; n <= 24; ++n) {
+        CONTROL *place = window.control(QStringLiteral("RADIOBUTTON%1").arg(n));
+        if (!place)
+            continue;
+        if (n >= first)
+            place->DISABLE();
+        else
+            place->ENABLE();
+    }
+}
+
+void ListDialog::setUpClubChoice()
+{
+    if (m_choice.clubs) {
+        VEREINE clubs;
+        if (clubs.USED())
+            m_choice.clubs->FILLUSING(clubs, rt::Symbol("NAME"), rt::Symbol("NAME"));
+        m_choice.clubs->CURRENTITEMNO(1);
+        static_cast<void>(clubs.CLOSE()); // only read
+    }
+    if (m_choice.allButton)
+        m_choice.allButton->PRESSED(true);
+    showClubChoice(false);
+}
+
+void ListDialog::fillSortChoice(COMBOBOX &combo, const QStringList &texts)
+{
+    std::vector<gui::ListItem> items;
+    for (const QString &t : texts)
+        items.push_back({t, rt::Value(t)});
+    combo.FILLUSING(items);
+    combo.CURRENTITEMNO(1);
+}
+
+bool ListDialog::showClubChoiceFor(CONTROLEVENT &event)
+{
+    const CONTROL *clicked = event.CONTROL();
+    if (!clicked)
+        return false;
+    const std::string &name = clicked->NAMESYM().name();
+    if (name == "ALLEBUTTON")
+        showClubChoice(false);
+    else if (name == "VEREINBUTTON")
+        showClubChoice(true);
+    else
+        return false;
+    return true;
+}
+
+void ListDialog::showClubChoice(bool visible)
+{
+    for (CONTROL *c : {m_choice.clubLabel, static_cast<CONTROL *>(m_choice.clubs)}) {
+        if (!c)
+            continue;
+        if (visible)
+            c->SHOW();
+        else
+            c->HIDE();
+    }
+}
+
+bool ListDialog::allChosen() const
+{
+    return m_choice.allButton && m_choice.allButton->PRESSED();
+}
+
+bool ListDialog::clubChosen() const
+{
+    return m_choice.clubButton && m_choice.clubButton->PRESSED();
+}
+
+std::optional<QString> ListDialog::chosenClub()
+{
+    const QString club = m_choice.clubs ? m_choice.clubs->VALUE().toString() : QString();
+    if (rt::ALLTRIM(club).isEmpty()) {
+        WARNINGBOX(&m_window, kBoxCaption, kNoClubText).SHOW();
+        return std::nullopt;
+    }
+    return club;
+}
+
+bool ListDialog::print(const QString &formClass, const QString &documentName, int extra)
+{
+    return runPrintForm(formClass, documentName, m_window.OWNER(), extra);
+}
+
+dbf::Status extractClubRows(DBSERVER &source, const QString &nameOrder, DBSERVER &geblist, const QString &club)
+{
+    const auto field = [](const char *name) { return rt::Value(rt::Symbol(name)); };
+    const QString wanted = rt::ALLTRIM(club);
+    // Without the tag (a bag not yet built) the rows come in record order.
+    const bool sorted = source.SETORDER(rt::Value(nameOrder));
+    if ((!sorted && !source.STATUS().isOk()) || (!source.GOTOP() && !source.EOF_()))
+        return source.STATUS();
+    while (!source.EOF_()) {
+        if (rt::ALLTRIM(source.FIELDGET(field("VEREIN")).toString()) == wanted) {
+            if (!geblist.APPEND())
+                return geblist.STATUS();
+            for (const char *name : {"NAME", "VORNAME", "PLZ", "ORT", "STRASSE"}) {
+                if (geblist.FIELDPUT(field(name), source.FIELDGET(field(name))).isNil())
+                    return geblist.STATUS().isOk() ? dbf::Status(dbf::Code::InvalidArgument, "GebList.dbf",
+                                                                 std::string("field not written: ") + name)
+                                                   : geblist.STATUS();
+            }
+        }
+        if (!source.SKIP(1) && !source.EOF_())
+            return source.STATUS();
+    }
+    return dbf::Status::ok();
+}
+
+bool ListDialog::extractClub(const QString &club, bool donors)
+{
+    GEBLIST geblist;
+    if (!geblist.USED()) {
+        ERRORBOX(&m_window, geblist.ERRORMESSAGE()).SHOW();
+        return false;
+    }
+    if (m_clubExtract.inUseElsewhere(geblist)) {
+        WARNINGBOX(&m_window, kBoxCaption, WorkTableRun::inUseText(geblist)).SHOW();
+        static_cast<void>(geblist.CLOSE()); // nothing written
+        return false;
+    }
+    const dbf::Status status = m_clubExtract.run(geblist, [&](DBSERVER &work) {
+        if (donors) {
+            SPENDER source;
+            if (!source.USED())
+                return source.STATUS();
+            dbf::Status s = extractClubRows(source, QStringLiteral("Spname"), work, club);
+            static_cast<void>(source.CLOSE()); // only read
+            return s;
+        }
+        MITGLIED source;
+        if (!source.USED())
+            return source.STATUS();
+        dbf::Status s = extractClubRows(source, QStringLiteral("Miname"), work, club);
+        static_cast<void>(source.CLOSE()); // only read
+        return s;
+    });
+    static_cast<void>(geblist.CLOSE()); // the run committed or reported its rows
+    if (!status.isOk()) {
+        if (status.code() == dbf::Code::Locked)
+            WARNINGBOX(&m_window, kBoxCaption, data::workTableInUseText(QStringLiteral("GebList.dbf"))).SHOW();
+        else
+            ERRORBOX(&m_window, dbf::germanMessage(status)).SHOW();
+        return false;
+    }
+    return true;
+}
+
+} // namespace framework

@@ -1,0 +1,71 @@
+#include "lists/listchoice.h"
+
+#include "core/globalstore.h"
+#include "platform/dbf/dbserver.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/strings.h"
+
+namespace lists {
+
+namespace {
+
+QString handOverText(const char *name)
+{
+    const rt::Value v = GETGLOBAL(rt::Symbol(name));
+    if (v.isNumber())
+        return QString::number(v.toNumber().toLongLong());
+    return v.isString() ? v.toString() : QString();
+}
+
+} // namespace
+
+ListChoice handOverChoice(ClubIn club)
+{
+    ListChoice choice;
+    choice.title = handOverText("LISTENTITEL");
+    const QString verein = handOverText("DRUCKVEREIN");
+    const QString auswahl = handOverText("DRUCKAUSWAHL");
+    if (club == ClubIn::DruckAuswahl) {
+        choice.sort = verein;
+        choice.club = auswahl;
+    } else {
+        choice.sort = verein;
+        choice.club = verein;
+    }
+    choice.selection = auswahl;
+    choice.startPlace = handOverText("ETIKSTART");
+    const rt::Value person = GETGLOBAL(rt::Symbol("ETIKPERNUM"));
+    choice.personNumber = person.isNumber() ? person.toNumber().toLongLong() : rt::VAL(person.toString()).toLongLong();
+    return choice;
+}
+
+QString fieldText(DBSERVER &record, const char *name)
+{
+    return record.FIELDGET(rt::Value(rt::Symbol(name))).toString();
+}
+
+QString fieldTrimmed(DBSERVER &record, const char *name)
+{
+    return rt::ALLTRIM(fieldText(record, name));
+}
+
+QString fieldRTrimmed(DBSERVER &record, const char *name)
+{
+    return rt::RTRIM(fieldText(record, name));
+}
+
+bool sameClub(DBSERVER &record, const QString &club)
+{
+    return fieldTrimmed(record, "VEREIN") == rt::ALLTRIM(club);
+}
+
+QString amountText(DBSERVER &record, const char *name, int width)
+{
+    const rt::Decimal amount = record.FIELDGET(rt::Value(rt::Symbol(name))).toNumber();
+    const QString text = rt::strDisplay(amount, width, 2);
+    if (!text.contains(QLatin1Char('*')))
+        return text;
+    return rt::ntrimDisplay(amount, 2);
+}
+
+} // namespace lists
