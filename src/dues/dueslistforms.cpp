@@ -6,6 +6,7 @@
 #include "data/membertables.h"
 #include "data/wir.h"
 #include "dues/dueslistruns.h"
+#include "framework/listdialog.h"
 #include "lists/adresslisten.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/strings.h"
@@ -75,6 +76,32 @@ bool forEachRow(STANDARDPAPIER &form, DBSERVER &table, const QString &order, con
     static_cast<void>(table.CLOSE()); // only read
     return true;
 }
+
+template <class Form> void registerForm(const char *name)
+{
+    framework::registerPrintForm(QString::fromLatin1(name), [](const QString &documentName, WINDOW *owner, int) {
+        return printForm<Form>(documentName, owner);
+    });
+}
+
+// The dialogs start their forms by class name.
+const bool kFormsRegistered = [] {
+    registerForm<PRNMAHNLISTE>("PRNMAHNLISTE");
+    registerForm<PRNKASSLI04>("PRNKASSLI04");
+    registerForm<PRNKASSLI02>("PRNKASSLI02");
+    registerForm<PRNKASSLI01>("PRNKASSLI01");
+    registerForm<PRNBEITLIST01>("PRNBEITLIST01");
+    registerForm<PRNBEITLIST01V>("PRNBEITLIST01V");
+    registerForm<PRNBEITLIST02>("PRNBEITLIST02");
+    registerForm<PRNBEITLIST02V>("PRNBEITLIST02V");
+    registerForm<PRNBEITLIST03>("PRNBEITLIST03");
+    registerForm<PRNBEITLIST03V>("PRNBEITLIST03V");
+    registerForm<PRNBEITLIST04>("PRNBEITLIST04");
+    registerForm<PRNBEITLIST05>("PRNBEITLIST05");
+    registerForm<PRNBEITLIST06>("PRNBEITLIST06");
+    registerForm<PRNQUARTETIK3490>("PRNQUARTETIK3490");
+    return true;
+}();
 
 } // namespace
 
