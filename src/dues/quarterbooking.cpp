@@ -1,0 +1,246 @@
+#include "dues/quarterbooking.h"
+
+#include "data/duestables.h"
+#include "data/membertables.h"
+#include "dues/beitberech.h"
+#include "dues/duesfields.h"
+#include "platform/runtime/strings.h"
+
+namespace dues {
+
+namespace {
+
+bool isBankDebit(const QString &cashier)
+{
+    return rt::ALLTRIM(cashier) == QLatin1String("BLA");
+}
+
+bool skipFailed(DBSERVER &s)
+{
+    return !s.SKIP(1) && !s.EOF_();
+}
+
+// The status a refused field write leaves, or one of our own when the server left none.
+dbf::Status putFailure(DBSERVER &s, const char *name)
+{
+    if (!s.STATUS().isOk())
+        return s.STATUS();
+    return dbf::Status(dbf::Code::InvalidArgument, s.FILESPEC() ? s.FILESPEC()->FULLPATH().toStdString() : "",
+                       std::string("field not written: ") + name);
+}
+
+struct Put
+{
+    const char *name;
+    rt::Value value;
+};
+
+dbf::Status putAll(DBSERVER &s, std::initializer_list<Put> puts)
+{
+    for (const Put &p : puts)
+        if (s.FIELDPUT(fieldSym(p.name), p.value).isNil())
+            return putFailure(s, p.name);
+    return {};
+}
+
+} // namespace
+
+std::optional<core::Period> parseQuarter(const QString &text)
+{
+    return core::parsePeriod(core::PeriodKind::Quarter, text.toStdString());
+}
+
+QString quarterInputProblem()
+{
+    return QString::fromStdString(core::periodInputProblem(core::PeriodKind::Quarter));
+}
+
+QString currentQuarterText(rt::Date today)
+{
+    return QString::fromStdString(core::periodContaining(core::PeriodKind::Quarter, today).text());
+}
+
+QString periodKey(const core::Period &quarter)
+{
+    return QStringLiteral("Beitrag ") + QString::fromStdString(quarter.text());
+}
+
+QString periodLabel(const std::string &period, int year)
+{
+    return QStringLiteral("Beitr. ") + QString::fromStdString(period) + QLatin1Char(' ') +
+           QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString bookingProgressText(const QString &surname, const QString &firstName)
+{
+    return QStringLiteral("Beitrag berechnen für Mitglied ") + rt::ALLTRIM(surname) + QStringLiteral(", ") +
+           rt::ALLTRIM(firstName);
+}
+
+dbf::Result<int> countBookedRows(BEITRAG &ledger, const core::Period &quarter, const QString &club,
+                                 const QString &cashier)
+{
+    const QString key = periodKey(quarter);
+    const QString wantedClub = rt::ALLTRIM(club);
+    const QString wantedCashier = rt::ALLTRIM(cashier);
+    // Record order: the count needs every row once, not a sort.
+    if (!ledger.SETORDER(rt::Value(0)))
+        return ledger.STATUS();
+    if (!ledger.GOTOP() && !ledger.EOF_())
+        return ledger.STATUS();
+    int count = 0;
+    while (!ledger.EOF_()) {
+        if (rt::RTRIM(text(ledger, "KLIENT2")) == key && rt::ALLTRIM(text(ledger, "VEREIN")) == wantedClub &&
+            rt::ALLTRIM(text(ledger, "KASSIERER")) == wantedCashier)
+            ++count;
+        if (skipFailed(ledger))
+            return ledger.STATUS();
+    }
+    return count;
+}
+
+std::optional<MemberDue> memberDue(const QString &beitfris, const QString &beitquar, const rt::Decimal &rate,
+                                   rt::Date entry, const QString &zahlweise, const core::Period &quarter)
+{
+    const QString kind = rt::ALLTRIM(rt::UPPER(beitfris));
+    const bool monthly = kind == QLatin1String("M");
+    const bool yearlyDue = kind == QLatin1String("J") && codeNumber(beitquar.toStdString()) == quarter.number;
+    if (!monthly && !yearlyDue)
+        return std::nullopt;
+    const ProRata rule = BEITBERECH(quarter.year, quarter.number, entry, codeNumber(zahlweise.toStdString()));
+    MemberDue due;
+    // A yearly rate is never split into months.
+    due.amount = (monthly ? rt::Decimal(rule.months) * rate : rate).rounded(2);
+    due.label = periodLabel(rule.period, quarter.year);
+    return due;
+}
+
+BookingResult bookQuarter(MITGLIED &members, BEITRAG &ledger, const BookingRequest &request,
+                          const std::function<void(const QString &text)> &advance)
+{
+    BookingResult result;
+    const bool newMembers = request.kind == BookingKind::NewMembers;
+    const QString club = rt::ALLTRIM(request.club);
+    const QString cashier = rt::ALLTRIM(request.cashier);
+    const QString key = periodKey(request.quarter);
+    const bool collected = newMembers || isBankDebit(cashier);
+
+    if (!members.SETORDER(rt::Value(QStringLiteral("Miname"))) || (!members.GOTOP() && !members.EOF_())) {
+        result.status = members.STATUS();
+        return result;
+    }
+    while (!members.EOF_()) {
+        const auto next = [&] {
+            if (skipFailed(members)) {
+                result.status = members.STATUS();
+                return false;
+            }
+            return true;
+        };
+        if (rt::ALLTRIM(text(members, "VEREIN")) != club) {
+            if (!next())
+                return result;
+            continue;
+        }
+        const QString surname = text(members, "NAME");
+        const QString firstName = text(members, "VORNAME");
+        if (advance)
+            advance(bookingProgressText(surname, firstName));
+        const QString memberCashier = rt::ALLTRIM(text(members, "KASSIERER"));
+        const bool selected = newMembers ? rt::UPPER(memberCashier) == rt::UPPER(cashier) &&
+                                               rt::ALLTRIM(rt::UPPER(text(members, "BEZAHLT"))) == QLatin1String("SOLL")
+                                         : memberCashier == cashier;
+        const std::optional<MemberDue> due =
+            selected
+                ? memberDue(text(members, "BEITFRIS"), text(members, "BEITQUAR"), number(members, "BEITEURO"),
+                            members.FIELDGET(fieldSym("EINTR")).toDate(), text(members, "ZAHLWEISE"), request.quarter)
+                : std::nullopt;
+        if (!due) {
+            if (!next())
+                return result;
+            continue;
+        }
+        const long long recno = members.RECNO();
+        if (!members.RLOCK()) {
+            result.lockedOut << rt::ALLTRIM(surname) + QStringLiteral(", ") + rt::ALLTRIM(firstName);
+            if (!next())
+                return result;
+            continue;
+        }
+        if (due->amount.sign() > 0) {
+            const rt::Value amount(due->amount);
+            const rt::Value zero(rt::Decimal(0));
+            dbf::Status put;
+            if (!ledger.APPEND()) {
+                put = ledger.STATUS();
+            } else if (newMembers) {
+                put = putAll(ledger, {{"VORNAME", firstName},
+                                      {"NAME", surname},
+                                      {"KASSIERER", text(members, "KASSIERER")},
+                                      {"BEITJAHR", due->label},
+                                      {"BEITOFFEN", zero},
+                                      {"BEITEURO", members.FIELDGET(fieldSym("BEITEURO"))},
+                                      {"BEITBEZ", amount},
+                                      {"LFD_NR_PER", members.FIELDGET(fieldSym("LFD_NR_PER"))},
+                                      {"BLZ", members.FIELDGET(fieldSym("BLZ"))},
+                                      {"KASSE", members.FIELDGET(fieldSym("KASSE"))},
+                                      {"KONTONR", members.FIELDGET(fieldSym("KONTONR"))},
+                                      {"KLIENT2", key},
+                                      {"BEZDAT", request.today},
+                                      {"ZAHLWEISE", members.FIELDGET(fieldSym("ZAHLWEISE"))},
+                                      {"INHABER", members.FIELDGET(fieldSym("INHABER"))}});
+            } else {
+                put = putAll(ledger, {{"VORNAME", firstName},
+                                      {"NAME", surname},
+                                      {"KASSIERER", cashier},
+                                      {"BEITJAHR", due->label},
+                                      {"BEITOFFEN", collected ? zero : amount},
+                                      {"BEITBEZ", collected ? amount : zero},
+                                      {"BEITEURO", members.FIELDGET(fieldSym("BEITEURO"))},
+                                      {"LFD_NR_PER", members.FIELDGET(fieldSym("LFD_NR_PER"))},
+                                      {"BLZ", members.FIELDGET(fieldSym("BLZ"))},
+                                      {"KASSE", members.FIELDGET(fieldSym("KASSE"))},
+                                      {"KONTONR", members.FIELDGET(fieldSym("KONTONR"))},
+                                      {"KLIENT2", key},
+                                      {"BEZDAT", request.today},
+                                      {"ZAHLWEISE", members.FIELDGET(fieldSym("ZAHLWEISE"))},
+                                      {"INHABER", members.FIELDGET(fieldSym("INHABER"))},
+                                      {"VEREIN", members.FIELDGET(fieldSym("VEREIN"))}});
+            }
+            if (put.isOk() && !ledger.COMMIT())
+                put = ledger.STATUS();
+            if (!put.isOk()) {
+                // A row half written must not stand as a booking.
+                if (ledger.RECNO() > 0 && !ledger.EOF_())
+                    static_cast<void>(ledger.DELETE());
+                static_cast<void>(ledger.COMMIT()); // the stop is reported below either way
+                static_cast<void>(members.UNLOCK(rt::Value(recno)));
+                result.status = put;
+                return result;
+            }
+            ++result.rows;
+            result.total += due->amount;
+        }
+        if (members.FIELDPUT(fieldSym("BEZAHLT"), rt::Value(QStringLiteral("CASH"))).isNil() || !members.COMMIT()) {
+            result.status = members.STATUS().isOk() ? putFailure(members, "BEZAHLT") : members.STATUS();
+            if (due->amount.sign() > 0) {
+                // The member's row goes again, so a rerun books the member whole.
+                if (ledger.DELETE())
+                    static_cast<void>(ledger.COMMIT()); // the run's stop is reported either way
+                --result.rows;
+                result.total -= due->amount;
+            }
+            static_cast<void>(members.UNLOCK(rt::Value(recno)));
+            return result;
+        }
+        ++result.marked;
+        static_cast<void>(members.UNLOCK(rt::Value(recno))); // COMMIT wrote the mark
+        if (!next())
+            return result;
+    }
+    if (!ledger.COMMIT())
+        result.status = ledger.STATUS();
+    return result;
+}
+
+} // namespace dues

@@ -1,0 +1,93 @@
+// The quarter bookings: each selected member's dues for one quarter become one row of the
+// ledger BEITRAG, and the member is marked BEZAHLT "CASH". One run books the members of a
+// club and a cashier (bank-debit members as collected, the others as open), the other the
+// new members ("SOLL") among them (always as paid). Plain services over open servers; the
+// booking windows read their three inputs and call these.
+//
+// Per member, under the member's record lock: the row is appended and committed, then the
+// mark is written; a member whose lock another holder has is left out and named, so no
+// member is ever booked without its mark or marked without its row.
+#pragma once
+
+#include "core/periodtext.h"
+#include "platform/dbf/status.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/decimal.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class BEITRAG;
+class MITGLIED;
+
+namespace dues {
+
+// The quarter text as typed ("2.2016"); nothing for anything but one digit 1-4, a point
+// and four digits (blanks around it ignored).
+std::optional<core::Period> parseQuarter(const QString &text);
+// "Bitte geben Sie das Quartal in der Form q.jjjj ein (q von 1 bis 4)."
+QString quarterInputProblem();
+// The quarter text of today's quarter ("3.2016" in August 2016).
+QString currentQuarterText(rt::Date today);
+
+// KLIENT2 of a booking: "Beitrag " + quarter text.
+QString periodKey(const core::Period &quarter);
+// BEITJAHR of a booking: "Beitr. " + period text + " " + the two-digit year; an empty
+// period text leaves two blanks ("Beitr.  16").
+QString periodLabel(const std::string &period, int year);
+
+// The rows of the ledger that a rerun would repeat: trimmed KLIENT2 equal to the period
+// key, trimmed VEREIN equal to the trimmed club, trimmed KASSIERER equal to the trimmed
+// cashier code (case counts). Reads every row; the position is lost.
+dbf::Result<int> countBookedRows(BEITRAG &ledger, const core::Period &quarter, const QString &club,
+                                 const QString &cashier);
+
+enum class BookingKind {
+    Quarter,   // the members of one club and cashier; "BLA" booked as collected
+    NewMembers // the "SOLL" members of one club and cashier; booked as paid, no club
+};
+
+struct BookingRequest
+{
+    BookingKind kind = BookingKind::Quarter;
+    core::Period quarter;
+    QString club;
+    QString cashier;
+    rt::Date today;
+};
+
+struct BookingResult
+{
+    int rows = 0;          // ledger rows appended
+    int marked = 0;        // members set to BEZAHLT "CASH"
+    QStringList lockedOut; // "Name, Vorname" of members another holder had locked
+    rt::Decimal total;     // sum of the booked amounts
+    dbf::Status status;    // the failure that stopped the run (Ok when none)
+};
+
+// The amount a member owes for the quarter and the BEITJAHR text, from the member's
+// BEITFRIS, BEITQUAR, BEITEURO, EINTR and ZAHLWEISE; nothing when the member is not due
+// in this quarter at all (no mark either): BEITFRIS neither "M" nor "J", or a yearly rate
+// outside its collection quarter.
+struct MemberDue
+{
+    rt::Decimal amount;
+    QString label;
+};
+std::optional<MemberDue> memberDue(const QString &beitfris, const QString &beitquar, const rt::Decimal &rate,
+                                   rt::Date entry, const QString &zahlweise, const core::Period &quarter);
+
+// The run. Goes through `members` in order "Miname" (its order and position change);
+// `advance` is called for every member of the club with the progress text. Stops at the
+// first failed write with the status; rows and marks written before stay (each member
+// complete). Commits the ledger at the end.
+BookingResult bookQuarter(MITGLIED &members, BEITRAG &ledger, const BookingRequest &request,
+                          const std::function<void(const QString &text)> &advance = {});
+
+// "Beitrag berechnen für Mitglied " + trimmed surname + ", " + trimmed first name.
+QString bookingProgressText(const QString &surname, const QString &firstName);
+
+} // namespace dues

@@ -1,0 +1,147 @@
+// The two quarter-booking dialogs, opened from the menu over a temporary data directory:
+// preset and lists, the booking, the rerun question, a wrong quarter text, the new-member
+// run that closes itself, and leaving with "Zurück".
+#include "dues/quartbuch.h"
+
+#include "data/referencetables.h"
+#include "dues/duestest.h"
+
+using duestest::date;
+using duestest::Row;
+using duestest::text;
+using testsupport::findControl;
+using testsupport::pressButton;
+using testsupport::ScriptedReplies;
+
+namespace {
+
+class QuartBuchTest : public duestest::DuesTest
+{
+protected:
+    void SetUp() override
+    {
+        DuesTest::SetUp();
+        rt::Date::setToday(rt::Date::fromYmd(2016, 5, 20));
+        addRecord<VEREINE>({{"NAME", text("Süd")}});
+        addRecord<VEREINE>({{"NAME", text("Nord")}});
+        addRecord<KASSIERER>({{"KASSIERER", text("K1")}});
+        addRecord<KASSIERER>({{"KASSIERER", text("BLA")}});
+        m_a = member("Adler", "Axel", "Nord", "K1", "M", "4", "5.00", date(2010, 1, 1), 1);
+        m_b = member("Bauer", "Berta", "Nord", "K1", "M", "4", "4.00", date(2016, 5, 10), 2, "", "SOLL");
+        member("Claus", "Carl", "Süd", "K1", "M", "4", "5.00", date(2010, 1, 1), 3);
+    }
+    template <class W> W *openDialog(const char *event)
+    {
+        W *w = open<W>(event);
+        EXPECT_NE(w, nullptr) << event;
+        return w;
+    }
+    static void choose(WINDOW &w, const char *combo, const char *entry)
+    {
+        auto *c = findControl<COMBOBOX>(w, QString::fromLatin1(combo));
+        for (int i = 1; i <= c->ITEMCOUNT(); ++i)
+            if (c->GETITEM(i) == QString::fromUtf8(entry))
+                c->CURRENTITEMNO(i);
+    }
+    static void book(WINDOW &w, const char *quarter, const char *club, const char *cashier)
+    {
+        apptest::setText(w, "BUCHQUARTAL", QString::fromLatin1(quarter));
+        choose(w, "MVEREIN", club);
+        choose(w, "SKASSIERER", cashier);
+        pressButton(w, QStringLiteral("PSHRECHNEN"));
+    }
+    int m_a = 0;
+    int m_b = 0;
+};
+
+TEST_F(QuartBuchTest, QuarterBookingFromTheMenuAsksBeforeARerun)
+{
+    auto *w = openDialog<QUARTBUCH>("PSHQUARTBUCH");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CAPTION(), QStringLiteral("Beiträge für ein Quartal buchen"));
+    EXPECT_EQ(findControl<CONTROL>(*w, QStringLiteral("BUCHQUARTAL"))->TEXTVALUE(), QStringLiteral("2.2016"));
+    EXPECT_EQ(apptest::comboItems(findControl<COMBOBOX>(*w, QStringLiteral("MVEREIN"))),
+              (QStringList{QStringLiteral("Nord"), QStringLiteral("Süd")}));
+    EXPECT_EQ(apptest::comboItems(findControl<COMBOBOX>(*w, QStringLiteral("SKASSIERER"))),
+              (QStringList{QStringLiteral("BLA"), QStringLiteral("K1")}));
+
+    book(*w, "2.2016", "Nord", "K1");
+    EXPECT_FALSE(w->isClosed());
+    std::vector<Row> rows = duestest::rowsOf<BEITRAG>();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("NAME"), QStringLiteral("Adler"));
+    EXPECT_EQ(rows[0].at("BEITOFFEN"), QStringLiteral("15.00"));
+    EXPECT_EQ(rows[1].at("BEITOFFEN"), QStringLiteral("8.00")); // a new member, pro rata
+    EXPECT_EQ(rt::RTRIM(stored(m_b, "BEZAHLT").toString()), QStringLiteral("CASH"));
+    // The booking button waits for a club to be chosen again.
+    EXPECT_FALSE(findControl<CONTROL>(*w, QStringLiteral("PSHRECHNEN"))->ISENABLED());
+    EXPECT_TRUE(findControl<CONTROL>(*w, QStringLiteral("PSHCANCEL"))->ISENABLED());
+    CONTROLEVENT select(rt::Symbol("LISTBOXSELECT"), findControl<COMBOBOX>(*w, QStringLiteral("MVEREIN")));
+    w->LISTBOXSELECT(select);
+    EXPECT_TRUE(findControl<CONTROL>(*w, QStringLiteral("PSHRECHNEN"))->ISENABLED());
+
+    {
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("Für 2.2016 sind schon 2 Beiträge gebucht, weitere buchen?"), BOXREPLYNO);
+        book(*w, "2.2016", "Nord", "K1");
+    }
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(duestest::rowsOf<BEITRAG>().size(), 2u);
+
+    w = openDialog<QUARTBUCH>("PSHQUARTBUCH");
+    ASSERT_NE(w, nullptr);
+    {
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("Für 2.2016 sind schon 2 Beiträge gebucht, weitere buchen?"), BOXREPLYYES);
+        book(*w, "2.2016", "Nord", "K1");
+    }
+    EXPECT_EQ(duestest::rowsOf<BEITRAG>().size(), 4u);
+    // Another cashier of the same quarter is no rerun.
+    CONTROLEVENT again(rt::Symbol("LISTBOXSELECT"), findControl<COMBOBOX>(*w, QStringLiteral("MVEREIN")));
+    w->LISTBOXSELECT(again);
+    book(*w, "2.2016", "Nord", "BLA");
+    EXPECT_EQ(duestest::rowsOf<BEITRAG>().size(), 4u);
+}
+
+TEST_F(QuartBuchTest, WrongQuarterTextIsRefusedBeforeAnythingIsWritten)
+{
+    auto *w = openDialog<QUARTBUCH>("PSHQUARTBUCH");
+    ASSERT_NE(w, nullptr);
+    for (const char *bad : {"5.2016", "2.16", "x"}) {
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("Bitte geben Sie das Quartal in der Form q.jjjj ein (q von 1 bis 4)."), BOXREPLYOK);
+        book(*w, bad, "Nord", "K1");
+    }
+    EXPECT_TRUE(duestest::rowsOf<BEITRAG>().empty());
+    EXPECT_EQ(rt::RTRIM(stored(m_b, "BEZAHLT").toString()), QStringLiteral("SOLL"));
+    EXPECT_TRUE(findControl<CONTROL>(*w, QStringLiteral("PSHRECHNEN"))->ISENABLED());
+}
+
+TEST_F(QuartBuchTest, NewMemberBookingBooksTheSollMembersAsPaidAndCloses)
+{
+    auto *w = openDialog<QUARTNEUMITGLIED>("PSHQUARTNEUMITGLIED");
+    ASSERT_NE(w, nullptr);
+    book(*w, "2.2016", "Nord", "K1");
+    EXPECT_TRUE(w->isClosed());
+    const std::vector<Row> rows = duestest::rowsOf<BEITRAG>();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("NAME"), QStringLiteral("Bauer"));
+    EXPECT_EQ(rows[0].at("BEITOFFEN"), QStringLiteral("0.00"));
+    EXPECT_EQ(rows[0].at("BEITBEZ"), QStringLiteral("8.00"));
+    EXPECT_EQ(rows[0].at("BEITJAHR"), QStringLiteral("Beitr. Mai-Juni 16"));
+    EXPECT_EQ(rows[0].at("VEREIN"), QString());
+    EXPECT_EQ(rt::RTRIM(stored(m_b, "BEZAHLT").toString()), QStringLiteral("CASH"));
+    EXPECT_EQ(rt::RTRIM(stored(m_a, "BEZAHLT").toString()), QString());
+}
+
+TEST_F(QuartBuchTest, ZurueckEmptiesAFreeMemberWorkTable)
+{
+    addRecord<MITHILF>({{"NAME", text("Rest")}});
+    auto *w = openDialog<QUARTBUCH>("PSHQUARTBUCH");
+    ASSERT_NE(w, nullptr);
+    pressButton(*w, QStringLiteral("PSHCANCEL"));
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(liveCount<MITHILF>(), 0);
+}
+
+} // namespace
