@@ -1,6 +1,8 @@
 #include "dues/dueslistruns.h"
 
 #include "dues/beitberech.h"
+#include "dues/duesfields.h"
+#include "dues/quarterbooking.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/date.h"
@@ -13,19 +15,9 @@ namespace dues {
 
 namespace {
 
-rt::Value field(const char *name)
+const rt::Value &field(const char *name)
 {
-    return rt::Value(rt::Symbol(name));
-}
-
-QString text(DBSERVER &table, const char *name)
-{
-    return table.FIELDGET(field(name)).toString();
-}
-
-rt::Decimal number(DBSERVER &table, const char *name)
-{
-    return table.FIELDGET(field(name)).toNumber();
+    return fieldSym(name);
 }
 
 // The status of a refused step: the server's when it left one, else a plain one.
@@ -150,14 +142,10 @@ dbf::Result<OpenDuesTotal> totalOpenDues(DBSERVER &work)
 rt::Decimal quarterAmount(int year, int quarterDigit, const QString &beitfris, const QString &zahlweise,
                           const QString &beitquar, const rt::Decimal &beiteuro, const rt::Date &entry)
 {
-    const QString kind = rt::UPPER(rt::ALLTRIM(beitfris));
-    if (kind == QLatin1String("M")) {
-        const ProRata due = BEITBERECH(year, quarterDigit, entry, codeNumber(zahlweise.toStdString()));
-        return beiteuro * rt::Decimal(due.months);
-    }
-    if (kind == QLatin1String("J") && codeNumber(beitquar.toStdString()) == quarterDigit && quarterDigit > 0)
-        return beiteuro;
-    return rt::Decimal(0);
+    // The same rule as the quarter booking, so a list shows what a booking would book.
+    const core::Period quarter{core::PeriodKind::Quarter, quarterDigit, year};
+    const auto due = memberDue(beitfris, beitquar, beiteuro, entry, zahlweise, quarter);
+    return due ? due->amount : rt::Decimal(0);
 }
 
 dbf::Status computeCashierList(DBSERVER &members, DBSERVER &work, const CashierChoice &choice, const ProgressStep &step,

@@ -2,6 +2,8 @@
 // tables in a temporary data directory.
 #include "dues/dueslistruns.h"
 
+#include "dues/quarterbooking.h"
+
 #include "data/duestables.h"
 #include "data/geblist.h"
 #include "data/membertables.h"
@@ -270,6 +272,79 @@ TEST_F(DuesListRunsTest, DebitLabelsTakeTheBankDebitPayersDueInTheQuarter)
     EXPECT_EQ(rows<GEBLIST>(), (QStringList{QStringLiteral("Adler"), QStringLiteral("Christ")}));
     EXPECT_EQ(stored<GEBLIST>(1, "DAT").toDate(), rt::Date::fromYmd(1950, 4, 2));
     EXPECT_EQ(stored<GEBLIST>(1, "PLZ").toString(), QStringLiteral("56130 "));
+}
+
+} // namespace
+
+namespace {
+
+// What the cashier collects is what the quarter booking books: the same members with the
+// same amounts, for members entered before and in the year.
+TEST_F(DuesListRunsTest, CashierListAgreesWithTheQuarterBooking)
+{
+    const struct
+    {
+        const char *name;
+        const char *beitfris;
+        const char *zahlweise;
+        int entryMonth;
+        int entryYear;
+    } members[] = {{"Adler", "M", "4", 1, 2010},
+                   {"Berg", "M", "2", 2, 2026},
+                   {"Christ", "M", "1", 11, 2025},
+                   {"Dorn", "J", "4", 3, 2001},
+                   {"Ernst", "M", "4", 5, 2026}};
+    for (const auto &m : members)
+        addMember({{"NAME", text(m.name)},
+                   {"VORNAME", text("Eva")},
+                   {"VEREIN", text("Nord")},
+                   {"KASSIERER", text("ABC")},
+                   {"BEITFRIS", text(m.beitfris)},
+                   {"ZAHLWEISE", text(m.zahlweise)},
+                   {"BEITQUAR", text("1")},
+                   {"BEITEURO", amount("4.25")},
+                   {"EINTR", date(m.entryYear, m.entryMonth, 10)},
+                   {"BEZAHLT", text("SOLL")}});
+    {
+        MITGLIED table;
+        MITHILF work;
+        framework::WorkTableRun run;
+        dues::CashierChoice choice{QStringLiteral("Nord"), QStringLiteral("ABC"), 2026, 1, false};
+        ASSERT_TRUE(run.run(work, [&](DBSERVER &w) { return dues::computeCashierList(table, w, choice); }).isOk());
+        ASSERT_TRUE(work.CLOSE());
+        ASSERT_TRUE(table.CLOSE());
+    }
+    {
+        MITGLIED table;
+        BEITRAG ledger;
+        dues::BookingRequest request;
+        request.quarter = *core::parsePeriod(core::PeriodKind::Quarter, "1.2026");
+        request.club = QStringLiteral("Nord");
+        request.cashier = QStringLiteral("ABC");
+        request.today = rt::Date::fromYmd(2026, 1, 5);
+        const dues::BookingResult booked = dues::bookQuarter(table, ledger, request);
+        ASSERT_TRUE(booked.status.isOk());
+        ASSERT_TRUE(ledger.CLOSE());
+        ASSERT_TRUE(table.CLOSE());
+    }
+    auto amounts = [](DBSERVER &table, const char *amountField) {
+        std::map<QString, rt::Decimal> out;
+        EXPECT_TRUE(table.GOTOP());
+        while (!table.EOF_()) {
+            const rt::Decimal a = apptest::field(table, amountField).toNumber();
+            if (a.sign() > 0)
+                out[trimmed(table, "NAME")] = a;
+            EXPECT_TRUE(table.SKIP(1));
+        }
+        EXPECT_TRUE(table.CLOSE());
+        return out;
+    };
+    MITHILF work;
+    BEITRAG ledger;
+    const auto listed = amounts(work, "BEITRAG");
+    const auto bookedAmounts = amounts(ledger, "BEITOFFEN");
+    EXPECT_EQ(listed, bookedAmounts);
+    EXPECT_EQ(listed.size(), 4u); // Ernst enters in May: nothing in quarter 1
 }
 
 } // namespace
