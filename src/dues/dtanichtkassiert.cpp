@@ -88,13 +88,11 @@ void DTANICHTKASSIERT::search(const std::optional<QString> &club)
     if (!members.USED() || !ledger.USED()) {
         ERRORBOX(this, members.USED() ? ledger.ERRORMESSAGE() : members.ERRORMESSAGE()).SHOW();
     } else {
-        m_view.run(QStringLiteral("Mitglieder suchen"), members.LASTREC(),
-                   [&](DBSERVER &work, const framework::WorkTableView::Step &step) {
-                       return dues::findNotCollected(members, ledger, work, *year, club, [&](const QString &text) {
-                           m_MITGLIEDTEXT->CAPTION(text);
-                           step(text);
-                       });
-                   });
+        // The member the search is at shows in the window itself.
+        m_view.run(QString(), members.LASTREC(), [&](DBSERVER &work, const framework::WorkTableView::Step &) {
+            return dues::findNotCollected(members, ledger, work, *year, club,
+                                          [&](const QString &text) { m_MITGLIEDTEXT->CAPTION(text); });
+        });
     }
     m_MITGLIEDTEXT->CAPTION(QString());
     static_cast<void>(ledger.CLOSE());  // only read

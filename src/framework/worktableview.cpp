@@ -61,7 +61,9 @@ bool WorkTableView::run(const QString &progressCaption, long long total,
     }
     showPointer(m_window, PointerKind::Hourglass);
     dbf::Status status;
-    {
+    if (progressCaption.isEmpty()) {
+        status = m_run.run(*work, [&](DBSERVER &table) { return fill(table, Step()); });
+    } else {
         PROGRESSDIALOG progress(&m_window, progressCaption, total);
         progress.SHOW();
         const Step step = [&progress](const QString &text) { progress.ADVANCE(text); };

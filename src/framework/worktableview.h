@@ -34,7 +34,8 @@ public:
     // when the table cannot be opened (the window then closes).
     bool open(BBROWSER &grid, BrowseColumns columns, const QString &order);
 
-    // One run: hourglass and a progress dialog of `total` steps; claims the table (its
+    // One run: hourglass and a progress dialog of `total` steps (none for an empty
+    // caption; `fill` then gets an empty step); claims the table (its
     // lock and an empty table), lets `fill` append through a server of its own, commits,
     // and refreshes the grid. A table held elsewhere is reported and left alone; a failed
     // run is reported and leaves the table empty. TRUE when the run went through.
