@@ -25,13 +25,8 @@ ListChoice handOverChoice(ClubIn club)
     choice.title = handOverText("LISTENTITEL");
     const QString verein = handOverText("DRUCKVEREIN");
     const QString auswahl = handOverText("DRUCKAUSWAHL");
-    if (club == ClubIn::DruckAuswahl) {
-        choice.sort = verein;
-        choice.club = auswahl;
-    } else {
-        choice.sort = verein;
-        choice.club = verein;
-    }
+    choice.sort = verein; // read only by the forms that sort
+    choice.club = club == ClubIn::DruckAuswahl ? auswahl : verein;
     choice.selection = auswahl;
     choice.startPlace = handOverText("ETIKSTART");
     const rt::Value person = GETGLOBAL(rt::Symbol("ETIKPERNUM"));

@@ -4,6 +4,8 @@
 
 #include "listtest.h"
 
+#include <QFile>
+
 #include <functional>
 
 using namespace liststest;
@@ -56,6 +58,61 @@ TEST_F(CountedListsTest, MemberListReadsBackWithPagesAndCounts)
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Mitglieder in dieser Liste:")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("45")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Seite: 2 von 2")));
+}
+
+TEST_F(CountedListsTest, TelephoneBankAndDonorListsReadBackFromThePdf)
+{
+    members(20); // all with a telephone number and bank direct debit
+    for (int i = 1; i <= 44; ++i)
+        donor({QStringLiteral("Spender %1").arg(i, 2, 10, QLatin1Char('0'))});
+    const lists::ListChoice choice{.title = QStringLiteral("Die Liste & ihr Titel"), .sort = QStringLiteral("Name")};
+    const struct
+    {
+        const char *form;
+        std::function<QStringList()> print;
+        const char *first, *last, *count, *total;
+        int pages;
+    } cases[] = {
+        {"PRNTELEFON01", [&] { return pdf<PRNTELEFON01>(QStringLiteral("Telefonliste"), choice); }, "02603 1",
+         "Anna Name 020", "Mitglieder auf dieser Seite:", "Mitglieder in dieser Liste:", 2},
+        {"PRNBANKLIST01", [&] { return pdf<PRNBANKLIST01>(QStringLiteral("Bankeinzugsliste"), choice); },
+         "Anna Name 001", "Anna Name 020", "Mitglieder auf dieser Seite:", "Mitglieder in dieser Liste:", 1},
+        {"PRNSPENDLIST01", [&] { return pdf<PRNSPENDLIST01>(QStringLiteral("Spenderliste"), choice); },
+         "Anna Spender 01", "Anna Spender 44", "Spender auf dieser Seite:", "Spender in dieser Liste:", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        const QStringList pages = c.print();
+        ASSERT_EQ(pages.size(), c.pages);
+        for (const QString &page : pages)
+            for (const char *t : {"Sozialverband, Kreisverband Nord", "Die Liste & ihr Titel", "Vorname, Name",
+                                  "Straße", "Plz/Ort", "Stand: 18.12.2026"})
+                EXPECT_TRUE(page.contains(QString::fromUtf8(t))) << t;
+        EXPECT_TRUE(pages.first().contains(QString::fromUtf8(c.first)));
+        EXPECT_TRUE(pages.last().contains(QString::fromUtf8(c.last)));
+        EXPECT_TRUE(pages.last().contains(QString::fromUtf8(c.count)));
+        EXPECT_TRUE(pages.last().contains(QString::fromUtf8(c.total)));
+        EXPECT_TRUE(pages.last().contains(QStringLiteral("Seite: %1 von %1").arg(c.pages)));
+    }
+}
+
+TEST_F(CountedListsTest, ATableThatCannotBeReadOutputsNothing)
+{
+    members(3);
+    {
+        // A header that claims more records than the file holds.
+        QFile file(dataPath(QStringLiteral("Mitglied.dbf")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(40));
+    }
+    const QString pdfFile = m_out.filePath(QStringLiteral("kaputt.pdf"));
+    m_ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdfFile));
+    m_ui.replies().boxContaining(QStringLiteral("Mitglied.dbf"), BOXREPLYOK);
+    EXPECT_FALSE(printForm<PRNKUNDLIST01>(QStringLiteral("Mitgliederliste"), m_shell,
+                                          lists::ListChoice{.sort = QStringLiteral("Name")}));
+    EXPECT_FALSE(QFile::exists(pdfFile));
+    ASSERT_EQ(m_ui.boxTexts().size(), 1);
+    EXPECT_TRUE(m_ui.boxTexts()[0].startsWith(QStringLiteral("Die Datei Mitglied.dbf ist beschädigt")));
 }
 
 TEST_F(CountedListsTest, FrameStandsWhereTheListsPutIt)

@@ -1,0 +1,185 @@
+#include "lists/labelforms.h"
+
+#include "data/donortables.h"
+#include "data/geblist.h"
+#include "data/membertables.h"
+#include "data/wir.h"
+#include "platform/runtime/strings.h"
+#include "print/recordwalk.h"
+
+#include <memory>
+
+namespace lists {
+
+using Source = LabelFormSpec::Source;
+
+namespace {
+constexpr const char *kArialUpper = "ARIAL";
+constexpr const char *kArial = "Arial";
+} // namespace
+
+// clang-format off
+const LabelFormSpec kPrnKundEtik01  {"PRNKUNDETIK01",  Source::Members,     print::zweckform3490, nullptr,     true,  kArial,      false};
+const LabelFormSpec kPrnKundEtik02  {"PRNKUNDETIK02",  Source::Members,     print::herma4615,     nullptr,     true,  kArial,      false};
+const LabelFormSpec kPrnKundEtik01V {"PRNKUNDETIK01V", Source::ClubExtract, print::zweckform3490, nullptr,     false, kArialUpper, false};
+const LabelFormSpec kPrnKundEtik02V {"PRNKUNDETIK02V", Source::ClubExtract, print::herma4615,     nullptr,     true,  kArial,      false};
+const LabelFormSpec kPrnKundEtik12  {"PRNKUNDETIK12",  Source::Members,     print::kemsaDrelo,    nullptr,     true,  kArial,      false};
+const LabelFormSpec kPrnMiZw3490    {"PRNMIZW3490",    Source::Members,     print::zweckform3490, "",          false, kArialUpper, false};
+const LabelFormSpec kPrnMiHiZw3490  {"PRNMIHIZW3490",  Source::MemberWork,  print::zweckform3490, "MitStrass", false, kArialUpper, false};
+const LabelFormSpec kPrnKundEtik03  {"PRNKUNDETIK03",  Source::Members,     print::zweckform3490, nullptr,     true,  kArial,      true};
+const LabelFormSpec kPrnKundEtik04  {"PRNKUNDETIK04",  Source::Members,     print::herma4615,     nullptr,     true,  kArial,      true};
+const LabelFormSpec kPrnKundEtik03V {"PRNKUNDETIK03V", Source::ClubExtract, print::zweckform3490, nullptr,     true,  kArial,      true};
+const LabelFormSpec kPrnKundEtik04V {"PRNKUNDETIK04V", Source::ClubExtract, print::herma4615,     nullptr,     true,  kArial,      true};
+const LabelFormSpec kPrnSpendEtik01 {"PRNSPENDETIK01", Source::Donors,      print::zweckform3490, nullptr,     true,  kArial,      false};
+const LabelFormSpec kPrnSpendEtik02 {"PRNSPENDETIK02", Source::Donors,      print::herma4615,     nullptr,     true,  kArial,      false};
+// clang-format on
+
+QString labelOrderName(Source source, const QString &sortText)
+{
+    struct Entry
+    {
+        const char *text;
+        const char *members; // null: not on this table
+        const char *workTable;
+        const char *donors;
+    };
+    static const Entry entries[] = {
+        {"Name", "MINAME", "Geblist2", "Spname"},
+        {"Straße", "MISTRASS", "Geblist5", "SpStrass"},
+        {"Ort", "MIORT", "Geblist4", "SpOrt"},
+        {"Interne Nummer", "MIPERNUM", nullptr, nullptr},
+        {"Mitgliedsnummer", "MINUMMER", nullptr, nullptr},
+        {"Konto", "MIKONTO", nullptr, nullptr},
+    };
+    const QString text = rt::ALLTRIM(sortText);
+    for (const Entry &e : entries) {
+        if (text != QString::fromUtf8(e.text))
+            continue;
+        const char *order = source == Source::Members       ? e.members
+                            : source == Source::ClubExtract ? e.workTable
+                            : source == Source::Donors      ? e.donors
+                                                            : nullptr;
+        return order ? QString::fromLatin1(order) : QString();
+    }
+    return {};
+}
+
+LabelSender labelSenderFromWir()
+{
+    LabelSender out;
+    WIR wir;
+    if (wir.USED()) {
+        out.sender = fieldText(wir, "LIZ6");
+        out.rows = wir.FIELDGET(rt::Value(rt::Symbol("LIZ34"))).toNumber().toLongLong();
+    }
+    static_cast<void>(wir.CLOSE()); // only read: nothing to write
+    return out;
+}
+
+LabelForm::LabelForm(const LabelFormSpec &spec, ListChoice choice) : m_spec(spec), m_choice(std::move(choice)) {}
+
+bool LabelForm::DEFINIEREKOPFZEILE()
+{
+    STANDARDPAPIER::DEFINIEREKOPFZEILE();
+    return false;
+}
+
+bool LabelForm::DEFINIEREFUSSZEILE()
+{
+    STANDARDPAPIER::DEFINIEREFUSSZEILE();
+    return false;
+}
+
+bool LabelForm::DEFINIERESEITEN()
+{
+    STANDARDPAPIER::DEFINIERESEITEN();
+    const LabelSender wir = labelSenderFromWir();
+    const QString sender = rt::ALLTRIM(wir.sender);
+    const print::LabelStock &stock = m_spec.stock();
+    const int rows = print::labelRows(stock, wir.rows);
+    const int start = m_spec.fromStartPlace ? print::labelStartPlace(m_choice.startPlace, rows) : 1;
+
+    std::unique_ptr<DBSERVER> table;
+    switch (m_spec.source) {
+    case Source::Members:
+        table = std::make_unique<MITGLIED>();
+        break;
+    case Source::ClubExtract:
+        table = std::make_unique<GEBLIST>();
+        break;
+    case Source::MemberWork:
+        table = std::make_unique<MITHILF>();
+        break;
+    case Source::Donors:
+        table = std::make_unique<SPENDER>();
+        break;
+    }
+    const QString order =
+        m_spec.order ? QString::fromLatin1(m_spec.order) : labelOrderName(m_spec.source, m_choice.sort);
+    print::LabelFonts fonts;
+    fonts.addressFace = QString::fromLatin1(m_spec.addressFace);
+    print::LabelSheet sheet(*this, stock, rows, start, fonts);
+    const QString between = m_spec.blankAfterPostcode ? QStringLiteral(" ") : QString();
+    const bool donors = m_spec.source == Source::Donors;
+    const bool read = print::walkRecords(*this, *table, order, [&](DBSERVER &record) {
+        print::Label label;
+        label.sender = sender;
+        const QString name = donors ? fieldRTrimmed(record, "NAME") : fieldText(record, "NAME");
+        label.name = fieldRTrimmed(record, "VORNAME") + QLatin1Char(' ') + name;
+        label.street = fieldText(record, "STRASSE");
+        label.town = fieldText(record, "PLZ") + between + fieldText(record, "ORT");
+        sheet.add(label);
+    });
+    sheet.finish();
+    return read;
+}
+
+SingleLabel::SingleLabel(const char *name, const print::LabelStock &stock, ListChoice choice)
+    : m_name(name), m_stock(stock), m_choice(std::move(choice))
+{
+}
+
+bool SingleLabel::DEFINIEREKOPFZEILE()
+{
+    STANDARDPAPIER::DEFINIEREKOPFZEILE();
+    return false;
+}
+
+bool SingleLabel::DEFINIEREFUSSZEILE()
+{
+    STANDARDPAPIER::DEFINIEREFUSSZEILE();
+    return false;
+}
+
+bool SingleLabel::DEFINIERESEITEN()
+{
+    STANDARDPAPIER::DEFINIERESEITEN();
+    const LabelSender wir = labelSenderFromWir();
+    // Every place of the sheet is open to a single label, whatever the sheet runs use.
+    const int rows = m_stock.maxRows();
+    MITGLIED members;
+    if (!members.USED())
+        return print::failRead(*this, members);
+    // A number that is not there stands on the next higher one, or past the end.
+    if (!members.SETORDER(rt::Value(QStringLiteral("MIPERNUM"))) && !members.STATUS().isOk())
+        return print::failRead(*this, members);
+    if (!members.SEEK(rt::Value(m_choice.personNumber), rt::Value(true)) && !members.STATUS().isOk())
+        return print::failRead(*this, members);
+    print::LabelSheet sheet(*this, m_stock, rows, print::labelStartPlace(m_choice.startPlace, rows));
+    print::Label label;
+    label.senderAlways = true;
+    label.sender = rt::RTRIM(wir.sender);
+    if (!members.EOF_()) {
+        label.name = fieldRTrimmed(members, "VORNAME") + QLatin1Char(' ') + fieldRTrimmed(members, "NAME");
+        label.street = fieldRTrimmed(members, "STRASSE");
+        label.town = fieldRTrimmed(members, "PLZ") + QLatin1Char(' ') + fieldRTrimmed(members, "ORT");
+    } else {
+        label.name = QStringLiteral(" "); // the empty record: first name, blank, name
+    }
+    sheet.add(label);
+    sheet.finish();
+    static_cast<void>(members.CLOSE()); // only read: nothing to write
+    return true;
+}
+
+} // namespace lists
