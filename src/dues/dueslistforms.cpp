@@ -12,6 +12,7 @@
 #include "platform/runtime/strings.h"
 #include "print/countedlist.h"
 #include "print/labelsheet.h"
+#include "print/recordwalk.h"
 
 #include <functional>
 
@@ -47,34 +48,6 @@ void setHandOver(const char *name, const rt::Decimal &value)
 QString nameLine(DBSERVER &table)
 {
     return rt::RTRIM(text(table, "NAME")) + QStringLiteral(", ") + rt::RTRIM(text(table, "VORNAME"));
-}
-
-// Opens the rows of `table` in `order` (record order when empty) and hands each to `row`.
-// A table that cannot be read is a form error: the job outputs nothing.
-bool forEachRow(STANDARDPAPIER &form, DBSERVER &table, const QString &order, const std::function<void()> &row)
-{
-    auto fail = [&] {
-        const QString error = table.ERRORMESSAGE();
-        static_cast<void>(table.CLOSE()); // only read
-        form.DOC_FEHLER(0, error);
-        return false;
-    };
-    if (!table.USED()) {
-        form.DOC_FEHLER(0, table.ERRORMESSAGE());
-        return false;
-    }
-    // Without the tag (a bag not yet built) the rows come in record order.
-    if (!order.isEmpty() && !table.SETORDER(rt::Value(order)) && !table.STATUS().isOk())
-        return fail();
-    if (!table.GOTOP() && !table.EOF_())
-        return fail();
-    while (!table.EOF_()) {
-        row();
-        if (!table.SKIP(1) && !table.EOF_())
-            return fail();
-    }
-    static_cast<void>(table.CLOSE()); // only read
-    return true;
 }
 
 template <class Form> void registerForm(const char *name)
@@ -137,9 +110,7 @@ bool PRNMAHNLISTE::DEFINIERESEITEN()
     rt::Decimal total;
     setHandOver("STATWERT1", pageSum);
     setHandOver("STATWERT2", total);
-    print::CountedListLayout layout;
-    layout.firstRow = 210;
-    layout.pageLimit = 2400;
+    print::CountedListLayout layout = lists::addressListLayout();
     layout.closePage = [&](STANDARDPAPIER &form, int, bool) {
         total += pageSum;
         form.WAEHLE_SCHRIFT(kArial, 40, 48, 0);
@@ -153,7 +124,7 @@ bool PRNMAHNLISTE::DEFINIERESEITEN()
     };
     print::CountedList list(*this, layout);
     BEITHILF work;
-    const bool read = forEachRow(*this, work, QString(), [&] {
+    const bool read = print::walkRecords(*this, work, QString(), [&](DBSERVER &) {
         const int y = list.beginRow(50);
         WAEHLE_SCHRIFT(kArial, 35, 48, 0);
         TXT_ABSOLUT(0, y, nameLine(work));
@@ -226,7 +197,7 @@ bool CashierListForm::DEFINIERESEITEN()
     };
     print::CountedList list(*this, layout);
     MITHILF work;
-    const bool read = forEachRow(*this, work, QString::fromLatin1(m_order), [&] {
+    const bool read = print::walkRecords(*this, work, QString::fromLatin1(m_order), [&](DBSERVER &) {
         const rt::Decimal amount = number(work, "BEITRAG");
         if (m_owingOnly && amount.sign() <= 0)
             return;
@@ -283,10 +254,7 @@ DuesAddressListForm::DuesAddressListForm(Source source, bool oneClub)
 bool DuesAddressListForm::DEFINIERESEITEN()
 {
     const QString club = handOver("DRUCKVEREIN");
-    print::CountedListLayout layout;
-    layout.firstRow = 210;
-    layout.pageLimit = 2400;
-    print::CountedList list(*this, layout);
+    print::CountedList list(*this, lists::addressListLayout());
     auto row = [&](DBSERVER &table) {
         if (m_oneClub && !dues::sameClub(text(table, "VEREIN"), club))
             return;
@@ -301,10 +269,10 @@ bool DuesAddressListForm::DEFINIERESEITEN()
     bool read = false;
     if (m_source == Source::WorkTable) {
         MITHILF work;
-        read = forEachRow(*this, work, QString(), [&] { row(work); });
+        read = print::walkRecords(*this, work, QString(), row);
     } else {
         MITGLIED members;
-        read = forEachRow(*this, members, QString(), [&] { row(members); });
+        read = print::walkRecords(*this, members, QString(), row);
     }
     if (!read)
         return false;
@@ -318,9 +286,7 @@ bool DuesYearListForm::DEFINIERESEITEN()
     const QString club = handOver("DRUCKVEREIN");
     rt::Decimal pageSum;
     rt::Decimal total;
-    print::CountedListLayout layout;
-    layout.firstRow = 210;
-    layout.pageLimit = 2300;
+    print::CountedListLayout layout = lists::addressListLayout(2300);
     layout.closePage = [&](STANDARDPAPIER &form, int y, bool) {
         // In the font the rows selected last.
         form.TXT_ABSOLUT(1100, y, QStringLiteral("Seitensumme"));
@@ -336,7 +302,7 @@ bool DuesYearListForm::DEFINIERESEITEN()
     print::CountedList list(*this, layout);
     WAEHLE_SCHRIFT(kArial, 35, 48, 0);
     BEITRAG ledger;
-    const bool read = forEachRow(*this, ledger, QString(), [&] {
+    const bool read = print::walkRecords(*this, ledger, QString(), [&](DBSERVER &) {
         if (m_oneClub && !dues::sameClub(text(ledger, "VEREIN"), club))
             return;
         if (!dues::bookedInYear(text(ledger, "KLIENT2"), text(ledger, "BEITJAHR"), year))
@@ -379,7 +345,7 @@ bool PRNQUARTETIK3490::DEFINIERESEITEN()
     fonts.addressFace = QStringLiteral("ARIAL");
     print::LabelSheet sheet(*this, print::zweckform3490(), m_rows, 1, fonts);
     GEBLIST work;
-    const bool read = forEachRow(*this, work, QStringLiteral("GebList2"), [&] {
+    const bool read = print::walkRecords(*this, work, QStringLiteral("GebList2"), [&](DBSERVER &) {
         print::Label label;
         label.sender = sender;
         // Trailing blanks of the fields print as nothing; the postcode keeps its width.
