@@ -153,7 +153,7 @@ DuesSearchResult collectDues(BEITRAG &ledger, BEITHILF &work, const DuesSearch &
     return result;
 }
 
-dbf::Result<BookingAmounts> readBooking(BEITRAG &ledger, const BookingKey &key)
+dbf::Result<BookingRow> readBooking(BEITRAG &ledger, const BookingKey &key)
 {
     auto rows = rowsOf(ledger, "Beitper", key, false);
     if (!rows)
@@ -161,7 +161,15 @@ dbf::Result<BookingAmounts> readBooking(BEITRAG &ledger, const BookingKey &key)
     if (rows->empty() || !ledger.GOTO(rows->front()))
         return dbf::Status(dbf::Code::NotFound, ledger.FILESPEC() ? ledger.FILESPEC()->FULLPATH().toStdString() : "",
                            "booking not in the ledger");
-    return BookingAmounts{number(ledger, "BEITEURO"), number(ledger, "BEITOFFEN"), number(ledger, "BEITBEZ")};
+    BookingRow row;
+    row.amounts = {number(ledger, "BEITEURO"), number(ledger, "BEITOFFEN"), number(ledger, "BEITBEZ")};
+    row.surname = rt::ALLTRIM(text(ledger, "NAME"));
+    row.firstName = rt::ALLTRIM(text(ledger, "VORNAME"));
+    row.cashier = rt::ALLTRIM(text(ledger, "KASSIERER"));
+    row.date = ledger.FIELDGET(fieldSym("BEZDAT")).toDate();
+    row.zahlweise = rt::ALLTRIM(text(ledger, "ZAHLWEISE"));
+    row.beitjahr = rt::RTRIM(text(ledger, "BEITJAHR"));
+    return row;
 }
 
 NewAmounts applyPayment(const BookingAmounts &now, const rt::Decimal &payment)

@@ -73,8 +73,19 @@ struct BookingAmounts
     rt::Decimal open;
     rt::Decimal paid;
 };
+// The booking's first ledger row as it is now, for the payment dialog.
+struct BookingRow
+{
+    BookingAmounts amounts;
+    QString surname;
+    QString firstName;
+    QString cashier;
+    rt::Date date;
+    QString zahlweise;
+    QString beitjahr;
+};
 // NotFound when the ledger holds no row of the booking.
-dbf::Result<BookingAmounts> readBooking(BEITRAG &ledger, const BookingKey &key);
+dbf::Result<BookingRow> readBooking(BEITRAG &ledger, const BookingKey &key);
 
 // New open = open − payment, new paid = paid + payment, two decimals.
 struct NewAmounts

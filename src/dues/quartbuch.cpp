@@ -6,6 +6,7 @@
 #include "data/referencetables.h"
 #include "data/worktablelock.h"
 #include "dues/beitberech.h"
+#include "dues/ledgerrows.h"
 #include "framework/busyguard.h"
 #include "framework/progressdialog.h"
 #include "platform/gui/textbox.h"
@@ -18,6 +19,9 @@ namespace dues {
 namespace {
 
 const QString kCaption = QStringLiteral("Beiträge für ein Quartal buchen");
+const QString kBookingInProgress =
+    QStringLiteral("Die Beiträge werden gerade in einem anderen Fenster oder an einem anderen Arbeitsplatz gebucht.\n"
+                   "Bitte versuchen Sie es später noch einmal.");
 
 const bool kRegistered = gui::registerWindowClassOf<QUARTBUCH>("QUARTBUCH") &&
                          gui::registerWindowClassOf<QUARTNEUMITGLIED>("QUARTNEUMITGLIED");
@@ -115,9 +119,20 @@ void QuarterBookingWindow::PSHRECHNEN()
     const QString quarterText = QString::fromStdString(quarter->text());
 
     MITGLIED members;
-    BEITRAG ledger;
+    LedgerRows ledger;
     if (!members.USED() || !ledger.USED()) {
         showError(!members.USED() ? members.ERRORMESSAGE() : ledger.ERRORMESSAGE());
+        return;
+    }
+    // One booking run at a time on the ledger, on every workstation: the rerun count and the
+    // appends it decides on must not interleave with another run's.
+    const std::string ledgerPath = ledger.FILESPEC() ? ledger.FILESPEC()->FULLPATH().toStdString() : std::string();
+    auto runLock = data::WorkTableLock::acquire(ledgerPath);
+    if (!runLock) {
+        if (runLock.status().code() == dbf::Code::Locked)
+            WARNINGBOX(this, QStringLiteral("Achtung"), kBookingInProgress).SHOW();
+        else
+            showError(dbf::germanMessage(runLock.status()));
         return;
     }
     m_PSHRECHNEN->DISABLE();
@@ -131,6 +146,7 @@ void QuarterBookingWindow::PSHRECHNEN()
             booked = countBookedRows(ledger, *quarter, request.club, request.cashier);
         }
         if (!booked) {
+            runLock->release(); // while the ledger is still open
             showError(dbf::germanMessage(booked.status()));
             m_PSHRECHNEN->ENABLE();
             enableCancel();
@@ -141,6 +157,7 @@ void QuarterBookingWindow::PSHRECHNEN()
                                      QString::number(*booked) + QStringLiteral(" Beiträge gebucht, weitere buchen?");
             if (TEXTBOX(this, kCaption, question, BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2).SHOW() !=
                 BOXREPLYYES) {
+                runLock->release();                 // while the ledger is still open
                 static_cast<void>(ledger.CLOSE());  // nothing was written
                 static_cast<void>(members.CLOSE()); // only read
                 ENDWINDOW();
@@ -161,6 +178,7 @@ void QuarterBookingWindow::PSHRECHNEN()
         progress.ENDPROGRESS();
         POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     }
+    runLock->release();                 // while the ledger is still open
     const bool closed = ledger.CLOSE(); // commits what the run left in the buffer
     if (result.status.isOk() && !closed)
         result.status = ledger.STATUS();

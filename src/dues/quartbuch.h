@@ -1,7 +1,9 @@
 // QUARTBUCH and QUARTNEUMITGLIED: the two dialogs on the form "_QuartBuch" that book one
 // quarter's dues for the members of one club and one cashier, or for the new members among
 // them. The run is dues::bookQuarter; the dialogs read the quarter, cashier and club, check
-// the quarter text, ask before a rerun and report members they could not lock.
+// the quarter text, ask before a rerun and report members they could not lock. One booking
+// run at a time holds the ledger's run lock, so two workstations cannot book the same
+// quarter twice past the rerun question.
 #pragma once
 
 #include "dues/quarterbooking.h"

@@ -4,6 +4,7 @@
 #include "data/membertables.h"
 #include "dues/beitberech.h"
 #include "dues/duesfields.h"
+#include "dues/ledgerrows.h"
 #include "platform/runtime/strings.h"
 
 namespace dues {
@@ -27,20 +28,6 @@ dbf::Status putFailure(DBSERVER &s, const char *name)
         return s.STATUS();
     return dbf::Status(dbf::Code::InvalidArgument, s.FILESPEC() ? s.FILESPEC()->FULLPATH().toStdString() : "",
                        std::string("field not written: ") + name);
-}
-
-struct Put
-{
-    const char *name;
-    rt::Value value;
-};
-
-dbf::Status putAll(DBSERVER &s, std::initializer_list<Put> puts)
-{
-    for (const Put &p : puts)
-        if (s.FIELDPUT(fieldSym(p.name), p.value).isNil())
-            return putFailure(s, p.name);
-    return {};
 }
 
 } // namespace
@@ -115,7 +102,7 @@ std::optional<MemberDue> memberDue(const QString &beitfris, const QString &beitq
     return due;
 }
 
-BookingResult bookQuarter(MITGLIED &members, BEITRAG &ledger, const BookingRequest &request,
+BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRequest &request,
                           const std::function<void(const QString &text)> &advance)
 {
     BookingResult result;
@@ -124,19 +111,20 @@ BookingResult bookQuarter(MITGLIED &members, BEITRAG &ledger, const BookingReque
     const QString cashier = rt::ALLTRIM(request.cashier);
     const QString key = periodKey(request.quarter);
     const bool collected = newMembers || isBankDebit(cashier);
+    const rt::Value today(request.today);
 
     if (!members.SETORDER(rt::Value(QStringLiteral("Miname"))) || (!members.GOTOP() && !members.EOF_())) {
         result.status = members.STATUS();
         return result;
     }
+    const auto next = [&] {
+        if (skipFailed(members)) {
+            result.status = members.STATUS();
+            return false;
+        }
+        return true;
+    };
     while (!members.EOF_()) {
-        const auto next = [&] {
-            if (skipFailed(members)) {
-                result.status = members.STATUS();
-                return false;
-            }
-            return true;
-        };
         if (rt::ALLTRIM(text(members, "VEREIN")) != club) {
             if (!next())
                 return result;
@@ -161,71 +149,70 @@ BookingResult bookQuarter(MITGLIED &members, BEITRAG &ledger, const BookingReque
             continue;
         }
         const long long recno = members.RECNO();
-        if (!members.RLOCK()) {
+        // Only a member whose mark changes is written, so only that one is locked.
+        const bool needsMark = rt::ALLTRIM(rt::UPPER(text(members, "BEZAHLT"))) != QLatin1String("CASH");
+        if (needsMark && !members.RLOCK()) {
             result.lockedOut << rt::ALLTRIM(surname) + QStringLiteral(", ") + rt::ALLTRIM(firstName);
             if (!next())
                 return result;
             continue;
         }
+        long long row = 0;
         if (due->amount.sign() > 0) {
             const rt::Value amount(due->amount);
             const rt::Value zero(rt::Decimal(0));
-            dbf::Status put;
-            if (!ledger.APPEND()) {
-                put = ledger.STATUS();
-            } else if (newMembers) {
-                put = putAll(ledger, {{"VORNAME", firstName},
-                                      {"NAME", surname},
-                                      {"KASSIERER", text(members, "KASSIERER")},
-                                      {"BEITJAHR", due->label},
-                                      {"BEITOFFEN", zero},
-                                      {"BEITEURO", members.FIELDGET(fieldSym("BEITEURO"))},
-                                      {"BEITBEZ", amount},
-                                      {"LFD_NR_PER", members.FIELDGET(fieldSym("LFD_NR_PER"))},
-                                      {"BLZ", members.FIELDGET(fieldSym("BLZ"))},
-                                      {"KASSE", members.FIELDGET(fieldSym("KASSE"))},
-                                      {"KONTONR", members.FIELDGET(fieldSym("KONTONR"))},
-                                      {"KLIENT2", key},
-                                      {"BEZDAT", request.today},
-                                      {"ZAHLWEISE", members.FIELDGET(fieldSym("ZAHLWEISE"))},
-                                      {"INHABER", members.FIELDGET(fieldSym("INHABER"))}});
-            } else {
-                put = putAll(ledger, {{"VORNAME", firstName},
-                                      {"NAME", surname},
-                                      {"KASSIERER", cashier},
-                                      {"BEITJAHR", due->label},
-                                      {"BEITOFFEN", collected ? zero : amount},
-                                      {"BEITBEZ", collected ? amount : zero},
-                                      {"BEITEURO", members.FIELDGET(fieldSym("BEITEURO"))},
-                                      {"LFD_NR_PER", members.FIELDGET(fieldSym("LFD_NR_PER"))},
-                                      {"BLZ", members.FIELDGET(fieldSym("BLZ"))},
-                                      {"KASSE", members.FIELDGET(fieldSym("KASSE"))},
-                                      {"KONTONR", members.FIELDGET(fieldSym("KONTONR"))},
-                                      {"KLIENT2", key},
-                                      {"BEZDAT", request.today},
-                                      {"ZAHLWEISE", members.FIELDGET(fieldSym("ZAHLWEISE"))},
-                                      {"INHABER", members.FIELDGET(fieldSym("INHABER"))},
-                                      {"VEREIN", members.FIELDGET(fieldSym("VEREIN"))}});
-            }
-            if (put.isOk() && !ledger.COMMIT())
-                put = ledger.STATUS();
-            if (!put.isOk()) {
-                // A row half written must not stand as a booking.
-                if (ledger.RECNO() > 0 && !ledger.EOF_())
-                    static_cast<void>(ledger.DELETE());
-                static_cast<void>(ledger.COMMIT()); // the stop is reported below either way
-                static_cast<void>(members.UNLOCK(rt::Value(recno)));
-                result.status = put;
+            dbf::Result<long long> appended =
+                newMembers ? ledger.appendRow({{"VORNAME", firstName},
+                                               {"NAME", surname},
+                                               {"KASSIERER", text(members, "KASSIERER")},
+                                               {"BEITJAHR", due->label},
+                                               {"BEITOFFEN", zero},
+                                               {"BEITEURO", members.FIELDGET(fieldSym("BEITEURO"))},
+                                               {"BEITBEZ", amount},
+                                               {"LFD_NR_PER", members.FIELDGET(fieldSym("LFD_NR_PER"))},
+                                               {"BLZ", members.FIELDGET(fieldSym("BLZ"))},
+                                               {"KASSE", members.FIELDGET(fieldSym("KASSE"))},
+                                               {"KONTONR", members.FIELDGET(fieldSym("KONTONR"))},
+                                               {"KLIENT2", key},
+                                               {"BEZDAT", today},
+                                               {"ZAHLWEISE", members.FIELDGET(fieldSym("ZAHLWEISE"))},
+                                               {"INHABER", members.FIELDGET(fieldSym("INHABER"))}})
+                           : ledger.appendRow({{"VORNAME", firstName},
+                                               {"NAME", surname},
+                                               {"KASSIERER", cashier},
+                                               {"BEITJAHR", due->label},
+                                               {"BEITOFFEN", collected ? zero : amount},
+                                               {"BEITBEZ", collected ? amount : zero},
+                                               {"BEITEURO", members.FIELDGET(fieldSym("BEITEURO"))},
+                                               {"LFD_NR_PER", members.FIELDGET(fieldSym("LFD_NR_PER"))},
+                                               {"BLZ", members.FIELDGET(fieldSym("BLZ"))},
+                                               {"KASSE", members.FIELDGET(fieldSym("KASSE"))},
+                                               {"KONTONR", members.FIELDGET(fieldSym("KONTONR"))},
+                                               {"KLIENT2", key},
+                                               {"BEZDAT", today},
+                                               {"ZAHLWEISE", members.FIELDGET(fieldSym("ZAHLWEISE"))},
+                                               {"INHABER", members.FIELDGET(fieldSym("INHABER"))},
+                                               {"VEREIN", members.FIELDGET(fieldSym("VEREIN"))}});
+            if (!appended) {
+                if (needsMark)
+                    static_cast<void>(members.UNLOCK(rt::Value(recno)));
+                result.status = appended.status();
                 return result;
             }
+            row = *appended;
             ++result.rows;
             result.total += due->amount;
         }
+        if (!needsMark) {
+            if (!next())
+                return result;
+            continue;
+        }
         if (members.FIELDPUT(fieldSym("BEZAHLT"), rt::Value(QStringLiteral("CASH"))).isNil() || !members.COMMIT()) {
             result.status = members.STATUS().isOk() ? putFailure(members, "BEZAHLT") : members.STATUS();
-            if (due->amount.sign() > 0) {
+            if (row > 0) {
                 // The member's row goes again, so a rerun books the member whole.
-                if (ledger.DELETE())
+                if (ledger.GOTO(row) && ledger.DELETE())
                     static_cast<void>(ledger.COMMIT()); // the run's stop is reported either way
                 --result.rows;
                 result.total -= due->amount;
@@ -238,8 +225,6 @@ BookingResult bookQuarter(MITGLIED &members, BEITRAG &ledger, const BookingReque
         if (!next())
             return result;
     }
-    if (!ledger.COMMIT())
-        result.status = ledger.STATUS();
     return result;
 }
 

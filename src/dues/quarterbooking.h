@@ -4,9 +4,9 @@
 // new members ("SOLL") among them (always as paid). Plain services over open servers; the
 // booking windows read their three inputs and call these.
 //
-// Per member, under the member's record lock: the row is appended and committed, then the
-// mark is written; a member whose lock another holder has is left out and named, so no
-// member is ever booked without its mark or marked without its row.
+// A member whose mark changes is locked first: the row is appended whole, then the mark
+// written, so no member is marked without its row; a member another holder has locked is
+// left out whole and named. A member already marked is not written, so it is not locked.
 #pragma once
 
 #include "core/periodtext.h"
@@ -24,6 +24,8 @@ class BEITRAG;
 class MITGLIED;
 
 namespace dues {
+
+class LedgerRows;
 
 // The quarter text as typed ("2.2016"); nothing for anything but one digit 1-4, a point
 // and four digits (blanks around it ignored).
@@ -83,8 +85,8 @@ std::optional<MemberDue> memberDue(const QString &beitfris, const QString &beitq
 // The run. Goes through `members` in order "Miname" (its order and position change);
 // `advance` is called for every member of the club with the progress text. Stops at the
 // first failed write with the status; rows and marks written before stay (each member
-// complete). Commits the ledger at the end.
-BookingResult bookQuarter(MITGLIED &members, BEITRAG &ledger, const BookingRequest &request,
+// complete: a row is on disk before its member's mark).
+BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRequest &request,
                           const std::function<void(const QString &text)> &advance = {});
 
 // "Beitrag berechnen für Mitglied " + trimmed surname + ", " + trimmed first name.

@@ -4,6 +4,7 @@
 #include "dues/quartbuch.h"
 
 #include "data/referencetables.h"
+#include "data/worktablelock.h"
 #include "dues/duestest.h"
 
 using duestest::date;
@@ -132,6 +133,58 @@ TEST_F(QuartBuchTest, NewMemberBookingBooksTheSollMembersAsPaidAndCloses)
     EXPECT_EQ(rows[0].at("VEREIN"), QString());
     EXPECT_EQ(rt::RTRIM(stored(m_b, "BEZAHLT").toString()), QStringLiteral("CASH"));
     EXPECT_EQ(rt::RTRIM(stored(m_a, "BEZAHLT").toString()), QString());
+}
+
+// Both dialogs driven as the office uses them, and the ledger file read back by python3-dbfread.
+TEST_F(QuartBuchTest, RowsOfBothBookingsReadByAnIndependentReader)
+{
+    if (!duestest::havePythonDbfread())
+        GTEST_SKIP() << "python3-dbfread not installed; skipped";
+    auto *w = openDialog<QUARTBUCH>("PSHQUARTBUCH");
+    ASSERT_NE(w, nullptr);
+    book(*w, "2.2016", "Nord", "K1");
+    pressButton(*w, QStringLiteral("PSHCANCEL"));
+    member("Dahl", "Dirk", "Nord", "BLA", "J", "1", "40.00", date(2016, 4, 4), 4, "2", "SOLL");
+    auto *n = openDialog<QUARTNEUMITGLIED>("PSHQUARTNEUMITGLIED");
+    ASSERT_NE(n, nullptr);
+    book(*n, "2.2016", "Nord", "BLA");
+    EXPECT_TRUE(n->isClosed());
+
+    const QStringList lines = duestest::readWithDbfread(dataPath(QStringLiteral("Beitrag.dbf")));
+    ASSERT_EQ(lines.size(), 3);
+    const char *const expected[] = {
+        "NAME=Adler|VORNAME=Axel|LFD_NR_PER=1|BEITRAG=|KONTONR=12345|KASSIERER=K1|BEITOFFEN=15.0|BEITBEZ=0.0|"
+        "BEZDAT=2016-05-20|BEITJAHR=Beitr. April-Juni 16|VEREIN=Nord|SATZNUM=|KOMPA=|KLIENT2=Beitrag 2.2016|"
+        "BEITEURO=5.0|ZAHLWEISE=4|INHABER=J|KASSE=Sparkasse|BLZ=37050198|STRASSE=|PLZ=|ORT=",
+        "NAME=Bauer|VORNAME=Berta|LFD_NR_PER=2|BEITRAG=|KONTONR=12345|KASSIERER=K1|BEITOFFEN=8.0|BEITBEZ=0.0|"
+        "BEZDAT=2016-05-20|BEITJAHR=Beitr. Mai-Juni 16|VEREIN=Nord|SATZNUM=|KOMPA=|KLIENT2=Beitrag 2.2016|"
+        "BEITEURO=4.0|ZAHLWEISE=4|INHABER=J|KASSE=Sparkasse|BLZ=37050198|STRASSE=|PLZ=|ORT=",
+        "NAME=Dahl|VORNAME=Dirk|LFD_NR_PER=4|BEITRAG=|KONTONR=12345|KASSIERER=BLA|BEITOFFEN=0.0|BEITBEZ=40.0|"
+        "BEZDAT=2016-05-20|BEITJAHR=Beitr. April-Dezember 16|VEREIN=|SATZNUM=|KOMPA=|KLIENT2=Beitrag 2.2016|"
+        "BEITEURO=40.0|ZAHLWEISE=1|INHABER=J|KASSE=Sparkasse|BLZ=37050198|STRASSE=|PLZ=|ORT=",
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lines[i].toStdString(), expected[i]);
+    EXPECT_EQ(rt::RTRIM(stored(m_b, "BEZAHLT").toString()), QStringLiteral("CASH"));
+}
+
+// A second workstation booking at the same moment waits its turn; nothing is booked twice.
+TEST_F(QuartBuchTest, OneBookingRunAtATime)
+{
+    auto *w = openDialog<QUARTBUCH>("PSHQUARTBUCH");
+    ASSERT_NE(w, nullptr);
+    auto held = data::WorkTableLock::acquire(dataPath(QStringLiteral("Beitrag.dbf")).toStdString());
+    ASSERT_TRUE(held.isOk());
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("werden gerade in einem anderen Fenster"), BOXREPLYOK);
+        book(*w, "2.2016", "Nord", "K1");
+    }
+    EXPECT_TRUE(duestest::rowsOf<BEITRAG>().empty());
+    EXPECT_TRUE(findControl<CONTROL>(*w, QStringLiteral("PSHRECHNEN"))->ISENABLED());
+    held->release();
+    book(*w, "2.2016", "Nord", "K1");
+    EXPECT_EQ(duestest::rowsOf<BEITRAG>().size(), 2u);
 }
 
 TEST_F(QuartBuchTest, ZurueckEmptiesAFreeMemberWorkTable)

@@ -4,6 +4,7 @@
 #include "dues/quarterbooking.h"
 
 #include "dues/duestest.h"
+#include "dues/ledgerrows.h"
 
 #include <QDir>
 
@@ -21,7 +22,7 @@ protected:
     dues::BookingResult run(dues::BookingKind kind, const char *quarter, const char *club, const char *cashier)
     {
         MITGLIED members;
-        BEITRAG ledger;
+        dues::LedgerRows ledger;
         dues::BookingRequest r;
         r.kind = kind;
         r.quarter = *dues::parseQuarter(QString::fromLatin1(quarter));
@@ -227,6 +228,47 @@ TEST_F(QuarterBookingTest, LedgerRowsReadByAnIndependentReader)
                           "BEITOFFEN=0.0|BEITBEZ=21.0|BEZDAT=2016-05-20|BEITJAHR=Beitr. Januar-Juni 16|"
                           "VEREIN=Nord|SATZNUM=|KOMPA=|KLIENT2=Beitrag 1.2016|BEITEURO=3.5|ZAHLWEISE=2|"
                           "INHABER=J|KASSE=Sparkasse|BLZ=37050198|STRASSE=|PLZ=|ORT="));
+}
+
+} // namespace
+
+namespace {
+
+// Rows appended whole keep both tags of the ledger's bag right, and a value the row cannot
+// hold appends nothing.
+TEST_F(QuarterBookingTest, WholeRowAppendsKeepTheIndexAndRefuseBadValues)
+{
+    for (int person : {7, 3, 5})
+        member("Zahn", "Zoe", "Nord", "K1", "M", "4", "5.00", date(2010, 1, 1), person);
+    member("Adler", "Axel", "Nord", "K1", "M", "4", "5.00", date(2010, 1, 1), 9);
+    ASSERT_TRUE(run(dues::BookingKind::Quarter, "2.2016", "Nord", "K1").status.isOk());
+
+    dues::LedgerRows ledger;
+    ASSERT_TRUE(ledger.SETORDER(rt::Value(QStringLiteral("Beitper"))));
+    for (int person : {3, 5, 7, 9}) {
+        ASSERT_TRUE(ledger.SEEK(rt::Value(rt::Decimal(person))));
+        EXPECT_TRUE(ledger.FOUND()) << person;
+        EXPECT_EQ(ledger.FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber(), rt::Decimal(person));
+    }
+    ASSERT_TRUE(ledger.SETORDER(rt::Value(QStringLiteral("Beitrag"))));
+    ASSERT_TRUE(ledger.GOTOP());
+    EXPECT_EQ(rt::RTRIM(ledger.FIELDGET(rt::Value(rt::Symbol("NAME"))).toString()), QStringLiteral("Adler"));
+
+    const long long before = ledger.LASTREC();
+    auto refused = ledger.appendRow({{"NAME", rt::Value(QStringLiteral("Łukasz"))}});
+    EXPECT_EQ(refused.status().code(), dbf::Code::InvalidArgument);
+    refused = ledger.appendRow({{"BEITOFFEN", text("7,50")}});
+    EXPECT_EQ(refused.status().code(), dbf::Code::InvalidArgument);
+    refused = ledger.appendRow({{"BEITOFFEN", amount("123456789.00")}});
+    EXPECT_FALSE(refused.isOk());
+    refused = ledger.appendRow({{"NOSUCHFIELD", text("x")}});
+    EXPECT_EQ(refused.status().code(), dbf::Code::NotFound);
+    EXPECT_EQ(ledger.LASTREC(), before);
+    // The appended row is nobody's lock: another server can take it at once.
+    const auto added = ledger.appendRow({{"NAME", text("Berg")}, {"LFD_NR_PER", rt::Value(11)}});
+    ASSERT_TRUE(added.isOk());
+    EXPECT_TRUE(ledger.CLOSE());
+    EXPECT_TRUE(lockable<BEITRAG>(int(*added)));
 }
 
 } // namespace

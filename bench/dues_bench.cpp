@@ -1,0 +1,163 @@
+// The quarter booking of one club and cashier over a generated member table in which every
+// member belongs to that club and cashier and pays quarterly: one ledger row appended per
+// member, with its two index tags kept, and every member's mark written under its lock.
+// 100,000 members always; 1,000,000 when QUENDEL_BENCH_LARGE is set. The ledger starts
+// empty in every iteration; the temporary data directory goes at the end.
+#include "core/globalstore.h"
+#include "data/duestables.h"
+#include "data/membertables.h"
+#include "data/tablecatalogue.h"
+#include "datagen/membertable.h"
+#include "dues/ledgerrows.h"
+#include "dues/quarterbooking.h"
+#include "framework/bagrebuild.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace {
+
+void fail(const std::string &what)
+{
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::abort();
+}
+
+// A data directory whose Mitglied.dbf holds `count` members of club "Nord", cashier "K01",
+// monthly rate, four payments a year, with its index bag.
+QString dataDirectory(uint32_t count)
+{
+    static std::map<uint32_t, std::unique_ptr<QTemporaryDir>> made;
+    auto &dir = made[count];
+    if (dir)
+        return dir->path() + QLatin1Char('/');
+    dir = std::make_unique<QTemporaryDir>();
+    const std::string path = dir->path().toStdString() + "/Mitglied.dbf";
+    if (dbf::Status st = dbf::Table::create(path, datagen::memberFields()); !st.isOk())
+        fail(st.toString());
+    {
+        auto t = dbf::Table::open(path, {.shared = false});
+        if (!t)
+            fail(t.status().toString());
+        datagen::MemberGenerator gen;
+        std::string record;
+        for (uint32_t n = 1; n <= count; ++n) {
+            dbf::Status st = gen.fill(**t, n, record);
+            for (auto [field, value] :
+                 {std::pair{"Verein", "Nord"}, {"Kassierer", "K01"}, {"Beitfris", "M"}, {"Zahlweise", "4"}}) {
+                if (st.isOk())
+                    st = (*t)->encode((*t)->fieldIndex(field), std::string(value), record);
+            }
+            if (!st.isOk())
+                fail(st.toString());
+            if (auto r = (*t)->append(record); !r)
+                fail(r.status().toString());
+        }
+    }
+    const framework::RebuildOutcome built =
+        framework::rebuildBags(QString::fromStdString(path), dir->path(), data::tableInfo("MITGLIED").indexes);
+    if (built.result != framework::RebuildResult::Rebuilt)
+        fail("member bag: " + built.detail.toStdString());
+    return dir->path() + QLatin1Char('/');
+}
+
+// An empty ledger with its bag.
+void freshLedger(const QString &directory)
+{
+    QDir d(directory);
+    for (const QString &f : d.entryList({QStringLiteral("Beitrag.*")}, QDir::Files))
+        QFile::remove(d.filePath(f));
+    {
+        BEITRAG ledger;
+        if (!ledger.USED() || !ledger.CLOSE())
+            fail("ledger: " + ledger.ERRORMESSAGE().toStdString());
+    }
+    const framework::RebuildOutcome built = framework::rebuildBags(d.filePath(QStringLiteral("Beitrag.dbf")), directory,
+                                                                   data::tableInfo("BEITRAG").indexes);
+    if (built.result != framework::RebuildResult::Rebuilt)
+        fail("ledger bag: " + built.detail.toStdString());
+}
+
+void BM_QuarterBooking(benchmark::State &state)
+{
+    const uint32_t count = uint32_t(state.range(0));
+    const QString directory = dataDirectory(count);
+    SETGLOBAL(rt::Symbol("DBF"), rt::Value(directory));
+    dues::BookingRequest request;
+    request.quarter = *dues::parseQuarter(QStringLiteral("2.2025"));
+    request.club = QStringLiteral("Nord");
+    request.cashier = QStringLiteral("K01");
+    request.today = rt::Date::fromYmd(2025, 5, 20);
+    long long rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshLedger(directory);
+        state.ResumeTiming();
+        MITGLIED members;
+        dues::LedgerRows ledger;
+        const dues::BookingResult result = dues::bookQuarter(members, ledger, request);
+        if (!result.status.isOk() || !ledger.CLOSE() || !members.CLOSE())
+            fail("booking: " + result.status.toString());
+        rows += result.rows;
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QuarterBooking)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The member pass alone (name order, selection, rule and amount, no writes): the part of
+// the booking that is not the ledger's appends.
+void BM_QuarterBookingMemberPass(benchmark::State &state)
+{
+    const QString directory = dataDirectory(uint32_t(state.range(0)));
+    SETGLOBAL(rt::Symbol("DBF"), rt::Value(directory));
+    const core::Period quarter = *dues::parseQuarter(QStringLiteral("2.2025"));
+    long long due = 0;
+    for (auto _ : state) {
+        MITGLIED members;
+        if (!members.SETORDER(rt::Value(QStringLiteral("Miname"))) || !members.GOTOP())
+            fail("members: " + members.ERRORMESSAGE().toStdString());
+        while (!members.EOF_()) {
+            const auto d = dues::memberDue(members.FIELDGET(rt::Value(rt::Symbol("BEITFRIS"))).toString(),
+                                           members.FIELDGET(rt::Value(rt::Symbol("BEITQUAR"))).toString(),
+                                           members.FIELDGET(rt::Value(rt::Symbol("BEITEURO"))).toNumber(),
+                                           members.FIELDGET(rt::Value(rt::Symbol("EINTR"))).toDate(),
+                                           members.FIELDGET(rt::Value(rt::Symbol("ZAHLWEISE"))).toString(), quarter);
+            due += d && d->amount.sign() > 0;
+            if (!members.SKIP(1) && !members.EOF_())
+                fail("members: " + members.ERRORMESSAGE().toStdString());
+        }
+        if (!members.CLOSE())
+            fail("members: close");
+    }
+    state.counters["members/s"] =
+        benchmark::Counter(double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
+    benchmark::DoNotOptimize(due);
+}
+BENCHMARK(BM_QuarterBookingMemberPass)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+const bool kLarge = [] {
+    if (std::getenv("QUENDEL_BENCH_LARGE"))
+        benchmark::RegisterBenchmark("BM_QuarterBooking", BM_QuarterBooking)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    if (std::getenv("QUENDEL_BENCH_LARGE"))
+        benchmark::RegisterBenchmark("BM_QuarterBookingMemberPass", BM_QuarterBookingMemberPass)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    return true;
+}();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,325 @@
+#include "dues/duessearchwindow.h"
+
+#include "core/globalstore.h"
+#include "data/duestables.h"
+#include "data/referencetables.h"
+#include "dues/duesfields.h"
+#include "dues/duespayment.h"
+#include "dues/quarterbooking.h"
+#include "framework/busyguard.h"
+#include "framework/opendialog.h"
+#include "framework/progressdialog.h"
+#include "framework/searchbrowser.h"
+#include "platform/grid/bdatacolumn.h"
+#include "platform/gui/edits.h"
+#include "platform/gui/listcontrols.h"
+#include "platform/gui/shellwindow.h"
+#include "platform/gui/statusbar.h"
+#include "platform/gui/textbox.h"
+#include "platform/gui/textcontrols.h"
+#include "platform/runtime/strings.h"
+#include "shell/resourceclasses.h"
+
+#include <QFileInfo>
+
+namespace dues {
+
+namespace {
+
+constexpr framework::BrowseColumn kColumns[] = {
+    {"NAME", "Nachname", 90, "Beithilf", 1, 2, ""},       {"VORNAME", "Vorname", 90, "Beithilf", 1, 2, ""},
+    {"BEITEURO", "Beitrag", 60, "Beithilf", 1, 2, ""},    {"KASSIERER", "Kassierer ", 50, "Beithilf", 1, 2, ""},
+    {"BEITOFFEN", "Offen", 80, "Beithilf", 1, 2, ""},     {"BEITBEZ", "Bezahlt", 50, "Beithilf", 1, 2, ""},
+    {"BEZDAT", "Am", 80, "Beithilf", 1, 2, ""},           {"BEITJAHR", "Für", 80, "Beithilf", 1, 2, ""},
+    {"ZAHLWEISE", "Zahlweise", 40, "Beithilf", 1, 2, ""},
+};
+
+::STATUSBAR *statusBarOf(WINDOW &window)
+{
+    SHELLWINDOW *shell = gui::getShell(&window);
+    return shell ? shell->STATUSBAR() : nullptr;
+}
+
+} // namespace
+
+DuesSearchWindow::DuesSearchWindow(DTAWINDOW &window, DuesSearchVariant variant, DuesSearchControls controls)
+    : m_window(window), m_variant(std::move(variant)), m_controls(controls)
+{
+}
+
+DuesSearchWindow::~DuesSearchWindow() = default;
+
+QString DuesSearchWindow::comboText(const COMBOBOX &combo)
+{
+    if (combo.CURRENTITEMNO() > 0)
+        return combo.VALUE().toString();
+    return combo.TEXTVALUE();
+}
+
+void DuesSearchWindow::SETUP()
+{
+    m_window.CENTER();
+    m_list = std::make_shared<BEITHILF>();
+    if (!m_list->USED()) {
+        ERRORBOX(&m_window, m_list->ERRORMESSAGE()).SHOW();
+        m_list.reset();
+        m_window.ENDWINDOW();
+        return;
+    }
+    m_list->SUSPENDNOTIFICATION();
+    static_cast<void>(m_list->SETORDER(rt::Value(QStringLiteral("Beithilf")))); // else record order
+    QStringList fields;
+    for (const auto &c : kColumns)
+        fields << QString::fromLatin1(c.name);
+    m_controls.grid->USE(m_list, {}, fields);
+    framework::setUpColumns(*m_controls.grid, kColumns);
+    m_list->ORDERSCOPE(0);
+    m_list->ORDERSCOPE(1);
+    static_cast<void>(m_list->GOTOP()); // an empty work table shows no rows
+    m_list->RESETNOTIFICATION();
+    m_controls.grid->SELECTIONSET(rt::Symbol("SINGLE"), 0, 1);
+
+    m_settingUp = true;
+    {
+        VEREINE clubs;
+        if (clubs.USED())
+            m_controls.clubs->FILLUSING(clubs, rt::Symbol("NAME"), rt::Symbol("NAME"));
+        static_cast<void>(clubs.CLOSE()); // only read
+        m_controls.clubs->CURRENTITEMNO(1);
+    }
+    {
+        KASSIERER cashiers;
+        if (cashiers.USED())
+            m_controls.cashiers->FILLUSING(cashiers, rt::Symbol("KASSIERER"), rt::Symbol("KASSIERER"));
+        static_cast<void>(cashiers.CLOSE()); // only read
+        m_controls.cashiers->CURRENTITEMNO(1);
+    }
+    m_settingUp = false;
+    if (m_controls.allButton) {
+        m_controls.allButton->PRESSED(true);
+        showClubChoice(false);
+    }
+    m_controls.changeButton->DISABLE();
+    m_controls.quarter->TEXTVALUE(currentQuarterText(rt::Date::today()));
+    if (!m_variant.caption.isEmpty())
+        m_window.CAPTION(m_variant.caption);
+    refreshGrid();
+}
+
+void DuesSearchWindow::SCHULDBUTTON()
+{
+    if (!m_controls.allButton) {
+        runSearch(comboText(*m_controls.clubs));
+        return;
+    }
+    if (m_controls.allButton->PRESSED())
+        SCHULDALLE();
+    if (m_controls.clubButton->PRESSED())
+        SCHULDVEREIN();
+}
+
+void DuesSearchWindow::SCHULDALLE()
+{
+    runSearch(std::nullopt);
+}
+
+void DuesSearchWindow::SCHULDVEREIN()
+{
+    runSearch(comboText(*m_controls.clubs));
+}
+
+void DuesSearchWindow::runSearch(const std::optional<QString> &club)
+{
+    if (!m_list)
+        return;
+    const std::optional<core::Period> quarter = parseQuarter(m_controls.quarter->TEXTVALUE());
+    if (!quarter) {
+        WARNINGBOX(&m_window, QStringLiteral("Achtung"), quarterInputProblem()).SHOW();
+        m_controls.quarter->SETFOCUS();
+        return;
+    }
+    if (!takeWorkTable())
+        return;
+    DuesSearch search{*quarter, comboText(*m_controls.cashiers), club, m_variant.openOnly};
+    m_controls.searchButton->DISABLE();
+    m_controls.changeButton->DISABLE();
+    m_controls.closeButton->DISABLE();
+
+    DuesSearchResult result;
+    {
+        framework::BusyGuard busy(&m_window);
+        m_window.POINTER(std::make_shared<UHRCURSOR>());
+        BEITRAG ledger;
+        BEITHILF work;
+        if (!ledger.USED() || !work.USED()) {
+            result.status = !ledger.USED() ? ledger.STATUS() : work.STATUS();
+        } else {
+            PROGRESSDIALOG progress(&m_window,
+                                    QStringLiteral(" Beiträge für ") + QString::fromStdString(quarter->text()) +
+                                        QStringLiteral(" suchen "),
+                                    ledger.LASTREC());
+            progress.SHOW();
+            result = collectDues(ledger, work, search, [&progress](const QString &text) { progress.ADVANCE(text); });
+            progress.ENDPROGRESS();
+        }
+        static_cast<void>(work.CLOSE());   // the run committed or reported its rows
+        static_cast<void>(ledger.CLOSE()); // only read
+        m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
+    }
+    m_controls.closeButton->ENABLE();
+    if (!result.status.isOk()) {
+        // A list cut short would pass for the whole result.
+        ERRORBOX(&m_window, dbf::germanMessage(result.status)).SHOW();
+        deleteAllRows(false);
+        m_controls.searchButton->ENABLE();
+        refreshGrid();
+        return;
+    }
+    static_cast<void>(m_list->GOTOP()); // the grid starts on the first row found
+    refreshGrid();
+    m_controls.changeButton->ENABLE();
+}
+
+void DuesSearchWindow::CASHBUTTON()
+{
+    if (!m_list || !framework::onLiveRecord(*m_list))
+        return; // no booking chosen: nothing to hand over
+    SETGLOBAL(rt::Symbol("AKTRECNO"), rt::Value(m_list->RECNO()));
+    SETGLOBAL(rt::Symbol("AKTPERNUM"), m_list->FIELDGET(fieldSym("LFD_NR_PER")));
+    SETGLOBAL(rt::Symbol("AKTKLIENT2"), m_list->FIELDGET(fieldSym("KLIENT2")));
+    WINDOW *shell = m_window.OWNER() ? m_window.OWNER() : &m_window;
+    framework::openDialogOfClass(shell, m_variant.dialogClass, "SETUP", {});
+}
+
+void DuesSearchWindow::CLOSEBUTTON()
+{
+    if (holdsWorkTable()) {
+        deleteAllRows();
+        m_workLock.release();
+    }
+    m_window.ENDWINDOW();
+}
+
+void DuesSearchWindow::closeSearch(const std::function<void()> &closeWindow)
+{
+    m_workLock.release();
+    closeWindow();
+    if (m_list)
+        static_cast<void>(m_list->CLOSE()); // only read by the grid
+}
+
+void DuesSearchWindow::EDITCHANGE(CONTROLEVENT &event)
+{
+    if (event.CONTROL() != m_controls.nameSearch || !m_list)
+        return;
+    const bool hit = framework::searchTyped(*m_list, m_controls.nameSearch->TEXTVALUE());
+    if (::STATUSBAR *bar = statusBarOf(m_window))
+        bar->CONTROLTEXT(hit ? QStringLiteral("Treffer") : QStringLiteral("Mitglied nicht gefunden!"));
+    if (hit)
+        m_controls.info->CAPTION(QStringLiteral("Mitglied ") + rt::ALLTRIM(text(*m_list, "VORNAME")) +
+                                 QLatin1Char(' ') + rt::ALLTRIM(text(*m_list, "NAME")));
+}
+
+void DuesSearchWindow::LISTBOXSELECT(CONTROLEVENT &event)
+{
+    if (m_settingUp || (event.CONTROL() != m_controls.clubs && event.CONTROL() != m_controls.cashiers))
+        return;
+    if (m_controls.allButton)
+        resetList();
+    else
+        m_controls.searchButton->ENABLE();
+}
+
+void DuesSearchWindow::BUTTONCLICK(CONTROLEVENT &event)
+{
+    if (!m_controls.allButton)
+        return;
+    if (event.CONTROL() == m_controls.allButton)
+        showClubChoice(false);
+    else if (event.CONTROL() == m_controls.clubButton)
+        showClubChoice(true);
+    else
+        return;
+    resetList();
+}
+
+void DuesSearchWindow::RECEIVEBROADCASTMESSAGE(rt::Symbol message)
+{
+    if (message == rt::Symbol("BEITHILF") && m_list)
+        refreshGrid();
+}
+
+void DuesSearchWindow::resetList()
+{
+    m_controls.searchButton->ENABLE();
+    m_controls.changeButton->DISABLE();
+    if (holdsWorkTable()) {
+        deleteAllRows();
+    } else if (auto lock = data::WorkTableLock::acquire(workTablePath())) {
+        deleteAllRows(); // nobody holds the table: what it holds is no running job's
+    }
+    refreshGrid();
+}
+
+void DuesSearchWindow::showClubChoice(bool visible)
+{
+    for (CONTROL *c : {static_cast<CONTROL *>(m_controls.clubLabel), static_cast<CONTROL *>(m_controls.clubs)}) {
+        if (visible)
+            c->SHOW();
+        else
+            c->HIDE();
+    }
+}
+
+void DuesSearchWindow::refreshGrid()
+{
+    m_controls.grid->REDRAW();
+    m_controls.grid->REFRESH();
+}
+
+bool DuesSearchWindow::takeWorkTable()
+{
+    const bool fresh = !holdsWorkTable();
+    if (fresh) {
+        auto lock = data::WorkTableLock::acquire(workTablePath());
+        if (!lock) {
+            if (lock.status().code() == dbf::Code::Locked)
+                WARNINGBOX(&m_window, QStringLiteral("Achtung"),
+                           data::workTableInUseText(QFileInfo(QString::fromStdString(workTablePath())).fileName()))
+                    .SHOW();
+            else
+                ERRORBOX(&m_window, dbf::germanMessage(lock.status())).SHOW();
+            return false;
+        }
+        m_workLock = std::move(lock.value());
+    }
+    if (!deleteAllRows()) {
+        if (fresh)
+            m_workLock.release();
+        return false;
+    }
+    return true;
+}
+
+bool DuesSearchWindow::deleteAllRows(bool report)
+{
+    BEITHILF work;
+    const bool ok = work.USED() && work.DELETEALL();
+    const QString error = ok ? QString() : work.ERRORMESSAGE();
+    static_cast<void>(work.CLOSE()); // DELETEALL wrote or reported already
+    if (!ok && report)
+        ERRORBOX(&m_window, error).SHOW();
+    return ok;
+}
+
+std::string DuesSearchWindow::workTablePath() const
+{
+    if (m_list && m_list->FILESPEC())
+        return m_list->FILESPEC()->FULLPATH().toStdString();
+    BEITHILF work;
+    const std::string path = work.FILESPEC() ? work.FILESPEC()->FULLPATH().toStdString() : std::string();
+    static_cast<void>(work.CLOSE()); // opened for its path only
+    return path;
+}
+
+} // namespace dues
