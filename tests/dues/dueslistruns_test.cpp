@@ -2,6 +2,7 @@
 // tables in a temporary data directory.
 #include "dues/dueslistruns.h"
 
+#include "dues/ledgerrows.h"
 #include "dues/quarterbooking.h"
 
 #include "data/duestables.h"
@@ -316,7 +317,7 @@ TEST_F(DuesListRunsTest, CashierListAgreesWithTheQuarterBooking)
     }
     {
         MITGLIED table;
-        BEITRAG ledger;
+        dues::LedgerRows ledger;
         dues::BookingRequest request;
         request.quarter = *core::parsePeriod(core::PeriodKind::Quarter, "1.2026");
         request.club = QStringLiteral("Nord");
