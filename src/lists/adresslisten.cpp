@@ -2,6 +2,7 @@
 
 #include "data/wir.h"
 #include "platform/runtime/datefunctions.h"
+#include "print/recordwalk.h"
 #include "print/standardpapier.h"
 
 namespace lists {
@@ -28,19 +29,39 @@ const std::vector<ColumnHead> &addressColumns()
     return columns;
 }
 
+namespace {
+
+Letterhead letterheadOf(DBSERVER &wir)
+{
+    Letterhead letterhead;
+    letterhead.LIZ1 = fieldText(wir, "LIZ1");
+    letterhead.LIZ2 = fieldText(wir, "LIZ2");
+    letterhead.LIZ3 = fieldText(wir, "LIZ3");
+    letterhead.LIZ4 = fieldText(wir, "LIZ4");
+    letterhead.LIZ6 = fieldText(wir, "LIZ6");
+    return letterhead;
+}
+
+} // namespace
+
 Letterhead letterheadFromWir()
 {
     Letterhead letterhead;
     WIR wir;
-    if (wir.USED()) {
-        letterhead.LIZ1 = fieldText(wir, "LIZ1");
-        letterhead.LIZ2 = fieldText(wir, "LIZ2");
-        letterhead.LIZ3 = fieldText(wir, "LIZ3");
-        letterhead.LIZ4 = fieldText(wir, "LIZ4");
-        letterhead.LIZ6 = fieldText(wir, "LIZ6");
-    }
+    if (wir.USED())
+        letterhead = letterheadOf(wir);
     static_cast<void>(wir.CLOSE()); // only read: nothing to write
     return letterhead;
+}
+
+bool readLetterhead(STANDARDPAPIER &form, Letterhead &letterhead)
+{
+    WIR wir;
+    if (!wir.USED())
+        return print::failRead(form, wir);
+    letterhead = letterheadOf(wir);
+    static_cast<void>(wir.CLOSE()); // only read: nothing to write
+    return true;
 }
 
 QString asOfText()

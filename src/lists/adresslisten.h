@@ -35,6 +35,9 @@ struct PageHeader
 
 // The letterhead of the organisation record: the record current after opening WIR.
 Letterhead letterheadFromWir();
+// The same for a form's header: false, with the table's message as the form's error, when
+// the organisation table cannot be read, so no list goes out under an empty letterhead.
+bool readLetterhead(STANDARDPAPIER &form, Letterhead &letterhead);
 // "Stand: " followed by today's date (dd.mm.yyyy).
 QString asOfText();
 

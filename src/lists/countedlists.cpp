@@ -81,7 +81,9 @@ CountedAddressList::CountedAddressList(const CountedListSpec &spec, ListChoice c
 bool CountedAddressList::DEFINIEREKOPFZEILE()
 {
     STANDARDPAPIER::DEFINIEREKOPFZEILE();
-    const Letterhead letterhead = letterheadFromWir();
+    Letterhead letterhead;
+    if (!readLetterhead(*this, letterhead))
+        return false;
     WAEHLE_SCHRIFT(kArial, 45, 48, 1);
     TXT_ABSOLUT(100, 0,
                 trimTrailingBlanks(letterhead.LIZ1) + QStringLiteral(", ") + trimTrailingBlanks(letterhead.LIZ2));

@@ -29,7 +29,9 @@ DataSheets::DataSheets(const char *name, bool oneClub, bool frameOnly, ListChoic
 bool DataSheets::DEFINIEREKOPFZEILE()
 {
     STANDARDPAPIER::DEFINIEREKOPFZEILE();
-    const Letterhead letterhead = letterheadFromWir();
+    Letterhead letterhead;
+    if (!readLetterhead(*this, letterhead))
+        return false;
     WAEHLE_SCHRIFT(kArial, 45, 48, 0);
     TXT_ABSOLUT(100, 0, letterheadLine(letterhead));
     GDI_LINE(100, 60, 1700, 60);
@@ -133,7 +135,9 @@ FullDataList::FullDataList(const char *name, bool oneClub, ListChoice choice)
 bool FullDataList::DEFINIEREKOPFZEILE()
 {
     STANDARDPAPIER::DEFINIEREKOPFZEILE();
-    const Letterhead letterhead = letterheadFromWir();
+    Letterhead letterhead;
+    if (!readLetterhead(*this, letterhead))
+        return false;
     WAEHLE_SCHRIFT(kArial, 45, 48, 0);
     TXT_ABSOLUT(0, 0, letterheadLine(letterhead));
     GDI_LINE(0, 60, 2680, 60);

@@ -64,16 +64,15 @@ QString labelOrderName(Source source, const QString &sortText)
     return {};
 }
 
-LabelSender labelSenderFromWir()
+bool labelSenderFromWir(STANDARDPAPIER &form, LabelSender &out)
 {
-    LabelSender out;
     WIR wir;
-    if (wir.USED()) {
-        out.sender = fieldText(wir, "LIZ6");
-        out.rows = wir.FIELDGET(rt::Value(rt::Symbol("LIZ34"))).toNumber().toLongLong();
-    }
+    if (!wir.USED())
+        return print::failRead(form, wir);
+    out.sender = fieldText(wir, "LIZ6");
+    out.rows = wir.FIELDGET(rt::Value(rt::Symbol("LIZ34"))).toNumber().toLongLong();
     static_cast<void>(wir.CLOSE()); // only read: nothing to write
-    return out;
+    return true;
 }
 
 LabelForm::LabelForm(const LabelFormSpec &spec, ListChoice choice) : m_spec(spec), m_choice(std::move(choice)) {}
@@ -93,7 +92,9 @@ bool LabelForm::DEFINIEREFUSSZEILE()
 bool LabelForm::DEFINIERESEITEN()
 {
     STANDARDPAPIER::DEFINIERESEITEN();
-    const LabelSender wir = labelSenderFromWir();
+    LabelSender wir;
+    if (!labelSenderFromWir(*this, wir))
+        return false;
     const QString sender = rt::ALLTRIM(wir.sender);
     const print::LabelStock &stock = m_spec.stock();
     const int rows = print::labelRows(stock, wir.rows);
@@ -154,7 +155,9 @@ bool SingleLabel::DEFINIEREFUSSZEILE()
 bool SingleLabel::DEFINIERESEITEN()
 {
     STANDARDPAPIER::DEFINIERESEITEN();
-    const LabelSender wir = labelSenderFromWir();
+    LabelSender wir;
+    if (!labelSenderFromWir(*this, wir))
+        return false;
     // Every place of the sheet is open to a single label, whatever the sheet runs use.
     const int rows = m_stock.maxRows();
     MITGLIED members;

@@ -37,7 +37,10 @@ struct LabelSender
     QString sender;
     long long rows = 0;
 };
-LabelSender labelSenderFromWir();
+// Reads them for `form`: false, with the table's message as the form's error, when the
+// organisation table cannot be read; labels on rows a sheet the record does not say would
+// miss the labels of the stock.
+bool labelSenderFromWir(STANDARDPAPIER &form, LabelSender &out);
 
 class LabelForm : public STANDARDPAPIER
 {

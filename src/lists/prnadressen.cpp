@@ -68,7 +68,10 @@ bool AddressList::DEFINIEREKOPFZEILE()
                           {1400, QStringLiteral("Ort")}};
         break;
     }
-    drawPageHeader(*this, letterheadFromWir(), m_choice.title, header);
+    Letterhead letterhead;
+    if (!readLetterhead(*this, letterhead))
+        return false;
+    drawPageHeader(*this, letterhead, m_choice.title, header);
     return true;
 }
 

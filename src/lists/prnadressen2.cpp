@@ -10,7 +10,10 @@ bool PRNADRESSEN2::DEFINIEREKOPFZEILE()
     const QString title = GETGLOBAL(rt::Symbol("LISTENTITEL")).toString();
     lists::PageHeader header;
     header.columns = lists::addressColumns();
-    lists::drawPageHeader(*this, lists::letterheadFromWir(), title, header);
+    Letterhead letterhead;
+    if (!lists::readLetterhead(*this, letterhead))
+        return false;
+    lists::drawPageHeader(*this, letterhead, title, header);
     return true;
 }
 

@@ -66,7 +66,7 @@ LabelPlace labelPlace(const LabelStock &stock, int place)
 }
 
 LabelSheet::LabelSheet(STANDARDPAPIER &form, const LabelStock &stock, int rows, int startPlace, LabelFonts fonts)
-    : m_form(form), m_stock(stock), m_fonts(std::move(fonts)), m_rows(rows > 0 ? rows : stock.defaultRows)
+    : m_form(form), m_stock(stock), m_fonts(std::move(fonts)), m_rows(labelRows(stock, rows))
 {
     // A caller's place beyond the sheet starts at its first place; never a loop.
     m_next = startPlace >= 1 && startPlace <= m_rows * kLabelColumns ? startPlace - 1 : 0;

@@ -81,7 +81,8 @@ class LabelSheet
 {
 public:
     // Begins the first sheet (page, A4 portrait, the stock's margins); the first label
-    // goes to `startPlace` (see labelStartPlace), the places before it stay empty.
+    // goes to `startPlace` (see labelStartPlace), the places before it stay empty. `rows`
+    // goes through labelRows, so no row lies below the paper whatever a caller passes.
     LabelSheet(STANDARDPAPIER &form, const LabelStock &stock, int rows, int startPlace = 1, LabelFonts fonts = {});
     LabelSheet(const LabelSheet &) = delete;
     LabelSheet &operator=(const LabelSheet &) = delete;

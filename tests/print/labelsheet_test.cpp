@@ -118,6 +118,12 @@ TEST(LabelSheet, SheetsFillRowByRowAndNoEmptySheetFollows)
         {print::kemsaDrelo(), 7, 1, 2, 1, 2, 1, 750, 90},
         // A start place beyond the sheet starts at place 1.
         {print::zweckform3490(), 4, 20, 1, 1, 1, 1, 50, 80},
+        // More rows than the paper holds: the eight that fit, the rest on the next sheet;
+        // no rows at all: the stock's seven.
+        {print::zweckform3490(), 12, 1, 24, 1, 24, 1, 1400, 2600},
+        {print::zweckform3490(), 12, 1, 25, 2, 25, 2, 50, 80},
+        {print::herma4615(), 99, 1, 25, 2, 25, 2, 50, 40},
+        {print::zweckform3490(), 0, 1, 22, 2, 22, 2, 50, 80},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.stock.name.toStdString() << ", " << c.rows << " rows from " << c.start
