@@ -11,7 +11,10 @@
 #include "support/apptest.h"
 #include "support/printtesting.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using apptest::text;
 
@@ -230,6 +233,39 @@ TEST_F(DuesListFormsTest, ALabelRowCountOfZeroUsesSevenRows)
     auto form = createPrintForm<PRNQUARTETIK3490>(QStringLiteral("Etiketten"), nullptr, kPrintDialogOptions);
     EXPECT_EQ(form->ETIKZEILEN(), 7);
     EXPECT_EQ(opl::recordDocument(form->DOCUMENT_HANDLE()).size(), 1u);
+}
+
+TEST_F(DuesListFormsTest, ADamagedOrganisationTableOutputsNothing)
+{
+    {
+        // A header that claims more records than the file holds.
+        QFile file(dataPath(QStringLiteral("Wir.dbf")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(40));
+    }
+    SETGLOBAL(rt::Symbol("LISTJAHR"), rt::Value(QStringLiteral("2026")));
+    const struct
+    {
+        const char *form;
+        std::function<bool()> print;
+    } cases[] = {
+        {"PRNMAHNLISTE", [&] { return printForm<PRNMAHNLISTE>(QStringLiteral("Liste"), m_shell); }},
+        {"PRNKASSLI04", [&] { return printForm<PRNKASSLI04>(QStringLiteral("Liste"), m_shell); }},
+        {"PRNBEITLIST02", [&] { return printForm<PRNBEITLIST02>(QStringLiteral("Liste"), m_shell); }},
+        {"PRNBEITLIST03", [&] { return printForm<PRNBEITLIST03>(QStringLiteral("Liste"), m_shell); }},
+        {"PRNQUARTETIK3490", [&] { return printForm<PRNQUARTETIK3490>(QStringLiteral("Liste"), m_shell); }},
+    };
+    QTemporaryDir out;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        const QString file = out.filePath(QString::fromLatin1(c.form) + QStringLiteral(".pdf"));
+        m_ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, file));
+        m_ui.replies().boxContaining(QStringLiteral("Wir.dbf"), BOXREPLYOK);
+        EXPECT_FALSE(c.print());
+        EXPECT_FALSE(QFile::exists(file));
+        ASSERT_FALSE(m_ui.boxTexts().isEmpty());
+        EXPECT_TRUE(m_ui.boxTexts().back().startsWith(QStringLiteral("Die Datei Wir.dbf ist beschädigt")));
+    }
 }
 
 } // namespace
