@@ -8,6 +8,7 @@
 #include "dues/dueslistruns.h"
 #include "framework/listdialog.h"
 #include "lists/adresslisten.h"
+#include "lists/labelforms.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/strings.h"
 #include "print/countedlist.h"
@@ -82,8 +83,11 @@ const bool kFormsRegistered = [] {
 
 bool PRNMAHNLISTE::DEFINIEREKOPFZEILE()
 {
+    Letterhead letterhead;
+    if (!lists::readLetterhead(*this, letterhead))
+        return false;
     WAEHLE_SCHRIFT(kArial, 45, 48, 0);
-    TXT_ABSOLUT(0, 0, letterheadLine(lists::letterheadFromWir()));
+    TXT_ABSOLUT(0, 0, letterheadLine(letterhead));
     GDI_LINE(0, 50, 1700, 50);
     WAEHLE_SCHRIFT(kArial, 45, 48, 1);
     TXT_GERICHTET(60, 1, handOver("LISTENTITEL"));
@@ -143,8 +147,11 @@ bool PRNMAHNLISTE::DEFINIERESEITEN()
 
 bool CashierListForm::DEFINIEREKOPFZEILE()
 {
+    Letterhead letterhead;
+    if (!lists::readLetterhead(*this, letterhead))
+        return false;
     WAEHLE_SCHRIFT(kArial, 45, 48, 0);
-    TXT_ABSOLUT(100, 0, letterheadLine(lists::letterheadFromWir()));
+    TXT_ABSOLUT(100, 0, letterheadLine(letterhead));
     GDI_LINE(100, 60, 2600, 60);
     WAEHLE_SCHRIFT(kArial, 60, 48, 1);
     TXT_ABSOLUT(100, 90, handOver("LISTENTITEL"));
@@ -230,7 +237,10 @@ bool DuesListForm::DEFINIEREKOPFZEILE()
     } else {
         header.columns = lists::addressColumns();
     }
-    lists::drawPageHeader(*this, lists::letterheadFromWir(), handOver("LISTENTITEL"), header);
+    Letterhead letterhead;
+    if (!lists::readLetterhead(*this, letterhead))
+        return false;
+    lists::drawPageHeader(*this, letterhead, handOver("LISTENTITEL"), header);
     // The heads' font is still selected.
     if (m_heads == Heads::Year)
         TXT_GERICHTET(140, 2, QStringLiteral("Betrag"));
@@ -329,17 +339,11 @@ bool DuesYearListForm::DEFINIERESEITEN()
 
 bool PRNQUARTETIK3490::DEFINIERESEITEN()
 {
-    QString sender;
-    {
-        WIR wir;
-        if (wir.USED()) {
-            sender = rt::ALLTRIM(text(wir, "LIZ6"));
-            m_rows = print::labelRows(print::zweckform3490(), number(wir, "LIZ34").toLongLong());
-        } else {
-            m_rows = print::labelRows(print::zweckform3490(), 0);
-        }
-        static_cast<void>(wir.CLOSE()); // only read
-    }
+    lists::LabelSender organisation;
+    if (!lists::labelSenderFromWir(*this, organisation))
+        return false;
+    const QString sender = rt::ALLTRIM(organisation.sender);
+    m_rows = print::labelRows(print::zweckform3490(), organisation.rows);
     print::LabelFonts fonts;
     fonts.senderFace = QStringLiteral("ARIAL");
     fonts.addressFace = QStringLiteral("ARIAL");
