@@ -29,7 +29,7 @@ std::vector<dbf::TableField> tableFields(const char *className)
 {
     std::vector<dbf::TableField> out;
     for (const data::FieldInfo &f : data::tableInfo(className).fields)
-        out.push_back({f.name, f.type, f.length, f.decimals});
+        out.push_back({f.name, f.type, static_cast<uint16_t>(f.length), static_cast<uint8_t>(f.decimals)});
     return out;
 }
 

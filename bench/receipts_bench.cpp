@@ -81,9 +81,13 @@ void yearlyRun(benchmark::State &state, const char *threshold)
     const auto donors = static_cast<uint32_t>(state.range(0));
     DataSet &set = dataSet(donors);
     set.use();
-    donors::YearlyRunInput input{QString::fromLatin1(threshold), QStringLiteral("2025"),
-                                 QStringLiteral("20250001"),     rt::Date::fromYmd(2025, 12, 31),
-                                 rt::Date::fromYmd(2026, 1, 20), QStringLiteral("Falkenrot, Vorstand")};
+    donors::YearlyRunInput input{QString::fromLatin1(threshold),
+                                 QStringLiteral("2025"),
+                                 QStringLiteral("20250001"),
+                                 rt::Date::fromYmd(2025, 12, 31),
+                                 rt::Date::fromYmd(2026, 1, 20),
+                                 QStringLiteral("Falkenrot, Vorstand"),
+                                 std::nullopt};
     const donors::YearlyRun run = *donors::checkYearlyRun(input, nullptr);
     long long stored = 0;
     for (auto _ : state) {

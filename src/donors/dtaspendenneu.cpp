@@ -196,15 +196,15 @@ void DTASPENDENEDIT::PSHSAVE()
     }
     // The stored values, put back into the buffer when the write is refused, so no later
     // move stores half of it.
-    std::vector<std::pair<rt::Value, rt::Value>> before;
+    std::vector<std::pair<const char *, rt::Value>> before;
     for (const char *f : {"BETRAG", "SPENDTAG", "MONAT", "VIERTEL", "HALB", "JAHR"})
-        before.emplace_back(rt::Value(rt::Symbol(f)), s.FIELDGET(rt::Value(rt::Symbol(f))));
+        before.emplace_back(f, s.FIELDGET(rt::Value(rt::Symbol(f))));
     framework::WriteResult written = writeDonation(s);
     if (written)
         written = framework::commitRecord(s);
     if (!written) {
         for (const auto &[f, v] : before)
-            static_cast<void>(s.FIELDPUT(f, v)); // a refused put leaves the stored value anyway
+            static_cast<void>(s.FIELDPUT(rt::Value(rt::Symbol(f)), v)); // a refused put leaves the stored value anyway
         ERRORBOX(this, kNotStored + written.reason()).SHOW();
         return;
     }

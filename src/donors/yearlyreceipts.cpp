@@ -302,8 +302,8 @@ dbf::Result<long long> countReceipts(const QString &year, const std::optional<QS
 
 std::optional<ReceiptEntry> checkSingleReceipt(const SingleReceiptInput &input, QString *problem)
 {
-    YearlyRunInput asRun{QStringLiteral("0"), input.year,       input.number,
-                         input.donationDay,   input.receiptDay, input.signature};
+    YearlyRunInput asRun{QStringLiteral("0"), input.year,      input.number, input.donationDay,
+                         input.receiptDay,    input.signature, std::nullopt};
     const std::optional<YearlyRun> checked = checkYearlyRun(asRun, problem);
     if (!checked)
         return std::nullopt;

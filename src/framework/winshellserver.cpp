@@ -58,16 +58,6 @@ QString directoryOf(const DBSHELLSERVER &server)
     return dir;
 }
 
-bool existsNoCase(const QString &path)
-{
-    const QFileInfo fi(path);
-    const QDir dir = fi.dir();
-    for (const QString &name : dir.entryList(QDir::Files))
-        if (name.compare(fi.fileName(), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 std::shared_ptr<DBSHELLSERVER> openTable(const std::string &className)
 {
     std::shared_ptr<DBSHELLSERVER> server = data::createTableServer(className);

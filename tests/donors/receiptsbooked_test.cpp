@@ -74,9 +74,13 @@ protected:
 
 TEST_F(ReceiptsOfABookedYearTest, ReceiptsListsAndMissingPaymentsOfTheBookedYear)
 {
-    donors::YearlyRunInput input{QStringLiteral("50.00"),        QStringLiteral("2025"),
-                                 QStringLiteral("20250001"),     rt::Date::fromYmd(2025, 12, 31),
-                                 rt::Date::fromYmd(2026, 1, 20), QStringLiteral("Falkenrot, Vorstand")};
+    donors::YearlyRunInput input{QStringLiteral("50.00"),
+                                 QStringLiteral("2025"),
+                                 QStringLiteral("20250001"),
+                                 rt::Date::fromYmd(2025, 12, 31),
+                                 rt::Date::fromYmd(2026, 1, 20),
+                                 QStringLiteral("Falkenrot, Vorstand"),
+                                 std::nullopt};
     const auto run = donors::checkYearlyRun(input, nullptr);
     ASSERT_TRUE(run);
     const auto result = donors::runYearlyReceipts(*run, false);

@@ -40,10 +40,13 @@ protected:
     }
     donors::YearlyRun run(const char *first = "20250001")
     {
-        donors::YearlyRunInput in{
-            QStringLiteral("50.00"),        QStringLiteral("2025"),
-            QString::fromLatin1(first),     rt::Date::fromYmd(2025, 12, 31),
-            rt::Date::fromYmd(2026, 1, 20), QStringLiteral("Falkenrot, Vorstand") + rt::SPACE(19)};
+        donors::YearlyRunInput in{QStringLiteral("50.00"),
+                                  QStringLiteral("2025"),
+                                  QString::fromLatin1(first),
+                                  rt::Date::fromYmd(2025, 12, 31),
+                                  rt::Date::fromYmd(2026, 1, 20),
+                                  QStringLiteral("Falkenrot, Vorstand") + rt::SPACE(19),
+                                  std::nullopt};
         QString problem;
         auto checked = donors::checkYearlyRun(in, &problem);
         EXPECT_TRUE(checked) << problem.toStdString();
@@ -182,8 +185,13 @@ TEST_F(YearlyReceiptsTest, InputsAreCheckedBeforeAnythingIsWritten)
         EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem))) << problem.toStdString();
     }
     // "50.00" and "49.99" are made whole numbers: 50 and 49.
-    donors::YearlyRunInput in{QStringLiteral("49.99"),       QStringLiteral("2025"),        QStringLiteral("1"),
-                              rt::Date::fromYmd(2026, 1, 2), rt::Date::fromYmd(2026, 1, 2), {}};
+    donors::YearlyRunInput in{QStringLiteral("49.99"),
+                              QStringLiteral("2025"),
+                              QStringLiteral("1"),
+                              rt::Date::fromYmd(2026, 1, 2),
+                              rt::Date::fromYmd(2026, 1, 2),
+                              {},
+                              std::nullopt};
     EXPECT_EQ(donors::checkYearlyRun(in, nullptr)->threshold, 49);
 }
 
