@@ -137,12 +137,14 @@ dbf::Result<long long> storeReceipt(ReceiptTable &receipts, DBSERVER &donor, con
     for (const char *f : {"ANREDE", "KASSIERER", "LFD_NR_PER", "MITNUMMER", "NAME", "VORNAME", "ORT", "PLZ", "STRASSE",
                           "SEX", "VEREIN"})
         values.emplace_back(f, donor.FIELDGET(sym(f)));
-    values.emplace_back("SPEBETRAG", rt::Value(entry.amount));
-    values.emplace_back("SPEDATUM", rt::Value(entry.receiptDay));
-    values.emplace_back("ZUDATUM", rt::Value(entry.donationDay));
-    values.emplace_back("UNTERSCHR", rt::Value(entry.signature));
-    values.emplace_back("SPENUM", rt::Value(entry.number));
-    values.emplace_back("SPEJAHR", rt::Value(entry.year));
+    // Copied from a named value: moving a temporary in here sends GCC's flow analysis astray.
+    const auto add = [&values](const char *field, const rt::Value &value) { values.emplace_back(field, value); };
+    add("SPEBETRAG", rt::Value(entry.amount));
+    add("SPEDATUM", rt::Value(entry.receiptDay));
+    add("ZUDATUM", rt::Value(entry.donationDay));
+    add("UNTERSCHR", rt::Value(entry.signature));
+    add("SPENUM", rt::Value(entry.number));
+    add("SPEJAHR", rt::Value(entry.year));
     return receipts.appendWhole(values);
 }
 

@@ -11,8 +11,8 @@
 
 namespace lists {
 
-using Source = CountedListSpec::Source;
-using Test = CountedListSpec::Test;
+using Source = CountedListDefinition::Source;
+using Test = CountedListDefinition::Test;
 
 namespace {
 
@@ -25,18 +25,18 @@ constexpr const char *kDonorsInList = "Spender in dieser Liste:";
 } // namespace
 
 // clang-format off
-const CountedListSpec kPrnKundList01  {"PRNKUNDLIST01",   Source::Members, nullptr,  false, Test::All,         kMembersOnPage, kMembersOnPage, kMembersInList};
-const CountedListSpec kPrnKundList01V {"PRNKUNDLIST01V",  Source::Members, nullptr,  true,  Test::All,         kMembersOnPage, kMembersOnPage, kMembersInList};
-const CountedListSpec kPrnTelefon01   {"PRNTELEFON01",    Source::Members, "MiName", false, Test::Telephone,   kMembersOnPage, kMembersOnPage, kMembersInList};
-const CountedListSpec kPrnTelefon02   {"PRNTELEFON02",    Source::Members, "MiFon",  false, Test::Telephone,   kMemberOnPage,  kMembersOnPage, kMembersInList};
-const CountedListSpec kPrnTelefon01V  {"PRNTELEFON01V",   Source::Members, "MiName", true,  Test::Telephone,   kMembersOnPage, kMembersOnPage, kMembersInList};
-const CountedListSpec kPrnTelefon02V  {"PRNTELEFON02V",   Source::Members, "MiFon",  true,  Test::Telephone,   kMemberOnPage,  kMembersOnPage, kMembersInList};
-const CountedListSpec kPrnBankList01  {"PRNBANKLIST01",   Source::Members, "",       false, Test::BankDebit,   kMembersOnPage, kMembersOnPage, kMembersInList};
-const CountedListSpec kPrnBankList02  {"PRNBANKLIST02",   Source::Members, "",       false, Test::NoBankDebit, kMembersOnPage, kMembersOnPage, kMembersInList};
-const CountedListSpec kPrnBankList01V {"PRNBANKLIST01V",  Source::Members, "",       true,  Test::BankDebit,   kMembersOnPage, kMembersOnPage, kMembersInList};
-const CountedListSpec kPrnBankList02V {"PRNBANKLIST02V",  Source::Members, "",       true,  Test::NoBankDebit, kMembersOnPage, kMembersOnPage, kMembersInList};
-const CountedListSpec kPrnSpendList01 {"PRNSPENDLIST01",  Source::Donors,  nullptr,  false, Test::All,         kDonorsOnPage,  kDonorsOnPage,  kDonorsInList};
-const CountedListSpec kPrnSpendList01V{"PRNSPENDLIST01V", Source::Donors,  nullptr,  true,  Test::All,         kDonorsOnPage,  kDonorsOnPage,  kDonorsInList};
+const CountedListDefinition kPrnKundList01  {"PRNKUNDLIST01",   Source::Members, nullptr,  false, Test::All,         kMembersOnPage, kMembersOnPage, kMembersInList};
+const CountedListDefinition kPrnKundList01V {"PRNKUNDLIST01V",  Source::Members, nullptr,  true,  Test::All,         kMembersOnPage, kMembersOnPage, kMembersInList};
+const CountedListDefinition kPrnTelefon01   {"PRNTELEFON01",    Source::Members, "MiName", false, Test::Telephone,   kMembersOnPage, kMembersOnPage, kMembersInList};
+const CountedListDefinition kPrnTelefon02   {"PRNTELEFON02",    Source::Members, "MiFon",  false, Test::Telephone,   kMemberOnPage,  kMembersOnPage, kMembersInList};
+const CountedListDefinition kPrnTelefon01V  {"PRNTELEFON01V",   Source::Members, "MiName", true,  Test::Telephone,   kMembersOnPage, kMembersOnPage, kMembersInList};
+const CountedListDefinition kPrnTelefon02V  {"PRNTELEFON02V",   Source::Members, "MiFon",  true,  Test::Telephone,   kMemberOnPage,  kMembersOnPage, kMembersInList};
+const CountedListDefinition kPrnBankList01  {"PRNBANKLIST01",   Source::Members, "",       false, Test::BankDebit,   kMembersOnPage, kMembersOnPage, kMembersInList};
+const CountedListDefinition kPrnBankList02  {"PRNBANKLIST02",   Source::Members, "",       false, Test::NoBankDebit, kMembersOnPage, kMembersOnPage, kMembersInList};
+const CountedListDefinition kPrnBankList01V {"PRNBANKLIST01V",  Source::Members, "",       true,  Test::BankDebit,   kMembersOnPage, kMembersOnPage, kMembersInList};
+const CountedListDefinition kPrnBankList02V {"PRNBANKLIST02V",  Source::Members, "",       true,  Test::NoBankDebit, kMembersOnPage, kMembersOnPage, kMembersInList};
+const CountedListDefinition kPrnSpendList01 {"PRNSPENDLIST01",  Source::Donors,  nullptr,  false, Test::All,         kDonorsOnPage,  kDonorsOnPage,  kDonorsInList};
+const CountedListDefinition kPrnSpendList01V{"PRNSPENDLIST01V", Source::Donors,  nullptr,  true,  Test::All,         kDonorsOnPage,  kDonorsOnPage,  kDonorsInList};
 // clang-format on
 
 namespace {
@@ -73,8 +73,8 @@ QString sortOrderName(Source source, const QString &sortText)
     return {};
 }
 
-CountedAddressList::CountedAddressList(const CountedListSpec &spec, ListChoice choice)
-    : m_spec(spec), m_choice(std::move(choice))
+CountedAddressList::CountedAddressList(const CountedListDefinition &definition, ListChoice choice)
+    : m_definition(definition), m_choice(std::move(choice))
 {
 }
 
@@ -111,9 +111,9 @@ bool CountedAddressList::DEFINIEREFUSSZEILE()
 
 bool CountedAddressList::passes(DBSERVER &record) const
 {
-    if (m_spec.oneClub && !sameClub(record, m_choice.club))
+    if (m_definition.oneClub && !sameClub(record, m_choice.club))
         return false;
-    switch (m_spec.test) {
+    switch (m_definition.test) {
     case Test::All:
         return true;
     case Test::Telephone:
@@ -130,24 +130,25 @@ bool CountedAddressList::DEFINIERESEITEN()
 {
     STANDARDPAPIER::DEFINIERESEITEN();
     std::unique_ptr<DBSERVER> table;
-    if (m_spec.source == Source::Members)
+    if (m_definition.source == Source::Members)
         table = std::make_unique<MITGLIED>();
     else
         table = std::make_unique<SPENDER>();
-    const QString order =
-        m_spec.order ? QString::fromLatin1(m_spec.order) : sortOrderName(m_spec.source, m_choice.sort);
+    const QString order = m_definition.order ? QString::fromLatin1(m_definition.order)
+                                             : sortOrderName(m_definition.source, m_choice.sort);
 
     print::CountedListLayout layout;
     layout.firstRow = 230;
     layout.pageLimit = 2360;
-    layout.counts = print::RowCounts{QString::fromUtf8(m_spec.pageCaption), QString::fromUtf8(m_spec.lastPageCaption),
-                                     QString::fromUtf8(m_spec.listCaption)};
+    layout.counts =
+        print::RowCounts{QString::fromUtf8(m_definition.pageCaption), QString::fromUtf8(m_definition.lastPageCaption),
+                         QString::fromUtf8(m_definition.listCaption)};
     layout.setUpPage = [](STANDARDPAPIER &form) {
         form.SEITE_WAEHLE_PAPIERFORMAT(9, 1);
         form.SEITE_SETZE_RAENDER(100, 200, 0, 0);
     };
     print::CountedList rows(*this, layout);
-    const bool telephone = m_spec.test == Test::Telephone;
+    const bool telephone = m_definition.test == Test::Telephone;
     const bool read = print::walkRecords(*this, *table, order, [&](DBSERVER &record) {
         if (!passes(record))
             return;

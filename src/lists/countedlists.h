@@ -2,7 +2,7 @@
 // members with and without bank direct debit, and donors by a chosen order. They share one
 // frame: letterhead of LIZ1 and LIZ2, title, the captions "Vorname, Name", "Straße",
 // "Plz/Ort", rows from y 230 to the limit 2360 with the count of every page and of the
-// list. Each form is a row of CountedListSpec; the classes only name it.
+// list. Each form is a row of CountedListDefinition; the classes only name it.
 #pragma once
 
 #include "lists/listchoice.h"
@@ -10,7 +10,7 @@
 
 namespace lists {
 
-struct CountedListSpec
+struct CountedListDefinition
 {
     enum class Source { Members, Donors };
     enum class Test { All, Telephone, BankDebit, NoBankDebit };
@@ -29,13 +29,13 @@ struct CountedListSpec
 
 // The order name of a sort text on the member or donor table ("Name" → "MINAME" ...); an
 // unknown text gives "" (the order the table opens with).
-QString sortOrderName(CountedListSpec::Source source, const QString &sortText);
+QString sortOrderName(CountedListDefinition::Source source, const QString &sortText);
 
 class CountedAddressList : public STANDARDPAPIER
 {
 public:
-    CountedAddressList(const CountedListSpec &spec, ListChoice choice);
-    QString className() const override { return QString::fromLatin1(m_spec.name); }
+    CountedAddressList(const CountedListDefinition &definition, ListChoice choice);
+    QString className() const override { return QString::fromLatin1(m_definition.name); }
     bool DEFINIEREKOPFZEILE() override;
     bool DEFINIEREFUSSZEILE() override;
     // The rows of the records that pass the form's test, then the counts; a table that
@@ -45,11 +45,11 @@ public:
 private:
     bool passes(DBSERVER &record) const;
 
-    const CountedListSpec &m_spec;
+    const CountedListDefinition &m_definition;
     ListChoice m_choice;
 };
 
-extern const CountedListSpec kPrnKundList01, kPrnKundList01V, kPrnTelefon01, kPrnTelefon02, kPrnTelefon01V,
+extern const CountedListDefinition kPrnKundList01, kPrnKundList01V, kPrnTelefon01, kPrnTelefon02, kPrnTelefon01V,
     kPrnTelefon02V, kPrnBankList01, kPrnBankList02, kPrnBankList01V, kPrnBankList02V, kPrnSpendList01, kPrnSpendList01V;
 
 } // namespace lists

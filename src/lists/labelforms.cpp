@@ -11,7 +11,7 @@
 
 namespace lists {
 
-using Source = LabelFormSpec::Source;
+using Source = LabelFormDefinition::Source;
 
 namespace {
 constexpr const char *kArialUpper = "ARIAL";
@@ -19,19 +19,19 @@ constexpr const char *kArial = "Arial";
 } // namespace
 
 // clang-format off
-const LabelFormSpec kPrnKundEtik01  {"PRNKUNDETIK01",  Source::Members,     print::zweckform3490, nullptr,     true,  kArial,      false};
-const LabelFormSpec kPrnKundEtik02  {"PRNKUNDETIK02",  Source::Members,     print::herma4615,     nullptr,     true,  kArial,      false};
-const LabelFormSpec kPrnKundEtik01V {"PRNKUNDETIK01V", Source::ClubExtract, print::zweckform3490, nullptr,     false, kArialUpper, false};
-const LabelFormSpec kPrnKundEtik02V {"PRNKUNDETIK02V", Source::ClubExtract, print::herma4615,     nullptr,     true,  kArial,      false};
-const LabelFormSpec kPrnKundEtik12  {"PRNKUNDETIK12",  Source::Members,     print::kemsaDrelo,    nullptr,     true,  kArial,      false};
-const LabelFormSpec kPrnMiZw3490    {"PRNMIZW3490",    Source::Members,     print::zweckform3490, "",          false, kArialUpper, false};
-const LabelFormSpec kPrnMiHiZw3490  {"PRNMIHIZW3490",  Source::MemberWork,  print::zweckform3490, "MitStrass", false, kArialUpper, false};
-const LabelFormSpec kPrnKundEtik03  {"PRNKUNDETIK03",  Source::Members,     print::zweckform3490, nullptr,     true,  kArial,      true};
-const LabelFormSpec kPrnKundEtik04  {"PRNKUNDETIK04",  Source::Members,     print::herma4615,     nullptr,     true,  kArial,      true};
-const LabelFormSpec kPrnKundEtik03V {"PRNKUNDETIK03V", Source::ClubExtract, print::zweckform3490, nullptr,     true,  kArial,      true};
-const LabelFormSpec kPrnKundEtik04V {"PRNKUNDETIK04V", Source::ClubExtract, print::herma4615,     nullptr,     true,  kArial,      true};
-const LabelFormSpec kPrnSpendEtik01 {"PRNSPENDETIK01", Source::Donors,      print::zweckform3490, nullptr,     true,  kArial,      false};
-const LabelFormSpec kPrnSpendEtik02 {"PRNSPENDETIK02", Source::Donors,      print::herma4615,     nullptr,     true,  kArial,      false};
+const LabelFormDefinition kPrnKundEtik01  {"PRNKUNDETIK01",  Source::Members,     print::zweckform3490, nullptr,     true,  kArial,      false};
+const LabelFormDefinition kPrnKundEtik02  {"PRNKUNDETIK02",  Source::Members,     print::herma4615,     nullptr,     true,  kArial,      false};
+const LabelFormDefinition kPrnKundEtik01V {"PRNKUNDETIK01V", Source::ClubExtract, print::zweckform3490, nullptr,     false, kArialUpper, false};
+const LabelFormDefinition kPrnKundEtik02V {"PRNKUNDETIK02V", Source::ClubExtract, print::herma4615,     nullptr,     true,  kArial,      false};
+const LabelFormDefinition kPrnKundEtik12  {"PRNKUNDETIK12",  Source::Members,     print::kemsaDrelo,    nullptr,     true,  kArial,      false};
+const LabelFormDefinition kPrnMiZw3490    {"PRNMIZW3490",    Source::Members,     print::zweckform3490, "",          false, kArialUpper, false};
+const LabelFormDefinition kPrnMiHiZw3490  {"PRNMIHIZW3490",  Source::MemberWork,  print::zweckform3490, "MitStrass", false, kArialUpper, false};
+const LabelFormDefinition kPrnKundEtik03  {"PRNKUNDETIK03",  Source::Members,     print::zweckform3490, nullptr,     true,  kArial,      true};
+const LabelFormDefinition kPrnKundEtik04  {"PRNKUNDETIK04",  Source::Members,     print::herma4615,     nullptr,     true,  kArial,      true};
+const LabelFormDefinition kPrnKundEtik03V {"PRNKUNDETIK03V", Source::ClubExtract, print::zweckform3490, nullptr,     true,  kArial,      true};
+const LabelFormDefinition kPrnKundEtik04V {"PRNKUNDETIK04V", Source::ClubExtract, print::herma4615,     nullptr,     true,  kArial,      true};
+const LabelFormDefinition kPrnSpendEtik01 {"PRNSPENDETIK01", Source::Donors,      print::zweckform3490, nullptr,     true,  kArial,      false};
+const LabelFormDefinition kPrnSpendEtik02 {"PRNSPENDETIK02", Source::Donors,      print::herma4615,     nullptr,     true,  kArial,      false};
 // clang-format on
 
 QString labelOrderName(Source source, const QString &sortText)
@@ -75,7 +75,10 @@ bool labelSenderFromWir(STANDARDPAPIER &form, LabelSender &out)
     return true;
 }
 
-LabelForm::LabelForm(const LabelFormSpec &spec, ListChoice choice) : m_spec(spec), m_choice(std::move(choice)) {}
+LabelForm::LabelForm(const LabelFormDefinition &definition, ListChoice choice)
+    : m_definition(definition), m_choice(std::move(choice))
+{
+}
 
 bool LabelForm::DEFINIEREKOPFZEILE()
 {
@@ -96,12 +99,12 @@ bool LabelForm::DEFINIERESEITEN()
     if (!labelSenderFromWir(*this, wir))
         return false;
     const QString sender = rt::ALLTRIM(wir.sender);
-    const print::LabelStock &stock = m_spec.stock();
+    const print::LabelStock &stock = m_definition.stock();
     const int rows = print::labelRows(stock, wir.rows);
-    const int start = m_spec.fromStartPlace ? print::labelStartPlace(m_choice.startPlace, rows) : 1;
+    const int start = m_definition.fromStartPlace ? print::labelStartPlace(m_choice.startPlace, rows) : 1;
 
     std::unique_ptr<DBSERVER> table;
-    switch (m_spec.source) {
+    switch (m_definition.source) {
     case Source::Members:
         table = std::make_unique<MITGLIED>();
         break;
@@ -115,13 +118,13 @@ bool LabelForm::DEFINIERESEITEN()
         table = std::make_unique<SPENDER>();
         break;
     }
-    const QString order =
-        m_spec.order ? QString::fromLatin1(m_spec.order) : labelOrderName(m_spec.source, m_choice.sort);
+    const QString order = m_definition.order ? QString::fromLatin1(m_definition.order)
+                                             : labelOrderName(m_definition.source, m_choice.sort);
     print::LabelFonts fonts;
-    fonts.addressFace = QString::fromLatin1(m_spec.addressFace);
+    fonts.addressFace = QString::fromLatin1(m_definition.addressFace);
     print::LabelSheet sheet(*this, stock, rows, start, fonts);
-    const QString between = m_spec.blankAfterPostcode ? QStringLiteral(" ") : QString();
-    const bool donors = m_spec.source == Source::Donors;
+    const QString between = m_definition.blankAfterPostcode ? QStringLiteral(" ") : QString();
+    const bool donors = m_definition.source == Source::Donors;
     const bool read = print::walkRecords(*this, *table, order, [&](DBSERVER &record) {
         print::Label label;
         label.sender = sender;

@@ -2,7 +2,7 @@
 // (MITHILF) and donors on Zweckform 3490, Herma SuperPrint No. 4615 and Kemsa Drelo
 // sheets, from the first place or from a chosen start place, and single labels. No page
 // header or footer; the sheets come from print::LabelSheet. Each form is a row of
-// LabelFormSpec; the classes only name it.
+// LabelFormDefinition; the classes only name it.
 #pragma once
 
 #include "lists/listchoice.h"
@@ -11,7 +11,7 @@
 
 namespace lists {
 
-struct LabelFormSpec
+struct LabelFormDefinition
 {
     enum class Source { Members, ClubExtract, MemberWork, Donors };
 
@@ -29,7 +29,7 @@ struct LabelFormSpec
 // every person table, "Interne Nummer", "Mitgliedsnummer", "Konto" on the member table;
 // another text gives "" (the order the table opens with). Leading and trailing blanks do
 // not count.
-QString labelOrderName(LabelFormSpec::Source source, const QString &sortText);
+QString labelOrderName(LabelFormDefinition::Source source, const QString &sortText);
 
 // The organisation record's sender line (LIZ6) and row count (LIZ34).
 struct LabelSender
@@ -45,8 +45,8 @@ bool labelSenderFromWir(STANDARDPAPIER &form, LabelSender &out);
 class LabelForm : public STANDARDPAPIER
 {
 public:
-    LabelForm(const LabelFormSpec &spec, ListChoice choice);
-    QString className() const override { return QString::fromLatin1(m_spec.name); }
+    LabelForm(const LabelFormDefinition &definition, ListChoice choice);
+    QString className() const override { return QString::fromLatin1(m_definition.name); }
     // Labels have neither header nor footer.
     bool DEFINIEREKOPFZEILE() override;
     bool DEFINIEREFUSSZEILE() override;
@@ -55,7 +55,7 @@ public:
     bool DEFINIERESEITEN() override;
 
 private:
-    const LabelFormSpec &m_spec;
+    const LabelFormDefinition &m_definition;
     ListChoice m_choice;
 };
 
@@ -77,7 +77,7 @@ private:
     ListChoice m_choice;
 };
 
-extern const LabelFormSpec kPrnKundEtik01, kPrnKundEtik02, kPrnKundEtik01V, kPrnKundEtik02V, kPrnKundEtik12,
+extern const LabelFormDefinition kPrnKundEtik01, kPrnKundEtik02, kPrnKundEtik01V, kPrnKundEtik02V, kPrnKundEtik12,
     kPrnMiZw3490, kPrnMiHiZw3490, kPrnKundEtik03, kPrnKundEtik04, kPrnKundEtik03V, kPrnKundEtik04V, kPrnSpendEtik01,
     kPrnSpendEtik02;
 

@@ -11,43 +11,46 @@
 
 namespace lists {
 
-using Source = AddressListSpec::Source;
-using Selection = AddressListSpec::Selection;
-using Row = AddressListSpec::Row;
+using Source = AddressListDefinition::Source;
+using Selection = AddressListDefinition::Selection;
+using Row = AddressListDefinition::Row;
 
 // clang-format off
-const AddressListSpec kPrnAdressen    {"PRNADRESSEN",     Source::Members, "",         false, Selection::All,             Row::Address};
-const AddressListSpec kPrnAdressenV   {"PRNADRESSENV",    Source::Members, "",         true,  Selection::All,             Row::Address};
-const AddressListSpec kPrnAdressen1   {"PRNADRESSEN1",    Source::Members, "",         false, Selection::DuesKind,        Row::DuesAmount};
-const AddressListSpec kPrnAdressen1V  {"PRNADRESSEN1V",   Source::Members, "",         true,  Selection::DuesKind,        Row::DuesAmount};
-const AddressListSpec kPrnAdressen4   {"PRNADRESSEN4",    Source::None,    "",         false, Selection::All,             Row::Address};
-const AddressListSpec kPrnAdressen5   {"PRNADRESSEN5",    Source::Members, "MIVALNUM", false, Selection::All,             Row::MemberNumber, true, 8};
-const AddressListSpec kPrnAdressen5V  {"PRNADRESSEN5V",   Source::Members, "MIVALNUM", true,  Selection::All,             Row::MemberNumber, true, 7};
-const AddressListSpec kPrnAdressen6   {"PRNADRESSEN6",    Source::None,    "",         false, Selection::All,             Row::Address,      true};
-const AddressListSpec kPrnAdressenSp1 {"PRNADRESSENSP1",  Source::Donors,  "",         false, Selection::PaymentInterval, Row::DonationAmount};
-const AddressListSpec kPrnAdressenSp1V{"PRNADRESSENSP1V", Source::Donors,  "",         true,  Selection::PaymentInterval, Row::DonationAmount};
+const AddressListDefinition kPrnAdressen    {"PRNADRESSEN",     Source::Members, "",         false, Selection::All,             Row::Address};
+const AddressListDefinition kPrnAdressenV   {"PRNADRESSENV",    Source::Members, "",         true,  Selection::All,             Row::Address};
+const AddressListDefinition kPrnAdressen1   {"PRNADRESSEN1",    Source::Members, "",         false, Selection::DuesKind,        Row::DuesAmount};
+const AddressListDefinition kPrnAdressen1V  {"PRNADRESSEN1V",   Source::Members, "",         true,  Selection::DuesKind,        Row::DuesAmount};
+const AddressListDefinition kPrnAdressen4   {"PRNADRESSEN4",    Source::None,    "",         false, Selection::All,             Row::Address};
+const AddressListDefinition kPrnAdressen5   {"PRNADRESSEN5",    Source::Members, "MIVALNUM", false, Selection::All,             Row::MemberNumber, true, 8};
+const AddressListDefinition kPrnAdressen5V  {"PRNADRESSEN5V",   Source::Members, "MIVALNUM", true,  Selection::All,             Row::MemberNumber, true, 7};
+const AddressListDefinition kPrnAdressen6   {"PRNADRESSEN6",    Source::None,    "",         false, Selection::All,             Row::Address,      true};
+const AddressListDefinition kPrnAdressenSp1 {"PRNADRESSENSP1",  Source::Donors,  "",         false, Selection::PaymentInterval, Row::DonationAmount};
+const AddressListDefinition kPrnAdressenSp1V{"PRNADRESSENSP1V", Source::Donors,  "",         true,  Selection::PaymentInterval, Row::DonationAmount};
 // clang-format on
 
 namespace {
 
 const QString kArial = QStringLiteral("Arial");
 
-bool wide(const AddressListSpec &spec)
+bool wide(const AddressListDefinition &definition)
 {
-    return spec.wideFrame;
+    return definition.wideFrame;
 }
 
 } // namespace
 
-AddressList::AddressList(const AddressListSpec &spec, ListChoice choice) : m_spec(spec), m_choice(std::move(choice)) {}
+AddressList::AddressList(const AddressListDefinition &definition, ListChoice choice)
+    : m_definition(definition), m_choice(std::move(choice))
+{
+}
 
 bool AddressList::DEFINIEREKOPFZEILE()
 {
     STANDARDPAPIER::DEFINIEREKOPFZEILE();
-    if (m_spec.source == Source::None)
+    if (m_definition.source == Source::None)
         return true;
     PageHeader header;
-    switch (m_spec.row) {
+    switch (m_definition.row) {
     case Row::Address:
         header.columns = addressColumns();
         break;
@@ -55,8 +58,8 @@ bool AddressList::DEFINIEREKOPFZEILE()
     case Row::DonationAmount:
         header.columns = addressColumns();
         header.columns.push_back(
-            {1600, m_spec.row == Row::DuesAmount ? QStringLiteral("Beitrag") : QStringLiteral("Betrag")});
-        header.withDate = m_spec.row == Row::DuesAmount; // the donor list has its date in the footer
+            {1600, m_definition.row == Row::DuesAmount ? QStringLiteral("Beitrag") : QStringLiteral("Betrag")});
+        header.withDate = m_definition.row == Row::DuesAmount; // the donor list has its date in the footer
         break;
     case Row::MemberNumber:
         header.width = 1900;
@@ -78,18 +81,18 @@ bool AddressList::DEFINIEREKOPFZEILE()
 bool AddressList::DEFINIEREFUSSZEILE()
 {
     STANDARDPAPIER::DEFINIEREFUSSZEILE();
-    if (wide(m_spec))
+    if (wide(m_definition))
         drawPageFooter(*this, 2550, 1900);
     else
-        drawPageFooter(*this, 2450, 1700, m_spec.row == Row::DonationAmount);
+        drawPageFooter(*this, 2450, 1700, m_definition.row == Row::DonationAmount);
     return true;
 }
 
 bool AddressList::passes(DBSERVER &record) const
 {
-    if (m_spec.oneClub && !sameClub(record, m_choice.club))
+    if (m_definition.oneClub && !sameClub(record, m_choice.club))
         return false;
-    switch (m_spec.selection) {
+    switch (m_definition.selection) {
     case Selection::All:
         return true;
     case Selection::DuesKind:
@@ -102,7 +105,7 @@ bool AddressList::passes(DBSERVER &record) const
 
 void AddressList::drawRow(int y, DBSERVER &record)
 {
-    switch (m_spec.row) {
+    switch (m_definition.row) {
     case Row::Address:
         drawAddressRow(*this, y, record);
         break;
@@ -110,13 +113,13 @@ void AddressList::drawRow(int y, DBSERVER &record)
     case Row::DonationAmount:
         drawAddressRow(*this, y, record);
         TXT_ABSOLUT(1550, y,
-                    amountText(record, m_spec.row == Row::DuesAmount ? "BEITEURO" : "BEITRAG", 6) +
+                    amountText(record, m_definition.row == Row::DuesAmount ? "BEITEURO" : "BEITRAG", 6) +
                         QStringLiteral(" €"));
         break;
     case Row::MemberNumber: {
         WAEHLE_SCHRIFT(kArial, 35, 48, 0);
         const QString number = QStringLiteral("0000") + fieldTrimmed(record, "MITNUMMER");
-        TXT_ABSOLUT(0, y, rt::RIGHT(number, m_spec.memberNumberDigits));
+        TXT_ABSOLUT(0, y, rt::RIGHT(number, m_definition.memberNumberDigits));
         TXT_ABSOLUT(120, y, fieldTrimmed(record, "NAME") + QStringLiteral(", ") + fieldTrimmed(record, "VORNAME"));
         TXT_ABSOLUT(600, y, fieldText(record, "KASSIERER"));
         TXT_ABSOLUT(700, y, fieldText(record, "ZAHLWEISE") + QStringLiteral("x jährlich"));
@@ -130,21 +133,21 @@ void AddressList::drawRow(int y, DBSERVER &record)
 bool AddressList::DEFINIERESEITEN()
 {
     STANDARDPAPIER::DEFINIERESEITEN();
-    if (m_spec.source == Source::None)
+    if (m_definition.source == Source::None)
         return true; // a footer only: no page
     std::unique_ptr<DBSERVER> table;
-    if (m_spec.source == Source::Members)
+    if (m_definition.source == Source::Members)
         table = std::make_unique<MITGLIED>();
     else
         table = std::make_unique<SPENDER>();
-    print::CountedListLayout layout = addressListLayout(wide(m_spec) ? 2500 : 2400);
-    if (wide(m_spec))
+    print::CountedListLayout layout = addressListLayout(wide(m_definition) ? 2500 : 2400);
+    if (wide(m_definition))
         layout.setUpPage = [](STANDARDPAPIER &form) {
             form.SEITE_WAEHLE_PAPIERFORMAT(9, 1);
             form.SEITE_SETZE_RAENDER(100, 100, 100, 100);
         };
     print::CountedList rows(*this, layout);
-    return print::walkRecords(*this, *table, QString::fromLatin1(m_spec.order), [&](DBSERVER &record) {
+    return print::walkRecords(*this, *table, QString::fromLatin1(m_definition.order), [&](DBSERVER &record) {
         if (passes(record))
             drawRow(rows.beginRow(kAddressRowPitch), record);
     });

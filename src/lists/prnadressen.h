@@ -1,7 +1,7 @@
 // The address lists of members and donors on the address-list frame (letterhead, title,
 // date, column heads; 44 rows a page from y 210): all members, one club, one dues kind,
 // by membership number, donors of one payment interval; and the two footer-only forms.
-// Each form is a row of AddressListSpec; the classes only name it.
+// Each form is a row of AddressListDefinition; the classes only name it.
 #pragma once
 
 #include "lists/listchoice.h"
@@ -9,7 +9,7 @@
 
 namespace lists {
 
-struct AddressListSpec
+struct AddressListDefinition
 {
     enum class Source { None, Members, Donors };
     enum class Selection { All, DuesKind, PaymentInterval }; // BEITFRIS / ZAHLWEISE = selection
@@ -28,8 +28,8 @@ struct AddressListSpec
 class AddressList : public STANDARDPAPIER
 {
 public:
-    AddressList(const AddressListSpec &spec, ListChoice choice);
-    QString className() const override { return QString::fromLatin1(m_spec.name); }
+    AddressList(const AddressListDefinition &definition, ListChoice choice);
+    QString className() const override { return QString::fromLatin1(m_definition.name); }
     bool DEFINIEREKOPFZEILE() override;
     bool DEFINIEREFUSSZEILE() override;
     // One row per record that passes the selection; a table that cannot be read is a form
@@ -40,12 +40,12 @@ private:
     bool passes(DBSERVER &record) const;
     void drawRow(int y, DBSERVER &record);
 
-    const AddressListSpec &m_spec;
+    const AddressListDefinition &m_definition;
     ListChoice m_choice;
 };
 
-extern const AddressListSpec kPrnAdressen, kPrnAdressenV, kPrnAdressen1, kPrnAdressen1V, kPrnAdressen4, kPrnAdressen5,
-    kPrnAdressen5V, kPrnAdressen6, kPrnAdressenSp1, kPrnAdressenSp1V;
+extern const AddressListDefinition kPrnAdressen, kPrnAdressenV, kPrnAdressen1, kPrnAdressen1V, kPrnAdressen4,
+    kPrnAdressen5, kPrnAdressen5V, kPrnAdressen6, kPrnAdressenSp1, kPrnAdressenSp1V;
 
 } // namespace lists
 

@@ -3,7 +3,7 @@
 namespace lists {
 
 // The sheet and address block of the one-club labels, in a fixed order.
-const LabelFormSpec kPrnGebZw3490{
-    "PRNGEBZW3490", LabelFormSpec::Source::ClubExtract, print::zweckform3490, "GebList2", false, "ARIAL", false};
+const LabelFormDefinition kPrnGebZw3490{
+    "PRNGEBZW3490", LabelFormDefinition::Source::ClubExtract, print::zweckform3490, "GebList2", false, "ARIAL", false};
 
 } // namespace lists

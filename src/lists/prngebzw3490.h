@@ -8,7 +8,7 @@
 #include "lists/labelforms.h"
 
 namespace lists {
-extern const LabelFormSpec kPrnGebZw3490;
+extern const LabelFormDefinition kPrnGebZw3490;
 } // namespace lists
 
 class PRNGEBZW3490 final : public lists::LabelForm
