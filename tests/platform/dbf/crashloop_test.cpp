@@ -908,6 +908,129 @@ TEST_F(CrashLoopTest, ABlankAppendIsMarkedDeletedOnlyWhenItsWriterIsGone)
     EXPECT_FALSE(s.DELETED());
 }
 
+// A record write the kernel cut at a 4 KiB page boundary when its writer was killed
+// (written here by hand: the record bytes and the writer's journal entry). The cut update
+// gets its old bytes back; the first write of a blank record cut so leaves the blank,
+// which is marked deleted; a record written whole since, by the killed writer or another,
+// is kept; a cut append was never counted. The tags agree with the records afterwards.
+TEST_F(CrashLoopTest, ARecordWriteCutAtAPageBoundaryIsPutRightOnTheNextOpen)
+{
+    enum class Disk { Cut, RewrittenSince, WrittenWhole, AppendCut };
+    struct Case
+    {
+        const char *what;
+        uint32_t recno;  // 76 crosses the page boundary at 4096, 155 the one at 8192
+        bool blankFirst; // record 155 was appended blank and this is its first write
+        Disk disk;
+        const char *expect; // "old", "new", "since", "deleted blank", "not counted"
+    };
+    const Case cases[] = {
+        {"update cut at the boundary", 76, false, Disk::Cut, "old"},
+        {"update cut, then written again by another writer", 76, false, Disk::RewrittenSince, "since"},
+        {"update written whole, killed before its keys", 76, false, Disk::WrittenWhole, "new"},
+        {"first write of an appended blank cut", 155, true, Disk::Cut, "deleted blank"},
+        {"append cut at the boundary", 155, false, Disk::AppendCut, "not counted"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string table = laneTable(200 + static_cast<int>(i));
+        createTable(table, 154);
+        if (c.blankFirst) {
+            DBSERVER s(QString::fromStdString(table), false);
+            ASSERT_TRUE(s.APPEND()) << s.STATUS().toString();
+            ASSERT_TRUE(s.CLOSE()); // a clean close keeps the blank record unmarked
+        }
+        std::string all = readFile(table);
+        const size_t header = static_cast<uint8_t>(all[8]) | (static_cast<uint8_t>(all[9]) << 8);
+        const size_t at = header + (c.recno - 1) * kRecordLength;
+        const size_t cut = (at / dbf::kFilePageBytes + 1) * dbf::kFilePageBytes - at;
+        ASSERT_LT(cut, kRecordLength) << "the record must cross a page boundary";
+
+        const bool append = c.disk == Disk::AppendCut;
+        std::string old = append ? std::string() : all.substr(at, kRecordLength);
+        std::string fresh = append ? std::string(kRecordLength, ' ') : old;
+        fresh.replace(kIdAt, kIdLen, str8(9000 + static_cast<long long>(i)));
+        fresh.replace(kNameAt, kNameLen, std::string("Neu Name").append(kNameLen - 8, ' '));
+        fresh.replace(kOrtAt, kOrtLen, std::string("Ulm").append(kOrtLen - 3, ' '));
+        ASSERT_NE(fresh.substr(cut), append ? std::string(kRecordLength - cut, ' ') : old.substr(cut));
+
+        dbf::JournalEntry e;
+        e.recno = c.recno;
+        e.append = append;
+        e.afterBlankAppend = c.blankFirst;
+        e.bytes = append ? fresh : old;
+        if (!append) {
+            dbf::noteCutPoint(e, at, fresh);
+            ASSERT_EQ(e.cutAt, cut);
+        }
+        std::string since = old;
+        if (!append)
+            since.replace(kNameAt, kNameLen, std::string("Anders").append(kNameLen - 6, ' '));
+        switch (c.disk) {
+        case Disk::Cut:
+            all.replace(at, cut, fresh.substr(0, cut));
+            break;
+        case Disk::RewrittenSince: // differs from old before the boundary only, like a cut
+            all.replace(at, kRecordLength, since);
+            break;
+        case Disk::WrittenWhole:
+            all.replace(at, kRecordLength, fresh);
+            break;
+        case Disk::AppendCut:
+            ASSERT_EQ(all.size(), at + 1) << "the end mark follows the last record";
+            all.resize(at);
+            all += fresh.substr(0, cut);
+            break;
+        }
+        writeFile(table, all);
+        {
+            auto journal = dbf::Journal::open(table, kRecordLength, true);
+            ASSERT_TRUE(journal) << journal.status().toString();
+            ASSERT_TRUE((*journal)->begin(e));
+        } // the writer is gone: its entry stays
+        {
+            DBSERVER s(QString::fromStdString(table));
+            ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+            EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+        }
+        EXPECT_TRUE(dbf::Journal::peek(table)->empty());
+        const std::string now = readFile(table);
+        const std::string expect = c.expect;
+        if (expect == "not counted") {
+            std::string error;
+            EXPECT_EQ(rawRecords(table, error).size(), 154u);
+            DBSERVER s(QString::fromStdString(table));
+            EXPECT_EQ(s.LASTREC(), 154);
+            // The next append takes the place and is whole.
+            ASSERT_TRUE(s.APPEND()) << s.STATUS().toString();
+            ASSERT_FALSE(s.FIELDPUT("ID", rt::Decimal(77777LL)).isNil());
+            ASSERT_TRUE(s.COMMIT()) << s.STATUS().toString();
+            EXPECT_EQ(s.RECNO(), 155);
+            ASSERT_TRUE(s.CLOSE());
+            const std::string later = readFile(table);
+            EXPECT_EQ(later.substr(at + kIdAt, kIdLen), str8(77777));
+            EXPECT_EQ(later.substr(at + kNameAt, kNameLen), std::string(kNameLen, ' '));
+        } else {
+            ASSERT_GE(now.size(), at + kRecordLength);
+            const std::string record = now.substr(at, kRecordLength);
+            if (expect == "old")
+                EXPECT_EQ(record, old);
+            else if (expect == "new")
+                EXPECT_EQ(record, fresh);
+            else if (expect == "since")
+                EXPECT_EQ(record, since);
+            else
+                EXPECT_EQ(record, "*" + std::string(kRecordLength - 1, ' '));
+        }
+        std::string error;
+        std::vector<std::string> problems;
+        compareTags(table, rawRecords(table, error), true, &problems);
+        EXPECT_TRUE(error.empty()) << error;
+        EXPECT_TRUE(problems.empty()) << joined(problems);
+    }
+}
+
 // Temporary files of ours that a killed pack or build left are removed by the next
 // exclusive open of their table, and only those.
 TEST_F(CrashLoopTest, AnExclusiveOpenRemovesOnlyItsOwnLeftovers)

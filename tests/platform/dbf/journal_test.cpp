@@ -1,5 +1,6 @@
 // The intent journal on its own: entries of a live journal are not taken for repair, those
-// of a closed one are (once), and a torn entry is dropped instead of repaired.
+// of a closed one are (once), a torn entry is dropped instead of repaired, and an update's
+// entry names the page boundary a killed write can be cut at.
 #include "platform/dbf/engine/journal.h"
 #include "tablehelpers.h"
 
@@ -73,6 +74,62 @@ TEST_F(JournalTest, ATornEntryIsDroppedAndALongerRecordStartsTheJournalAfresh)
     ASSERT_TRUE(wide);
     ASSERT_TRUE((*wide)->begin(update(1, std::string(2000, 'w'))));
     EXPECT_EQ(readFile(journal).size(), dbf::Journal::kHeaderBytes + 2000 + dbf::Journal::kEntryHeaderBytes);
+}
+
+TEST_F(JournalTest, AnUpdateEntryNamesTheOnePageBoundaryACutWriteWouldShow)
+{
+    struct Case
+    {
+        const char *what;
+        uint64_t offset;
+        size_t length;
+        bool sameAfterBoundary;
+        uint16_t cutAt;
+    };
+    const Case cases[] = {
+        {"inside one page", 100, 52, false, 0},
+        {"ends on the boundary", 4096 - 52, 52, false, 0},
+        {"starts on the boundary", 4096, 52, false, 0},
+        {"crosses it", 4061, 52, false, 35},
+        {"crosses it, nothing changes after it", 4061, 52, true, 0},
+        {"a page long, one byte past a boundary", 4097, 4096, false, 4095},
+        {"longer than a page from a boundary", 8192, 5000, false, 4096},
+        {"longer than a page, two boundaries inside", 4000, 5000, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dbf::JournalEntry e = update(1, std::string(c.length, 'o'));
+        std::string after(c.length, 'n');
+        if (c.sameAfterBoundary)
+            after.replace(30, c.length - 30, c.length - 30, 'o');
+        dbf::noteCutPoint(e, c.offset, after);
+        EXPECT_EQ(e.cutAt, c.cutAt);
+    }
+
+    // Written and read back; only the exact cut mix counts as cut.
+    dbf::JournalEntry e = update(76, std::string(52, 'o'));
+    const std::string after = std::string(20, 'n') + std::string(32, 'm');
+    dbf::noteCutPoint(e, 4061, after);
+    ASSERT_EQ(e.cutAt, 35);
+    {
+        auto writer = dbf::Journal::open(table(), 52, true);
+        ASSERT_TRUE(writer);
+        ASSERT_TRUE((*writer)->begin(e));
+    }
+    auto read = dbf::Journal::peek(table());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    const dbf::JournalEntry &back = read->front();
+    EXPECT_EQ(back.cutAt, 35);
+    EXPECT_EQ(back.cutPrefixHash, e.cutPrefixHash);
+    const std::string cut = after.substr(0, 35) + std::string(17, 'o');
+    std::string otherPrefix = cut;
+    otherPrefix[3] = 'x';
+    std::string otherSuffix = cut;
+    otherSuffix[40] = 'x';
+    EXPECT_TRUE(dbf::isCutUpdate(back, cut));
+    for (const std::string &notCut : {after, std::string(52, 'o'), otherPrefix, otherSuffix})
+        EXPECT_FALSE(dbf::isCutUpdate(back, notCut)) << notCut;
 }
 
 } // namespace

@@ -40,6 +40,29 @@ Status markDeletedIfBlank(Table &table, uint32_t recno, const std::string &blank
     return st.code() == Code::NotFound ? Status() : st;
 }
 
+// An update a kill cut at a page boundary (half new, half old) gets its old bytes back:
+// its entry is still there, so it was never committed (J2). Under the record's lock, and
+// only while the record shows that cut exactly (J4): one a live writer holds, or that
+// another writer has written since, stays as it is.
+Status undoCutUpdate(Table &table, const JournalEntry &e)
+{
+    if (e.kind != IntentKind::Record || e.append || e.cutAt == 0 || e.bytes.size() != table.recordLength())
+        return {};
+    const bool held = table.holdsRecordLock(e.recno);
+    Status st = table.lockRecord(e.recno);
+    if (st.code() == Code::Locked)
+        return {}; // a live writer has taken the record over
+    if (dbf::Status failed = st; !failed.isOk())
+        return failed;
+    std::string now;
+    st = table.readRecord(e.recno, now); // under the lock: no writer changes it now
+    if (st && isCutUpdate(e, now))
+        st = table.writeRecord(e.recno, e.bytes, ChangeKind::Update);
+    if (!held)
+        table.unlockRecord(e.recno);
+    return st.code() == Code::NotFound ? Status() : st;
+}
+
 // The full check of one tag, and one entry per record where the tag has neither a FOR
 // clause nor uniqueness (a split written half loses entries without breaking the order).
 Status checkTag(Bag &bag, size_t tag, uint32_t records)
@@ -76,6 +99,12 @@ Status repairRecords(Table &table, Bag *bag, const std::vector<JournalEntry> &en
     if (!count)
         return count.status();
     const std::string blank = table.blankRecord();
+    for (const JournalEntry &e : entries) {
+        if (e.recno != 0 && e.recno <= *count) {
+            if (dbf::Status failed = undoCutUpdate(table, e); !failed.isOk())
+                return failed;
+        }
+    }
     for (const JournalEntry &e : entries) {
         if (e.recno != 0 && e.recno <= *count && namesBlankAppend(e, blank)) {
             if (dbf::Status failed = markDeletedIfBlank(table, e.recno, blank); !failed.isOk())

@@ -44,6 +44,27 @@ uint32_t checksum(const uint8_t *header, std::string_view bytes)
     return h;
 }
 
+uint64_t prefixHash(std::string_view bytes)
+{
+    uint64_t h = 14695981039346656037ull; // FNV-1a, 64 bits
+    for (char c : bytes) {
+        h ^= static_cast<uint8_t>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+uint64_t le64(const uint8_t *p)
+{
+    return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32);
+}
+
+void putLe64(uint8_t *p, uint64_t v)
+{
+    putLe32(p, static_cast<uint32_t>(v));
+    putLe32(p + 4, static_cast<uint32_t>(v >> 32));
+}
+
 std::string lower(std::string s)
 {
     for (char &c : s)
@@ -209,9 +230,12 @@ Status Journal::writeEntry(int slot, const JournalEntry &entry)
     h[4] = static_cast<uint8_t>(entry.kind);
     h[5] =
         static_cast<uint8_t>((entry.append ? kFlagAppend : 0) | (entry.afterBlankAppend ? kFlagAfterBlankAppend : 0));
+    h[6] = static_cast<uint8_t>(entry.cutAt);
+    h[7] = static_cast<uint8_t>(entry.cutAt >> 8);
     putLe32(h + 8, entry.recno);
     putLe32(h + 12, static_cast<uint32_t>(entry.bytes.size()));
     putLe32(h + 16, checksum(h, entry.bytes));
+    putLe64(h + 20, entry.cutPrefixHash); // in the header's sector: written with it
     std::memcpy(m_buffer.data() + kEntryHeaderBytes, entry.bytes.data(), entry.bytes.size());
     return m_file.writeAt(slotOffset(slot), m_buffer); // (J1)
 }
@@ -237,6 +261,8 @@ Result<bool> Journal::readEntry(int slot, JournalEntry &entry) const
     entry.append = (h[5] & kFlagAppend) != 0;
     entry.afterBlankAppend = (h[5] & kFlagAfterBlankAppend) != 0;
     entry.recno = le32(h + 8);
+    entry.cutAt = static_cast<uint16_t>(h[6] | (h[7] << 8));
+    entry.cutPrefixHash = le64(h + 20);
     return true;
 }
 
@@ -353,6 +379,36 @@ Result<std::vector<JournalEntry>> Journal::peek(const std::string &tablePath)
             out.push_back(std::move(e));
     }
     return out;
+}
+
+// ---------------------------------------------------------------- cut writes
+
+void noteCutPoint(JournalEntry &entry, uint64_t offset, std::string_view after)
+{
+    entry.cutAt = 0;
+    entry.cutPrefixHash = 0;
+    const std::string_view before = entry.bytes;
+    if (after.size() != before.size())
+        return;
+    const uint64_t toBoundary = kFilePageBytes - offset % kFilePageBytes;
+    if (toBoundary >= after.size() || toBoundary + kFilePageBytes < after.size())
+        return; // no boundary inside the record, or more than one
+    const auto at = static_cast<size_t>(toBoundary);
+    if (after.substr(at) == before.substr(at))
+        return;
+    entry.cutAt = static_cast<uint16_t>(at);
+    entry.cutPrefixHash = prefixHash(after.substr(0, at));
+}
+
+bool isCutUpdate(const JournalEntry &entry, std::string_view now)
+{
+    const size_t at = entry.cutAt;
+    if (entry.kind != IntentKind::Record || entry.append || at == 0 || now.size() != entry.bytes.size() ||
+        at >= now.size())
+        return false;
+    const std::string_view before = entry.bytes;
+    return now.substr(at) == before.substr(at) && now.substr(0, at) != before.substr(0, at) &&
+           prefixHash(now.substr(0, at)) == entry.cutPrefixHash;
 }
 
 // ---------------------------------------------------------------- leftovers

@@ -7,19 +7,31 @@
 // live workstation's change is never touched.
 //
 // File: a header of kHeaderBytes ("QJL1", slot size), then slots of slotSize bytes:
-//   0 magic "QJE1" (zero: free)   4 kind   5 flags   8 record number   12 byte count
-//   16 checksum of the entry   32.. record bytes (an update: the record before it; an
-//   append: the record appended).
+//   0 magic "QJE1" (zero: free)   4 kind   5 flags   6 cut offset (16 bits)   8 record
+//   number   12 byte count   16 checksum of bytes 0-15 and the record bytes   20 hash of
+//   the new bytes before the cut offset (64 bits)   32.. record bytes (an update: the
+//   record before it; an append: the record appended).
 // An entry goes out in one write and is cleared by zeroing its magic; a torn or foreign
 // entry fails its checksum and is dropped (it was written before any other step began).
-// Entries are not synced: they guard against a killed program, whose writes the kernel
-// keeps, not against a power cut.
+// Entries are not synced: they guard against a killed program, not against a power cut.
+// A killed program's write is not kept whole: Linux stops a buffered write short at a
+// 4 KiB file-page boundary when SIGKILL is pending. A slot starts on a 512-byte boundary,
+// so an entry's header never crosses a page and a cut entry fails its checksum. A record
+// write cut so leaves the record new up to the boundary and old after it; the entry of an
+// update names that boundary (cutAt) and a hash of the new bytes before it, so the repair
+// can tell exactly that record apart and put the old bytes back. A cut append is never
+// counted: the file then ends inside the record (table invariant 2).
 //
 // Write-order invariants of the journal:
 //   (J1) an entry is complete in its slot before the first byte of the change it guards;
 //   (J2) it is cleared only when the change is complete or undone, else it stays for repair;
+//        a change whose entry stays is not committed, so its repair may undo it;
 //   (J3) an entry is read for repair only while the reader holds its slot lock, and cleared
-//        under it after the repair; one that cannot be repaired now is released as it is.
+//        under it after the repair; one that cannot be repaired now is released as it is;
+//   (J4) an update's entry names the one file-page boundary inside its record where a cut
+//        write leaves something that is neither the old record nor the new (cutAt 0: no
+//        such cut); the repair restores the old bytes only of a record that is, byte for
+//        byte, the old bytes from there on and the new ones (by their hash) before it.
 #pragma once
 
 #include "platform/dbf/engine/file.h"
@@ -53,7 +65,24 @@ struct JournalEntry
     // Record: the first write of a blank record we appended.
     bool afterBlankAppend = false;
     std::string bytes;
+    // Record update (J4): the offset in the record of the page boundary a kill can cut its
+    // write at (0: none that matters), and the hash of the new bytes before it.
+    uint16_t cutAt = 0;
+    uint64_t cutPrefixHash = 0;
 };
+
+// Page size at which the kernel may cut a killed program's buffered write (the smallest
+// page of the machines we run on; larger pages cut at a subset of these boundaries).
+constexpr uint64_t kFilePageBytes = 4096;
+
+// Fills in the entry's cutAt and cutPrefixHash for an update of the record at file offset
+// `offset` from entry.bytes (the record before) to `after`. Left 0 when no page boundary
+// lies inside the record, when more than one does (records longer than a page), or when
+// the bytes after it do not change (a cut there leaves the whole new record).
+void noteCutPoint(JournalEntry &entry, uint64_t offset, std::string_view after);
+// Is `now` exactly what the entry's update leaves when its write is cut at cutAt: the new
+// bytes before it (by their hash), the old bytes from it on, and not the old record?
+bool isCutUpdate(const JournalEntry &entry, std::string_view now);
 
 class Journal
 {

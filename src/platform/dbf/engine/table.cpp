@@ -1257,7 +1257,7 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
     std::string old;
     if (dbf::Status failed = readRecord(recno, old); !failed.isOk())
         return failed;
-    auto slot = journalRecord(recno, false, old); // (10)
+    auto slot = journalRecord(recno, false, old, bytes); // (10)
     if (!slot)
         return slot.status();
     const RecordChange change{recno, kind, old, bytes};
@@ -1307,7 +1307,7 @@ Result<Journal *> Table::journal(bool create)
     return m_journal.get();
 }
 
-Result<int> Table::journalRecord(uint32_t recno, bool append, std::string_view bytes)
+Result<int> Table::journalRecord(uint32_t recno, bool append, std::string_view bytes, std::string_view after)
 {
     const bool afterBlank = !append && m_blankSlot >= 0 && recno == m_blankRecno;
     if (m_hooks.empty() && !afterBlank && !(append && bytes == blankRecord()))
@@ -1320,6 +1320,8 @@ Result<int> Table::journalRecord(uint32_t recno, bool append, std::string_view b
     e.append = append;
     e.afterBlankAppend = afterBlank;
     e.bytes.assign(bytes);
+    if (!append)
+        noteCutPoint(e, recordOffset(recno), after); // so a write cut by a kill can be undone
     // A new append, or the first write of the blank, takes the blank's slot over.
     auto slot = (*j)->begin(e, append || afterBlank ? m_blankSlot : -1);
     if (!slot)

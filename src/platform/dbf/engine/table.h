@@ -286,8 +286,9 @@ private:
     bool m_modified = false;
     std::vector<uint32_t> m_lockedRecords;
     std::vector<std::shared_ptr<RecordHook>> m_hooks;
-    // Journal entry of one record write (invariants 7 and 8); slot -1: none written.
-    Result<int> journalRecord(uint32_t recno, bool append, std::string_view bytes);
+    // Journal entry of one record write (invariant 10); slot -1: none written. An update
+    // gives the bytes before it and those it writes (`after`).
+    Result<int> journalRecord(uint32_t recno, bool append, std::string_view bytes, std::string_view after = {});
     void journalDone(int slot, uint32_t recno, bool blankAppend);
     std::unique_ptr<Journal> m_journal;
     int m_blankSlot = -1;
