@@ -2,9 +2,12 @@
 
 #include "data/referencetables.h"
 #include "platform/gui/control.h"
+#include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/symbol.h"
+
+#include <utility>
 
 namespace donors {
 
@@ -50,6 +53,15 @@ PeriodDefaults periodDefaults(const rt::Date &today)
     d.halfYear = QStringLiteral("%1.%2").arg(month <= 6 ? 1 : 2).arg(year, 4, 10, QLatin1Char('0'));
     d.year = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
     return d;
+}
+
+void choosePeriod(const PeriodEdits &edits, const SINGLELINEEDIT *chosen)
+{
+    const PeriodDefaults d = periodDefaults(rt::Date::today());
+    const std::pair<SINGLELINEEDIT *, QString> all[] = {
+        {edits.month, d.month}, {edits.quarter, d.quarter}, {edits.halfYear, d.halfYear}, {edits.year, d.year}};
+    for (const auto &[edit, value] : all)
+        edit->TEXTVALUE(edit == chosen ? value : QString());
 }
 
 } // namespace donors

@@ -7,6 +7,7 @@
 
 class COMBOBOX;
 class CONTROL;
+class SINGLELINEEDIT;
 class WINDOW;
 
 namespace rt {
@@ -33,5 +34,16 @@ struct PeriodDefaults
     QString year;
 };
 PeriodDefaults periodDefaults(const rt::Date &today);
+
+// The four period edits of a payment window, one of which a radio button chooses.
+struct PeriodEdits
+{
+    SINGLELINEEDIT *month;
+    SINGLELINEEDIT *quarter;
+    SINGLELINEEDIT *halfYear;
+    SINGLELINEEDIT *year;
+};
+// Puts today's default into the chosen edit and empties the other three.
+void choosePeriod(const PeriodEdits &edits, const SINGLELINEEDIT *chosen);
 
 } // namespace donors

@@ -119,11 +119,7 @@ void DTAZAHLSPENDER::SETUP()
 
 void DTAZAHLSPENDER::choosePeriod(SINGLELINEEDIT *edit)
 {
-    const donors::PeriodDefaults d = donors::periodDefaults(rt::Date::today());
-    const std::pair<SINGLELINEEDIT *, QString> edits[] = {
-        {m_MONAT, d.month}, {m_QUARTAL, d.quarter}, {m_HALBJAHR, d.halfYear}, {m_JAHR, d.year}};
-    for (const auto &[e, value] : edits)
-        e->TEXTVALUE(e == edit ? value : QString());
+    donors::choosePeriod({m_MONAT, m_QUARTAL, m_HALBJAHR, m_JAHR}, edit);
 }
 
 void DTAZAHLSPENDER::BUTTONCLICK(CONTROLEVENT &event)

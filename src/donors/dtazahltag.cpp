@@ -131,11 +131,7 @@ void DTAZAHLMONAT::SETUP()
 
 void DTAZAHLMONAT::choosePeriod(SINGLELINEEDIT *edit)
 {
-    const donors::PeriodDefaults d = donors::periodDefaults(rt::Date::today());
-    const std::pair<SINGLELINEEDIT *, QString> edits[] = {
-        {m_MONAT, d.month}, {m_QUARTAL, d.quarter}, {m_HALBJAHR, d.halfYear}, {m_JAHR, d.year}};
-    for (const auto &[e, value] : edits)
-        e->TEXTVALUE(e == edit ? value : QString());
+    donors::choosePeriod({m_MONAT, m_QUARTAL, m_HALBJAHR, m_JAHR}, edit);
 }
 
 void DTAZAHLMONAT::BUTTONCLICK(CONTROLEVENT &event)
