@@ -150,12 +150,11 @@ void DBSERVER::positionPhantom()
 // Walks from recno in the cursor's direction past records hidden by the deleted setting;
 // recno becomes 0 when none is left. False (with STATUS) on a read error.
 static bool visibleFrom(Table &table, dbf::Cursor &cursor, uint32_t &recno, std::string &buf, bool forward,
-                        Status &status, bool ahead = false)
+                        Status &status, bool inRecordOrder = false)
 {
     const bool hide = rt::settings().deletedHidden;
     while (recno != 0) {
-        // Record order reads ahead; an index order fetches from anywhere, through the mapping.
-        Status st = ahead ? table.readRecordAhead(recno, buf) : table.readRecordMapped(recno, buf);
+        Status st = table.readRecordMapped(recno, buf, inRecordOrder);
         if (st.code() == Code::NotFound) { // vanished under us (another program packed)
             recno = 0;
             break;
@@ -541,7 +540,15 @@ rt::Value DBSERVER::FIELDGET(const rt::Value &field)
 {
     if (!ensureOpen())
         return {};
-    const int i = FIELDPOS(field) - 1;
+    // A scan reads a few fields of every record by name: a symbol's field straight from the
+    // table of names already looked up.
+    int i = -1;
+    if (field.type() == rt::Type::Symbol) {
+        const uint32_t id = field.toSymbol().id();
+        i = (id < m_fieldBySymbol.size() && m_fieldBySymbol[id] >= 0 ? m_fieldBySymbol[id] : FIELDPOS(field)) - 1;
+    } else {
+        i = FIELDPOS(field) - 1;
+    }
     if (i < 0) {
         m_status =
             Status(Code::NotFound, m_table->path(), "no field " + fieldLabel(field)).withSubject(fieldLabel(field));

@@ -47,6 +47,7 @@ public:
     Value(long long n) : m_v(Decimal(n)) {}
     Value(const Decimal &d) : m_v(d) {}
     Value(const QString &s) : m_v(s) {}
+    Value(QString &&s) : m_v(std::move(s)) {}
     Value(const char *s) : m_v(QString::fromUtf8(s)) {}
     Value(const Date &d) : m_v(d) {}
     Value(Symbol s) : m_v(s) {}

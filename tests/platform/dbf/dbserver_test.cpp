@@ -7,6 +7,9 @@
 
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace dbftest;
 
 namespace {
@@ -335,6 +338,40 @@ TEST_F(DbServerTest, ScanSeesWritesOfOtherServersAtOnce)
     EXPECT_EQ(reader.FIELDGET("NAME").toString().trimmed(), "NEU3");
     ASSERT_TRUE(reader.SKIP());
     EXPECT_EQ(reader.RECNO(), 5) << "the record deleted meanwhile is passed";
+}
+
+// Another program writes the file behind the engine's back (no lock, nothing this process
+// is told of): a scan in record order shows its write at once, and when it cuts the file
+// shorter in the middle of the scan the scan ends where the file now ends.
+TEST_F(DbServerTest, ScanInRecordOrderFollowsTheFileAnotherProgramChanges)
+{
+    fill(300); // several pages of records
+    auto opened = dbf::Table::open(path("Mitglied.dbf"));
+    ASSERT_TRUE(opened.isOk());
+    const uint64_t headerLength = (*opened)->headerLength(), recordLength = (*opened)->recordLength();
+    opened->reset();
+    DBSERVER reader(table());
+    ASSERT_TRUE(reader.SKIP());
+    ASSERT_EQ(reader.RECNO(), 2);
+
+    const int fd = ::open(path("Mitglied.dbf").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    const std::string name = "FREMD";
+    ASSERT_EQ(::pwrite(fd, name.data(), name.size(), off_t(headerLength + 99 * recordLength + 1)),
+              ssize_t(name.size()));
+    ASSERT_EQ(::ftruncate(fd, off_t(headerLength + 150 * recordLength)), 0);
+    ::close(fd);
+
+    long long last = 0;
+    QString hundredth;
+    while (!reader.EOF_()) {
+        last = reader.RECNO();
+        if (last == 100)
+            hundredth = reader.FIELDGET("NAME").toString().trimmed();
+        ASSERT_TRUE(reader.SKIP()) << last;
+    }
+    EXPECT_EQ(hundredth, "FREMD");
+    EXPECT_EQ(last, 150);
 }
 
 TEST_F(DbServerTest, SumOverTheVisibleRecords)

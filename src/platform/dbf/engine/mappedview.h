@@ -27,6 +27,9 @@ public:
     // file lost those bytes.
     bool copy(uint64_t offset, void *out, size_t n) const;
 
+    // Asks the processor to fetch [offset, offset + n) into its cache; never faults.
+    void prefetch(uint64_t offset, size_t n) const;
+
 private:
     void *m_base = nullptr;
     uint64_t m_length = 0;

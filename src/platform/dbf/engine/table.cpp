@@ -566,10 +566,10 @@ Status Table::readRecord(uint32_t recno, std::string &out)
     return {};
 }
 
-Status Table::readRecordMapped(uint32_t recno, std::string &out)
+Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder)
 {
-    if (dbf::Status failed = checkOpen(); !failed.isOk())
-        return failed;
+    if (!m_dbf.isOpen())
+        return checkOpen();
     if (recno == 0 || recno > m_count)
         return readRecord(recno, out); // NotFound, or the count read again
     const uint64_t offset = recordOffset(recno);
@@ -579,6 +579,13 @@ Status Table::readRecordMapped(uint32_t recno, std::string &out)
             return readRecord(recno, out);
     }
     out.resize(m_recordLength);
+    // A scan outruns the processor's own prefetch, which stops at every page of the
+    // mapping: the record a few ahead is asked for while this one is used (a few KiB ahead,
+    // at least the next record).
+    if (inRecordOrder) {
+        const uint64_t ahead = std::max<uint64_t>(1, kScanPrefetchBytes / m_recordLength) * m_recordLength;
+        m_view.prefetch(offset + ahead, m_recordLength);
+    }
     if (m_view.copy(offset, out.data(), m_recordLength)) {
         // Past a cut inside the file's last page the mapping shows zeros (or the end mark)
         // and no bus error comes: a record starts with its deletion flag, anything else is

@@ -177,17 +177,20 @@ public:
     // Raw bytes of record recno (1-based), deleted flag first, read from the file now.
     // NotFound beyond the end.
     Status readRecord(uint32_t recno, std::string &out);
-    // The same for forward scans: serves the record from a read-ahead window of the
-    // following records. Invariant: a window is used only while no Table of this process
+    // The same for forward scans (the index builds' record reader): serves the record from
+    // a read-ahead window of the following records. Invariant: a window is used only while no Table of this process
     // has written the file since it was read and for at most kReadAheadMaxAge, so a
     // scan never shows an own write late and another workstation's commit at most that
     // much late. Reads that decide a write (after a lock, in COMMIT) use readRecord.
     Status readRecordAhead(uint32_t recno, std::string &out);
     static constexpr int kReadAheadMaxAgeMs = 10;
-    // The same as readRecord (the file as it is now), for walks in index order that fetch
-    // one record from anywhere per step: from a read-only mapping of the records counted,
-    // without a system call. Reads that decide a write use readRecord.
-    Status readRecordMapped(uint32_t recno, std::string &out);
+    // The same as readRecord (the file as it is now), from a read-only mapping of the
+    // records counted, without a system call: for the server's walks, in index order (one
+    // record from anywhere per step) and in record order (inRecordOrder: the records ahead
+    // are fetched into the processor's cache meanwhile). Reads that decide a write use
+    // readRecord.
+    Status readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder = false);
+    static constexpr uint64_t kScanPrefetchBytes = 3 * 1024;
     // Records first .. first + count - 1 into out (count * recordLength() bytes), read from the
     // file now. Touches no state, so several threads may read at once (tag builds). NotFound
     // when the range passes the records counted or the end of the file.
