@@ -121,7 +121,7 @@ void BM_ServerScanWithFieldReads(benchmark::State &state)
 BENCHMARK(BM_ServerScanWithFieldReads)->Arg(10000)->Arg(kMembers)->Unit(benchmark::kMillisecond);
 
 // Both in one: each iteration reads the file sequentially and then scans it through the
-// server; the counter "ratio" is scan time / sequential read time (goal: below 3).
+// server; the counter "ratio" is scan time / sequential read time (goal: below 2).
 void BM_ScanVersusSequentialRead(benchmark::State &state)
 {
     const std::string path = DataSets::instance().memberTable(kMembers);
