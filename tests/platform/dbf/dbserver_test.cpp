@@ -374,6 +374,35 @@ TEST_F(DbServerTest, ScanInRecordOrderFollowsTheFileAnotherProgramChanges)
     EXPECT_EQ(last, 150);
 }
 
+// A cut in the middle of a record leaves zeros behind it in the mapped page and no bus
+// error: that record is gone for the scan and for a fetch by number, as for a read.
+TEST_F(DbServerTest, ACutInsideARecordEndsTheScanBeforeIt)
+{
+    fill(300);
+    auto opened = dbf::Table::open(path("Mitglied.dbf"));
+    ASSERT_TRUE(opened.isOk());
+    dbf::Table &engine = **opened;
+    const uint64_t headerLength = engine.headerLength(), recordLength = engine.recordLength();
+    std::string bytes;
+    ASSERT_TRUE(engine.readRecordMapped(200, bytes).isOk()); // maps every record
+    DBSERVER reader(table());
+    ASSERT_TRUE(reader.SKIP());
+
+    const int fd = ::open(path("Mitglied.dbf").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(headerLength + 149 * recordLength + recordLength / 2)), 0);
+    ::close(fd);
+
+    EXPECT_EQ(engine.readRecordMapped(150, bytes).code(), dbf::Code::NotFound);
+    EXPECT_TRUE(engine.readRecordMapped(149, bytes).isOk());
+    long long last = 0;
+    while (!reader.EOF_()) {
+        last = reader.RECNO();
+        ASSERT_TRUE(reader.SKIP()) << last;
+    }
+    EXPECT_EQ(last, 149);
+}
+
 TEST_F(DbServerTest, SumOverTheVisibleRecords)
 {
     fill(5, {4});

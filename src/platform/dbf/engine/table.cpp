@@ -589,9 +589,15 @@ Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOr
     if (m_view.copy(offset, out.data(), m_recordLength)) {
         // Past a cut inside the file's last page the mapping shows zeros (or the end mark)
         // and no bus error comes: a record starts with its deletion flag, anything else is
-        // left to the read, which answers NotFound there and the same bytes elsewhere.
-        if (out[0] == kRecordLive || out[0] == kRecordDeleted)
-            return {};
+        // left to the read, which answers NotFound there and the same bytes elsewhere. A cut
+        // inside the record leaves its last byte zero: such a record is whole only when the
+        // next record's flag follows it.
+        if (out[0] == kRecordLive || out[0] == kRecordDeleted) {
+            char next = 0;
+            if (out.back() != 0 ||
+                (m_view.copy(offset + m_recordLength, &next, 1) && (next == kRecordLive || next == kRecordDeleted)))
+                return {};
+        }
         return readRecord(recno, out);
     }
     m_view.reset(); // the file was cut behind our back: the read says what is left
