@@ -92,13 +92,4 @@ bool MappedView::copy(uint64_t offset, void *out, size_t n) const
     return true;
 }
 
-void MappedView::prefetch(uint64_t offset, size_t n) const
-{
-    if (!m_base || offset > m_length || n > m_length - offset)
-        return;
-    const char *p = static_cast<const char *>(m_base) + offset;
-    for (size_t i = 0; i < n; i += 64)
-        __builtin_prefetch(p + i);
-}
-
 } // namespace dbf
