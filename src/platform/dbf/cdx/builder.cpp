@@ -341,6 +341,8 @@ Status TagBuilder::prepare()
             if (dbf::Status failed = spill(); !failed.isOk())
                 return failed;
         }
+        // Everything is in runs now: the buffer goes while the other tags are written.
+        std::vector<uint8_t>().swap(m_buffer);
         return {};
     }
     // The entries moved into their order here, on the preparing thread: the writer then

@@ -52,14 +52,18 @@ SpillFile::~SpillFile()
 
 Status SpillFile::append(const uint8_t *bytes, size_t length)
 {
+    if (m_pending.capacity() < kWriteBlock)
+        m_pending.reserve(kWriteBlock);
+    if (!m_pending.empty() && m_pending.size() + length > kWriteBlock) {
+        if (dbf::Status failed = flush(); !failed.isOk())
+            return failed;
+    }
     m_pending.insert(m_pending.end(), bytes, bytes + length);
     m_size += length;
-    if (m_pending.size() >= kWriteBlock)
-        return finish();
     return {};
 }
 
-Status SpillFile::finish()
+Status SpillFile::flush()
 {
     if (m_pending.empty())
         return {};
@@ -69,6 +73,13 @@ Status SpillFile::finish()
     m_written += m_pending.size();
     m_pending.clear();
     return {};
+}
+
+Status SpillFile::finish()
+{
+    Status st = flush();
+    std::vector<uint8_t>().swap(m_pending); // a run kept for the merge holds no write buffer
+    return st;
 }
 
 Result<size_t> SpillFile::readAt(uint64_t offset, uint8_t *out, size_t length) const

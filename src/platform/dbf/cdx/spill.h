@@ -28,7 +28,7 @@ public:
     SpillFile(const SpillFile &) = delete;
     SpillFile &operator=(const SpillFile &) = delete;
 
-    // Buffered; finish() writes what is still held.
+    // Buffered; finish() writes what is still held and lets the buffer go.
     Status append(const uint8_t *bytes, size_t length);
     Status finish();
     // Up to length bytes at offset; fewer at the end.
@@ -37,6 +37,7 @@ public:
 
 private:
     SpillFile() = default;
+    Status flush();
 
     File m_file;
     std::string m_linkedName; // non-empty while the name still exists
