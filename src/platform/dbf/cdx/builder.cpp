@@ -287,16 +287,21 @@ Status TagBuilder::spill()
 {
     std::vector<uint32_t> order;
     sortBuffer(order);
-    auto run = SpillFile::create(m_spillStem);
-    if (!run)
-        return run.status();
+    if (!m_spill) {
+        auto made = SpillFile::create(m_spillStem);
+        if (!made)
+            return made.status();
+        m_spill = std::move(*made);
+    }
+    const uint64_t begin = m_spill->size();
     for (uint32_t i : order) {
-        if (dbf::Status failed = (*run)->append(m_buffer.data() + size_t(i) * m_entrySize, m_entrySize); !failed.isOk())
+        if (dbf::Status failed = m_spill->append(m_buffer.data() + size_t(i) * m_entrySize, m_entrySize);
+            !failed.isOk())
             return failed;
     }
-    if (dbf::Status failed = (*run)->finish(); !failed.isOk())
+    if (dbf::Status failed = m_spill->finish(); !failed.isOk())
         return failed;
-    m_runs.push_back(std::move(*run));
+    m_runs.emplace_back(begin, m_spill->size());
     m_used = 0;
     return {};
 }
@@ -360,7 +365,8 @@ namespace {
 class RunReader
 {
 public:
-    RunReader(const SpillFile &run, size_t entrySize, size_t bufferBytes) : m_run(run), m_entry(entrySize)
+    RunReader(const SpillFile &file, std::pair<uint64_t, uint64_t> run, size_t entrySize, size_t bufferBytes)
+        : m_file(file), m_offset(run.first), m_end(run.second), m_entry(entrySize)
     {
         m_buf.resize(entrySize * std::max<size_t>(1, bufferBytes / entrySize));
     }
@@ -372,9 +378,11 @@ public:
             return true;
         m_pos = 0;
         m_len = 0;
-        auto n = m_run.readAt(m_offset, m_buf.data(), m_buf.size());
+        auto n = m_file.readAt(m_offset, m_buf.data(), std::min<uint64_t>(m_buf.size(), m_end - m_offset));
         if (!n)
             return n.status();
+        if (*n == 0 && m_offset < m_end)
+            return Status(Code::Io, {}, "sort run ends early");
         m_offset += *n;
         m_len = *n - *n % m_entry;
         return m_len > 0;
@@ -382,10 +390,10 @@ public:
     const uint8_t *entry() const { return m_buf.data() + m_pos; }
 
 private:
-    const SpillFile &m_run;
+    const SpillFile &m_file;
+    uint64_t m_offset, m_end;
     size_t m_entry;
     std::vector<uint8_t> m_buf;
-    uint64_t m_offset = 0;
     size_t m_pos = 0;
     size_t m_len = 0;
 };
@@ -441,7 +449,7 @@ Status TagBuilder::drain(const std::function<Status(const uint8_t *, uint32_t)> 
     std::vector<RunReader> readers;
     readers.reserve(m_runs.size());
     for (const auto &run : m_runs)
-        readers.emplace_back(*run, m_entrySize, perRun);
+        readers.emplace_back(*m_spill, run, m_entrySize, perRun);
     auto greater = [&](size_t a, size_t b) {
         const uint8_t *ea = readers[a].entry(), *eb = readers[b].entry();
         const int c = std::memcmp(ea, eb, kl);
@@ -473,7 +481,8 @@ Status TagBuilder::drain(const std::function<Status(const uint8_t *, uint32_t)> 
             heap.push(i);
     }
     readers.clear();
-    m_runs.clear(); // their disk space back before the next tag is written
+    m_runs.clear();
+    m_spill.reset(); // its disk space back before the next tag is written
     return {};
 }
 

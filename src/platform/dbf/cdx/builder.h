@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dbf::cdx {
@@ -97,8 +98,10 @@ private:
     std::string m_spillStem;
     std::vector<uint8_t> m_buffer; // entries: key bytes, then recno (host order); m_used bytes valid
     size_t m_used = 0;
-    std::vector<std::unique_ptr<SpillFile>> m_runs; // spilled runs (already unlinked)
-    bool m_prepared = false;                        // the held entries stand in index order
+    // Spilled runs, one after the other in one file (already unlinked): their byte ranges.
+    std::unique_ptr<SpillFile> m_spill;
+    std::vector<std::pair<uint64_t, uint64_t>> m_runs;
+    bool m_prepared = false; // the held entries stand in index order
     uint64_t m_count = 0;
     uint32_t m_maxRecno = 0;
 };

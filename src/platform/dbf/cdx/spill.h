@@ -1,5 +1,6 @@
-// A sorted run of index entries spilled by a build past its memory share: written once
-// front to back, then read back in pieces for the merge.
+// The sorted runs of index entries that one tag's build spills past its memory share, one
+// after the other in one file: written once front to back, then read back in pieces for
+// the merge (one descriptor per tag however many runs).
 //
 // The file is unlinked right after it is made, so it goes with its descriptor however the
 // build ends (error, cancel, exception, a kill). Its name is `<stem>` and six letters or
@@ -22,7 +23,7 @@ namespace dbf::cdx {
 class SpillFile
 {
 public:
-    // A new empty run file named stem + six characters, e.g. "/data/Mitglied.cdx.nw".
+    // A new empty file named stem + six characters, e.g. "/data/Mitglied.cdx.nw".
     static Result<std::unique_ptr<SpillFile>> create(const std::string &stem);
     ~SpillFile();
     SpillFile(const SpillFile &) = delete;
