@@ -1,5 +1,5 @@
-// External merge sort of index entries: sorted runs in unlinked temporary files, merged
-// through a small heap with one read buffer per run.
+// External merge sort of index entries: sorted runs one after the other in an unlinked
+// temporary file, merged through a small heap with one read buffer per run.
 #include "platform/dbf/cdx/builder.h"
 
 #include "platform/dbf/cdx/format.h"

@@ -1,5 +1,5 @@
 // Collects the (key, record number) pairs of one tag in any order and hands them back
-// sorted, spilling sorted runs to temporary files past a memory limit (external merge sort).
+// sorted, spilling sorted runs to a temporary file past a memory limit (external merge sort).
 // The limit bounds what the builder holds at its peak, the sort's scratch space included,
 // so that the builders of one pass can share a budget (rebuild.h).
 //
