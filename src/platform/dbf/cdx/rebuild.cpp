@@ -10,12 +10,14 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace dbf::cdx {
 
@@ -101,7 +103,9 @@ Result<std::vector<Evaluator>> compileAll(const std::vector<TagDefinition> &tags
 }
 
 // Workers kept for the whole of one pass: run(job) has every worker (the calling thread
-// being worker 0) do job(worker) and returns when all are done.
+// being worker 0) do job(worker) and returns when all are done. An exception of a job (a
+// reader's, or no memory) is thrown from run once every worker is done, so that the pass
+// unwinds with no worker still at work on it.
 class WorkerPool
 {
 public:
@@ -134,10 +138,20 @@ public:
             ++m_generation;
         }
         m_wake.notify_all();
-        job(0);
+        std::exception_ptr thrown;
+        try {
+            job(0);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [&] { return m_pending == 0; });
         m_job = nullptr;
+        if (!thrown)
+            thrown = std::exchange(m_thrown, nullptr);
+        m_thrown = nullptr;
+        if (thrown)
+            std::rethrow_exception(thrown);
     }
 
 private:
@@ -154,9 +168,16 @@ private:
                 seen = m_generation;
                 job = m_job;
             }
-            (*job)(worker);
+            std::exception_ptr thrown;
+            try {
+                (*job)(worker);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
             {
                 std::lock_guard lock(m_mutex);
+                if (thrown && !m_thrown)
+                    m_thrown = thrown;
                 --m_pending;
             }
             m_done.notify_one();
@@ -171,6 +192,7 @@ private:
     size_t m_pending = 0;
     uint64_t m_generation = 0;
     bool m_stop = false;
+    std::exception_ptr m_thrown; // the first a worker's job threw in this run
 };
 
 size_t workerCount()

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -223,6 +224,36 @@ TEST(SpilledBuilds, ASpillThatCannotBeWrittenOrACancelLeavesTheOldBagAndNoFile)
             EXPECT_TRUE(fs::is_empty(spillDir));
         }
     }
+}
+
+// A reader that throws once runs were spilled, on whichever worker reads that far: the
+// exception reaches the caller and the old bag and the directory stay as they were.
+TEST(SpilledBuilds, AnExceptionLeavesTheOldBagAndNoFile)
+{
+    TempDir dir;
+    const Members m(30000);
+    const std::string path = dir.file("Mitglied.cdx");
+    ASSERT_TRUE(dbf::cdx::writeBagFile(path, {kTags[0]}, m.fields, 100, m.records()));
+    const std::string before = fileBytes(path);
+    constexpr uint32_t kFailAt = 20000;
+    const dbf::cdx::RecordReader records = [&](uint32_t recno, const uint8_t *&rec) {
+        if (recno >= kFailAt)
+            throw std::runtime_error("reader failed");
+        return m.records()(recno, rec);
+    };
+    const dbf::cdx::BlockReader blocks = [&](uint32_t first, uint32_t n, uint8_t *out) {
+        if (first + n > kFailAt)
+            throw std::runtime_error("reader failed");
+        return m.blocks()(first, n, out);
+    };
+    PassMemory seam(kTinyBudget);
+    EXPECT_THROW((void)dbf::cdx::writeBagFile(path, kTags, m.fields, m.count, records), std::runtime_error);
+    EXPECT_TRUE(fileBytes(path) == before) << "the old bag changed";
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"Mitglied.cdx"});
+    EXPECT_THROW((void)dbf::cdx::writeBagFile(path, kTags, m.fields, m.count, blocks, Members::kLength),
+                 std::runtime_error);
+    EXPECT_TRUE(fileBytes(path) == before) << "the old bag changed";
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"Mitglied.cdx"});
 }
 
 } // namespace
