@@ -110,16 +110,21 @@ struct Peak
 
 Peak reindexPeak()
 {
+    // Made before the fork: between fork and exec a child of a threaded process must not
+    // allocate.
+    const std::string argument = kPeakChildArgument + data().table;
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return {};
     const pid_t child = ::fork();
-    if (child < 0)
+    if (child < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
         return {};
+    }
     if (child == 0) {
         ::close(pipeFds[0]);
         ::dup2(pipeFds[1], STDOUT_FILENO);
-        const std::string argument = kPeakChildArgument + data().table;
         ::execl("/proc/self/exe", "orders_bench", argument.c_str(), static_cast<char *>(nullptr));
         ::_exit(127);
     }
