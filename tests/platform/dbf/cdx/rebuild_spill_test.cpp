@@ -226,16 +226,17 @@ TEST(SpilledBuilds, ASpillThatCannotBeWrittenOrACancelLeavesTheOldBagAndNoFile)
     }
 }
 
-// A reader that throws once runs were spilled, on whichever worker reads that far: the
-// exception reaches the caller and the old bag and the directory stay as they were.
+// A reader that throws once runs were spilled (a few rounds in, on workers other than the
+// calling thread when read in blocks): the exception reaches the caller and the old bag and
+// the directory stay as they were.
 TEST(SpilledBuilds, AnExceptionLeavesTheOldBagAndNoFile)
 {
     TempDir dir;
-    const Members m(30000);
+    const Members m(100000);
     const std::string path = dir.file("Mitglied.cdx");
     ASSERT_TRUE(dbf::cdx::writeBagFile(path, {kTags[0]}, m.fields, 100, m.records()));
     const std::string before = fileBytes(path);
-    constexpr uint32_t kFailAt = 20000;
+    constexpr uint32_t kFailAt = 90000;
     const dbf::cdx::RecordReader records = [&](uint32_t recno, const uint8_t *&rec) {
         if (recno >= kFailAt)
             throw std::runtime_error("reader failed");
