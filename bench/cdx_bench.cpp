@@ -1,11 +1,13 @@
 // Index engine speed on member-like records: building one character tag and all 12 tags of
-// the member table, seek, skip, an append that updates 12 tags, and opening the bag. 100,000
+// the member table (tag by tag, and in one pass within the pass's memory budget or a small
+// one that spills), seek, skip, an append that updates 12 tags, and opening the bag. 100,000
 // records; 1,000,000 with QUENDEL_BENCH_LARGE=1. The temporary directory goes at the end.
 #include "benchsupport.h"
 
 #include "data/tablecatalogue.h"
 #include "platform/dbf/cdx/bag.h"
 #include "platform/dbf/cdx/cursor.h"
+#include "platform/dbf/cdx/rebuild.h"
 #include "platform/dbf/cdx/tablehook.h"
 
 #include <benchmark/benchmark.h>
@@ -181,6 +183,34 @@ void BM_BuildTwelveTags(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kRecords * 12);
 }
 BENCHMARK(BM_BuildTwelveTags)->Unit(benchmark::kMillisecond);
+
+// The whole member bag in one pass from runs of records, as the start-up and REINDEX build
+// it; the argument is the pass's memory budget in MB (0: the default one).
+void BM_WriteBagInOnePass(benchmark::State &state)
+{
+    const MemberTable &t = members();
+    std::vector<dbf::cdx::TagDefinition> tags;
+    for (const data::IndexInfo &tag : memberTags())
+        tags.push_back({tag.tag, tag.keyText, "", false, false});
+    const auto length = static_cast<size_t>(t.recordLength);
+    const dbf::cdx::BlockReader read = [&](uint32_t first, uint32_t count, uint8_t *out) {
+        std::memcpy(out, t.record(first), size_t(count) * length);
+        return dbf::Status{};
+    };
+    const size_t budget = static_cast<size_t>(state.range(0)) << 20;
+    dbf::cdx::faults::setPassMemory(budget);
+    const std::string path = tempDir() + "/onepass.cdx";
+    for (auto _ : state) {
+        auto done = dbf::cdx::writeBagFile(path, tags, t.fields, kRecords, read, length);
+        if (!done || !*done)
+            state.SkipWithError("the bag was not written");
+    }
+    dbf::cdx::faults::setPassMemory(0);
+    fs::remove(path);
+    state.counters["Budget_MB"] = double(budget > 0 ? budget : dbf::cdx::kPassMemoryBudget) / double(1 << 20);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRecords * 12);
+}
+BENCHMARK(BM_WriteBagInOnePass)->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond);
 
 const std::string &sharedBag()
 {

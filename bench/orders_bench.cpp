@@ -1,7 +1,7 @@
 // Orders through DBSERVER on generated member records: building the member table's 12 tags
-// (each with CREATEORDER, and the whole bag with REINDEX), SEEK, SKIP in order, an APPEND
-// that updates 12 tags, and opening the table with its bag. 100,000 records; 1,000,000 with
-// QUENDEL_BENCH_LARGE=1.
+// (each with CREATEORDER, and the whole bag with REINDEX, with the peak memory of one such
+// build), SEEK, SKIP in order, an APPEND that updates 12 tags, and opening the table with its
+// bag. 100,000 records; 1,000,000 with QUENDEL_BENCH_LARGE=1.
 #include "benchsupport.h"
 
 #include "data/tablecatalogue.h"
@@ -11,10 +11,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,12 +80,91 @@ void BM_CreateOrderAll12Tags(benchmark::State &state)
 }
 BENCHMARK(BM_CreateOrderAll12Tags)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A line "Name:   123 kB" of /proc/self/status, in kB (-1 when missing).
+long statusKilobytes(const char *name)
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    const size_t length = std::strlen(name);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, name, length) == 0 && line[length] == ':')
+            kb = std::strtol(line + length + 1, nullptr, 10);
+    std::fclose(f);
+    return kb;
+}
+
+// The peak resident set of a fresh process that opens the table and runs one REINDEX, and
+// what the REINDEX added to it, in MB (this program started again with kPeakChildArgument;
+// -1 on failure). A fresh process, since one that built before keeps freed pages in its
+// heap and would hide the build's own.
+constexpr const char *kPeakChildArgument = "--reindex-peak-of=";
+
+struct Peak
+{
+    double total = -1;
+    double added = -1;
+};
+
+Peak reindexPeak()
+{
+    // Made before the fork: between fork and exec a child of a threaded process must not
+    // allocate.
+    const std::string argument = kPeakChildArgument + data().table;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return {};
+    }
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::execl("/proc/self/exe", "orders_bench", argument.c_str(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    std::string answer;
+    char chunk[64];
+    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
+        answer.append(chunk, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    long peak = -1, before = -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(answer.c_str(), "%ld %ld", &peak, &before) != 2)
+        return {};
+    return {static_cast<double>(peak) / 1024.0, static_cast<double>(peak - before) / 1024.0};
+}
+
+// The child's side: prints its peak resident set and the resident set before the REINDEX,
+// in kB; exit code 1 when the REINDEX failed.
+int reindexPeakChild(const std::string &table)
+{
+    rt::applyGermanDefaults();
+    DBSERVER s(QString::fromStdString(table), false);
+    const long before = statusKilobytes("VmRSS");
+    const bool ok = s.REINDEX();
+    std::printf("%ld %ld\n", statusKilobytes("VmHWM"), before);
+    return ok ? 0 : 1;
+}
+
 void BM_ReindexWholeBag(benchmark::State &state)
 {
-    DBSERVER s(data().qtable(), false);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(s.REINDEX());
+    {
+        DBSERVER s(data().qtable(), false);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(s.REINDEX());
+    }
     state.SetItemsProcessed(state.iterations() * kRecords * 12);
+    const Peak peak = reindexPeak();
+    state.counters["PeakRSS_MB"] = peak.total;
+    state.counters["BuildRSS_MB"] = peak.added;
 }
 BENCHMARK(BM_ReindexWholeBag)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -192,4 +275,15 @@ BENCHMARK(BM_OpenWithBag)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    const std::string child = kPeakChildArgument;
+    if (argc == 2 && std::string(argv[1]).starts_with(child))
+        return reindexPeakChild(std::string(argv[1]).substr(child.size()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,16 +1,16 @@
-// External merge sort of index entries: sorted runs in unlinked temporary files, merged
-// through a small heap with one read buffer per run.
+// External merge sort of index entries: sorted runs one after the other in an unlinked
+// temporary file, merged through a small heap with one read buffer per run.
 #include "platform/dbf/cdx/builder.h"
 
 #include "platform/dbf/cdx/format.h"
+#include "platform/dbf/cdx/spill.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <queue>
 #include <thread>
-#include <unistd.h>
 
 namespace dbf::cdx {
 
@@ -29,6 +29,38 @@ Status validateSpec(const TagSpec &spec)
 }
 
 namespace {
+
+// What the sort orders: the first 16 key bytes as two big-endian words, the rank of the rest
+// and the entry's place in the buffer.
+struct SortItem
+{
+    uint64_t hi;
+    uint64_t lo;
+    uint32_t rank; // of the bytes past 16 (0 when not ranked)
+    uint32_t recno;
+    uint32_t index;
+};
+
+// The sort's scratch space per entry: its item, the rank of its key's rest and its place in
+// the order handed back (the ranking's own hash pairs are gone before the items are made);
+// sorting in parts on several threads merges into a second set of items.
+constexpr size_t kSortBytesPerEntry = sizeof(SortItem) + 2 * sizeof(uint32_t);
+constexpr size_t kParallelSortBytesPerEntry = kSortBytesPerEntry + sizeof(SortItem);
+
+// A merge reads each run through a buffer of this size at most (and one page at least).
+constexpr size_t kMaxRunBuffer = size_t(256) << 10;
+constexpr size_t kMinRunBuffer = size_t(4) << 10;
+
+std::string defaultSpillStem(std::string dir)
+{
+    if (dir.empty()) {
+        std::error_code ec;
+        dir = std::filesystem::temp_directory_path(ec).string();
+        if (ec || dir.empty())
+            dir = "/tmp";
+    }
+    return dir + "/cdxsort";
+}
 
 // Sorts in parts on several threads and merges them pairwise. (key, recno) pairs are all
 // different, so the result is the one a single sort gives.
@@ -67,22 +99,31 @@ template <typename T, typename Less> void sortInParts(std::vector<T> &v, Less le
 
 } // namespace
 
-TagBuilder::TagBuilder(TagSpec spec, size_t memoryLimit, std::string tempDir)
+size_t TagBuilder::bytesPerEntry(int keyLength, bool parallelSort)
+{
+    return static_cast<size_t>(std::max(keyLength, 1)) + 4 +
+           (parallelSort ? kParallelSortBytesPerEntry : kSortBytesPerEntry);
+}
+
+TagBuilder::TagBuilder(TagSpec spec, Options options)
     : m_spec(std::move(spec)), m_entrySize(static_cast<size_t>(std::max(m_spec.keyLength, 1)) + 4),
-      m_memoryLimit(std::max(memoryLimit, m_entrySize * 16)),
-      m_tempDir(tempDir.empty() ? std::string("/tmp") : std::move(tempDir))
+      m_memoryLimit(options.memoryLimit),
+      m_capacity(std::max<size_t>(16, options.memoryLimit / bytesPerEntry(m_spec.keyLength, options.parallelSort))),
+      m_parallelSort(options.parallelSort),
+      m_spillStem(options.spillStem.empty() ? defaultSpillStem({}) : std::move(options.spillStem))
 {
 }
 
-TagBuilder::~TagBuilder()
+TagBuilder::TagBuilder(TagSpec spec, size_t memoryLimit, std::string spillDir)
+    : TagBuilder(std::move(spec), Options{memoryLimit, defaultSpillStem(std::move(spillDir)), true})
 {
-    for (int fd : m_runs)
-        ::close(fd);
 }
+
+TagBuilder::~TagBuilder() = default;
 
 void TagBuilder::reserve(uint64_t entries)
 {
-    const uint64_t bytes = std::min<uint64_t>(entries * m_entrySize, m_memoryLimit);
+    const uint64_t bytes = std::min<uint64_t>(entries, m_capacity) * m_entrySize;
     if (bytes > m_buffer.size())
         m_buffer.resize(static_cast<size_t>(bytes));
 }
@@ -90,13 +131,14 @@ void TagBuilder::reserve(uint64_t entries)
 Status TagBuilder::add(const uint8_t *key, uint32_t recno)
 {
     m_prepared = false;
-    if (m_used + m_entrySize > m_memoryLimit && m_used > 0) {
+    const size_t full = m_capacity * m_entrySize;
+    if (m_used + m_entrySize > full && m_used > 0) {
         if (dbf::Status failed = spill(); !failed.isOk())
             return failed;
     }
     if (m_used + m_entrySize > m_buffer.size())
         m_buffer.resize(
-            std::min(std::max(m_buffer.size() * 2, m_entrySize * 1024), std::max(m_memoryLimit, m_used + m_entrySize)));
+            std::min(std::max(m_buffer.size() * 2, m_entrySize * 1024), std::max(full, m_used + m_entrySize)));
     uint8_t *at = m_buffer.data() + m_used;
     std::memcpy(at, key, m_entrySize - 4);
     std::memcpy(at + m_entrySize - 4, &recno, 4);
@@ -183,8 +225,9 @@ std::vector<uint32_t> tailRanks(const uint8_t *base, size_t entrySize, size_t ke
 
 } // namespace
 
-void TagBuilder::sortBuffer(std::vector<uint32_t> &order, bool parallel) const
+void TagBuilder::sortBuffer(std::vector<uint32_t> &order) const
 {
+    const bool parallel = m_parallelSort;
     // The first 16 key bytes as two big-endian words decide most comparisons without memcmp;
     // the rest by its rank among the distinct rests when they repeat a lot.
     const size_t n = m_used / m_entrySize;
@@ -192,14 +235,7 @@ void TagBuilder::sortBuffer(std::vector<uint32_t> &order, bool parallel) const
     const uint8_t *base = m_buffer.data();
     const size_t entry = m_entrySize;
     const std::vector<uint32_t> ranks = tailRanks(base, entry, kl, n);
-    struct Item
-    {
-        uint64_t hi;
-        uint64_t lo;
-        uint32_t rank; // of the bytes past 16 (0 when not ranked)
-        uint32_t recno;
-        uint32_t index;
-    };
+    using Item = SortItem;
     std::vector<Item> items(n);
     for (size_t i = 0; i < n; ++i) {
         const uint8_t *k = base + i * entry;
@@ -247,69 +283,78 @@ void TagBuilder::sortBuffer(std::vector<uint32_t> &order, bool parallel) const
         order[i] = items[i].index;
 }
 
-Status TagBuilder::spill(bool parallel)
+Status TagBuilder::spill()
 {
     std::vector<uint32_t> order;
-    sortBuffer(order, parallel);
-    std::string pattern = m_tempDir + "/cdxsortXXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return ioError(pattern, "create sort run", errno);
-    ::unlink(pattern.c_str());
-    std::vector<uint8_t> out;
-    out.reserve(std::min<size_t>(m_buffer.size(), size_t(1) << 20));
-    auto flush = [&]() -> Status {
-        size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return ioError(pattern, "write sort run", errno);
-            }
-            done += static_cast<size_t>(n);
-        }
-        out.clear();
-        return {};
-    };
+    sortBuffer(order);
+    if (!m_spill) {
+        auto made = SpillFile::create(m_spillStem);
+        if (!made)
+            return made.status();
+        m_spill = std::move(*made);
+    }
+    const uint64_t begin = m_spill->size();
     for (uint32_t i : order) {
-        const uint8_t *e = m_buffer.data() + size_t(i) * m_entrySize;
-        out.insert(out.end(), e, e + m_entrySize);
-        if (out.size() >= (size_t(1) << 20)) {
-            Status st = flush();
-            if (!st) {
-                ::close(fd);
-                return st;
-            }
-        }
+        if (dbf::Status failed = m_spill->append(m_buffer.data() + size_t(i) * m_entrySize, m_entrySize);
+            !failed.isOk())
+            return failed;
     }
-    Status st = flush();
-    if (!st) {
-        ::close(fd);
-        return st;
-    }
-    m_runs.push_back(fd);
+    if (dbf::Status failed = m_spill->finish(); !failed.isOk())
+        return failed;
+    m_runs.emplace_back(begin, m_spill->size());
     m_used = 0;
     return {};
 }
 
-Status TagBuilder::prepare(bool parallel)
+namespace {
+
+// Puts entry order[k] at place k for every k, in place: each cycle of the permutation is
+// walked with one entry's room aside, so sorting needs no second buffer of entries. The
+// order is used up.
+void permuteInPlace(uint8_t *base, size_t entrySize, std::vector<uint32_t> &order)
+{
+    constexpr uint32_t kPlaced = UINT32_MAX;
+    std::vector<uint8_t> aside(entrySize);
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == kPlaced)
+            continue;
+        if (order[start] == start) {
+            order[start] = kPlaced;
+            continue;
+        }
+        std::memcpy(aside.data(), base + start * entrySize, entrySize);
+        size_t k = start;
+        for (;;) {
+            const size_t from = order[k];
+            order[k] = kPlaced;
+            if (from == start) {
+                std::memcpy(base + k * entrySize, aside.data(), entrySize);
+                break;
+            }
+            std::memcpy(base + k * entrySize, base + from * entrySize, entrySize);
+            k = from;
+        }
+    }
+}
+
+} // namespace
+
+Status TagBuilder::prepare()
 {
     if (!m_runs.empty()) {
         if (m_used > 0) {
-            if (dbf::Status failed = spill(parallel); !failed.isOk())
+            if (dbf::Status failed = spill(); !failed.isOk())
                 return failed;
         }
+        // Everything is in runs now: the buffer goes while the other tags are written.
+        std::vector<uint8_t>().swap(m_buffer);
         return {};
     }
     // The entries moved into their order here, on the preparing thread: the writer then
     // reads them front to back instead of from all over the buffer.
     std::vector<uint32_t> order;
-    sortBuffer(order, parallel);
-    std::vector<uint8_t> sorted(m_used);
-    for (size_t k = 0; k < order.size(); ++k)
-        std::memcpy(sorted.data() + k * m_entrySize, m_buffer.data() + size_t(order[k]) * m_entrySize, m_entrySize);
-    m_buffer.swap(sorted);
+    sortBuffer(order);
+    permuteInPlace(m_buffer.data(), m_entrySize, order);
     m_prepared = true;
     return {};
 }
@@ -320,10 +365,10 @@ namespace {
 class RunReader
 {
 public:
-    RunReader(int fd, size_t entrySize) : m_fd(fd), m_entry(entrySize)
+    RunReader(const SpillFile &file, std::pair<uint64_t, uint64_t> run, size_t entrySize, size_t bufferBytes)
+        : m_file(file), m_offset(run.first), m_end(run.second), m_entry(entrySize)
     {
-        m_buf.resize(entrySize * std::max<size_t>(1, (size_t(256) << 10) / entrySize));
-        ::lseek(fd, 0, SEEK_SET);
+        m_buf.resize(entrySize * std::max<size_t>(1, bufferBytes / entrySize));
     }
     // Moves to the next entry; false at the end.
     Result<bool> advance()
@@ -331,27 +376,22 @@ public:
         m_pos += m_entry;
         if (m_pos + m_entry <= m_len)
             return true;
-        size_t keep = 0;
-        m_len = 0;
         m_pos = 0;
-        while (keep < m_buf.size()) {
-            const ssize_t n = ::read(m_fd, m_buf.data() + keep, m_buf.size() - keep);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return ioError("sort run", "read", errno);
-            }
-            if (n == 0)
-                break;
-            keep += static_cast<size_t>(n);
-        }
-        m_len = keep - keep % m_entry;
+        m_len = 0;
+        auto n = m_file.readAt(m_offset, m_buf.data(), std::min<uint64_t>(m_buf.size(), m_end - m_offset));
+        if (!n)
+            return n.status();
+        if (*n == 0 && m_offset < m_end)
+            return Status(Code::Io, {}, "sort run ends early");
+        m_offset += *n;
+        m_len = *n - *n % m_entry;
         return m_len > 0;
     }
     const uint8_t *entry() const { return m_buf.data() + m_pos; }
 
 private:
-    int m_fd;
+    const SpillFile &m_file;
+    uint64_t m_offset, m_end;
     size_t m_entry;
     std::vector<uint8_t> m_buf;
     size_t m_pos = 0;
@@ -385,7 +425,7 @@ Status TagBuilder::drain(const std::function<Status(const uint8_t *, uint32_t)> 
             }
         } else {
             std::vector<uint32_t> order;
-            sortBuffer(order, true);
+            sortBuffer(order);
             for (uint32_t i : order) {
                 if (dbf::Status failed = emit(m_buffer.data() + size_t(i) * m_entrySize); !failed.isOk())
                     return failed;
@@ -404,10 +444,12 @@ Status TagBuilder::drain(const std::function<Status(const uint8_t *, uint32_t)> 
     m_buffer.clear();
     m_buffer.shrink_to_fit();
 
+    // The read buffers share the builder's memory.
+    const size_t perRun = std::clamp(m_memoryLimit / m_runs.size(), kMinRunBuffer, kMaxRunBuffer);
     std::vector<RunReader> readers;
     readers.reserve(m_runs.size());
-    for (int fd : m_runs)
-        readers.emplace_back(fd, m_entrySize);
+    for (const auto &run : m_runs)
+        readers.emplace_back(*m_spill, run, m_entrySize, perRun);
     auto greater = [&](size_t a, size_t b) {
         const uint8_t *ea = readers[a].entry(), *eb = readers[b].entry();
         const int c = std::memcmp(ea, eb, kl);
@@ -438,6 +480,9 @@ Status TagBuilder::drain(const std::function<Status(const uint8_t *, uint32_t)> 
         if (*more)
             heap.push(i);
     }
+    readers.clear();
+    m_runs.clear();
+    m_spill.reset(); // its disk space back before the next tag is written
     return {};
 }
 

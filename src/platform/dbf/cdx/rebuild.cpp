@@ -10,12 +10,14 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace dbf::cdx {
 
@@ -101,7 +103,9 @@ Result<std::vector<Evaluator>> compileAll(const std::vector<TagDefinition> &tags
 }
 
 // Workers kept for the whole of one pass: run(job) has every worker (the calling thread
-// being worker 0) do job(worker) and returns when all are done.
+// being worker 0) do job(worker) and returns when all are done. An exception of a job (a
+// reader's, or no memory) is thrown from run once every worker is done, so that the pass
+// unwinds with no worker still at work on it.
 class WorkerPool
 {
 public:
@@ -134,10 +138,20 @@ public:
             ++m_generation;
         }
         m_wake.notify_all();
-        job(0);
+        std::exception_ptr thrown;
+        try {
+            job(0);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [&] { return m_pending == 0; });
         m_job = nullptr;
+        if (!thrown)
+            thrown = std::exchange(m_thrown, nullptr);
+        m_thrown = nullptr;
+        if (thrown)
+            std::rethrow_exception(thrown);
     }
 
 private:
@@ -154,9 +168,16 @@ private:
                 seen = m_generation;
                 job = m_job;
             }
-            (*job)(worker);
+            std::exception_ptr thrown;
+            try {
+                (*job)(worker);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
             {
                 std::lock_guard lock(m_mutex);
+                if (thrown && !m_thrown)
+                    m_thrown = thrown;
                 --m_pending;
             }
             m_done.notify_one();
@@ -171,6 +192,7 @@ private:
     size_t m_pending = 0;
     uint64_t m_generation = 0;
     bool m_stop = false;
+    std::exception_ptr m_thrown; // the first a worker's job threw in this run
 };
 
 size_t workerCount()
@@ -180,6 +202,38 @@ size_t workerCount()
 
 // Progress is reported at most once per this many records of a single-threaded pass.
 constexpr uint32_t kProgressBatch = 4096;
+
+std::atomic<size_t> g_budget{0};
+std::mutex g_spillDirMutex;
+std::string g_spillDir;
+
+size_t passMemoryBudget()
+{
+    const size_t set = g_budget.load();
+    return set > 0 ? set : kPassMemoryBudget;
+}
+
+// How a pass over the records is shared out: runs of records per worker and round, and the
+// workers. A pass through a RecordReader is one worker reading one record at a time.
+struct PassShape
+{
+    uint32_t runRecords = 1;
+    size_t workers = 1;
+    size_t recordLength = 0;
+};
+
+PassShape blockShape(uint32_t recordCount, size_t recordLength)
+{
+    PassShape shape;
+    shape.recordLength = recordLength;
+    if (recordCount == 0)
+        return shape;
+    // A run of records per worker and round: about 2 MB, so long records do not cost more memory.
+    shape.runRecords = static_cast<uint32_t>(std::min<size_t>(
+        recordCount, std::clamp<size_t>((size_t(2) << 20) / std::max<size_t>(recordLength, 1), 16, 4096)));
+    shape.workers = std::min<size_t>(workerCount(), (size_t(recordCount) + shape.runRecords - 1) / shape.runRecords);
+    return shape;
+}
 
 // One pass over the records feeding builders[t] with the entries of tags[t]; false when
 // cancelled.
@@ -223,15 +277,14 @@ Result<bool> collect(std::vector<std::unique_ptr<TagBuilder>> &builders, const s
 // round, so a cancel waits at most one round.
 Result<bool> collectBlocks(std::vector<std::unique_ptr<TagBuilder>> &builders, const std::vector<TagDefinition> &tags,
                            std::span<const FieldDef> fields, uint32_t recordCount, const BlockReader &read,
-                           size_t recordLength, const Progress &progress)
+                           const PassShape &shape, const Progress &progress)
 {
     // Nothing is allocated and no thread started for an empty table.
     if (recordCount == 0 || tags.empty())
         return true;
-    // A run of records per worker and round: about 2 MB, so long records do not cost more memory.
-    const auto runRecords = static_cast<uint32_t>(std::min<size_t>(
-        recordCount, std::clamp<size_t>((size_t(2) << 20) / std::max<size_t>(recordLength, 1), 16, 4096)));
-    const size_t workers = std::min<size_t>(workerCount(), (size_t(recordCount) + runRecords - 1) / runRecords);
+    const uint32_t runRecords = shape.runRecords;
+    const size_t workers = shape.workers;
+    const size_t recordLength = shape.recordLength;
     struct Worker
     {
         std::vector<Evaluator> evaluators;
@@ -323,7 +376,7 @@ Result<bool> collectBlocks(std::vector<std::unique_ptr<TagBuilder>> &builders, c
     std::vector<Status> sorted(tags.size());
     threads.run([&](size_t wi) {
         for (size_t t = wi; t < tags.size(); t += workers)
-            sorted[t] = builders[t]->prepare(workers == 1);
+            sorted[t] = builders[t]->prepare();
     });
     for (const Status &st : sorted)
         if (dbf::Status failed = st; !failed.isOk())
@@ -331,32 +384,58 @@ Result<bool> collectBlocks(std::vector<std::unique_ptr<TagBuilder>> &builders, c
     return true;
 }
 
-std::string directoryOf(const std::string &path)
+// One builder per tag. The pass's budget, less what its workers hold (a run of records and
+// their keys each), is shared out in proportion to what each tag's entries would take; past
+// its share a builder spills sorted runs to files named after the bag (spill.h) beside it:
+// that directory takes the bag anyway, is on disk where the temporary directory is often
+// memory (tmpfs), and its next exclusive open removes what a kill might leave.
+Result<std::vector<std::unique_ptr<TagBuilder>>> buildersFor(const std::vector<TagDefinition> &tags,
+                                                             std::span<const FieldDef> fields,
+                                                             const std::string &bagPath, const PassShape &shape)
 {
-    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    return dir.empty() ? std::string(".") : dir.string();
-}
-
-// One builder per tag, spilling into the bag's directory.
-Result<std::vector<std::unique_ptr<TagBuilder>>>
-buildersFor(const std::vector<TagDefinition> &tags, std::span<const FieldDef> fields, const std::string &bagPath)
-{
-    std::vector<std::unique_ptr<TagBuilder>> builders;
+    std::vector<TagSpec> specs;
     for (const TagDefinition &t : tags) {
         auto spec = specFor(t, fields);
         if (!spec)
             return spec.status();
-        builders.push_back(std::make_unique<TagBuilder>(*spec, TagBuilder::kDefaultMemoryLimit, directoryOf(bagPath)));
+        specs.push_back(std::move(*spec));
+    }
+    const bool parallelSort = tags.size() == 1 || shape.workers == 1;
+    size_t workerBytes = shape.recordLength;
+    for (const TagSpec &spec : specs)
+        workerBytes += static_cast<size_t>(spec.keyLength) + 4;
+    workerBytes *= size_t(shape.runRecords) * shape.workers;
+    const size_t budget = passMemoryBudget();
+    const size_t available = workerBytes < budget / 2 ? budget - workerBytes : budget / 2;
+    double needed = 0;
+    for (const TagSpec &spec : specs)
+        needed += double(TagBuilder::bytesPerEntry(spec.keyLength, parallelSort));
+    std::string stem;
+    {
+        std::lock_guard lock(g_spillDirMutex);
+        stem = g_spillDir.empty() ? bagPath : g_spillDir + "/" + std::filesystem::path(bagPath).filename().string();
+    }
+    stem += ".nw";
+    std::vector<std::unique_ptr<TagBuilder>> builders;
+    for (TagSpec &spec : specs) {
+        const double part = double(TagBuilder::bytesPerEntry(spec.keyLength, parallelSort)) / needed;
+        TagBuilder::Options options;
+        options.memoryLimit = static_cast<size_t>(double(available) * part);
+        options.spillStem = stem;
+        options.parallelSort = parallelSort;
+        builders.push_back(std::make_unique<TagBuilder>(std::move(spec), std::move(options)));
     }
     return builders;
 }
 
 // Collects the tags in one pass (collector), then adds them to the bag in their order.
+// spillPath: the bag's final name, which the spilled runs are named after.
 template <typename Collect>
-Result<bool> buildTags(Bag &bag, const std::vector<TagDefinition> &tags, std::span<const FieldDef> fields,
-                       const Progress &progress, Collect collector)
+Result<bool> buildTags(Bag &bag, const std::string &spillPath, const std::vector<TagDefinition> &tags,
+                       std::span<const FieldDef> fields, const PassShape &shape, const Progress &progress,
+                       Collect collector)
 {
-    auto builders = buildersFor(tags, fields, bag.path());
+    auto builders = buildersFor(tags, fields, spillPath, shape);
     if (!builders)
         return builders.status();
     auto complete = collector(*builders);
@@ -377,18 +456,21 @@ Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldD
                       const RecordReader &read, const Progress &progress)
 {
     const std::vector<TagDefinition> tags{tag};
-    return buildTags(bag, tags, fields, progress, [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
-        return collect(builders, tags, fields, recordCount, read, progress);
-    });
+    return buildTags(bag, bag.path(), tags, fields, PassShape{}, progress,
+                     [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
+                         return collect(builders, tags, fields, recordCount, read, progress);
+                     });
 }
 
 Result<bool> buildTag(Bag &bag, const TagDefinition &tag, std::span<const FieldDef> fields, uint32_t recordCount,
                       const BlockReader &read, size_t recordLength, const Progress &progress)
 {
     const std::vector<TagDefinition> tags{tag};
-    return buildTags(bag, tags, fields, progress, [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
-        return collectBlocks(builders, tags, fields, recordCount, read, recordLength, progress);
-    });
+    const PassShape shape = blockShape(recordCount, recordLength);
+    return buildTags(bag, bag.path(), tags, fields, shape, progress,
+                     [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
+                         return collectBlocks(builders, tags, fields, recordCount, read, shape, progress);
+                     });
 }
 
 namespace {
@@ -428,6 +510,17 @@ Result<bool> writeBagWith(const std::string &path, const std::vector<TagDefiniti
         ::unlink(temp.c_str());
         return st;
     };
+    // Gone on every way out but the rename, an exception included.
+    struct RemoveUnlessRenamed
+    {
+        const std::string &name;
+        bool renamed = false;
+        ~RemoveUnlessRenamed()
+        {
+            if (!renamed)
+                ::unlink(name.c_str());
+        }
+    } leftover{temp};
     Bag::Options options;
     options.fields.assign(fields.begin(), fields.end());
     bool complete = true;
@@ -455,9 +548,10 @@ Result<bool> writeBagWith(const std::string &path, const std::vector<TagDefiniti
         ::unlink(temp.c_str());
         return false;
     }
-    faults::crashPoint("build.written");
+    dbf::faults::crashPoint("build.written");
     if (::rename(temp.c_str(), path.c_str()) != 0)
         return fail(ioError(path, "rename", errno));
+    leftover.renamed = true;
     return true;
 }
 
@@ -468,9 +562,10 @@ Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefiniti
                           const Progress &progress)
 {
     return writeBagWith(path, tags, fields, recordCount, [&](Bag &bag) {
-        return buildTags(bag, tags, fields, progress, [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
-            return collect(builders, tags, fields, recordCount, read, progress);
-        });
+        return buildTags(bag, path, tags, fields, PassShape{}, progress,
+                         [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
+                             return collect(builders, tags, fields, recordCount, read, progress);
+                         });
     });
 }
 
@@ -478,11 +573,24 @@ Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefiniti
                           std::span<const FieldDef> fields, uint32_t recordCount, const BlockReader &read,
                           size_t recordLength, const Progress &progress)
 {
+    const PassShape shape = blockShape(recordCount, recordLength);
     return writeBagWith(path, tags, fields, recordCount, [&](Bag &bag) {
-        return buildTags(bag, tags, fields, progress, [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
-            return collectBlocks(builders, tags, fields, recordCount, read, recordLength, progress);
-        });
+        return buildTags(bag, path, tags, fields, shape, progress,
+                         [&](std::vector<std::unique_ptr<TagBuilder>> &builders) {
+                             return collectBlocks(builders, tags, fields, recordCount, read, shape, progress);
+                         });
     });
 }
+
+namespace faults {
+
+void setPassMemory(size_t budget, std::string spillDir)
+{
+    g_budget = budget;
+    std::lock_guard lock(g_spillDirMutex);
+    g_spillDir = std::move(spillDir);
+}
+
+} // namespace faults
 
 } // namespace dbf::cdx

@@ -11,7 +11,9 @@
 // that show a progress bar take Progress::steps: it is told the number of records times tags
 // done since its last call, a few times per pass rather than once per record.
 // writeBagFile writes a temporary file in the bag's directory and renames it over the bag, so
-// a bag is never half written. REQUIRES: the caller holds the table exclusively (nobody else
+// a bag is never half written. A pass holds at most kPassMemoryBudget (its tags' builders
+// share it); past it the builders spill sorted runs to unlinked files beside the bag and
+// merge them as each tag is written. REQUIRES: the caller holds the table exclusively (nobody else
 // has the bag open); refusing otherwise is the server's job.
 #pragma once
 
@@ -24,6 +26,11 @@
 #include <vector>
 
 namespace dbf::cdx {
+
+// What one build pass may hold in memory: the tags' entries, their sorting and the workers'
+// runs of records. An office PC with 4 GB builds 100,000 members' 12 tags without a spill
+// and 1,000,000 with a few runs per tag, far from swapping.
+constexpr size_t kPassMemoryBudget = size_t(256) << 20;
 
 struct TagDefinition
 {
@@ -88,5 +95,11 @@ Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefiniti
 Result<bool> writeBagFile(const std::string &path, const std::vector<TagDefinition> &tags,
                           std::span<const FieldDef> fields, uint32_t recordCount, const BlockReader &read,
                           size_t recordLength, const Progress &progress = {});
+
+namespace faults {
+// Test seam: the memory budget of the passes that follow (0: kPassMemoryBudget) and the
+// directory their runs spill to (empty: beside the bag).
+void setPassMemory(size_t budget, std::string spillDir = {});
+} // namespace faults
 
 } // namespace dbf::cdx

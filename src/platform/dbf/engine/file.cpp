@@ -1,6 +1,7 @@
 // POSIX file access of the engine.
 #include "platform/dbf/engine/file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -123,8 +124,14 @@ Status File::writeAt(uint64_t offset, std::string_view bytes)
                 continue;
             return ioError(m_path, "write", errno);
         }
-        if (budget >= 0 && n > free)
-            g_writeBudget -= n - free;
+        if (budget >= 0 && n > free) {
+            // Writers on several threads (a build's spills) use the room up, never past it:
+            // below zero the seam would be off.
+            const int64_t used = n - free;
+            int64_t left = g_writeBudget.load();
+            while (left >= 0 && !g_writeBudget.compare_exchange_weak(left, std::max<int64_t>(left - used, 0))) {
+            }
+        }
         done += static_cast<size_t>(n);
     }
     return {};
