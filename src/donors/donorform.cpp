@@ -2,6 +2,7 @@
 
 #include "data/bankdata.h"
 #include "data/referencetables.h"
+#include "framework/persondialog.h"
 #include "framework/personrecords.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
@@ -166,15 +167,7 @@ QString DonorForm::missingDonorText()
 
 bool DonorForm::takeShownServer(const rt::Value &server, DBSERVER *&target, rt::ObjectRef &given)
 {
-    given = server.toObject();
-    target = dynamic_cast<DBSERVER *>(given.get());
-    CENTER();
-    framework::fixedFrameWithoutSystemMenu(*this);
-    if (target)
-        return true;
-    TEXTBOX(this, QString::fromUtf8(framework::kLockedCaption), missingDonorText(), BOXOK | BOXICONEXCLAMATION).SHOW();
-    ENDWINDOW();
-    return false;
+    return framework::takeShownServer(*this, server, target, given, missingDonorText());
 }
 
 } // namespace donors

@@ -1,10 +1,6 @@
 #include "donors/dtaexspenderbrowser.h"
 
 #include "data/donortables.h"
-#include "framework/busyguard.h"
-#include "framework/personrecords.h"
-#include "framework/recordunlock.h"
-#include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
 
@@ -73,38 +69,10 @@ void DTAEXSPENDERBROWSER::SETUP()
 
 void DTAEXSPENDERBROWSER::PSHEDIT()
 {
-    DBSERVER *s = gridServer();
-    if (!s || !framework::onLiveRecord(*s))
-        return;
-    framework::openDialogOfClass(
-        OWNER(), "DTAEXSPENDEREDIT", "SETUPEDIT",
-        {rt::Value(m_MITGLIEDBBROWSER->CURRENTRECNO()), rt::Value(rt::ObjectRef(m_MITGLIEDBBROWSER->serverRef()))});
+    openOnCurrent("DTAEXSPENDEREDIT");
 }
 
 void DTAEXSPENDERBROWSER::PSHDELETE()
 {
-    DBSERVER *s = gridServer();
-    if (!s || !framework::onLiveRecord(*s))
-        return;
-    framework::BusyGuard busy(*this, m_PSHDELETE);
-    if (!s->RLOCK()) {
-        TEXTBOX(this, QString::fromUtf8(framework::kLockedCaption), QString::fromUtf8(framework::kLockedText), BOXOK)
-            .SHOW();
-        return;
-    }
-    framework::RecordUnlock unlock(*s);
-    static_cast<void>(s->REFRESH()); // RLOCK has read the record already; this only repeats it
-    if (s->DELETED()) {
-        framework::standAfterDelete(*s);
-        return;
-    }
-    TEXTBOX question(this, QStringLiteral("Datensatz löschen"), donors::formerDonorDeleteQuestion(*s),
-                     BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2);
-    if (question.SHOW() != BOXREPLYYES)
-        return;
-    if (!s->DELETE()) {
-        ERRORBOX(this, s->ERRORMESSAGE()).SHOW();
-        return;
-    }
-    framework::standAfterDelete(*s);
+    deleteCurrentFormer(&donors::formerDonorDeleteQuestion);
 }

@@ -3,6 +3,7 @@
 #include "data/referencetables.h"
 #include "framework/dtawindow.h"
 #include "framework/recordlock.h"
+#include "framework/recordunlock.h"
 #include "framework/tablewrite.h"
 #include "platform/gui/textbox.h"
 #include "platform/runtime/strings.h"
@@ -194,6 +195,30 @@ void standAfterDelete(DBSERVER &server)
     static_cast<void>(server.SKIP(-1));
     if (server.BOF() || server.DELETED())
         static_cast<void>(server.GOTOP());
+}
+
+void deleteFormerPerson(WINDOW &window, DBSERVER &server, QString (*question)(DBSERVER &))
+{
+    if (!server.RLOCK()) {
+        TEXTBOX(&window, QString::fromUtf8(kLockedCaption), QString::fromUtf8(kLockedText), BOXOK).SHOW();
+        return;
+    }
+    RecordUnlock unlock(server);
+    // Deleted meanwhile at another workstation: nothing left to ask about.
+    static_cast<void>(server.REFRESH()); // RLOCK has read the record already; this only repeats it
+    if (server.DELETED()) {
+        standAfterDelete(server);
+        return;
+    }
+    TEXTBOX box(&window, QStringLiteral("Datensatz löschen"), question(server),
+                BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2);
+    if (box.SHOW() != BOXREPLYYES)
+        return;
+    if (!server.DELETE()) {
+        ERRORBOX(&window, server.ERRORMESSAGE()).SHOW();
+        return;
+    }
+    standAfterDelete(server);
 }
 
 } // namespace framework

@@ -91,4 +91,12 @@ bool lockShownRecord(WINDOW &window, DBSERVER &server, long long recno, RecordLo
 // one went.
 void standAfterDelete(DBSERVER &server);
 
+// Deletes the former person `server` stands on for good, under the record's lock: a lock
+// held elsewhere says "Achtung" / "Datensatz wird gerade bearbeitet" and deletes nothing;
+// a record deleted meanwhile only moves the server on; else "Datensatz löschen" asks
+// `question` of the record as read under the lock (Ja, Nein preselected). After a delete
+// the server stands as standAfterDelete leaves it; a refused delete shows the table's
+// reason. The lock goes in every case.
+void deleteFormerPerson(WINDOW &window, DBSERVER &server, QString (*question)(DBSERVER &));
+
 } // namespace framework

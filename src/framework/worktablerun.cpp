@@ -1,5 +1,6 @@
 #include "framework/worktablerun.h"
 
+#include "framework/tablewrite.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
 
@@ -7,33 +8,21 @@
 
 namespace framework {
 
-namespace {
-
-dbf::Status failure(DBSERVER &table, const char *what)
-{
-    if (!table.STATUS().isOk())
-        return table.STATUS();
-    return dbf::Status(dbf::Code::Io, table.FILESPEC() ? table.FILESPEC()->FULLPATH().toStdString() : std::string(),
-                       what);
-}
-
-} // namespace
-
 dbf::Status deleteAllRows(DBSERVER &table)
 {
     if (!table.USED())
-        return failure(table, "work table not open");
+        return failureOf(table, "work table not open");
     // In record order no scope applies, so every row is reached.
     const int order = table.INDEXORD();
     if (!table.SETORDER(rt::Value(0)))
-        return failure(table, "record order not selected");
+        return failureOf(table, "record order not selected");
     const bool deleted = table.DELETEALL();
-    dbf::Status status = deleted ? dbf::Status::ok() : failure(table, "rows not deleted");
+    dbf::Status status = deleted ? dbf::Status::ok() : failureOf(table, "rows not deleted");
     static_cast<void>(table.UNLOCK()); // the file lock of DELETEALL; nothing else is held
     if (order != 0 && !table.SETORDER(rt::Value(order)) && status.isOk())
-        status = failure(table, "order not restored");
+        status = failureOf(table, "order not restored");
     if (!table.GOTOP() && !table.EOF_() && status.isOk())
-        status = failure(table, "work table not read");
+        status = failureOf(table, "work table not read");
     return status;
 }
 
@@ -45,7 +34,7 @@ std::string WorkTableRun::pathOf(DBSERVER &table)
 dbf::Status WorkTableRun::begin(DBSERVER &table)
 {
     if (!table.USED())
-        return failure(table, "work table not open");
+        return failureOf(table, "work table not open");
     const bool fresh = !held();
     if (fresh) {
         auto lock = data::WorkTableLock::acquire(pathOf(table));
@@ -64,7 +53,7 @@ dbf::Status WorkTableRun::finish(DBSERVER &table, const dbf::Status &fillStatus)
 {
     dbf::Status status = fillStatus;
     if (status.isOk() && !table.COMMIT())
-        status = failure(table, "work table not committed");
+        status = failureOf(table, "work table not committed");
     static_cast<void>(table.UNLOCK()); // the appended rows' record locks
     if (!status.isOk()) {
         // A part of a result would pass for the whole: it goes. A refused delete is
@@ -73,7 +62,7 @@ dbf::Status WorkTableRun::finish(DBSERVER &table, const dbf::Status &fillStatus)
         return status;
     }
     if (!table.GOTOP() && !table.EOF_())
-        return failure(table, "work table not read");
+        return failureOf(table, "work table not read");
     return status;
 }
 

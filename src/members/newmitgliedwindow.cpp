@@ -2,6 +2,7 @@
 
 #include "data/bankdata.h"
 #include "data/referencetables.h"
+#include "framework/persondialog.h"
 #include "framework/personrecords.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
@@ -244,15 +245,7 @@ void MemberForm::reportMissingMember()
 
 bool MemberForm::takeShownServer(const rt::Value &server, DBSERVER *&target, rt::ObjectRef &given)
 {
-    given = server.toObject();
-    target = dynamic_cast<DBSERVER *>(given.get());
-    CENTER();
-    fixedFrameWithoutSystemMenu();
-    if (target)
-        return true;
-    reportMissingMember();
-    ENDWINDOW();
-    return false;
+    return framework::takeShownServer(*this, server, target, given, QStringLiteral("Mitglied nicht gefunden!"));
 }
 
 void MemberForm::releaseShownMember(framework::RecordLock &lock, DBSERVER *&server, rt::ObjectRef &given)
