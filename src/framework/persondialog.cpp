@@ -9,7 +9,9 @@
 #include "framework/recordunlock.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/control.h"
+#include "platform/gui/listcontrols.h"
 #include "platform/gui/textbox.h"
+#include "platform/runtime/amount.h"
 #include "platform/runtime/strings.h"
 
 #include <QStringList>
@@ -74,6 +76,39 @@ QString counterNote(DBSERVER &numbers, const QString &saved, const QString &stor
 }
 
 } // namespace
+
+void fillPersonLists(const PersonLists &lists)
+{
+    fillListFrom<ORTE>(lists.ort, "ORT");
+    fillListFrom<ORTE>(lists.gebort, "ORT");
+    fillListFrom<KASSIERER>(lists.kassierer, "KASSIERER");
+    fillListFrom<ORTE>(lists.plz, "PLZ");
+    fillListFrom<BANKEN>(lists.blz, "BLZ");
+    fillListFrom<VEREINE>(lists.verein, "NAME");
+    for (COMBOBOX *c : {lists.ort, lists.gebort, lists.kassierer, lists.plz, lists.blz, lists.verein})
+        selectFirstItem(c);
+}
+
+QString personInputProblem(CONTROL *amount, int amountDigits, const QString &amountWhat,
+                           std::initializer_list<DateInput> dates, CONTROL *iban)
+{
+    if (!rt::parseAmount(amount->TEXTVALUE(), amountDigits)) {
+        amount->SETFOCUS();
+        return QStringLiteral("%1 „%2“ ist kein gültiger Betrag. Bitte einen Betrag wie 12,50 eingeben.")
+            .arg(amountWhat, amount->TEXTVALUE().trimmed());
+    }
+    for (const DateInput &date : dates)
+        if (date.invalid) {
+            date.edit->SETFOCUS();
+            return QStringLiteral("Das %1 „%2“ ist kein gültiges Datum.")
+                .arg(QString::fromUtf8(date.what), date.edit->TEXTVALUE().trimmed());
+        }
+    if (const QString problem = data::ibanInputProblem(iban->TEXTVALUE()); !problem.isEmpty()) {
+        iban->SETFOCUS();
+        return problem;
+    }
+    return {};
+}
 
 QString counterProposal()
 {

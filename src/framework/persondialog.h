@@ -12,10 +12,12 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
 
+class COMBOBOX;
 class CONTROL;
 class DBSERVER;
 class DTAWINDOW;
@@ -65,6 +67,38 @@ struct NewPersonSide
     // The plain status detail of a record the table refused without a status of its own.
     const char *recordNotWritten;
 };
+
+// The six table lists of a person form, each filled from a table opened for it and closed
+// again (fillListFrom), in this order: towns and birth towns (ORTE, ORT), cashiers
+// (KASSIERER), postcodes (ORTE, PLZ), bank codes (BANKEN, BLZ), clubs (VEREINE, NAME); then
+// the first entry of each is selected.
+struct PersonLists
+{
+    COMBOBOX *ort;
+    COMBOBOX *gebort;
+    COMBOBOX *kassierer;
+    COMBOBOX *plz;
+    COMBOBOX *blz;
+    COMBOBOX *verein;
+};
+void fillPersonLists(const PersonLists &lists);
+
+// One date edit of a person form for the input check: whether it holds an impossible date,
+// and what it is ("Geburtsdatum").
+struct DateInput
+{
+    CONTROL *edit;
+    bool invalid;
+    const char *what;
+};
+
+// The input check of the person forms: the German message for the first input that cannot
+// be stored, and the focus moved to its control. The amount (`amountWhat` names it, "Der
+// Beitrag") must be one rt::parseAmount takes with `amountDigits` places before the point,
+// no date may be impossible, the IBAN must pass its check (data::ibanInputProblem); empty
+// when everything can be stored.
+QString personInputProblem(CONTROL *amount, int amountDigits, const QString &amountWhat,
+                           std::initializer_list<DateInput> dates, CONTROL *iban);
 
 // The number the shared counter (MitNr.dbf) proposes, as stored; empty when it cannot be read.
 QString counterProposal();
