@@ -2,7 +2,7 @@
 
 #include "core/globalstore.h"
 #include "data/donortables.h"
-#include "donors/clubchoice.h"
+#include "donors/periodchoice.h"
 #include "donors/prnspenderliste01.h"
 #include "donors/unpaiddonors.h"
 #include "donors/yearlyreceipts.h"
@@ -110,9 +110,7 @@ void DTAZAHLSPENDER::SETUP()
         }
     m_SPENDERBBROWSER->CURRENTMODE(BCURRENTMODE_ROW);
     refreshGrid();
-    donors::fillClubChoice(*m_MVEREIN);
-    m_ALLEBUTTON->PRESSED(true);
-    donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
+    clubChoice().setUp();
     m_MONATBUTTON->PRESSED(true);
     choosePeriod(m_MONAT);
 }
@@ -125,11 +123,7 @@ void DTAZAHLSPENDER::choosePeriod(SINGLELINEEDIT *edit)
 void DTAZAHLSPENDER::BUTTONCLICK(CONTROLEVENT &event)
 {
     const CONTROL *c = event.CONTROL();
-    if (c == m_ALLEBUTTON)
-        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
-    else if (c == m_VEREINBUTTON)
-        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, true);
-    else if (c == m_MONATBUTTON)
+    if (c == m_MONATBUTTON)
         choosePeriod(m_MONAT);
     else if (c == m_QUARTALBUTTON)
         choosePeriod(m_QUARTAL);
@@ -137,7 +131,7 @@ void DTAZAHLSPENDER::BUTTONCLICK(CONTROLEVENT &event)
         choosePeriod(m_HALBJAHR);
     else if (c == m_JAHRBUTTON)
         choosePeriod(m_JAHR);
-    else
+    else if (!clubChoice().showFor(event))
         return;
     resetList();
 }
@@ -239,7 +233,7 @@ void DTAZAHLSPENDER::search(core::PeriodKind kind, bool oneClub)
     }
     donors::UnpaidSearch request{*period, std::nullopt};
     if (oneClub) {
-        request.club = donors::chosenClub(*m_MVEREIN);
+        request.club = clubChoice().club();
         if (rt::ALLTRIM(*request.club).isEmpty()) {
             WARNINGBOX(this, kCaption, QStringLiteral("Bitte wählen Sie einen Verein aus.")).SHOW();
             return;
@@ -291,7 +285,7 @@ void DTAZAHLSPENDER::PSHPRINT()
         return;
     QString title = QString::fromUtf8(titleOf(*kind)) + editOf(*kind)->TEXTVALUE();
     if (m_VEREINBUTTON->PRESSED())
-        title += QStringLiteral(" ") + donors::chosenClub(*m_MVEREIN);
+        title += QStringLiteral(" ") + clubChoice().club();
     SETGLOBAL(rt::Symbol("LISTENTITEL"), rt::Value(title));
     SPENDERLISTE01();
 }

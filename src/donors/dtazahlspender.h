@@ -8,6 +8,7 @@
 #include "core/periodtext.h"
 #include "data/worktablelock.h"
 #include "forms/dtazahlspender.h"
+#include "framework/clubchoice.h"
 
 #include <memory>
 #include <optional>
@@ -47,6 +48,8 @@ public:
     bool holdsWorkTable() const { return m_workLock.held(); }
 
 private:
+    // ALLEBUTTON, VEREINBUTTON, the club combo and its caption.
+    framework::ClubChoice clubChoice() const { return {m_ALLEBUTTON, m_VEREINBUTTON, m_FESTERTEXT4, m_MVEREIN}; }
     void search(core::PeriodKind kind, bool oneClub);
     SINGLELINEEDIT *editOf(core::PeriodKind kind) const;
     std::optional<core::PeriodKind> pressedKind() const;

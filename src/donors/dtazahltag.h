@@ -5,6 +5,7 @@
 
 #include "forms/dtazahlmonat.h"
 #include "forms/dtazahltag.h"
+#include "framework/clubchoice.h"
 
 class DTAZAHLTAG : public form::DTAZAHLTAG
 {
@@ -20,6 +21,10 @@ public:
     void ZAHLLIST01();
     void ZAHLLIST01V();
     void PSHCANCEL();
+
+private:
+    // ALLEBUTTON, VEREINBUTTON, the club combo and its caption.
+    framework::ClubChoice clubChoice() const { return {m_ALLEBUTTON, m_VEREINBUTTON, m_FESTERTEXT4, m_MVEREIN}; }
 };
 
 class DTAZAHLMONAT : public form::DTAZAHLMONAT
@@ -46,6 +51,8 @@ public:
     void PSHCANCEL();
 
 private:
+    // ALLEBUTTON, VEREINBUTTON, the club combo and its caption.
+    framework::ClubChoice clubChoice() const { return {m_ALLEBUTTON, m_VEREINBUTTON, m_FESTERTEXT4, m_MVEREIN}; }
     // Default into `edit`, blanks into the other period edits.
     void choosePeriod(SINGLELINEEDIT *edit);
 };

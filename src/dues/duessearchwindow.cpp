@@ -97,7 +97,7 @@ void DuesSearchWindow::SETUP()
     m_settingUp = false;
     if (m_controls.allButton) {
         m_controls.allButton->PRESSED(true);
-        showClubChoice(false);
+        clubChoice().show(false);
     }
     m_controls.changeButton->DISABLE();
     m_controls.quarter->TEXTVALUE(currentQuarterText(rt::Date::today()));
@@ -230,15 +230,15 @@ void DuesSearchWindow::LISTBOXSELECT(CONTROLEVENT &event)
         m_controls.searchButton->ENABLE();
 }
 
+framework::ClubChoice DuesSearchWindow::clubChoice() const
+{
+    return {m_controls.allButton, m_controls.clubButton, m_controls.clubLabel, m_controls.clubs};
+}
+
 void DuesSearchWindow::BUTTONCLICK(CONTROLEVENT &event)
 {
-    if (!m_controls.allButton)
-        return;
-    if (event.CONTROL() == m_controls.allButton)
-        showClubChoice(false);
-    else if (event.CONTROL() == m_controls.clubButton)
-        showClubChoice(true);
-    else
+    // The open-dues window has no club choice.
+    if (!m_controls.allButton || !clubChoice().showFor(event))
         return;
     resetList();
 }
@@ -259,16 +259,6 @@ void DuesSearchWindow::resetList()
         deleteAllRows(); // nobody holds the table: what it holds is no running job's
     }
     refreshGrid();
-}
-
-void DuesSearchWindow::showClubChoice(bool visible)
-{
-    for (CONTROL *c : {static_cast<CONTROL *>(m_controls.clubLabel), static_cast<CONTROL *>(m_controls.clubs)}) {
-        if (visible)
-            c->SHOW();
-        else
-            c->HIDE();
-    }
 }
 
 void DuesSearchWindow::refreshGrid()

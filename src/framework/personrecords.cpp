@@ -237,7 +237,8 @@ MoveOutcome copyToFormer(DBSERVER &person, DBSERVER &former, std::span<const cha
 void askAndMoveToFormer(WINDOW &window, const QString &question, const std::function<MoveOutcome()> &move,
                         const MoveTexts &texts)
 {
-    TEXTBOX box(&window, QStringLiteral("Datensatz löschen"), question, BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2);
+    TEXTBOX box(&window, QStringLiteral("Datensatz löschen"), question,
+                BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2);
     if (box.SHOW() != BOXREPLYYES)
         return;
     const MoveOutcome outcome = move();

@@ -119,7 +119,7 @@ void KeywordSearchWindow::SETUP()
         m_settingUp = false;
     }
     m_controls.allButton->PRESSED(true);
-    showClubChoice(false);
+    clubChoice().show(false);
     m_list->ORDERSCOPE(0);
     m_list->ORDERSCOPE(1);
     m_list->RESETNOTIFICATION();
@@ -133,16 +133,14 @@ void KeywordSearchWindow::SETUP()
     refreshGrid();
 }
 
+framework::ClubChoice KeywordSearchWindow::clubChoice() const
+{
+    return {m_controls.allButton, m_controls.clubButton, m_controls.clubLabel, m_controls.clubs};
+}
+
 void KeywordSearchWindow::BUTTONCLICK(CONTROLEVENT &event)
 {
-    const CONTROL *clicked = event.CONTROL();
-    if (!clicked)
-        return;
-    if (clicked == m_controls.allButton)
-        showClubChoice(false);
-    else if (clicked == m_controls.clubButton)
-        showClubChoice(true);
-    else
+    if (!clubChoice().showFor(event))
         return;
     resetList();
 }
@@ -282,16 +280,6 @@ void KeywordSearchWindow::closeSearch(const std::function<void()> &closeWindow)
     // The table is free for packing as soon as the window is gone.
     if (m_list)
         static_cast<void>(m_list->CLOSE()); // only read by the grid
-}
-
-void KeywordSearchWindow::showClubChoice(bool visible)
-{
-    for (CONTROL *c : {static_cast<CONTROL *>(m_controls.clubLabel), static_cast<CONTROL *>(m_controls.clubs)}) {
-        if (visible)
-            c->SHOW();
-        else
-            c->HIDE();
-    }
 }
 
 void KeywordSearchWindow::resetList()

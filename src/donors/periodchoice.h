@@ -1,12 +1,9 @@
-// What the donation windows share: the club choice (the combo box MVEREIN filled from
-// VEREINE, sorted, first club selected; shown with its label only while one club is
-// chosen) and the default period texts worked out from today.
+// What the donation windows share beside the club choice (framework/clubchoice.h): the
+// default period texts worked out from today and the switch between the period edits.
 #pragma once
 
 #include <QString>
 
-class COMBOBOX;
-class CONTROL;
 class SINGLELINEEDIT;
 class WINDOW;
 
@@ -15,13 +12,6 @@ class Date;
 }
 
 namespace donors {
-
-// Fills `clubs` with the NAME of every club as text and value and selects the first.
-void fillClubChoice(COMBOBOX &clubs);
-// Shows or hides the club label and the combo box together.
-void showClubChoice(CONTROL &label, CONTROL &clubs, bool visible);
-// The chosen club: the value of the selected entry, or the typed text when none is.
-QString chosenClub(const COMBOBOX &clubs);
 
 // The default texts of the four period edits on `today`. Month: January gives "01." and
 // the previous year; on the first of February to December the previous month, on every

@@ -1,42 +1,11 @@
-#include "donors/clubchoice.h"
+#include "donors/periodchoice.h"
 
-#include "data/referencetables.h"
-#include "platform/gui/control.h"
 #include "platform/gui/edits.h"
-#include "platform/gui/listcontrols.h"
 #include "platform/runtime/date.h"
-#include "platform/runtime/symbol.h"
 
 #include <utility>
 
 namespace donors {
-
-void fillClubChoice(COMBOBOX &clubs)
-{
-    VEREINE table;
-    if (table.USED())
-        clubs.FILLUSING(table, rt::Symbol("NAME"), rt::Symbol("NAME"));
-    clubs.CURRENTITEMNO(1);
-    static_cast<void>(table.CLOSE()); // only read
-}
-
-void showClubChoice(CONTROL &label, CONTROL &clubs, bool visible)
-{
-    for (CONTROL *c : {&label, &clubs}) {
-        if (visible)
-            c->SHOW();
-        else
-            c->HIDE();
-    }
-}
-
-QString chosenClub(const COMBOBOX &clubs)
-{
-    const rt::Value value = clubs.VALUE();
-    if (!value.isNil() && !value.toString().isEmpty())
-        return value.toString();
-    return clubs.TEXTVALUE();
-}
 
 PeriodDefaults periodDefaults(const rt::Date &today)
 {
