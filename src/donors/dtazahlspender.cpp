@@ -9,6 +9,8 @@
 #include "framework/busyguard.h"
 #include "framework/progressdialog.h"
 #include "framework/progresssteps.h"
+#include "framework/searchbrowser.h"
+#include "framework/worktablerun.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/grid/bdatacolumn.h"
@@ -24,15 +26,11 @@ const bool kRegistered = gui::registerWindowClassOf<DTAZAHLSPENDER>("DTAZAHLSPEN
 
 const QString kCaption = QStringLiteral("Liste der offenen Zahlungen eines Zeitpunktes");
 
-struct GridColumn
-{
-    const char *field;
-    const char *caption;
-    int width;
-};
-constexpr GridColumn kColumns[] = {
-    {"NAME", "Nachname", 100}, {"VORNAME", "Vorname", 80}, {"STRASSE", "Strasse", 100}, {"PLZ", "Plz", 50},
-    {"ORT", "Wohnort", 100},   {"TELEFON", "Telefon", 60}, {"BEITRAG", "Betrag", 60},   {"ZAHLWEISE", "Zahlweise", 60},
+constexpr framework::BrowseColumn kColumns[] = {
+    {"NAME", "Nachname", 100, "", 0, 0, ""},   {"VORNAME", "Vorname", 80, "", 0, 0, ""},
+    {"STRASSE", "Strasse", 100, "", 0, 0, ""}, {"PLZ", "Plz", 50, "", 0, 0, ""},
+    {"ORT", "Wohnort", 100, "", 0, 0, ""},     {"TELEFON", "Telefon", 60, "", 0, 0, ""},
+    {"BEITRAG", "Betrag", 60, "", 0, 0, ""},   {"ZAHLWEISE", "Zahlweise", 60, "", 0, 0, ""},
 };
 
 const char *titleOf(core::PeriodKind kind)
@@ -95,20 +93,10 @@ void DTAZAHLSPENDER::SETUP()
     static_cast<void>(m_list->SETORDER(rt::Value(QStringLiteral("ShName"))));
     CENTER();
     SETNONRESIZE(false);
-    QStringList fields;
-    for (const GridColumn &c : kColumns)
-        fields << QString::fromLatin1(c.field);
-    m_SPENDERBBROWSER->USE(m_list, {}, fields);
+    static_cast<void>(framework::useColumns(*m_SPENDERBBROWSER, m_list, kColumns)); // refused: no rows
     m_list->SUSPENDNOTIFICATION();
     static_cast<void>(m_list->GOTOP()); // an empty or unreadable list shows no rows
     m_list->RESETNOTIFICATION();
-    for (const GridColumn &c : kColumns)
-        if (BDATACOLUMN *column = m_SPENDERBBROWSER->GETCOLUMN(c.field)) {
-            column->CAPTION(QString::fromUtf8(c.caption));
-            column->WIDTH(c.width);
-            column->EDITABLE(false);
-        }
-    m_SPENDERBBROWSER->CURRENTMODE(BCURRENTMODE_ROW);
     refreshGrid();
     clubChoice().setUp();
     m_MONATBUTTON->PRESSED(true);
@@ -352,13 +340,10 @@ bool DTAZAHLSPENDER::takeWorkTable()
 
 bool DTAZAHLSPENDER::deleteAllRows(bool report)
 {
-    SPENDERHILF work;
-    const bool ok = work.USED() && work.DELETEALL();
-    const QString error = ok ? QString() : work.ERRORMESSAGE();
-    static_cast<void>(work.CLOSE()); // DELETEALL wrote or reported already
-    if (!ok && report)
-        ERRORBOX(this, error).SHOW();
-    return ok;
+    const std::optional<QString> error = framework::emptyWorkTable<SPENDERHILF>();
+    if (error && report)
+        ERRORBOX(this, *error).SHOW();
+    return !error;
 }
 
 void DTAZAHLSPENDER::leaveWorkTable()
@@ -373,12 +358,7 @@ void DTAZAHLSPENDER::leaveWorkTable()
 
 std::string DTAZAHLSPENDER::workTablePath() const
 {
-    if (m_list && m_list->FILESPEC())
-        return m_list->FILESPEC()->FULLPATH().toStdString();
-    SPENDERHILF work;
-    const std::string path = work.FILESPEC() ? work.FILESPEC()->FULLPATH().toStdString() : std::string();
-    static_cast<void>(work.CLOSE()); // opened for its path only
-    return path;
+    return framework::workTablePathOf<SPENDERHILF>(m_list.get());
 }
 
 void DTAZAHLSPENDER::showWorkTableInUse()

@@ -10,6 +10,7 @@
 #include "framework/opendialog.h"
 #include "framework/progressdialog.h"
 #include "framework/searchbrowser.h"
+#include "framework/worktablerun.h"
 #include "platform/grid/bdatacolumn.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
@@ -67,12 +68,8 @@ void DuesSearchWindow::SETUP()
         return;
     }
     m_list->SUSPENDNOTIFICATION();
-    static_cast<void>(m_list->SETORDER(rt::Value(QStringLiteral("Beithilf")))); // else record order
-    QStringList fields;
-    for (const auto &c : kColumns)
-        fields << QString::fromLatin1(c.name);
-    m_controls.grid->USE(m_list, {}, fields);
-    framework::setUpColumns(*m_controls.grid, kColumns);
+    static_cast<void>(m_list->SETORDER(rt::Value(QStringLiteral("Beithilf"))));   // else record order
+    static_cast<void>(framework::useColumns(*m_controls.grid, m_list, kColumns)); // refused: no rows
     m_list->ORDERSCOPE(0);
     m_list->ORDERSCOPE(1);
     static_cast<void>(m_list->GOTOP()); // an empty work table shows no rows
@@ -293,23 +290,15 @@ bool DuesSearchWindow::takeWorkTable()
 
 bool DuesSearchWindow::deleteAllRows(bool report)
 {
-    BEITHILF work;
-    const bool ok = work.USED() && work.DELETEALL();
-    const QString error = ok ? QString() : work.ERRORMESSAGE();
-    static_cast<void>(work.CLOSE()); // DELETEALL wrote or reported already
-    if (!ok && report)
-        ERRORBOX(&m_window, error).SHOW();
-    return ok;
+    const std::optional<QString> error = framework::emptyWorkTable<BEITHILF>();
+    if (error && report)
+        ERRORBOX(&m_window, *error).SHOW();
+    return !error;
 }
 
 std::string DuesSearchWindow::workTablePath() const
 {
-    if (m_list && m_list->FILESPEC())
-        return m_list->FILESPEC()->FULLPATH().toStdString();
-    BEITHILF work;
-    const std::string path = work.FILESPEC() ? work.FILESPEC()->FULLPATH().toStdString() : std::string();
-    static_cast<void>(work.CLOSE()); // opened for its path only
-    return path;
+    return framework::workTablePathOf<BEITHILF>(m_list.get());
 }
 
 } // namespace dues

@@ -96,4 +96,21 @@ QString WorkTableRun::inUseText(DBSERVER &table)
     return data::workTableInUseText(QFileInfo(QString::fromStdString(pathOf(table))).fileName());
 }
 
+std::string workTableFile(const DBSERVER *shown)
+{
+    if (shown && shown->FILESPEC())
+        return shown->FILESPEC()->FULLPATH().toStdString();
+    return {};
+}
+
+std::optional<QString> emptyThrough(DBSERVER &work)
+{
+    const bool ok = work.USED() && work.DELETEALL();
+    std::optional<QString> error;
+    if (!ok)
+        error = work.ERRORMESSAGE();
+    static_cast<void>(work.CLOSE()); // DELETEALL wrote or reported already
+    return error;
+}
+
 } // namespace framework

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class DBSERVER;
@@ -63,5 +64,28 @@ private:
 // Marks every row of the table deleted, whatever its current order and scope (both are
 // restored afterwards), and gives the record locks back. The caller holds the table's lock.
 [[nodiscard]] dbf::Status deleteAllRows(DBSERVER &table);
+
+// The file of the work table: that of `shown` (the grid's server) when it has one, else
+// that of a server of `Table` opened for its path only; empty when neither has one.
+std::string workTableFile(const DBSERVER *shown);
+template <class Table> std::string workTablePathOf(const DBSERVER *shown)
+{
+    if (std::string path = workTableFile(shown); !path.empty())
+        return path;
+    Table work;
+    const std::string path = workTableFile(&work);
+    static_cast<void>(work.CLOSE()); // opened for its path only
+    return path;
+}
+
+// Marks every row of the work table deleted (DELETEALL) through a server of `Table` of its
+// own, which is closed again; nothing on success, else the German reason. The caller holds
+// the table's lock, or nobody does.
+std::optional<QString> emptyThrough(DBSERVER &work);
+template <class Table> std::optional<QString> emptyWorkTable()
+{
+    Table work;
+    return emptyThrough(work);
+}
 
 } // namespace framework
