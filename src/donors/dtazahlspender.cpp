@@ -318,24 +318,7 @@ void DTAZAHLSPENDER::refreshGrid()
 
 bool DTAZAHLSPENDER::takeWorkTable()
 {
-    const bool fresh = !holdsWorkTable();
-    if (fresh) {
-        auto lock = data::WorkTableLock::acquire(workTablePath());
-        if (!lock) {
-            if (lock.status().code() == dbf::Code::Locked)
-                showWorkTableInUse();
-            else
-                ERRORBOX(this, dbf::germanMessage(lock.status())).SHOW();
-            return false;
-        }
-        m_workLock = std::move(lock.value());
-    }
-    if (!deleteAllRows()) {
-        if (fresh)
-            m_workLock.release();
-        return false;
-    }
-    return true;
+    return framework::takeWorkTable(*this, m_workLock, workTablePath(), kCaption, [this] { return deleteAllRows(); });
 }
 
 bool DTAZAHLSPENDER::deleteAllRows(bool report)

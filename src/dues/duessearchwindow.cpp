@@ -266,26 +266,8 @@ void DuesSearchWindow::refreshGrid()
 
 bool DuesSearchWindow::takeWorkTable()
 {
-    const bool fresh = !holdsWorkTable();
-    if (fresh) {
-        auto lock = data::WorkTableLock::acquire(workTablePath());
-        if (!lock) {
-            if (lock.status().code() == dbf::Code::Locked)
-                WARNINGBOX(&m_window, QStringLiteral("Achtung"),
-                           data::workTableInUseText(QFileInfo(QString::fromStdString(workTablePath())).fileName()))
-                    .SHOW();
-            else
-                ERRORBOX(&m_window, dbf::germanMessage(lock.status())).SHOW();
-            return false;
-        }
-        m_workLock = std::move(lock.value());
-    }
-    if (!deleteAllRows()) {
-        if (fresh)
-            m_workLock.release();
-        return false;
-    }
-    return true;
+    return framework::takeWorkTable(m_window, m_workLock, workTablePath(), QStringLiteral("Achtung"),
+                                    [this] { return deleteAllRows(); });
 }
 
 bool DuesSearchWindow::deleteAllRows(bool report)

@@ -3,6 +3,7 @@
 #include "framework/tablewrite.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
+#include "platform/gui/textbox.h"
 
 #include <QFileInfo>
 
@@ -94,6 +95,32 @@ bool WorkTableRun::inUseElsewhere(DBSERVER &table) const
 QString WorkTableRun::inUseText(DBSERVER &table)
 {
     return data::workTableInUseText(QFileInfo(QString::fromStdString(pathOf(table))).fileName());
+}
+
+bool takeWorkTable(WINDOW &window, data::WorkTableLock &lock, const std::string &path, const QString &inUseCaption,
+                   const std::function<bool()> &empty)
+{
+    const bool fresh = !lock.held();
+    if (fresh) {
+        auto taken = data::WorkTableLock::acquire(path);
+        if (!taken) {
+            if (taken.status().code() == dbf::Code::Locked)
+                WARNINGBOX(&window, inUseCaption,
+                           data::workTableInUseText(QFileInfo(QString::fromStdString(path)).fileName()))
+                    .SHOW();
+            else
+                ERRORBOX(&window, dbf::germanMessage(taken.status())).SHOW();
+            return false;
+        }
+        lock = std::move(taken.value());
+    }
+    // Every run starts on an empty table, also after a run whose clean-up was refused.
+    if (!empty()) {
+        if (fresh)
+            lock.release();
+        return false;
+    }
+    return true;
 }
 
 std::string workTableFile(const DBSERVER *shown)

@@ -19,6 +19,7 @@
 #include <string>
 
 class DBSERVER;
+class WINDOW;
 
 namespace framework {
 
@@ -64,6 +65,14 @@ private:
 // Marks every row of the table deleted, whatever its current order and scope (both are
 // restored afterwards), and gives the record locks back. The caller holds the table's lock.
 [[nodiscard]] dbf::Status deleteAllRows(DBSERVER &table);
+
+// Takes the work table at `path` for a search window's run: its lock into `lock` unless
+// `lock` holds it already, then `empty` (which reports its own failure) empties it. A table
+// in use elsewhere gets the warning `inUseCaption` / "... wird gerade benutzt", another
+// refused lock an error box; a lock taken here goes again when `empty` fails. TRUE when the
+// table is held and empty.
+bool takeWorkTable(WINDOW &window, data::WorkTableLock &lock, const std::string &path, const QString &inUseCaption,
+                   const std::function<bool()> &empty);
 
 // The file of the work table: that of `shown` (the grid's server) when it has one, else
 // that of a server of `Table` opened for its path only; empty when neither has one.

@@ -290,26 +290,12 @@ void KeywordSearchWindow::refreshGrid()
 
 bool KeywordSearchWindow::takeWorkTable()
 {
-    const bool fresh = !holdsWorkTable();
-    if (fresh) {
-        auto lock = data::WorkTableLock::acquire(workTablePath());
-        if (!lock) {
-            if (lock.status().code() == dbf::Code::Locked)
-                showWorkTableInUse();
-            else
-                showTableError(dbf::germanMessage(lock.status()));
-            return false;
-        }
-        m_workLock = std::move(lock.value());
-    }
-    // Every run starts on an empty table, also after a run whose clean-up was refused.
-    if (!deleteAllRows()) {
-        if (fresh)
-            m_workLock.release();
-        refreshGrid();
+    return framework::takeWorkTable(m_window, m_workLock, workTablePath(), kBoxCaption, [this] {
+        if (deleteAllRows())
+            return true;
+        refreshGrid(); // the rows the refused delete left
         return false;
-    }
-    return true;
+    });
 }
 
 bool KeywordSearchWindow::deleteAllRows(bool report)
