@@ -99,27 +99,12 @@ void DTAZAHLSPENDER::SETUP()
     m_list->RESETNOTIFICATION();
     refreshGrid();
     clubChoice().setUp();
-    m_MONATBUTTON->PRESSED(true);
-    choosePeriod(m_MONAT);
-}
-
-void DTAZAHLSPENDER::choosePeriod(SINGLELINEEDIT *edit)
-{
-    donors::choosePeriod({m_MONAT, m_QUARTAL, m_HALBJAHR, m_JAHR}, edit);
+    periodChoice().setUp();
 }
 
 void DTAZAHLSPENDER::BUTTONCLICK(CONTROLEVENT &event)
 {
-    const CONTROL *c = event.CONTROL();
-    if (c == m_MONATBUTTON)
-        choosePeriod(m_MONAT);
-    else if (c == m_QUARTALBUTTON)
-        choosePeriod(m_QUARTAL);
-    else if (c == m_HALBBUTTON)
-        choosePeriod(m_HALBJAHR);
-    else if (c == m_JAHRBUTTON)
-        choosePeriod(m_JAHR);
-    else if (!clubChoice().showFor(event))
+    if (!periodChoice().chooseFor(event) && !clubChoice().showFor(event))
         return;
     resetList();
 }

@@ -7,6 +7,7 @@
 
 #include "core/periodtext.h"
 #include "data/worktablelock.h"
+#include "donors/periodchoice.h"
 #include "forms/dtazahlspender.h"
 #include "framework/clubchoice.h"
 
@@ -53,7 +54,11 @@ private:
     void search(core::PeriodKind kind, bool oneClub);
     SINGLELINEEDIT *editOf(core::PeriodKind kind) const;
     std::optional<core::PeriodKind> pressedKind() const;
-    void choosePeriod(SINGLELINEEDIT *edit);
+    // The four period buttons with their edits.
+    donors::PeriodChoice periodChoice() const
+    {
+        return {m_MONATBUTTON, m_QUARTALBUTTON, m_HALBBUTTON, m_JAHRBUTTON, {m_MONAT, m_QUARTAL, m_HALBJAHR, m_JAHR}};
+    }
     void resetList();
     void refreshGrid();
     bool takeWorkTable();

@@ -118,27 +118,12 @@ void DTAZAHLMONAT::SETUP()
 {
     CENTER();
     clubChoice().setUp();
-    m_MONATBUTTON->PRESSED(true);
-    choosePeriod(m_MONAT);
-}
-
-void DTAZAHLMONAT::choosePeriod(SINGLELINEEDIT *edit)
-{
-    donors::choosePeriod({m_MONAT, m_QUARTAL, m_HALBJAHR, m_JAHR}, edit);
+    periodChoice().setUp();
 }
 
 void DTAZAHLMONAT::BUTTONCLICK(CONTROLEVENT &event)
 {
-    const CONTROL *c = event.CONTROL();
-    if (c == m_MONATBUTTON)
-        choosePeriod(m_MONAT);
-    else if (c == m_QUARTALBUTTON)
-        choosePeriod(m_QUARTAL);
-    else if (c == m_HALBBUTTON)
-        choosePeriod(m_HALBJAHR);
-    else if (c == m_JAHRBUTTON)
-        choosePeriod(m_JAHR);
-    else
+    if (!periodChoice().chooseFor(event))
         clubChoice().showFor(event);
 }
 

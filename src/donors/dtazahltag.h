@@ -3,6 +3,7 @@
 // the choice (prnzahllist.h); they stay open for further lists.
 #pragma once
 
+#include "donors/periodchoice.h"
 #include "forms/dtazahlmonat.h"
 #include "forms/dtazahltag.h"
 #include "framework/clubchoice.h"
@@ -53,6 +54,9 @@ public:
 private:
     // ALLEBUTTON, VEREINBUTTON, the club combo and its caption.
     framework::ClubChoice clubChoice() const { return {m_ALLEBUTTON, m_VEREINBUTTON, m_FESTERTEXT4, m_MVEREIN}; }
-    // Default into `edit`, blanks into the other period edits.
-    void choosePeriod(SINGLELINEEDIT *edit);
+    // The four period buttons with their edits.
+    donors::PeriodChoice periodChoice() const
+    {
+        return {m_MONATBUTTON, m_QUARTALBUTTON, m_HALBBUTTON, m_JAHRBUTTON, {m_MONAT, m_QUARTAL, m_HALBJAHR, m_JAHR}};
+    }
 };

@@ -1,6 +1,8 @@
 #include "donors/periodchoice.h"
 
 #include "platform/gui/edits.h"
+#include "platform/gui/event.h"
+#include "platform/gui/textcontrols.h"
 #include "platform/runtime/date.h"
 
 #include <utility>
@@ -31,6 +33,27 @@ void choosePeriod(const PeriodEdits &edits, const SINGLELINEEDIT *chosen)
         {edits.month, d.month}, {edits.quarter, d.quarter}, {edits.halfYear, d.halfYear}, {edits.year, d.year}};
     for (const auto &[edit, value] : all)
         edit->TEXTVALUE(edit == chosen ? value : QString());
+}
+
+void PeriodChoice::setUp() const
+{
+    monthButton->PRESSED(true);
+    choosePeriod(edits, edits.month);
+}
+
+bool PeriodChoice::chooseFor(const CONTROLEVENT &event) const
+{
+    const CONTROL *clicked = event.CONTROL();
+    const std::pair<const RADIOBUTTON *, SINGLELINEEDIT *> all[] = {{monthButton, edits.month},
+                                                                    {quarterButton, edits.quarter},
+                                                                    {halfYearButton, edits.halfYear},
+                                                                    {yearButton, edits.year}};
+    for (const auto &[button, edit] : all)
+        if (clicked && clicked == button) {
+            choosePeriod(edits, edit);
+            return true;
+        }
+    return false;
 }
 
 } // namespace donors

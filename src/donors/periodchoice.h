@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class CONTROLEVENT;
+class RADIOBUTTON;
 class SINGLELINEEDIT;
 class WINDOW;
 
@@ -35,5 +37,21 @@ struct PeriodEdits
 };
 // Puts today's default into the chosen edit and empties the other three.
 void choosePeriod(const PeriodEdits &edits, const SINGLELINEEDIT *chosen);
+
+// The period switch of a payment window: four radio buttons, each with its edit.
+struct PeriodChoice
+{
+    RADIOBUTTON *monthButton;
+    RADIOBUTTON *quarterButton;
+    RADIOBUTTON *halfYearButton;
+    RADIOBUTTON *yearButton;
+    PeriodEdits edits;
+
+    // Presses the month button and gives the month edit today's default.
+    void setUp() const;
+    // A click on one of the four buttons: today's default into its edit, the others
+    // emptied. TRUE when the event came from one of them.
+    bool chooseFor(const CONTROLEVENT &event) const;
+};
 
 } // namespace donors
