@@ -20,8 +20,6 @@ const framework::BrowseColumn kFormerColumns[] = {
 
 const framework::BrowserTexts kFormerTexts{"Sortiert nach Name!", "Treffer", "Mitglied nicht gefunden!"};
 
-const QString kViewCaption = QStringLiteral("  &Ansehen    ");
-
 const bool kRegistered = gui::registerWindowClassOf<DTAEXSPENDERBROWSER>("DTAEXSPENDERBROWSER");
 
 } // namespace
@@ -41,8 +39,7 @@ DTAEXSPENDERBROWSER::DTAEXSPENDERBROWSER(WINDOW *owner, int controlId, DBSERVER 
     : PersonBrowserOf(owner, controlId, server, QStringLiteral("Spenderdaten blättern"),
                       QStringLiteral("Spender durchblättern"))
 {
-    m_PSHEDIT->HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("PSHEDIT"), kViewCaption, QString()));
-    m_PSHEDIT->CAPTION(kViewCaption);
+    editButtonViews();
 }
 
 const gui::HandlerTable &DTAEXSPENDERBROWSER::handlers() const

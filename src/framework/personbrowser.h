@@ -33,6 +33,13 @@ public:
     BBROWSER *grid() const { return this->m_MITGLIEDBBROWSER; }
 
 protected:
+    // The browsers of former persons: the edit button becomes "  &Ansehen    ", the view.
+    void editButtonViews()
+    {
+        const QString caption = QStringLiteral("  &Ansehen    ");
+        this->m_PSHEDIT->HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("PSHEDIT"), caption, QString()));
+        this->m_PSHEDIT->CAPTION(caption);
+    }
     // Opens dialog `className` with SETUPEDIT on the grid's current record through this
     // browser's server, so the grid shows what the dialog changes; nothing on an empty list.
     void openOnCurrent(const char *className)

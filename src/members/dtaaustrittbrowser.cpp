@@ -18,8 +18,6 @@ const framework::BrowseColumn kFormerColumns[] = {
     {"Verein", "Verein", 100, "AuVerein", 7, 7, "Sortiert nach Verein!"},
 };
 
-const QString kViewCaption = QStringLiteral("  &Ansehen    ");
-
 const bool kRegistered = gui::registerWindowClassOf<DTAAUSTRITTBROWSER>("DTAAUSTRITTBROWSER");
 
 } // namespace
@@ -38,8 +36,7 @@ QString formerDeleteQuestion(DBSERVER &aust)
 DTAAUSTRITTBROWSER::DTAAUSTRITTBROWSER(WINDOW *owner, int controlId, DBSERVER *server)
     : PersonBrowser(owner, controlId, server)
 {
-    m_PSHEDIT->HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("PSHEDIT"), kViewCaption, QString()));
-    m_PSHEDIT->CAPTION(kViewCaption);
+    editButtonViews();
 }
 
 const gui::HandlerTable &DTAAUSTRITTBROWSER::handlers() const
