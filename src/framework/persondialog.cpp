@@ -190,6 +190,12 @@ NewPersonEnd saveNewPerson(DTAWINDOW &window, const NewPersonControls &controls,
     return NewPersonEnd::Stored;
 }
 
+QString personCaption(const QString &vorname, const QString &name, const QString &numberLabel, const QString &number)
+{
+    return QStringLiteral("Daten von ") + rt::ALLTRIM(vorname) + QLatin1Char(' ') + rt::ALLTRIM(name) +
+           QStringLiteral(" bearbeiten. ") + numberLabel + QStringLiteral(": ") + rt::ALLTRIM(number);
+}
+
 bool takeShownServer(DTAWINDOW &window, const rt::Value &server, DBSERVER *&target, rt::ObjectRef &given,
                      const QString &missingText)
 {

@@ -121,6 +121,10 @@ enum class NewPersonEnd {
 NewPersonEnd saveNewPerson(DTAWINDOW &window, const NewPersonControls &controls, const NewPersonSide &side,
                            QString &proposed, const QString &inputProblem);
 
+// The caption of a dialog that shows a stored person: "Daten von <Vorname> <Name>
+// bearbeiten. <numberLabel>: <Nummer>", each part trimmed.
+QString personCaption(const QString &vorname, const QString &name, const QString &numberLabel, const QString &number);
+
 // The start of the set-up of a dialog on a caller's server: keeps `server` in `given` and
 // `target`, centres the dialog and fixes its frame. FALSE after "Achtung" / `missingText`
 // with the dialog closing when the value is no table server.

@@ -26,8 +26,7 @@ std::optional<int> ageInYears(const rt::Date &birth, const rt::Date &today)
 
 QString memberCaption(const QString &vorname, const QString &name, const QString &numberLabel, const QString &mitnummer)
 {
-    return QStringLiteral("Daten von ") + rt::ALLTRIM(vorname) + QLatin1Char(' ') + rt::ALLTRIM(name) +
-           QStringLiteral(" bearbeiten. ") + numberLabel + QStringLiteral(": ") + rt::ALLTRIM(mitnummer);
+    return framework::personCaption(vorname, name, numberLabel, mitnummer);
 }
 
 } // namespace members
