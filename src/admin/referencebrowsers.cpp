@@ -128,10 +128,7 @@ template <class Form> void ReferenceBrowser<Form>::SETUP()
     static_cast<void>(server->SETORDER(order));
     static_cast<void>(server->GOTOP());
     this->CENTER();
-    QStringList fields;
-    for (const framework::BrowseColumn &c : m_kind.columns)
-        fields << QString::fromLatin1(c.name);
-    if (!m_grid->USE(server, {}, fields)) {
+    if (!framework::useColumns(*m_grid, server, m_kind.columns)) {
         ERRORBOX(this, QStringLiteral("Die Tabelle %1 enthält nicht alle Felder, die dieses Fenster zeigt.")
                            .arg(QString::fromLatin1(m_kind.tableClass)))
             .SHOW();
@@ -140,7 +137,6 @@ template <class Form> void ReferenceBrowser<Form>::SETUP()
     }
     m_server = server;
     m_server->SUSPENDNOTIFICATION();
-    framework::setUpColumns(*m_grid, m_kind.columns);
     static_cast<void>(m_server->SETORDER(order));
     m_server->ORDERSCOPE(0);
     m_server->ORDERSCOPE(1);

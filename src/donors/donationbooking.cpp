@@ -3,6 +3,7 @@
 #include "data/donationtables.h"
 #include "data/donortables.h"
 #include "donors/duerule.h"
+#include "framework/tablewrite.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/strings.h"
 
@@ -25,14 +26,6 @@ QString trimmedField(DBSERVER &s, const char *name)
 bool isQuarterRun(BookingRun run)
 {
     return run != BookingRun::MonthAll;
-}
-
-// The status of a server that refused, or a plain one when it kept none.
-dbf::Status failureOf(const DBSERVER &server, const char *what)
-{
-    if (!server.STATUS().isOk())
-        return server.STATUS();
-    return dbf::Status(dbf::Code::Io, {}, what);
 }
 
 } // namespace
@@ -74,11 +67,11 @@ dbf::Result<long long> countBooked(const BookingRequest &request, const BookingP
 {
     SPENDEN donations;
     if (!donations.USED())
-        return failureOf(donations, "Spenden.dbf not open");
+        return framework::failureOf(donations, "Spenden.dbf not open");
     // Every record is visited once; the order does not matter for the count, and the
     // record order needs no index.
     if (!donations.SETORDER(rt::Value(0)))
-        return failureOf(donations, "record order of Spenden.dbf");
+        return framework::failureOf(donations, "record order of Spenden.dbf");
     const QString cashier = request.cashier.trimmed();
     const QString club = request.club.trimmed();
     long long count = 0;
@@ -97,7 +90,7 @@ dbf::Result<long long> countBooked(const BookingRequest &request, const BookingP
         moved = donations.SKIP(1);
     }
     if (!moved)
-        return failureOf(donations, "read of Spenden.dbf");
+        return framework::failureOf(donations, "read of Spenden.dbf");
     static_cast<void>(donations.CLOSE()); // only read
     return count;
 }
@@ -143,16 +136,16 @@ dbf::Status appendDonation(DBSERVER &donations, const rt::Value &person, const Q
                            const rt::Decimal &amount, const DonationSlot &slot, const QString &cashier)
 {
     if (!donations.APPEND())
-        return failureOf(donations, "append to Spenden.dbf");
+        return framework::failureOf(donations, "append to Spenden.dbf");
     const std::pair<const char *, rt::Value> fields[] = {
         {"LFD_NR_PER", person},        {"VEREIN", rt::Value(club)},        {"SPENDTAG", rt::Value(day)},
         {"BETRAG", rt::Value(amount)}, {slot.field, rt::Value(slot.text)}, {"KASSIERER", rt::Value(cashier)},
     };
     for (const auto &[name, value] : fields)
         if (donations.FIELDPUT(sym(name), value).isNil())
-            return failureOf(donations, name);
+            return framework::failureOf(donations, name);
     if (!donations.COMMIT())
-        return failureOf(donations, "commit of Spenden.dbf");
+        return framework::failureOf(donations, "commit of Spenden.dbf");
     return {};
 }
 
@@ -174,12 +167,12 @@ dbf::Result<BookingOutcome> bookDonations(const BookingRequest &request, const B
 {
     SPENDER donors;
     if (!donors.USED())
-        return failureOf(donors, "Spender.dbf not open");
+        return framework::failureOf(donors, "Spender.dbf not open");
     if (!donors.SETORDER(rt::Value(QStringLiteral("Spname"))))
-        return failureOf(donors, "order Spname");
+        return framework::failureOf(donors, "order Spname");
     SPENDEN donations;
     if (!donations.USED())
-        return failureOf(donations, "Spenden.dbf not open");
+        return framework::failureOf(donations, "Spenden.dbf not open");
 
     const QString cashier = request.cashier.trimmed();
     const bool oneClub = request.run == BookingRun::QuarterClub;
@@ -217,13 +210,13 @@ dbf::Result<BookingOutcome> bookDonations(const BookingRequest &request, const B
         moved = donors.SKIP(1);
     }
     if (!moved) {
-        const dbf::Status failed = failureOf(donors, "read of Spender.dbf");
+        const dbf::Status failed = framework::failureOf(donors, "read of Spender.dbf");
         takeBack(donations, appended);
         return failed;
     }
     static_cast<void>(donations.UNLOCK()); // every donation is committed
     if (!donations.CLOSE())
-        return failureOf(donations, "close of Spenden.dbf");
+        return framework::failureOf(donations, "close of Spenden.dbf");
     static_cast<void>(donors.CLOSE()); // only read
     return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include "data/bankdata.h"
 #include "data/referencetables.h"
+#include "framework/persondialog.h"
 #include "framework/personrecords.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
@@ -114,39 +115,18 @@ DonorForm::DonorForm(WINDOW *owner, int controlId, DBSERVER *server, const rt::V
 
 void DonorForm::fillTableLists()
 {
-    framework::fillListFrom<ORTE>(m_MORT, "ORT");
-    framework::fillListFrom<ORTE>(m_MGEBORT, "ORT");
-    framework::fillListFrom<KASSIERER>(m_MKASSIERER, "KASSIERER");
-    framework::fillListFrom<ORTE>(m_MPLZ, "PLZ");
-    framework::fillListFrom<BANKEN>(m_MBLZ, "BLZ");
-    framework::fillListFrom<VEREINE>(m_MVEREIN, "NAME");
-    for (COMBOBOX *c : {m_MORT, m_MGEBORT, m_MKASSIERER, m_MPLZ, m_MBLZ, m_MVEREIN})
-        framework::selectFirstItem(c);
+    framework::fillPersonLists({m_MORT, m_MGEBORT, m_MKASSIERER, m_MPLZ, m_MBLZ, m_MVEREIN});
 }
 
 QString DonorForm::inputProblem()
 {
-    if (!rt::parseAmount(m_MBEITRAG->TEXTVALUE(), kBeitragDigits)) {
-        m_MBEITRAG->SETFOCUS();
-        return QStringLiteral("Die Spende „%1“ ist kein gültiger Betrag. Bitte einen Betrag wie 12,50 eingeben.")
-            .arg(m_MBEITRAG->TEXTVALUE().trimmed());
-    }
-    const std::pair<DATESLE *, const char *> dates[] = {
-        {m_MGEBDAT, "Geburtsdatum"},
-        {m_MEINTR, "Eintrittsdatum"},
-        {m_MMANDATAB, "Mandatsdatum"},
-    };
-    for (const auto &[edit, what] : dates)
-        if (edit->holdsInvalidDate()) {
-            edit->SETFOCUS();
-            return QStringLiteral("Das %1 „%2“ ist kein gültiges Datum.")
-                .arg(QString::fromUtf8(what), edit->TEXTVALUE().trimmed());
-        }
-    if (const QString problem = data::ibanInputProblem(m_MIBAN->TEXTVALUE()); !problem.isEmpty()) {
-        m_MIBAN->SETFOCUS();
-        return problem;
-    }
-    return {};
+    return framework::personInputProblem(m_MBEITRAG, kBeitragDigits, QStringLiteral("Die Spende"),
+                                         {
+                                             {m_MGEBDAT, m_MGEBDAT->holdsInvalidDate(), "Geburtsdatum"},
+                                             {m_MEINTR, m_MEINTR->holdsInvalidDate(), "Eintrittsdatum"},
+                                             {m_MMANDATAB, m_MMANDATAB->holdsInvalidDate(), "Mandatsdatum"},
+                                         },
+                                         m_MIBAN);
 }
 
 void DonorForm::readDonorFields(DBSERVER &server, const framework::FormBinding &binding)
@@ -166,15 +146,7 @@ QString DonorForm::missingDonorText()
 
 bool DonorForm::takeShownServer(const rt::Value &server, DBSERVER *&target, rt::ObjectRef &given)
 {
-    given = server.toObject();
-    target = dynamic_cast<DBSERVER *>(given.get());
-    CENTER();
-    framework::fixedFrameWithoutSystemMenu(*this);
-    if (target)
-        return true;
-    TEXTBOX(this, QString::fromUtf8(framework::kLockedCaption), missingDonorText(), BOXOK | BOXICONEXCLAMATION).SHOW();
-    ENDWINDOW();
-    return false;
+    return framework::takeShownServer(*this, server, target, given, missingDonorText());
 }
 
 } // namespace donors

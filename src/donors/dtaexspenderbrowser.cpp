@@ -1,10 +1,6 @@
 #include "donors/dtaexspenderbrowser.h"
 
 #include "data/donortables.h"
-#include "framework/busyguard.h"
-#include "framework/personrecords.h"
-#include "framework/recordunlock.h"
-#include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
 
@@ -23,8 +19,6 @@ const framework::BrowseColumn kFormerColumns[] = {
 };
 
 const framework::BrowserTexts kFormerTexts{"Sortiert nach Name!", "Treffer", "Mitglied nicht gefunden!"};
-
-const QString kViewCaption = QStringLiteral("  &Ansehen    ");
 
 const bool kRegistered = gui::registerWindowClassOf<DTAEXSPENDERBROWSER>("DTAEXSPENDERBROWSER");
 
@@ -45,8 +39,7 @@ DTAEXSPENDERBROWSER::DTAEXSPENDERBROWSER(WINDOW *owner, int controlId, DBSERVER 
     : PersonBrowserOf(owner, controlId, server, QStringLiteral("Spenderdaten blättern"),
                       QStringLiteral("Spender durchblättern"))
 {
-    m_PSHEDIT->HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("PSHEDIT"), kViewCaption, QString()));
-    m_PSHEDIT->CAPTION(kViewCaption);
+    editButtonViews();
 }
 
 const gui::HandlerTable &DTAEXSPENDERBROWSER::handlers() const
@@ -73,38 +66,10 @@ void DTAEXSPENDERBROWSER::SETUP()
 
 void DTAEXSPENDERBROWSER::PSHEDIT()
 {
-    DBSERVER *s = gridServer();
-    if (!s || !framework::onLiveRecord(*s))
-        return;
-    framework::openDialogOfClass(
-        OWNER(), "DTAEXSPENDEREDIT", "SETUPEDIT",
-        {rt::Value(m_MITGLIEDBBROWSER->CURRENTRECNO()), rt::Value(rt::ObjectRef(m_MITGLIEDBBROWSER->serverRef()))});
+    openOnCurrent("DTAEXSPENDEREDIT");
 }
 
 void DTAEXSPENDERBROWSER::PSHDELETE()
 {
-    DBSERVER *s = gridServer();
-    if (!s || !framework::onLiveRecord(*s))
-        return;
-    framework::BusyGuard busy(*this, m_PSHDELETE);
-    if (!s->RLOCK()) {
-        TEXTBOX(this, QString::fromUtf8(framework::kLockedCaption), QString::fromUtf8(framework::kLockedText), BOXOK)
-            .SHOW();
-        return;
-    }
-    framework::RecordUnlock unlock(*s);
-    static_cast<void>(s->REFRESH()); // RLOCK has read the record already; this only repeats it
-    if (s->DELETED()) {
-        framework::standAfterDelete(*s);
-        return;
-    }
-    TEXTBOX question(this, QStringLiteral("Datensatz löschen"), donors::formerDonorDeleteQuestion(*s),
-                     BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2);
-    if (question.SHOW() != BOXREPLYYES)
-        return;
-    if (!s->DELETE()) {
-        ERRORBOX(this, s->ERRORMESSAGE()).SHOW();
-        return;
-    }
-    framework::standAfterDelete(*s);
+    deleteCurrentFormer(&donors::formerDonorDeleteQuestion);
 }

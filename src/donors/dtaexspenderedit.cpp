@@ -1,5 +1,6 @@
 #include "donors/dtaexspenderedit.h"
 
+#include "framework/persondialog.h"
 #include "framework/personrecords.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/windowclasses.h"
@@ -9,8 +10,7 @@ namespace donors {
 
 QString formerDonorCaption(const QString &vorname, const QString &name, const QString &mitnummer)
 {
-    return QStringLiteral("Daten von ") + rt::ALLTRIM(vorname) + QLatin1Char(' ') + rt::ALLTRIM(name) +
-           QStringLiteral(" bearbeiten. ExSpendenummer: ") + rt::ALLTRIM(mitnummer);
+    return framework::personCaption(vorname, name, QStringLiteral("ExSpendenummer"), mitnummer);
 }
 
 } // namespace donors

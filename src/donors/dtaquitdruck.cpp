@@ -1,7 +1,7 @@
 #include "donors/dtaquitdruck.h"
 
 #include "core/globalstore.h"
-#include "donors/clubchoice.h"
+#include "donors/periodchoice.h"
 #include "donors/prnquitlist01.h"
 #include "donors/prnquittung.h"
 #include "platform/gui/windowclasses.h"
@@ -43,9 +43,7 @@ const gui::HandlerTable &DTAQUITDRUCK::classHandlers()
 void DTAQUITDRUCK::SETUP()
 {
     CENTER();
-    donors::fillClubChoice(*m_MVEREIN);
-    m_ALLEBUTTON->PRESSED(true);
-    donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
+    clubChoice().setUp();
     m_BESCHEINIGUNGBUTTON->PRESSED(true);
     CENTER();
     m_SPENDJAHR->TEXTVALUE(QStringLiteral("%1").arg(rt::Date::today().year() - 1, 4, 10, QLatin1Char('0')));
@@ -53,10 +51,7 @@ void DTAQUITDRUCK::SETUP()
 
 void DTAQUITDRUCK::BUTTONCLICK(CONTROLEVENT &event)
 {
-    if (event.CONTROL() == m_ALLEBUTTON)
-        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
-    else if (event.CONTROL() == m_VEREINBUTTON)
-        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, true);
+    clubChoice().showFor(event);
 }
 
 void DTAQUITDRUCK::PSHPRINT()
@@ -65,7 +60,7 @@ void DTAQUITDRUCK::PSHPRINT()
     const bool oneClub = m_VEREINBUTTON->PRESSED();
     if (!oneClub && !m_ALLEBUTTON->PRESSED())
         return;
-    const QString club = donors::chosenClub(*m_MVEREIN);
+    const QString club = clubChoice().club();
     if (m_BESCHEINIGUNGBUTTON->PRESSED()) {
         setGlobal("DRUCKAUSWAHL", year);
         if (oneClub) {

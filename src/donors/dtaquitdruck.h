@@ -3,6 +3,7 @@
 #pragma once
 
 #include "forms/dtaquitdruck.h"
+#include "framework/clubchoice.h"
 
 class DTAQUITDRUCK : public form::DTAQUITDRUCK
 {
@@ -21,4 +22,8 @@ public:
     void QUITLIST01();
     void QUITLIST01V();
     void PSHCANCEL();
+
+private:
+    // ALLEBUTTON, VEREINBUTTON, the club combo and its caption.
+    framework::ClubChoice clubChoice() const { return {m_ALLEBUTTON, m_VEREINBUTTON, m_FESTERTEXT4, m_MVEREIN}; }
 };

@@ -70,10 +70,7 @@ void DTASPENDERBROWSER::PSHEDIT()
     if (!s || !framework::onLiveRecord(*s))
         return;
     SETGLOBAL(rt::Symbol("AKTRECNO"), rt::Value(s->RECNO()));
-    // The dialog edits through this server, so the grid shows the change at once.
-    framework::openDialogOfClass(
-        OWNER(), "DTASPENDEREDIT", "SETUPEDIT",
-        {rt::Value(m_MITGLIEDBBROWSER->CURRENTRECNO()), rt::Value(rt::ObjectRef(m_MITGLIEDBBROWSER->serverRef()))});
+    openOnCurrent("DTASPENDEREDIT");
 }
 
 void DTASPENDERBROWSER::PSHDELETE()

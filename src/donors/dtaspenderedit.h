@@ -37,9 +37,6 @@ public:
     DBSERVER *donorServer() const { return m_server; }
 
 private:
-    bool standOnDonor();
-    void report(const framework::WriteResult &result);
-
     rt::ObjectRef m_given;
     DBSERVER *m_server = nullptr;
     long long m_recno = 0;

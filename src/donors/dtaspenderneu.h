@@ -6,9 +6,6 @@
 #pragma once
 
 #include "donors/donorform.h"
-#include "platform/dbf/status.h"
-
-#include <cstdint>
 
 class DTASPENDERNEU : public donors::DonorForm
 {
@@ -29,10 +26,6 @@ public:
     void PSHCANCEL();
 
 private:
-    // Appends the donor with `number`; on failure nothing of him stays in the table.
-    dbf::Status storeDonor(DBSERVER &donors, int64_t number);
-    // The German note on a counter that did not move to the number after the saved one.
-    QString advanceCounter(DBSERVER &numbers, const QString &storedCounter);
-
+    // The counter's number as SETUP proposed it.
     QString m_proposedNumber;
 };

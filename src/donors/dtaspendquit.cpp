@@ -1,7 +1,7 @@
 #include "donors/dtaspendquit.h"
 
 #include "core/globalstore.h"
-#include "donors/clubchoice.h"
+#include "donors/periodchoice.h"
 #include "donors/prnquittung.h"
 #include "donors/yearlyreceipts.h"
 #include "framework/busyguard.h"
@@ -46,9 +46,7 @@ const gui::HandlerTable &DTASPENDQUIT::classHandlers()
 void DTASPENDQUIT::SETUP()
 {
     CENTER();
-    donors::fillClubChoice(*m_MVEREIN);
-    m_ALLEBUTTON->PRESSED(true);
-    donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
+    clubChoice().setUp();
     m_SPENDSUM->TEXTVALUE(QStringLiteral("50.00"));
     const rt::Date today = rt::Date::today();
     const QString lastYear = QStringLiteral("%1").arg(today.year() - 1, 4, 10, QLatin1Char('0'));
@@ -62,12 +60,7 @@ void DTASPENDQUIT::SETUP()
 
 void DTASPENDQUIT::BUTTONCLICK(CONTROLEVENT &event)
 {
-    const CONTROL *clicked = event.CONTROL();
-    if (clicked == m_ALLEBUTTON)
-        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
-    else if (clicked == m_VEREINBUTTON)
-        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, true);
-    else
+    if (!clubChoice().showFor(event))
         return;
     m_PSHSUCHEN->ENABLE();
     m_PSHPRINT->DISABLE();
@@ -101,7 +94,7 @@ void DTASPENDQUIT::runFor(bool oneClub)
     input.receiptDay = m_QUITTAG->VALUE().toDate();
     input.signature = m_UNTERSCHR->TEXTVALUE();
     if (oneClub)
-        input.club = donors::chosenClub(*m_MVEREIN);
+        input.club = clubChoice().club();
     QString problem;
     const std::optional<donors::YearlyRun> run = donors::checkYearlyRun(input, &problem);
     if (!run) {
@@ -169,7 +162,7 @@ void DTASPENDQUIT::PSHPRINT()
         QUITTUNG01();
     } else if (m_VEREINBUTTON->PRESSED()) {
         SETGLOBAL(rt::Symbol("DRUCKAUSWAHL"), rt::Value(m_SPENDJAHR->TEXTVALUE()));
-        SETGLOBAL(rt::Symbol("QUITVEREIN"), rt::Value(donors::chosenClub(*m_MVEREIN)));
+        SETGLOBAL(rt::Symbol("QUITVEREIN"), rt::Value(clubChoice().club()));
         QUITTUNG01V();
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "forms/dtaspendquit.h"
+#include "framework/clubchoice.h"
 
 class DTASPENDQUIT : public form::DTASPENDQUIT
 {
@@ -28,5 +29,7 @@ public:
     void PSHCANCEL();
 
 private:
+    // ALLEBUTTON, VEREINBUTTON, the club combo and its caption.
+    framework::ClubChoice clubChoice() const { return {m_ALLEBUTTON, m_VEREINBUTTON, m_FESTERTEXT4, m_MVEREIN}; }
     void runFor(bool oneClub);
 };

@@ -49,14 +49,6 @@ constexpr framework::BrowseColumn kReceiptColumns[] = {
     {"SPEBETRAG", "Betrag", 120, "Quitper", 0, 0, ""},
 };
 
-QStringList fieldsOf(framework::BrowseColumns columns)
-{
-    QStringList out;
-    for (const auto &c : columns)
-        out << QString::fromLatin1(c.name);
-    return out;
-}
-
 void showInStatusBar(WINDOW &w, const QString &text)
 {
     if (SHELLWINDOW *shell = gui::getShell(&w))
@@ -112,15 +104,13 @@ void DTASPENDQUITSOLO::SETUP()
     if (m_receipts->SETORDER(rt::Value(QStringLiteral("Quitper"))))
         m_receipts->ORDERDESCEND({}, {}, rt::Value(true));
     CENTER();
-    m_MITGLIEDBBROWSER->USE(m_donors, {}, fieldsOf(kDonorColumns));
+    static_cast<void>(framework::useColumns(*m_MITGLIEDBBROWSER, m_donors, kDonorColumns)); // refused: no rows
     SETNONRESIZE(false);
     m_donors->SUSPENDNOTIFICATION();
     static_cast<void>(m_donors->GOTOP()); // an empty table shows no rows
-    m_QUITTUNGBBROWSER->USE(m_receipts, {}, fieldsOf(kReceiptColumns));
+    static_cast<void>(framework::useColumns(*m_QUITTUNGBBROWSER, m_receipts, kReceiptColumns)); // refused: no rows
     // The receipt grid follows the donor: only that donor's receipts, newest first.
     static_cast<void>(m_donors->SETSELECTIVERELATION(m_receipts, rt::Value(rt::Symbol("LFD_NR_PER"))));
-    framework::setUpColumns(*m_MITGLIEDBBROWSER, kDonorColumns);
-    framework::setUpColumns(*m_QUITTUNGBBROWSER, kReceiptColumns);
     m_donors->ORDERSCOPE(0);
     m_donors->ORDERSCOPE(1);
     m_donors->RESETNOTIFICATION();

@@ -2,13 +2,15 @@
 
 #include "core/globalstore.h"
 #include "data/donortables.h"
-#include "donors/clubchoice.h"
+#include "donors/periodchoice.h"
 #include "donors/prnspenderliste01.h"
 #include "donors/unpaiddonors.h"
 #include "donors/yearlyreceipts.h"
 #include "framework/busyguard.h"
 #include "framework/progressdialog.h"
 #include "framework/progresssteps.h"
+#include "framework/searchbrowser.h"
+#include "framework/worktablerun.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/grid/bdatacolumn.h"
@@ -24,15 +26,11 @@ const bool kRegistered = gui::registerWindowClassOf<DTAZAHLSPENDER>("DTAZAHLSPEN
 
 const QString kCaption = QStringLiteral("Liste der offenen Zahlungen eines Zeitpunktes");
 
-struct GridColumn
-{
-    const char *field;
-    const char *caption;
-    int width;
-};
-constexpr GridColumn kColumns[] = {
-    {"NAME", "Nachname", 100}, {"VORNAME", "Vorname", 80}, {"STRASSE", "Strasse", 100}, {"PLZ", "Plz", 50},
-    {"ORT", "Wohnort", 100},   {"TELEFON", "Telefon", 60}, {"BEITRAG", "Betrag", 60},   {"ZAHLWEISE", "Zahlweise", 60},
+constexpr framework::BrowseColumn kColumns[] = {
+    {"NAME", "Nachname", 100, "", 0, 0, ""},   {"VORNAME", "Vorname", 80, "", 0, 0, ""},
+    {"STRASSE", "Strasse", 100, "", 0, 0, ""}, {"PLZ", "Plz", 50, "", 0, 0, ""},
+    {"ORT", "Wohnort", 100, "", 0, 0, ""},     {"TELEFON", "Telefon", 60, "", 0, 0, ""},
+    {"BEITRAG", "Betrag", 60, "", 0, 0, ""},   {"ZAHLWEISE", "Zahlweise", 60, "", 0, 0, ""},
 };
 
 const char *titleOf(core::PeriodKind kind)
@@ -95,49 +93,18 @@ void DTAZAHLSPENDER::SETUP()
     static_cast<void>(m_list->SETORDER(rt::Value(QStringLiteral("ShName"))));
     CENTER();
     SETNONRESIZE(false);
-    QStringList fields;
-    for (const GridColumn &c : kColumns)
-        fields << QString::fromLatin1(c.field);
-    m_SPENDERBBROWSER->USE(m_list, {}, fields);
+    static_cast<void>(framework::useColumns(*m_SPENDERBBROWSER, m_list, kColumns)); // refused: no rows
     m_list->SUSPENDNOTIFICATION();
     static_cast<void>(m_list->GOTOP()); // an empty or unreadable list shows no rows
     m_list->RESETNOTIFICATION();
-    for (const GridColumn &c : kColumns)
-        if (BDATACOLUMN *column = m_SPENDERBBROWSER->GETCOLUMN(c.field)) {
-            column->CAPTION(QString::fromUtf8(c.caption));
-            column->WIDTH(c.width);
-            column->EDITABLE(false);
-        }
-    m_SPENDERBBROWSER->CURRENTMODE(BCURRENTMODE_ROW);
     refreshGrid();
-    donors::fillClubChoice(*m_MVEREIN);
-    m_ALLEBUTTON->PRESSED(true);
-    donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
-    m_MONATBUTTON->PRESSED(true);
-    choosePeriod(m_MONAT);
-}
-
-void DTAZAHLSPENDER::choosePeriod(SINGLELINEEDIT *edit)
-{
-    donors::choosePeriod({m_MONAT, m_QUARTAL, m_HALBJAHR, m_JAHR}, edit);
+    clubChoice().setUp();
+    periodChoice().setUp();
 }
 
 void DTAZAHLSPENDER::BUTTONCLICK(CONTROLEVENT &event)
 {
-    const CONTROL *c = event.CONTROL();
-    if (c == m_ALLEBUTTON)
-        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
-    else if (c == m_VEREINBUTTON)
-        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, true);
-    else if (c == m_MONATBUTTON)
-        choosePeriod(m_MONAT);
-    else if (c == m_QUARTALBUTTON)
-        choosePeriod(m_QUARTAL);
-    else if (c == m_HALBBUTTON)
-        choosePeriod(m_HALBJAHR);
-    else if (c == m_JAHRBUTTON)
-        choosePeriod(m_JAHR);
-    else
+    if (!periodChoice().chooseFor(event) && !clubChoice().showFor(event))
         return;
     resetList();
 }
@@ -239,7 +206,7 @@ void DTAZAHLSPENDER::search(core::PeriodKind kind, bool oneClub)
     }
     donors::UnpaidSearch request{*period, std::nullopt};
     if (oneClub) {
-        request.club = donors::chosenClub(*m_MVEREIN);
+        request.club = clubChoice().club();
         if (rt::ALLTRIM(*request.club).isEmpty()) {
             WARNINGBOX(this, kCaption, QStringLiteral("Bitte wählen Sie einen Verein aus.")).SHOW();
             return;
@@ -291,7 +258,7 @@ void DTAZAHLSPENDER::PSHPRINT()
         return;
     QString title = QString::fromUtf8(titleOf(*kind)) + editOf(*kind)->TEXTVALUE();
     if (m_VEREINBUTTON->PRESSED())
-        title += QStringLiteral(" ") + donors::chosenClub(*m_MVEREIN);
+        title += QStringLiteral(" ") + clubChoice().club();
     SETGLOBAL(rt::Symbol("LISTENTITEL"), rt::Value(title));
     SPENDERLISTE01();
 }
@@ -336,35 +303,15 @@ void DTAZAHLSPENDER::refreshGrid()
 
 bool DTAZAHLSPENDER::takeWorkTable()
 {
-    const bool fresh = !holdsWorkTable();
-    if (fresh) {
-        auto lock = data::WorkTableLock::acquire(workTablePath());
-        if (!lock) {
-            if (lock.status().code() == dbf::Code::Locked)
-                showWorkTableInUse();
-            else
-                ERRORBOX(this, dbf::germanMessage(lock.status())).SHOW();
-            return false;
-        }
-        m_workLock = std::move(lock.value());
-    }
-    if (!deleteAllRows()) {
-        if (fresh)
-            m_workLock.release();
-        return false;
-    }
-    return true;
+    return framework::takeWorkTable(*this, m_workLock, workTablePath(), kCaption, [this] { return deleteAllRows(); });
 }
 
 bool DTAZAHLSPENDER::deleteAllRows(bool report)
 {
-    SPENDERHILF work;
-    const bool ok = work.USED() && work.DELETEALL();
-    const QString error = ok ? QString() : work.ERRORMESSAGE();
-    static_cast<void>(work.CLOSE()); // DELETEALL wrote or reported already
-    if (!ok && report)
-        ERRORBOX(this, error).SHOW();
-    return ok;
+    const std::optional<QString> error = framework::emptyWorkTable<SPENDERHILF>();
+    if (error && report)
+        ERRORBOX(this, *error).SHOW();
+    return !error;
 }
 
 void DTAZAHLSPENDER::leaveWorkTable()
@@ -379,12 +326,7 @@ void DTAZAHLSPENDER::leaveWorkTable()
 
 std::string DTAZAHLSPENDER::workTablePath() const
 {
-    if (m_list && m_list->FILESPEC())
-        return m_list->FILESPEC()->FULLPATH().toStdString();
-    SPENDERHILF work;
-    const std::string path = work.FILESPEC() ? work.FILESPEC()->FULLPATH().toStdString() : std::string();
-    static_cast<void>(work.CLOSE()); // opened for its path only
-    return path;
+    return framework::workTablePathOf<SPENDERHILF>(m_list.get());
 }
 
 void DTAZAHLSPENDER::showWorkTableInUse()

@@ -7,7 +7,9 @@
 
 #include "core/periodtext.h"
 #include "data/worktablelock.h"
+#include "donors/periodchoice.h"
 #include "forms/dtazahlspender.h"
+#include "framework/clubchoice.h"
 
 #include <memory>
 #include <optional>
@@ -47,10 +49,16 @@ public:
     bool holdsWorkTable() const { return m_workLock.held(); }
 
 private:
+    // ALLEBUTTON, VEREINBUTTON, the club combo and its caption.
+    framework::ClubChoice clubChoice() const { return {m_ALLEBUTTON, m_VEREINBUTTON, m_FESTERTEXT4, m_MVEREIN}; }
     void search(core::PeriodKind kind, bool oneClub);
     SINGLELINEEDIT *editOf(core::PeriodKind kind) const;
     std::optional<core::PeriodKind> pressedKind() const;
-    void choosePeriod(SINGLELINEEDIT *edit);
+    // The four period buttons with their edits.
+    donors::PeriodChoice periodChoice() const
+    {
+        return {m_MONATBUTTON, m_QUARTALBUTTON, m_HALBBUTTON, m_JAHRBUTTON, {m_MONAT, m_QUARTAL, m_HALBJAHR, m_JAHR}};
+    }
     void resetList();
     void refreshGrid();
     bool takeWorkTable();

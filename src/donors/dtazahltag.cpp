@@ -1,7 +1,7 @@
 #include "donors/dtazahltag.h"
 
 #include "core/globalstore.h"
-#include "donors/clubchoice.h"
+#include "donors/periodchoice.h"
 #include "donors/prnzahllist.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/datefunctions.h"
@@ -46,18 +46,13 @@ const gui::HandlerTable &DTAZAHLTAG::classHandlers()
 
 void DTAZAHLTAG::SETUP()
 {
-    donors::fillClubChoice(*m_MVEREIN);
-    m_ALLEBUTTON->PRESSED(true);
-    donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
+    clubChoice().setUp();
     m_DSUCHTAG->VALUE(rt::Value(rt::Date::today()));
 }
 
 void DTAZAHLTAG::BUTTONCLICK(CONTROLEVENT &event)
 {
-    if (event.CONTROL() == m_ALLEBUTTON)
-        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
-    else if (event.CONTROL() == m_VEREINBUTTON)
-        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, true);
+    clubChoice().showFor(event);
 }
 
 void DTAZAHLTAG::PSHPRINT()
@@ -69,7 +64,7 @@ void DTAZAHLTAG::PSHPRINT()
         setGlobal("LISTENTITEL", rt::Value(title));
         ZAHLLIST01();
     } else if (m_VEREINBUTTON->PRESSED()) {
-        const QString club = donors::chosenClub(*m_MVEREIN);
+        const QString club = clubChoice().club();
         setGlobal("DRUCKAUSWAHL", rt::Value(club));
         setGlobal("LISTDATUM", rt::Value(day));
         setGlobal("LISTENTITEL", rt::Value(title + QStringLiteral(" ") + club));
@@ -122,33 +117,14 @@ const gui::HandlerTable &DTAZAHLMONAT::classHandlers()
 void DTAZAHLMONAT::SETUP()
 {
     CENTER();
-    donors::fillClubChoice(*m_MVEREIN);
-    m_ALLEBUTTON->PRESSED(true);
-    donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
-    m_MONATBUTTON->PRESSED(true);
-    choosePeriod(m_MONAT);
-}
-
-void DTAZAHLMONAT::choosePeriod(SINGLELINEEDIT *edit)
-{
-    donors::choosePeriod({m_MONAT, m_QUARTAL, m_HALBJAHR, m_JAHR}, edit);
+    clubChoice().setUp();
+    periodChoice().setUp();
 }
 
 void DTAZAHLMONAT::BUTTONCLICK(CONTROLEVENT &event)
 {
-    const CONTROL *c = event.CONTROL();
-    if (c == m_ALLEBUTTON)
-        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, false);
-    else if (c == m_VEREINBUTTON)
-        donors::showClubChoice(*m_FESTERTEXT4, *m_MVEREIN, true);
-    else if (c == m_MONATBUTTON)
-        choosePeriod(m_MONAT);
-    else if (c == m_QUARTALBUTTON)
-        choosePeriod(m_QUARTAL);
-    else if (c == m_HALBBUTTON)
-        choosePeriod(m_HALBJAHR);
-    else if (c == m_JAHRBUTTON)
-        choosePeriod(m_JAHR);
+    if (!periodChoice().chooseFor(event))
+        clubChoice().showFor(event);
 }
 
 void DTAZAHLMONAT::PSHPRINT()
@@ -180,7 +156,7 @@ void DTAZAHLMONAT::PSHPRINT()
         const QString period = c.edit->TEXTVALUE();
         QString title = QString::fromUtf8(c.title) + period;
         if (oneClub) {
-            const QString club = donors::chosenClub(*m_MVEREIN);
+            const QString club = clubChoice().club();
             setGlobal("DRUCKAUSWAHL", rt::Value(club));
             title += QStringLiteral(" ") + club;
         }

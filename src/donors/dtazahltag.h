@@ -3,8 +3,10 @@
 // the choice (prnzahllist.h); they stay open for further lists.
 #pragma once
 
+#include "donors/periodchoice.h"
 #include "forms/dtazahlmonat.h"
 #include "forms/dtazahltag.h"
+#include "framework/clubchoice.h"
 
 class DTAZAHLTAG : public form::DTAZAHLTAG
 {
@@ -20,6 +22,10 @@ public:
     void ZAHLLIST01();
     void ZAHLLIST01V();
     void PSHCANCEL();
+
+private:
+    // ALLEBUTTON, VEREINBUTTON, the club combo and its caption.
+    framework::ClubChoice clubChoice() const { return {m_ALLEBUTTON, m_VEREINBUTTON, m_FESTERTEXT4, m_MVEREIN}; }
 };
 
 class DTAZAHLMONAT : public form::DTAZAHLMONAT
@@ -46,6 +52,11 @@ public:
     void PSHCANCEL();
 
 private:
-    // Default into `edit`, blanks into the other period edits.
-    void choosePeriod(SINGLELINEEDIT *edit);
+    // ALLEBUTTON, VEREINBUTTON, the club combo and its caption.
+    framework::ClubChoice clubChoice() const { return {m_ALLEBUTTON, m_VEREINBUTTON, m_FESTERTEXT4, m_MVEREIN}; }
+    // The four period buttons with their edits.
+    donors::PeriodChoice periodChoice() const
+    {
+        return {m_MONATBUTTON, m_QUARTALBUTTON, m_HALBBUTTON, m_JAHRBUTTON, {m_MONAT, m_QUARTAL, m_HALBJAHR, m_JAHR}};
+    }
 };

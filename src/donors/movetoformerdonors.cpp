@@ -3,8 +3,6 @@
 #include "data/donortables.h"
 #include "framework/personrecords.h"
 #include "framework/recordunlock.h"
-#include "framework/tablewrite.h"
-#include "platform/gui/textbox.h"
 #include "platform/gui/window.h"
 #include "platform/runtime/strings.h"
 
@@ -28,26 +26,6 @@ MoveOutcome failed(const QString &message)
     return {MoveOutcome::Failed, message};
 }
 
-// Takes back an EXSPENDE record already appended; the caller reports why.
-void dropAppended(DBSERVER &former)
-{
-    static_cast<void>(former.DELETE());
-    static_cast<void>(framework::commitRecord(former));
-}
-
-framework::WriteResult writeCopy(DBSERVER &donor, DBSERVER &former, rt::Date today)
-{
-    for (const char *name : kFormerDonorFields) {
-        if (framework::WriteResult r = framework::putField(former, name, donor.FIELDGET(field(name))); !r)
-            return r;
-        if (qstrcmp(name, "EINTR") != 0)
-            continue;
-        if (framework::WriteResult r = framework::putField(former, "AUSTR", rt::Value(today)); !r)
-            return r;
-    }
-    return framework::commitRecord(former);
-}
-
 } // namespace
 
 MoveOutcome moveCurrentDonor(DBSERVER &spender, rt::Date today)
@@ -69,19 +47,9 @@ MoveOutcome moveCurrentDonor(DBSERVER &spender, rt::Date today)
     }
 
     EXSPENDE former;
-    if (!former.USED())
-        return failed(former.ERRORMESSAGE());
-    if (!former.APPEND())
-        return failed(former.ERRORMESSAGE());
-    if (const framework::WriteResult copied = writeCopy(own, former, today); !copied) {
-        dropAppended(former);
-        return failed(copied.reason());
-    }
-    if (!own.DELETE()) {
-        const QString message = own.ERRORMESSAGE();
-        dropAppended(former);
-        return failed(message);
-    }
+    if (const MoveOutcome outcome = framework::copyToFormer(own, former, kFormerDonorFields, today);
+        outcome.kind != MoveOutcome::Moved)
+        return outcome;
     static_cast<void>(former.CLOSE()); // the copy is committed
     // The browser's server learns of the delete by reading the record again.
     static_cast<void>(spender.SKIP(0));
@@ -97,31 +65,10 @@ QString moveQuestion(DBSERVER &spender)
 
 void moveToFormerDonors(WINDOW &browser, DBSERVER &spender)
 {
-    TEXTBOX question(&browser, QStringLiteral("Datensatz löschen"), moveQuestion(spender),
-                     BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2);
-    if (question.SHOW() != BOXREPLYYES)
-        return;
-    const MoveOutcome outcome = moveCurrentDonor(spender, rt::Date::today());
-    switch (outcome.kind) {
-    case MoveOutcome::Moved:
-        break;
-    case MoveOutcome::Locked:
-        TEXTBOX(&browser, QString::fromUtf8(framework::kLockedCaption), QString::fromUtf8(framework::kLockedText),
-                BOXOK)
-            .SHOW();
-        break;
-    case MoveOutcome::Gone:
-        INFOBOX(&browser, QString::fromUtf8(framework::kLockedCaption),
-                QStringLiteral("Der Spender wurde inzwischen an einem anderen Arbeitsplatz gelöscht."))
-            .SHOW();
-        break;
-    case MoveOutcome::Failed:
-        ERRORBOX(
-            &browser,
-            QStringLiteral("Der Spender wurde nicht zu den ehemaligen Spendern verschoben:\n%1").arg(outcome.message))
-            .SHOW();
-        break;
-    }
+    framework::askAndMoveToFormer(
+        browser, moveQuestion(spender), [&] { return moveCurrentDonor(spender, rt::Date::today()); },
+        {QStringLiteral("Der Spender wurde inzwischen an einem anderen Arbeitsplatz gelöscht."),
+         QStringLiteral("Der Spender wurde nicht zu den ehemaligen Spendern verschoben:\n%1")});
 }
 
 } // namespace donors

@@ -5,6 +5,7 @@
 // is deleted only after the former-donor record is written: never lost, never kept twice.
 #pragma once
 
+#include "framework/personrecords.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/date.h"
 
@@ -20,11 +21,7 @@ namespace donors {
 // behind (ExSpende.dbf has no fields for them).
 extern const char *const kFormerDonorFields[23];
 
-struct MoveOutcome
-{
-    enum Kind { Moved, Locked, Gone, Failed } kind = Failed;
-    QString message; // for Failed: the German sentence that says why
-};
+using MoveOutcome = framework::MoveOutcome;
 
 // Moves the donor on which `spender` stands. Moved: the EXSPENDE record is written, the donor
 // marked deleted and `spender` stands on the donor before it in its order (on the first

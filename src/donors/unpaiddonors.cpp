@@ -2,6 +2,7 @@
 
 #include "data/donationtables.h"
 #include "data/donortables.h"
+#include "framework/tablewrite.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/strings.h"
 
@@ -12,11 +13,6 @@ namespace {
 rt::Value get(DBSERVER &s, const char *name)
 {
     return s.FIELDGET(rt::Value(rt::Symbol(name)));
-}
-
-dbf::Status failure(const DBSERVER &s, const char *what)
-{
-    return s.STATUS().isOk() ? dbf::Status(dbf::Code::Io, std::string(), what) : s.STATUS();
 }
 
 // The fields copied from the donor into the work record.
@@ -66,7 +62,7 @@ std::optional<core::Period> checkSearchPeriod(core::PeriodKind kind, const QStri
 dbf::Result<bool> donorHasPaid(DBSERVER &donations, long long person, const core::Period &period)
 {
     if (!donations.SETORDER(rt::Value(QStringLiteral("SpPersNr"))))
-        return failure(donations, "order SpPersNr missing");
+        return framework::failureOf(donations, "order SpPersNr missing");
     static_cast<void>(donations.SEEK(rt::Value(person), rt::Value(true))); // soft: a miss stands after
     if (!donations.STATUS().isOk())
         return donations.STATUS();
@@ -76,7 +72,7 @@ dbf::Result<bool> donorHasPaid(DBSERVER &donations, long long person, const core
         if (rt::RTRIM(get(donations, field).toString()) == wanted)
             return true;
         if (!donations.SKIP(1))
-            return failure(donations, "skip failed");
+            return framework::failureOf(donations, "skip failed");
     }
     return false;
 }
@@ -87,15 +83,15 @@ dbf::Result<long long> findUnpaidDonors(const UnpaidSearch &search, DBSERVER &wo
     SPENDER donorTable;
     SPENDEN donations;
     if (!donorTable.USED())
-        return failure(donorTable, "donors not open");
+        return framework::failureOf(donorTable, "donors not open");
     if (!donations.USED())
-        return failure(donations, "donations not open");
+        return framework::failureOf(donations, "donations not open");
     const QString code(paymentCodeOf(search.period.kind));
     const QString club = search.club ? rt::ALLTRIM(*search.club) : QString();
     long long found = 0;
     for (bool more = donorTable.GOTOP(); !donorTable.EOF_(); more = donorTable.SKIP(1)) {
         if (!more)
-            return failure(donorTable, "read failed");
+            return framework::failureOf(donorTable, "read failed");
         if (search.club && rt::ALLTRIM(get(donorTable, "VEREIN").toString()) != club)
             continue;
         if (rt::UPPER(rt::ALLTRIM(get(donorTable, "ZAHLWEISE").toString())) != code)
@@ -110,12 +106,12 @@ dbf::Result<long long> findUnpaidDonors(const UnpaidSearch &search, DBSERVER &wo
         if (*paid)
             continue;
         if (!work.APPEND())
-            return failure(work, "append refused");
+            return framework::failureOf(work, "append refused");
         for (const char *f : kCopied)
             if (work.FIELDPUT(rt::Value(rt::Symbol(f)), get(donorTable, f)).isNil())
-                return failure(work, "field refused");
+                return framework::failureOf(work, "field refused");
         if (!work.COMMIT())
-            return failure(work, "commit refused");
+            return framework::failureOf(work, "commit refused");
         ++found;
     }
     static_cast<void>(donations.CLOSE());  // only read

@@ -80,10 +80,7 @@ void DTABEITRAGBROWSER::SETUP()
     SETNONRESIZE(false);
     m_MITGLIEDBBROWSER->GRID(std::make_shared<BGRID>(2));
     m_ledger = ledger;
-    QStringList paymentFields;
-    for (const auto &c : kPaymentColumns)
-        paymentFields << QString::fromLatin1(c.name);
-    if (!m_BEITRAGBBROWSER->USE(m_ledger, {}, paymentFields)) {
+    if (!framework::useColumns(*m_BEITRAGBBROWSER, m_ledger, kPaymentColumns)) {
         ERRORBOX(this, QStringLiteral("Die Tabelle der Beiträge enthält nicht alle Felder, die dieses Fenster zeigt."))
             .SHOW();
         ENDWINDOW();
@@ -94,7 +91,6 @@ void DTABEITRAGBROWSER::SETUP()
         ENDWINDOW();
         return;
     }
-    framework::setUpColumns(*m_BEITRAGBBROWSER, kPaymentColumns);
     m_BEITRAGBBROWSER->SELECTIONSET(rt::Symbol("SINGLE"), 0, 1);
     m_MITGLIEDBBROWSER->REDRAW();
     m_MITGLIEDBBROWSER->REFRESH();

@@ -3,6 +3,7 @@
 #include "dues/beitberech.h"
 #include "dues/duesfields.h"
 #include "dues/quarterbooking.h"
+#include "framework/tablewrite.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/date.h"
@@ -20,19 +21,10 @@ const rt::Value &field(const char *name)
     return fieldSym(name);
 }
 
-// The status of a refused step: the server's when it left one, else a plain one.
-dbf::Status failure(DBSERVER &table, const std::string &what)
-{
-    if (!table.STATUS().isOk())
-        return table.STATUS();
-    return dbf::Status(dbf::Code::Io, table.FILESPEC() ? table.FILESPEC()->FULLPATH().toStdString() : std::string(),
-                       what);
-}
-
 dbf::Status first(DBSERVER &table)
 {
     if (!table.GOTOP() && !table.EOF_())
-        return failure(table, "table not read");
+        return framework::failureOf(table, "table not read");
     return dbf::Status::ok();
 }
 
@@ -40,7 +32,7 @@ dbf::Status first(DBSERVER &table)
 dbf::Status next(DBSERVER &table)
 {
     if (!table.SKIP(1) && !table.EOF_())
-        return failure(table, "table not read");
+        return framework::failureOf(table, "table not read");
     return dbf::Status::ok();
 }
 
@@ -48,10 +40,10 @@ dbf::Status next(DBSERVER &table)
 dbf::Status appendCopy(DBSERVER &work, DBSERVER &from, std::initializer_list<const char *> names)
 {
     if (!work.APPEND())
-        return failure(work, "row not appended");
+        return framework::failureOf(work, "row not appended");
     for (const char *name : names) {
         if (work.FIELDPUT(field(name), from.FIELDGET(field(name))).isNil())
-            return failure(work, std::string("field not written: ") + name);
+            return framework::failureOf(work, std::string("field not written: ") + name);
     }
     return dbf::Status::ok();
 }
@@ -59,7 +51,7 @@ dbf::Status appendCopy(DBSERVER &work, DBSERVER &from, std::initializer_list<con
 dbf::Status put(DBSERVER &work, const char *name, const rt::Value &value)
 {
     if (work.FIELDPUT(field(name), value).isNil())
-        return failure(work, std::string("field not written: ") + name);
+        return framework::failureOf(work, std::string("field not written: ") + name);
     return dbf::Status::ok();
 }
 
@@ -202,7 +194,7 @@ dbf::Status findNotCollected(DBSERVER &members, DBSERVER &ledger, DBSERVER &work
                              const std::optional<QString> &club, const ProgressStep &step, long long *found)
 {
     if (!ledger.SETORDER(rt::Value(QStringLiteral("Beitper"))))
-        return failure(ledger, "order Beitper not selected");
+        return framework::failureOf(ledger, "order Beitper not selected");
     if (dbf::Status s = first(members); !s.isOk())
         return s;
     long long listed = 0;

@@ -10,6 +10,7 @@
 #include "framework/opendialog.h"
 #include "framework/progressdialog.h"
 #include "framework/searchbrowser.h"
+#include "framework/worktablerun.h"
 #include "platform/grid/bdatacolumn.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
@@ -67,12 +68,8 @@ void DuesSearchWindow::SETUP()
         return;
     }
     m_list->SUSPENDNOTIFICATION();
-    static_cast<void>(m_list->SETORDER(rt::Value(QStringLiteral("Beithilf")))); // else record order
-    QStringList fields;
-    for (const auto &c : kColumns)
-        fields << QString::fromLatin1(c.name);
-    m_controls.grid->USE(m_list, {}, fields);
-    framework::setUpColumns(*m_controls.grid, kColumns);
+    static_cast<void>(m_list->SETORDER(rt::Value(QStringLiteral("Beithilf"))));   // else record order
+    static_cast<void>(framework::useColumns(*m_controls.grid, m_list, kColumns)); // refused: no rows
     m_list->ORDERSCOPE(0);
     m_list->ORDERSCOPE(1);
     static_cast<void>(m_list->GOTOP()); // an empty work table shows no rows
@@ -97,7 +94,7 @@ void DuesSearchWindow::SETUP()
     m_settingUp = false;
     if (m_controls.allButton) {
         m_controls.allButton->PRESSED(true);
-        showClubChoice(false);
+        clubChoice().show(false);
     }
     m_controls.changeButton->DISABLE();
     m_controls.quarter->TEXTVALUE(currentQuarterText(rt::Date::today()));
@@ -230,15 +227,15 @@ void DuesSearchWindow::LISTBOXSELECT(CONTROLEVENT &event)
         m_controls.searchButton->ENABLE();
 }
 
+framework::ClubChoice DuesSearchWindow::clubChoice() const
+{
+    return {m_controls.allButton, m_controls.clubButton, m_controls.clubLabel, m_controls.clubs};
+}
+
 void DuesSearchWindow::BUTTONCLICK(CONTROLEVENT &event)
 {
-    if (!m_controls.allButton)
-        return;
-    if (event.CONTROL() == m_controls.allButton)
-        showClubChoice(false);
-    else if (event.CONTROL() == m_controls.clubButton)
-        showClubChoice(true);
-    else
+    // The open-dues window has no club choice.
+    if (!m_controls.allButton || !clubChoice().showFor(event))
         return;
     resetList();
 }
@@ -261,16 +258,6 @@ void DuesSearchWindow::resetList()
     refreshGrid();
 }
 
-void DuesSearchWindow::showClubChoice(bool visible)
-{
-    for (CONTROL *c : {static_cast<CONTROL *>(m_controls.clubLabel), static_cast<CONTROL *>(m_controls.clubs)}) {
-        if (visible)
-            c->SHOW();
-        else
-            c->HIDE();
-    }
-}
-
 void DuesSearchWindow::refreshGrid()
 {
     m_controls.grid->REDRAW();
@@ -279,47 +266,21 @@ void DuesSearchWindow::refreshGrid()
 
 bool DuesSearchWindow::takeWorkTable()
 {
-    const bool fresh = !holdsWorkTable();
-    if (fresh) {
-        auto lock = data::WorkTableLock::acquire(workTablePath());
-        if (!lock) {
-            if (lock.status().code() == dbf::Code::Locked)
-                WARNINGBOX(&m_window, QStringLiteral("Achtung"),
-                           data::workTableInUseText(QFileInfo(QString::fromStdString(workTablePath())).fileName()))
-                    .SHOW();
-            else
-                ERRORBOX(&m_window, dbf::germanMessage(lock.status())).SHOW();
-            return false;
-        }
-        m_workLock = std::move(lock.value());
-    }
-    if (!deleteAllRows()) {
-        if (fresh)
-            m_workLock.release();
-        return false;
-    }
-    return true;
+    return framework::takeWorkTable(m_window, m_workLock, workTablePath(), QStringLiteral("Achtung"),
+                                    [this] { return deleteAllRows(); });
 }
 
 bool DuesSearchWindow::deleteAllRows(bool report)
 {
-    BEITHILF work;
-    const bool ok = work.USED() && work.DELETEALL();
-    const QString error = ok ? QString() : work.ERRORMESSAGE();
-    static_cast<void>(work.CLOSE()); // DELETEALL wrote or reported already
-    if (!ok && report)
-        ERRORBOX(&m_window, error).SHOW();
-    return ok;
+    const std::optional<QString> error = framework::emptyWorkTable<BEITHILF>();
+    if (error && report)
+        ERRORBOX(&m_window, *error).SHOW();
+    return !error;
 }
 
 std::string DuesSearchWindow::workTablePath() const
 {
-    if (m_list && m_list->FILESPEC())
-        return m_list->FILESPEC()->FULLPATH().toStdString();
-    BEITHILF work;
-    const std::string path = work.FILESPEC() ? work.FILESPEC()->FULLPATH().toStdString() : std::string();
-    static_cast<void>(work.CLOSE()); // opened for its path only
-    return path;
+    return framework::workTablePathOf<BEITHILF>(m_list.get());
 }
 
 } // namespace dues

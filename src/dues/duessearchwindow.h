@@ -9,6 +9,7 @@
 #pragma once
 
 #include "data/worktablelock.h"
+#include "framework/clubchoice.h"
 #include "framework/dtawindow.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/gui/handlertable.h"
@@ -87,7 +88,8 @@ private:
     bool deleteAllRows(bool report = true);
     // The search button enabled, "Ändern" disabled and the list emptied (payment change).
     void resetList();
-    void showClubChoice(bool visible);
+    // The club choice over the window's controls.
+    framework::ClubChoice clubChoice() const;
     void refreshGrid();
     std::string workTablePath() const;
     static QString comboText(const COMBOBOX &combo);

@@ -98,20 +98,6 @@ void disableMissingPlaces(WINDOW &window, int rows)
     }
 }
 
-void ListDialog::setUpClubChoice()
-{
-    if (m_choice.clubs) {
-        VEREINE clubs;
-        if (clubs.USED())
-            m_choice.clubs->FILLUSING(clubs, rt::Symbol("NAME"), rt::Symbol("NAME"));
-        m_choice.clubs->CURRENTITEMNO(1);
-        static_cast<void>(clubs.CLOSE()); // only read
-    }
-    if (m_choice.allButton)
-        m_choice.allButton->PRESSED(true);
-    showClubChoice(false);
-}
-
 void ListDialog::fillSortChoice(COMBOBOX &combo, const QStringList &texts)
 {
     std::vector<gui::ListItem> items;
@@ -119,43 +105,6 @@ void ListDialog::fillSortChoice(COMBOBOX &combo, const QStringList &texts)
         items.push_back({t, rt::Value(t)});
     combo.FILLUSING(items);
     combo.CURRENTITEMNO(1);
-}
-
-bool ListDialog::showClubChoiceFor(CONTROLEVENT &event)
-{
-    const CONTROL *clicked = event.CONTROL();
-    if (!clicked)
-        return false;
-    const std::string &name = clicked->NAMESYM().name();
-    if (name == "ALLEBUTTON")
-        showClubChoice(false);
-    else if (name == "VEREINBUTTON")
-        showClubChoice(true);
-    else
-        return false;
-    return true;
-}
-
-void ListDialog::showClubChoice(bool visible)
-{
-    for (CONTROL *c : {m_choice.clubLabel, static_cast<CONTROL *>(m_choice.clubs)}) {
-        if (!c)
-            continue;
-        if (visible)
-            c->SHOW();
-        else
-            c->HIDE();
-    }
-}
-
-bool ListDialog::allChosen() const
-{
-    return m_choice.allButton && m_choice.allButton->PRESSED();
-}
-
-bool ListDialog::clubChosen() const
-{
-    return m_choice.clubButton && m_choice.clubButton->PRESSED();
 }
 
 std::optional<QString> ListDialog::chosenClub()

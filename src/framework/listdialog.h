@@ -7,6 +7,7 @@
 // data and a test can put a stand-in beside a real form.
 #pragma once
 
+#include "framework/clubchoice.h"
 #include "framework/dtawindow.h"
 #include "framework/worktablerun.h"
 #include "platform/gui/handlertable.h"
@@ -63,15 +64,6 @@ void disableMissingPlaces(WINDOW &window, int rows);
 [[nodiscard]] dbf::Status extractClubRows(DBSERVER &source, const QString &nameOrder, DBSERVER &geblist,
                                           const QString &club);
 
-// The controls of the club choice.
-struct ClubChoice
-{
-    RADIOBUTTON *allButton = nullptr;  // ALLEBUTTON
-    RADIOBUTTON *clubButton = nullptr; // VEREINBUTTON
-    CONTROL *clubLabel = nullptr;      // FESTERTEXT2 ("Drucken für Verein:")
-    COMBOBOX *clubs = nullptr;         // MVEREIN
-};
-
 // The message when one club is chosen and the club combo holds no club.
 inline const QString kNoClubText = QStringLiteral("Bitte wählen Sie einen Verein aus.");
 
@@ -86,16 +78,16 @@ public:
 
     // Fills the club combo from VEREINE (NAME shown and as value), selects its first
     // entry, presses "Alle ..." and hides the club combo and its caption.
-    void setUpClubChoice();
+    void setUpClubChoice() { m_choice.setUp(); }
     // Fills a sort combo with the texts and selects the first.
     static void fillSortChoice(COMBOBOX &combo, const QStringList &texts);
     // The radio buttons' clicks: ALLEBUTTON hides the club controls, VEREINBUTTON shows
     // them. TRUE when the event was one of the two.
-    bool showClubChoiceFor(CONTROLEVENT &event);
-    void showClubChoice(bool visible);
+    bool showClubChoiceFor(CONTROLEVENT &event) { return m_choice.showFor(event); }
+    void showClubChoice(bool visible) { m_choice.show(visible); }
 
-    bool allChosen() const;
-    bool clubChosen() const;
+    bool allChosen() const { return m_choice.allChosen(); }
+    bool clubChosen() const { return m_choice.clubChosen(); }
     // The club as the combo gives it (the stored NAME, or a typed text). A blank club is
     // refused with kNoClubText and answers nullopt.
     std::optional<QString> chosenClub();

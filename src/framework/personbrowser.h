@@ -5,6 +5,8 @@
 // it; each browser brings its caption, table, columns and buttons.
 #pragma once
 
+#include "framework/busyguard.h"
+#include "framework/personrecords.h"
 #include "framework/searchbrowser.h"
 #include "platform/gui/hyperlabel.h"
 
@@ -31,6 +33,35 @@ public:
     BBROWSER *grid() const { return this->m_MITGLIEDBBROWSER; }
 
 protected:
+    // The browsers of former persons: the edit button becomes "  &Ansehen    ", the view.
+    void editButtonViews()
+    {
+        const QString caption = QStringLiteral("  &Ansehen    ");
+        this->m_PSHEDIT->HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("PSHEDIT"), caption, QString()));
+        this->m_PSHEDIT->CAPTION(caption);
+    }
+    // Opens dialog `className` with SETUPEDIT on the grid's current record through this
+    // browser's server, so the grid shows what the dialog changes; nothing on an empty list.
+    void openOnCurrent(const char *className)
+    {
+        DBSERVER *s = this->gridServer();
+        if (!s || !onLiveRecord(*s))
+            return;
+        openDialogOfClass(this->OWNER(), className, "SETUPEDIT",
+                          {rt::Value(this->m_MITGLIEDBBROWSER->CURRENTRECNO()),
+                           rt::Value(rt::ObjectRef(this->m_MITGLIEDBBROWSER->serverRef()))});
+    }
+    // Deletes the current former person for good (deleteFormerPerson) while the delete
+    // button shows the busy state; nothing on an empty list.
+    void deleteCurrentFormer(QString (*question)(DBSERVER &))
+    {
+        DBSERVER *s = this->gridServer();
+        if (!s || !onLiveRecord(*s))
+            return;
+        BusyGuard busy(*this, this->m_PSHDELETE);
+        deleteFormerPerson(*this, *s, question);
+    }
+
     // Opens `server` with these fields and columns in the grid; FALSE (and the window
     // ends) when it did not open.
     bool openBrowser(std::shared_ptr<DBSERVER> server, std::span<const char *const> fields, BrowseColumns columns,

@@ -3,6 +3,7 @@
 #include "data/referencetables.h"
 #include "framework/dtawindow.h"
 #include "framework/recordlock.h"
+#include "framework/recordunlock.h"
 #include "framework/tablewrite.h"
 #include "platform/gui/textbox.h"
 #include "platform/runtime/strings.h"
@@ -194,6 +195,90 @@ void standAfterDelete(DBSERVER &server)
     static_cast<void>(server.SKIP(-1));
     if (server.BOF() || server.DELETED())
         static_cast<void>(server.GOTOP());
+}
+
+MoveOutcome copyToFormer(DBSERVER &person, DBSERVER &former, std::span<const char *const> fields, rt::Date today)
+{
+    // Takes back a copy already appended: it must not stay as a second person. The caller
+    // reports the failure that led here; a take-back that fails too adds nothing the user
+    // could act on.
+    const auto dropAppended = [&former] {
+        static_cast<void>(former.DELETE());
+        static_cast<void>(commitRecord(former));
+    };
+    const auto failed = [](const QString &message) { return MoveOutcome{MoveOutcome::Failed, message}; };
+    if (!former.USED())
+        return failed(former.ERRORMESSAGE());
+    if (!former.APPEND())
+        return failed(former.ERRORMESSAGE());
+    const auto writeCopy = [&]() -> WriteResult {
+        for (const char *name : fields) {
+            if (WriteResult r = putField(former, name, person.FIELDGET(fieldSym(name))); !r)
+                return r;
+            if (qstrcmp(name, "EINTR") != 0)
+                continue;
+            if (WriteResult r = putField(former, "AUSTR", rt::Value(today)); !r)
+                return r;
+        }
+        return commitRecord(former);
+    };
+    if (const WriteResult copied = writeCopy(); !copied) {
+        dropAppended();
+        return failed(copied.reason());
+    }
+    if (!person.DELETE()) {
+        const QString message = person.ERRORMESSAGE();
+        dropAppended();
+        return failed(message);
+    }
+    return {MoveOutcome::Moved, {}};
+}
+
+void askAndMoveToFormer(WINDOW &window, const QString &question, const std::function<MoveOutcome()> &move,
+                        const MoveTexts &texts)
+{
+    TEXTBOX box(&window, QStringLiteral("Datensatz löschen"), question,
+                BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2);
+    if (box.SHOW() != BOXREPLYYES)
+        return;
+    const MoveOutcome outcome = move();
+    switch (outcome.kind) {
+    case MoveOutcome::Moved:
+        break;
+    case MoveOutcome::Locked:
+        TEXTBOX(&window, QString::fromUtf8(kLockedCaption), QString::fromUtf8(kLockedText), BOXOK).SHOW();
+        break;
+    case MoveOutcome::Gone:
+        INFOBOX(&window, QString::fromUtf8(kLockedCaption), texts.gone).SHOW();
+        break;
+    case MoveOutcome::Failed:
+        ERRORBOX(&window, texts.failed.arg(outcome.message)).SHOW();
+        break;
+    }
+}
+
+void deleteFormerPerson(WINDOW &window, DBSERVER &server, QString (*question)(DBSERVER &))
+{
+    if (!server.RLOCK()) {
+        TEXTBOX(&window, QString::fromUtf8(kLockedCaption), QString::fromUtf8(kLockedText), BOXOK).SHOW();
+        return;
+    }
+    RecordUnlock unlock(server);
+    // Deleted meanwhile at another workstation: nothing left to ask about.
+    static_cast<void>(server.REFRESH()); // RLOCK has read the record already; this only repeats it
+    if (server.DELETED()) {
+        standAfterDelete(server);
+        return;
+    }
+    TEXTBOX box(&window, QStringLiteral("Datensatz löschen"), question(server),
+                BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2);
+    if (box.SHOW() != BOXREPLYYES)
+        return;
+    if (!server.DELETE()) {
+        ERRORBOX(&window, server.ERRORMESSAGE()).SHOW();
+        return;
+    }
+    standAfterDelete(server);
 }
 
 } // namespace framework

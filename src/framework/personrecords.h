@@ -7,10 +7,13 @@
 
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/listcontrols.h"
+#include "platform/runtime/date.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <span>
 
 class DTAWINDOW;
 class WINDOW;
@@ -90,5 +93,41 @@ bool lockShownRecord(WINDOW &window, DBSERVER &server, long long recno, RecordLo
 // After a record went: one back in the current order, or the first record when the first
 // one went.
 void standAfterDelete(DBSERVER &server);
+
+// How moving a person to the former persons ended.
+struct MoveOutcome
+{
+    enum Kind { Moved, Locked, Gone, Failed } kind = Failed;
+    // For Failed: the German sentence that says why.
+    QString message;
+};
+
+// The copy step of moving a person to the former persons: appends a record to `former`,
+// copies the fields `fields` of the record `person` stands on into it in their order (AUSTR,
+// the exit date `today`, right after EINTR), commits it, and only then marks the person
+// deleted. Failed (with the reason) when `former` is not open or refuses, or the delete is
+// refused; nothing of the copy stays then and the person is kept. Moved otherwise; where
+// the person's server stands afterwards is the caller's.
+// REQUIRES: the caller holds the lock of the person's live record.
+MoveOutcome copyToFormer(DBSERVER &person, DBSERVER &former, std::span<const char *const> fields, rt::Date today);
+
+// The texts of a move for the user: a person deleted meanwhile, and the failure (%1 the reason).
+struct MoveTexts
+{
+    QString gone;
+    QString failed;
+};
+// Asks "Datensatz löschen" / `question` (Ja, Nein preselected), runs `move` on Ja and reports
+// what it answered: a lock held elsewhere, a person deleted meanwhile, a failure.
+void askAndMoveToFormer(WINDOW &window, const QString &question, const std::function<MoveOutcome()> &move,
+                        const MoveTexts &texts);
+
+// Deletes the former person `server` stands on for good, under the record's lock: a lock
+// held elsewhere says "Achtung" / "Datensatz wird gerade bearbeitet" and deletes nothing;
+// a record deleted meanwhile only moves the server on; else "Datensatz löschen" asks
+// `question` of the record as read under the lock (Ja, Nein preselected). After a delete
+// the server stands as standAfterDelete leaves it; a refused delete shows the table's
+// reason. The lock goes in every case.
+void deleteFormerPerson(WINDOW &window, DBSERVER &server, QString (*question)(DBSERVER &));
 
 } // namespace framework

@@ -25,6 +25,17 @@ void setUpColumns(BBROWSER &grid, BrowseColumns columns)
         column->EDITABLE(false);
 }
 
+bool useColumns(BBROWSER &grid, std::shared_ptr<DBSERVER> table, BrowseColumns columns)
+{
+    QStringList fields;
+    for (const BrowseColumn &c : columns)
+        fields << QString::fromLatin1(c.name);
+    if (!grid.USE(std::move(table), {}, fields))
+        return false;
+    setUpColumns(grid, columns);
+    return true;
+}
+
 void markColumns(BBROWSER &grid, int columnCount, int from, int to)
 {
     auto style = [](int colour) {

@@ -61,6 +61,9 @@ inline constexpr int kPlainColumnColour = 7;
 // Caption and width of each column the grid knows by name (unknown names keep the
 // grid's defaults), no column editable, whole-row cursor, single-row selection.
 void setUpColumns(BBROWSER &grid, BrowseColumns columns);
+// Gives `grid` the table with one column per entry of `columns` (the entries' names are
+// the fields), set up as setUpColumns does. FALSE when the grid refused the table.
+bool useColumns(BBROWSER &grid, std::shared_ptr<DBSERVER> table, BrowseColumns columns);
 // Open columns from..to get the highlight background, the other open columns of the
 // table the plain one.
 void markColumns(BBROWSER &grid, int columnCount, int from, int to);

@@ -1,5 +1,6 @@
 #include "framework/tablewrite.h"
 
+#include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
 
 #include <utility>
@@ -22,6 +23,14 @@ WriteResult WriteResult::failed(QString reason, dbf::Status status)
     r.m_reason = std::move(reason);
     r.m_status = std::move(status);
     return r;
+}
+
+dbf::Status failureOf(const DBSERVER &server, std::string_view what, dbf::Code code)
+{
+    if (!server.STATUS().isOk())
+        return server.STATUS();
+    const std::shared_ptr<DBFILESPEC> spec = server.FILESPEC();
+    return dbf::Status(code, spec ? spec->FULLPATH().toStdString() : std::string(), std::string(what));
 }
 
 WriteResult putField(DBSERVER &server, const char *field, const rt::Value &value)

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 class DBSERVER;
 
 namespace framework {
@@ -35,6 +37,11 @@ private:
     QString m_reason;
     dbf::Status m_status;
 };
+
+// The status of a step `server` refused: the server's own when it kept one, else a plain
+// one of `code` on the server's file that names the step (`what`), so a refusal without a
+// status still never reads as a success.
+dbf::Status failureOf(const DBSERVER &server, std::string_view what, dbf::Code code = dbf::Code::Io);
 
 // Stores `value` in field `field` of the record buffer (FIELDPUT); nothing is committed.
 WriteResult putField(DBSERVER &server, const char *field, const rt::Value &value);

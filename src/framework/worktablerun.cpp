@@ -1,39 +1,29 @@
 #include "framework/worktablerun.h"
 
+#include "framework/tablewrite.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
+#include "platform/gui/textbox.h"
 
 #include <QFileInfo>
 
 namespace framework {
 
-namespace {
-
-dbf::Status failure(DBSERVER &table, const char *what)
-{
-    if (!table.STATUS().isOk())
-        return table.STATUS();
-    return dbf::Status(dbf::Code::Io, table.FILESPEC() ? table.FILESPEC()->FULLPATH().toStdString() : std::string(),
-                       what);
-}
-
-} // namespace
-
 dbf::Status deleteAllRows(DBSERVER &table)
 {
     if (!table.USED())
-        return failure(table, "work table not open");
+        return failureOf(table, "work table not open");
     // In record order no scope applies, so every row is reached.
     const int order = table.INDEXORD();
     if (!table.SETORDER(rt::Value(0)))
-        return failure(table, "record order not selected");
+        return failureOf(table, "record order not selected");
     const bool deleted = table.DELETEALL();
-    dbf::Status status = deleted ? dbf::Status::ok() : failure(table, "rows not deleted");
+    dbf::Status status = deleted ? dbf::Status::ok() : failureOf(table, "rows not deleted");
     static_cast<void>(table.UNLOCK()); // the file lock of DELETEALL; nothing else is held
     if (order != 0 && !table.SETORDER(rt::Value(order)) && status.isOk())
-        status = failure(table, "order not restored");
+        status = failureOf(table, "order not restored");
     if (!table.GOTOP() && !table.EOF_() && status.isOk())
-        status = failure(table, "work table not read");
+        status = failureOf(table, "work table not read");
     return status;
 }
 
@@ -45,7 +35,7 @@ std::string WorkTableRun::pathOf(DBSERVER &table)
 dbf::Status WorkTableRun::begin(DBSERVER &table)
 {
     if (!table.USED())
-        return failure(table, "work table not open");
+        return failureOf(table, "work table not open");
     const bool fresh = !held();
     if (fresh) {
         auto lock = data::WorkTableLock::acquire(pathOf(table));
@@ -64,7 +54,7 @@ dbf::Status WorkTableRun::finish(DBSERVER &table, const dbf::Status &fillStatus)
 {
     dbf::Status status = fillStatus;
     if (status.isOk() && !table.COMMIT())
-        status = failure(table, "work table not committed");
+        status = failureOf(table, "work table not committed");
     static_cast<void>(table.UNLOCK()); // the appended rows' record locks
     if (!status.isOk()) {
         // A part of a result would pass for the whole: it goes. A refused delete is
@@ -73,7 +63,7 @@ dbf::Status WorkTableRun::finish(DBSERVER &table, const dbf::Status &fillStatus)
         return status;
     }
     if (!table.GOTOP() && !table.EOF_())
-        return failure(table, "work table not read");
+        return failureOf(table, "work table not read");
     return status;
 }
 
@@ -105,6 +95,49 @@ bool WorkTableRun::inUseElsewhere(DBSERVER &table) const
 QString WorkTableRun::inUseText(DBSERVER &table)
 {
     return data::workTableInUseText(QFileInfo(QString::fromStdString(pathOf(table))).fileName());
+}
+
+bool takeWorkTable(WINDOW &window, data::WorkTableLock &lock, const std::string &path, const QString &inUseCaption,
+                   const std::function<bool()> &empty)
+{
+    const bool fresh = !lock.held();
+    if (fresh) {
+        auto taken = data::WorkTableLock::acquire(path);
+        if (!taken) {
+            if (taken.status().code() == dbf::Code::Locked)
+                WARNINGBOX(&window, inUseCaption,
+                           data::workTableInUseText(QFileInfo(QString::fromStdString(path)).fileName()))
+                    .SHOW();
+            else
+                ERRORBOX(&window, dbf::germanMessage(taken.status())).SHOW();
+            return false;
+        }
+        lock = std::move(taken.value());
+    }
+    // Every run starts on an empty table, also after a run whose clean-up was refused.
+    if (!empty()) {
+        if (fresh)
+            lock.release();
+        return false;
+    }
+    return true;
+}
+
+std::string workTableFile(const DBSERVER *shown)
+{
+    if (shown && shown->FILESPEC())
+        return shown->FILESPEC()->FULLPATH().toStdString();
+    return {};
+}
+
+std::optional<QString> emptyThrough(DBSERVER &work)
+{
+    const bool ok = work.USED() && work.DELETEALL();
+    std::optional<QString> error;
+    if (!ok)
+        error = work.ERRORMESSAGE();
+    static_cast<void>(work.CLOSE()); // DELETEALL wrote or reported already
+    return error;
 }
 
 } // namespace framework

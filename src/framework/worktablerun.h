@@ -15,9 +15,11 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class DBSERVER;
+class WINDOW;
 
 namespace framework {
 
@@ -63,5 +65,36 @@ private:
 // Marks every row of the table deleted, whatever its current order and scope (both are
 // restored afterwards), and gives the record locks back. The caller holds the table's lock.
 [[nodiscard]] dbf::Status deleteAllRows(DBSERVER &table);
+
+// Takes the work table at `path` for a search window's run: its lock into `lock` unless
+// `lock` holds it already, then `empty` (which reports its own failure) empties it. A table
+// in use elsewhere gets the warning `inUseCaption` / "... wird gerade benutzt", another
+// refused lock an error box; a lock taken here goes again when `empty` fails. TRUE when the
+// table is held and empty.
+bool takeWorkTable(WINDOW &window, data::WorkTableLock &lock, const std::string &path, const QString &inUseCaption,
+                   const std::function<bool()> &empty);
+
+// The file of the work table: that of `shown` (the grid's server) when it has one, else
+// that of a server of `Table` opened for its path only; empty when neither has one.
+std::string workTableFile(const DBSERVER *shown);
+template <class Table> std::string workTablePathOf(const DBSERVER *shown)
+{
+    if (std::string path = workTableFile(shown); !path.empty())
+        return path;
+    Table work;
+    const std::string path = workTableFile(&work);
+    static_cast<void>(work.CLOSE()); // opened for its path only
+    return path;
+}
+
+// Marks every row of the work table deleted (DELETEALL) through a server of `Table` of its
+// own, which is closed again; nothing on success, else the German reason. The caller holds
+// the table's lock, or nobody does.
+std::optional<QString> emptyThrough(DBSERVER &work);
+template <class Table> std::optional<QString> emptyWorkTable()
+{
+    Table work;
+    return emptyThrough(work);
+}
 
 } // namespace framework

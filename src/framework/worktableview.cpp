@@ -29,12 +29,8 @@ bool WorkTableView::open(BBROWSER &grid, BrowseColumns columns, const QString &o
         m_table.reset();
         return false;
     }
-    QStringList fields;
-    for (const BrowseColumn &c : columns)
-        fields << QString::fromLatin1(c.name);
     m_table->SUSPENDNOTIFICATION();
-    grid.USE(m_table, {}, fields);
-    setUpColumns(grid, columns);
+    static_cast<void>(useColumns(grid, m_table, columns)); // a refused table shows no rows
     // Without the tag (a bag not yet built) the grid shows the table in record order.
     static_cast<void>(m_table->SETORDER(rt::Value(order)));
     m_table->ORDERSCOPE(0);

@@ -1,10 +1,6 @@
 #include "members/dtaaustrittbrowser.h"
 
 #include "data/membertables.h"
-#include "framework/busyguard.h"
-#include "framework/recordunlock.h"
-#include "members/movetoformer.h"
-#include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
 
@@ -21,8 +17,6 @@ const framework::BrowseColumn kFormerColumns[] = {
     {"Stdtteil", "Stadtteil", 100, "AuStadt", 6, 6, "Sortiert nach Stadtteil!"},
     {"Verein", "Verein", 100, "AuVerein", 7, 7, "Sortiert nach Verein!"},
 };
-
-const QString kViewCaption = QStringLiteral("  &Ansehen    ");
 
 const bool kRegistered = gui::registerWindowClassOf<DTAAUSTRITTBROWSER>("DTAAUSTRITTBROWSER");
 
@@ -42,8 +36,7 @@ QString formerDeleteQuestion(DBSERVER &aust)
 DTAAUSTRITTBROWSER::DTAAUSTRITTBROWSER(WINDOW *owner, int controlId, DBSERVER *server)
     : PersonBrowser(owner, controlId, server)
 {
-    m_PSHEDIT->HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("PSHEDIT"), kViewCaption, QString()));
-    m_PSHEDIT->CAPTION(kViewCaption);
+    editButtonViews();
 }
 
 const gui::HandlerTable &DTAAUSTRITTBROWSER::handlers() const
@@ -71,40 +64,11 @@ void DTAAUSTRITTBROWSER::SETUP()
 
 void DTAAUSTRITTBROWSER::PSHEDIT()
 {
-    DBSERVER *s = gridServer();
-    if (!s || !framework::onLiveRecord(*s))
-        return;
     // The view works on this server's current record, which is the grid's current row.
-    framework::openDialogOfClass(
-        OWNER(), "DTAAUSTRITTEDIT", "SETUPEDIT",
-        {rt::Value(m_MITGLIEDBBROWSER->CURRENTRECNO()), rt::Value(rt::ObjectRef(m_MITGLIEDBBROWSER->serverRef()))});
+    openOnCurrent("DTAAUSTRITTEDIT");
 }
 
 void DTAAUSTRITTBROWSER::PSHDELETE()
 {
-    DBSERVER *s = gridServer();
-    if (!s || !framework::onLiveRecord(*s))
-        return;
-    framework::BusyGuard busy(*this, m_PSHDELETE);
-    if (!s->RLOCK()) {
-        TEXTBOX(this, QString::fromUtf8(members::kLockedCaption), QString::fromUtf8(members::kLockedText), BOXOK)
-            .SHOW();
-        return;
-    }
-    framework::RecordUnlock unlock(*s);
-    // Deleted meanwhile at another workstation: nothing left to ask about.
-    static_cast<void>(s->REFRESH()); // RLOCK has read the record already; this only repeats it
-    if (s->DELETED()) {
-        members::standAfterDelete(*s);
-        return;
-    }
-    TEXTBOX question(this, QStringLiteral("Datensatz löschen"), members::formerDeleteQuestion(*s),
-                     BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2);
-    if (question.SHOW() != BOXREPLYYES)
-        return;
-    if (!s->DELETE()) {
-        ERRORBOX(this, s->ERRORMESSAGE()).SHOW();
-        return;
-    }
-    members::standAfterDelete(*s);
+    deleteCurrentFormer(&members::formerDeleteQuestion);
 }

@@ -2,11 +2,8 @@
 #include "members/dtamitgliededit.h"
 
 #include "core/globalstore.h"
-#include "data/bankdata.h"
 #include "data/membertables.h"
-#include "data/referencetables.h"
-#include "framework/busyguard.h"
-#include "framework/tablewrite.h"
+#include "framework/persondialog.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/datefunctions.h"
@@ -29,15 +26,12 @@ std::optional<int> ageInYears(const rt::Date &birth, const rt::Date &today)
 
 QString memberCaption(const QString &vorname, const QString &name, const QString &numberLabel, const QString &mitnummer)
 {
-    return QStringLiteral("Daten von ") + rt::ALLTRIM(vorname) + QLatin1Char(' ') + rt::ALLTRIM(name) +
-           QStringLiteral(" bearbeiten. ") + numberLabel + QStringLiteral(": ") + rt::ALLTRIM(mitnummer);
+    return framework::personCaption(vorname, name, numberLabel, mitnummer);
 }
 
 } // namespace members
 
 namespace {
-
-const QString kAttention = QStringLiteral("Achtung");
 
 rt::Value field(DBSERVER &server, const char *name)
 {
@@ -144,35 +138,9 @@ void DTAMITGLIEDEDIT::PSHSAVE()
 {
     if (!m_server || !m_lock.held())
         return;
-    const QString problem = inputProblem();
-    if (!problem.isEmpty()) {
-        TEXTBOX(this, kAttention, problem, BOXOK | BOXICONEXCLAMATION).SHOW();
+    if (!framework::saveShownPerson(*this, *m_server, m_recno, m_surnameRead, m_MNAME->TEXTVALUE(),
+                                    members::memberBinding(), inputProblem()))
         return;
-    }
-    bool keepSurname = false;
-    if (rt::ALLTRIM(m_MNAME->TEXTVALUE()) != rt::ALLTRIM(m_surnameRead)) {
-        const int reply =
-            TEXTBOX(this, QStringLiteral("Sollen die Adressdaten wirklich geändert werden?"),
-                    QStringLiteral("Ja oder Nein auswählen!"), BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT1)
-                .SHOW();
-        keepSurname = reply != BOXREPLYYES;
-    }
-
-    DBSERVER &s = *m_server;
-    if (!standOnMember())
-        return;
-    const QString storedSurname = text(s, "NAME");
-    const framework::FormBinding::Snapshot before = members::memberBinding().snapshot(s);
-    framework::WriteResult written = writeMemberFields(s);
-    if (written && keepSurname)
-        written = framework::putField(s, "NAME", rt::Value(storedSurname));
-    if (written)
-        written = framework::commitRecord(s);
-    if (!written) {
-        before.restore(s);
-        report(written);
-        return;
-    }
     if (WINDOW *owner = OWNER())
         owner->sendIfAnswered(rt::Symbol("BROADCASTMESSAGE"),
                               {rt::Value(ref()), rt::Value(rt::Symbol("SAVEADRESSEN"))});
@@ -188,82 +156,14 @@ void DTAMITGLIEDEDIT::PSHCANCEL()
 
 void DTAMITGLIEDEDIT::PSHUMSETZ()
 {
-    if (!m_server || !m_lock.held())
-        return;
-    // While it runs: the hourglass, and "&Zurück" disabled.
-    framework::BusyGuard busy(*this, m_PSHCANCEL);
-    DBSERVER &s = *m_server;
-    if (!standOnMember())
-        return;
-    // A refused write leaves nothing pending that a later close would store after all.
-    const framework::FormBinding::Snapshot before = members::memberBinding().snapshot(s);
-    if (data::paysByBankDebit(text(s, "KASSIERER"))) {
-        const QString iban = data::germanIban(text(s, "BLZ"), text(s, "KONTONR"));
-        if (const framework::WriteResult r = framework::putField(s, "IBAN", rt::Value(iban)); !r) {
-            before.restore(s);
-            report(r);
-            return;
-        }
-        m_MIBAN->TEXTVALUE(rt::TRIM(text(s, "IBAN")));
-    }
-    if (const framework::WriteResult r = framework::commitRecord(s); !r) {
-        before.restore(s);
-        report(r);
-    }
+    if (m_server && m_lock.held())
+        framework::computeShownIban(*this, m_PSHCANCEL, *m_server, m_recno, members::memberBinding(), m_MIBAN);
 }
 
 void DTAMITGLIEDEDIT::PSHUMSETZ1()
 {
-    if (!m_server || !m_lock.held())
-        return;
-    BANKEN banks;
-    framework::BusyGuard busy(*this, m_PSHCANCEL);
-    DBSERVER &s = *m_server;
-    // BANKEN is only read here: closing it writes nothing.
-    if (!standOnMember()) {
-        static_cast<void>(banks.CLOSE());
-        return;
-    }
-    const framework::FormBinding::Snapshot before = members::memberBinding().snapshot(s);
-    if (data::paysByBankDebit(text(s, "KASSIERER"))) {
-        if (!banks.USED()) {
-            ERRORBOX(this, banks.ERRORMESSAGE()).SHOW();
-            return;
-        }
-        const std::optional<QString> bic = data::bicForBankCode(banks, text(s, "BLZ"));
-        if (!bic) {
-            TEXTBOX(this, QStringLiteral("Achtung! Suche erfolglos!"),
-                    QStringLiteral("Bitte Bankdaten bearbeiten und BIC nachtragen!"), BOXOK | BOXICONEXCLAMATION)
-                .SHOW();
-        } else if (const framework::WriteResult r = framework::putField(s, "BIC", rt::Value(*bic)); !r) {
-            before.restore(s);
-            report(r);
-            static_cast<void>(banks.CLOSE());
-            return;
-        } else {
-            m_MBIC->TEXTVALUE(rt::TRIM(text(s, "BIC")));
-        }
-    }
-    if (const framework::WriteResult r = framework::commitRecord(s); !r) {
-        before.restore(s);
-        report(r);
-    }
-    static_cast<void>(banks.CLOSE());
-}
-
-bool DTAMITGLIEDEDIT::standOnMember()
-{
-    if (m_server->RECNO() == m_recno)
-        return true;
-    const framework::WriteResult moved = framework::moveToRecord(*m_server, m_recno);
-    if (!moved)
-        report(moved);
-    return bool(moved);
-}
-
-void DTAMITGLIEDEDIT::report(const framework::WriteResult &result)
-{
-    ERRORBOX(this, result.reason()).SHOW();
+    if (m_server && m_lock.held())
+        framework::lookUpShownBic(*this, m_PSHCANCEL, *m_server, m_recno, members::memberBinding(), m_MBIC);
 }
 
 void DTAMITGLIEDEDIT::CLOSE(EVENT &event)

@@ -63,10 +63,6 @@ private:
     // Steps shared by both set-ups once the server stands on the record; FALSE when the
     // dialog closed because the record could not be locked or is gone.
     bool lockAndFill(bool full);
-    // Goes back to the member's record when the server moved; FALSE after the table's
-    // reason when it cannot.
-    bool standOnMember();
-    void report(const framework::WriteResult &result);
 
     std::unique_ptr<MITGLIED> m_own;
     rt::ObjectRef m_given;

@@ -6,10 +6,6 @@
 #pragma once
 
 #include "members/newmitgliedwindow.h"
-#include "platform/dbf/status.h"
-
-#include <cstdint>
-
 #include <optional>
 
 namespace members {
@@ -54,14 +50,6 @@ public:
     void PSHCANCEL();
 
 private:
-    // Appends the member with `number`; on failure nothing of him stays in the table.
-    dbf::Status storeMember(DBSERVER &members, int64_t number);
-    // Adds postcode and town to ORTE unless ORTE has them; a German message on failure.
-    QString addPlace();
-    // Writes the number after the saved one into `numbers` (locked, standing on the
-    // counter, which held `storedCounter`); a German message when it cannot.
-    QString advanceCounter(DBSERVER &numbers, const QString &storedCounter);
-
     // The counter's number as SETUP proposed it.
     QString m_proposedNumber;
 };

@@ -1,6 +1,7 @@
 #include "members/keywordsearch.h"
 
 #include "data/membertables.h"
+#include "framework/tablewrite.h"
 #include "platform/runtime/strings.h"
 
 namespace members {
@@ -19,15 +20,6 @@ QStringList memberFieldTexts(MITGLIED &members)
     for (const char *name : kSearchedFields)
         texts << rt::UPPER(members.FIELDGET(field(name)).toString());
     return texts;
-}
-
-// The status of a refused write: the server's when it left one, else a plain one.
-dbf::Status writeFailure(MITHILF &work, const char *fieldName)
-{
-    if (!work.STATUS().isOk())
-        return work.STATUS();
-    return dbf::Status(dbf::Code::InvalidArgument, work.FILESPEC() ? work.FILESPEC()->FULLPATH().toStdString() : "",
-                       std::string("field not written: ") + fieldName);
 }
 
 } // namespace
@@ -90,7 +82,8 @@ SearchRunResult runKeywordSearch(MITGLIED &members, MITHILF &work, const QString
             }
             for (const char *name : kCopiedFields) {
                 if (work.FIELDPUT(field(name), members.FIELDGET(field(name))).isNil()) {
-                    result.status = writeFailure(work, name);
+                    result.status = framework::failureOf(work, std::string("field not written: ") + name,
+                                                         dbf::Code::InvalidArgument);
                     return result;
                 }
             }

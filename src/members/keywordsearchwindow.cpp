@@ -5,6 +5,7 @@
 #include "data/referencetables.h"
 #include "framework/progressdialog.h"
 #include "framework/searchbrowser.h"
+#include "framework/worktablerun.h"
 #include "lists/prnadressen2.h"
 #include "members/keywordsearch.h"
 #include "platform/grid/bbrowser.h"
@@ -29,15 +30,11 @@ namespace members {
 
 namespace {
 
-struct GridColumn
-{
-    const char *field;
-    const char *caption;
-    int width;
-};
-constexpr GridColumn kColumns[] = {
-    {"NAME", "Nachname", 100},   {"VORNAME", "Vorname", 100}, {"ANREDE", "Anrede", 50}, {"GEBDAT", "Geboren", 60},
-    {"STRASSE", "Strasse", 150}, {"PLZ", "Plz", 50},          {"ORT", "Wohnort", 100},  {"FUNKTION", "Funktion", 100},
+constexpr framework::BrowseColumn kColumns[] = {
+    {"NAME", "Nachname", 100, "", 0, 0, ""},   {"VORNAME", "Vorname", 100, "", 0, 0, ""},
+    {"ANREDE", "Anrede", 50, "", 0, 0, ""},    {"GEBDAT", "Geboren", 60, "", 0, 0, ""},
+    {"STRASSE", "Strasse", 150, "", 0, 0, ""}, {"PLZ", "Plz", 50, "", 0, 0, ""},
+    {"ORT", "Wohnort", 100, "", 0, 0, ""},     {"FUNKTION", "Funktion", 100, "", 0, 0, ""},
 };
 
 const QString kBoxCaption = QStringLiteral("Achtung");
@@ -87,21 +84,11 @@ void KeywordSearchWindow::SETUP()
     // Without the tag the list shows the work table in record order.
     static_cast<void>(m_list->SETORDER(rt::Value(QStringLiteral("Mithilf"))));
     m_window.CENTER();
-    QStringList fields;
-    for (const GridColumn &c : kColumns)
-        fields << QString::fromLatin1(c.field);
-    m_controls.grid->USE(m_list, {}, fields);
+    static_cast<void>(framework::useColumns(*m_controls.grid, m_list, kColumns)); // refused: no rows
     m_window.SETNONRESIZE(false);
 
     m_list->SUSPENDNOTIFICATION();
     static_cast<void>(m_list->GOTOP()); // an empty or unreadable list shows no rows
-    for (const GridColumn &c : kColumns) {
-        if (BDATACOLUMN *column = m_controls.grid->GETCOLUMN(c.field)) {
-            column->CAPTION(QString::fromUtf8(c.caption));
-            column->WIDTH(c.width);
-            column->EDITABLE(false);
-        }
-    }
     // The given width suits the old system font; ours needs more for the year to show.
     if (BDATACOLUMN *born = m_controls.grid->GETCOLUMN(QStringLiteral("GEBDAT"))) {
         const int needed = m_controls.grid->widget()->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000"));
@@ -119,7 +106,7 @@ void KeywordSearchWindow::SETUP()
         m_settingUp = false;
     }
     m_controls.allButton->PRESSED(true);
-    showClubChoice(false);
+    clubChoice().show(false);
     m_list->ORDERSCOPE(0);
     m_list->ORDERSCOPE(1);
     m_list->RESETNOTIFICATION();
@@ -133,16 +120,14 @@ void KeywordSearchWindow::SETUP()
     refreshGrid();
 }
 
+framework::ClubChoice KeywordSearchWindow::clubChoice() const
+{
+    return {m_controls.allButton, m_controls.clubButton, m_controls.clubLabel, m_controls.clubs};
+}
+
 void KeywordSearchWindow::BUTTONCLICK(CONTROLEVENT &event)
 {
-    const CONTROL *clicked = event.CONTROL();
-    if (!clicked)
-        return;
-    if (clicked == m_controls.allButton)
-        showClubChoice(false);
-    else if (clicked == m_controls.clubButton)
-        showClubChoice(true);
-    else
+    if (!clubChoice().showFor(event))
         return;
     resetList();
 }
@@ -284,16 +269,6 @@ void KeywordSearchWindow::closeSearch(const std::function<void()> &closeWindow)
         static_cast<void>(m_list->CLOSE()); // only read by the grid
 }
 
-void KeywordSearchWindow::showClubChoice(bool visible)
-{
-    for (CONTROL *c : {static_cast<CONTROL *>(m_controls.clubLabel), static_cast<CONTROL *>(m_controls.clubs)}) {
-        if (visible)
-            c->SHOW();
-        else
-            c->HIDE();
-    }
-}
-
 void KeywordSearchWindow::resetList()
 {
     m_controls.searchButton->ENABLE();
@@ -315,39 +290,22 @@ void KeywordSearchWindow::refreshGrid()
 
 bool KeywordSearchWindow::takeWorkTable()
 {
-    const bool fresh = !holdsWorkTable();
-    if (fresh) {
-        auto lock = data::WorkTableLock::acquire(workTablePath());
-        if (!lock) {
-            if (lock.status().code() == dbf::Code::Locked)
-                showWorkTableInUse();
-            else
-                showTableError(dbf::germanMessage(lock.status()));
-            return false;
-        }
-        m_workLock = std::move(lock.value());
-    }
-    // Every run starts on an empty table, also after a run whose clean-up was refused.
-    if (!deleteAllRows()) {
-        if (fresh)
-            m_workLock.release();
-        refreshGrid();
+    return framework::takeWorkTable(m_window, m_workLock, workTablePath(), kBoxCaption, [this] {
+        if (deleteAllRows())
+            return true;
+        refreshGrid(); // the rows the refused delete left
         return false;
-    }
-    return true;
+    });
 }
 
 bool KeywordSearchWindow::deleteAllRows(bool report)
 {
     m_window.POINTER(std::make_shared<UHRCURSOR>());
-    MITHILF work;
-    const bool ok = work.USED() && work.DELETEALL();
-    const QString error = ok ? QString() : work.ERRORMESSAGE();
-    static_cast<void>(work.CLOSE()); // DELETEALL wrote or reported already
+    const std::optional<QString> error = framework::emptyWorkTable<MITHILF>();
     m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
-    if (!ok && report)
-        showTableError(error);
-    return ok;
+    if (error && report)
+        showTableError(*error);
+    return !error;
 }
 
 void KeywordSearchWindow::leaveWorkTable()
@@ -361,12 +319,7 @@ void KeywordSearchWindow::leaveWorkTable()
 
 std::string KeywordSearchWindow::workTablePath() const
 {
-    if (m_list && m_list->FILESPEC())
-        return m_list->FILESPEC()->FULLPATH().toStdString();
-    MITHILF work;
-    const std::string path = work.FILESPEC() ? work.FILESPEC()->FULLPATH().toStdString() : std::string();
-    static_cast<void>(work.CLOSE()); // opened for its path only
-    return path;
+    return framework::workTablePathOf<MITHILF>(m_list.get());
 }
 
 void KeywordSearchWindow::showWorkTableInUse()

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "data/worktablelock.h"
+#include "framework/clubchoice.h"
 #include "framework/dtawindow.h"
 #include "platform/gui/handlertable.h"
 
@@ -103,7 +104,8 @@ protected:
     void closeSearch(const std::function<void()> &closeWindow);
 
 private:
-    void showClubChoice(bool visible);
+    // The club choice over the window's controls.
+    framework::ClubChoice clubChoice() const;
     // Enables the search, disables printing and empties the list (when allowed).
     void resetList();
     void refreshGrid();

@@ -20,12 +20,7 @@ namespace members {
 // exit date, comes between EINTR and FUNKTION.
 extern const char *const kFormerMemberFields[22];
 
-struct MoveOutcome
-{
-    enum Kind { Moved, Locked, Gone, Failed } kind = Failed;
-    // For Failed: the German sentence that says why.
-    QString message;
-};
+using MoveOutcome = framework::MoveOutcome;
 
 // Moves the current member of `mitglied` to Aust.dbf. Moved: the AUST record is written,
 // the member marked deleted and the server stands on the member before it in the current

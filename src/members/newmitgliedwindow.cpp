@@ -2,6 +2,7 @@
 
 #include "data/bankdata.h"
 #include "data/referencetables.h"
+#include "framework/persondialog.h"
 #include "framework/personrecords.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
@@ -129,41 +130,21 @@ MemberForm::MemberForm(WINDOW *owner, int controlId, DBSERVER *server, const rt:
 
 void MemberForm::fillTableLists()
 {
-    fillListFrom<ORTE>(m_MORT, "ORT");
-    fillListFrom<ORTE>(m_MGEBORT, "ORT");
-    fillListFrom<KASSIERER>(m_MKASSIERER, "KASSIERER");
-    fillListFrom<ORTE>(m_MPLZ, "PLZ");
-    fillListFrom<BANKEN>(m_MBLZ, "BLZ");
-    fillListFrom<VEREINE>(m_MVEREIN, "NAME");
-    for (COMBOBOX *c : {m_MORT, m_MGEBORT, m_MKASSIERER, m_MPLZ, m_MBLZ, m_MVEREIN})
-        framework::selectFirstItem(c);
+    framework::fillPersonLists({m_MORT, m_MGEBORT, m_MKASSIERER, m_MPLZ, m_MBLZ, m_MVEREIN});
 }
 
 QString MemberForm::inputProblem()
 {
-    if (!rt::parseAmount(m_MBEITEURO->TEXTVALUE(), kBeitEuroDigits)) {
-        m_MBEITEURO->SETFOCUS();
-        return QStringLiteral("Der Beitrag „%1“ ist kein gültiger Betrag. Bitte einen Betrag wie 12,50 eingeben.")
-            .arg(m_MBEITEURO->TEXTVALUE().trimmed());
-    }
-    const std::pair<DATESLE *, const char *> dates[] = {
-        {m_MGEBDAT, "Geburtsdatum"},
-        {m_MEINTR, "Eintrittsdatum"},
-        {m_MMANDATAB, "Mandatsdatum"},
-        {m_MGEBGAT, "Geburtsdatum der Gattin"},
-        {m_MEINTRGAT, "Eintrittsdatum der Gattin"},
-    };
-    for (const auto &[edit, what] : dates)
-        if (edit->holdsInvalidDate()) {
-            edit->SETFOCUS();
-            return QStringLiteral("Das %1 „%2“ ist kein gültiges Datum.")
-                .arg(QString::fromUtf8(what), edit->TEXTVALUE().trimmed());
-        }
-    if (const QString problem = data::ibanInputProblem(m_MIBAN->TEXTVALUE()); !problem.isEmpty()) {
-        m_MIBAN->SETFOCUS();
-        return problem;
-    }
-    return {};
+    return framework::personInputProblem(
+        m_MBEITEURO, kBeitEuroDigits, QStringLiteral("Der Beitrag"),
+        {
+            {m_MGEBDAT, m_MGEBDAT->holdsInvalidDate(), "Geburtsdatum"},
+            {m_MEINTR, m_MEINTR->holdsInvalidDate(), "Eintrittsdatum"},
+            {m_MMANDATAB, m_MMANDATAB->holdsInvalidDate(), "Mandatsdatum"},
+            {m_MGEBGAT, m_MGEBGAT->holdsInvalidDate(), "Geburtsdatum der Gattin"},
+            {m_MEINTRGAT, m_MEINTRGAT->holdsInvalidDate(), "Eintrittsdatum der Gattin"},
+        },
+        m_MIBAN);
 }
 
 framework::WriteResult MemberForm::writeMemberFields(DBSERVER &server)
@@ -244,15 +225,7 @@ void MemberForm::reportMissingMember()
 
 bool MemberForm::takeShownServer(const rt::Value &server, DBSERVER *&target, rt::ObjectRef &given)
 {
-    given = server.toObject();
-    target = dynamic_cast<DBSERVER *>(given.get());
-    CENTER();
-    fixedFrameWithoutSystemMenu();
-    if (target)
-        return true;
-    reportMissingMember();
-    ENDWINDOW();
-    return false;
+    return framework::takeShownServer(*this, server, target, given, QStringLiteral("Mitglied nicht gefunden!"));
 }
 
 void MemberForm::releaseShownMember(framework::RecordLock &lock, DBSERVER *&server, rt::ObjectRef &given)

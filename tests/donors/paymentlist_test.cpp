@@ -4,8 +4,8 @@
 #include "donors/prnzahllist.h"
 
 #include "core/globalstore.h"
-#include "donors/clubchoice.h"
 #include "donors/dtazahltag.h"
+#include "donors/periodchoice.h"
 #include "receipttesting.h"
 
 using receipttest::Donation;

@@ -1,42 +1,13 @@
-#include "donors/clubchoice.h"
+#include "donors/periodchoice.h"
 
-#include "data/referencetables.h"
-#include "platform/gui/control.h"
 #include "platform/gui/edits.h"
-#include "platform/gui/listcontrols.h"
+#include "platform/gui/event.h"
+#include "platform/gui/textcontrols.h"
 #include "platform/runtime/date.h"
-#include "platform/runtime/symbol.h"
 
 #include <utility>
 
 namespace donors {
-
-void fillClubChoice(COMBOBOX &clubs)
-{
-    VEREINE table;
-    if (table.USED())
-        clubs.FILLUSING(table, rt::Symbol("NAME"), rt::Symbol("NAME"));
-    clubs.CURRENTITEMNO(1);
-    static_cast<void>(table.CLOSE()); // only read
-}
-
-void showClubChoice(CONTROL &label, CONTROL &clubs, bool visible)
-{
-    for (CONTROL *c : {&label, &clubs}) {
-        if (visible)
-            c->SHOW();
-        else
-            c->HIDE();
-    }
-}
-
-QString chosenClub(const COMBOBOX &clubs)
-{
-    const rt::Value value = clubs.VALUE();
-    if (!value.isNil() && !value.toString().isEmpty())
-        return value.toString();
-    return clubs.TEXTVALUE();
-}
 
 PeriodDefaults periodDefaults(const rt::Date &today)
 {
@@ -62,6 +33,27 @@ void choosePeriod(const PeriodEdits &edits, const SINGLELINEEDIT *chosen)
         {edits.month, d.month}, {edits.quarter, d.quarter}, {edits.halfYear, d.halfYear}, {edits.year, d.year}};
     for (const auto &[edit, value] : all)
         edit->TEXTVALUE(edit == chosen ? value : QString());
+}
+
+void PeriodChoice::setUp() const
+{
+    monthButton->PRESSED(true);
+    choosePeriod(edits, edits.month);
+}
+
+bool PeriodChoice::chooseFor(const CONTROLEVENT &event) const
+{
+    const CONTROL *clicked = event.CONTROL();
+    const std::pair<const RADIOBUTTON *, SINGLELINEEDIT *> all[] = {{monthButton, edits.month},
+                                                                    {quarterButton, edits.quarter},
+                                                                    {halfYearButton, edits.halfYear},
+                                                                    {yearButton, edits.year}};
+    for (const auto &[button, edit] : all)
+        if (clicked && clicked == button) {
+            choosePeriod(edits, edit);
+            return true;
+        }
+    return false;
 }
 
 } // namespace donors

@@ -1,12 +1,11 @@
-// What the donation windows share: the club choice (the combo box MVEREIN filled from
-// VEREINE, sorted, first club selected; shown with its label only while one club is
-// chosen) and the default period texts worked out from today.
+// What the donation windows share beside the club choice (framework/clubchoice.h): the
+// default period texts worked out from today and the switch between the period edits.
 #pragma once
 
 #include <QString>
 
-class COMBOBOX;
-class CONTROL;
+class CONTROLEVENT;
+class RADIOBUTTON;
 class SINGLELINEEDIT;
 class WINDOW;
 
@@ -15,13 +14,6 @@ class Date;
 }
 
 namespace donors {
-
-// Fills `clubs` with the NAME of every club as text and value and selects the first.
-void fillClubChoice(COMBOBOX &clubs);
-// Shows or hides the club label and the combo box together.
-void showClubChoice(CONTROL &label, CONTROL &clubs, bool visible);
-// The chosen club: the value of the selected entry, or the typed text when none is.
-QString chosenClub(const COMBOBOX &clubs);
 
 // The default texts of the four period edits on `today`. Month: January gives "01." and
 // the previous year; on the first of February to December the previous month, on every
@@ -45,5 +37,21 @@ struct PeriodEdits
 };
 // Puts today's default into the chosen edit and empties the other three.
 void choosePeriod(const PeriodEdits &edits, const SINGLELINEEDIT *chosen);
+
+// The period switch of a payment window: four radio buttons, each with its edit.
+struct PeriodChoice
+{
+    RADIOBUTTON *monthButton;
+    RADIOBUTTON *quarterButton;
+    RADIOBUTTON *halfYearButton;
+    RADIOBUTTON *yearButton;
+    PeriodEdits edits;
+
+    // Presses the month button and gives the month edit today's default.
+    void setUp() const;
+    // A click on one of the four buttons: today's default into its edit, the others
+    // emptied. TRUE when the event came from one of them.
+    bool chooseFor(const CONTROLEVENT &event) const;
+};
 
 } // namespace donors
