@@ -46,7 +46,7 @@ Status markDeletedIfBlank(Table &table, uint32_t recno, const std::string &blank
 // another writer has written since, stays as it is.
 Status undoCutUpdate(Table &table, const JournalEntry &e)
 {
-    if (e.kind != IntentKind::Record || e.append || e.cutAt == 0 || e.bytes.size() != table.recordLength())
+    if (e.kind != IntentKind::Record || e.append || !e.checksCut() || e.bytes.size() != table.recordLength())
         return {};
     const bool held = table.holdsRecordLock(e.recno);
     Status st = table.lockRecord(e.recno);

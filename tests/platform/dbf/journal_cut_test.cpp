@@ -1,0 +1,213 @@
+// Record writes a kill cut at a 4 KiB file page boundary, for records of every size around a
+// page (one boundary inside, several, none) and for tables with and without an index bag:
+// the real update runs to the point after its record write, the files are copied there as
+// the kill would leave them, the record is put back to the state a cut at each boundary
+// leaves (new before it, old after it), and the next open must give the old record back,
+// with keys that agree. A journal an older build made without room for the cut list keeps
+// its entries.
+#include "platform/dbf/dbserver.h"
+#include "platform/dbf/engine/journal.h"
+#include "platform/runtime/settings.h"
+#include "tablehelpers.h"
+
+#include <filesystem>
+#include <map>
+
+using namespace dbftest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files of a directory by name.
+using Files = std::map<std::string, std::string>;
+
+Files snapshot(const std::string &dir)
+{
+    Files files;
+    for (const auto &e : fs::directory_iterator(dir))
+        files[e.path().filename().string()] = readFile(e.path().string());
+    return files;
+}
+
+void restore(const std::string &dir, const Files &files)
+{
+    for (const auto &e : fs::directory_iterator(dir)) {
+        if (!files.count(e.path().filename().string()))
+            fs::remove(e.path());
+    }
+    for (const auto &[name, bytes] : files)
+        writeFile(dir + "/" + name, bytes);
+}
+
+// ID N(8), then text fields of up to 200 bytes (a key can hold one) filling the record to `length` bytes.
+std::vector<dbf::TableField> fieldsFor(size_t length)
+{
+    std::vector<dbf::TableField> fields{{"ID", 'N', 8, 0}};
+    size_t left = length - 1 - 8;
+    for (int i = 0; left > 0; ++i) {
+        const size_t width = std::min<size_t>(left, 200);
+        fields.push_back({"F" + std::to_string(i), 'C', static_cast<uint16_t>(width), 0});
+        left -= width;
+    }
+    return fields;
+}
+
+// A text that fills its field, so an update changes every byte of the record.
+std::string textOf(char letter, size_t field, size_t width)
+{
+    std::string text = std::string(1, letter) + std::to_string(field);
+    return text.append(width - text.size(), letter);
+}
+
+class JournalCutTest : public DataDir
+{
+protected:
+    void SetUp() override { rt::applyGermanDefaults(); }
+    void TearDown() override
+    {
+        dbf::faults::setCrashHandler({});
+        dbf::faults::setCrashPoint({}, 0);
+    }
+};
+
+TEST_F(JournalCutTest, AnUpdateCutAtAnyPageBoundaryIsUndoneOnTheNextOpen)
+{
+    enum class Disk { Cut, WrittenWhole, RewrittenSince };
+    for (const size_t length : {52, 4095, 4096, 4097, 5000, 9000}) {
+        for (const bool bag : {false, true}) {
+            SCOPED_TRACE("record length " + std::to_string(length) + (bag ? ", with a bag" : ", no bag"));
+            const std::vector<dbf::TableField> fields = fieldsFor(length);
+            const size_t textFields = fields.size() - 1;
+            const std::string last = fields.back().name;
+            // Enough records that two of them cross a boundary, also for short records.
+            const uint32_t records = length < 4096 ? static_cast<uint32_t>(8300 / length + 1) : 3;
+            const std::string base = path("base" + std::to_string(length) + (bag ? "b" : ""));
+            fs::create_directories(base);
+            const std::string table = base + "/Schnitt.dbf";
+            ASSERT_TRUE(dbf::Table::create(table, fields));
+            {
+                DBSERVER s(QString::fromStdString(table), false);
+                ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+                for (uint32_t r = 1; r <= records; ++r) {
+                    ASSERT_TRUE(s.APPEND());
+                    ASSERT_FALSE(s.FIELDPUT("ID", static_cast<long long>(r)).isNil());
+                    for (size_t f = 0; f < textFields; ++f)
+                        ASSERT_FALSE(s.FIELDPUT(QString::fromStdString(fields[f + 1].name),
+                                                QString::fromStdString(textOf('a', f, fields[f + 1].length)))
+                                         .isNil());
+                    ASSERT_TRUE(s.COMMIT()) << s.STATUS().toString();
+                }
+                if (bag) {
+                    ASSERT_TRUE(s.CREATEORDER("ID", {}, "Str(Id,8)")) << s.STATUS().toString();
+                    ASSERT_TRUE(s.CREATEORDER("LAST", {}, QString::fromStdString("Left(" + last + ",3)")))
+                        << s.STATUS().toString();
+                }
+                ASSERT_TRUE(s.CLOSE());
+            }
+            const Files before = snapshot(base);
+            const std::string original = before.at("Schnitt.dbf");
+            const size_t header = static_cast<uint8_t>(original[8]) | (static_cast<uint8_t>(original[9]) << 8);
+            ASSERT_EQ(static_cast<uint8_t>(original[10]) | (static_cast<uint8_t>(original[11]) << 8), length);
+
+            int crossing = 0;
+            for (uint32_t r = 1; r <= records && crossing < 2; ++r) {
+                const uint64_t at = header + uint64_t(r - 1) * length;
+                std::vector<size_t> boundaries;
+                for (uint64_t b = (at / dbf::kFilePageBytes + 1) * dbf::kFilePageBytes; b < at + length;
+                     b += dbf::kFilePageBytes)
+                    boundaries.push_back(static_cast<size_t>(b - at));
+                if (boundaries.empty() && length < 4096)
+                    continue; // a record inside one page: its write is never cut
+                crossing += boundaries.empty() ? 0 : 1;
+                const std::string old = original.substr(at, length);
+
+                struct Case
+                {
+                    std::string what;
+                    Disk disk;
+                    size_t cut;
+                };
+                std::vector<Case> cases;
+                for (size_t b : boundaries)
+                    cases.push_back({"cut at " + std::to_string(b), Disk::Cut, b});
+                cases.push_back({"written whole, killed before its keys", Disk::WrittenWhole, 0});
+                if (!boundaries.empty())
+                    cases.push_back(
+                        {"cut, then written again whole by another writer", Disk::RewrittenSince, boundaries.back()});
+                for (const Case &c : cases) {
+                    SCOPED_TRACE("record " + std::to_string(r) + ": " + c.what);
+                    const std::string dir = path("case");
+                    fs::remove_all(dir);
+                    fs::create_directories(dir);
+                    restore(dir, before);
+                    const std::string caseTable = dir + "/Schnitt.dbf";
+                    Files atKill;
+                    std::vector<dbf::JournalEntry> entries;
+                    dbf::faults::setCrashPoint("write.record");
+                    dbf::faults::setCrashHandler([&] {
+                        atKill = snapshot(dir);
+                        entries = *dbf::Journal::peek(caseTable);
+                    });
+                    {
+                        DBSERVER s(QString::fromStdString(caseTable));
+                        ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+                        ASSERT_TRUE(s.GOTO(r));
+                        ASSERT_TRUE(s.RLOCK());
+                        ASSERT_FALSE(s.FIELDPUT("ID", static_cast<long long>(9000 + r)).isNil());
+                        for (size_t f = 0; f < textFields; ++f)
+                            ASSERT_FALSE(s.FIELDPUT(QString::fromStdString(fields[f + 1].name),
+                                                    QString::fromStdString(textOf('n', f, fields[f + 1].length)))
+                                             .isNil());
+                        ASSERT_TRUE(s.COMMIT()) << s.STATUS().toString();
+                        ASSERT_TRUE(s.CLOSE());
+                    }
+                    ASSERT_FALSE(atKill.empty()) << "the record write was not reached";
+                    // Guarded exactly where a cut can mix the record (and always with a bag).
+                    ASSERT_EQ(entries.size(), bag || !boundaries.empty() ? 1u : 0u);
+                    if (!entries.empty()) {
+                        EXPECT_EQ(entries.front().checksCut(), !boundaries.empty());
+                        EXPECT_EQ(entries.front().bytes, old);
+                    }
+                    std::string &disk = atKill.at("Schnitt.dbf");
+                    const std::string fresh = disk.substr(at, length);
+                    ASSERT_NE(fresh, old);
+                    std::string since = old;
+                    since.replace(1, 8, "    7777");
+                    if (c.disk == Disk::Cut)
+                        disk.replace(at + c.cut, length - c.cut, old.substr(c.cut));
+                    else if (c.disk == Disk::RewrittenSince) // differs from old only before the boundary
+                        disk.replace(at, length, since);
+                    restore(dir, atKill);
+
+                    {
+                        DBSERVER s(QString::fromStdString(caseTable));
+                        ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+                        EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+                    }
+                    EXPECT_TRUE(dbf::Journal::peek(caseTable)->empty());
+                    const std::string now = readFile(caseTable).substr(at, length);
+                    const std::string &expect = c.disk == Disk::Cut            ? old
+                                                : c.disk == Disk::WrittenWhole ? fresh
+                                                                               : since;
+                    EXPECT_TRUE(now == expect) << "the record is neither the one expected";
+                    if (bag) { // the keys follow the record as it is now
+                        DBSERVER s(QString::fromStdString(caseTable));
+                        const bool isNew = now == fresh;
+                        ASSERT_TRUE(s.SETORDER("LAST"));
+                        EXPECT_EQ(s.SEEK(QString::fromStdString(textOf('n', textFields - 1, 3))), isNew);
+                        if (isNew) {
+                            EXPECT_EQ(s.RECNO(), static_cast<long long>(r));
+                        }
+                        ASSERT_TRUE(s.SETORDER("ID"));
+                        const std::string id = std::to_string(isNew ? 9000 + r : now == since ? 7777 : r);
+                        EXPECT_TRUE(s.SEEK(QString::fromStdString(std::string(8 - id.size(), ' ') + id)));
+                        EXPECT_EQ(s.RECNO(), static_cast<long long>(r));
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
