@@ -210,4 +210,53 @@ TEST_F(JournalCutTest, AnUpdateCutAtAnyPageBoundaryIsUndoneOnTheNextOpen)
     }
 }
 
+// A repair killed in its own restore (cut at the first boundary) leaves the record old, then
+// new, then old again and a second entry for that restore, in a later slot: undoing that
+// one brings the first cut back, which the first entry then undoes.
+TEST_F(JournalCutTest, ARepairKilledInItsOwnRestoreIsFinishedByTheNextOpen)
+{
+    constexpr size_t kLength = 9000;
+    const std::string table = path("Schnitt.dbf");
+    ASSERT_TRUE(dbf::Table::create(table, fieldsFor(kLength)));
+    {
+        auto t = dbf::Table::open(table, {.shared = false});
+        ASSERT_TRUE(t);
+        std::string record = (*t)->blankRecord();
+        std::fill(record.begin() + 1, record.end(), 'a');
+        ASSERT_TRUE((*t)->append(record));
+    }
+    std::string all = readFile(table);
+    const size_t at = static_cast<uint8_t>(all[8]) | (static_cast<uint8_t>(all[9]) << 8);
+    const size_t first = dbf::kFilePageBytes - at % dbf::kFilePageBytes, second = first + dbf::kFilePageBytes;
+    ASSERT_LT(second, kLength);
+    const std::string old = all.substr(at, kLength);
+    std::string fresh = old;
+    std::fill(fresh.begin() + 1, fresh.end(), 'n');
+    const std::string cut = fresh.substr(0, second) + old.substr(second); // the killed update
+    dbf::JournalEntry update;
+    update.recno = 1;
+    update.bytes = old;
+    dbf::noteCutPoint(update, at, fresh);
+    dbf::JournalEntry undo; // the repair's restore of it
+    undo.recno = 1;
+    undo.bytes = cut;
+    dbf::noteCutPoint(undo, at, old);
+    ASSERT_TRUE(update.checksCut() && undo.checksCut());
+    all.replace(at, kLength, old.substr(0, first) + cut.substr(first));
+    writeFile(table, all);
+    {
+        auto journal = dbf::Journal::open(table, kLength, true);
+        ASSERT_TRUE(journal);
+        ASSERT_TRUE((*journal)->begin(update));
+        ASSERT_TRUE((*journal)->begin(undo));
+    }
+    {
+        DBSERVER s(QString::fromStdString(table));
+        ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+        EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+    }
+    EXPECT_TRUE(readFile(table).substr(at, kLength) == old) << "the record is not the old one";
+    EXPECT_TRUE(dbf::Journal::peek(table)->empty());
+}
+
 } // namespace
