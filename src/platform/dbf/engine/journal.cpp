@@ -57,6 +57,38 @@ uint64_t prefixHash(std::string_view bytes, uint64_t h = kPrefixHashStart)
     return h;
 }
 
+// The offset of the first byte where the two (equally long) differ; their length when none.
+size_t firstDifference(std::string_view a, std::string_view b)
+{
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            break;
+    }
+    while (i < a.size() && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// One past the last byte where the two (equally long) differ; 0 when none.
+size_t endOfDifference(std::string_view a, std::string_view b)
+{
+    size_t i = a.size();
+    for (; i >= 8; i -= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i - 8, 8);
+        std::memcpy(&y, b.data() + i - 8, 8);
+        if (x != y)
+            break;
+    }
+    while (i > 0 && a[i - 1] == b[i - 1])
+        --i;
+    return i;
+}
+
 // The cut list's checksum, bound to its entry by the entry's own checksum.
 uint32_t cutListChecksum(uint32_t entryChecksum, const uint8_t *list, size_t length)
 {
@@ -484,22 +516,19 @@ void noteCutPoint(JournalEntry &entry, uint64_t offset, std::string_view after)
     const size_t length = after.size();
     if (length != before.size() || !crossesPage(offset, length))
         return;
-    size_t first = 0;
-    while (first < length && after[first] == before[first])
-        ++first;
+    // A cut at a boundary b leaves new bytes before b and old ones from b on: neither record
+    // exactly when a byte before b changes and one from b on does too. The compares run on
+    // whole words: this is on the path of every update of a record that crosses a page.
+    const size_t first = firstDifference(after, before);
     if (first == length)
         return; // nothing changes
-    size_t last = length - 1;
-    while (after[last] == before[last])
-        --last;
-    // A cut at a boundary b leaves new bytes before b and old ones from b on: neither record
-    // exactly when first < b <= last.
     uint64_t at = kFilePageBytes - offset % kFilePageBytes;
     if (at <= first)
         at += (first - at) / kFilePageBytes * kFilePageBytes + kFilePageBytes;
+    const size_t end = endOfDifference(after, before);
     uint64_t hash = kPrefixHashStart;
     size_t hashed = 0;
-    for (; at <= last; at += kFilePageBytes) {
+    for (; at < end; at += kFilePageBytes) {
         hash = prefixHash(after.substr(hashed, static_cast<size_t>(at) - hashed), hash);
         hashed = static_cast<size_t>(at);
         if (entry.cutHashes.empty())
