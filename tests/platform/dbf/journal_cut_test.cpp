@@ -216,47 +216,72 @@ TEST_F(JournalCutTest, AnUpdateCutAtAnyPageBoundaryIsUndoneOnTheNextOpen)
 TEST_F(JournalCutTest, ARepairKilledInItsOwnRestoreIsFinishedByTheNextOpen)
 {
     constexpr size_t kLength = 9000;
-    const std::string table = path("Schnitt.dbf");
-    ASSERT_TRUE(dbf::Table::create(table, fieldsFor(kLength)));
-    {
-        auto t = dbf::Table::open(table, {.shared = false});
-        ASSERT_TRUE(t);
-        std::string record = (*t)->blankRecord();
-        std::fill(record.begin() + 1, record.end(), 'a');
-        ASSERT_TRUE((*t)->append(record));
+    for (const bool bag : {false, true}) {
+        SCOPED_TRACE(bag ? "with a bag" : "no bag");
+        const std::string dir = path(bag ? "bag" : "plain");
+        fs::create_directories(dir);
+        const std::string table = dir + "/Schnitt.dbf";
+        const std::vector<dbf::TableField> fields = fieldsFor(kLength);
+        ASSERT_TRUE(dbf::Table::create(table, fields));
+        {
+            auto t = dbf::Table::open(table, {.shared = false});
+            ASSERT_TRUE(t);
+            std::string record = (*t)->blankRecord();
+            std::fill(record.begin() + 1, record.end(), 'a');
+            ASSERT_TRUE((*t)->append(record));
+        }
+        if (bag) { // keys of the first field and the last, on either side of the boundaries
+            DBSERVER s(QString::fromStdString(table), false);
+            ASSERT_TRUE(s.CREATEORDER("FIRST", {}, "Left(F0,3)")) << s.STATUS().toString();
+            ASSERT_TRUE(s.CREATEORDER("LAST", {}, QString::fromStdString("Left(" + fields.back().name + ",3)")))
+                << s.STATUS().toString();
+            ASSERT_TRUE(s.CLOSE());
+        }
+        std::string all = readFile(table);
+        const size_t at = static_cast<uint8_t>(all[8]) | (static_cast<uint8_t>(all[9]) << 8);
+        const size_t first = dbf::kFilePageBytes - at % dbf::kFilePageBytes, second = first + dbf::kFilePageBytes;
+        ASSERT_LT(second, kLength);
+        const std::string old = all.substr(at, kLength);
+        std::string fresh = old;
+        std::fill(fresh.begin() + 1, fresh.end(), 'n');
+        const std::string cut = fresh.substr(0, second) + old.substr(second); // the killed update
+        dbf::JournalEntry update;
+        update.recno = 1;
+        update.bytes = old;
+        dbf::noteCutPoint(update, at, fresh);
+        dbf::JournalEntry undo; // the repair's restore of it
+        undo.recno = 1;
+        undo.bytes = cut;
+        dbf::noteCutPoint(undo, at, old);
+        ASSERT_TRUE(update.checksCut() && undo.checksCut());
+        all.replace(at, kLength, old.substr(0, first) + cut.substr(first));
+        writeFile(table, all);
+        {
+            auto journal = dbf::Journal::open(table, kLength, true);
+            ASSERT_TRUE(journal);
+            ASSERT_TRUE((*journal)->begin(update));
+            ASSERT_TRUE((*journal)->begin(undo));
+        }
+        {
+            DBSERVER s(QString::fromStdString(table));
+            ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+            EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+            if (bag) { // the keys are the old record's, each once
+                for (const char *tag : {"FIRST", "LAST"}) {
+                    ASSERT_TRUE(s.SETORDER(tag));
+                    EXPECT_TRUE(s.SEEK("aaa")) << tag;
+                    EXPECT_FALSE(s.SEEK("nnn")) << tag;
+                    long long keys = 0;
+                    ASSERT_TRUE(s.GOTOP());
+                    for (; !s.EOF_() && keys < 3; ++keys)
+                        ASSERT_TRUE(s.SKIP(1));
+                    EXPECT_EQ(keys, 1) << tag;
+                }
+            }
+        }
+        EXPECT_TRUE(readFile(table).substr(at, kLength) == old) << "the record is not the old one";
+        EXPECT_TRUE(dbf::Journal::peek(table)->empty());
     }
-    std::string all = readFile(table);
-    const size_t at = static_cast<uint8_t>(all[8]) | (static_cast<uint8_t>(all[9]) << 8);
-    const size_t first = dbf::kFilePageBytes - at % dbf::kFilePageBytes, second = first + dbf::kFilePageBytes;
-    ASSERT_LT(second, kLength);
-    const std::string old = all.substr(at, kLength);
-    std::string fresh = old;
-    std::fill(fresh.begin() + 1, fresh.end(), 'n');
-    const std::string cut = fresh.substr(0, second) + old.substr(second); // the killed update
-    dbf::JournalEntry update;
-    update.recno = 1;
-    update.bytes = old;
-    dbf::noteCutPoint(update, at, fresh);
-    dbf::JournalEntry undo; // the repair's restore of it
-    undo.recno = 1;
-    undo.bytes = cut;
-    dbf::noteCutPoint(undo, at, old);
-    ASSERT_TRUE(update.checksCut() && undo.checksCut());
-    all.replace(at, kLength, old.substr(0, first) + cut.substr(first));
-    writeFile(table, all);
-    {
-        auto journal = dbf::Journal::open(table, kLength, true);
-        ASSERT_TRUE(journal);
-        ASSERT_TRUE((*journal)->begin(update));
-        ASSERT_TRUE((*journal)->begin(undo));
-    }
-    {
-        DBSERVER s(QString::fromStdString(table));
-        ASSERT_TRUE(s.USED()) << s.STATUS().toString();
-        EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
-    }
-    EXPECT_TRUE(readFile(table).substr(at, kLength) == old) << "the record is not the old one";
-    EXPECT_TRUE(dbf::Journal::peek(table)->empty());
 }
 
 } // namespace
