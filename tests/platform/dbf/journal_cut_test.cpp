@@ -212,7 +212,8 @@ TEST_F(JournalCutTest, AnUpdateCutAtAnyPageBoundaryIsUndoneOnTheNextOpen)
 
 // A repair killed in its own restore (cut at the first boundary) leaves the record old, then
 // new, then old again and a second entry for that restore, in a later slot: undoing that
-// one brings the first cut back, which the first entry then undoes.
+// one brings the first cut back, which the first entry then undoes. With a bag, both
+// restores pass through the keys, which must end as the old record's.
 TEST_F(JournalCutTest, ARepairKilledInItsOwnRestoreIsFinishedByTheNextOpen)
 {
     constexpr size_t kLength = 9000;
