@@ -189,6 +189,64 @@ TEST_F(JournalTest, AnUpdateOfARecordLongerThanAPageChecksACutAtEachOfItsBoundar
     }
 }
 
+// Which boundaries an update names, by what a cut there leaves: every boundary where the
+// cut record is neither the old one nor the new one, and no other (a change ending at a
+// boundary or starting on one has nothing to mix there).
+TEST_F(JournalTest, AnUpdateNamesExactlyTheBoundariesWhereACutMixesTheRecord)
+{
+    using Ranges = std::vector<std::pair<size_t, size_t>>; // changed bytes [from, to)
+    struct Case
+    {
+        size_t length;
+        uint64_t offset;
+        Ranges changed;
+    };
+    const std::vector<Case> cases{
+        {9000, 1000, {{3095, 3097}}}, // boundaries at 3096 and 7192
+        {9000, 1000, {{3096, 3097}}},
+        {9000, 1000, {{3095, 3096}}},
+        {9000, 1000, {{3095, 7193}}},
+        {9000, 1000, {{3096, 7193}}},
+        {9000, 1000, {{3097, 7192}}},
+        {9000, 1000, {{7191, 7193}}},
+        {9000, 1000, {{0, 1}, {8999, 9000}}}, // the delete flag and the last byte
+        {9000, 1000, {{10, 20}}},
+        {52, 4061, {{34, 36}}}, // boundary at 35
+        {52, 4061, {{35, 36}}},
+        {52, 4061, {{0, 35}}},
+        {5000, 4096, {{0, 5000}}}, // starts on a page: boundary at 4096
+        {5000, 4096, {{4095, 4097}}},
+    };
+    for (const Case &c : cases) {
+        std::string what = std::to_string(c.length) + " bytes at " + std::to_string(c.offset) + ", changed";
+        for (const auto &[from, to] : c.changed)
+            what += " [" + std::to_string(from) + ", " + std::to_string(to) + ")";
+        SCOPED_TRACE(what);
+        const std::string before(c.length, 'o');
+        std::string after = before;
+        for (const auto &[from, to] : c.changed)
+            after.replace(from, to - from, to - from, 'n');
+        dbf::JournalEntry e = update(1, before);
+        dbf::noteCutPoint(e, c.offset, after);
+        std::vector<size_t> named;
+        if (e.cutAt != 0)
+            named.push_back(e.cutAt);
+        for (size_t i = 0; i < e.cutHashes.size(); ++i)
+            named.push_back(e.cutFrom + i * dbf::kFilePageBytes);
+        std::vector<size_t> mixing;
+        for (uint64_t b = (c.offset / dbf::kFilePageBytes + 1) * dbf::kFilePageBytes; b < c.offset + c.length;
+             b += dbf::kFilePageBytes) {
+            const auto at = static_cast<size_t>(b - c.offset);
+            const std::string cut = after.substr(0, at) + before.substr(at);
+            if (cut != before && cut != after)
+                mixing.push_back(at);
+            EXPECT_EQ(dbf::isCutUpdate(e, cut), cut != before && cut != after) << "cut at " << at;
+        }
+        EXPECT_EQ(named, mixing);
+        EXPECT_EQ(e.checksCut(), !mixing.empty());
+    }
+}
+
 // A journal an older build made for 5088-byte records has slots without room for a cut
 // list: it is kept with the entry it holds, and an entry written there names the first of
 // its boundaries alone.
