@@ -1,6 +1,11 @@
 // The intent journal: what one guarded write costs (an entry with the record before it, then
 // clearing it), and opening the member table with its 12 tags when a killed writer left an
-// entry to repair, at 100,000 and 1,000,000 records, beside a clean open.
+// entry to repair, at 100,000 and 1,000,000 records, beside a clean open. Then updates of
+// tables without an index bag, whose only entries are those of writes a kill could cut at a
+// file page boundary: the member table (100,000 records; 1,000,000 with
+// QUENDEL_BENCH_LARGE=1) and a table of records longer than a page.
+#include "benchsupport.h"
+
 #include "data/tablecatalogue.h"
 #include "datagen/membertable.h"
 #include "platform/dbf/dbserver.h"
@@ -118,6 +123,88 @@ void BM_OpenRepairingAKilledUpdate(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenRepairingAKilledUpdate)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A generated member table without a bag, one per size.
+const std::string &baglessMembers(uint32_t records)
+{
+    static std::map<uint32_t, std::pair<std::unique_ptr<benchsupport::TempDir>, std::string>> sets;
+    auto &set = sets[records];
+    if (!set.first) {
+        rt::applyGermanDefaults();
+        set.first = std::make_unique<benchsupport::TempDir>("journalbench");
+        set.second = set.first->path() + "/Mitglied.dbf";
+        benchsupport::memberTable(set.second, records);
+    }
+    return set.second;
+}
+
+// One update as an edit window commits it, record after record through the table: the name
+// alone (range 1: 0), or the name and the change mark near the record's end (1), so every
+// record that crosses a page boundary between the two needs its entry.
+void updateWalk(benchmark::State &state, const std::string &table, long long records, const char *first,
+                const char *last)
+{
+    DBSERVER s(QString::fromStdString(table));
+    if (!s.USED())
+        return state.SkipWithError("open failed");
+    const bool both = state.range(1) != 0;
+    long long recno = 0;
+    long long n = 0;
+    for (auto _ : state) {
+        recno = recno % records + 1;
+        ++n;
+        if (!s.GOTO(recno) || !s.RLOCK())
+            return state.SkipWithError("lock failed");
+        benchmark::DoNotOptimize(s.FIELDPUT(first, n % 2 ? QStringLiteral("Neumann") : QStringLiteral("Altmann")));
+        if (both)
+            benchmark::DoNotOptimize(s.FIELDPUT(last, n % 2 ? QStringLiteral("Neu") : QStringLiteral("Alt")));
+        if (!s.COMMIT() || !s.UNLOCK())
+            return state.SkipWithError("commit failed");
+    }
+}
+
+void BM_UpdateBagless(benchmark::State &state)
+{
+    const auto records = state.range(0);
+    updateWalk(state, baglessMembers(static_cast<uint32_t>(records)), records, "NAME", "AEND");
+}
+
+void updateArgs(benchmark::internal::Benchmark *b)
+{
+    for (int64_t records : benchsupport::recordCounts()) {
+        b->Args({records, 0});
+        b->Args({records, 1});
+    }
+}
+BENCHMARK(BM_UpdateBagless)->Apply(updateArgs)->Unit(benchmark::kMicrosecond);
+
+// Records of 5001 bytes (20 text fields of 250): every one has a page boundary inside.
+void BM_UpdateLongRecordBagless(benchmark::State &state)
+{
+    static benchsupport::TempDir dir("journalbench");
+    static const std::string table = dir.path() + "/Lang.dbf";
+    constexpr long long kRecords = 2000;
+    static const bool made = [] {
+        std::vector<dbf::TableField> fields;
+        for (int i = 0; i < 20; ++i)
+            fields.push_back({"F" + std::to_string(i), 'C', 250, 0, 0});
+        if (!dbf::Table::create(table, fields))
+            return false;
+        auto t = dbf::Table::open(table, {.shared = false});
+        if (!t)
+            return false;
+        const std::string blank = (*t)->blankRecord();
+        for (long long i = 0; i < kRecords; ++i) {
+            if (!(*t)->append(blank))
+                return false;
+        }
+        return true;
+    }();
+    if (!made)
+        return state.SkipWithError("table not made");
+    updateWalk(state, table, kRecords, "F0", "F19");
+}
+BENCHMARK(BM_UpdateLongRecordBagless)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

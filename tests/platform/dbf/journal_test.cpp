@@ -4,6 +4,8 @@
 #include "platform/dbf/engine/journal.h"
 #include "tablehelpers.h"
 
+#include <filesystem>
+
 using namespace dbftest;
 
 namespace {
@@ -130,6 +132,148 @@ TEST_F(JournalTest, AnUpdateEntryNamesTheOnePageBoundaryACutWriteWouldShow)
     EXPECT_TRUE(dbf::isCutUpdate(back, cut));
     for (const std::string &notCut : {after, std::string(52, 'o'), otherPrefix, otherSuffix})
         EXPECT_FALSE(dbf::isCutUpdate(back, notCut)) << notCut;
+}
+
+} // namespace
+
+namespace {
+
+// Records longer than a page have a boundary every page: the entry lists those where a cut
+// leaves neither record, it reads back whole, and only a cut at one of them counts. To a
+// reader that knows only the single cut offset (older builds) the entry has none.
+TEST_F(JournalTest, AnUpdateOfARecordLongerThanAPageChecksACutAtEachOfItsBoundaries)
+{
+    for (const size_t length : {5000, 9000, 70000}) {
+        SCOPED_TRACE("record length " + std::to_string(length));
+        const uint64_t offset = 1000; // boundaries at 3096, 7192, ...
+        dbf::JournalEntry e = update(3, std::string(length, 'o'));
+        std::string after(length, 'n');
+        after.replace(0, 10, 10, 'o'); // the first changed byte decides the first boundary
+        dbf::noteCutPoint(e, offset, after);
+        std::vector<size_t> boundaries;
+        for (size_t b = 3096; b < length; b += dbf::kFilePageBytes)
+            boundaries.push_back(b);
+        if (boundaries.size() == 1) {
+            EXPECT_EQ(e.cutAt, boundaries.front());
+            EXPECT_TRUE(e.cutHashes.empty());
+        } else {
+            EXPECT_EQ(e.cutAt, 0);
+            EXPECT_EQ(e.cutFrom, boundaries.front());
+            EXPECT_EQ(e.cutHashes.size(), boundaries.size());
+        }
+        {
+            auto writer = dbf::Journal::open(table(), static_cast<uint32_t>(length), true);
+            ASSERT_TRUE(writer) << writer.status().toString();
+            ASSERT_TRUE((*writer)->begin(e));
+        }
+        auto read = dbf::Journal::peek(table());
+        ASSERT_TRUE(read && read->size() == 1u);
+        const dbf::JournalEntry &back = read->front();
+        EXPECT_EQ(back.cutAt, e.cutAt);
+        EXPECT_EQ(back.cutFrom, e.cutFrom);
+        EXPECT_EQ(back.cutHashes, e.cutHashes);
+        const std::string disk = readFile(dbf::Journal::pathFor(table()));
+        if (!e.cutHashes.empty()) {
+            EXPECT_EQ(disk.substr(dbf::Journal::kHeaderBytes + 6, 2), std::string(2, '\0')) << "no single cut offset";
+        }
+        for (size_t b : boundaries) {
+            const std::string cut = after.substr(0, b) + e.bytes.substr(b);
+            EXPECT_TRUE(dbf::isCutUpdate(back, cut)) << "cut at " << b;
+            std::string since = cut;
+            since[b - 1] = 'x'; // another writer's record, old from the boundary on
+            EXPECT_FALSE(dbf::isCutUpdate(back, since)) << "since, at " << b;
+        }
+        for (const std::string &whole : {after, e.bytes})
+            EXPECT_FALSE(dbf::isCutUpdate(back, whole));
+        std::filesystem::remove(dbf::Journal::pathFor(table()));
+    }
+}
+
+// Which boundaries an update names, by what a cut there leaves: every boundary where the
+// cut record is neither the old one nor the new one, and no other (a change ending at a
+// boundary or starting on one has nothing to mix there).
+TEST_F(JournalTest, AnUpdateNamesExactlyTheBoundariesWhereACutMixesTheRecord)
+{
+    using Ranges = std::vector<std::pair<size_t, size_t>>; // changed bytes [from, to)
+    struct Case
+    {
+        size_t length;
+        uint64_t offset;
+        Ranges changed;
+    };
+    const std::vector<Case> cases{
+        {9000, 1000, {{3095, 3097}}}, // boundaries at 3096 and 7192
+        {9000, 1000, {{3096, 3097}}},
+        {9000, 1000, {{3095, 3096}}},
+        {9000, 1000, {{3095, 7193}}},
+        {9000, 1000, {{3096, 7193}}},
+        {9000, 1000, {{3097, 7192}}},
+        {9000, 1000, {{7191, 7193}}},
+        {9000, 1000, {{0, 1}, {8999, 9000}}}, // the delete flag and the last byte
+        {9000, 1000, {{10, 20}}},
+        {52, 4061, {{34, 36}}}, // boundary at 35
+        {52, 4061, {{35, 36}}},
+        {52, 4061, {{0, 35}}},
+        {5000, 4096, {{0, 5000}}}, // starts on a page: boundary at 4096
+        {5000, 4096, {{4095, 4097}}},
+    };
+    for (const Case &c : cases) {
+        std::string what = std::to_string(c.length) + " bytes at " + std::to_string(c.offset) + ", changed";
+        for (const auto &[from, to] : c.changed)
+            what += " [" + std::to_string(from) + ", " + std::to_string(to) + ")";
+        SCOPED_TRACE(what);
+        const std::string before(c.length, 'o');
+        std::string after = before;
+        for (const auto &[from, to] : c.changed)
+            after.replace(from, to - from, to - from, 'n');
+        dbf::JournalEntry e = update(1, before);
+        dbf::noteCutPoint(e, c.offset, after);
+        std::vector<size_t> named;
+        if (e.cutAt != 0)
+            named.push_back(e.cutAt);
+        for (size_t i = 0; i < e.cutHashes.size(); ++i)
+            named.push_back(e.cutFrom + i * dbf::kFilePageBytes);
+        std::vector<size_t> mixing;
+        for (uint64_t b = (c.offset / dbf::kFilePageBytes + 1) * dbf::kFilePageBytes; b < c.offset + c.length;
+             b += dbf::kFilePageBytes) {
+            const auto at = static_cast<size_t>(b - c.offset);
+            const std::string cut = after.substr(0, at) + before.substr(at);
+            if (cut != before && cut != after)
+                mixing.push_back(at);
+            EXPECT_EQ(dbf::isCutUpdate(e, cut), cut != before && cut != after) << "cut at " << at;
+        }
+        EXPECT_EQ(named, mixing);
+        EXPECT_EQ(e.checksCut(), !mixing.empty());
+    }
+}
+
+// A journal an older build made for 5088-byte records has slots without room for a cut
+// list: it is kept with the entry it holds, and an entry written there names the first of
+// its boundaries alone.
+TEST_F(JournalTest, AJournalWithoutRoomForACutListKeepsItsEntries)
+{
+    constexpr uint32_t kLength = 5088; // 32 + 5088 fills its slot of 5120 bytes
+    std::string header = "QJL1" + le32(5120);
+    header.resize(dbf::Journal::kHeaderBytes, '\0');
+    writeFile(dbf::Journal::pathFor(table()), header);
+    dbf::JournalEntry e = update(2, std::string(kLength, 'o'));
+    dbf::noteCutPoint(e, 4000, std::string(kLength, 'n')); // boundaries at 96 and 4192
+    ASSERT_EQ(e.cutHashes.size(), 2u);
+    {
+        auto writer = dbf::Journal::open(table(), kLength, true);
+        ASSERT_TRUE(writer) << writer.status().toString();
+        ASSERT_TRUE((*writer)->begin(e));
+    }
+    auto again = dbf::Journal::open(table(), kLength, true);
+    ASSERT_TRUE(again);
+    auto taken = (*again)->takeAbandoned();
+    ASSERT_TRUE(taken && taken->size() == 1u) << "the entry was dropped";
+    const dbf::JournalEntry &back = taken->front().entry;
+    EXPECT_EQ(back.bytes, e.bytes);
+    EXPECT_EQ(back.cutAt, 96);
+    EXPECT_TRUE(back.cutHashes.empty());
+    EXPECT_TRUE(dbf::isCutUpdate(back, std::string(96, 'n') + std::string(kLength - 96, 'o')));
+    EXPECT_EQ(readFile(dbf::Journal::pathFor(table())).substr(4, 4), le32(5120));
 }
 
 } // namespace

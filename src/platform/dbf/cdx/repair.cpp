@@ -44,9 +44,9 @@ Status markDeletedIfBlank(Table &table, uint32_t recno, const std::string &blank
 // its entry is still there, so it was never committed (J2). Under the record's lock, and
 // only while the record shows that cut exactly (J4): one a live writer holds, or that
 // another writer has written since, stays as it is.
-Status undoCutUpdate(Table &table, const JournalEntry &e)
+Status undoCutUpdate(Table &table, const JournalEntry &e, bool &restored)
 {
-    if (e.kind != IntentKind::Record || e.append || e.cutAt == 0 || e.bytes.size() != table.recordLength())
+    if (e.kind != IntentKind::Record || e.append || !e.checksCut() || e.bytes.size() != table.recordLength())
         return {};
     const bool held = table.holdsRecordLock(e.recno);
     Status st = table.lockRecord(e.recno);
@@ -56,8 +56,10 @@ Status undoCutUpdate(Table &table, const JournalEntry &e)
         return failed;
     std::string now;
     st = table.readRecord(e.recno, now); // under the lock: no writer changes it now
-    if (st && isCutUpdate(e, now))
+    if (st && isCutUpdate(e, now)) {
         st = table.writeRecord(e.recno, e.bytes, ChangeKind::Update);
+        restored = restored || st.isOk();
+    }
     if (!held)
         table.unlockRecord(e.recno);
     return st.code() == Code::NotFound ? Status() : st;
@@ -99,11 +101,18 @@ Status repairRecords(Table &table, Bag *bag, const std::vector<JournalEntry> &en
     if (!count)
         return count.status();
     const std::string blank = table.blankRecord();
-    for (const JournalEntry &e : entries) {
-        if (e.recno != 0 && e.recno <= *count) {
-            if (dbf::Status failed = undoCutUpdate(table, e); !failed.isOk())
-                return failed;
+    // A repair killed in its own restore leaves a second entry for that write, whose undo
+    // brings back the first cut: so the entries are looked at again while one restores.
+    for (size_t pass = 0; pass <= entries.size(); ++pass) {
+        bool restored = false;
+        for (const JournalEntry &e : entries) {
+            if (e.recno != 0 && e.recno <= *count) {
+                if (dbf::Status failed = undoCutUpdate(table, e, restored); !failed.isOk())
+                    return failed;
+            }
         }
+        if (!restored)
+            break;
     }
     for (const JournalEntry &e : entries) {
         if (e.recno != 0 && e.recno <= *count && namesBlankAppend(e, blank)) {

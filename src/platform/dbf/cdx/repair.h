@@ -16,10 +16,10 @@
 namespace dbf::cdx {
 
 // A record whose update a kill cut at a file page boundary (new bytes before it, old after
-// it: JournalEntry::cutAt) gets the entry's old bytes back, through the table and under the
-// record's lock, unless a live writer holds the lock or the record is no longer exactly
-// that cut (written again since). A cut append needs nothing: the file ends inside it, so
-// it is not counted. Then a blank record of a killed append of ours (still blank now) is
+// it at one of the entry's boundaries) gets the entry's old bytes back, through the table and
+// under the record's lock, unless a live writer holds the lock or the record is no longer
+// exactly that cut (written again since); again while one is restored (a killed repair). A cut append needs nothing:
+// the file ends inside it, so it is not counted. Then a blank record of a killed append of ours (still blank now) is
 // marked deleted, through the table, unless a live writer holds its lock. Then, under one exclusive lock of the
 // bag (which every key update holds from before its record write until after its keys,
 // so no record changes under it without its keys), every journalled record's keys are

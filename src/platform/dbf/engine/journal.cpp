@@ -27,6 +27,8 @@ constexpr char kFileMagic[4] = {'Q', 'J', 'L', '1'};
 constexpr uint32_t kEntryMagic = 0x31454A51; // "QJE1" little-endian
 constexpr uint8_t kFlagAppend = 1;
 constexpr uint8_t kFlagAfterBlankAppend = 2;
+constexpr uint8_t kFlagCutList = 4;
+constexpr size_t kCutListHeadBytes = 16;
 // Lock bytes of the slots, far past any journal's data (OFD locks may lie beyond the end).
 constexpr uint64_t kSlotLockBase = uint64_t(1) << 30;
 
@@ -44,13 +46,61 @@ uint32_t checksum(const uint8_t *header, std::string_view bytes)
     return h;
 }
 
-uint64_t prefixHash(std::string_view bytes)
+constexpr uint64_t kPrefixHashStart = 14695981039346656037ull; // FNV-1a, 64 bits
+
+uint64_t prefixHash(std::string_view bytes, uint64_t h = kPrefixHashStart)
 {
-    uint64_t h = 14695981039346656037ull; // FNV-1a, 64 bits
     for (char c : bytes) {
         h ^= static_cast<uint8_t>(c);
         h *= 1099511628211ull;
     }
+    return h;
+}
+
+// The offset of the first byte where the two (equally long) differ; their length when none.
+size_t firstDifference(std::string_view a, std::string_view b)
+{
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            break;
+    }
+    while (i < a.size() && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// One past the last byte where the two (equally long) differ; 0 when none.
+size_t endOfDifference(std::string_view a, std::string_view b)
+{
+    size_t i = a.size();
+    for (; i >= 8; i -= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i - 8, 8);
+        std::memcpy(&y, b.data() + i - 8, 8);
+        if (x != y)
+            break;
+    }
+    while (i > 0 && a[i - 1] == b[i - 1])
+        --i;
+    return i;
+}
+
+// The cut list's checksum, bound to its entry by the entry's own checksum.
+uint32_t cutListChecksum(uint32_t entryChecksum, const uint8_t *list, size_t length)
+{
+    uint32_t h = 2166136261u;
+    auto mix = [&h](uint8_t b) {
+        h ^= b;
+        h *= 16777619u;
+    };
+    for (int i = 0; i < 4; ++i)
+        mix(static_cast<uint8_t>(entryChecksum >> (8 * i)));
+    for (size_t i = 4; i < length; ++i)
+        mix(list[i]);
     return h;
 }
 
@@ -115,16 +165,29 @@ Result<std::unique_ptr<Journal>> Journal::open(const std::string &tablePath, uin
     return j;
 }
 
+uint32_t Journal::cutListRoom(uint32_t recordLength)
+{
+    if (recordLength <= kFilePageBytes + 1)
+        return 0;
+    const uint64_t boundaries = (recordLength - 1 + kFilePageBytes - 1) / kFilePageBytes;
+    return static_cast<uint32_t>(kCutListHeadBytes + 8 * boundaries);
+}
+
 Status Journal::prepare(uint32_t recordLength)
 {
-    const uint32_t needed =
-        static_cast<uint32_t>((kEntryHeaderBytes + recordLength + kHeaderBytes - 1) / kHeaderBytes * kHeaderBytes);
+    auto rounded = [](uint64_t bytes) {
+        return static_cast<uint32_t>((bytes + kHeaderBytes - 1) / kHeaderBytes * kHeaderBytes);
+    };
+    const uint32_t needed = rounded(kEntryHeaderBytes + uint64_t(recordLength) + cutListRoom(recordLength));
+    // What older builds made for this record length, without room for a cut list: kept, as
+    // remaking it would drop the entries it holds (writeEntry copes without the room).
+    const uint32_t least = rounded(kEntryHeaderBytes + uint64_t(recordLength));
     uint8_t h[kHeaderBytes] = {};
     auto usable = [&]() -> Result<bool> {
         auto got = m_file.readAt(0, h, sizeof h);
         if (!got)
             return got.status();
-        if (*got < sizeof h || std::memcmp(h, kFileMagic, 4) != 0 || le32(h + 4) < needed)
+        if (*got < sizeof h || std::memcmp(h, kFileMagic, 4) != 0 || le32(h + 4) < least)
             return false;
         m_slotSize = le32(h + 4);
         return true;
@@ -222,22 +285,69 @@ Result<int> Journal::begin(const JournalEntry &entry, int reuse)
 
 Status Journal::writeEntry(int slot, const JournalEntry &entry)
 {
-    if (kEntryHeaderBytes + entry.bytes.size() > m_slotSize)
+    const size_t recordEnd = kEntryHeaderBytes + entry.bytes.size();
+    if (recordEnd > m_slotSize)
         return Status(Code::InvalidArgument, m_file.path(), "record longer than a journal slot");
-    m_buffer.assign(kEntryHeaderBytes + entry.bytes.size(), '\0');
+    const size_t listBytes = entry.cutHashes.empty() ? 0 : kCutListHeadBytes + 8 * entry.cutHashes.size();
+    const bool list = listBytes > 0 && recordEnd + listBytes <= m_slotSize;
+    uint16_t cutAt = entry.cutAt;
+    uint64_t cutHash = entry.cutPrefixHash;
+    if (listBytes > 0 && !list && entry.cutFrom <= 0xFFFF) {
+        // A slot of an older build without room for the list: the first boundary alone.
+        cutAt = static_cast<uint16_t>(entry.cutFrom);
+        cutHash = entry.cutHashes.front();
+    }
+    m_buffer.assign(recordEnd + (list ? listBytes : 0), '\0');
     auto *h = reinterpret_cast<uint8_t *>(m_buffer.data());
     putLe32(h, kEntryMagic);
     h[4] = static_cast<uint8_t>(entry.kind);
-    h[5] =
-        static_cast<uint8_t>((entry.append ? kFlagAppend : 0) | (entry.afterBlankAppend ? kFlagAfterBlankAppend : 0));
-    h[6] = static_cast<uint8_t>(entry.cutAt);
-    h[7] = static_cast<uint8_t>(entry.cutAt >> 8);
+    h[5] = static_cast<uint8_t>((entry.append ? kFlagAppend : 0) |
+                                (entry.afterBlankAppend ? kFlagAfterBlankAppend : 0) | (list ? kFlagCutList : 0));
+    h[6] = static_cast<uint8_t>(cutAt);
+    h[7] = static_cast<uint8_t>(cutAt >> 8);
     putLe32(h + 8, entry.recno);
     putLe32(h + 12, static_cast<uint32_t>(entry.bytes.size()));
     putLe32(h + 16, checksum(h, entry.bytes));
-    putLe64(h + 20, entry.cutPrefixHash); // in the header's sector: written with it
+    putLe64(h + 20, cutHash); // in the header's sector: written with it
     std::memcpy(m_buffer.data() + kEntryHeaderBytes, entry.bytes.data(), entry.bytes.size());
+    if (list) {
+        // After the record bytes, in the same write: complete before the record changes (J1).
+        uint8_t *l = h + recordEnd;
+        putLe32(l + 4, entry.cutFrom);
+        l[8] = static_cast<uint8_t>(entry.cutHashes.size());
+        l[9] = static_cast<uint8_t>(entry.cutHashes.size() >> 8);
+        for (size_t i = 0; i < entry.cutHashes.size(); ++i)
+            putLe64(l + kCutListHeadBytes + 8 * i, entry.cutHashes[i]);
+        putLe32(l, cutListChecksum(le32(h + 16), l, listBytes));
+    }
     return m_file.writeAt(slotOffset(slot), m_buffer); // (J1)
+}
+
+Result<bool> Journal::readCutList(int slot, const uint8_t *header, JournalEntry &entry) const
+{
+    const uint64_t at = kEntryHeaderBytes + entry.bytes.size();
+    uint8_t head[kCutListHeadBytes];
+    if (at + sizeof head > m_slotSize)
+        return false;
+    auto got = m_file.readAt(slotOffset(slot) + at, head, sizeof head);
+    if (!got)
+        return got.status();
+    const size_t count = head[8] | (head[9] << 8);
+    const size_t length = kCutListHeadBytes + 8 * count;
+    if (*got < sizeof head || count == 0 || at + length > m_slotSize)
+        return false;
+    std::string list(length, '\0');
+    auto all = m_file.readAt(slotOffset(slot) + at, list.data(), length);
+    if (!all)
+        return all.status();
+    const auto *l = reinterpret_cast<const uint8_t *>(list.data());
+    if (*all < length || cutListChecksum(le32(header + 16), l, length) != le32(l))
+        return false;
+    entry.cutFrom = le32(l + 4);
+    entry.cutHashes.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        entry.cutHashes[i] = le64(l + kCutListHeadBytes + 8 * i);
+    return true;
 }
 
 Result<bool> Journal::readEntry(int slot, JournalEntry &entry) const
@@ -263,6 +373,19 @@ Result<bool> Journal::readEntry(int slot, JournalEntry &entry) const
     entry.recno = le32(h + 8);
     entry.cutAt = static_cast<uint16_t>(h[6] | (h[7] << 8));
     entry.cutPrefixHash = le64(h + 20);
+    entry.cutFrom = 0;
+    entry.cutHashes.clear();
+    if ((h[5] & kFlagCutList) != 0) {
+        // A list that does not read back whole leaves the entry without a cut check: the
+        // rest of its repair (the keys, a blank record) still holds.
+        auto list = readCutList(slot, h, entry);
+        if (!list)
+            return list.status();
+        if (!*list) {
+            entry.cutFrom = 0;
+            entry.cutHashes.clear();
+        }
+    }
     return true;
 }
 
@@ -387,28 +510,55 @@ void noteCutPoint(JournalEntry &entry, uint64_t offset, std::string_view after)
 {
     entry.cutAt = 0;
     entry.cutPrefixHash = 0;
+    entry.cutFrom = 0;
+    entry.cutHashes.clear();
     const std::string_view before = entry.bytes;
-    if (after.size() != before.size())
+    const size_t length = after.size();
+    if (length != before.size() || !crossesPage(offset, length))
         return;
-    const uint64_t toBoundary = kFilePageBytes - offset % kFilePageBytes;
-    if (toBoundary >= after.size() || toBoundary + kFilePageBytes < after.size())
-        return; // no boundary inside the record, or more than one
-    const auto at = static_cast<size_t>(toBoundary);
-    if (after.substr(at) == before.substr(at))
-        return;
-    entry.cutAt = static_cast<uint16_t>(at);
-    entry.cutPrefixHash = prefixHash(after.substr(0, at));
+    // A cut at a boundary b leaves new bytes before b and old ones from b on: neither record
+    // exactly when a byte before b changes and one from b on does too. The compares run on
+    // whole words: this is on the path of every update of a record that crosses a page.
+    const size_t first = firstDifference(after, before);
+    if (first == length)
+        return; // nothing changes
+    uint64_t at = kFilePageBytes - offset % kFilePageBytes;
+    if (at <= first)
+        at += (first - at) / kFilePageBytes * kFilePageBytes + kFilePageBytes;
+    const size_t end = endOfDifference(after, before);
+    uint64_t hash = kPrefixHashStart;
+    size_t hashed = 0;
+    for (; at < end; at += kFilePageBytes) {
+        hash = prefixHash(after.substr(hashed, static_cast<size_t>(at) - hashed), hash);
+        hashed = static_cast<size_t>(at);
+        if (entry.cutHashes.empty())
+            entry.cutFrom = static_cast<uint32_t>(at);
+        entry.cutHashes.push_back(hash);
+    }
+    if (entry.cutHashes.size() == 1 && entry.cutFrom <= 0xFFFF) {
+        entry.cutAt = static_cast<uint16_t>(entry.cutFrom);
+        entry.cutPrefixHash = entry.cutHashes.front();
+        entry.cutFrom = 0;
+        entry.cutHashes.clear();
+    }
 }
 
 bool isCutUpdate(const JournalEntry &entry, std::string_view now)
 {
-    const size_t at = entry.cutAt;
-    if (entry.kind != IntentKind::Record || entry.append || at == 0 || now.size() != entry.bytes.size() ||
-        at >= now.size())
-        return false;
     const std::string_view before = entry.bytes;
-    return now.substr(at) == before.substr(at) && now.substr(0, at) != before.substr(0, at) &&
-           prefixHash(now.substr(0, at)) == entry.cutPrefixHash;
+    if (entry.kind != IntentKind::Record || entry.append || now.size() != before.size())
+        return false;
+    auto cutAt = [&](size_t at, uint64_t hashBefore) {
+        return at > 0 && at < now.size() && hashBefore == prefixHash(now.substr(0, at)) &&
+               now.substr(at) == before.substr(at) && now.substr(0, at) != before.substr(0, at);
+    };
+    if (entry.cutHashes.empty())
+        return cutAt(entry.cutAt, entry.cutPrefixHash);
+    for (size_t i = 0; i < entry.cutHashes.size(); ++i) {
+        if (cutAt(entry.cutFrom + i * kFilePageBytes, entry.cutHashes[i]))
+            return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- leftovers
@@ -452,6 +602,7 @@ std::atomic<bool> g_armed{false};
 std::mutex g_mutex;
 std::string g_point;
 int g_remaining = 0;
+std::function<void()> g_handler;
 } // namespace
 
 void setCrashPoint(std::string_view name, int hit)
@@ -462,13 +613,27 @@ void setCrashPoint(std::string_view name, int hit)
     g_armed = !name.empty() && hit > 0;
 }
 
+void setCrashHandler(std::function<void()> handler)
+{
+    std::lock_guard guard(g_mutex);
+    g_handler = std::move(handler);
+}
+
 void crashPoint(std::string_view name)
 {
     if (!g_armed.load(std::memory_order_relaxed))
         return;
-    std::lock_guard guard(g_mutex);
+    std::unique_lock guard(g_mutex);
     if (name != g_point || --g_remaining > 0)
         return;
+    if (g_handler) {
+        const std::function<void()> handler = std::move(g_handler);
+        g_handler = nullptr;
+        g_armed = false;
+        guard.unlock();
+        handler();
+        return;
+    }
     ::kill(::getpid(), SIGKILL);
     ::pause();
 }

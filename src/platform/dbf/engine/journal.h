@@ -10,7 +10,10 @@
 //   0 magic "QJE1" (zero: free)   4 kind   5 flags   6 cut offset (16 bits)   8 record
 //   number   12 byte count   16 checksum of bytes 0-15 and the record bytes   20 hash of
 //   the new bytes before the cut offset (64 bits)   32.. record bytes (an update: the
-//   record before it; an append: the record appended).
+//   record before it; an append: the record appended). Flag 4: a cut list follows the
+//   record bytes: 0 its checksum (with the entry's)   4 first boundary   8 count (16 bits)
+//   16.. the hash of the new bytes before each boundary (64 bits each, a page apart). A
+//   reader that does not know flag 4 sees cut offset 0 in such an entry: no cut check.
 // An entry goes out in one write and is cleared by zeroing its magic; a torn or foreign
 // entry fails its checksum and is dropped (it was written before any other step began).
 // Entries are not synced: they guard against a killed program, not against a power cut.
@@ -19,8 +22,14 @@
 // so an entry's header never crosses a page and a cut entry fails its checksum. A record
 // write cut so leaves the record new up to the boundary and old after it; the entry of an
 // update names that boundary (cutAt) and a hash of the new bytes before it, so the repair
-// can tell exactly that record apart and put the old bytes back. A cut append is never
-// counted: the file then ends inside the record (table invariant 2).
+// can tell exactly that record apart and put the old bytes back. A record longer than a page
+// has several boundaries inside: its entry lists every one where a cut matters (the cut
+// list). A journal made by an older build for such records may have slots without room for
+// the list: it is kept as it is (its entries still wait for repair), and an entry that finds
+// no room names the first of the boundaries alone. A cut append is never counted: the file
+// then ends inside the record (table invariant 2). A record write within one page is never
+// cut, so an update that crosses no boundary between its first and last changed byte needs
+// no entry for this (table invariant 10).
 //
 // Write-order invariants of the journal:
 //   (J1) an entry is complete in its slot before the first byte of the change it guards;
@@ -28,10 +37,11 @@
 //        a change whose entry stays is not committed, so its repair may undo it;
 //   (J3) an entry is read for repair only while the reader holds its slot lock, and cleared
 //        under it after the repair; one that cannot be repaired now is released as it is;
-//   (J4) an update's entry names the one file-page boundary inside its record where a cut
-//        write leaves something that is neither the old record nor the new (cutAt 0: no
-//        such cut); the repair restores the old bytes only of a record that is, byte for
-//        byte, the old bytes from there on and the new ones (by their hash) before it.
+//   (J4) an update's entry names every file-page boundary inside its record where a cut
+//        write leaves something that is neither the old record nor the new (cutAt, or the
+//        cut list; neither: no such cut); the repair restores the old bytes only of a record
+//        that is, byte for byte, the old bytes from one of them on and the new ones (by
+//        their hash) before it.
 #pragma once
 
 #include "platform/dbf/engine/file.h"
@@ -39,6 +49,7 @@
 #include "platform/dbf/status.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,19 +80,33 @@ struct JournalEntry
     // write at (0: none that matters), and the hash of the new bytes before it.
     uint16_t cutAt = 0;
     uint64_t cutPrefixHash = 0;
+    // The same for more than one such boundary (records longer than a page; cutAt is then 0):
+    // the first at cutFrom, the others a page apart, with the hash before each.
+    uint32_t cutFrom = 0;
+    std::vector<uint64_t> cutHashes;
+
+    bool checksCut() const { return cutAt != 0 || !cutHashes.empty(); }
 };
 
 // Page size at which the kernel may cut a killed program's buffered write (the smallest
 // page of the machines we run on; larger pages cut at a subset of these boundaries).
 constexpr uint64_t kFilePageBytes = 4096;
 
-// Fills in the entry's cutAt and cutPrefixHash for an update of the record at file offset
-// `offset` from entry.bytes (the record before) to `after`. Left 0 when no page boundary
-// lies inside the record, when more than one does (records longer than a page), or when
-// the bytes after it do not change (a cut there leaves the whole new record).
+// Fills in the entry's cut check for an update of the record at file offset `offset` from
+// entry.bytes (the record before) to `after`: the page boundaries inside the record that lie
+// after its first changed byte and not after its last (a cut at any other leaves the whole
+// old or the whole new record). One of them goes into cutAt, several into the cut list;
+// none leaves the entry without a cut check.
 void noteCutPoint(JournalEntry &entry, uint64_t offset, std::string_view after);
-// Is `now` exactly what the entry's update leaves when its write is cut at cutAt: the new
-// bytes before it (by their hash), the old bytes from it on, and not the old record?
+// Could a kill cut a write of `length` bytes at file offset `offset` (a page boundary lies
+// inside it)? When not, no update of such a record needs a cut check.
+constexpr bool crossesPage(uint64_t offset, uint64_t length)
+{
+    return length > 0 && offset / kFilePageBytes != (offset + length - 1) / kFilePageBytes;
+}
+// Is `now` exactly what the entry's update leaves when its write is cut at one of its
+// boundaries: the new bytes before it (by their hash), the old bytes from it on, and not the
+// old record?
 bool isCutUpdate(const JournalEntry &entry, std::string_view now);
 
 class Journal
@@ -130,6 +155,10 @@ private:
     Journal() = default;
     uint64_t slotOffset(int slot) const { return kHeaderBytes + static_cast<uint64_t>(slot) * m_slotSize; }
     Status prepare(uint32_t recordLength);
+    // Room of the cut list after the record bytes (0: records a page long or shorter, with
+    // one boundary at most).
+    static uint32_t cutListRoom(uint32_t recordLength);
+    Result<bool> readCutList(int slot, const uint8_t *header, JournalEntry &entry) const;
     Result<int> claim();
     Status writeEntry(int slot, const JournalEntry &entry);
     Result<bool> readEntry(int slot, JournalEntry &entry) const;
@@ -154,9 +183,12 @@ private:
 void removeLeftovers(const std::string &tablePath);
 
 // Fault seam for tests: a process that reaches the named point for the `hit`-th time kills
-// itself with SIGKILL, as a workstation switched off there would stop. Off by default.
+// itself with SIGKILL, as a workstation switched off there would stop. Off by default. With a
+// handler set, the point calls it instead of the kill (once): a test in one process copies
+// the files there as a kill would leave them (every write goes straight to the file).
 namespace faults {
 void setCrashPoint(std::string_view name, int hit = 1);
+void setCrashHandler(std::function<void()> handler);
 void crashPoint(std::string_view name);
 } // namespace faults
 

@@ -1323,11 +1323,11 @@ Result<Journal *> Table::journal(bool create)
 Result<int> Table::journalRecord(uint32_t recno, bool append, std::string_view bytes, std::string_view after)
 {
     const bool afterBlank = !append && m_blankSlot >= 0 && recno == m_blankRecno;
-    if (m_hooks.empty() && !afterBlank && !(append && bytes == blankRecord()))
-        return -1; // one step only: the record (its header count follows by invariant 2)
-    auto j = journal();
-    if (!j)
-        return j.status();
+    // Without hooks a write is one step (an append's header count follows by invariant 2),
+    // guarded only where a kill can cut it into a record neither old nor new.
+    const bool oneStep = m_hooks.empty() && !afterBlank && !(append && bytes == blankRecord());
+    if (oneStep && (append || !crossesPage(recordOffset(recno), m_recordLength)))
+        return -1;
     JournalEntry e;
     e.recno = recno;
     e.append = append;
@@ -1335,6 +1335,11 @@ Result<int> Table::journalRecord(uint32_t recno, bool append, std::string_view b
     e.bytes.assign(bytes);
     if (!append)
         noteCutPoint(e, recordOffset(recno), after); // so a write cut by a kill can be undone
+    if (oneStep && !e.checksCut())
+        return -1;
+    auto j = journal();
+    if (!j)
+        return j.status();
     // A new append, or the first write of the blank, takes the blank's slot over.
     auto slot = (*j)->begin(e, append || afterBlank ? m_blankSlot : -1);
     if (!slot)

@@ -26,10 +26,11 @@
 //   (9) while a refusal is set (a damaged header for good; an index bag that cannot be
 //       opened or kept right until it opens or is rebuilt) no record, memo or header byte is
 //       written, so no other workstation meets records its index does not know;
-//   (10) a record write that index hooks follow (and every append of a blank record) is
-//       guarded by an entry of the table's journal (journal.h), written before the record
-//       and cleared once the record, its keys and (for an append) the header count are
-//       written, or once a failure undid them; a failure that leaves keys behind keeps it;
+//   (10) a record write that index hooks follow (and every append of a blank record, and
+//       every update a kill could cut at a file page boundary into a record neither old nor
+//       new) is guarded by an entry of the table's journal (journal.h), written before the
+//       record and cleared once the record, its keys and (for an append) the header count
+//       are written, or once a failure undid them; a failure that leaves keys behind keeps it;
 //   (11) a blank record we appended stays marked in the journal until its first write or
 //       a clean close, so the repair of a killed writer marks it deleted;
 //   (12) an exclusive open removes the temporary files of ours that a killed pack or index
