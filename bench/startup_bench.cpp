@@ -1,7 +1,8 @@
 // Start-up speed through the program's own path: the main window opened on a data directory
 // as the program does it (every table of the catalogue opened, missing bags built under the
 // progress dialog). Measured with the member table's 12 tags to build, with every bag present
-// (a warm start), and in a new, empty data directory (the first start); then the member
+// (a warm start), and in a new, empty data directory (the first start: every table made
+// with its empty bag, side by side, so nothing is left to build); then the member
 // browser chosen from the menu until its grid is painted the first time, as it opens and
 // after a search.
 // 100,000 members by default; QUENDEL_BENCH_LARGE=1 adds 1,000,000.
@@ -24,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -42,15 +44,28 @@ void registerOnce()
     (void)done;
 }
 
+double processCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Opens the main window on dir as the program does, then closes it again; answers the
 // seconds the opening took (the benchmarks time by hand).
-double startShell(benchmark::State &state, const std::string &dir)
+double startShell(benchmark::State &state, const std::string &dir, bool timed = true)
 {
     registerOnce();
     SETGLOBAL(rt::Symbol("DBF"), rt::Value(QString::fromStdString(dir) + QLatin1Char('/')));
+    const double cpuBefore = processCpuSeconds();
     const auto started = benchsupport::Clock::now();
     MITWINDOW *shell = gui::open<MITWINDOW>(nullptr);
     const double seconds = benchsupport::secondsSince(started);
+    // CPU of every thread of the process while the window opened, in ms per start.
+    if (timed)
+        state.counters["cpu_ms"] +=
+            benchmark::Counter((processCpuSeconds() - cpuBefore) * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms"].flags = benchmark::Counter::kAvgIterations;
     if (!shell) {
         state.SkipWithError("main window did not open");
     } else {
@@ -91,14 +106,19 @@ void BM_WarmStart(benchmark::State &state)
 {
     const std::string &dir = preparedDirectory(static_cast<uint32_t>(state.range(0)));
     if (!fs::exists(dir + "/Mitglied.cdx"))
-        startShell(state, dir);
+        startShell(state, dir, false);
     for (auto _ : state)
         state.SetIterationTime(startShell(state, dir));
 }
 
-// A new data directory: every table created and its bag built, all of them empty.
+// A new data directory: every table created with its bag, all of them empty. The process
+// has opened a main window once before (untimed), as the warm start's directory was made.
 void BM_FirstStart(benchmark::State &state)
 {
+    {
+        const benchsupport::TempDir once("firstbench");
+        startShell(state, once.path(), false);
+    }
     for (auto _ : state) {
         const benchsupport::TempDir dir("firstbench");
         state.SetIterationTime(startShell(state, dir.path()));
@@ -169,7 +189,7 @@ void registerAll()
     benchmark::RegisterBenchmark("BM_FirstStart", BM_FirstStart)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
+        ->Iterations(10);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/globalstore.h"
 #include "data/indexlist.h"
 #include "data/numberinglock.h"
+#include "data/tablecreate.h"
 #include "platform/runtime/settings.h"
 
 #include <algorithm>
@@ -14,7 +15,16 @@ bool DBSHELLSERVER::INIT(const QString &file, const rt::Value &share, const rt::
 
     if (!m_fieldArray.empty()) {
         DBFILESPEC spec(path, rdd);
-        if (!spec.FIND()) {
+        if (!spec.FIND() && rdd.contains(QLatin1String("CDX")) && !m_indexArray.empty()) {
+            // Made with its bags in place, so it opens ordered and nothing is left to build.
+            const dbf::Status made = data::createTableWithBags(path.toStdString(), m_fieldArray, m_indexArray);
+            if (!made.isOk() && !DBFILESPEC(path, rdd).FIND()) {
+                // Another workstation may have created it at the same moment; only a
+                // file that is still missing is a failure.
+                setStatus(made);
+                return false;
+            }
+        } else if (!spec.FIND()) {
             rt::Array structure;
             for (const data::FieldInfo &f : m_fieldArray)
                 structure.push_back(

@@ -1,6 +1,7 @@
 #include "framework/bagrebuild.h"
 
 #include "data/indexlist.h"
+#include "data/tablecreate.h"
 #include "platform/dbf/cdx/tablehook.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/dbf/engine/table.h"
@@ -13,12 +14,6 @@
 namespace framework {
 
 namespace {
-
-struct BagPlan
-{
-    std::string fileName;
-    std::vector<dbf::cdx::TagDefinition> tags;
-};
 
 std::string upperAscii(std::string s)
 {
@@ -33,28 +28,6 @@ bool sameNoCase(const std::string &a, const std::string &b)
     return upperAscii(a) == upperAscii(b);
 }
 
-// The bags in the order the list first names them, each with its tags in list order.
-std::vector<BagPlan> planOf(const data::IndexList &indexes)
-{
-    std::vector<BagPlan> plan;
-    for (const data::IndexInfo &e : indexes) {
-        auto it =
-            std::find_if(plan.begin(), plan.end(), [&](const BagPlan &b) { return sameNoCase(b.fileName, e.bag); });
-        if (it == plan.end()) {
-            plan.push_back({e.bag, {}});
-            it = plan.end() - 1;
-        }
-        dbf::cdx::TagDefinition tag;
-        // Tag names and keys are stored as the table class writes them (ASCII), the name
-        // in capitals, as CREATEORDER does.
-        tag.name = upperAscii(rt::toAnsi(QString::fromStdString(e.tag).trimmed()));
-        tag.keyExpr = rt::toAnsi(QString::fromStdString(e.keyText).trimmed());
-        tag.unique = e.createFlag.value_or(false);
-        it->tags.push_back(std::move(tag));
-    }
-    return plan;
-}
-
 std::string stemOf(const std::string &fileName)
 {
     return QFileInfo(QString::fromStdString(fileName)).completeBaseName().toStdString();
@@ -66,7 +39,7 @@ RebuildOutcome rebuildBags(const QString &tablePath, const QString &directory, d
                            const std::function<bool()> &step)
 {
     data::normaliseIndexList(indexes, ".cdx");
-    const std::vector<BagPlan> plan = planOf(indexes);
+    const std::vector<data::BagPlan> plan = data::bagPlansOf(indexes);
     const std::string table = dbf::resolvePathNoCase(tablePath.toStdString());
     if (table.empty() || !QFileInfo::exists(QString::fromStdString(table)))
         return {RebuildResult::Missing, {}};
@@ -89,7 +62,7 @@ RebuildOutcome rebuildBags(const QString &tablePath, const QString &directory, d
     const auto fields = dbf::cdx::keyFields(t.fields());
     const dbf::cdx::Progress progress = step ? dbf::cdx::Progress(step) : dbf::cdx::Progress();
 
-    for (const BagPlan &bag : plan) {
+    for (const data::BagPlan &bag : plan) {
         // An existing bag is replaced under the spelling it has on disk.
         const std::string path = dir + data::findFileNoCase(dir, bag.fileName).value_or(bag.fileName);
         const dbf::Result<bool> built = dbf::cdx::writeBagFile(

@@ -1,5 +1,9 @@
 #include "framework/winshellserver.h"
 
+#include "core/globalstore.h"
+#include "data/indexlist.h"
+#include "data/tablecatalogue.h"
+#include "data/tablecreate.h"
 #include "data/tables.h"
 #include "framework/progressdialog.h"
 #include "framework/tablepack.h"
@@ -56,6 +60,14 @@ QString directoryOf(const DBSHELLSERVER &server)
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir;
+}
+
+// The data directory the table classes open their files in.
+std::string dataDirectory()
+{
+    QString dir = GETGLOBAL(rt::Symbol("DBF")).toString();
+    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return data::withTrailingSeparator(dir.toStdString());
 }
 
 std::shared_ptr<DBSHELLSERVER> openTable(const std::string &className)
@@ -131,6 +143,14 @@ DBSHELLSERVER *WINSHELLSERVER::GETSERVERCLASS(rt::Symbol className) const
 WINSHELLSERVER &WINSHELLSERVER::OPENSERVER()
 {
     const int n = int(m_catalogue.size());
+    {
+        // A new data directory: its tables are made side by side before they are opened.
+        std::vector<const data::TableInfo *> tables;
+        for (const data::CatalogueEntry &entry : m_catalogue)
+            tables.push_back(data::findTable(entry.className));
+        // A table that could not be made is reported by its own open below.
+        static_cast<void>(data::createMissingTables(dataDirectory(), tables));
+    }
     {
         std::unique_ptr<DLGPROGRESS> progress = makeProgressDialog();
         progress->CAPTION(QStringLiteral("Öffne ") + QString::number(n) + QStringLiteral(" Datenbanken..."));

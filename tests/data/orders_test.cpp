@@ -32,11 +32,19 @@ protected:
     void TearDown() override { SETGLOBAL(Symbol("DBF"), Value(QString())); }
 
     // What the shell's registry does for a missing bag: every tag of the index list, in
-    // order, into the table's bag.
+    // order, into the table's bag. The bag the table was made with is removed first, so
+    // the tags are built from the records.
     void buildBag(const char *className)
     {
         auto server = data::createTableServer(className);
         ASSERT_TRUE(server && server->USED());
+        if (server->INDEXOPENED()) {
+            const std::string bag = server->indexDirectory() + server->INDEXARRAY().front().bag;
+            EXPECT_TRUE(server->CLOSE());
+            ASSERT_TRUE(QFile::remove(QString::fromStdString(bag))) << bag;
+            server = data::createTableServer(className);
+            ASSERT_TRUE(server && server->USED());
+        }
         ASSERT_FALSE(server->INDEXOPENED());
         for (const data::IndexInfo &entry : server->INDEXARRAY())
             ASSERT_TRUE(server->CREATEORDER(QString::fromStdString(entry.tag),
@@ -184,6 +192,12 @@ TEST_F(OrdersTest, ErasedBagReportsItsKeys)
 
 TEST_F(OrdersTest, CounterWithoutBagWorksInRecordOrder)
 {
+    {
+        SEPANUM made;
+        EXPECT_TRUE(made.INDEXOPENED()) << "made with its bag";
+        EXPECT_TRUE(made.CLOSE());
+    }
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("SepaNum.cdx"))));
     SEPANUM sepa;
     EXPECT_FALSE(sepa.INDEXCHECKED()) << "nothing builds the SEPA counter's bag";
     EXPECT_EQ(sepa.INDEXORD(), 0);

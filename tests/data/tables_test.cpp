@@ -98,10 +98,12 @@ TEST_F(DataDirTest, FreshDirectoryGetsEveryCataloguedTable)
                             .arg(f.decimals);
         }
         EXPECT_EQ(structureByDbfread(path(QString::fromStdString(info.fileName))), expected) << entry.className;
-        // No bag yet: record order, nothing to build for an empty table.
-        EXPECT_FALSE(server->INDEXCHECKED()) << entry.className;
-        EXPECT_FALSE(server->INDEXOPENED());
+        // Made with its bag: ordered by its first tag, nothing to build.
+        EXPECT_TRUE(server->INDEXCHECKED()) << entry.className;
+        EXPECT_TRUE(server->INDEXOPENED());
+        EXPECT_FALSE(server->hasUnopenedBag()) << entry.className;
         EXPECT_EQ(server->INDEXITEMS(), 0u);
+        EXPECT_EQ(server->INDEXORD(), 1) << entry.className;
         EXPECT_TRUE(server->ISCDX());
         for (const auto &index : server->INDEXARRAY()) {
             EXPECT_TRUE(QString::fromStdString(index.bag).endsWith(QLatin1String(".cdx"))) << index.bag;
@@ -173,6 +175,7 @@ TEST_F(DataDirTest, MissingBagCountsKeys)
         ASSERT_TRUE(orte.COMMIT());
         EXPECT_TRUE(orte.CLOSE());
     }
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Orte.cdx")))) << "made with the table";
     ORTE again;
     EXPECT_FALSE(again.INDEXCHECKED());
     EXPECT_EQ(again.INDEXITEMS(), 3u);

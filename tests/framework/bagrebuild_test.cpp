@@ -16,7 +16,7 @@ namespace {
 class BagRebuildTest : public fwtest::DataDirTest
 {
 protected:
-    // The member table with two records and no bag (the table classes never build one).
+    // The member table with two records and no bag (the one it was made with taken away).
     QString makeMembers()
     {
         auto members = data::createTableServer("MITGLIED");
@@ -28,6 +28,8 @@ protected:
             EXPECT_TRUE(members->COMMIT());
         }
         EXPECT_TRUE(members->CLOSE());
+        // Made with its bag; these tests start from a table without one.
+        EXPECT_TRUE(QFile::remove(dataPath(QStringLiteral("Mitglied.cdx"))));
         return dataPath(QStringLiteral("Mitglied.dbf"));
     }
     QStringList bagsOnDisk() const

@@ -83,7 +83,8 @@ TEST_F(ClubExtractTest, CopiesTheClubsMembersTrimmedAndCaseSensitive)
         EXPECT_EQ(rt::ALLTRIM(work.FIELDGET(sym("STRASSE")).toString()), QStringLiteral("Weg 1"));
         ASSERT_TRUE(work.SKIP(1));
     }
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Trail"), QStringLiteral("Lead")}));
+    // In name order: the member table was made with its bag.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Lead"), QStringLiteral("Trail")}));
     EXPECT_TRUE(members.CLOSE());
     EXPECT_TRUE(work.CLOSE());
 }

@@ -10,6 +10,7 @@
 #include "platform/gui/textbox.h"
 #include "support/scriptedreplies.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -73,6 +74,23 @@ TEST_F(ServerRegistryTest, OpensTheCatalogueAndBuildsEveryMissingBag)
     WatchedShell shell;
     shell.SERVER(data::shellCatalogue());
     EXPECT_TRUE(shell.SERVER().empty()) << "reading SERVER gives the registry, not the catalogue";
+    // A new directory: every table is made with its bag, so no index dialog comes.
+    shell.OPENSERVER();
+    EXPECT_EQ(shell.transcript.captions, (std::vector<QString>{QStringLiteral("Öffne 22 Datenbanken...")}));
+    ASSERT_EQ(shell.SERVER().size(), 22u);
+    for (size_t i = 0; i < 22; ++i) {
+        const DBSHELLSERVER *server = shell.SERVER()[i].second.get();
+        ASSERT_NE(server, nullptr) << i;
+        EXPECT_TRUE(server->USED() && server->INDEXOPENED() && !server->hasUnopenedBag())
+            << data::shellCatalogue()[i].className;
+    }
+    EXPECT_EQ(shell.GETSERVER(rt::Symbol("MITGLIED"))->ORDERINFO(9).toNumber().toLongLong(), 12);
+
+    // Every bag lost: they are built under the index dialog.
+    shell.CLOSEALLSERVER();
+    for (const QString &bag : QDir(m_dir.path()).entryList({QStringLiteral("*.cdx")}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(dataPath(bag))) << bag.toStdString();
+    shell.transcript = {};
     shell.OPENSERVER();
 
     ASSERT_EQ(shell.transcript.captions.size(), 2u);

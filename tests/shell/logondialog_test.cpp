@@ -94,7 +94,9 @@ TEST_F(LoginTest, LookupAndPasswordRule)
         {"   ", "x", false, false, "a blank name is an empty name"},
         {"carla", "Geheim", false, false, "unknown name"},
     };
-    // The same answers by the order and, before the shell has built the bag, by reading through.
+    // The same answers by the order and, before the shell has built the bag, by reading through
+    // (the bag the table was made with is taken away for that).
+    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("Bearbeit.cdx"))));
     for (bool withBag : {false, true}) {
         if (withBag)
             buildBag("MITARBEITER");
@@ -133,6 +135,7 @@ TEST_F(LoginTest, AFailedStepEndsTheWalkThroughTheStaff)
 {
     addStaff(QStringLiteral("ANNA"), QStringLiteral("Geheim"));
     addStaff(QStringLiteral("Bernd"), QStringLiteral("Sicher"));
+    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("Bearbeit.cdx")))) << "read through, without the bag";
     StaffStepFails staff(dataPath(QStringLiteral("Bearbeit.dbf")));
     ASSERT_TRUE(staff.USED()) << staff.STATUS().toString();
     EXPECT_TRUE(shell::checkLogin(staff, QStringLiteral("anna"), QStringLiteral("Geheim")).ok) << "the first record";

@@ -170,6 +170,88 @@ TEST_F(TableTest, CreateRefusesBadFieldLists)
     EXPECT_EQ(Table::create(path("X.DBF"), allTypes()).code(), Code::InvalidArgument) << "never over a table";
 }
 
+// The hook of a create runs with the table complete under its name but held: every other
+// open is refused until it returns (so nobody appends before the bags are written), and
+// the table opens normally afterwards. A failed hook leaves the complete table.
+TEST_F(TableTest, ANewTableIsHeldUntilItsHookIsDone)
+{
+    for (const bool hookFails : {false, true}) {
+        SCOPED_TRACE(hookFails ? "hook fails" : "hook succeeds");
+        const std::string p = path(hookFails ? "held2.dbf" : "held.dbf");
+        bool ran = false;
+        CreateOptions options;
+        options.whileHeld = [&](const std::string &at) -> Status {
+            ran = true;
+            EXPECT_EQ(at, p);
+            auto shared = Table::open(p);
+            EXPECT_EQ(shared.status().code(), Code::Locked) << "opened while held";
+            OpenOptions exclusive;
+            exclusive.shared = false;
+            EXPECT_EQ(Table::open(p, exclusive).status().code(), Code::Locked);
+            return hookFails ? Status(Code::Io, p, "bag not written") : Status{};
+        };
+        ASSERT_TRUE(Table::create(p, allTypes(), options).isOk());
+        EXPECT_TRUE(ran);
+        auto t = Table::open(p);
+        ASSERT_TRUE(t.isOk()) << t.status().toString();
+        EXPECT_EQ(t.value()->recordCount(), 0u);
+        ASSERT_TRUE(t.value()->append(std::string(t.value()->recordLength(), ' ')).isOk());
+    }
+}
+
+// A create that looked for the name before another workstation made the table (a listing
+// taken earlier) is refused at publishing, and leaves the other table's memo file as it
+// is: its records keep their memos, whether it is open meanwhile or not.
+TEST_F(TableTest, ACreateRefusedForATableMadeMeanwhileLeavesItsMemos)
+{
+    for (const bool keptOpen : {true, false}) {
+        SCOPED_TRACE(keptOpen ? "open elsewhere" : "closed");
+        const std::string p = path(keptOpen ? "made.dbf" : "made2.dbf");
+        ASSERT_TRUE(Table::create(p, allTypes()).isOk());
+        auto other = Table::open(p);
+        ASSERT_TRUE(other.isOk());
+        std::string rec = other.value()->blankRecord();
+        ASSERT_TRUE(other.value()->putMemo(5, "Notiz der anderen Station", rec).isOk());
+        ASSERT_TRUE(other.value()->append(rec).isOk());
+        if (!keptOpen)
+            other.value().reset();
+
+        CreateOptions late;
+        late.checkedMissing = true;
+        late.whileHeld = [](const std::string &) -> Status {
+            ADD_FAILURE() << "the hook ran for a table made elsewhere";
+            return {};
+        };
+        const Status again = Table::create(p, allTypes(), late);
+        EXPECT_EQ(again.code(), Code::InvalidArgument);
+        EXPECT_EQ(again.detail(), "file exists");
+
+        other.value().reset();
+        auto t = Table::open(p);
+        ASSERT_TRUE(t.isOk()) << t.status().toString();
+        ASSERT_EQ(t.value()->recordCount(), 1u);
+        std::string record;
+        ASSERT_TRUE(t.value()->readRecord(1, record).isOk());
+        auto memo = t.value()->readMemo(5, record);
+        ASSERT_TRUE(memo.isOk()) << memo.status().toString();
+        EXPECT_EQ(*memo, "Notiz der anderen Station");
+    }
+    // Without a memo file it is the table's own name that refuses.
+    const std::vector<TableField> plain = {{"NAME", 'C', 20, 0}};
+    ASSERT_TRUE(Table::create(path("plain.dbf"), plain).isOk());
+    {
+        auto other = Table::open(path("plain.dbf"));
+        ASSERT_TRUE(other.isOk());
+        ASSERT_TRUE(other.value()->append(std::string(other.value()->recordLength(), ' ')).isOk());
+    }
+    CreateOptions late;
+    late.checkedMissing = true;
+    EXPECT_EQ(Table::create(path("plain.dbf"), plain, late).detail(), "file exists");
+    auto t = Table::open(path("plain.dbf"));
+    ASSERT_TRUE(t.isOk());
+    EXPECT_EQ(t.value()->recordCount(), 1u) << "the other table's record is kept";
+}
+
 TEST_F(TableTest, DuplicateFieldNameReachesTheFirst)
 {
     ASSERT_TRUE(Table::create(path("d.dbf"), {{"VEREIN", 'C', 5, 0}, {"VEREIX", 'C', 5, 0}}).isOk());

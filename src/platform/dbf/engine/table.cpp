@@ -9,8 +9,10 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace dbf {
@@ -28,6 +30,34 @@ bool equalsNoCase(std::string_view a, std::string_view b)
             return false;
     }
     return true;
+}
+
+// Gives a complete new file its name, never over an existing one: EEXIST when the name
+// was taken meanwhile. Where the file system cannot refuse atomically, a hard link does it;
+// where it has no links either, the name is checked just before the rename.
+Status publishNew(const std::string &from, const std::string &to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return {};
+        }
+        err = errno;
+        if (err != EEXIST) {
+            if (::access(to.c_str(), F_OK) == 0)
+                err = EEXIST;
+            else if (std::rename(from.c_str(), to.c_str()) == 0)
+                return {};
+            else
+                err = errno;
+        }
+    }
+    if (err == EEXIST)
+        return Status(Code::InvalidArgument, to, "file exists");
+    return ioError(to, "rename", err);
 }
 
 std::string_view trimmed(std::string_view s)
@@ -206,7 +236,7 @@ Status Table::create(const std::string &path, std::vector<TableField> fields, co
 {
     if (dbf::Status failed = checkFields(fields, path); !failed.isOk())
         return failed;
-    if (!resolvePathNoCase(path).empty())
+    if (!options.checkedMissing && !resolvePathNoCase(path).empty())
         return Status(Code::InvalidArgument, path, "file exists");
     const bool memo = std::any_of(fields.begin(), fields.end(), [](const TableField &f) { return f.type == 'M'; });
     const uint32_t headerLength = static_cast<uint32_t>(kHeaderSize + kDescriptorSize * fields.size() + 1);
@@ -235,7 +265,8 @@ Status Table::create(const std::string &path, std::vector<TableField> fields, co
     h[headerLength - 1] = kHeaderTerminator;
     h[headerLength] = kEndOfFile;
 
-    // The memo file first, the table last and by rename: a failed create leaves no table.
+    // The memo file first, the table last: under its name only when complete and synced, and
+    // never over a table another workstation made meanwhile. A failed create leaves no table.
     const std::string tmp = path + ".tmp" + std::to_string(::getpid());
     std::string memoPath;
     if (memo) {
@@ -255,12 +286,24 @@ Status Table::create(const std::string &path, std::vector<TableField> fields, co
         if (st)
             st = mf->sync();
         mf->close();
-        if (st && std::rename(memoTmp.c_str(), memoPath.c_str()) != 0)
-            st = ioError(memoPath, "rename", errno);
+        if (st) {
+            st = publishNew(memoTmp, memoPath);
+            // A memo file without its table is left from a create cut short, and replaced;
+            // one beside a table made meanwhile elsewhere may hold its memos, and stays.
+            if (!st && st.detail() == "file exists") {
+                if (!resolvePathNoCase(path).empty()) {
+                    std::remove(memoTmp.c_str());
+                    return Status(Code::InvalidArgument, path, "file exists");
+                }
+                st =
+                    std::rename(memoTmp.c_str(), memoPath.c_str()) == 0 ? Status{} : ioError(memoPath, "rename", errno);
+            }
+        }
         if (!st) {
             std::remove(memoTmp.c_str());
             return st;
         }
+        faults::crashPoint("create.memo");
     }
     auto f = File::createNew(tmp);
     if (!f) {
@@ -271,15 +314,36 @@ Status Table::create(const std::string &path, std::vector<TableField> fields, co
     Status st = f->writeAt(0, bytes);
     if (st)
         st = f->sync();
-    f->close();
-    if (st && std::rename(tmp.c_str(), path.c_str()) != 0)
-        st = ioError(path, "rename", errno);
+    // Held exclusively from before it has its name until the hook is done: no other open
+    // can come in between (the lock goes with the file through the rename).
+    std::optional<Locker> hold;
+    if (st && options.whileHeld)
+        st = hold.emplace(*f).lock(kOpenModeLock, 1, LockMode::Exclusive);
+    if (st) {
+        faults::crashPoint("create.written");
+        st = publishNew(tmp, path);
+        if (!st && st.detail() == "file exists") {
+            std::remove(tmp.c_str());
+            // Made meanwhile elsewhere: the memo file may be the other one's, so it stays.
+            return st;
+        }
+    }
     if (!st) {
+        hold.reset();
+        f->close();
         std::remove(tmp.c_str());
         if (memo)
             std::remove(memoPath.c_str());
+        return st;
     }
-    return st;
+    if (options.whileHeld) {
+        faults::crashPoint("create.renamed");
+        // The table is complete: a failed hook leaves it to be finished at its next open.
+        static_cast<void>(options.whileHeld(path));
+    }
+    hold.reset();
+    f->close();
+    return {};
 }
 
 // ---------------------------------------------------------------- open

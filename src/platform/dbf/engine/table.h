@@ -49,6 +49,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,14 @@ struct CreateOptions
 {
     bool productionIndex = false;
     uint32_t memoBlockSize = format::kFptDefaultBlockSize;
+    // Runs once the new table has its name, while this process still holds it exclusively
+    // (no other open comes in before it returns): where its index bags are written, so no
+    // record is ever appended to it without them. Told the table's path; a failure leaves
+    // a complete table whose missing bag is built at its next open.
+    std::function<Status(const std::string &path)> whileHeld;
+    // The caller looked for the name in every spelling just before and found none: the
+    // create spares that look (a table of exactly this name made since is still refused).
+    bool checkedMissing = false;
 };
 
 enum class ChangeKind { Append, Update, Delete, Recall };
