@@ -147,7 +147,7 @@ Status writeEmptyBagFile(const std::string &path, const std::vector<TagDefinitio
     Status st = file.writeAt(0, std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()));
     file.close();
     if (st) {
-        faults::crashPoint("build.written");
+        dbf::faults::crashPoint("build.written");
         if (::rename(name.c_str(), path.c_str()) != 0)
             st = ioError(path, "rename", errno);
     }
