@@ -222,9 +222,15 @@ Result<int> Journal::begin(const JournalEntry &entry, int reuse)
 
 Status Journal::writeEntry(int slot, const JournalEntry &entry)
 {
-    if (kEntryHeaderBytes + entry.bytes.size() > m_slotSize)
+    // A batch's only payload is its size, covered by the checksum like record bytes.
+    uint8_t size[4];
+    putLe32(size, entry.count);
+    const std::string_view payload = entry.kind == IntentKind::AppendBatch
+                                         ? std::string_view(reinterpret_cast<const char *>(size), sizeof size)
+                                         : std::string_view(entry.bytes);
+    if (kEntryHeaderBytes + payload.size() > m_slotSize)
         return Status(Code::InvalidArgument, m_file.path(), "record longer than a journal slot");
-    m_buffer.assign(kEntryHeaderBytes + entry.bytes.size(), '\0');
+    m_buffer.assign(kEntryHeaderBytes + payload.size(), '\0');
     auto *h = reinterpret_cast<uint8_t *>(m_buffer.data());
     putLe32(h, kEntryMagic);
     h[4] = static_cast<uint8_t>(entry.kind);
@@ -233,10 +239,10 @@ Status Journal::writeEntry(int slot, const JournalEntry &entry)
     h[6] = static_cast<uint8_t>(entry.cutAt);
     h[7] = static_cast<uint8_t>(entry.cutAt >> 8);
     putLe32(h + 8, entry.recno);
-    putLe32(h + 12, static_cast<uint32_t>(entry.bytes.size()));
-    putLe32(h + 16, checksum(h, entry.bytes));
+    putLe32(h + 12, static_cast<uint32_t>(payload.size()));
+    putLe32(h + 16, checksum(h, payload));
     putLe64(h + 20, entry.cutPrefixHash); // in the header's sector: written with it
-    std::memcpy(m_buffer.data() + kEntryHeaderBytes, entry.bytes.data(), entry.bytes.size());
+    std::memcpy(m_buffer.data() + kEntryHeaderBytes, payload.data(), payload.size());
     return m_file.writeAt(slotOffset(slot), m_buffer); // (J1)
 }
 
@@ -249,7 +255,9 @@ Result<bool> Journal::readEntry(int slot, JournalEntry &entry) const
     if (*got < sizeof h || le32(h) != kEntryMagic)
         return false;
     const uint32_t length = le32(h + 12);
-    if (length > m_slotSize - kEntryHeaderBytes || h[4] < 1 || h[4] > 3)
+    if (length > m_slotSize - kEntryHeaderBytes || h[4] < 1 || h[4] > 4)
+        return false;
+    if (h[4] == static_cast<uint8_t>(IntentKind::AppendBatch) && length != 4)
         return false;
     entry.bytes.assign(length, '\0');
     auto data = m_file.readAt(slotOffset(slot) + kEntryHeaderBytes, entry.bytes.data(), length);
@@ -263,6 +271,10 @@ Result<bool> Journal::readEntry(int slot, JournalEntry &entry) const
     entry.recno = le32(h + 8);
     entry.cutAt = static_cast<uint16_t>(h[6] | (h[7] << 8));
     entry.cutPrefixHash = le64(h + 20);
+    if (entry.kind == IntentKind::AppendBatch) {
+        entry.count = le32(reinterpret_cast<const uint8_t *>(entry.bytes.data()));
+        entry.bytes.clear();
+    }
     return true;
 }
 

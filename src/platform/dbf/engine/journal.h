@@ -54,6 +54,9 @@ enum class IntentKind : uint8_t {
     // The table is rewritten (pack, zap): every record number may change, the bags are
     // built again after it.
     Rewrite = 3,
+    // Records recno .. recno + count - 1 appended in one batch and the keys that follow them;
+    // no record bytes (a kill leaves the whole records before its cut, each kept as it is).
+    AppendBatch = 4,
 };
 
 struct JournalEntry
@@ -69,6 +72,8 @@ struct JournalEntry
     // write at (0: none that matters), and the hash of the new bytes before it.
     uint16_t cutAt = 0;
     uint64_t cutPrefixHash = 0;
+    // AppendBatch: the number of records appended from recno on.
+    uint32_t count = 0;
 };
 
 // Page size at which the kernel may cut a killed program's buffered write (the smallest
