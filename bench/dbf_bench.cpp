@@ -223,8 +223,11 @@ std::string emptyTaggedTable(const benchsupport::TempDir &dir)
     std::filesystem::remove(path);
     std::filesystem::remove(dir.path() + "/Ledger.cdx");
     std::filesystem::remove(dir.path() + "/Ledger.qjl");
-    if (!dbf::Table::create(path, {{"NAME", 'C', 50, 0}, {"VORNAME", 'C', 20, 0}, {"LFD_NR_PER", 'N', 10, 0},
-                                   {"BEITRAG", 'N', 10, 2}, {"KLIENT2", 'C', 30, 0}}))
+    if (!dbf::Table::create(path, {{"NAME", 'C', 50, 0},
+                                   {"VORNAME", 'C', 20, 0},
+                                   {"LFD_NR_PER", 'N', 10, 0},
+                                   {"BEITRAG", 'N', 10, 2},
+                                   {"KLIENT2", 'C', 30, 0}}))
         std::abort();
     DBSERVER s(QString::fromStdString(path), false);
     if (!s.CREATEORDER("Beitrag", {}, "Upper(Name)+Upper(Vorname)") || !s.CREATEORDER("Beitper", {}, "lfd_nr_per") ||
@@ -293,10 +296,13 @@ void BM_AppendBatchWithTags(benchmark::State &state)
     taggedAppends(state, 512);
 }
 BENCHMARK(BM_AppendOneByOneWithTags)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_AppendBatchWithTags)->Apply([](benchmark::internal::Benchmark *b) {
-    for (int64_t n : benchsupport::recordCounts())
-        b->Arg(n);
-})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AppendBatchWithTags)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        for (int64_t n : benchsupport::recordCounts())
+            b->Arg(n);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_GotoRandom(benchmark::State &state)
 {

@@ -272,3 +272,76 @@ TEST_F(QuarterBookingTest, WholeRowAppendsKeepTheIndexAndRefuseBadValues)
 }
 
 } // namespace
+
+namespace {
+
+// A run over more members than one batch of rows: every member of the club gets exactly
+// one row and its mark, in name order across the batches, and a member locked elsewhere
+// in the second batch is left out whole.
+TEST_F(QuarterBookingTest, ARunOfSeveralBatchesBooksAndMarksEveryMemberOnce)
+{
+    constexpr int kMembers = 1100;
+    int held = 0;
+    {
+        MITGLIED s;
+        const auto put = [&s](const char *field, const rt::Value &v) {
+            EXPECT_FALSE(s.FIELDPUT(rt::Value(rt::Symbol(field)), v).isNil()) << field;
+        };
+        for (int person = 1; person <= kMembers + 3; ++person) {
+            ASSERT_TRUE(s.APPEND());
+            // Names in an order of their own, so the pass jumps about the record numbers.
+            put("NAME", rt::Value(QStringLiteral("Name%1").arg(person * 7919 % 10007, 5, 10, QLatin1Char('0'))));
+            put("VORNAME", text("Eva"));
+            put("VEREIN", text(person > kMembers ? "Süd" : "Nord"));
+            put("KASSIERER", text("K1"));
+            put("BEITFRIS", text("M"));
+            put("ZAHLWEISE", text("4"));
+            put("BEITEURO", amount("2.00"));
+            put("EINTR", date(2010, 1, 1));
+            put("LFD_NR_PER", rt::Value(person));
+            put("BEZAHLT", text(person % 3 == 0 ? "CASH" : "SOLL"));
+            ASSERT_TRUE(s.COMMIT());
+            if (person == 800)
+                held = int(s.RECNO());
+        }
+        ASSERT_TRUE(s.CLOSE());
+    }
+    MITGLIED other;
+    ASSERT_TRUE(other.GOTO(held));
+    ASSERT_TRUE(other.RLOCK());
+
+    const dues::BookingResult result = run(dues::BookingKind::Quarter, "2.2016", "Nord", "K1");
+    ASSERT_TRUE(result.status.isOk()) << result.status.toString();
+    EXPECT_EQ(result.rows, kMembers - 1);
+    EXPECT_EQ(result.marked, kMembers - kMembers / 3 - 1); // the CASH ones and the held one are not written
+    EXPECT_EQ(result.total, rt::Decimal((kMembers - 1) * 6));
+    EXPECT_EQ(result.lockedOut.size(), 1);
+    ASSERT_TRUE(other.UNLOCK());
+    ASSERT_TRUE(other.CLOSE());
+
+    {
+        MITGLIED s;
+        ASSERT_TRUE(s.SETORDER(rt::Value(0)));
+        for (bool moved = s.GOTOP(); moved && !s.EOF_(); moved = s.SKIP(1)) {
+            const long long person = s.FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber().toLongLong();
+            const QString mark = rt::RTRIM(s.FIELDGET(rt::Value(rt::Symbol("BEZAHLT"))).toString());
+            const bool untouched = person > kMembers || person == 800;
+            EXPECT_EQ(mark, untouched && person % 3 != 0 ? QStringLiteral("SOLL") : QStringLiteral("CASH")) << person;
+        }
+        ASSERT_TRUE(s.CLOSE());
+    }
+    // One row per booked member, each found through the ledger's person tag.
+    dues::LedgerRows ledger;
+    ASSERT_TRUE(ledger.SETORDER(rt::Value(QStringLiteral("Beitper"))));
+    int expected = 1, rows = 0;
+    for (bool moved = ledger.GOTOP(); moved && !ledger.EOF_(); moved = ledger.SKIP(1), ++rows) {
+        if (expected == 800)
+            ++expected;
+        EXPECT_EQ(ledger.FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber().toLongLong(), expected++);
+    }
+    EXPECT_EQ(rows, kMembers - 1);
+    EXPECT_EQ(ledger.LASTREC(), kMembers - 1);
+    EXPECT_TRUE(ledger.CLOSE());
+}
+
+} // namespace

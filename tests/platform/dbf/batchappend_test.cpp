@@ -81,8 +81,9 @@ void createTable(const std::string &path, uint32_t records)
         return rt::Value::array({rt::Value(n), rt::Value(t), rt::Value(l), rt::Value(d)});
     };
     DBFILESPEC spec;
-    ASSERT_TRUE(spec.CREATE(QString::fromStdString(path),
-                            rt::Value::array({row("ID", "N", 8, 0), row("NAME", "C", 24, 0), row("BETRAG", "N", 9, 2)})));
+    ASSERT_TRUE(
+        spec.CREATE(QString::fromStdString(path),
+                    rt::Value::array({row("ID", "N", 8, 0), row("NAME", "C", 24, 0), row("BETRAG", "N", 9, 2)})));
     Writer s(QString::fromStdString(path), false);
     ASSERT_TRUE(s.USED()) << s.STATUS().toString();
     for (uint32_t id = 1; id <= records; ++id)
@@ -190,9 +191,8 @@ TEST_F(BatchAppendTest, BatchesReadBackByAnIndependentReaderAndThroughEveryTag)
     }
     expectWholeTable(table(), 2060);
 
-    const QStringList rows =
-        testsupport::dbfreadRows(QString::fromStdString(table()), {QStringLiteral("ID"), QStringLiteral("NAME"),
-                                                                   QStringLiteral("BETRAG")});
+    const QStringList rows = testsupport::dbfreadRows(
+        QString::fromStdString(table()), {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("BETRAG")});
     if (!rows.isEmpty() && rows.front().startsWith(QStringLiteral("dbfread failed")))
         GTEST_SKIP() << "python3-dbfread not usable: " << rows.front().toStdString();
     ASSERT_EQ(rows.size(), 2060);
