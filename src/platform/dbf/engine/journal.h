@@ -10,7 +10,8 @@
 //   0 magic "QJE1" (zero: free)   4 kind   5 flags   6 cut offset (16 bits)   8 record
 //   number   12 byte count   16 checksum of bytes 0-15 and the record bytes   20 hash of
 //   the new bytes before the cut offset (64 bits)   32.. record bytes (an update: the
-//   record before it; an append: the record appended).
+//   record before it; an append: the record appended; a batch append: its record count,
+//   4 bytes, the record number its first).
 // An entry goes out in one write and is cleared by zeroing its magic; a torn or foreign
 // entry fails its checksum and is dropped (it was written before any other step began).
 // Entries are not synced: they guard against a killed program, not against a power cut.

@@ -117,14 +117,15 @@ struct RecordChange
 };
 
 // Seam for index maintenance. Every record write of a Table (append, update, delete,
-// recall) passes through Table::writeRecord/append, which calls each hook with the
+// recall) passes through Table::writeRecord/append/appendBatch, which calls each hook with the
 // record's old and new bytes: beforeWrite may refuse the write (nothing is written);
 // afterWrite runs after the record bytes are on disk and, for an append, before the
 // header count is written (so keys are in place when other workstations see the record).
 // The index engine takes its CDX lock in beforeWrite and releases it in afterWrite (or
 // in writeAborted when the record write failed; for an append whose header write failed,
-// writeAborted follows afterWrite and takes the added keys back). tableRewritten follows zap and pack,
-// after which every record number may have changed.
+// writeAborted follows afterWrite and takes the added keys back). A batch append is one
+// AppendBatch change: recno its first record, newBytes its `count` records. tableRewritten
+// follows zap and pack, after which every record number may have changed.
 class RecordHook
 {
 public:
