@@ -351,8 +351,9 @@ struct KillCase
     int cutAfterPages;
 };
 
-// Each step of a batch killed: after its records (keys not yet in), after its keys (count
-// not yet written), after its count (entry not yet cleared), and inside its record write.
+// Each step of a batch killed: after its records (keys not yet in), amid its key pages,
+// after its keys (count not yet written), after its count (entry not yet cleared), and
+// inside its record write.
 // The next open keeps a prefix of the batch: every record the write put whole into the
 // file stays and gets its keys; one the write did not reach is not counted, and the next
 // append goes there.
@@ -360,6 +361,7 @@ TEST_F(BatchAppendTest, ABatchKilledAtEachStepIsKeptAsFarAsItReachedTheFile)
 {
     const KillCase cases[] = {
         {"killed after the records", "batch.records", 0},
+        {"killed between its leaf and interior pages (a rebuild mends the tags)", "batch.leaves", 0},
         {"killed after the keys", "batch.keys", 0},
         {"killed after the count", "batch.counted", 0},
         {"killed inside the record write", "batch.records", 5},

@@ -4,6 +4,7 @@
 
 #include "platform/dbf/cdx/bag_internal.h"
 #include "platform/dbf/engine/file.h"
+#include "platform/dbf/engine/journal.h"
 
 #include <algorithm>
 #include <functional>
@@ -682,6 +683,8 @@ Status Bag::flushDeferred()
         }
         if (dbf::Status failed = flush(); !failed.isOk())
             return failed;
+        if (leaves)
+            faults::crashPoint("batch.leaves");
     }
     std::vector<Tag *> roots = std::move(m_deferredRoots);
     m_deferredRoots.clear();
