@@ -209,7 +209,7 @@ BENCHMARK(BM_AppendWithFieldsAndCommit)->Unit(benchmark::kMicrosecond);
 // Appends into a table with two tags (a 70-byte name key and a numeric one, as the dues
 // ledger has), to `state.range(0)` records: one by one through the engine's append, and in
 // batches of 512 (Table::appendBatch) as the runs append. Each iteration starts from an
-// empty table; the counter is the time per appended record.
+// empty table; the time per append is one over the rate counter.
 class TaggedTable : public DBSERVER
 {
 public:
@@ -282,9 +282,8 @@ void taggedAppends(benchmark::State &state, uint32_t batch)
             state.SkipWithError("close failed");
         state.ResumeTiming();
     }
-    // Inverted rate of millions of records: microseconds per record.
-    state.counters["us/append"] = benchmark::Counter(double(records) * double(state.iterations()) / 1e6,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["appends/s"] =
+        benchmark::Counter(double(records) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_AppendOneByOneWithTags(benchmark::State &state)
