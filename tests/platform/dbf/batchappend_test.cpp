@@ -412,3 +412,63 @@ TEST_F(BatchAppendTest, ABatchKilledAtEachStepIsKeptAsFarAsItReachedTheFile)
 }
 
 } // namespace
+
+namespace {
+
+// A batch killed while another workstation has the table open: that one appends behind
+// the batch's whole records and changes one of them (a key out and back in) before the
+// next open repairs. The repair puts in the batch's missing keys, leaves those the live
+// writer put in once, and the other's own records stay whole and indexed.
+TEST_F(BatchAppendTest, AKilledBatchIsRepairedAfterAnotherWriterAppendedBehindIt)
+{
+    const KillCase cases[] = {
+        {"killed after the records", "batch.records", 0},
+        {"killed inside the record write", "batch.records", 3},
+    };
+    constexpr uint32_t kBefore = 60, kBatch = 700;
+    for (const KillCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path("Batch.dbf"));
+        fs::remove_all(path("Batch.cdx"));
+        fs::remove_all(path("Batch.qjl"));
+        createTable(table(), kBefore);
+        Writer live(QString::fromStdString(table()));
+        ASSERT_TRUE(live.USED());
+        ASSERT_TRUE(killedChild(table(), c.crash, kBatch));
+        uint32_t kept = kBefore + kBatch;
+        if (c.cutAfterPages > 0) {
+            dbf::Table &t = *live.table();
+            const uint64_t start = t.headerLength() + uint64_t(kBefore) * t.recordLength();
+            const uint64_t cut = (start / dbf::kFilePageBytes + c.cutAfterPages) * dbf::kFilePageBytes;
+            kept = static_cast<uint32_t>((cut - t.headerLength()) / t.recordLength());
+            ASSERT_LT(kept, kBefore + kBatch);
+            fs::resize_file(table(), cut);
+        }
+        dbf::Table &t = *live.table();
+        for (uint32_t id = kept + 1; id <= kept + 3; ++id) {
+            auto recno = t.append(recordOf(t, id));
+            ASSERT_TRUE(recno) << recno.status().toString();
+            ASSERT_EQ(*recno, id);
+            t.unlockRecord(id);
+        }
+        const uint32_t edited = kBefore + 5;
+        ASSERT_TRUE(live.GOTO(edited));
+        ASSERT_TRUE(live.RLOCK());
+        ASSERT_FALSE(live.FIELDPUT(rt::Value("NAME"), rt::Value("Zwischen")).isNil());
+        ASSERT_TRUE(live.COMMIT()) << live.STATUS().toString();
+        ASSERT_FALSE(live.FIELDPUT(rt::Value("NAME"), rt::Value(QString::fromStdString(nameOf(edited)))).isNil());
+        ASSERT_TRUE(live.COMMIT()) << live.STATUS().toString();
+        ASSERT_TRUE(live.UNLOCK());
+        {
+            DBSERVER s(QString::fromStdString(table())); // repairs while the live one is open
+            ASSERT_TRUE(s.USED());
+            EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+            EXPECT_EQ(s.LASTREC(), kept + 3);
+            ASSERT_TRUE(s.CLOSE());
+        }
+        ASSERT_TRUE(live.CLOSE());
+        expectWholeTable(table(), kept + 3);
+    }
+}
+
+} // namespace
