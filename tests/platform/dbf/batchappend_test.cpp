@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -231,6 +232,55 @@ TEST_F(BatchAppendTest, AFullDiskLeavesTheTableAsItWas)
         ASSERT_TRUE(s.CLOSE());
     }
     expectWholeTable(table(), 430);
+}
+
+// A disk that fills while the batch's key pages go out (the records fitted; a file size
+// limit plays the full disk for the index bag): the batch is not counted and the failure
+// says so, as the runs that take back what they appended rely on; the next open mends the
+// half-written tags and the table takes the batch again.
+TEST_F(BatchAppendTest, AFullDiskAmidTheKeyPagesCountsNoneOfTheBatch)
+{
+    createTable(table(), 30);
+    constexpr uint32_t kBatch = 100;
+    {
+        Writer s(QString::fromStdString(table()));
+        ASSERT_TRUE(s.USED());
+        dbf::Table &t = *s.table();
+        ASSERT_TRUE(t.appendBatch(batchOf(t, 31, 1))); // the journal file is there now
+        const std::string batch = batchOf(t, 32, kBatch);
+        const uint64_t tableAfter = fs::file_size(table()) + batch.size();
+        ASSERT_GT(fs::file_size(path("Batch.cdx")), tableAfter) << "the bag must grow past the records";
+        struct rlimit before
+        {
+        };
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        struct rlimit limited = before;
+        limited.rlim_cur = tableAfter;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        auto failed = t.appendBatch(batch);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+        std::signal(SIGXFSZ, oldHandler);
+        ASSERT_FALSE(failed);
+        EXPECT_NE(failed.status().file().find(".cdx"), std::string::npos) << failed.status().toString();
+        EXPECT_EQ(t.recordCount(), 31u);
+        EXPECT_EQ(s.LASTREC(), 31);
+        static_cast<void>(s.CLOSE()); // the close may report the failed batch again
+    }
+    {
+        DBSERVER s(QString::fromStdString(table())); // repairs what the journal names
+        ASSERT_TRUE(s.USED());
+        EXPECT_EQ(s.LASTREC(), 31);
+        ASSERT_TRUE(s.CLOSE());
+    }
+    expectWholeTable(table(), 31);
+    {
+        Writer s(QString::fromStdString(table()));
+        ASSERT_TRUE(s.USED());
+        ASSERT_EQ(*s.table()->appendBatch(batchOf(*s.table(), 32, kBatch)), 32u);
+        ASSERT_TRUE(s.CLOSE());
+    }
+    expectWholeTable(table(), 31 + kBatch);
 }
 
 // Another reader of the file while batches go in (a thread with a table of its own, as a

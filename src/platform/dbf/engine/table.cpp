@@ -1328,19 +1328,26 @@ Result<uint32_t> Table::appendBatch(std::string_view records)
             hookStatus = hs;
     }
     faults::crashPoint("batch.keys");
-    // (1), (13): the header count once, last, while the header lock is still held.
-    st = writeHeaderCount(last);
-    if (!st) {
+    // A failure from here on takes the whole batch back: its callers rely on none of it
+    // being counted then. The entry stays, so the repair mends keys the take-back missed.
+    const auto takeBack = [&] {
         (void)m_dbf.truncate(at + 1);
         (void)m_dbf.writeAt(at, std::string(1, static_cast<char>(kEndOfFile)));
         m_count = first - 1;
         bumpGeneration();
         for (auto &h : m_hooks)
             h->writeAborted(change);
-        return st; // the entry stays: keys the take-back missed are repaired
+    };
+    if (!hookStatus) { // keys may be half in (a full disk amid the key pages)
+        takeBack();
+        return hookStatus;
     }
-    if (!hookStatus)
-        return hookStatus; // keys may be missing: the journal entry stays for repair
+    // (1), (13): the header count once, last, while the header lock is still held.
+    st = writeHeaderCount(last);
+    if (!st) {
+        takeBack();
+        return st;
+    }
     faults::crashPoint("batch.counted");
     journalDone(slot, first, false);
     return first;

@@ -124,7 +124,8 @@ struct RecordChange
 // The index engine takes its CDX lock in beforeWrite and releases it in afterWrite (or
 // in writeAborted when the record write failed; for an append whose header write failed,
 // writeAborted follows afterWrite and takes the added keys back). A batch append is one
-// AppendBatch change: recno its first record, newBytes its `count` records. tableRewritten
+// AppendBatch change: recno its first record, newBytes its `count` records; when its keys or
+// its count cannot be written, writeAborted follows afterWrite. tableRewritten
 // follows zap and pack, after which every record number may have changed.
 class RecordHook
 {
