@@ -229,7 +229,9 @@ public:
     // them stays locked. The hooks see one AppendBatch change. On failure nothing of the
     // batch is counted and the status says why.
     Result<uint32_t> appendBatch(std::string_view records);
-    static constexpr uint32_t kMaxBatchRecords = 65536;
+    // A batch holds the header lock, the bag lock and every index page it reads until it is
+    // done: 4,096 records keep that to a few MB and far below other workstations' lock waits.
+    static constexpr uint32_t kMaxBatchRecords = 4096;
     // Replaces record recno (the record hooks see the bytes on disk before and after).
     Status writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kind = ChangeKind::Update);
     // Exclusive only: removes every record (and empties the memo file).
