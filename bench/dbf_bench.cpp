@@ -206,6 +206,103 @@ void BM_AppendWithFieldsAndCommit(benchmark::State &state)
 }
 BENCHMARK(BM_AppendWithFieldsAndCommit)->Unit(benchmark::kMicrosecond);
 
+// Appends into a table with two tags (a 70-byte name key and a numeric one, as the dues
+// ledger has), to `state.range(0)` records: one by one through the engine's append, and in
+// batches of 512 (Table::appendBatch) as the runs append. Each iteration starts from an
+// empty table; the time per append is one over the rate counter.
+class TaggedTable : public DBSERVER
+{
+public:
+    using DBSERVER::DBSERVER;
+    using DBSERVER::table;
+};
+
+std::string emptyTaggedTable(const benchsupport::TempDir &dir)
+{
+    const std::string path = dir.path() + "/Ledger.dbf";
+    std::filesystem::remove(path);
+    std::filesystem::remove(dir.path() + "/Ledger.cdx");
+    std::filesystem::remove(dir.path() + "/Ledger.qjl");
+    if (!dbf::Table::create(path, {{"NAME", 'C', 50, 0},
+                                   {"VORNAME", 'C', 20, 0},
+                                   {"LFD_NR_PER", 'N', 10, 0},
+                                   {"BEITRAG", 'N', 10, 2},
+                                   {"KLIENT2", 'C', 30, 0}}))
+        std::abort();
+    DBSERVER s(QString::fromStdString(path), false);
+    if (!s.CREATEORDER("Beitrag", {}, "Upper(Name)+Upper(Vorname)") || !s.CREATEORDER("Beitper", {}, "lfd_nr_per") ||
+        !s.CLOSE())
+        std::abort();
+    return path;
+}
+
+std::string ledgerRecord(dbf::Table &t, uint32_t n)
+{
+    std::string r = t.blankRecord();
+    static const char *const names[] = {"Meier", "Schulz", "Abel", "Zander", "Huber", "Otto", "Krause"};
+    const bool ok = t.encode(0, std::string(names[n * 7919 % 7]) + std::to_string(n * 7919 % 100003), r).isOk() &&
+                    t.encode(1, std::string("Anna"), r).isOk() &&
+                    t.encode(2, rt::Decimal(static_cast<long long>(n * 104729 % 1000003)), r).isOk() &&
+                    t.encode(3, rt::Decimal::fromMantissa(1500, 2), r).isOk() &&
+                    t.encode(4, std::string("Beitrag 2.2025"), r).isOk();
+    if (!ok)
+        std::abort();
+    return r;
+}
+
+void taggedAppends(benchmark::State &state, uint32_t batch)
+{
+    const auto records = static_cast<uint32_t>(state.range(0));
+    benchsupport::TempDir dir("dbf_bench_append");
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string path = emptyTaggedTable(dir);
+        TaggedTable server(QString::fromStdString(path));
+        dbf::Table &t = *server.table();
+        std::string pending;
+        state.ResumeTiming();
+        for (uint32_t n = 1; n <= records; ++n) {
+            if (batch == 1) {
+                auto r = t.append(ledgerRecord(t, n));
+                if (!r)
+                    state.SkipWithError(r.status().toString().c_str());
+                else
+                    t.unlockRecord(*r);
+                continue;
+            }
+            pending += ledgerRecord(t, n);
+            if (n % batch == 0 || n == records) {
+                if (auto r = t.appendBatch(pending); !r)
+                    state.SkipWithError(r.status().toString().c_str());
+                pending.clear();
+            }
+        }
+        state.PauseTiming();
+        if (!server.CLOSE())
+            state.SkipWithError("close failed");
+        state.ResumeTiming();
+    }
+    state.counters["appends/s"] =
+        benchmark::Counter(double(records) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_AppendOneByOneWithTags(benchmark::State &state)
+{
+    taggedAppends(state, 1);
+}
+void BM_AppendBatchWithTags(benchmark::State &state)
+{
+    taggedAppends(state, 512);
+}
+BENCHMARK(BM_AppendOneByOneWithTags)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AppendBatchWithTags)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        for (int64_t n : benchsupport::recordCounts())
+            b->Arg(n);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 void BM_GotoRandom(benchmark::State &state)
 {
     DBSERVER server(QString::fromStdString(DataSets::instance().memberTable(kMembers)));

@@ -82,7 +82,7 @@ dbf::Status takeBack(DBSERVER &receipts, const std::vector<long long> &recnos)
 }
 
 // The receipt table with the one thing the run needs beyond its class: a record appended
-// whole, keys included, in one write of the table layer.
+// whole, keys included, in one write of the table layer, alone or in a batch of many.
 class ReceiptTable : public SPENDENQUITTUNG
 {
 public:
@@ -90,10 +90,52 @@ public:
     // number. The record's lock is given back at once: nobody edits it in the run.
     dbf::Result<long long> appendWhole(const std::vector<std::pair<const char *, rt::Value>> &values)
     {
+        std::string record;
+        if (dbf::Status failed = encode(values, record); !failed.isOk())
+            return failed;
+        dbf::Table *t = table();
+        auto recno = t->append(record);
+        if (!recno)
+            return recno.status();
+        t->unlockRecord(*recno);
+        return static_cast<long long>(*recno);
+    }
+    // The same record kept for appendQueued (nothing is written; nothing kept on failure).
+    dbf::Status queueWhole(const std::vector<std::pair<const char *, rt::Value>> &values)
+    {
+        std::string record;
+        if (dbf::Status failed = encode(values, record); !failed.isOk())
+            return failed;
+        m_queue += record;
+        ++m_queued;
+        return {};
+    }
+    int queued() const { return m_queued; }
+    // Appends the queued records in one batch of the engine, in queue order; answers the first
+    // one's number (0 for none). On failure none is appended. The queue is empty afterwards.
+    dbf::Result<long long> appendQueued()
+    {
+        if (m_queued == 0)
+            return 0;
+        const std::string records = std::move(m_queue);
+        m_queue.clear();
+        m_queued = 0;
         dbf::Table *t = table();
         if (!USED() || !t)
             return STATUS().isOk() ? dbf::Status(dbf::Code::Closed, std::string(), "receipts not open") : STATUS();
-        std::string record = t->blankRecord();
+        auto first = t->appendBatch(records);
+        if (!first)
+            return first.status();
+        return static_cast<long long>(*first);
+    }
+
+private:
+    dbf::Status encode(const std::vector<std::pair<const char *, rt::Value>> &values, std::string &record)
+    {
+        dbf::Table *t = table();
+        if (!USED() || !t)
+            return STATUS().isOk() ? dbf::Status(dbf::Code::Closed, std::string(), "receipts not open") : STATUS();
+        record = t->blankRecord();
         for (const auto &[name, value] : values) {
             const int i = t->fieldIndex(name);
             if (i < 0)
@@ -121,16 +163,18 @@ public:
             if (dbf::Status failed = t->encode(i, converted, record); !failed.isOk())
                 return failed.withSubject(f.name);
         }
-        auto recno = t->append(record);
-        if (!recno)
-            return recno.status();
-        t->unlockRecord(*recno);
-        return static_cast<long long>(*recno);
+        return {};
     }
+
+    std::string m_queue;
+    int m_queued = 0;
 };
 
-// Appends one receipt for the donor `donor` stands on (a SPENDER server).
-dbf::Result<long long> storeReceipt(ReceiptTable &receipts, DBSERVER &donor, const ReceiptEntry &entry)
+// Receipts per batch of the run: one engine append for this many.
+constexpr int kBatchReceipts = 512;
+
+// The values of one receipt for the donor `donor` stands on (a SPENDER server).
+std::vector<std::pair<const char *, rt::Value>> receiptValues(DBSERVER &donor, const ReceiptEntry &entry)
 {
     std::vector<std::pair<const char *, rt::Value>> values;
     values.reserve(17);
@@ -145,7 +189,13 @@ dbf::Result<long long> storeReceipt(ReceiptTable &receipts, DBSERVER &donor, con
     add("UNTERSCHR", rt::Value(entry.signature));
     add("SPENUM", rt::Value(entry.number));
     add("SPEJAHR", rt::Value(entry.year));
-    return receipts.appendWhole(values);
+    return values;
+}
+
+// Appends one receipt for the donor `donor` stands on (a SPENDER server).
+dbf::Result<long long> storeReceipt(ReceiptTable &receipts, DBSERVER &donor, const ReceiptEntry &entry)
+{
+    return receipts.appendWhole(receiptValues(donor, entry));
 }
 
 // A field's bytes in a raw record.
@@ -400,6 +450,17 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
         static_cast<void>(takeBack(receipts, stored)); // what cannot be taken back stays reported by `why`
         return why;
     };
+    // The queued receipts go out together; only those appended count as stored.
+    const auto appendQueued = [&]() -> dbf::Status {
+        const int n = receipts.queued();
+        dbf::Result<long long> first = receipts.appendQueued();
+        if (!first)
+            return first.status();
+        for (int i = 0; i < n; ++i)
+            stored.push_back(*first + i);
+        result.receiptsStored += n;
+        return {};
+    };
     QString current = run.firstNumber;
     const rt::Decimal threshold(run.threshold);
     for (bool more = donorTable.GOTOP(); !donorTable.EOF_(); more = donorTable.SKIP(1)) {
@@ -423,13 +484,16 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
             return fail(dbf::Status(dbf::Code::DoesNotFit, pathOf(receipts), "receipt number beyond 10 digits")
                             .withSubject("SPENUM"));
         ReceiptEntry entry{run.year, current, run.donationDay, run.receiptDay, run.signature, sum};
-        dbf::Result<long long> recno = storeReceipt(receipts, donorTable, entry);
-        if (!recno)
-            return fail(recno.status());
-        stored.push_back(*recno);
-        ++result.receiptsStored;
+        if (dbf::Status failed = receipts.queueWhole(receiptValues(donorTable, entry)); !failed.isOk())
+            return fail(failed);
         current = nextReceiptNumber(current);
+        if (receipts.queued() >= kBatchReceipts) {
+            if (dbf::Status failed = appendQueued(); !failed.isOk())
+                return fail(failed);
+        }
     }
+    if (dbf::Status failed = appendQueued(); !failed.isOk())
+        return fail(failed);
     result.nextNumber = current;
     static_cast<void>(donorTable.CLOSE()); // only read
     // Every receipt was committed when it was stored; closing writes nothing more.

@@ -5,13 +5,14 @@
 //
 // The run reads the year's donations in one pass over Spenden.dbf in file order (a seek
 // per donor costs a read per record; one pass reads the file in large blocks), and appends
-// each receipt whole in one write (its keys included), not as a blank record filled after.
+// each receipt whole (its keys included), not as a blank record filled after, in batches of
+// a few hundred receipts, each one engine append.
 //
 // Invariants of a run: (1) nothing is written before every input is checked; (2) the
 // numbering lock of Spendqui.dbf is held from the first receipt to the last, so two
-// workstations never give the same numbers; (3) the next number is taken only after a
-// receipt is committed; (4) a run that fails part way takes back the receipts it stored,
-// so a repeated run starts from the same first number.
+// workstations never give the same numbers; (3) the next number counts only receipts
+// committed (a batch that fails stores none of its numbers); (4) a run that fails part way takes back the receipts it
+// stored, so a repeated run starts from the same first number.
 #pragma once
 
 #include "platform/dbf/status.h"

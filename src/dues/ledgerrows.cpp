@@ -5,12 +5,12 @@
 
 namespace dues {
 
-dbf::Result<long long> LedgerRows::appendRow(std::initializer_list<Put> puts)
+dbf::Status LedgerRows::encodeRow(std::initializer_list<Put> puts, std::string &record)
 {
     dbf::Table *t = table();
     if (!t)
         return dbf::Status(dbf::Code::Closed, "", "ledger is closed");
-    std::string record = t->blankRecord();
+    record = t->blankRecord();
     for (const Put &p : puts) {
         auto known = m_positions.find(p.field);
         if (known == m_positions.end())
@@ -36,11 +36,46 @@ dbf::Result<long long> LedgerRows::appendRow(std::initializer_list<Put> puts)
         if (dbf::Status st = t->encode(i, v, record); !st.isOk())
             return st;
     }
+    return {};
+}
+
+dbf::Result<long long> LedgerRows::appendRow(std::initializer_list<Put> puts)
+{
+    std::string record;
+    if (dbf::Status failed = encodeRow(puts, record); !failed.isOk())
+        return failed;
+    dbf::Table *t = table();
     auto recno = t->append(record);
     if (!recno)
         return recno.status();
     t->unlockRecord(*recno); // the row is complete: nobody is to wait for it
     return static_cast<long long>(*recno);
+}
+
+dbf::Status LedgerRows::queueRow(std::initializer_list<Put> puts)
+{
+    std::string record;
+    if (dbf::Status failed = encodeRow(puts, record); !failed.isOk())
+        return failed;
+    m_queue += record;
+    ++m_queued;
+    return {};
+}
+
+dbf::Result<long long> LedgerRows::appendQueued()
+{
+    if (m_queued == 0)
+        return 0;
+    std::string rows = std::move(m_queue);
+    m_queue.clear();
+    m_queued = 0;
+    dbf::Table *t = table();
+    if (!t)
+        return dbf::Status(dbf::Code::Closed, "", "ledger is closed");
+    auto first = t->appendBatch(rows);
+    if (!first)
+        return first.status();
+    return static_cast<long long>(*first);
 }
 
 } // namespace dues

@@ -2,7 +2,9 @@
 // in one append (record, journal entry, each index key once, header count), where an empty
 // append followed by field writes would write every key twice and the record three times.
 // It goes through the same engine write as every append (locks, journal, key maintenance,
-// refusal of a table that takes no writes) and holds no record lock afterwards.
+// refusal of a table that takes no writes) and holds no record lock afterwards. A run
+// queues its rows and appends them in batches, one header lock, journal entry, record write
+// and count write for many rows.
 #pragma once
 
 #include "data/duestables.h"
@@ -30,7 +32,19 @@ public:
     // Answers the new row's record number.
     dbf::Result<long long> appendRow(std::initializer_list<Put> puts);
 
+    // A run's rows go out in batches: queueRow checks and encodes a row as appendRow does
+    // (nothing is queued when it fails) and keeps it; appendQueued appends every queued row
+    // in one batch of the engine, in queue order, and answers the first one's record number
+    // (the others follow it one by one; 0 for an empty queue). On failure none of them is
+    // appended. Either way the queue is empty afterwards.
+    dbf::Status queueRow(std::initializer_list<Put> puts);
+    int queuedRows() const { return m_queued; }
+    dbf::Result<long long> appendQueued();
+
 private:
+    dbf::Status encodeRow(std::initializer_list<Put> puts, std::string &record);
+    std::string m_queue;
+    int m_queued = 0;
     // Field positions by the literal that names them, looked up once per run.
     std::unordered_map<const char *, int> m_positions;
 };

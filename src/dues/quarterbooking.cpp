@@ -7,6 +7,8 @@
 #include "dues/ledgerrows.h"
 #include "platform/runtime/strings.h"
 
+#include <vector>
+
 namespace dues {
 
 namespace {
@@ -102,6 +104,24 @@ std::optional<MemberDue> memberDue(const QString &beitfris, const QString &beitq
     return due;
 }
 
+namespace {
+
+// Members of the batch not written out yet: their rows wait in the ledger's queue, their
+// marks for the rows to be appended.
+struct PendingMember
+{
+    long long recno = 0;
+    bool needsMark = false; // locked by the run, the mark still to be written
+    bool hasRow = false;    // a row of it is queued
+    rt::Decimal amount;
+};
+
+// Rows per batch: one engine append for this many, while the run holds at most this many
+// member locks.
+constexpr int kBatchRows = 512;
+
+} // namespace
+
 BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRequest &request,
                           const std::function<void(const QString &text)> &advance)
 {
@@ -117,6 +137,75 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
         result.status = members.STATUS();
         return result;
     }
+    std::vector<PendingMember> pending;
+    pending.reserve(kBatchRows);
+    const auto unlockFrom = [&](size_t from) {
+        for (size_t i = from; i < pending.size(); ++i)
+            if (pending[i].needsMark)
+                static_cast<void>(members.UNLOCK(rt::Value(pending[i].recno)));
+    };
+    // Appends the queued rows, then writes the marks of their members, each after its row
+    // is on disk. On a failure the members from the failing one on are left as the run found
+    // them (their rows deleted again), as if the run had stopped there; false then.
+    const auto settle = [&](bool resume) -> bool {
+        if (pending.empty())
+            return true;
+        dbf::Result<long long> first = ledger.appendQueued();
+        if (!first) {
+            unlockFrom(0);
+            pending.clear();
+            result.status = first.status();
+            return false;
+        }
+        std::vector<long long> rows(pending.size(), 0);
+        long long next = *first;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i].hasRow) {
+                rows[i] = next++;
+                ++result.rows;
+                result.total += pending[i].amount;
+            }
+        }
+        const long long here = members.RECNO();
+        for (size_t i = 0; i < pending.size(); ++i) {
+            const PendingMember &p = pending[i];
+            if (!p.needsMark)
+                continue;
+            if (!members.GOTO(p.recno) ||
+                members.FIELDPUT(fieldSym("BEZAHLT"), rt::Value(QStringLiteral("CASH"))).isNil() || !members.COMMIT()) {
+                result.status = members.STATUS().isOk() ? putFailure(members, "BEZAHLT") : members.STATUS();
+                // The rows of this member and the ones after it go again, so a rerun books
+                // them whole.
+                for (size_t j = i; j < pending.size(); ++j) {
+                    if (!pending[j].hasRow)
+                        continue;
+                    if (ledger.GOTO(rows[j]) && ledger.DELETE())
+                        static_cast<void>(ledger.COMMIT()); // the run's stop is reported either way
+                    --result.rows;
+                    result.total -= pending[j].amount;
+                }
+                unlockFrom(i);
+                pending.clear();
+                return false;
+            }
+            ++result.marked;
+            static_cast<void>(members.UNLOCK(rt::Value(p.recno))); // COMMIT wrote the mark
+        }
+        pending.clear();
+        if (resume && !members.GOTO(here)) { // back where the pass stands, in its order
+            result.status = members.STATUS();
+            return false;
+        }
+        return true;
+    };
+    // The pass stops at `why`: the members before it are settled first, and `why` is what
+    // the run reports.
+    const auto stop = [&](const dbf::Status &why) {
+        const dbf::Status stopped = why;
+        static_cast<void>(settle(false)); // its own failure would come second
+        result.status = stopped;
+        return result;
+    };
     const auto next = [&] {
         if (skipFailed(members)) {
             result.status = members.STATUS();
@@ -127,7 +216,7 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
     while (!members.EOF_()) {
         if (rt::ALLTRIM(text(members, "VEREIN")) != club) {
             if (!next())
-                return result;
+                return stop(result.status);
             continue;
         }
         const QString surname = text(members, "NAME");
@@ -145,7 +234,7 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
                 : std::nullopt;
         if (!due) {
             if (!next())
-                return result;
+                return stop(result.status);
             continue;
         }
         const long long recno = members.RECNO();
@@ -154,77 +243,60 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
         if (needsMark && !members.RLOCK()) {
             result.lockedOut << rt::ALLTRIM(surname) + QStringLiteral(", ") + rt::ALLTRIM(firstName);
             if (!next())
-                return result;
+                return stop(result.status);
             continue;
         }
-        long long row = 0;
+        PendingMember member{recno, needsMark, false, due->amount};
         if (due->amount.sign() > 0) {
             const rt::Value amount(due->amount);
             const rt::Value zero(rt::Decimal(0));
-            dbf::Result<long long> appended =
-                newMembers ? ledger.appendRow({{"VORNAME", firstName},
-                                               {"NAME", surname},
-                                               {"KASSIERER", text(members, "KASSIERER")},
-                                               {"BEITJAHR", due->label},
-                                               {"BEITOFFEN", zero},
-                                               {"BEITEURO", members.FIELDGET(fieldSym("BEITEURO"))},
-                                               {"BEITBEZ", amount},
-                                               {"LFD_NR_PER", members.FIELDGET(fieldSym("LFD_NR_PER"))},
-                                               {"BLZ", members.FIELDGET(fieldSym("BLZ"))},
-                                               {"KASSE", members.FIELDGET(fieldSym("KASSE"))},
-                                               {"KONTONR", members.FIELDGET(fieldSym("KONTONR"))},
-                                               {"KLIENT2", key},
-                                               {"BEZDAT", today},
-                                               {"ZAHLWEISE", members.FIELDGET(fieldSym("ZAHLWEISE"))},
-                                               {"INHABER", members.FIELDGET(fieldSym("INHABER"))}})
-                           : ledger.appendRow({{"VORNAME", firstName},
-                                               {"NAME", surname},
-                                               {"KASSIERER", cashier},
-                                               {"BEITJAHR", due->label},
-                                               {"BEITOFFEN", collected ? zero : amount},
-                                               {"BEITBEZ", collected ? amount : zero},
-                                               {"BEITEURO", members.FIELDGET(fieldSym("BEITEURO"))},
-                                               {"LFD_NR_PER", members.FIELDGET(fieldSym("LFD_NR_PER"))},
-                                               {"BLZ", members.FIELDGET(fieldSym("BLZ"))},
-                                               {"KASSE", members.FIELDGET(fieldSym("KASSE"))},
-                                               {"KONTONR", members.FIELDGET(fieldSym("KONTONR"))},
-                                               {"KLIENT2", key},
-                                               {"BEZDAT", today},
-                                               {"ZAHLWEISE", members.FIELDGET(fieldSym("ZAHLWEISE"))},
-                                               {"INHABER", members.FIELDGET(fieldSym("INHABER"))},
-                                               {"VEREIN", members.FIELDGET(fieldSym("VEREIN"))}});
-            if (!appended) {
+            const dbf::Status queued = newMembers
+                                           ? ledger.queueRow({{"VORNAME", firstName},
+                                                              {"NAME", surname},
+                                                              {"KASSIERER", text(members, "KASSIERER")},
+                                                              {"BEITJAHR", due->label},
+                                                              {"BEITOFFEN", zero},
+                                                              {"BEITEURO", members.FIELDGET(fieldSym("BEITEURO"))},
+                                                              {"BEITBEZ", amount},
+                                                              {"LFD_NR_PER", members.FIELDGET(fieldSym("LFD_NR_PER"))},
+                                                              {"BLZ", members.FIELDGET(fieldSym("BLZ"))},
+                                                              {"KASSE", members.FIELDGET(fieldSym("KASSE"))},
+                                                              {"KONTONR", members.FIELDGET(fieldSym("KONTONR"))},
+                                                              {"KLIENT2", key},
+                                                              {"BEZDAT", today},
+                                                              {"ZAHLWEISE", members.FIELDGET(fieldSym("ZAHLWEISE"))},
+                                                              {"INHABER", members.FIELDGET(fieldSym("INHABER"))}})
+                                           : ledger.queueRow({{"VORNAME", firstName},
+                                                              {"NAME", surname},
+                                                              {"KASSIERER", cashier},
+                                                              {"BEITJAHR", due->label},
+                                                              {"BEITOFFEN", collected ? zero : amount},
+                                                              {"BEITBEZ", collected ? amount : zero},
+                                                              {"BEITEURO", members.FIELDGET(fieldSym("BEITEURO"))},
+                                                              {"LFD_NR_PER", members.FIELDGET(fieldSym("LFD_NR_PER"))},
+                                                              {"BLZ", members.FIELDGET(fieldSym("BLZ"))},
+                                                              {"KASSE", members.FIELDGET(fieldSym("KASSE"))},
+                                                              {"KONTONR", members.FIELDGET(fieldSym("KONTONR"))},
+                                                              {"KLIENT2", key},
+                                                              {"BEZDAT", today},
+                                                              {"ZAHLWEISE", members.FIELDGET(fieldSym("ZAHLWEISE"))},
+                                                              {"INHABER", members.FIELDGET(fieldSym("INHABER"))},
+                                                              {"VEREIN", members.FIELDGET(fieldSym("VEREIN"))}});
+            if (!queued.isOk()) {
                 if (needsMark)
                     static_cast<void>(members.UNLOCK(rt::Value(recno)));
-                result.status = appended.status();
-                return result;
+                return stop(queued);
             }
-            row = *appended;
-            ++result.rows;
-            result.total += due->amount;
+            member.hasRow = true;
         }
-        if (!needsMark) {
-            if (!next())
-                return result;
-            continue;
-        }
-        if (members.FIELDPUT(fieldSym("BEZAHLT"), rt::Value(QStringLiteral("CASH"))).isNil() || !members.COMMIT()) {
-            result.status = members.STATUS().isOk() ? putFailure(members, "BEZAHLT") : members.STATUS();
-            if (row > 0) {
-                // The member's row goes again, so a rerun books the member whole.
-                if (ledger.GOTO(row) && ledger.DELETE())
-                    static_cast<void>(ledger.COMMIT()); // the run's stop is reported either way
-                --result.rows;
-                result.total -= due->amount;
-            }
-            static_cast<void>(members.UNLOCK(rt::Value(recno)));
+        if (member.hasRow || member.needsMark)
+            pending.push_back(member);
+        if (int(pending.size()) >= kBatchRows && !settle(true))
             return result;
-        }
-        ++result.marked;
-        static_cast<void>(members.UNLOCK(rt::Value(recno))); // COMMIT wrote the mark
         if (!next())
-            return result;
+            return stop(result.status);
     }
+    static_cast<void>(settle(false)); // a failure is in result.status
     return result;
 }
 

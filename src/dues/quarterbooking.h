@@ -7,6 +7,8 @@
 // A member whose mark changes is locked first: the row is appended whole, then the mark
 // written, so no member is marked without its row; a member another holder has locked is
 // left out whole and named. A member already marked is not written, so it is not locked.
+// Rows go out in batches of a few hundred members (one engine append each), and the marks
+// of a batch are written after its rows are on disk.
 #pragma once
 
 #include "core/periodtext.h"

@@ -9,6 +9,8 @@
 
 #include "platform/gui/edits.h"
 
+#include <set>
+
 using receipttest::Donation;
 
 namespace {
@@ -267,6 +269,59 @@ TEST_F(YearlyReceiptsTest, DialogRefusesAWrongYearWithoutWriting)
     w->PSHSUCHEN();
     EXPECT_EQ(receiptsByDbfread().size(), 0);
     w->PSHCANCEL();
+}
+
+} // namespace
+
+namespace {
+
+// A run of more receipts than one batch: the numbers run on without a gap across the
+// batches, one receipt per donor; a run that fails in its third batch takes back the
+// batches already appended.
+TEST_F(YearlyReceiptsTest, ARunOfSeveralBatchesNumbersOnAndTakesBackWhole)
+{
+    constexpr long long kDonors = 1100;
+    {
+        SPENDER donors;
+        SPENDEN donations;
+        for (long long person = 1; person <= kDonors; ++person) {
+            ASSERT_TRUE(donors.APPEND());
+            ASSERT_FALSE(donors.FIELDPUT(rt::Value(rt::Symbol("LFD_NR_PER")), rt::Value(person)).isNil());
+            ASSERT_FALSE(
+                donors.FIELDPUT(rt::Value(rt::Symbol("NAME")), rt::Value(QStringLiteral("Spender%1").arg(person)))
+                    .isNil());
+            ASSERT_TRUE(donors.COMMIT());
+            ASSERT_TRUE(donations.APPEND());
+            ASSERT_FALSE(donations.FIELDPUT(rt::Value(rt::Symbol("LFD_NR_PER")), rt::Value(person)).isNil());
+            ASSERT_FALSE(donations.FIELDPUT(rt::Value(rt::Symbol("BETRAG")), rt::Value(rt::Decimal(60))).isNil());
+            ASSERT_FALSE(donations.FIELDPUT(rt::Value(rt::Symbol("JAHR")), rt::Value(QStringLiteral("2025"))).isNil());
+            ASSERT_TRUE(donations.COMMIT());
+        }
+        ASSERT_TRUE(donors.CLOSE());
+        ASSERT_TRUE(donations.CLOSE());
+    }
+    // The 1,051st number would have 11 digits.
+    auto failed = donors::runYearlyReceipts(run("9999998950"), false);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.status().code(), dbf::Code::DoesNotFit);
+    EXPECT_EQ(*donors::countReceipts(QStringLiteral("2025"), std::nullopt), 0);
+
+    auto result = donors::runYearlyReceipts(run(), false);
+    ASSERT_TRUE(result) << result.status().toString();
+    EXPECT_EQ(result->receiptsStored, kDonors);
+    EXPECT_EQ(result->nextNumber, QStringLiteral("20251101"));
+    SPENDENQUITTUNG receipts;
+    ASSERT_TRUE(receipts.SETORDER(rt::Value(0)));
+    std::set<long long> persons;
+    long long expected = 20250001;
+    for (bool moved = receipts.GOTOP(); moved && !receipts.EOF_(); moved = receipts.SKIP(1)) {
+        EXPECT_EQ(rt::ALLTRIM(receipts.FIELDGET(rt::Value(rt::Symbol("SPENUM"))).toString()),
+                  QString::number(expected++));
+        persons.insert(receipts.FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber().toLongLong());
+    }
+    EXPECT_EQ(expected, 20250001 + kDonors);
+    EXPECT_EQ(persons.size(), size_t(kDonors));
+    EXPECT_TRUE(receipts.CLOSE());
 }
 
 } // namespace

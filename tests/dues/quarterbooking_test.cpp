@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <map>
+
 using apptest::AppTest;
 using duestest::amount;
 using duestest::date;
@@ -269,6 +271,174 @@ TEST_F(QuarterBookingTest, WholeRowAppendsKeepTheIndexAndRefuseBadValues)
     ASSERT_TRUE(added.isOk());
     EXPECT_TRUE(ledger.CLOSE());
     EXPECT_TRUE(lockable<BEITRAG>(int(*added)));
+}
+
+} // namespace
+
+namespace {
+
+// A run over more members than one batch of rows: every member of the club gets exactly
+// one row and its mark, in name order across the batches, and a member locked elsewhere
+// in the second batch is left out whole.
+TEST_F(QuarterBookingTest, ARunOfSeveralBatchesBooksAndMarksEveryMemberOnce)
+{
+    constexpr int kMembers = 1100;
+    int held = 0;
+    {
+        MITGLIED s;
+        const auto put = [&s](const char *field, const rt::Value &v) {
+            EXPECT_FALSE(s.FIELDPUT(rt::Value(rt::Symbol(field)), v).isNil()) << field;
+        };
+        for (int person = 1; person <= kMembers + 3; ++person) {
+            ASSERT_TRUE(s.APPEND());
+            // Names in an order of their own, so the pass jumps about the record numbers.
+            put("NAME", rt::Value(QStringLiteral("Name%1").arg(person * 7919 % 10007, 5, 10, QLatin1Char('0'))));
+            put("VORNAME", text("Eva"));
+            put("VEREIN", text(person > kMembers ? "Süd" : "Nord"));
+            put("KASSIERER", text("K1"));
+            put("BEITFRIS", text("M"));
+            put("ZAHLWEISE", text("4"));
+            put("BEITEURO", amount("2.00"));
+            put("EINTR", date(2010, 1, 1));
+            put("LFD_NR_PER", rt::Value(person));
+            put("BEZAHLT", text(person % 3 == 0 ? "CASH" : "SOLL"));
+            ASSERT_TRUE(s.COMMIT());
+            if (person == 800)
+                held = int(s.RECNO());
+        }
+        ASSERT_TRUE(s.CLOSE());
+    }
+    MITGLIED other;
+    ASSERT_TRUE(other.GOTO(held));
+    ASSERT_TRUE(other.RLOCK());
+
+    const dues::BookingResult result = run(dues::BookingKind::Quarter, "2.2016", "Nord", "K1");
+    ASSERT_TRUE(result.status.isOk()) << result.status.toString();
+    EXPECT_EQ(result.rows, kMembers - 1);
+    EXPECT_EQ(result.marked, kMembers - kMembers / 3 - 1); // the CASH ones and the held one are not written
+    EXPECT_EQ(result.total, rt::Decimal((kMembers - 1) * 6));
+    EXPECT_EQ(result.lockedOut.size(), 1);
+    ASSERT_TRUE(other.UNLOCK());
+    ASSERT_TRUE(other.CLOSE());
+
+    {
+        MITGLIED s;
+        ASSERT_TRUE(s.SETORDER(rt::Value(0)));
+        for (bool moved = s.GOTOP(); moved && !s.EOF_(); moved = s.SKIP(1)) {
+            const long long person = s.FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber().toLongLong();
+            const QString mark = rt::RTRIM(s.FIELDGET(rt::Value(rt::Symbol("BEZAHLT"))).toString());
+            const bool untouched = person > kMembers || person == 800;
+            EXPECT_EQ(mark, untouched && person % 3 != 0 ? QStringLiteral("SOLL") : QStringLiteral("CASH")) << person;
+        }
+        ASSERT_TRUE(s.CLOSE());
+    }
+    // One row per booked member, each found through the ledger's person tag.
+    dues::LedgerRows ledger;
+    ASSERT_TRUE(ledger.SETORDER(rt::Value(QStringLiteral("Beitper"))));
+    int expected = 1, rows = 0;
+    for (bool moved = ledger.GOTOP(); moved && !ledger.EOF_(); moved = ledger.SKIP(1), ++rows) {
+        if (expected == 800)
+            ++expected;
+        EXPECT_EQ(ledger.FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber().toLongLong(), expected++);
+    }
+    EXPECT_EQ(rows, kMembers - 1);
+    EXPECT_EQ(ledger.LASTREC(), kMembers - 1);
+    EXPECT_TRUE(ledger.CLOSE());
+}
+
+} // namespace
+
+namespace {
+
+// Members whose mark write fails once, at the failAt-th mark of the run.
+class MarkFailingMembers : public MITGLIED
+{
+public:
+    explicit MarkFailingMembers(int failAt) : m_failAt(failAt) {}
+    rt::Value FIELDPUT(const rt::Value &field, const rt::Value &value) override
+    {
+        if (field.isSymbol() && field.toSymbol().name() == "BEZAHLT" && ++m_marks == m_failAt)
+            return {};
+        return MITGLIED::FIELDPUT(field, value);
+    }
+
+private:
+    int m_failAt;
+    int m_marks = 0;
+};
+
+// A mark that fails in the second batch: the members before it keep row and mark, its row
+// and those of the later members of its batch are deleted again, so the rows that stand
+// (and the rerun warning's count) are those of the marked members.
+TEST_F(QuarterBookingTest, AFailedMarkInABatchTakesBackTheRowsFromItsMemberOn)
+{
+    constexpr int kMembers = 600, kFailAt = 515;
+    {
+        MITGLIED s;
+        const auto put = [&s](const char *field, const rt::Value &v) {
+            EXPECT_FALSE(s.FIELDPUT(rt::Value(rt::Symbol(field)), v).isNil()) << field;
+        };
+        for (int person = 1; person <= kMembers; ++person) {
+            ASSERT_TRUE(s.APPEND());
+            put("NAME", rt::Value(QStringLiteral("Name%1").arg(person * 7919 % 10007, 5, 10, QLatin1Char('0'))));
+            put("VORNAME", text("Eva"));
+            put("VEREIN", text("Nord"));
+            put("KASSIERER", text("K1"));
+            put("BEITFRIS", text("M"));
+            put("ZAHLWEISE", text("4"));
+            put("BEITEURO", amount("2.00"));
+            put("EINTR", date(2010, 1, 1));
+            put("LFD_NR_PER", rt::Value(person));
+            put("BEZAHLT", text("SOLL"));
+            ASSERT_TRUE(s.COMMIT());
+        }
+        ASSERT_TRUE(s.CLOSE());
+    }
+    {
+        MarkFailingMembers members(kFailAt);
+        dues::LedgerRows ledger;
+        dues::BookingRequest r;
+        r.kind = dues::BookingKind::Quarter;
+        r.quarter = *dues::parseQuarter(QStringLiteral("2.2016"));
+        r.club = QStringLiteral("Nord");
+        r.cashier = QStringLiteral("K1");
+        r.today = rt::Date::fromYmd(2016, 5, 20);
+        const dues::BookingResult failed = dues::bookQuarter(members, ledger, r);
+        EXPECT_FALSE(failed.status.isOk());
+        EXPECT_EQ(failed.rows, kFailAt - 1);
+        EXPECT_EQ(failed.marked, kFailAt - 1);
+        EXPECT_EQ(failed.total, rt::Decimal((kFailAt - 1) * 6));
+        EXPECT_TRUE(ledger.CLOSE());
+        EXPECT_TRUE(members.CLOSE());
+    }
+    // Marked members and live rows agree: one row for each marked member, none for the others.
+    const auto check = [&](int booked) {
+        std::map<long long, bool> marked;
+        MITGLIED s;
+        for (bool moved = s.GOTOP(); moved && !s.EOF_(); moved = s.SKIP(1))
+            marked[s.FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber().toLongLong()] =
+                rt::RTRIM(s.FIELDGET(rt::Value(rt::Symbol("BEZAHLT"))).toString()) == QStringLiteral("CASH");
+        ASSERT_TRUE(s.CLOSE());
+        std::map<long long, int> live;
+        dues::LedgerRows ledger;
+        for (bool moved = ledger.GOTOP(); moved && !ledger.EOF_(); moved = ledger.SKIP(1))
+            if (!ledger.DELETED())
+                ++live[ledger.FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber().toLongLong()];
+        EXPECT_TRUE(ledger.CLOSE());
+        int markedCount = 0;
+        for (const auto &[person, isMarked] : marked) {
+            markedCount += isMarked;
+            EXPECT_EQ(live.count(person) ? live[person] : 0, isMarked ? 1 : 0) << person;
+        }
+        EXPECT_EQ(markedCount, booked);
+    };
+    check(kFailAt - 1);
+    // The rerun warning counts the rows that stand, not those taken back.
+    BEITRAG ledger;
+    EXPECT_EQ(*dues::countBookedRows(ledger, *dues::parseQuarter(QStringLiteral("2.2016")), QStringLiteral("Nord"),
+                                     QStringLiteral("K1")),
+              kFailAt - 1);
+    EXPECT_TRUE(ledger.CLOSE());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/dbf/cdx/bag_internal.h"
 #include "platform/dbf/engine/file.h"
+#include "platform/dbf/engine/journal.h"
 
 #include <algorithm>
 #include <functional>
@@ -408,7 +409,8 @@ Result<std::shared_ptr<Node>> Bag::node(const Tag &tag, uint32_t offset)
 
 void Bag::cachePut(uint32_t offset, std::shared_ptr<Node> n)
 {
-    if (m_cacheBytes > m_options.cacheBytes && !m_cache.empty()) {
+    // A deferred batch keeps every page: its changes live only in the cache until written.
+    if (!m_deferred && m_cacheBytes > m_options.cacheBytes && !m_cache.empty()) {
         // Drop leaves until a quarter is free, sweeping on from where the last sweep stopped;
         // interior pages are few and wanted by every descent.
         const size_t target = m_options.cacheBytes / 4 * 3;
@@ -450,6 +452,11 @@ void Bag::cacheDrop()
 
 Status Bag::store(const Tag &tag, Node &n)
 {
+    if (m_deferred) {
+        m_deferredPages.emplace_back(n.offset, &tag);
+        m_fileSize = std::max<uint64_t>(m_fileSize, uint64_t(n.offset) + kPageSize);
+        return {};
+    }
     uint8_t page[kPageSize];
     if (!encodeNode(n, tag.pad(), page))
         return Status(Code::InvalidArgument, m_file.path(), "index node does not fit its page");
@@ -529,11 +536,18 @@ Status Bag::findLivePages()
                     return corruption(m_file.path(), at, "index tree deeper than possible (cycle)");
                 if (at % kPageSize != 0 || at < kHeaderSize || uint64_t(at) + kPageSize > m_fileSize)
                     return corruption(m_file.path(), at, "node pointer outside the file");
-                uint8_t attributes[2];
-                if (dbf::Status failed = m_file.read(at, attributes, sizeof attributes); !failed.isOk())
-                    return failed;
-                if (get16(attributes) & node::kLeafBit)
-                    break;
+                // A cached page may be newer than the file (a deferred batch writes it later).
+                const size_t slot = at / kPageSize;
+                if (slot < m_cache.size() && m_cache[slot]) {
+                    if (m_cache[slot]->isLeaf())
+                        break;
+                } else {
+                    uint8_t attributes[2];
+                    if (dbf::Status failed = m_file.read(at, attributes, sizeof attributes); !failed.isOk())
+                        return failed;
+                    if (get16(attributes) & node::kLeafBit)
+                        break;
+                }
                 auto n = node(*t, at);
                 if (!n)
                     return n.status();
@@ -617,11 +631,69 @@ Status Bag::freePages(const std::vector<uint32_t> &pages)
 
 Status Bag::writeRoot(Tag &tag, uint32_t root)
 {
+    if (m_deferred) {
+        tag.root = root;
+        m_deferredRoots.push_back(&tag);
+        return {};
+    }
     uint8_t b[4];
     put32(b, root);
     if (dbf::Status failed = writeFile(tag.header + header::kRoot, b, sizeof b); !failed.isOk())
         return failed;
     tag.root = root;
+    return {};
+}
+
+Status Bag::flushDeferred()
+{
+    std::vector<std::pair<uint32_t, const Tag *>> pages = std::move(m_deferredPages);
+    m_deferredPages.clear();
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    std::vector<std::pair<const Tag *, std::shared_ptr<Node>>> nodes;
+    nodes.reserve(pages.size());
+    for (const auto &[offset, tag] : pages) {
+        const size_t slot = offset / kPageSize;
+        if (slot >= m_cache.size() || !m_cache[slot])
+            return Status(Code::InvalidArgument, m_file.path(), "changed index page left the cache");
+        nodes.emplace_back(tag, m_cache[slot]);
+    }
+    // (4): leaves first, then the interior pages above them, then the headers of moved roots;
+    // runs of adjacent pages (new ones at the end) go out in one write each.
+    std::vector<uint8_t> run;
+    uint64_t runStart = 0;
+    auto flush = [&]() -> Status {
+        Status st = run.empty() ? Status{} : writeFile(runStart, run.data(), run.size());
+        run.clear();
+        return st;
+    };
+    for (bool leaves : {true, false}) {
+        for (const auto &[tag, n] : nodes) {
+            if (n->isLeaf() != leaves)
+                continue;
+            if (run.empty() || runStart + run.size() != n->offset || run.size() >= kWriteChunk) {
+                if (dbf::Status failed = flush(); !failed.isOk())
+                    return failed;
+                runStart = n->offset;
+            }
+            const size_t at = run.size();
+            run.resize(at + kPageSize);
+            if (!encodeNode(*n, tag->pad(), run.data() + at))
+                return Status(Code::InvalidArgument, m_file.path(), "index node does not fit its page");
+        }
+        if (dbf::Status failed = flush(); !failed.isOk())
+            return failed;
+        if (leaves)
+            faults::crashPoint("batch.leaves");
+    }
+    std::vector<Tag *> roots = std::move(m_deferredRoots);
+    m_deferredRoots.clear();
+    for (Tag *t : roots) {
+        uint8_t b[4];
+        put32(b, t->root);
+        if (dbf::Status failed = writeFile(t->header + header::kRoot, b, sizeof b); !failed.isOk())
+            return failed;
+    }
     return {};
 }
 

@@ -111,6 +111,12 @@ public:
     // Keeps every tag right for one record: old null = appended, new null = removed.
     // REQUIRES: the bag was opened with fields.
     Status updateRecord(uint32_t recno, const uint8_t *oldRecord, const uint8_t *newRecord);
+    // The keys of `count` appended records (recordLength bytes each, numbered from `first`),
+    // put into each tag in key order; every page they change is written once, leaves before
+    // the interior pages above them and those before a new root (4). On failure before the
+    // pages go out nothing but the change counter is written.
+    // REQUIRES: the bag was opened with fields.
+    Status insertRecords(uint32_t first, uint32_t count, const uint8_t *records, size_t recordLength);
 
     // Builds the tag from the builder's entries and adds it, or replaces the tag of that name
     // (its old pages go to the free list). The builder is spent.
@@ -183,6 +189,9 @@ private:
     // freePage() for each in turn.
     Status freePages(const std::vector<uint32_t> &pages);
     Status writeRoot(Tag &tag, uint32_t root);
+    // While a batch defers its page writes (insertRecords): the pages to write at its end,
+    // kept in the cache meanwhile, and the tags whose root moved.
+    Status flushDeferred();
 
     Status insertEntry(Tag &tag, const uint8_t *key, uint32_t recno);
     Status deleteEntry(Tag &tag, const uint8_t *key, uint32_t recno);
@@ -225,6 +234,9 @@ private:
     int m_depth = 0;
     bool m_announced = false; // the counter was bumped in this exclusive hold
     bool m_cacheOnly = false; // node() must not read the file (no lock held)
+    bool m_deferred = false;  // store() and writeRoot() only note what flushDeferred() writes
+    std::vector<std::pair<uint32_t, const Tag *>> m_deferredPages; // page, its tag (the padding)
+    std::vector<Tag *> m_deferredRoots;
     bool m_cacheMissed = false;
     LockMode m_mode = LockMode::None;
 };

@@ -147,7 +147,7 @@ Status Bag::splitUpward(Tag &tag, std::vector<PathStep> &path, std::shared_ptr<N
     for (Node *n : dirty)
         if (std::find(done.begin(), done.end(), n) == done.end()) {
             done.push_back(n);
-            if (n == encodedNode) {
+            if (n == encodedNode && !m_deferred) {
                 st = writeFile(n->offset, encoded, kPageSize);
                 m_fileSize = std::max<uint64_t>(m_fileSize, uint64_t(n->offset) + kPageSize);
             } else {
@@ -335,6 +335,52 @@ Status Bag::updateRecord(uint32_t recno, const uint8_t *oldRecord, const uint8_t
                 break;
         }
     }
+    return end(st, true);
+}
+
+Status Bag::insertRecords(uint32_t first, uint32_t count, const uint8_t *records, size_t recordLength)
+{
+    if (dbf::Status failed = begin(LockMode::Exclusive); !failed.isOk())
+        return failed;
+    const uint32_t freeListBefore = m_freeList;
+    m_deferred = true;
+    Status st;
+    std::vector<uint8_t> keys;
+    std::vector<uint32_t> order;
+    for (Tag &t : m_tags) {
+        if (!t.key) {
+            st = Status(Code::InvalidArgument, m_file.path(), "bag opened without the table's fields");
+            break;
+        }
+        const size_t kl = static_cast<size_t>(t.keyLength);
+        keys.resize(size_t(count) * kl);
+        order.clear();
+        for (uint32_t i = 0; i < count; ++i) {
+            if (t.keyOf(records + size_t(i) * recordLength, keys.data() + size_t(i) * kl))
+                order.push_back(i);
+        }
+        // In key order (record order among equal keys), so neighbouring keys meet the
+        // leaves the last one left in the cache.
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return std::memcmp(keys.data() + size_t(a) * kl, keys.data() + size_t(b) * kl, kl) < 0;
+        });
+        for (uint32_t i : order) {
+            st = insertEntry(t, keys.data() + size_t(i) * kl, first + i);
+            if (!st)
+                break;
+        }
+        if (!st)
+            break;
+    }
+    if (st) {
+        st = flushDeferred();
+    } else {
+        // Nothing of the batch went out: the pages it took off the free list stay on it.
+        m_freeList = freeListBefore;
+        m_deferredPages.clear();
+        m_deferredRoots.clear();
+    }
+    m_deferred = false;
     return end(st, true);
 }
 

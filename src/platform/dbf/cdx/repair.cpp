@@ -16,6 +16,7 @@ bool namesBlankAppend(const JournalEntry &e, const std::string &blank)
     case IntentKind::Record:
         return e.afterBlankAppend || (e.append && e.bytes == blank);
     case IntentKind::Rewrite:
+    case IntentKind::AppendBatch:
         break;
     }
     return false;
@@ -83,6 +84,8 @@ Status checkTag(Bag &bag, size_t tag, uint32_t records)
 // only once the record was written (now is the record as it is).
 bool mayHaveTouched(const Tag &t, const JournalEntry &e, const std::string *now, size_t recordLength)
 {
+    if (e.kind == IntentKind::AppendBatch)
+        return true;
     if (e.kind != IntentKind::Record)
         return false; // a finished append: its keys were all in
     if (e.append || !now || e.bytes.size() != recordLength)
@@ -130,6 +133,21 @@ Status repairRecords(Table &table, Bag *bag, const std::vector<JournalEntry> &en
     for (const JournalEntry &e : entries) {
         if (e.kind == IntentKind::Rewrite || e.recno == 0)
             continue;
+        if (e.kind == IntentKind::AppendBatch) {
+            // The whole records of the batch stay (those its write did not reach are not
+            // counted and never had keys): each one's keys go in as it is now. A key of the
+            // batch that is already there stays once; one of a record a live writer changed
+            // since was taken out by that writer's own key update.
+            std::fill(touched.begin(), touched.end(), true);
+            for (uint32_t r = e.recno; r < e.recno + e.count && r <= *count; ++r) {
+                if (dbf::Status failed = table.readRecord(r, now); !failed.isOk())
+                    return failed;
+                if (dbf::Status failed = bag->updateRecord(r, nullptr, reinterpret_cast<const uint8_t *>(now.data()));
+                    !failed.isOk())
+                    return failed;
+            }
+            continue;
+        }
         Status st = table.readRecord(e.recno, now);
         if (st.code() != Code::NotFound) {
             if (dbf::Status failed = st; !failed.isOk())

@@ -27,7 +27,9 @@ namespace dbf::cdx {
 // now, in every tag: stale entries go and missing ones come back. Each tag the killed
 // write may have been changing is checked afterwards (Bag::verify, and one entry per
 // record where the tag has no FOR clause): Corrupt when one is out of shape, which only
-// a rebuild mends. bag may be null (no bag to repair).
+// a rebuild mends. A batch append's entry names no bytes: every whole record of the batch
+// gets its keys put in as it is now, and every tag is checked. bag may be null (no bag to
+// repair).
 Status repairRecords(Table &table, Bag *bag, const std::vector<JournalEntry> &entries);
 
 } // namespace dbf::cdx

@@ -41,6 +41,13 @@ Status BagMaintenance::beforeWrite(const RecordChange &)
 
 Status BagMaintenance::afterWrite(const RecordChange &change)
 {
+    if (change.kind == ChangeKind::AppendBatch) {
+        Status st =
+            m_bag->insertRecords(change.recno, change.count, reinterpret_cast<const uint8_t *>(change.newBytes.data()),
+                                 change.newBytes.size() / change.count);
+        m_guard.reset();
+        return st;
+    }
     const auto *oldRecord =
         change.oldBytes.empty() ? nullptr : reinterpret_cast<const uint8_t *>(change.oldBytes.data());
     const auto *newRecord = reinterpret_cast<const uint8_t *>(change.newBytes.data());
@@ -54,6 +61,14 @@ void BagMaintenance::writeAborted(const RecordChange &change)
     if (m_guard) {
         // The record was not written: nothing to take back.
         m_guard.reset();
+        return;
+    }
+    if (change.kind == ChangeKind::AppendBatch) {
+        // Best effort as below; keys left behind fail the repair's count check.
+        const size_t length = change.newBytes.size() / change.count;
+        for (uint32_t i = 0; i < change.count; ++i)
+            (void)m_bag->updateRecord(change.recno + i,
+                                      reinterpret_cast<const uint8_t *>(change.newBytes.data()) + i * length, nullptr);
         return;
     }
     // The keys are in, the record is not counted: take them back (the old keys return).

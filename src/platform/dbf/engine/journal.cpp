@@ -285,7 +285,13 @@ Result<int> Journal::begin(const JournalEntry &entry, int reuse)
 
 Status Journal::writeEntry(int slot, const JournalEntry &entry)
 {
-    const size_t recordEnd = kEntryHeaderBytes + entry.bytes.size();
+    // A batch's only payload is its size, covered by the checksum like record bytes.
+    uint8_t size[4];
+    putLe32(size, entry.count);
+    const std::string_view payload = entry.kind == IntentKind::AppendBatch
+                                         ? std::string_view(reinterpret_cast<const char *>(size), sizeof size)
+                                         : std::string_view(entry.bytes);
+    const size_t recordEnd = kEntryHeaderBytes + payload.size();
     if (recordEnd > m_slotSize)
         return Status(Code::InvalidArgument, m_file.path(), "record longer than a journal slot");
     const size_t listBytes = entry.cutHashes.empty() ? 0 : kCutListHeadBytes + 8 * entry.cutHashes.size();
@@ -306,10 +312,10 @@ Status Journal::writeEntry(int slot, const JournalEntry &entry)
     h[6] = static_cast<uint8_t>(cutAt);
     h[7] = static_cast<uint8_t>(cutAt >> 8);
     putLe32(h + 8, entry.recno);
-    putLe32(h + 12, static_cast<uint32_t>(entry.bytes.size()));
-    putLe32(h + 16, checksum(h, entry.bytes));
+    putLe32(h + 12, static_cast<uint32_t>(payload.size()));
+    putLe32(h + 16, checksum(h, payload));
     putLe64(h + 20, cutHash); // in the header's sector: written with it
-    std::memcpy(m_buffer.data() + kEntryHeaderBytes, entry.bytes.data(), entry.bytes.size());
+    std::memcpy(m_buffer.data() + kEntryHeaderBytes, payload.data(), payload.size());
     if (list) {
         // After the record bytes, in the same write: complete before the record changes (J1).
         uint8_t *l = h + recordEnd;
@@ -359,7 +365,9 @@ Result<bool> Journal::readEntry(int slot, JournalEntry &entry) const
     if (*got < sizeof h || le32(h) != kEntryMagic)
         return false;
     const uint32_t length = le32(h + 12);
-    if (length > m_slotSize - kEntryHeaderBytes || h[4] < 1 || h[4] > 3)
+    if (length > m_slotSize - kEntryHeaderBytes || h[4] < 1 || h[4] > 4)
+        return false;
+    if (h[4] == static_cast<uint8_t>(IntentKind::AppendBatch) && length != 4)
         return false;
     entry.bytes.assign(length, '\0');
     auto data = m_file.readAt(slotOffset(slot) + kEntryHeaderBytes, entry.bytes.data(), length);
@@ -375,6 +383,7 @@ Result<bool> Journal::readEntry(int slot, JournalEntry &entry) const
     entry.cutPrefixHash = le64(h + 20);
     entry.cutFrom = 0;
     entry.cutHashes.clear();
+    entry.count = 0;
     if ((h[5] & kFlagCutList) != 0) {
         // A list that does not read back whole leaves the entry without a cut check: the
         // rest of its repair (the keys, a blank record) still holds.
@@ -385,6 +394,10 @@ Result<bool> Journal::readEntry(int slot, JournalEntry &entry) const
             entry.cutFrom = 0;
             entry.cutHashes.clear();
         }
+    }
+    if (entry.kind == IntentKind::AppendBatch) {
+        entry.count = le32(reinterpret_cast<const uint8_t *>(entry.bytes.data()));
+        entry.bytes.clear();
     }
     return true;
 }

@@ -10,10 +10,11 @@
 //   0 magic "QJE1" (zero: free)   4 kind   5 flags   6 cut offset (16 bits)   8 record
 //   number   12 byte count   16 checksum of bytes 0-15 and the record bytes   20 hash of
 //   the new bytes before the cut offset (64 bits)   32.. record bytes (an update: the
-//   record before it; an append: the record appended). Flag 4: a cut list follows the
-//   record bytes: 0 its checksum (with the entry's)   4 first boundary   8 count (16 bits)
-//   16.. the hash of the new bytes before each boundary (64 bits each, a page apart). A
-//   reader that does not know flag 4 sees cut offset 0 in such an entry: no cut check.
+//   record before it; an append: the record appended; a batch append: its record count,
+//   4 bytes, the record number its first). Flag 4: a cut list follows the record bytes:
+//   0 its checksum (with the entry's)   4 first boundary   8 count (16 bits)   16.. the
+//   hash of the new bytes before each boundary (64 bits each, a page apart). A reader that
+//   does not know flag 4 sees cut offset 0 in such an entry: no cut check.
 // An entry goes out in one write and is cleared by zeroing its magic; a torn or foreign
 // entry fails its checksum and is dropped (it was written before any other step began).
 // Entries are not synced: they guard against a killed program, not against a power cut.
@@ -65,6 +66,9 @@ enum class IntentKind : uint8_t {
     // The table is rewritten (pack, zap): every record number may change, the bags are
     // built again after it.
     Rewrite = 3,
+    // Records recno .. recno + count - 1 appended in one batch and the keys that follow them;
+    // no record bytes (a kill leaves the whole records before its cut, each kept as it is).
+    AppendBatch = 4,
 };
 
 struct JournalEntry
@@ -86,6 +90,8 @@ struct JournalEntry
     std::vector<uint64_t> cutHashes;
 
     bool checksCut() const { return cutAt != 0 || !cutHashes.empty(); }
+    // AppendBatch: the number of records appended from recno on.
+    uint32_t count = 0;
 };
 
 // Page size at which the kernel may cut a killed program's buffered write (the smallest

@@ -1323,6 +1323,113 @@ Result<uint32_t> Table::append(std::string_view record)
     return recno;
 }
 
+Result<uint32_t> Table::appendBatch(std::string_view records)
+{
+    if (dbf::Status failed = checkWritable(); !failed.isOk())
+        return failed;
+    if (records.empty() || records.size() % m_recordLength != 0)
+        return Status(Code::InvalidArgument, path(), "batch of records of the wrong length");
+    const uint64_t k = records.size() / m_recordLength;
+    if (k > kMaxBatchRecords)
+        return Status(Code::InvalidArgument, path(),
+                      "batch of more than " + std::to_string(kMaxBatchRecords) + " records");
+    const auto n = static_cast<uint32_t>(k);
+    auto header = lockHeader(); // (13): held until the count is written
+    if (!header)
+        return header.status();
+    auto count = refreshRecordCount();
+    if (!count)
+        return count.status();
+    const uint32_t first = *count + 1;
+    const uint32_t last = *count + n;
+    if (last < first || (m_options.scheme == LockScheme::Fox && last > kFoxMaxRecords))
+        return Status(Code::DoesNotFit, path(), "table full");
+    // (6), (13): the new records' lock bytes as one range, so another workstation that counts
+    // them from the file size cannot lock one before its keys are in.
+    ScopedLock rangeLock;
+    if (m_options.shared && !m_fileLocked) {
+        const uint64_t from = std::min(recordLockOffset(first), recordLockOffset(last));
+        const uint64_t to = std::max(recordLockOffset(first), recordLockOffset(last)) + 1;
+        auto locked = ScopedLock::take(*m_locker, from, to - from);
+        if (!locked)
+            return locked.status();
+        rangeLock = std::move(*locked);
+    }
+    int slot = -1;
+    if (!m_hooks.empty()) { // (10): without hooks the records and the count are all there is
+        auto j = journal();
+        if (!j)
+            return j.status();
+        JournalEntry e;
+        e.kind = IntentKind::AppendBatch;
+        e.recno = first;
+        e.count = n;
+        auto begun = (*j)->begin(e);
+        if (!begun)
+            return begun.status();
+        slot = *begun;
+    }
+    const RecordChange change{first, ChangeKind::AppendBatch, {}, records, n};
+    for (size_t i = 0; i < m_hooks.size(); ++i) {
+        Status st = m_hooks[i]->beforeWrite(change);
+        if (!st) {
+            for (size_t j = 0; j < i; ++j)
+                m_hooks[j]->writeAborted(change);
+            journalDone(slot, first, false);
+            return st;
+        }
+    }
+    const uint64_t at = recordOffset(first);
+    std::string bytes;
+    bytes.reserve(records.size() + 1);
+    bytes.append(records);
+    bytes.push_back(static_cast<char>(kEndOfFile));
+    Status st = m_dbf.writeAt(at, bytes); // all records in one write
+    if (!st) {
+        // (3): back to the former length, end mark included.
+        (void)m_dbf.truncate(at + 1);
+        (void)m_dbf.writeAt(at, std::string(1, static_cast<char>(kEndOfFile)));
+        for (auto &h : m_hooks)
+            h->writeAborted(change);
+        journalDone(slot, first, false);
+        return st;
+    }
+    faults::crashPoint("batch.records");
+    m_count = last;
+    m_modified = true;
+    bumpGeneration();
+    Status hookStatus;
+    for (auto &h : m_hooks) {
+        Status hs = h->afterWrite(change);
+        if (!hs && hookStatus)
+            hookStatus = hs;
+    }
+    faults::crashPoint("batch.keys");
+    // A failure from here on takes the whole batch back: its callers rely on none of it
+    // being counted then. The entry stays, so the repair mends keys the take-back missed.
+    const auto takeBack = [&] {
+        (void)m_dbf.truncate(at + 1);
+        (void)m_dbf.writeAt(at, std::string(1, static_cast<char>(kEndOfFile)));
+        m_count = first - 1;
+        bumpGeneration();
+        for (auto &h : m_hooks)
+            h->writeAborted(change);
+    };
+    if (!hookStatus) { // keys may be half in (a full disk amid the key pages)
+        takeBack();
+        return hookStatus;
+    }
+    // (1), (13): the header count once, last, while the header lock is still held.
+    st = writeHeaderCount(last);
+    if (!st) {
+        takeBack();
+        return st;
+    }
+    faults::crashPoint("batch.counted");
+    journalDone(slot, first, false);
+    return first;
+}
+
 Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kind)
 {
     if (dbf::Status failed = checkWritable(); !failed.isOk())

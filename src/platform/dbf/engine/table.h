@@ -34,7 +34,15 @@
 //   (11) a blank record we appended stays marked in the journal until its first write or
 //       a clean close, so the repair of a killed writer marks it deleted;
 //   (12) an exclusive open removes the temporary files of ours that a killed pack or index
-//       build of this table left (journal.h, removeLeftovers).
+//       build of this table left (journal.h, removeLeftovers);
+//   (13) a batch append holds the header lock from the count to the count's write: it takes
+//       the lock bytes of all its records as one range (none under the file lock), writes one
+//       journal entry naming the batch, all record bytes (end mark behind) in one write, the
+//       keys of every tag, and then the header count once. Until that count other readers
+//       that trust the header see none of the batch; readers that count by the file size
+//       (2) see whole records only. A kill leaves a prefix of the batch, every record of it
+//       whole, and the next open puts each one's keys in (the journal's AppendBatch entry):
+//       so the batch is kept as far as its records reached the file, like a single append.
 #pragma once
 
 #include "platform/dbf/engine/file.h"
@@ -107,25 +115,28 @@ struct CreateOptions
     bool checkedMissing = false;
 };
 
-enum class ChangeKind { Append, Update, Delete, Recall };
+enum class ChangeKind { Append, Update, Delete, Recall, AppendBatch };
 
 struct RecordChange
 {
-    uint32_t recno;
+    uint32_t recno; // a batch: its first record
     ChangeKind kind;
     std::string_view oldBytes; // empty for an append
-    std::string_view newBytes;
+    std::string_view newBytes; // a batch: `count` records one after the other
+    uint32_t count = 1;
 };
 
 // Seam for index maintenance. Every record write of a Table (append, update, delete,
-// recall) passes through Table::writeRecord/append, which calls each hook with the
+// recall) passes through Table::writeRecord/append/appendBatch, which calls each hook with the
 // record's old and new bytes: beforeWrite may refuse the write (nothing is written);
 // afterWrite runs after the record bytes are on disk and, for an append, before the
 // header count is written (so keys are in place when other workstations see the record).
 // The index engine takes its CDX lock in beforeWrite and releases it in afterWrite (or
 // in writeAborted when the record write failed; for an append whose header write failed,
-// writeAborted follows afterWrite and takes the added keys back). tableRewritten follows zap and pack,
-// after which every record number may have changed.
+// writeAborted follows afterWrite and takes the added keys back). A batch append is one
+// AppendBatch change: recno its first record, newBytes its `count` records; when its keys or
+// its count cannot be written, writeAborted follows afterWrite. tableRewritten
+// follows zap and pack, after which every record number may have changed.
 class RecordHook
 {
 public:
@@ -226,6 +237,14 @@ public:
     // Appends the bytes as a new record and returns its number; in shared mode the new
     // record stays locked (the caller's APPEND semantics).
     Result<uint32_t> append(std::string_view record);
+    // Appends whole records (a multiple of recordLength() bytes, at most kMaxBatchRecords) as
+    // new records in one batch (invariant 13) and returns the first one's number; none of
+    // them stays locked. The hooks see one AppendBatch change. On failure nothing of the
+    // batch is counted and the status says why.
+    Result<uint32_t> appendBatch(std::string_view records);
+    // A batch holds the header lock, the bag lock and every index page it reads until it is
+    // done: 4,096 records keep that to a few MB and far below other workstations' lock waits.
+    static constexpr uint32_t kMaxBatchRecords = 4096;
     // Replaces record recno (the record hooks see the bytes on disk before and after).
     Status writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kind = ChangeKind::Update);
     // Exclusive only: removes every record (and empties the memo file).
