@@ -200,25 +200,7 @@ Status Bag::addTag(TagBuilder &builder)
         if (!st)
             break;
         uint8_t h[kHeaderSize] = {};
-        put32(h + header::kRoot, root);
-        put16(h + header::kKeyLength, static_cast<uint16_t>(spec.keyLength));
-        uint8_t options = option::kCompact | option::kCompound;
-        if (spec.unique)
-            options |= option::kUnique;
-        if (spec.candidate)
-            options |= option::kCandidate;
-        if (!spec.forExpr.empty())
-            options |= option::kHasFor;
-        h[header::kOptions] = options;
-        h[header::kSignature] = 1;
-        put16(h + header::kDescending, spec.descending ? 1 : 0);
-        const size_t keyLen = spec.keyExpr.size() + 1;
-        put16(h + header::kKeyStart, 0);
-        put16(h + header::kKeyExprLength, static_cast<uint16_t>(keyLen));
-        put16(h + header::kForStart, static_cast<uint16_t>(keyLen));
-        put16(h + header::kForLength, static_cast<uint16_t>(spec.forExpr.size() + 1));
-        std::memcpy(h + header::kPool, spec.keyExpr.data(), spec.keyExpr.size());
-        std::memcpy(h + header::kPool + keyLen, spec.forExpr.data(), spec.forExpr.size());
+        encodeTagHeader(spec, root, h);
         st = writeFile(headerOffset, h, sizeof h);
         if (!st)
             break;

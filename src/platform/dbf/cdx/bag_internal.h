@@ -1,6 +1,8 @@
 // Helpers shared by the parts of the bag implementation (bag*.cpp); not part of the API.
 #pragma once
 
+#include "platform/dbf/cdx/builder.h"
+#include "platform/dbf/cdx/format.h"
 #include "platform/dbf/cdx/node.h"
 
 #include <cstring>
@@ -14,6 +16,32 @@ constexpr size_t kWriteChunk = size_t(1) << 20;
 // A built leaf keeps about a tenth of its space free, so the first inserts into it after a
 // build do not split it at once.
 constexpr int kBuildLeafSpace = leaf::kSpace * 9 / 10;
+
+// A tag's header (kHeaderSize bytes at h, zeroed by the caller) for the tree at root: key
+// length, options, order and the key and FOR expressions. A build and an empty bag write
+// the same bytes.
+inline void encodeTagHeader(const TagSpec &spec, uint32_t root, uint8_t *h)
+{
+    put32(h + header::kRoot, root);
+    put16(h + header::kKeyLength, static_cast<uint16_t>(spec.keyLength));
+    uint8_t options = option::kCompact | option::kCompound;
+    if (spec.unique)
+        options |= option::kUnique;
+    if (spec.candidate)
+        options |= option::kCandidate;
+    if (!spec.forExpr.empty())
+        options |= option::kHasFor;
+    h[header::kOptions] = options;
+    h[header::kSignature] = 1;
+    put16(h + header::kDescending, spec.descending ? 1 : 0);
+    const size_t keyLen = spec.keyExpr.size() + 1;
+    put16(h + header::kKeyStart, 0);
+    put16(h + header::kKeyExprLength, static_cast<uint16_t>(keyLen));
+    put16(h + header::kForStart, static_cast<uint16_t>(keyLen));
+    put16(h + header::kForLength, static_cast<uint16_t>(spec.forExpr.size() + 1));
+    std::memcpy(h + header::kPool, spec.keyExpr.data(), spec.keyExpr.size());
+    std::memcpy(h + header::kPool + keyLen, spec.forExpr.data(), spec.forExpr.size());
+}
 
 inline std::string trimName(const uint8_t *key, int length)
 {

@@ -38,25 +38,7 @@ Result<std::vector<uint8_t>> emptyBagBytes(const std::vector<TagSpec> &tags)
         const auto at = static_cast<uint32_t>(kHeaderSize + kPageSize + t * kTagBytes);
         uint8_t *h = bytes.data() + at;
         const uint32_t root = at + kHeaderSize;
-        put32(h + header::kRoot, root);
-        put16(h + header::kKeyLength, static_cast<uint16_t>(spec.keyLength));
-        uint8_t options = option::kCompact | option::kCompound;
-        if (spec.unique)
-            options |= option::kUnique;
-        if (spec.candidate)
-            options |= option::kCandidate;
-        if (!spec.forExpr.empty())
-            options |= option::kHasFor;
-        h[header::kOptions] = options;
-        h[header::kSignature] = 1;
-        put16(h + header::kDescending, spec.descending ? 1 : 0);
-        const size_t keyLen = spec.keyExpr.size() + 1;
-        put16(h + header::kKeyStart, 0);
-        put16(h + header::kKeyExprLength, static_cast<uint16_t>(keyLen));
-        put16(h + header::kForStart, static_cast<uint16_t>(keyLen));
-        put16(h + header::kForLength, static_cast<uint16_t>(spec.forExpr.size() + 1));
-        std::memcpy(h + header::kPool, spec.keyExpr.data(), spec.keyExpr.size());
-        std::memcpy(h + header::kPool + keyLen, spec.forExpr.data(), spec.forExpr.size());
+        encodeTagHeader(spec, root, h);
 
         Node leaf;
         leaf.attributes = node::kRootBit | node::kLeafBit;
