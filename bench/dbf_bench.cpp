@@ -120,16 +120,27 @@ void BM_ServerScanWithFieldReads(benchmark::State &state)
 }
 BENCHMARK(BM_ServerScanWithFieldReads)->Arg(10000)->Arg(kMembers)->Unit(benchmark::kMillisecond);
 
-// Both in one: each iteration reads the file sequentially and then scans it through the
-// server; the counter "ratio" is scan time / sequential read time (goal: below 2).
+// Both in one: each iteration reads the file sequentially, then opens it through the server
+// and scans it twice. The counter "ratio" is the first scan's time / the read's (goal: below
+// 2): what a list pays on a table just opened, whose mapping is set up during that scan;
+// "ratio_warm" is the second scan's.
+void scanWithFieldReads(DBSERVER &server)
+{
+    static const rt::Value name(rt::Symbol("NAME")), amount(rt::Symbol("BEITEURO")), entry(rt::Symbol("EINTR")),
+        club(rt::Symbol("VEREIN"));
+    for (benchmark::DoNotOptimize(server.GOTOP()); !server.EOF_(); benchmark::DoNotOptimize(server.SKIP())) {
+        benchmark::DoNotOptimize(server.FIELDGET(name));
+        benchmark::DoNotOptimize(server.FIELDGET(amount));
+        benchmark::DoNotOptimize(server.FIELDGET(entry));
+        benchmark::DoNotOptimize(server.FIELDGET(club));
+    }
+}
+
 void BM_ScanVersusSequentialRead(benchmark::State &state)
 {
     const std::string path = DataSets::instance().memberTable(kMembers);
-    DBSERVER server(QString::fromStdString(path));
-    const rt::Value name(rt::Symbol("NAME")), amount(rt::Symbol("BEITEURO")), entry(rt::Symbol("EINTR")),
-        club(rt::Symbol("VEREIN"));
     std::vector<char> buf(64 * 1024);
-    double readNs = 0, scanNs = 0;
+    double readNs = 0, scanNs = 0, warmNs = 0;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -141,19 +152,22 @@ void BM_ScanVersusSequentialRead(benchmark::State &state)
         ::close(fd);
         benchmark::DoNotOptimize(sum);
         const auto t1 = Clock::now();
-        for (benchmark::DoNotOptimize(server.GOTOP()); !server.EOF_(); benchmark::DoNotOptimize(server.SKIP())) {
-            benchmark::DoNotOptimize(server.FIELDGET(name));
-            benchmark::DoNotOptimize(server.FIELDGET(amount));
-            benchmark::DoNotOptimize(server.FIELDGET(entry));
-            benchmark::DoNotOptimize(server.FIELDGET(club));
-        }
+        DBSERVER server(QString::fromStdString(path));
         const auto t2 = Clock::now();
+        scanWithFieldReads(server);
+        const auto t3 = Clock::now();
+        scanWithFieldReads(server);
+        const auto t4 = Clock::now();
         readNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        scanNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        scanNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
+        warmNs += std::chrono::duration<double, std::nano>(t4 - t3).count();
     }
-    state.counters["read_ms"] = readNs / 1e6 / static_cast<double>(state.iterations());
-    state.counters["scan_ms"] = scanNs / 1e6 / static_cast<double>(state.iterations());
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = readNs / 1e6 / runs;
+    state.counters["scan_ms"] = scanNs / 1e6 / runs;
+    state.counters["warm_scan_ms"] = warmNs / 1e6 / runs;
     state.counters["ratio"] = readNs > 0 ? scanNs / readNs : 0;
+    state.counters["ratio_warm"] = readNs > 0 ? warmNs / readNs : 0;
 }
 BENCHMARK(BM_ScanVersusSequentialRead)->Unit(benchmark::kMillisecond);
 

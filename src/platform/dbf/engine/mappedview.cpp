@@ -1,13 +1,22 @@
 // The mapped view and its guard: a bus error inside a guarded copy (the file was cut
 // shorter than the view) jumps back to the copy, which then fails; any other bus error
-// goes to the handler that was there before.
+// goes to the handler that was there before. The helper that maps pages ahead of a scan
+// asks the kernel to (MADV_POPULATE_READ), which answers a failure instead of a bus error.
 #include "platform/dbf/engine/mappedview.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
 #include <mutex>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 namespace dbf {
 
@@ -55,7 +64,142 @@ void installGuard()
     });
 }
 
+uint64_t pageSize()
+{
+    static const uint64_t size = [] {
+        const long n = ::sysconf(_SC_PAGESIZE);
+        return n > 0 ? static_cast<uint64_t>(n) : uint64_t(4096);
+    }();
+    return size;
+}
+
+// Set once a kernel has said it cannot populate a mapping: no helper is started again.
+std::atomic<bool> g_populateUnsupported{false};
+
+bool populate(const char *p, uint64_t n)
+{
+#ifdef MADV_POPULATE_READ
+    for (;;) {
+        if (::madvise(const_cast<char *>(p), static_cast<size_t>(n), MADV_POPULATE_READ) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno == EINVAL)
+            g_populateUnsupported = true;
+        return false; // EFAULT: the file was cut shorter; the scan finds out for itself
+    }
+#else
+    (void)p;
+    (void)n;
+    g_populateUnsupported = true;
+    return false;
+#endif
+}
+
 } // namespace
+
+// The helper thread and what the scan asked of it. It maps [done, wanted) a chunk at a
+// time and ends when it reaches the view's end, fails, is stopped, or has waited a while
+// for a scan that went no further.
+struct MappedView::Populator
+{
+    const char *base = nullptr;
+    uint64_t length = 0;
+    std::mutex mutex;
+    std::condition_variable wake;
+    uint64_t done = 0;
+    uint64_t wanted = 0;
+    bool stop = false;
+    std::atomic<bool> ended{false};
+    std::thread thread;
+
+    static constexpr auto kIdleEnd = std::chrono::seconds(2);
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            if (!wake.wait_for(lock, kIdleEnd, [this] { return stop || done < wanted; }))
+                break; // idle: a later scan starts a helper again
+            if (stop)
+                break;
+            const uint64_t from = done, to = std::min(wanted, from + kPopulateChunkBytes);
+            lock.unlock();
+            const bool ok = populate(base + from, to - from);
+            lock.lock();
+            if (!ok)
+                break; // the scan's next ask starts a helper again further on
+            done = std::max(done, to);
+            if (done >= length)
+                break;
+        }
+        ended = true;
+    }
+};
+
+MappedView::MappedView() = default;
+
+MappedView::~MappedView()
+{
+    reset();
+}
+
+void MappedView::populateAhead(uint64_t offset)
+{
+    const uint64_t page = pageSize();
+    // Whole pages: the helper's next chunk starts where this one ends.
+    const uint64_t to = std::min(m_length, (offset + kPopulateAheadBytes + page - 1) / page * page);
+    m_populateMark = to >= m_length ? std::numeric_limits<uint64_t>::max() : offset + kPopulateStepBytes;
+    if (m_populator && m_populator->ended) {
+        m_populator->thread.join();
+        m_populator.reset();
+    }
+    if (!m_populator) {
+        if (g_populateUnsupported) {
+            m_populateMark = std::numeric_limits<uint64_t>::max();
+            return;
+        }
+        auto p = std::make_unique<Populator>();
+        p->base = static_cast<const char *>(m_base);
+        p->length = m_length;
+        p->done = p->wanted = offset / page * page;
+        try {
+            p->thread = std::thread([raw = p.get()] { raw->run(); });
+        } catch (const std::system_error &) {
+            m_populateMark = std::numeric_limits<uint64_t>::max(); // no thread: the scan maps its own pages
+            return;
+        }
+        m_populator = std::move(p);
+    }
+    {
+        std::lock_guard lock(m_populator->mutex);
+        // A scan that jumped ahead leaves the pages behind it alone.
+        m_populator->done = std::max(m_populator->done, offset / page * page);
+        m_populator->wanted = std::max(m_populator->wanted, to);
+    }
+    m_populator->wake.notify_one();
+}
+
+uint64_t MappedView::populatedUpTo() const
+{
+    if (!m_populator)
+        return 0;
+    std::lock_guard lock(m_populator->mutex);
+    return m_populator->done;
+}
+
+void MappedView::stopPopulator()
+{
+    if (!m_populator)
+        return;
+    {
+        std::lock_guard lock(m_populator->mutex);
+        m_populator->stop = true;
+    }
+    m_populator->wake.notify_one();
+    m_populator->thread.join(); // waits for one chunk at most, before the pages go away
+    m_populator.reset();
+}
 
 bool MappedView::map(int fd, uint64_t length)
 {
@@ -68,11 +212,14 @@ bool MappedView::map(int fd, uint64_t length)
         return false;
     m_base = base;
     m_length = length;
+    m_populateMark = length >= kPopulateMinBytes ? 0 : std::numeric_limits<uint64_t>::max();
     return true;
 }
 
 void MappedView::reset()
 {
+    stopPopulator();
+    m_populateMark = std::numeric_limits<uint64_t>::max();
     if (m_base)
         ::munmap(m_base, static_cast<size_t>(m_length));
     m_base = nullptr;

@@ -7,16 +7,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
 
 namespace dbf {
 
 class MappedView
 {
 public:
-    MappedView() = default;
+    MappedView();
     MappedView(const MappedView &) = delete;
     MappedView &operator=(const MappedView &) = delete;
-    ~MappedView() { reset(); }
+    ~MappedView();
 
     // Maps bytes [0, length) of the open file fd; false (and no view) when that fails.
     bool map(int fd, uint64_t length);
@@ -37,9 +39,33 @@ public:
             __builtin_prefetch(p + i);
     }
 
+    // A forward scan has reached offset. The first touch of each page of a fresh mapping
+    // costs the scan as much as reading the page does, so in a large view a helper thread
+    // maps the pages up to kPopulateAheadBytes past the scan in meanwhile (from the disk,
+    // too, where the kernel does not have them yet). Never faults; a view that cannot
+    // have the helper is scanned as before.
+    void scanReached(uint64_t offset)
+    {
+        if (offset >= m_populateMark)
+            populateAhead(offset);
+    }
+    static constexpr uint64_t kPopulateAheadBytes = 16 << 20;
+    static constexpr uint64_t kPopulateStepBytes = 4 << 20;  // how far the scan moves before it asks again
+    static constexpr uint64_t kPopulateChunkBytes = 1 << 20; // the helper's step; reset() waits for one
+    static constexpr uint64_t kPopulateMinBytes = 4 << 20;   // smaller views gain less than a thread costs
+
+    // How many bytes the helper has mapped in so far (for tests).
+    uint64_t populatedUpTo() const;
+
 private:
+    struct Populator;
+    void populateAhead(uint64_t offset);
+    void stopPopulator();
+
     void *m_base = nullptr;
     uint64_t m_length = 0;
+    uint64_t m_populateMark = std::numeric_limits<uint64_t>::max();
+    std::unique_ptr<Populator> m_populator;
 };
 
 } // namespace dbf

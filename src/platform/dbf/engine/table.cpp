@@ -641,14 +641,15 @@ Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOr
         // Every record counted now; a record appended later maps the view anew.
         if (!m_view.map(m_dbf.fd(), recordOffset(m_count + 1)))
             return readRecord(recno, out);
+        m_scanPrefetchAhead = std::max<uint64_t>(1, kScanPrefetchBytes / m_recordLength) * m_recordLength;
     }
     out.resize(m_recordLength);
     // A scan outruns the processor's own prefetch, which stops at every page of the
     // mapping: the record a few ahead is asked for while this one is used (a few KiB ahead,
-    // at least the next record).
+    // at least the next record), and the pages further ahead are mapped in meanwhile.
     if (inRecordOrder) {
-        const uint64_t ahead = std::max<uint64_t>(1, kScanPrefetchBytes / m_recordLength) * m_recordLength;
-        m_view.prefetch(offset + ahead, m_recordLength);
+        m_view.prefetch(offset + m_scanPrefetchAhead, m_recordLength);
+        m_view.scanReached(offset);
     }
     if (m_view.copy(offset, out.data(), m_recordLength)) {
         // Past a cut inside the file's last page the mapping shows zeros (or the end mark)

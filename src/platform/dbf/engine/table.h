@@ -208,8 +208,8 @@ public:
     // The same as readRecord (the file as it is now), from a read-only mapping of the
     // records counted, without a system call: for the server's walks, in index order (one
     // record from anywhere per step) and in record order (inRecordOrder: the records ahead
-    // are fetched into the processor's cache meanwhile). Reads that decide a write use
-    // readRecord.
+    // are fetched into the processor's cache meanwhile, and the view's pages further ahead
+    // are mapped in by its helper thread). Reads that decide a write use readRecord.
     Status readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder = false);
     static constexpr uint64_t kScanPrefetchBytes = 3 * 1024;
     // Records first .. first + count - 1 into out (count * recordLength() bytes), read from the
@@ -332,8 +332,9 @@ private:
     uint32_t m_windowFirst = 0;
     uint32_t m_windowCount = 0;
     uint64_t m_windowGeneration = 0;
-    int64_t m_windowTime = 0; // when the window was read (coarseClockNs)
-    MappedView m_view;        // readRecordMapped; dropped whenever the file is replaced or cut
+    int64_t m_windowTime = 0;         // when the window was read (coarseClockNs)
+    MappedView m_view;                // readRecordMapped; dropped whenever the file is replaced or cut
+    uint64_t m_scanPrefetchAhead = 0; // kScanPrefetchBytes in whole records, set as the view is made
 };
 
 // Finds `name` in `dir` without regard to letter case; an exact match wins. Returns the

@@ -1,0 +1,175 @@
+// The mapped view's helper that maps pages ahead of a forward scan: it keeps ahead, stops
+// when the view goes away in the middle of its work, survives a file cut shorter under it,
+// and a scan of a table large enough for it shows the file as it is, as without it.
+#include "platform/dbf/dbserver.h"
+#include "platform/dbf/engine/mappedview.h"
+#include "platform/runtime/settings.h"
+#include "tablehelpers.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace dbftest;
+using dbf::MappedView;
+
+namespace {
+
+class MappedViewTest : public DataDir
+{
+protected:
+    // A file of n bytes where byte i is (i / 4096 + i) mod 251, so a page read from the wrong
+    // place shows.
+    int makeFile(const std::string &name, uint64_t n)
+    {
+        std::string bytes(n, '\0');
+        for (uint64_t i = 0; i < n; ++i)
+            bytes[i] = static_cast<char>((i / 4096 + i) % 251);
+        writeFile(path(name), bytes);
+        const int fd = ::open(path(name).c_str(), O_RDONLY);
+        EXPECT_GE(fd, 0);
+        return fd;
+    }
+    static char expected(uint64_t i) { return static_cast<char>((i / 4096 + i) % 251); }
+
+    // Waits (up to 20 s, for a loaded machine) until the helper has mapped `upTo` bytes.
+    static bool helperReaches(const MappedView &view, uint64_t upTo)
+    {
+        for (int i = 0; i < 2000 && view.populatedUpTo() < upTo; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return view.populatedUpTo() >= upTo;
+    }
+};
+
+TEST_F(MappedViewTest, TheHelperKeepsAheadOfAScanToTheEndOfALargeView)
+{
+    const uint64_t length = 3 * MappedView::kPopulateAheadBytes + 12345;
+    const int fd = makeFile("large.bin", length);
+    MappedView view;
+    ASSERT_TRUE(view.map(fd, length));
+    view.scanReached(0);
+    EXPECT_TRUE(helperReaches(view, MappedView::kPopulateAheadBytes));
+    // Nothing beyond what was asked.
+    EXPECT_LE(view.populatedUpTo(), MappedView::kPopulateAheadBytes + MappedView::kPopulateChunkBytes);
+
+    const uint64_t record = 777;
+    std::string got(record, '\0');
+    bool same = true;
+    for (uint64_t at = 0; at + record <= length; at += record) {
+        view.scanReached(at);
+        ASSERT_TRUE(view.copy(at, got.data(), record)) << at;
+        same = same && got[0] == expected(at) && got[record - 1] == expected(at + record - 1);
+    }
+    EXPECT_TRUE(same);
+    EXPECT_TRUE(helperReaches(view, length));
+    ::close(fd);
+}
+
+TEST_F(MappedViewTest, ASmallViewAndAScanStartingLateMapOnlyWhatTheyNeed)
+{
+    const uint64_t small = MappedView::kPopulateMinBytes - 4096;
+    const int smallFd = makeFile("small.bin", small);
+    MappedView a;
+    ASSERT_TRUE(a.map(smallFd, small));
+    a.scanReached(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(a.populatedUpTo(), 0u); // no helper for so few pages
+
+    const uint64_t length = 4 * MappedView::kPopulateAheadBytes;
+    const int fd = makeFile("large.bin", length);
+    MappedView b;
+    ASSERT_TRUE(b.map(fd, length));
+    const uint64_t start = 2 * MappedView::kPopulateAheadBytes + 100;
+    b.scanReached(start);
+    EXPECT_TRUE(helperReaches(b, start + MappedView::kPopulateAheadBytes - 100));
+    ::close(smallFd);
+    ::close(fd);
+}
+
+// Dropped or remapped while the helper works, a view must not be left with a thread touching
+// pages that are gone; a file cut under the helper ends its work instead of the process.
+TEST_F(MappedViewTest, AViewDroppedOrCutUnderItsHelperEndsItSafely)
+{
+    const uint64_t length = 8 * MappedView::kPopulateAheadBytes;
+    const int fd = makeFile("large.bin", length);
+    for (int round = 0; round < 20; ++round) {
+        MappedView view;
+        ASSERT_TRUE(view.map(fd, length));
+        view.scanReached(uint64_t(round) * MappedView::kPopulateStepBytes);
+        if (round % 2) {
+            ASSERT_TRUE(view.map(fd, length / 2)); // the table grew or shrank: made anew
+        }
+        // and destroyed with its helper at work in the odd rounds, idle or at work in the even
+    }
+
+    MappedView view;
+    ASSERT_TRUE(view.map(fd, length));
+    ASSERT_EQ(::truncate(path("large.bin").c_str(), off_t(MappedView::kPopulateChunkBytes / 2)), 0);
+    for (uint64_t at = 0; at < length; at += MappedView::kPopulateStepBytes)
+        view.scanReached(at);
+    EXPECT_LE(view.populatedUpTo(), length - MappedView::kPopulateStepBytes); // it stopped short
+    char byte = 0;
+    EXPECT_FALSE(view.copy(length - 1, &byte, 1)); // the guarded copy still answers the cut
+    EXPECT_TRUE(view.copy(10, &byte, 1));
+    EXPECT_EQ(byte, expected(10));
+    ::close(fd);
+}
+
+// A table of several megabytes, scanned through the server while another program changes a
+// record ahead of the scan and then cuts the file inside a record: the scan shows the change
+// and ends before the cut record, as in a small table.
+TEST_F(MappedViewTest, AServerScanOfALargeTableFollowsTheFile)
+{
+    rt::applyGermanDefaults();
+    const std::string file = path("Gross.dbf");
+    ASSERT_TRUE(dbf::Table::create(file, {{"NAME", 'C', 40, 0}, {"NUMMER", 'N', 8, 0}}).isOk());
+    constexpr uint32_t kRecords = 150000; // about 7.5 MB
+    uint64_t headerLength = 0, recordLength = 0;
+    {
+        auto opened = dbf::Table::open(file);
+        ASSERT_TRUE(opened.isOk());
+        dbf::Table &t = **opened;
+        headerLength = t.headerLength();
+        recordLength = t.recordLength();
+        std::string batch;
+        for (uint32_t r = 1; r <= kRecords; ++r) {
+            std::string rec = t.blankRecord();
+            ASSERT_TRUE(t.encode(0, "N" + std::to_string(r), rec).isOk());
+            ASSERT_TRUE(t.encode(1, rt::Decimal(static_cast<long long>(r)), rec).isOk());
+            batch += rec;
+            if (r % dbf::Table::kMaxBatchRecords == 0 || r == kRecords) {
+                ASSERT_TRUE(t.appendBatch(batch).isOk());
+                batch.clear();
+            }
+        }
+    }
+    ASSERT_GT(headerLength + kRecords * recordLength, MappedView::kPopulateMinBytes); // has a helper
+
+    DBSERVER reader(QString::fromStdString(file));
+    ASSERT_TRUE(reader.USED());
+    constexpr uint32_t kChanged = 120000, kCut = 130000;
+    long long last = 0, sum = 0;
+    QString changed;
+    while (!reader.EOF_()) {
+        last = reader.RECNO();
+        if (last == 1000) { // the helper is at work now
+            const int fd = ::open(file.c_str(), O_RDWR);
+            ASSERT_GE(fd, 0);
+            const std::string name = "FREMD  "; // as long as the name it replaces
+            ASSERT_EQ(::pwrite(fd, name.data(), name.size(), off_t(headerLength + (kChanged - 1) * recordLength + 1)),
+                      ssize_t(name.size()));
+            ASSERT_EQ(::ftruncate(fd, off_t(headerLength + (kCut - 1) * recordLength + recordLength / 2)), 0);
+            ::close(fd);
+        }
+        if (last == kChanged)
+            changed = reader.FIELDGET("NAME").toString().trimmed();
+        sum += reader.FIELDGET("NUMMER").toNumber().toLongLong();
+        ASSERT_TRUE(reader.SKIP()) << last;
+    }
+    EXPECT_EQ(changed, "FREMD");
+    EXPECT_EQ(last, kCut - 1);
+    EXPECT_EQ(sum, static_cast<long long>(kCut - 1) * kCut / 2);
+}
+
+} // namespace
