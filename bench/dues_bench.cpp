@@ -3,6 +3,7 @@
 // member, with its two index tags kept, and every member's mark written under its lock.
 // 100,000 members always; 1,000,000 when QUENDEL_BENCH_LARGE is set. The ledger starts
 // empty in every iteration; the temporary data directory goes at the end.
+#include "benchsupport.h"
 #include "core/globalstore.h"
 #include "data/duestables.h"
 #include "data/membertables.h"
@@ -111,7 +112,13 @@ void BM_QuarterBooking(benchmark::State &state)
     state.counters["rows"] = double(rows) / double(state.iterations());
     state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_QuarterBooking)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QuarterBooking)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        for (int64_t n : benchsupport::recordCounts())
+            b->Arg(n);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The member pass alone (name order, selection, rule and amount, no writes): the part of
 // the booking that is not the ledger's appends.
@@ -142,21 +149,13 @@ void BM_QuarterBookingMemberPass(benchmark::State &state)
         benchmark::Counter(double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
     benchmark::DoNotOptimize(due);
 }
-BENCHMARK(BM_QuarterBookingMemberPass)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-const bool kLarge = [] {
-    if (std::getenv("QUENDEL_BENCH_LARGE"))
-        benchmark::RegisterBenchmark("BM_QuarterBooking", BM_QuarterBooking)
-            ->Arg(1000000)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
-    if (std::getenv("QUENDEL_BENCH_LARGE"))
-        benchmark::RegisterBenchmark("BM_QuarterBookingMemberPass", BM_QuarterBookingMemberPass)
-            ->Arg(1000000)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
-    return true;
-}();
+BENCHMARK(BM_QuarterBookingMemberPass)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        for (int64_t n : benchsupport::recordCounts())
+            b->Arg(n);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

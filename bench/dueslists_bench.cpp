@@ -2,6 +2,7 @@
 // set): every row read, the open rows of one club and cashier (one row in ten) copied into
 // the work table. The work table starts empty in every iteration; the temporary data
 // directory goes at the end.
+#include "benchsupport.h"
 #include "core/globalstore.h"
 #include "data/duestables.h"
 #include "data/tablecatalogue.h"
@@ -105,14 +106,13 @@ void BM_DunningSearch(benchmark::State &state)
     state.counters["ledger rows/s"] =
         benchmark::Counter(double(count) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DunningSearch)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-const bool kLarge = [] {
-    if (std::getenv("QUENDEL_BENCH_LARGE"))
+// Three rounds at the small size, one at the large.
+const bool kRegistered = [] {
+    for (int64_t n : benchsupport::recordCounts())
         benchmark::RegisterBenchmark("BM_DunningSearch", BM_DunningSearch)
-            ->Arg(1000000)
+            ->Arg(n)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
+            ->Iterations(n > 100000 ? 1 : 3);
     return true;
 }();
 

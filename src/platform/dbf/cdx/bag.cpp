@@ -684,7 +684,7 @@ Status Bag::flushDeferred()
         if (dbf::Status failed = flush(); !failed.isOk())
             return failed;
         if (leaves)
-            faults::crashPoint("batch.leaves");
+            dbf::faults::crashPoint("batch.leaves");
     }
     std::vector<Tag *> roots = std::move(m_deferredRoots);
     m_deferredRoots.clear();

@@ -253,4 +253,10 @@ template <typename Move> Result<bool> Bag::fromCache(Move move)
     return st.isOk() && !m_cacheMissed;
 }
 
+namespace faults {
+// Test seam: the key insert checks whether a leaf still fits, and where it splits, by encoding
+// the whole node and both halves, as the reference the kept packing is compared against.
+void setEncodingFitCheck(bool on);
+} // namespace faults
+
 } // namespace dbf::cdx

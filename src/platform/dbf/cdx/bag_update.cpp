@@ -5,12 +5,25 @@
 #include "platform/dbf/cdx/bag_internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <unordered_set>
 
 namespace dbf::cdx {
 
 using namespace detail;
+
+namespace {
+std::atomic<bool> g_encodingFitCheck{false};
+} // namespace
+
+namespace faults {
+void setEncodingFitCheck(bool on)
+{
+    g_encodingFitCheck.store(on, std::memory_order_relaxed);
+}
+} // namespace faults
 
 Status Bag::descend(const Tag &tag, const uint8_t *key, uint32_t recno, std::vector<PathStep> &path,
                     std::shared_ptr<Node> &leaf)
@@ -62,13 +75,12 @@ Status Bag::splitUpward(Tag &tag, std::vector<PathStep> &path, std::shared_ptr<N
     uint32_t newRoot = 0;
     size_t level = path.size();
     const size_t kl = static_cast<size_t>(tag.keyLength);
+    const uint8_t pad = tag.pad();
+    const bool encodeToCheck = g_encodingFitCheck.load(std::memory_order_relaxed);
     Status st;
-    uint8_t encoded[kPageSize];
-    Node *encodedNode = nullptr; // cur, already encoded into `encoded`
     for (;;) {
-        const bool fits = encodeNode(*cur, tag.pad(), encoded);
+        const bool fits = encodeToCheck ? leafFits(*cur, pad) /* encodes any node */ : nodeFits(*cur, pad);
         if (fits) {
-            encodedNode = cur.get();
             dirty.push_back(cur.get());
             break;
         }
@@ -76,12 +88,17 @@ Status Bag::splitUpward(Tag &tag, std::vector<PathStep> &path, std::shared_ptr<N
         const size_t n = cur->count();
         size_t split = n / 2;
         if (cur->isLeaf()) {
+            std::optional<LeafParts> parts;
+            if (!encodeToCheck)
+                parts.emplace(*cur, pad);
+            auto partFits = [&](size_t from, size_t to) {
+                return parts ? parts->fits(from, to) : leafFits(slice(*cur, from, to), pad);
+            };
             for (size_t d = 0; d < n; ++d) {
                 const size_t cand[2] = {n / 2 - std::min(d, n / 2), n / 2 + d};
                 bool ok = false;
                 for (size_t s : cand)
-                    if (s > 0 && s < n && leafFits(slice(*cur, 0, s), tag.pad()) &&
-                        leafFits(slice(*cur, s, n), tag.pad())) {
+                    if (s > 0 && s < n && partFits(0, s) && partFits(s, n)) {
                         split = s;
                         ok = true;
                         break;
@@ -100,6 +117,7 @@ Status Bag::splitUpward(Tag &tag, std::vector<PathStep> &path, std::shared_ptr<N
         left->right = cur->offset;
         cur->keys.erase(cur->keys.begin(), cur->keys.begin() + static_cast<ptrdiff_t>(split * kl));
         cur->recnos.erase(cur->recnos.begin(), cur->recnos.begin() + static_cast<ptrdiff_t>(split));
+        cur->packing.reset();
         if (!cur->isLeaf())
             cur->children.erase(cur->children.begin(), cur->children.begin() + static_cast<ptrdiff_t>(split));
         if (cur->left != kNoPage) {
@@ -147,12 +165,7 @@ Status Bag::splitUpward(Tag &tag, std::vector<PathStep> &path, std::shared_ptr<N
     for (Node *n : dirty)
         if (std::find(done.begin(), done.end(), n) == done.end()) {
             done.push_back(n);
-            if (n == encodedNode && !m_deferred) {
-                st = writeFile(n->offset, encoded, kPageSize);
-                m_fileSize = std::max<uint64_t>(m_fileSize, uint64_t(n->offset) + kPageSize);
-            } else {
-                st = store(tag, *n);
-            }
+            st = store(tag, *n);
             if (!st)
                 return st;
         }
@@ -201,6 +214,7 @@ Status Bag::insertEntry(Tag &tag, const uint8_t *key, uint32_t recno)
     const size_t kl = static_cast<size_t>(tag.keyLength);
     leaf->keys.insert(leaf->keys.begin() + static_cast<ptrdiff_t>(pos * kl), key, key + kl);
     leaf->recnos.insert(leaf->recnos.begin() + static_cast<ptrdiff_t>(pos), recno);
+    notePackedInsert(*leaf, pos, tag.pad());
     std::vector<Node *> dirty;
     if (pos + 1 == leaf->count()) {
         if (dbf::Status failed = fixParentKeys(path, *leaf, dirty); !failed.isOk())
@@ -222,6 +236,7 @@ Status Bag::deleteEntry(Tag &tag, const uint8_t *key, uint32_t recno)
     leaf->keys.erase(leaf->keys.begin() + static_cast<ptrdiff_t>(pos * kl),
                      leaf->keys.begin() + static_cast<ptrdiff_t>((pos + 1) * kl));
     leaf->recnos.erase(leaf->recnos.begin() + static_cast<ptrdiff_t>(pos));
+    leaf->packing.reset();
 
     std::vector<Node *> dirty;
     std::vector<std::shared_ptr<Node>> keep;
@@ -259,6 +274,7 @@ Status Bag::deleteEntry(Tag &tag, const uint8_t *key, uint32_t recno)
         if (cur->count() == 0 && cur->isRoot()) {
             cur->attributes = node::kRootBit | node::kLeafBit; // the tag is empty again
             cur->children.clear();
+            cur->packing.reset();
         }
         if (cur->count() > 0 && up.index == cur->count()) {
             path.resize(level);

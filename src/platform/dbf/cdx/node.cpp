@@ -49,6 +49,51 @@ int sharedCount(const uint8_t *previous, const uint8_t *key, int keyLength, int 
         ++n;
     return n;
 }
+
+int countCap(int countBits)
+{
+    return (1 << countBits) - 1;
+}
+
+// The bytes `key` stores after `previous` (null: the first key of its leaf).
+int storedAfter(const uint8_t *previous, const uint8_t *key, int keyLength, uint8_t pad, int cap)
+{
+    const int previousTrail = previous ? trailingCount(previous, keyLength, pad, cap) : 0;
+    return packKey(previous, previousTrail, key, keyLength, pad, cap, cap).stored(keyLength);
+}
+
+// Stored key bytes of the entries [from, to) of a leaf as one page of their own.
+int packedBytes(const Node &n, size_t from, size_t to, uint8_t pad, int cap)
+{
+    const int kl = n.keyLength;
+    int bytes = 0;
+    int previousTrail = 0;
+    for (size_t i = from; i < to; ++i) {
+        const PackedKey p = packKey(i == from ? nullptr : n.key(i - 1), previousTrail, n.key(i), kl, pad, cap, cap);
+        previousTrail = p.trail;
+        bytes += p.stored(kl);
+    }
+    return bytes;
+}
+
+bool leafSpaceHolds(size_t count, const LeafFormat &f, int keyBytes)
+{
+    // encodeNode fails at the first entry whose key would reach into the entries; the space
+    // taken only grows, so that is the whole leaf's total against the space.
+    return count * static_cast<size_t>(f.entryBytes) + static_cast<size_t>(keyBytes) <= size_t(leaf::kSpace);
+}
+
+void countPacking(Node &n, uint8_t pad)
+{
+    uint32_t maxRecno = 0;
+    for (uint32_t r : n.recnos)
+        maxRecno = std::max(maxRecno, r);
+    const LeafFormat f = chooseLeafFormat(n.keyLength, maxRecno);
+    n.packing.keyBytes = packedBytes(n, 0, n.count(), pad, countCap(f.dupBits));
+    n.packing.maxRecno = maxRecno;
+    n.packing.countBits = f.dupBits;
+    n.packing.count = n.count();
+}
 } // namespace
 
 LeafFormat chooseLeafFormat(int keyLength, uint32_t maxRecno)
@@ -99,6 +144,7 @@ Status decodeNode(const uint8_t *page, uint32_t offset, int keyLength, uint8_t p
     out.keys.resize(count * kl);
     out.recnos.resize(count);
     out.children.clear();
+    out.packing.reset();
 
     if (out.isLeaf()) {
         const int entryBytes = page[leaf::kEntryBytes];
@@ -203,6 +249,88 @@ bool encodeNode(const Node &n, uint8_t pad, uint8_t *page)
     page[leaf::kTrailBits] = static_cast<uint8_t>(f.trailBits);
     page[leaf::kEntryBytes] = static_cast<uint8_t>(f.entryBytes);
     return true;
+}
+
+bool nodeFits(Node &n, uint8_t pad)
+{
+    if (!n.isLeaf())
+        return n.count() <= static_cast<size_t>(interiorCapacity(n.keyLength));
+    if (n.packing.count != n.count())
+        countPacking(n, pad);
+    return leafSpaceHolds(n.count(), chooseLeafFormat(n.keyLength, n.packing.maxRecno), n.packing.keyBytes);
+}
+
+void notePackedInsert(Node &n, size_t pos, uint8_t pad)
+{
+    LeafPacking &p = n.packing;
+    const size_t count = n.count();
+    if (p.count == LeafPacking::kUnknown || p.count + 1 != count || pos >= count) {
+        countPacking(n, pad);
+        return;
+    }
+    const uint32_t maxRecno = std::max(p.maxRecno, n.recnos[pos]);
+    const LeafFormat f = chooseLeafFormat(n.keyLength, maxRecno);
+    if (f.dupBits != p.countBits) {
+        countPacking(n, pad); // other caps change what every entry stores
+        return;
+    }
+    // Only the new entry and its successor follow another key than before.
+    const int kl = n.keyLength, cap = countCap(f.dupBits);
+    const uint8_t *previous = pos > 0 ? n.key(pos - 1) : nullptr;
+    int delta = storedAfter(previous, n.key(pos), kl, pad, cap);
+    if (pos + 1 < count)
+        delta +=
+            storedAfter(n.key(pos), n.key(pos + 1), kl, pad, cap) - storedAfter(previous, n.key(pos + 1), kl, pad, cap);
+    p.keyBytes += delta;
+    p.maxRecno = maxRecno;
+    p.count = count;
+}
+
+LeafParts::LeafParts(const Node &leaf, uint8_t pad) : m_leaf(leaf), m_pad(pad)
+{
+    const size_t n = leaf.count();
+    const int kl = leaf.keyLength;
+    m_maxBefore.assign(n + 1, 0);
+    m_maxFrom.assign(n + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+        m_maxBefore[i + 1] = std::max(m_maxBefore[i], leaf.recnos[i]);
+    for (size_t i = n; i-- > 0;)
+        m_maxFrom[i] = std::max(m_maxFrom[i + 1], leaf.recnos[i]);
+    m_countBits = chooseLeafFormat(kl, m_maxBefore[n]).dupBits;
+    const int cap = countCap(m_countBits);
+    m_storedBefore.assign(n + 1, 0);
+    m_dup.assign(n, 0);
+    int previousTrail = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const PackedKey p = packKey(i == 0 ? nullptr : leaf.key(i - 1), previousTrail, leaf.key(i), kl, pad, cap, cap);
+        previousTrail = p.trail;
+        m_dup[i] = p.dup;
+        m_storedBefore[i + 1] = m_storedBefore[i] + p.stored(kl);
+    }
+}
+
+bool LeafParts::fits(size_t from, size_t to) const
+{
+    const size_t n = m_leaf.count();
+    to = std::min(to, n);
+    if (from >= to)
+        return true;
+    const int kl = m_leaf.keyLength;
+    uint32_t maxRecno = 0;
+    if (from == 0) {
+        maxRecno = m_maxBefore[to];
+    } else if (to == n) {
+        maxRecno = m_maxFrom[from];
+    } else {
+        for (size_t i = from; i < to; ++i)
+            maxRecno = std::max(maxRecno, m_leaf.recnos[i]);
+    }
+    const LeafFormat f = chooseLeafFormat(kl, maxRecno);
+    if (f.dupBits != m_countBits)
+        return leafSpaceHolds(to - from, f, packedBytes(m_leaf, from, to, m_pad, countCap(f.dupBits)));
+    // The part's first entry stores what it took from the entry before the part.
+    const int bytes = m_storedBefore[to] - m_storedBefore[from] + m_dup[from];
+    return leafSpaceHolds(to - from, f, bytes);
 }
 
 } // namespace dbf::cdx

@@ -6,11 +6,27 @@
 #include "platform/dbf/cdx/format.h"
 #include "platform/dbf/status.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace dbf::cdx {
+
+// How much of a leaf's space encodeNode would take, kept by the key insert so that its "does
+// the leaf still fit" check does not encode the page. It describes the node only while
+// `count` equals the node's count(): whoever changes a leaf's entries other than through
+// notePackedInsert calls reset().
+struct LeafPacking
+{
+    static constexpr size_t kUnknown = ~size_t(0);
+    size_t count = kUnknown;
+    int keyBytes = 0;      // key bytes the entries store, under the counts' cap below
+    uint32_t maxRecno = 0; // which gives the entry format
+    int countBits = 0;     // duplicate and trailing count bits keyBytes was counted with
+
+    void reset() { count = kUnknown; }
+};
 
 struct Node
 {
@@ -22,6 +38,7 @@ struct Node
     std::vector<uint8_t> keys;      // count() keys of keyLength bytes, ascending
     std::vector<uint32_t> recnos;   // record number of each key
     std::vector<uint32_t> children; // interior nodes: page holding keys up to key(i)
+    LeafPacking packing;            // leaves: see LeafPacking
 
     bool isLeaf() const { return (attributes & node::kLeafBit) != 0; }
     bool isRoot() const { return (attributes & node::kRootBit) != 0; }
@@ -69,5 +86,33 @@ int compareEntries(const uint8_t *a, uint32_t recA, const uint8_t *b, uint32_t r
 Status decodeNode(const uint8_t *page, uint32_t offset, int keyLength, uint8_t pad, const std::string &file, Node &out);
 // Encodes into one page. Returns false (page undefined) when the entries do not fit.
 bool encodeNode(const Node &node, uint8_t pad, uint8_t *page);
+
+// Whether encodeNode would fit the node into one page, without encoding it. A leaf answers
+// from its packing, counting it first when it is not known.
+bool nodeFits(Node &node, uint8_t pad);
+// Brings the leaf's packing up to date after one entry was inserted at pos: the new entry's
+// stored bytes and its successor's change, nothing else (the whole leaf is counted when the
+// packing did not describe the leaf before the insert, or the insert changed the format).
+void notePackedInsert(Node &leaf, size_t pos, uint8_t pad);
+
+// Whether a leading or trailing part of a leaf, [0, to) or [from, count()), fits one page on
+// its own, as encodeNode of that slice would answer: the entries' stored bytes are counted
+// once, so each question is a few additions (a part whose format caps the counts otherwise
+// than the whole leaf is counted on its own).
+class LeafParts
+{
+public:
+    LeafParts(const Node &leaf, uint8_t pad);
+    bool fits(size_t from, size_t to) const;
+
+private:
+    const Node &m_leaf;
+    uint8_t m_pad;
+    int m_countBits = 0;
+    std::vector<int> m_storedBefore;   // stored key bytes of entries [0, i)
+    std::vector<int> m_dup;            // entry i's bytes taken from entry i - 1
+    std::vector<uint32_t> m_maxBefore; // largest record number of [0, i)
+    std::vector<uint32_t> m_maxFrom;   // largest record number of [i, count())
+};
 
 } // namespace dbf::cdx
