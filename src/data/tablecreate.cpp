@@ -3,7 +3,10 @@
 #include "data/indexlist.h"
 #include "platform/dbf/cdx/emptybag.h"
 #include "platform/dbf/cdx/tablehook.h"
+#include "platform/dbf/engine/file.h"
+#include "platform/dbf/engine/journal.h"
 #include "platform/dbf/engine/table.h"
+#include "platform/dbf/engine/threads.h"
 #include "platform/runtime/ansi.h"
 #include "platform/runtime/cp1252.h"
 
@@ -15,7 +18,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <thread>
 
 namespace data {
 
@@ -54,6 +56,19 @@ std::string fileNameOf(const std::string &path)
 bool existsAlready(const dbf::Status &st)
 {
     return st.code() == dbf::Code::InvalidArgument && st.detail() == "file exists";
+}
+
+// The file's bytes and its name in the directory, on the disk.
+dbf::Status syncFileAndDirectory(const std::string &path, const std::string &dir)
+{
+    for (const std::string &each : {path, dir}) {
+        auto file = dbf::File::open(each, false);
+        if (!file)
+            return file.status();
+        if (dbf::Status failed = file->sync(); !failed.isOk())
+            return failed;
+    }
+    return {};
 }
 
 } // namespace
@@ -147,6 +162,15 @@ dbf::Status createWithBags(const std::string &path, const FieldList &fields, Ind
                 const std::string bagPath = dir + there.value_or(bag.fileName);
                 if (dbf::Status failed = dbf::cdx::writeEmptyBagFile(bagPath, bag.tags, keyFields); !failed.isOk())
                     return failed;
+                // A new bag needs no sync (a power cut leaves no bag, or a damaged one, built
+                // anew at the next open); one that replaced a bag left there (of a table since
+                // removed) does: without it a power cut could bring back the old bag, whose
+                // keys name records the new table does not have.
+                if (there) {
+                    if (dbf::Status failed = syncFileAndDirectory(bagPath, dir); !failed.isOk())
+                        return failed;
+                    dbf::faults::crashPoint("create.replaced");
+                }
             }
             return {};
         };
@@ -181,13 +205,14 @@ std::vector<dbf::Status> createMissingTables(const std::string &directory, const
         for (size_t i = next++; i < missing.size(); i = next++)
             results[i] = createWithBags(dir + missing[i]->fileName, missing[i]->fields, missing[i]->indexes, &listing);
     };
+    // A thread the system refuses leaves its tables to those there are (this one at least).
     const size_t threads = std::min<size_t>(missing.size(), kCreatingThreads);
-    std::vector<std::thread> pool;
-    for (size_t i = 1; i < threads; ++i)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &t : pool)
-        t.join();
+    {
+        dbf::ThreadGroup pool;
+        for (size_t i = 1; i < threads && pool.start(work); ++i) {
+        }
+        work();
+    }
     std::vector<dbf::Status> failures;
     for (const dbf::Status &st : results)
         if (!st.isOk() && !existsAlready(st))

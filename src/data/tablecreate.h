@@ -26,14 +26,15 @@ struct BagPlan
 std::vector<BagPlan> bagPlansOf(const IndexList &indexes);
 
 // Creates the table `path` from `fields` with the bags of `indexes` (normalised with
-// ".cdx" here) beside it; a bag of that name left by an earlier attempt is replaced.
+// ".cdx" here) beside it; a bag of that name left there (by a table since removed) is
+// replaced, and only then synced with its directory, so a power cut cannot bring it back.
 // Fails with "file exists" (InvalidArgument) when the table is there already, and with
 // the reason when the field list or a key is refused (nothing is left behind then).
 [[nodiscard]] dbf::Status createTableWithBags(const std::string &path, const FieldList &fields, IndexList indexes);
 
 // Creates every table of `tables` that `directory` lacks (file names compared without
-// case), several side by side. Answers the failures, one per table that could not be made
-// (a table made meanwhile by another workstation is no failure).
+// case), several side by side (on fewer threads, or this one, where the system refuses them). Answers the failures, one
+// per table that could not be made (a table made meanwhile by another workstation is no failure).
 std::vector<dbf::Status> createMissingTables(const std::string &directory,
                                              const std::vector<const TableInfo *> &tables);
 

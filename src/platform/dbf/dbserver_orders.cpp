@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 using namespace dbf::orders;
 
@@ -25,6 +26,7 @@ namespace dbf {
 
 Status BagHook::beforeWrite(const RecordChange &change)
 {
+    m_keysFailed = false;
     if (m_damaged)
         return m_table.writable();
     Status st = m_inner.beforeWrite(change);
@@ -46,14 +48,17 @@ Status BagHook::afterWrite(const RecordChange &change)
         markDamaged(st);
         if (st.code() == Code::Corrupt)
             return {};
+        m_keysFailed = true;
     }
     return st;
 }
 
-void BagHook::writeAborted(const RecordChange &change)
+Status BagHook::writeAborted(const RecordChange &change)
 {
-    if (!m_damaged)
-        m_inner.writeAborted(change);
+    // An append taken back after its own keys failed takes back those that went in.
+    if (!m_damaged || std::exchange(m_keysFailed, false))
+        return m_inner.writeAborted(change);
+    return m_damage; // the bag is not written any more: what is left waits for the repair
 }
 
 void BagHook::markDamaged(const Status &status)

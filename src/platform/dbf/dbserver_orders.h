@@ -30,7 +30,7 @@ public:
 
     Status beforeWrite(const RecordChange &change) override;
     Status afterWrite(const RecordChange &change) override;
-    void writeAborted(const RecordChange &change) override;
+    Status writeAborted(const RecordChange &change) override;
     Status tableRewritten() override { return m_inner.tableRewritten(); }
 
     bool damaged() const { return m_damaged; }
@@ -44,6 +44,8 @@ private:
     Table &m_table;
     bool m_damaged = false;
     bool m_reported = false;
+    // The damage came from this write's own keys: its take-back still goes to the bag.
+    bool m_keysFailed = false;
     Status m_damage;
 };
 

@@ -1,7 +1,8 @@
 // Batched appends (Table::appendBatch) over a table with four tags: read back by an
 // independent reader and through every tag, a full disk that leaves the table as it was,
-// a reader that meets the batch half written, and writers killed at each step of a batch,
-// whose table the next open keeps as far as the batch reached the file.
+// appends (single and batched) whose keys find no room and are taken back, a reader that
+// meets the batch half written, and writers killed at each step of a batch, whose table the
+// next open keeps as far as the batch reached the file.
 #include "platform/dbf/cdx/cursor.h"
 #include "platform/dbf/cdx/tablehook.h"
 #include "platform/dbf/dbfilespec.h"
@@ -281,6 +282,194 @@ TEST_F(BatchAppendTest, AFullDiskAmidTheKeyPagesCountsNoneOfTheBatch)
         ASSERT_TRUE(s.CLOSE());
     }
     expectWholeTable(table(), 31 + kBatch);
+}
+
+// ---------------------------------------------------------------- appends whose keys fail
+
+// A file size limit at the bag's size plays a full disk for the index: the bag's pages can
+// be written where they are, but no new page can be added. Off again at the end of scope.
+class NoRoomForKeyPages
+{
+public:
+    explicit NoRoomForKeyPages(uint64_t bagSize)
+    {
+        m_ok = ::getrlimit(RLIMIT_FSIZE, &m_before) == 0;
+        struct rlimit limited = m_before;
+        limited.rlim_cur = bagSize;
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_ok = m_ok && ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~NoRoomForKeyPages()
+    {
+        static_cast<void>(::setrlimit(RLIMIT_FSIZE, &m_before));
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    NoRoomForKeyPages(const NoRoomForKeyPages &) = delete;
+    NoRoomForKeyPages &operator=(const NoRoomForKeyPages &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    struct rlimit m_before
+    {
+    };
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+// Appends records next .. next + size - 1 (one append or one batch); where the bag is at
+// least as large as the table will be, under NoRoomForKeyPages, so the append fails as soon
+// as a tag needs a new page.
+dbf::Result<uint32_t> appendWithoutKeyRoom(dbf::Table &t, const std::string &bag, uint32_t next, uint32_t size)
+{
+    const std::string records = batchOf(t, next, size);
+    const uint64_t bagSize = fs::file_size(bag);
+    const uint64_t tableAfter = fs::file_size(t.path()) + records.size();
+    if (bagSize < tableAfter)
+        return size == 1 ? t.append(records) : t.appendBatch(records);
+    NoRoomForKeyPages limit(bagSize);
+    EXPECT_TRUE(limit.ok());
+    return size == 1 ? t.append(records) : t.appendBatch(records);
+}
+
+// Each tag of the bag holds one key per record of ids 1..records (GROSS those above 100), as
+// another workstation sees it while the writer still has the table open.
+void expectKeysOfRecords(const dbf::Table &t, const std::string &bag, uint32_t records)
+{
+    dbf::cdx::Bag::Options o;
+    o.fields = dbf::cdx::keyFields(t.fields());
+    o.readOnly = true;
+    auto opened = dbf::cdx::Bag::open(bag, o);
+    ASSERT_TRUE(opened) << opened.status().toString();
+    for (size_t tag = 0; tag < (*opened)->tagCount(); ++tag) {
+        const std::string name = (*opened)->tag(tag).name;
+        auto keys = (*opened)->verify(tag);
+        ASSERT_TRUE(keys) << name << ": " << keys.status().toString();
+        EXPECT_EQ(*keys, name == "GROSS" ? (records > 100 ? records - 100 : 0) : records) << name;
+    }
+}
+
+// Turns the truncate fault seam on for a scope.
+struct TruncatesFail
+{
+    TruncatesFail() { dbf::faults::setTruncateFails(true); }
+    ~TruncatesFail() { dbf::faults::setTruncateFails(false); }
+};
+
+// Appends on a disk that has room for the records but not for a new key page: each one
+// that finds no room for a key fails and leaves no record behind (the table byte for byte
+// as it was, its count, no lock), and every tag holds one key per record again at once
+// (those the other tags got are taken out). Its entry stays, since a failed insert may
+// have left a tag out of shape: the next open checks the tags and changes no record, a
+// second open changes nothing, and the records go in once there is room again.
+TEST_F(BatchAppendTest, AnAppendWhoseKeysFailLeavesNoRecordBehind)
+{
+    struct Case
+    {
+        const char *what;
+        uint32_t size;
+    };
+    for (const Case c : {Case{"single appends", 1}, Case{"batches", 60}}) {
+        SCOPED_TRACE(c.what);
+        createTable(table(), 30);
+        const std::string bag = path("Batch.cdx");
+        uint32_t count = 30;
+        for (int failure = 0; failure < 4; ++failure) { // each round ends with one failed append
+            SCOPED_TRACE("failure " + std::to_string(failure + 1));
+            {
+                Writer s(QString::fromStdString(table()));
+                ASSERT_TRUE(s.USED());
+                dbf::Table &t = *s.table();
+                for (;;) {
+                    ASSERT_LT(count, 20000u) << "no append ran out of room for its keys";
+                    const std::string before = readFile(table());
+                    auto appended = appendWithoutKeyRoom(t, bag, count + 1, c.size);
+                    if (appended) {
+                        ASSERT_EQ(*appended, count + 1);
+                        t.unlockAllRecords();
+                        count += c.size;
+                        continue;
+                    }
+                    EXPECT_NE(appended.status().file().find(".cdx"), std::string::npos) << appended.status().toString();
+                    EXPECT_EQ(readFile(table()), before);
+                    EXPECT_EQ(t.recordCount(), count);
+                    EXPECT_EQ(s.LASTREC(), count);
+                    EXPECT_TRUE(t.lockedRecords().empty());
+                    // A single insert leaves its tag in shape; a batch writes its key pages
+                    // together, and one that failed amid them is mended by the next open.
+                    if (c.size == 1)
+                        expectKeysOfRecords(t, bag, count);
+                    break;
+                }
+                static_cast<void>(s.CLOSE()); // the close may report the failed append again
+            }
+            const std::string tableBefore = readFile(table());
+            for (int open = 0; open < 2; ++open) { // the repair, then an open with nothing to do
+                const std::string bagBefore = readFile(bag);
+                {
+                    DBSERVER s(QString::fromStdString(table()));
+                    ASSERT_TRUE(s.USED());
+                    EXPECT_EQ(s.LASTREC(), count);
+                    ASSERT_TRUE(s.CLOSE());
+                }
+                EXPECT_EQ(readFile(table()), tableBefore) << "an open changed the table";
+                if (open == 1) {
+                    EXPECT_EQ(readFile(bag), bagBefore) << "the second open changed the bag";
+                }
+                expectWholeTable(table(), count);
+            }
+        }
+        {
+            Writer s(QString::fromStdString(table()));
+            ASSERT_TRUE(s.USED());
+            ASSERT_EQ(*s.table()->appendBatch(batchOf(*s.table(), count + 1, c.size)), count + 1);
+            ASSERT_TRUE(s.CLOSE());
+        }
+        expectWholeTable(table(), count + c.size);
+        ASSERT_TRUE(fs::remove(table()) && fs::remove(bag) && fs::remove(dbf::Journal::pathFor(table())));
+    }
+}
+
+// An append whose keys fail and whose take-back fails too (the file cannot be cut back)
+// keeps its journal entry: the record the cut left stays in the file, uncounted, and the
+// next open gives it its keys, so no state is left that the repair does not see.
+TEST_F(BatchAppendTest, AnAppendWhoseTakeBackFailsIsRepairedAtTheNextOpen)
+{
+    createTable(table(), 30);
+    const std::string bag = path("Batch.cdx");
+    uint32_t count = 30;
+    {
+        Writer s(QString::fromStdString(table()));
+        ASSERT_TRUE(s.USED());
+        dbf::Table &t = *s.table();
+        ASSERT_TRUE(t.append(recordOf(t, ++count))); // the journal file is there now
+        t.unlockAllRecords();
+        TruncatesFail cutsFail;
+        for (;;) {
+            ASSERT_LT(count, 20000u) << "no append ran out of room for its keys";
+            const uint64_t before = fs::file_size(table());
+            auto appended = appendWithoutKeyRoom(t, bag, count + 1, 1);
+            if (appended) {
+                t.unlockRecord(*appended);
+                ++count;
+                continue;
+            }
+            EXPECT_EQ(t.recordCount(), count);
+            EXPECT_EQ(fs::file_size(table()), before + t.recordLength()) << "the record the failed cut left";
+            break;
+        }
+        auto pending = dbf::Journal::peek(table());
+        ASSERT_TRUE(pending);
+        ASSERT_EQ(pending->size(), 1u);
+        EXPECT_EQ(pending->front().recno, count + 1);
+        static_cast<void>(s.CLOSE());
+    }
+    {
+        DBSERVER s(QString::fromStdString(table())); // repairs what the journal names
+        ASSERT_TRUE(s.USED());
+        EXPECT_EQ(s.LASTREC(), count + 1);
+        ASSERT_TRUE(s.CLOSE());
+    }
+    expectWholeTable(table(), count + 1, false); // the header count lags, as after a kill
 }
 
 // Another reader of the file while batches go in (a thread with a table of its own, as a

@@ -4,6 +4,7 @@
 
 #include "platform/dbf/cdx/format.h"
 #include "platform/dbf/cdx/spill.h"
+#include "platform/dbf/engine/threads.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -78,13 +79,16 @@ template <typename T, typename Less> void sortInParts(std::vector<T> &v, Less le
     std::vector<size_t> bound(parts + 1);
     for (size_t i = 0; i <= parts; ++i)
         bound[i] = v.size() * i / parts;
+    // A part whose thread the system refuses is sorted here, after part 0.
     auto inParallel = [&](size_t count, auto job) {
-        std::vector<std::thread> pool;
+        std::vector<size_t> here{0};
+        ThreadGroup pool;
         for (size_t i = 1; i < count; ++i)
-            pool.emplace_back(job, i);
-        job(0);
-        for (std::thread &t : pool)
-            t.join();
+            if (!pool.start([&job, i] { job(i); }))
+                here.push_back(i);
+        for (size_t i : here)
+            job(i);
+        pool.join();
     };
     inParallel(parts, [&](size_t i) { std::sort(v.begin() + bound[i], v.begin() + bound[i + 1], less); });
     std::vector<T> other(v.size());

@@ -3,6 +3,7 @@
 #include "platform/dbf/cdx/rebuild.h"
 
 #include "platform/dbf/engine/journal.h"
+#include "platform/dbf/engine/threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -102,17 +103,22 @@ Result<std::vector<Evaluator>> compileAll(const std::vector<TagDefinition> &tags
     return out;
 }
 
-// Workers kept for the whole of one pass: run(job) has every worker (the calling thread
-// being worker 0) do job(worker) and returns when all are done. An exception of a job (a
-// reader's, or no memory) is thrown from run once every worker is done, so that the pass
-// unwinds with no worker still at work on it.
+// Workers kept for the whole of one pass: run(job) has every worker do job(worker) and
+// returns when all are done. Each worker has a thread of its own where the system gives
+// one (the calling thread being worker 0's); the shares of workers whose thread could not be
+// started are done by the threads there are, so the pass gives the same result. An exception
+// of a job (a reader's, or no memory) is thrown from run once every thread is done, so that
+// the pass unwinds with no thread still at work on it.
 class WorkerPool
 {
 public:
     explicit WorkerPool(size_t workers) : m_workers(std::max<size_t>(workers, 1))
     {
-        for (size_t w = 1; w < m_workers; ++w)
-            m_threads.emplace_back([this, w] { loop(w); });
+        for (size_t t = 1; t < m_workers; ++t) {
+            if (!m_threads.start([this, t] { loop(t); }))
+                break; // the system has no more threads: those there are share the work
+        }
+        m_runners = m_threads.size() + 1;
     }
     ~WorkerPool()
     {
@@ -121,8 +127,7 @@ public:
             m_stop = true;
         }
         m_wake.notify_all();
-        for (std::thread &t : m_threads)
-            t.join();
+        m_threads.join();
     }
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;
@@ -134,13 +139,13 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_job = &job;
-            m_pending = m_workers - 1;
+            m_pending = m_runners - 1;
             ++m_generation;
         }
         m_wake.notify_all();
         std::exception_ptr thrown;
         try {
-            job(0);
+            share(job, 0);
         } catch (...) {
             thrown = std::current_exception();
         }
@@ -155,7 +160,14 @@ public:
     }
 
 private:
-    void loop(size_t worker)
+    // The workers thread `runner` does: its own and every m_runners-th after it.
+    void share(const std::function<void(size_t)> &job, size_t runner) const
+    {
+        for (size_t w = runner; w < m_workers; w += m_runners)
+            job(w);
+    }
+
+    void loop(size_t runner)
     {
         uint64_t seen = 0;
         for (;;) {
@@ -170,7 +182,7 @@ private:
             }
             std::exception_ptr thrown;
             try {
-                (*job)(worker);
+                share(*job, runner);
             } catch (...) {
                 thrown = std::current_exception();
             }
@@ -185,7 +197,8 @@ private:
     }
 
     size_t m_workers;
-    std::vector<std::thread> m_threads;
+    size_t m_runners = 1; // threads started, the calling one included
+    ThreadGroup m_threads;
     std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
     const std::function<void(size_t)> *m_job = nullptr;

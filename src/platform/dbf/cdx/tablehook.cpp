@@ -56,26 +56,29 @@ Status BagMaintenance::afterWrite(const RecordChange &change)
     return st;
 }
 
-void BagMaintenance::writeAborted(const RecordChange &change)
+Status BagMaintenance::writeAborted(const RecordChange &change)
 {
     if (m_guard) {
         // The record was not written: nothing to take back.
         m_guard.reset();
-        return;
+        return {};
     }
+    // The keys are in (or some of them, when a key insert failed), the record is not counted:
+    // take them back (the old keys return). A key that is not there is no failure.
     if (change.kind == ChangeKind::AppendBatch) {
-        // Best effort as below; keys left behind fail the repair's count check.
         const size_t length = change.newBytes.size() / change.count;
-        for (uint32_t i = 0; i < change.count; ++i)
-            (void)m_bag->updateRecord(change.recno + i,
-                                      reinterpret_cast<const uint8_t *>(change.newBytes.data()) + i * length, nullptr);
-        return;
+        Status first;
+        for (uint32_t i = 0; i < change.count; ++i) {
+            Status st = m_bag->updateRecord(
+                change.recno + i, reinterpret_cast<const uint8_t *>(change.newBytes.data()) + i * length, nullptr);
+            if (!st && first)
+                first = st;
+        }
+        return first;
     }
-    // The keys are in, the record is not counted: take them back (the old keys return).
     const auto *oldRecord =
         change.oldBytes.empty() ? nullptr : reinterpret_cast<const uint8_t *>(change.oldBytes.data());
-    // Best effort: the record write already failed, and that failure is what the caller gets.
-    (void)m_bag->updateRecord(change.recno, reinterpret_cast<const uint8_t *>(change.newBytes.data()), oldRecord);
+    return m_bag->updateRecord(change.recno, reinterpret_cast<const uint8_t *>(change.newBytes.data()), oldRecord);
 }
 
 Status BagMaintenance::tableRewritten()

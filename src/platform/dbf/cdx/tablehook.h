@@ -41,8 +41,9 @@ public:
     Status beforeWrite(const RecordChange &change) override;
     // Updates every tag under that lock and releases it.
     Status afterWrite(const RecordChange &change) override;
-    // Releases the lock, or takes the keys of an append back whose header write failed.
-    void writeAborted(const RecordChange &change) override;
+    // Releases the lock, or takes the keys of an append back that is taken back (its keys or
+    // its header count failed); the failure of a key removal is answered.
+    Status writeAborted(const RecordChange &change) override;
     Status tableRewritten() override;
 
 private:

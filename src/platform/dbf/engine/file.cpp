@@ -14,7 +14,8 @@ namespace dbf {
 
 namespace {
 std::atomic<int64_t> g_writeBudget{-1};
-}
+std::atomic<bool> g_truncateFails{false};
+} // namespace
 
 void faults::setWriteBudget(int64_t bytes)
 {
@@ -23,6 +24,10 @@ void faults::setWriteBudget(int64_t bytes)
 int64_t faults::writeBudget()
 {
     return g_writeBudget;
+}
+void faults::setTruncateFails(bool on)
+{
+    g_truncateFails = on;
 }
 
 File::~File()
@@ -149,6 +154,8 @@ Result<uint64_t> File::size() const
 
 Status File::truncate(uint64_t length)
 {
+    if (g_truncateFails.load())
+        return ioError(m_path, "truncate", EIO);
     if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
         return ioError(m_path, "truncate", errno);
     return {};

@@ -61,6 +61,8 @@ std::shared_ptr<std::atomic<uint64_t>> processWriteCounter(std::pair<uint64_t, u
 namespace faults {
 void setWriteBudget(int64_t bytes);
 int64_t writeBudget();
+// While on, every File::truncate fails (EIO), as on a failing disk.
+void setTruncateFails(bool on);
 } // namespace faults
 
 } // namespace dbf

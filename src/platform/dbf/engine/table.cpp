@@ -1274,8 +1274,8 @@ Result<uint32_t> Table::append(std::string_view record)
     for (size_t i = 0; i < m_hooks.size(); ++i) {
         Status st = m_hooks[i]->beforeWrite(change);
         if (!st) {
-            for (size_t j = 0; j < i; ++j)
-                m_hooks[j]->writeAborted(change);
+            for (size_t j = 0; j < i; ++j) // nothing written: the hooks only let go of their locks
+                static_cast<void>(m_hooks[j]->writeAborted(change));
             journalDone(*slot, recno, false);
             unlockRecord(recno);
             return st;
@@ -1286,12 +1286,10 @@ Result<uint32_t> Table::append(std::string_view record)
     bytes.push_back(static_cast<char>(kEndOfFile));
     Status st = m_dbf.writeAt(at, bytes);
     if (!st) {
-        // (3): back to the former length, end mark included.
-        (void)m_dbf.truncate(at + 1);
-        (void)m_dbf.writeAt(at, std::string(1, static_cast<char>(kEndOfFile)));
-        for (auto &h : m_hooks)
-            h->writeAborted(change);
-        journalDone(*slot, recno, false);
+        // (3): back to the former length, end mark included; a record left whole there
+        // (the cut failed) keeps the entry for the repair.
+        if (takeBackAppend(at, recno, change))
+            journalDone(*slot, recno, false);
         unlockRecord(recno);
         return st;
     }
@@ -1306,22 +1304,42 @@ Result<uint32_t> Table::append(std::string_view record)
             hookStatus = hs;
     }
     faults::crashPoint("append.keys");
-    // (1): the header count last. When it cannot be written the append is taken back, so
-    // a failure reported to the caller leaves no record behind.
+    // A failure from here on takes the append back, so a failure reported to the caller
+    // leaves no record behind. A key insert that failed may have left a tag out of shape (a
+    // page split half written) even once its keys are out again: the entry stays, and the
+    // next open checks every tag (and builds the bag again when one is out of shape).
+    if (!hookStatus) {
+        static_cast<void>(takeBackAppend(at, recno, change));
+        unlockRecord(recno);
+        return hookStatus;
+    }
+    // (1): the header count last; where its take-back fails too, the entry stays as well.
     st = writeHeaderCount(recno);
     if (!st) {
-        (void)m_dbf.truncate(at + 1);
-        (void)m_dbf.writeAt(at, std::string(1, static_cast<char>(kEndOfFile)));
-        m_count = recno - 1;
-        for (auto &h : m_hooks)
-            h->writeAborted(change);
+        if (takeBackAppend(at, recno, change))
+            journalDone(*slot, recno, false);
         unlockRecord(recno);
         return st;
     }
-    if (!hookStatus)
-        return hookStatus; // keys may be missing: the journal entry stays for repair
     journalDone(*slot, recno, blank);
     return recno;
+}
+
+bool Table::takeBackAppend(uint64_t at, uint32_t first, const RecordChange &change)
+{
+    // The end mark goes where the record began only once the record is gone: a record the
+    // cut left keeps its deletion flag for the repair. A missing end mark reads the same.
+    const bool undone = m_dbf.truncate(at + 1).isOk();
+    if (undone)
+        static_cast<void>(m_dbf.writeAt(at, std::string(1, static_cast<char>(kEndOfFile))));
+    bool keysOut = true;
+    m_count = first - 1;
+    bumpGeneration();
+    for (auto &h : m_hooks) {
+        if (!h->writeAborted(change).isOk())
+            keysOut = false;
+    }
+    return undone && keysOut;
 }
 
 Result<uint32_t> Table::appendBatch(std::string_view records)
@@ -1374,8 +1392,8 @@ Result<uint32_t> Table::appendBatch(std::string_view records)
     for (size_t i = 0; i < m_hooks.size(); ++i) {
         Status st = m_hooks[i]->beforeWrite(change);
         if (!st) {
-            for (size_t j = 0; j < i; ++j)
-                m_hooks[j]->writeAborted(change);
+            for (size_t j = 0; j < i; ++j) // nothing written: the hooks only let go of their locks
+                static_cast<void>(m_hooks[j]->writeAborted(change));
             journalDone(slot, first, false);
             return st;
         }
@@ -1387,12 +1405,9 @@ Result<uint32_t> Table::appendBatch(std::string_view records)
     bytes.push_back(static_cast<char>(kEndOfFile));
     Status st = m_dbf.writeAt(at, bytes); // all records in one write
     if (!st) {
-        // (3): back to the former length, end mark included.
-        (void)m_dbf.truncate(at + 1);
-        (void)m_dbf.writeAt(at, std::string(1, static_cast<char>(kEndOfFile)));
-        for (auto &h : m_hooks)
-            h->writeAborted(change);
-        journalDone(slot, first, false);
+        // (3): back to the former length, end mark included, as a single append does.
+        if (takeBackAppend(at, first, change))
+            journalDone(slot, first, false);
         return st;
     }
     faults::crashPoint("batch.records");
@@ -1407,23 +1422,17 @@ Result<uint32_t> Table::appendBatch(std::string_view records)
     }
     faults::crashPoint("batch.keys");
     // A failure from here on takes the whole batch back: its callers rely on none of it
-    // being counted then. The entry stays, so the repair mends keys the take-back missed.
-    const auto takeBack = [&] {
-        (void)m_dbf.truncate(at + 1);
-        (void)m_dbf.writeAt(at, std::string(1, static_cast<char>(kEndOfFile)));
-        m_count = first - 1;
-        bumpGeneration();
-        for (auto &h : m_hooks)
-            h->writeAborted(change);
-    };
-    if (!hookStatus) { // keys may be half in (a full disk amid the key pages)
-        takeBack();
+    // being counted then. Keys that failed may be half in (a full disk amid the key pages):
+    // the entry stays, so the repair checks the tags and mends what the take-back missed.
+    if (!hookStatus) {
+        static_cast<void>(takeBackAppend(at, first, change));
         return hookStatus;
     }
     // (1), (13): the header count once, last, while the header lock is still held.
     st = writeHeaderCount(last);
     if (!st) {
-        takeBack();
+        if (takeBackAppend(at, first, change))
+            journalDone(slot, first, false);
         return st;
     }
     faults::crashPoint("batch.counted");
@@ -1449,8 +1458,8 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
     for (size_t i = 0; i < m_hooks.size(); ++i) {
         Status st = m_hooks[i]->beforeWrite(change);
         if (!st) {
-            for (size_t j = 0; j < i; ++j)
-                m_hooks[j]->writeAborted(change);
+            for (size_t j = 0; j < i; ++j) // nothing written: the hooks only let go of their locks
+                static_cast<void>(m_hooks[j]->writeAborted(change));
             journalDone(*slot, recno, false);
             return st;
         }
@@ -1461,8 +1470,8 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
         // The entry stays: the old bytes may not have gone back.
         (void)m_dbf.writeAt(recordOffset(recno), old);
         bumpGeneration();
-        for (auto &h : m_hooks)
-            h->writeAborted(change);
+        for (auto &h : m_hooks) // the record is not known to be written: nothing to take back
+            static_cast<void>(h->writeAborted(change));
         return st;
     }
     faults::crashPoint("write.record");

@@ -5,7 +5,12 @@
 // Write-order invariants of the table writer:
 //   (1) append: under the header lock the record count is taken from the file size, the
 //       new record is locked, its bytes (with the 0x1A end mark behind them) are written,
-//       the record hooks run, and only then the header count is written;
+//       the record hooks run, and only then the header count is written; when a hook's keys
+//       or the count cannot be written, the append is taken back under that lock (the file
+//       cut to its former length, every hook's keys out), so a failure reported to the
+//       caller leaves no record behind; its journal entry (10) stays after failed keys (a
+//       tag may be out of shape) and wherever the take-back failed, so the next open
+//       repairs what is left; a batch (13) is taken back the same way;
 //   (2) after a crash between the record and the header write the file opens with every
 //       complete record: the count is (file size - header length) / record length; a
 //       partly written record is ignored and overwritten by the next append;
@@ -132,10 +137,11 @@ struct RecordChange
 // afterWrite runs after the record bytes are on disk and, for an append, before the
 // header count is written (so keys are in place when other workstations see the record).
 // The index engine takes its CDX lock in beforeWrite and releases it in afterWrite (or
-// in writeAborted when the record write failed; for an append whose header write failed,
-// writeAborted follows afterWrite and takes the added keys back). A batch append is one
-// AppendBatch change: recno its first record, newBytes its `count` records; when its keys or
-// its count cannot be written, writeAborted follows afterWrite. tableRewritten
+// in writeAborted when the record write failed). An append whose keys (any hook's
+// afterWrite) or header count cannot be written is taken back: writeAborted follows
+// afterWrite and takes the added keys back, and says whether it could (a failure keeps the
+// journal entry for the repair). A batch append is one AppendBatch change: recno its first
+// record, newBytes its `count` records, taken back the same way. tableRewritten
 // follows zap and pack, after which every record number may have changed.
 class RecordHook
 {
@@ -143,7 +149,8 @@ public:
     virtual ~RecordHook() = default;
     virtual Status beforeWrite(const RecordChange &) { return {}; }
     virtual Status afterWrite(const RecordChange &) { return {}; }
-    virtual void writeAborted(const RecordChange &) {}
+    // Ok when nothing of the change is left in what the hook keeps.
+    virtual Status writeAborted(const RecordChange &) { return {}; }
     virtual Status tableRewritten() { return {}; }
 };
 
@@ -288,6 +295,9 @@ private:
     Status checkOpen() const;
     Status checkWritable() const;
     Status writeHeaderCount(uint32_t count);
+    // Takes an append of the records from `first` on (at file offset `at`) back, under the
+    // header lock still held; false when something of it may be left (invariant 1).
+    bool takeBackAppend(uint64_t at, uint32_t first, const RecordChange &change);
     uint64_t recordOffset(uint32_t recno) const
     {
         return m_headerLength + static_cast<uint64_t>(recno - 1) * m_recordLength;

@@ -2,6 +2,7 @@
 #include "cdx_support.h"
 
 #include "platform/dbf/cdx/rebuild.h"
+#include "platform/dbf/engine/threads.h"
 
 #include <algorithm>
 #include <cstring>
@@ -209,6 +210,44 @@ TEST(Rebuild, ABuildFromBlocksOnSeveralThreadsWritesTheSameBytes)
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.status().code(), dbf::Code::Io);
     EXPECT_EQ((*bag)->tagCount(), tags.size());
+}
+
+// A system that gives fewer threads than the build asks for (none, or one): the one-pass
+// build of several tags (a worker per thread) and the build of one tag (its sort in parts
+// on several threads) do the work on the threads there are and write the same bytes.
+TEST(Rebuild, ABuildOnFewerThreadsThanItAskedForWritesTheSameBytes)
+{
+    TempDir dir;
+    Table t;
+    while (t.records.size() < 70000) // several workers of runs, and sort parts for one tag
+        t.records.push_back(t.records[t.records.size() % 700]);
+    const auto count = static_cast<uint32_t>(t.records.size());
+    std::string image;
+    for (const std::string &r : t.records)
+        image += r;
+    const size_t length = t.records[0].size();
+    const dbf::cdx::BlockReader blocks = [&](uint32_t first, uint32_t n, uint8_t *out) {
+        std::memcpy(out, image.data() + size_t(first - 1) * length, size_t(n) * length);
+        return dbf::Status{};
+    };
+    const std::vector<TagDefinition> several = {
+        kTags[0], kTags[1], kTags[2], {"Live", "Upper(Name)", "!Deleted()", false, false}};
+    const std::vector<TagDefinition> one = {kTags[1]};
+    for (const auto *tags : {&several, &one}) {
+        SCOPED_TRACE(std::to_string(tags->size()) + " tag(s)");
+        auto built = dbf::cdx::writeBagFile(dir.file("all.cdx"), *tags, t.fields, count, blocks, length);
+        ASSERT_TRUE(built && *built);
+        const std::string expected = fileBytes(dir.file("all.cdx"));
+        for (const int starts : {0, 1}) {
+            SCOPED_TRACE(std::to_string(starts) + " thread(s) to be had");
+            dbf::faults::setThreadStartLimit(starts);
+            auto done = dbf::cdx::writeBagFile(dir.file("few.cdx"), *tags, t.fields, count, blocks, length);
+            dbf::faults::setThreadStartLimit(-1);
+            ASSERT_TRUE(done) << done.status().toString();
+            EXPECT_TRUE(*done);
+            EXPECT_EQ(fileBytes(dir.file("few.cdx")), expected);
+        }
+    }
 }
 
 TEST(Rebuild, DescendingDateTagTraversesNewestFirst)
