@@ -4,6 +4,7 @@
 #include "cdx_support.h"
 
 #include "platform/dbf/cdx/bag_internal.h"
+#include "platform/dbf/cdx/rebuild.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -276,6 +277,92 @@ TEST(LeafPacking, BagsAreWrittenByteForByteAsWithTheWholeEncode)
         writeBatches(encoded, seq, true);
         EXPECT_TRUE(fileBytes(kept) == fileBytes(encoded)) << "batches";
     }
+}
+
+// Two handles on one bag, as two workstations: each write through one makes the other drop
+// its cached pages (and their kept packing) and read them anew. Tags of every kind, a small
+// cache on one side so leaves are also dropped and read back, appends in batches and one by
+// one, key changes and removals. Returns the bag's bytes.
+std::vector<uint8_t> writeThroughTwoHandles(const std::string &path, bool encodingCheck)
+{
+    const EncodingFitCheck check(encodingCheck);
+    const std::vector<dbf::FieldDef> fields = {{"NAME", 'C', 1, 20, 0}, {"ORT", 'C', 21, 12, 0}, {"NR", 'N', 33, 7, 0}};
+    constexpr size_t kRecordLength = 40;
+    const std::vector<dbf::cdx::TagDefinition> tags = {
+        {"Name", "Upper(Name)", "", false, false},
+        {"Ort", "Ort", "", true, false},
+        {"Aktiv", "Name+Ort", "Left(Ort,1) <> \"X\"", false, false},
+        {"Nr", "Nr", "", false, true},
+    };
+    auto made = dbf::cdx::writeBagFile(path, tags, fields, 0, dbf::cdx::RecordReader{});
+    EXPECT_TRUE(made) << made.status().toString();
+    Bag::Options wide, narrow;
+    wide.fields = narrow.fields = fields;
+    narrow.cacheBytes = 8 << 10;
+    auto a = Bag::open(path, wide), b = Bag::open(path, narrow);
+    EXPECT_TRUE(a && b);
+    if (!a || !b)
+        return {};
+    Bag *handles[2] = {a->get(), b->get()};
+
+    std::mt19937 rng(4711);
+    auto record = [&](uint32_t recno) {
+        static const char *stems[] = {"MEIER", "MEIERHOFER", "MEISSNER-SCHULZ", "ABEL", "ZANDER", ""};
+        std::string name = stems[rng() % 6];
+        if (rng() % 2)
+            name += std::to_string(recno); // running numbers: ascending keys
+        std::string ort =
+            rng() % 4 ? std::string("ORT") + char('A' + rng() % 20) : std::string("X-") + char('A' + rng() % 3);
+        char nr[8];
+        std::snprintf(nr, sizeof nr, "%7u", rng() % 3 ? recno : static_cast<uint32_t>(rng() % 5000));
+        std::string r = " " + padded(name, 20, ' ') + padded(ort, 12, ' ') + nr;
+        r.resize(kRecordLength, ' ');
+        return r;
+    };
+    std::vector<std::string> records(1); // by record number; empty: keys removed
+    for (int step = 0; step < 400; ++step) {
+        const uint32_t next = static_cast<uint32_t>(records.size());
+        const int op = static_cast<int>(rng() % 10);
+        Bag &via = *handles[rng() % 2];
+        if (op < 2) {
+            const uint32_t count = 1 + rng() % 300;
+            std::string batch;
+            for (uint32_t i = 0; i < count; ++i) {
+                records.push_back(record(next + i));
+                batch += records.back();
+            }
+            const dbf::Status st = via.insertRecords(next, count, bytes(batch), kRecordLength);
+            EXPECT_TRUE(st) << st.toString();
+        } else if (op < 6 || next < 10) {
+            records.push_back(record(next));
+            const dbf::Status st = via.updateRecord(next, nullptr, bytes(records.back()));
+            EXPECT_TRUE(st) << st.toString();
+        } else {
+            const uint32_t r = 1 + rng() % (next - 1);
+            if (records[r].empty())
+                continue;
+            const std::string old = records[r];
+            records[r] = op < 9 ? record(r) : std::string();
+            const dbf::Status st = via.updateRecord(r, bytes(old), records[r].empty() ? nullptr : bytes(records[r]));
+            EXPECT_TRUE(st) << st.toString();
+        }
+    }
+    for (size_t t = 0; t < tags.size(); ++t) {
+        auto keys = (*a)->verify(t);
+        EXPECT_TRUE(keys) << tags[t].name << ": " << keys.status().toString();
+    }
+    a->reset();
+    b->reset();
+    return fileBytes(path);
+}
+
+TEST(LeafPacking, TwoHandlesWriteTheBagAsWithTheWholeEncode)
+{
+    TempDir dir;
+    const std::vector<uint8_t> kept = writeThroughTwoHandles(dir.file("kept.cdx"), false);
+    const std::vector<uint8_t> encoded = writeThroughTwoHandles(dir.file("encoded.cdx"), true);
+    EXPECT_GT(kept.size(), size_t(200 * dbf::cdx::kPageSize)) << "several levels of pages expected";
+    EXPECT_TRUE(kept == encoded) << kept.size() << " vs " << encoded.size() << " bytes";
 }
 
 } // namespace
