@@ -67,7 +67,7 @@ TEST_F(MappedViewTest, TheHelperKeepsAheadOfAScanToTheEndOfALargeView)
     ::close(fd);
 }
 
-TEST_F(MappedViewTest, ASmallViewAndAScanStartingLateMapOnlyWhatTheyNeed)
+TEST_F(MappedViewTest, ASmallViewAndScansStartingLateOrAgainMapOnlyWhatTheyNeed)
 {
     const uint64_t small = MappedView::kPopulateMinBytes - 4096;
     const int smallFd = makeFile("small.bin", small);
@@ -84,6 +84,13 @@ TEST_F(MappedViewTest, ASmallViewAndAScanStartingLateMapOnlyWhatTheyNeed)
     const uint64_t start = 2 * MappedView::kPopulateAheadBytes + 100;
     b.scanReached(start);
     EXPECT_TRUE(helperReaches(b, start + MappedView::kPopulateAheadBytes - 100));
+
+    // A new scan from the top: the helper goes back and maps the first pages, and no more.
+    b.scanReached(100);
+    const uint64_t firstPages = MappedView::kPopulateAheadBytes + 4096;
+    for (int i = 0; i < 2000 && b.populatedUpTo() != firstPages; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(b.populatedUpTo(), firstPages);
     ::close(smallFd);
     ::close(fd);
 }
