@@ -1,6 +1,7 @@
-// The mapped view's helper that maps pages ahead of a forward scan: it keeps ahead, stops
-// when the view goes away in the middle of its work, survives a file cut shorter under it,
-// and a scan of a table large enough for it shows the file as it is, as without it.
+// The mapped view's helper that maps pages ahead of a forward scan: it keeps ahead, comes
+// back after a pause, stops when the view goes away in the middle of its work, survives a
+// file cut shorter under it, and a scan of a table large enough for it shows the file as it
+// is, as without it.
 #include "platform/dbf/dbserver.h"
 #include "platform/dbf/engine/mappedview.h"
 #include "platform/runtime/settings.h"
@@ -66,7 +67,7 @@ TEST_F(MappedViewTest, TheHelperKeepsAheadOfAScanToTheEndOfALargeView)
     ::close(fd);
 }
 
-TEST_F(MappedViewTest, ASmallViewAndAScanStartingLateMapOnlyWhatTheyNeed)
+TEST_F(MappedViewTest, ASmallViewAndScansStartingLateOrAgainMapOnlyWhatTheyNeed)
 {
     const uint64_t small = MappedView::kPopulateMinBytes - 4096;
     const int smallFd = makeFile("small.bin", small);
@@ -83,7 +84,30 @@ TEST_F(MappedViewTest, ASmallViewAndAScanStartingLateMapOnlyWhatTheyNeed)
     const uint64_t start = 2 * MappedView::kPopulateAheadBytes + 100;
     b.scanReached(start);
     EXPECT_TRUE(helperReaches(b, start + MappedView::kPopulateAheadBytes - 100));
+
+    // A new scan from the top: the helper goes back and maps the first pages, and no more.
+    b.scanReached(100);
+    const uint64_t firstPages = MappedView::kPopulateAheadBytes + 4096;
+    for (int i = 0; i < 2000 && b.populatedUpTo() != firstPages; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(b.populatedUpTo(), firstPages);
     ::close(smallFd);
+    ::close(fd);
+}
+
+// A scan that pauses longer than the helper waits (a list waiting for the printer) lets it
+// end; the scan's next ask must start a new one, or the rest of the scan maps its own pages.
+TEST_F(MappedViewTest, AHelperThatEndedIdleIsStartedAgainByTheNextAsk)
+{
+    const uint64_t length = 4 * MappedView::kPopulateAheadBytes;
+    const int fd = makeFile("large.bin", length);
+    MappedView view;
+    ASSERT_TRUE(view.map(fd, length));
+    view.scanReached(0);
+    ASSERT_TRUE(helperReaches(view, MappedView::kPopulateAheadBytes));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    view.scanReached(MappedView::kPopulateStepBytes);
+    EXPECT_TRUE(helperReaches(view, MappedView::kPopulateStepBytes + MappedView::kPopulateAheadBytes));
     ::close(fd);
 }
 

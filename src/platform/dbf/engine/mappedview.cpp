@@ -109,6 +109,7 @@ struct MappedView::Populator
     std::condition_variable wake;
     uint64_t done = 0;
     uint64_t wanted = 0;
+    uint64_t restarts = 0; // a chunk mapped before the scan went back does not move `done`
     bool stop = false;
     std::atomic<bool> ended{false};
     std::thread thread;
@@ -123,12 +124,14 @@ struct MappedView::Populator
                 break; // idle: a later scan starts a helper again
             if (stop)
                 break;
-            const uint64_t from = done, to = std::min(wanted, from + kPopulateChunkBytes);
+            const uint64_t from = done, to = std::min(wanted, from + kPopulateChunkBytes), restart = restarts;
             lock.unlock();
             const bool ok = populate(base + from, to - from);
             lock.lock();
             if (!ok)
                 break; // the scan's next ask starts a helper again further on
+            if (restart != restarts)
+                continue;
             done = std::max(done, to);
             if (done >= length)
                 break;
@@ -149,7 +152,9 @@ void MappedView::populateAhead(uint64_t offset)
     const uint64_t page = pageSize();
     // Whole pages: the helper's next chunk starts where this one ends.
     const uint64_t to = std::min(m_length, (offset + kPopulateAheadBytes + page - 1) / page * page);
+    const bool back = offset + kPopulateStepBytes < m_populateAsked;
     m_populateMark = to >= m_length ? std::numeric_limits<uint64_t>::max() : offset + kPopulateStepBytes;
+    m_populateAsked = offset;
     if (m_populator && m_populator->ended) {
         m_populator->thread.join();
         m_populator.reset();
@@ -157,6 +162,7 @@ void MappedView::populateAhead(uint64_t offset)
     if (!m_populator) {
         if (g_populateUnsupported) {
             m_populateMark = std::numeric_limits<uint64_t>::max();
+            m_populateAsked = 0;
             return;
         }
         auto p = std::make_unique<Populator>();
@@ -167,15 +173,23 @@ void MappedView::populateAhead(uint64_t offset)
             p->thread = std::thread([raw = p.get()] { raw->run(); });
         } catch (const std::system_error &) {
             m_populateMark = std::numeric_limits<uint64_t>::max(); // no thread: the scan maps its own pages
+            m_populateAsked = 0;
             return;
         }
         m_populator = std::move(p);
     }
     {
         std::lock_guard lock(m_populator->mutex);
-        // A scan that jumped ahead leaves the pages behind it alone.
-        m_populator->done = std::max(m_populator->done, offset / page * page);
-        m_populator->wanted = std::max(m_populator->wanted, to);
+        Populator &p = *m_populator;
+        if (back) {
+            p.done = offset / page * page;
+            p.wanted = to;
+            ++p.restarts;
+        } else {
+            // A scan that jumped ahead leaves the pages behind it alone.
+            p.done = std::max(p.done, offset / page * page);
+            p.wanted = std::max(p.wanted, to);
+        }
     }
     m_populator->wake.notify_one();
 }
@@ -213,6 +227,7 @@ bool MappedView::map(int fd, uint64_t length)
     m_base = base;
     m_length = length;
     m_populateMark = length >= kPopulateMinBytes ? 0 : std::numeric_limits<uint64_t>::max();
+    m_populateAsked = 0;
     return true;
 }
 
@@ -220,6 +235,7 @@ void MappedView::reset()
 {
     stopPopulator();
     m_populateMark = std::numeric_limits<uint64_t>::max();
+    m_populateAsked = 0;
     if (m_base)
         ::munmap(m_base, static_cast<size_t>(m_length));
     m_base = nullptr;

@@ -43,10 +43,11 @@ public:
     // costs the scan as much as reading the page does, so in a large view a helper thread
     // maps the pages up to kPopulateAheadBytes past the scan in meanwhile (from the disk,
     // too, where the kernel does not have them yet). Never faults; a view that cannot
-    // have the helper is scanned as before.
+    // have the helper is scanned as before. A scan that starts again further back (a new
+    // scan from the top after one from the middle) asks anew.
     void scanReached(uint64_t offset)
     {
-        if (offset >= m_populateMark)
+        if (offset >= m_populateMark || offset + kPopulateStepBytes < m_populateAsked)
             populateAhead(offset);
     }
     static constexpr uint64_t kPopulateAheadBytes = 16 << 20;
@@ -64,7 +65,8 @@ private:
 
     void *m_base = nullptr;
     uint64_t m_length = 0;
-    uint64_t m_populateMark = std::numeric_limits<uint64_t>::max();
+    uint64_t m_populateMark = std::numeric_limits<uint64_t>::max(); // the next ask going forward
+    uint64_t m_populateAsked = 0; // where the last ask was made (0: none, or no helper for this view)
     std::unique_ptr<Populator> m_populator;
 };
 
