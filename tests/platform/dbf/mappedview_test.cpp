@@ -4,6 +4,7 @@
 // is, as without it.
 #include "platform/dbf/dbserver.h"
 #include "platform/dbf/engine/mappedview.h"
+#include "platform/dbf/engine/threads.h"
 #include "platform/runtime/settings.h"
 #include "tablehelpers.h"
 
@@ -108,6 +109,28 @@ TEST_F(MappedViewTest, AHelperThatEndedIdleIsStartedAgainByTheNextAsk)
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     view.scanReached(MappedView::kPopulateStepBytes);
     EXPECT_TRUE(helperReaches(view, MappedView::kPopulateStepBytes + MappedView::kPopulateAheadBytes));
+    ::close(fd);
+}
+
+// A system out of threads: the view is scanned without a helper, and asks for none again.
+TEST_F(MappedViewTest, AViewThatGetsNoHelperThreadIsScannedAsBefore)
+{
+    const uint64_t length = 2 * MappedView::kPopulateAheadBytes;
+    const int fd = makeFile("large.bin", length);
+    MappedView view;
+    ASSERT_TRUE(view.map(fd, length));
+    dbf::faults::setThreadStartLimit(0);
+    std::string got(4096, '\0');
+    bool same = true;
+    for (uint64_t at = 0; at + got.size() <= length; at += got.size()) {
+        view.scanReached(at);
+        ASSERT_TRUE(view.copy(at, got.data(), got.size()));
+        same = same && got[0] == expected(at) && got.back() == expected(at + got.size() - 1);
+    }
+    dbf::faults::setThreadStartLimit(-1);
+    view.scanReached(length - 1);
+    EXPECT_TRUE(same);
+    EXPECT_EQ(view.populatedUpTo(), 0u);
     ::close(fd);
 }
 

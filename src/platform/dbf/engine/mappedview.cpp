@@ -3,6 +3,7 @@
 // goes to the handler that was there before. The helper that maps pages ahead of a scan
 // asks the kernel to (MADV_POPULATE_READ), which answers a failure instead of a bus error.
 #include "platform/dbf/engine/mappedview.h"
+#include "platform/dbf/engine/threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,8 +15,6 @@
 #include <cstring>
 #include <mutex>
 #include <sys/mman.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace dbf {
@@ -112,7 +111,7 @@ struct MappedView::Populator
     uint64_t restarts = 0; // a chunk mapped before the scan went back does not move `done`
     bool stop = false;
     std::atomic<bool> ended{false};
-    std::thread thread;
+    ThreadGroup thread; // the one helper
 
     static constexpr auto kIdleEnd = std::chrono::seconds(2);
 
@@ -169,9 +168,7 @@ void MappedView::populateAhead(uint64_t offset)
         p->base = static_cast<const char *>(m_base);
         p->length = m_length;
         p->done = p->wanted = offset / page * page;
-        try {
-            p->thread = std::thread([raw = p.get()] { raw->run(); });
-        } catch (const std::system_error &) {
+        if (!p->thread.start([raw = p.get()] { raw->run(); })) {
             m_populateMark = std::numeric_limits<uint64_t>::max(); // no thread: the scan maps its own pages
             m_populateAsked = 0;
             return;
