@@ -99,17 +99,21 @@ bool populate(const char *p, uint64_t n)
 
 // The helper thread and what the scan asked of it. It maps [done, wanted) a chunk at a
 // time and ends when it reaches the view's end, fails, is stopped, or has waited a while
-// for a scan that went no further.
+// for a scan that went no further; the next ask starts it again. [runFrom, done) is mapped
+// already, so a scan going over it again costs the helper nothing.
 struct MappedView::Populator
 {
     const char *base = nullptr;
     uint64_t length = 0;
     std::mutex mutex;
     std::condition_variable wake;
+    uint64_t runFrom = 0;
     uint64_t done = 0;
     uint64_t wanted = 0;
     uint64_t restarts = 0; // a chunk mapped before the scan went back does not move `done`
     bool stop = false;
+    bool failed = false;  // the file lost pages: the scan finds out for itself
+    bool running = false; // owned by the scan's thread
     std::atomic<bool> ended{false};
     ThreadGroup thread; // the one helper
 
@@ -120,18 +124,20 @@ struct MappedView::Populator
         std::unique_lock lock(mutex);
         for (;;) {
             if (!wake.wait_for(lock, kIdleEnd, [this] { return stop || done < wanted; }))
-                break; // idle: a later scan starts a helper again
+                break; // idle
             if (stop)
                 break;
             const uint64_t from = done, to = std::min(wanted, from + kPopulateChunkBytes), restart = restarts;
             lock.unlock();
             const bool ok = populate(base + from, to - from);
             lock.lock();
-            if (!ok)
-                break; // the scan's next ask starts a helper again further on
             if (restart != restarts)
                 continue;
-            done = std::max(done, to);
+            if (!ok) {
+                failed = true;
+                break;
+            }
+            done = to;
             if (done >= length)
                 break;
         }
@@ -148,47 +154,60 @@ MappedView::~MappedView()
 
 void MappedView::populateAhead(uint64_t offset)
 {
+    constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
     const uint64_t page = pageSize();
+    const uint64_t from = offset / page * page;
     // Whole pages: the helper's next chunk starts where this one ends.
     const uint64_t to = std::min(m_length, (offset + kPopulateAheadBytes + page - 1) / page * page);
-    const bool back = offset + kPopulateStepBytes < m_populateAsked;
-    m_populateMark = to >= m_length ? std::numeric_limits<uint64_t>::max() : offset + kPopulateStepBytes;
+    m_populateMark = to >= m_length ? kNever : offset + kPopulateStepBytes;
     m_populateAsked = offset;
-    if (m_populator && m_populator->ended) {
-        m_populator->thread.join();
-        m_populator.reset();
+    if (g_populateUnsupported) {
+        m_populateMark = kNever;
+        m_populateAsked = 0;
+        return;
     }
     if (!m_populator) {
-        if (g_populateUnsupported) {
-            m_populateMark = std::numeric_limits<uint64_t>::max();
-            m_populateAsked = 0;
-            return;
-        }
-        auto p = std::make_unique<Populator>();
-        p->base = static_cast<const char *>(m_base);
-        p->length = m_length;
-        p->done = p->wanted = offset / page * page;
-        if (!p->thread.start([raw = p.get()] { raw->run(); })) {
-            m_populateMark = std::numeric_limits<uint64_t>::max(); // no thread: the scan maps its own pages
-            m_populateAsked = 0;
-            return;
-        }
-        m_populator = std::move(p);
+        m_populator = std::make_unique<Populator>();
+        m_populator->base = static_cast<const char *>(m_base);
+        m_populator->length = m_length;
+        m_populator->runFrom = m_populator->done = m_populator->wanted = from;
     }
+    Populator &p = *m_populator;
+    bool work = false, gone = false;
     {
-        std::lock_guard lock(m_populator->mutex);
-        Populator &p = *m_populator;
-        if (back) {
-            p.done = offset / page * page;
+        std::lock_guard lock(p.mutex);
+        if (p.failed) {
+            m_populateMark = kNever;
+            m_populateAsked = 0;
+            return;
+        }
+        if (from < p.runFrom || from > p.done) {
+            // Outside what is mapped already: a new run from here.
+            p.runFrom = p.done = from;
             p.wanted = to;
             ++p.restarts;
         } else {
-            // A scan that jumped ahead leaves the pages behind it alone.
-            p.done = std::max(p.done, offset / page * page);
             p.wanted = std::max(p.wanted, to);
         }
+        work = p.done < p.wanted;
+        gone = p.ended; // set under the lock as the helper leaves: it no longer sees `wanted`
     }
-    m_populator->wake.notify_one();
+    if (p.running && gone) {
+        p.thread.join();
+        p.running = false;
+        p.ended = false;
+    }
+    if (!work)
+        return;
+    if (!p.running) {
+        if (!p.thread.start([raw = &p] { raw->run(); })) {
+            m_populateMark = kNever; // no thread: the scan maps its own pages
+            m_populateAsked = 0;
+            return;
+        }
+        p.running = true;
+    }
+    p.wake.notify_one();
 }
 
 uint64_t MappedView::populatedUpTo() const
