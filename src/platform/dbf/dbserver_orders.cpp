@@ -44,7 +44,8 @@ Status BagHook::afterWrite(const RecordChange &change)
         return {};
     Status st = m_inner.afterWrite(change);
     if (!st) {
-        // The record is written; the index lost track of it, so no further write is made.
+        // The record is written; the index lost track of it, so no further write is made (the
+        // refusal keeps the write's journal entry: the next open mends the keys it lacks).
         markDamaged(st);
         if (st.code() == Code::Corrupt)
             return {};

@@ -472,6 +472,50 @@ TEST_F(BatchAppendTest, AnAppendWhoseTakeBackFailsIsRepairedAtTheNextOpen)
     expectWholeTable(table(), count + 1, false); // the header count lags, as after a kill
 }
 
+// A record write that fails where only the end mark is missing (a full disk one byte short)
+// and whose cut fails too leaves its records whole in the file, uncounted by the header but
+// counted by the file's size at the next open: its journal entry stays, so that open gives
+// them their keys (single append and batch alike).
+TEST_F(BatchAppendTest, ARecordWriteWhoseCutFailsIsRepairedAtTheNextOpen)
+{
+    for (const uint32_t size : {1u, 60u}) {
+        SCOPED_TRACE(std::to_string(size) + " record(s)");
+        createTable(table(), 30);
+        {
+            Writer s(QString::fromStdString(table()));
+            ASSERT_TRUE(s.USED());
+            dbf::Table &t = *s.table();
+            ASSERT_TRUE(t.append(recordOf(t, 31))); // the journal file is there now
+            t.unlockAllRecords();
+            const std::string records = batchOf(t, 32, size);
+            const uint64_t before = fs::file_size(table());
+            dbf::Result<uint32_t> appended = dbf::Status();
+            {
+                TruncatesFail cutsFail;
+                dbf::faults::setWriteBudget(static_cast<int64_t>(records.size()) - 1); // all but the end mark
+                appended = size == 1 ? t.append(records) : t.appendBatch(records);
+                dbf::faults::setWriteBudget(-1);
+            }
+            ASSERT_FALSE(appended);
+            EXPECT_EQ(appended.status().code(), dbf::Code::DiskFull);
+            EXPECT_EQ(t.recordCount(), 31u);
+            EXPECT_EQ(fs::file_size(table()), before + records.size() - 1) << "the records the failed cut left";
+            auto pending = dbf::Journal::peek(table());
+            ASSERT_TRUE(pending);
+            EXPECT_EQ(pending->size(), 1u);
+            static_cast<void>(s.CLOSE());
+        }
+        {
+            DBSERVER s(QString::fromStdString(table())); // repairs what the journal names
+            ASSERT_TRUE(s.USED());
+            EXPECT_EQ(s.LASTREC(), 31 + size);
+            ASSERT_TRUE(s.CLOSE());
+        }
+        expectWholeTable(table(), 31 + size, false);
+        ASSERT_TRUE(fs::remove(table()) && fs::remove(path("Batch.cdx")) && fs::remove(dbf::Journal::pathFor(table())));
+    }
+}
+
 // Another reader of the file while batches go in (a thread with a table of its own, as a
 // second workstation reads): every record it counts is whole and the one written there.
 TEST_F(BatchAppendTest, AReaderDuringTheBatchesSeesOnlyWholeRecords)

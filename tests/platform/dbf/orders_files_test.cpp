@@ -416,6 +416,109 @@ TEST_F(OrdersFilesTest, AFreeListIntoALivePageIsReportedByTheWriteThatWouldReuse
     }
 }
 
+// A server that hands out its table, for batch appends.
+class TableServer : public DBSERVER
+{
+public:
+    using DBSERVER::DBSERVER;
+    using DBSERVER::table;
+};
+
+// The same damage met by a write that is kept (the damage is reported, the table refuses
+// writes from then on): its keys may be missing from the tag that met it and every tag
+// after it, so its journal entry stays and the next open mends them (building the bag anew
+// where the damage asks for it): every tag holds each record once, as a fresh reindex
+// gives it, and an open after that changes nothing.
+TEST_F(OrdersFilesTest, AWriteKeptWhereTheBagWasDamagedHasItsKeysMendedAtTheNextOpen)
+{
+    enum class Write { BlankAppend, FieldWrite, Batch };
+    struct Case
+    {
+        const char *what;
+        Write write;
+    };
+    for (const Case c : {Case{"blank appends", Write::BlankAppend}, Case{"field writes", Write::FieldWrite},
+                         Case{"batch appends", Write::Batch}}) {
+        SCOPED_TRACE(c.what);
+        for (const std::string &file : {table(), bag(), dbf::Journal::pathFor(table())})
+            std::filesystem::remove(file);
+        ASSERT_TRUE(dbf::Table::create(table(), personFields()));
+        makeBag(3000);
+        uint32_t root = 0;
+        {
+            auto raw = dbf::cdx::Bag::open(bag(), {});
+            ASSERT_TRUE(raw) << raw.status().toString();
+            root = (*raw)->tag(0).root;
+        }
+        corruptAt(bag(), 4, le32(root - 512)); // a live page of the first tag: the next split meets it
+        long long records = 0;
+        {
+            TableServer s(qtable());
+            ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+            for (int i = 0; i < 400 && !s.READONLY(); ++i) {
+                bool written = false;
+                switch (c.write) {
+                case Write::BlankAppend:
+                    written = s.APPEND();
+                    break;
+                case Write::FieldWrite:
+                    ASSERT_TRUE(s.GOTO(1 + i) && s.RLOCK()) << s.STATUS().toString();
+                    ASSERT_FALSE(
+                        s.FIELDPUT("NAME", QStringLiteral("Zuletzt%1").arg(i, 3, 10, QLatin1Char('0'))).isNil());
+                    written = s.COMMIT();
+                    break;
+                case Write::Batch: {
+                    dbf::Table &t = *s.table();
+                    std::string batch;
+                    for (int r = 0; r < 20; ++r) {
+                        std::string record = t.blankRecord();
+                        ASSERT_TRUE(t.encode(0, std::string("Stapel") + std::to_string(i * 20 + r), record).isOk());
+                        batch += record;
+                    }
+                    written = t.appendBatch(batch).isOk();
+                    break;
+                }
+                }
+                ASSERT_TRUE(written || s.READONLY()) << s.STATUS().toString();
+            }
+            ASSERT_TRUE(s.READONLY()) << "no page was ever needed";
+            records = s.LASTREC();
+            ASSERT_TRUE(s.CLOSE());
+        }
+        auto pending = dbf::Journal::peek(table());
+        ASSERT_TRUE(pending) << pending.status().toString();
+        EXPECT_EQ(pending->size(), 1u) << "the entry of the write kept without all its keys";
+        TagDump mended;
+        for (int open = 0; open < 2; ++open) { // the repair, then an open with nothing to do
+            SCOPED_TRACE(open == 0 ? "the repairing open" : "the open after it");
+            {
+                DBSERVER s(qtable());
+                ASSERT_TRUE(s.USED()) << s.STATUS().toString();
+                EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+                EXPECT_FALSE(s.READONLY());
+                EXPECT_EQ(s.LASTREC(), records);
+                ASSERT_TRUE(s.CLOSE());
+            }
+            pending = dbf::Journal::peek(table());
+            ASSERT_TRUE(pending) << pending.status().toString();
+            EXPECT_TRUE(pending->empty());
+            const TagDump now = dumpBag(bag(), table());
+            for (const auto &[tag, entries] : now)
+                EXPECT_EQ(entries.size(), static_cast<size_t>(records)) << "tag " << tag;
+            if (open == 1) {
+                EXPECT_EQ(now, mended);
+            }
+            mended = now;
+        }
+        {
+            DBSERVER s(qtable());
+            ASSERT_TRUE(s.REINDEX()) << s.STATUS().toString();
+            ASSERT_TRUE(s.CLOSE());
+        }
+        EXPECT_EQ(dumpBag(bag(), table()), mended) << "not the bag a fresh reindex gives";
+    }
+}
+
 TEST_F(OrdersFilesTest, TwoServersWritingOneTableLeaveTheBagAFreshReindexGives)
 {
     makeBag(30);

@@ -1303,6 +1303,8 @@ Result<uint32_t> Table::append(std::string_view record)
         if (!hs && hookStatus)
             hookStatus = hs;
     }
+    // A hook that let the append stand without all its keys has refused writes (10).
+    const bool keysLost = !m_refusal.isOk();
     faults::crashPoint("append.keys");
     // A failure from here on takes the append back, so a failure reported to the caller
     // leaves no record behind. A key insert that failed may have left a tag out of shape (a
@@ -1321,7 +1323,8 @@ Result<uint32_t> Table::append(std::string_view record)
         unlockRecord(recno);
         return st;
     }
-    journalDone(*slot, recno, blank);
+    if (!keysLost)
+        journalDone(*slot, recno, blank);
     return recno;
 }
 
@@ -1420,6 +1423,7 @@ Result<uint32_t> Table::appendBatch(std::string_view records)
         if (!hs && hookStatus)
             hookStatus = hs;
     }
+    const bool keysLost = !m_refusal.isOk(); // as in append
     faults::crashPoint("batch.keys");
     // A failure from here on takes the whole batch back: its callers rely on none of it
     // being counted then. Keys that failed may be half in (a full disk amid the key pages):
@@ -1436,7 +1440,8 @@ Result<uint32_t> Table::appendBatch(std::string_view records)
         return st;
     }
     faults::crashPoint("batch.counted");
-    journalDone(slot, first, false);
+    if (!keysLost)
+        journalDone(slot, first, false);
     return first;
 }
 
@@ -1482,7 +1487,8 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
         if (!hs)
             return hs; // keys may be wrong: the journal entry stays for repair
     }
-    journalDone(*slot, recno, false);
+    if (m_refusal.isOk()) // as in append: else a hook let the write stand without all its keys
+        journalDone(*slot, recno, false);
     return {};
 }
 

@@ -35,7 +35,8 @@
 //       every update a kill could cut at a file page boundary into a record neither old nor
 //       new) is guarded by an entry of the table's journal (journal.h), written before the
 //       record and cleared once the record, its keys and (for an append) the header count
-//       are written, or once a failure undid them; a failure that leaves keys behind keeps it;
+//       are written, or once a failure undid them; a failure that leaves keys behind keeps it,
+//       and so does a write a hook let stand without all its keys (it refused writes, 9);
 //   (11) a blank record we appended stays marked in the journal until its first write or
 //       a clean close, so the repair of a killed writer marks it deleted;
 //   (12) an exclusive open removes the temporary files of ours that a killed pack or index
@@ -140,7 +141,9 @@ struct RecordChange
 // in writeAborted when the record write failed). An append whose keys (any hook's
 // afterWrite) or header count cannot be written is taken back: writeAborted follows
 // afterWrite and takes the added keys back, and says whether it could (a failure keeps the
-// journal entry for the repair). A batch append is one AppendBatch change: recno its first
+// journal entry for the repair). A hook that lets a write stand although keys of it may be
+// missing (a bag found damaged) calls refuseWrites in afterWrite: the entry then stays, so
+// the next open mends them. A batch append is one AppendBatch change: recno its first
 // record, newBytes its `count` records, taken back the same way. tableRewritten
 // follows zap and pack, after which every record number may have changed.
 class RecordHook
