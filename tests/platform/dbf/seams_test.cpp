@@ -148,4 +148,59 @@ TEST_F(SeamsTest, EveryRecordWritePassesTheHook)
     EXPECT_TRUE(s->COMMIT()) << "the changed buffer was kept for another try";
 }
 
+// Stands for an index that locks in beforeWrite and lets go in afterWrite or writeAborted;
+// `failAfter` makes its key update fail.
+class LockingHook : public dbf::RecordHook
+{
+public:
+    dbf::Status beforeWrite(const dbf::RecordChange &) override
+    {
+        held = true;
+        return {};
+    }
+    dbf::Status afterWrite(const dbf::RecordChange &) override
+    {
+        held = false;
+        return failAfter ? dbf::Status(dbf::Code::Io, "Orte.cdx", "key update failed") : dbf::Status();
+    }
+    dbf::Status writeAborted(const dbf::RecordChange &) override // also after afterWrite: keys taken back
+    {
+        held = false;
+        return {};
+    }
+    bool held = false;
+    bool failAfter = false;
+};
+
+// A write whose first index fails its keys still lets every other index finish and let go
+// of its lock: the write is reported failed, and the next write is not blocked.
+TEST_F(SeamsTest, AHookThatFailsItsKeysLeavesNoOtherHookHoldingItsLock)
+{
+    auto opened = dbf::Table::open(path("Orte.dbf"));
+    ASSERT_TRUE(opened.isOk());
+    dbf::Table &t = **opened;
+    auto failing = std::make_shared<LockingHook>(), other = std::make_shared<LockingHook>();
+    t.addHook(failing);
+    t.addHook(other);
+    auto first = t.append(t.blankRecord());
+    ASSERT_TRUE(first.isOk());
+    ASSERT_TRUE(t.lockRecord(*first).isOk());
+    failing->failAfter = true;
+    struct Case
+    {
+        const char *what;
+        std::function<bool()> write;
+    };
+    const std::vector<Case> cases = {
+        {"update", [&] { return t.writeRecord(*first, t.blankRecord(), dbf::ChangeKind::Update).isOk(); }},
+        {"append", [&] { return t.append(t.blankRecord()).isOk(); }},
+        {"batch", [&] { return t.appendBatch(t.blankRecord() + t.blankRecord()).isOk(); }},
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(c.write()) << c.what;
+        EXPECT_FALSE(failing->held) << c.what;
+        EXPECT_FALSE(other->held) << c.what;
+    }
+}
+
 } // namespace

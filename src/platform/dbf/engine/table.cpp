@@ -1482,12 +1482,17 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
     faults::crashPoint("write.record");
     m_modified = true;
     bumpGeneration();
+    // Every hook finishes the write, as in append: one that stopped here would keep the
+    // locks its beforeWrite took for the rest of the session.
+    Status hookStatus;
     for (auto &h : m_hooks) {
         Status hs = h->afterWrite(change);
-        if (!hs)
-            return hs; // keys may be wrong: the journal entry stays for repair
+        if (!hs && hookStatus)
+            hookStatus = hs;
     }
-    if (m_refusal.isOk()) // as in append: else a hook let the write stand without all its keys
+    if (!hookStatus)
+        return hookStatus; // keys may be wrong: the journal entry stays for repair
+    if (m_refusal.isOk())  // as in append: else a hook let the write stand without all its keys
         journalDone(*slot, recno, false);
     return {};
 }
