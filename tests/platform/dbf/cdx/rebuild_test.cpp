@@ -44,6 +44,27 @@ struct Table
             return dbf::Status{};
         };
     }
+    // The first 700 records over and over, up to n.
+    void growTo(size_t n)
+    {
+        while (records.size() < n)
+            records.push_back(records[records.size() % 700]);
+    }
+    // The records as one file image, and a reader of its blocks as the one-pass build reads.
+    std::string image() const
+    {
+        std::string all;
+        for (const std::string &r : records)
+            all += r;
+        return all;
+    }
+    static dbf::cdx::BlockReader blocksOf(const std::string &image, size_t length)
+    {
+        return [&image, length](uint32_t first, uint32_t n, uint8_t *out) {
+            std::memcpy(out, image.data() + size_t(first - 1) * length, size_t(n) * length);
+            return dbf::Status{};
+        };
+    }
 };
 
 const std::vector<TagDefinition> kTags = {
@@ -168,17 +189,11 @@ TEST(Rebuild, ABuildFromBlocksOnSeveralThreadsWritesTheSameBytes)
 {
     TempDir dir;
     Table t;
-    while (t.records.size() < 41000) // several rounds of runs, the last one short
-        t.records.push_back(t.records[t.records.size() % 700]);
+    t.growTo(41000); // several rounds of runs, the last one short
     const auto count = static_cast<uint32_t>(t.records.size());
-    std::string image;
-    for (const std::string &r : t.records)
-        image += r;
+    const std::string image = t.image();
     const size_t length = t.records[0].size();
-    dbf::cdx::BlockReader blocks = [&](uint32_t first, uint32_t n, uint8_t *out) {
-        std::memcpy(out, image.data() + size_t(first - 1) * length, size_t(n) * length);
-        return dbf::Status{};
-    };
+    dbf::cdx::BlockReader blocks = Table::blocksOf(image, length);
     const std::vector<TagDefinition> tags = {kTags[0], kTags[1], {"Live", "Upper(Name)", "!Deleted()", false, false}};
     Bag::Options o;
     o.fields = t.fields;
@@ -219,17 +234,11 @@ TEST(Rebuild, ABuildOnFewerThreadsThanItAskedForWritesTheSameBytes)
 {
     TempDir dir;
     Table t;
-    while (t.records.size() < 70000) // several workers of runs, and sort parts for one tag
-        t.records.push_back(t.records[t.records.size() % 700]);
+    t.growTo(70000); // several workers of runs, and sort parts for one tag
     const auto count = static_cast<uint32_t>(t.records.size());
-    std::string image;
-    for (const std::string &r : t.records)
-        image += r;
+    const std::string image = t.image();
     const size_t length = t.records[0].size();
-    const dbf::cdx::BlockReader blocks = [&](uint32_t first, uint32_t n, uint8_t *out) {
-        std::memcpy(out, image.data() + size_t(first - 1) * length, size_t(n) * length);
-        return dbf::Status{};
-    };
+    const dbf::cdx::BlockReader blocks = Table::blocksOf(image, length);
     const std::vector<TagDefinition> several = {
         kTags[0], kTags[1], kTags[2], {"Live", "Upper(Name)", "!Deleted()", false, false}};
     const std::vector<TagDefinition> one = {kTags[1]};
@@ -290,17 +299,11 @@ TEST(Rebuild, OnePassForEveryTagWritesTheBagTagByTagWould)
 {
     TempDir dir;
     Table t;
-    while (t.records.size() < 30000)
-        t.records.push_back(t.records[t.records.size() % 700]);
+    t.growTo(30000);
     const auto count = static_cast<uint32_t>(t.records.size());
-    std::string image;
-    for (const std::string &r : t.records)
-        image += r;
+    const std::string image = t.image();
     const size_t length = t.records[0].size();
-    const dbf::cdx::BlockReader blocks = [&](uint32_t first, uint32_t n, uint8_t *out) {
-        std::memcpy(out, image.data() + size_t(first - 1) * length, size_t(n) * length);
-        return dbf::Status{};
-    };
+    const dbf::cdx::BlockReader blocks = Table::blocksOf(image, length);
     const std::vector<TagDefinition> tags = {
         kTags[0], kTags[1], kTags[2], {"Live", "Upper(Name)", "!Deleted()", false, false}};
     Bag::Options o;
