@@ -50,19 +50,27 @@ TEST_F(MappedViewTest, TheHelperKeepsAheadOfAScanToTheEndOfALargeView)
     const int fd = makeFile("large.bin", length);
     MappedView view;
     ASSERT_TRUE(view.map(fd, length));
+    // A short look maps a little ahead, and nothing beyond it.
     view.scanReached(0);
-    EXPECT_TRUE(helperReaches(view, MappedView::kPopulateAheadBytes));
-    // Nothing beyond what was asked.
-    EXPECT_LE(view.populatedUpTo(), MappedView::kPopulateAheadBytes + MappedView::kPopulateChunkBytes);
+    EXPECT_TRUE(helperReaches(view, MappedView::kPopulateChunkBytes));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(view.populatedUpTo(), MappedView::kPopulateChunkBytes);
 
+    // A scan that goes on has the helper the whole distance ahead.
     const uint64_t record = 777;
     std::string got(record, '\0');
     bool same = true;
-    for (uint64_t at = 0; at + record <= length; at += record) {
-        view.scanReached(at);
-        ASSERT_TRUE(view.copy(at, got.data(), record)) << at;
-        same = same && got[0] == expected(at) && got[record - 1] == expected(at + record - 1);
-    }
+    auto scan = [&](uint64_t from, uint64_t to) {
+        for (uint64_t at = from; at + record <= to; at += record) {
+            view.scanReached(at);
+            ASSERT_TRUE(view.copy(at, got.data(), record)) << at;
+            same = same && got[0] == expected(at) && got[record - 1] == expected(at + record - 1);
+        }
+    };
+    const uint64_t middle = MappedView::kPopulateAheadBytes / record * record;
+    scan(0, middle);
+    EXPECT_TRUE(helperReaches(view, middle + MappedView::kPopulateAheadBytes - MappedView::kPopulateStepBytes));
+    scan(middle, length);
     EXPECT_TRUE(same);
     EXPECT_TRUE(helperReaches(view, length));
     ::close(fd);
@@ -84,11 +92,11 @@ TEST_F(MappedViewTest, ASmallViewAndScansStartingLateOrAgainMapOnlyWhatTheyNeed)
     ASSERT_TRUE(b.map(fd, length));
     const uint64_t start = 2 * MappedView::kPopulateAheadBytes + 100;
     b.scanReached(start);
-    EXPECT_TRUE(helperReaches(b, start + MappedView::kPopulateAheadBytes - 100));
+    EXPECT_TRUE(helperReaches(b, start + MappedView::kPopulateChunkBytes - 100));
 
     // A new scan from the top: the helper goes back and maps the first pages, and no more.
     b.scanReached(100);
-    const uint64_t firstPages = MappedView::kPopulateAheadBytes + 4096;
+    const uint64_t firstPages = MappedView::kPopulateChunkBytes + 4096;
     for (int i = 0; i < 2000 && b.populatedUpTo() != firstPages; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(b.populatedUpTo(), firstPages);
@@ -105,10 +113,10 @@ TEST_F(MappedViewTest, AHelperThatEndedIdleIsStartedAgainByTheNextAsk)
     MappedView view;
     ASSERT_TRUE(view.map(fd, length));
     view.scanReached(0);
-    ASSERT_TRUE(helperReaches(view, MappedView::kPopulateAheadBytes));
+    ASSERT_TRUE(helperReaches(view, MappedView::kPopulateChunkBytes));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     view.scanReached(MappedView::kPopulateStepBytes);
-    EXPECT_TRUE(helperReaches(view, MappedView::kPopulateStepBytes + MappedView::kPopulateAheadBytes));
+    EXPECT_TRUE(helperReaches(view, MappedView::kPopulateStepBytes + MappedView::kPopulateChunkBytes));
     ::close(fd);
 }
 

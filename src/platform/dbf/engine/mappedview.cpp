@@ -157,9 +157,13 @@ void MappedView::populateAhead(uint64_t offset)
     constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
     const uint64_t page = pageSize();
     const uint64_t from = offset / page * page;
+    if (offset + kPopulateStepBytes < m_populateAsked || offset < m_scanFrom)
+        m_scanFrom = offset; // a new scan
+    const uint64_t ahead = std::clamp(2 * (offset - m_scanFrom), kPopulateChunkBytes, kPopulateAheadBytes);
     // Whole pages: the helper's next chunk starts where this one ends.
-    const uint64_t to = std::min(m_length, (offset + kPopulateAheadBytes + page - 1) / page * page);
-    m_populateMark = to >= m_length ? kNever : offset + kPopulateStepBytes;
+    const uint64_t to = std::min(m_length, (offset + ahead + page - 1) / page * page);
+    m_populateMark =
+        to >= m_length ? kNever : offset + std::clamp(ahead / 4, kPopulateChunkBytes / 4, kPopulateStepBytes);
     m_populateAsked = offset;
     if (g_populateUnsupported) {
         m_populateMark = kNever;
@@ -244,6 +248,7 @@ bool MappedView::map(int fd, uint64_t length)
     m_length = length;
     m_populateMark = length >= kPopulateMinBytes ? 0 : std::numeric_limits<uint64_t>::max();
     m_populateAsked = 0;
+    m_scanFrom = std::numeric_limits<uint64_t>::max();
     return true;
 }
 
@@ -252,6 +257,7 @@ void MappedView::reset()
     stopPopulator();
     m_populateMark = std::numeric_limits<uint64_t>::max();
     m_populateAsked = 0;
+    m_scanFrom = std::numeric_limits<uint64_t>::max();
     if (m_base)
         ::munmap(m_base, static_cast<size_t>(m_length));
     m_base = nullptr;

@@ -41,17 +41,19 @@ public:
 
     // A forward scan has reached offset. The first touch of each page of a fresh mapping
     // costs the scan as much as reading the page does, so in a large view a helper thread
-    // maps the pages up to kPopulateAheadBytes past the scan in meanwhile (from the disk,
-    // too, where the kernel does not have them yet). Never faults; a view that cannot
-    // have the helper is scanned as before. A scan that starts again further back (a new
-    // scan from the top after one from the middle) asks anew.
+    // maps the pages ahead of the scan in meanwhile (from the disk, too, where the kernel
+    // does not have them yet): twice as far as the scan has come, from kPopulateChunkBytes
+    // up to kPopulateAheadBytes, so a short look at a large table on a network share reads
+    // little ahead. Never faults; a view that cannot have the helper is scanned as before.
+    // A scan that starts again further back (a new scan from the top after one from the
+    // middle) asks anew.
     void scanReached(uint64_t offset)
     {
         if (offset >= m_populateMark || offset + kPopulateStepBytes < m_populateAsked)
             populateAhead(offset);
     }
     static constexpr uint64_t kPopulateAheadBytes = 16 << 20;
-    static constexpr uint64_t kPopulateStepBytes = 4 << 20;  // how far the scan moves before it asks again
+    static constexpr uint64_t kPopulateStepBytes = 4 << 20;  // the farthest the scan moves before it asks again
     static constexpr uint64_t kPopulateChunkBytes = 1 << 20; // the helper's step; reset() waits for one
     static constexpr uint64_t kPopulateMinBytes = 4 << 20;   // smaller views gain less than a thread costs
 
@@ -67,6 +69,7 @@ private:
     uint64_t m_length = 0;
     uint64_t m_populateMark = std::numeric_limits<uint64_t>::max(); // the next ask going forward
     uint64_t m_populateAsked = 0; // where the last ask was made (0: none, or no helper for this view)
+    uint64_t m_scanFrom = std::numeric_limits<uint64_t>::max(); // where the scan that asks began
     std::unique_ptr<Populator> m_populator;
 };
 
