@@ -92,6 +92,11 @@ std::vector<BagPlan> bagPlansOf(const IndexList &indexes)
     return plan;
 }
 
+bool isProductionBag(const BagPlan &bag, const std::string &tablePath)
+{
+    return sameNoCase(stemOf(bag.fileName), stemOf(fileNameOf(tablePath)));
+}
+
 namespace {
 
 // The directory's file names, looked up without case as findFileNoCase does.
@@ -151,7 +156,7 @@ dbf::Status createWithBags(const std::string &path, const FieldList &fields, Ind
     const std::string dir = directoryOf(path);
     dbf::CreateOptions options;
     for (const BagPlan &bag : plan)
-        if (sameNoCase(stemOf(bag.fileName), stemOf(fileNameOf(path))))
+        if (isProductionBag(bag, path))
             options.productionIndex = true;
     if (!plan.empty()) {
         options.whileHeld = [&](const std::string &) -> dbf::Status {

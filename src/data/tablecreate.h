@@ -25,6 +25,9 @@ struct BagPlan
 // The bags in the order the list first names them. REQUIRES: the list is normalised.
 std::vector<BagPlan> bagPlansOf(const IndexList &indexes);
 
+// The bag the table opens by itself: its name is the table's, letter case aside.
+bool isProductionBag(const BagPlan &bag, const std::string &tablePath);
+
 // Creates the table `path` from `fields` with the bags of `indexes` (normalised with
 // ".cdx" here) beside it; a bag of that name left there (by a table since removed) is
 // replaced, and only then synced with its directory, so a power cut cannot bring it back.

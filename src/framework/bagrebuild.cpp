@@ -13,28 +13,6 @@
 
 namespace framework {
 
-namespace {
-
-std::string upperAscii(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
-
-bool sameNoCase(const std::string &a, const std::string &b)
-{
-    return upperAscii(a) == upperAscii(b);
-}
-
-std::string stemOf(const std::string &fileName)
-{
-    return QFileInfo(QString::fromStdString(fileName)).completeBaseName().toStdString();
-}
-
-} // namespace
-
 RebuildOutcome rebuildBags(const QString &tablePath, const QString &directory, data::IndexList indexes,
                            const std::function<bool()> &step)
 {
@@ -71,7 +49,7 @@ RebuildOutcome rebuildBags(const QString &tablePath, const QString &directory, d
             return {RebuildResult::Failed, dbf::germanMessage(built.status())};
         if (!built.value())
             return {RebuildResult::Failed, {}};
-        if (sameNoCase(stemOf(bag.fileName), stemOf(table.substr(table.find_last_of('/') + 1)))) {
+        if (data::isProductionBag(bag, table)) {
             const dbf::Status st = t.setProductionIndexFlag(true);
             if (!st.isOk())
                 return {RebuildResult::Failed, dbf::germanMessage(st)};
