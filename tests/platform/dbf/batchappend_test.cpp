@@ -76,9 +76,13 @@ std::string upper(std::string s)
 }
 
 // The table with `records` records appended one by one, and its tags: two character
-// tags, a numeric one and one with a FOR clause.
+// tags, a numeric one and one with a FOR clause. Made afresh: the files of an earlier
+// round (table, bag, journal) go first.
 void createTable(const std::string &path, uint32_t records)
 {
+    const std::string stem = path.substr(0, path.size() - 4);
+    for (const char *extension : {".dbf", ".cdx", ".qjl"})
+        fs::remove_all(stem + extension);
     auto row = [](const char *n, const char *t, int l, int d) {
         return rt::Value::array({rt::Value(n), rt::Value(t), rt::Value(l), rt::Value(d)});
     };
@@ -652,9 +656,6 @@ TEST_F(BatchAppendTest, ABatchKilledAtEachStepIsKeptAsFarAsItReachedTheFile)
     constexpr uint32_t kBefore = 120, kBatch = 900;
     for (const KillCase &c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(path("Batch.dbf"));
-        fs::remove_all(path("Batch.cdx"));
-        fs::remove_all(path("Batch.qjl"));
         createTable(table(), kBefore);
         ASSERT_TRUE(killedChild(table(), c.crash, kBatch));
         auto pending = dbf::Journal::peek(table());
@@ -711,9 +712,6 @@ TEST_F(BatchAppendTest, AKilledBatchIsRepairedAfterAnotherWriterAppendedBehindIt
     constexpr uint32_t kBefore = 60, kBatch = 700;
     for (const KillCase &c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(path("Batch.dbf"));
-        fs::remove_all(path("Batch.cdx"));
-        fs::remove_all(path("Batch.qjl"));
         createTable(table(), kBefore);
         Writer live(QString::fromStdString(table()));
         ASSERT_TRUE(live.USED());
