@@ -1271,15 +1271,10 @@ Result<uint32_t> Table::append(std::string_view record)
         return slot.status();
     }
     const RecordChange change{recno, ChangeKind::Append, {}, record};
-    for (size_t i = 0; i < m_hooks.size(); ++i) {
-        Status st = m_hooks[i]->beforeWrite(change);
-        if (!st) {
-            for (size_t j = 0; j < i; ++j) // nothing written: the hooks only let go of their locks
-                static_cast<void>(m_hooks[j]->writeAborted(change));
-            journalDone(*slot, recno, false);
-            unlockRecord(recno);
-            return st;
-        }
+    if (Status st = hooksBeforeWrite(change); !st.isOk()) {
+        journalDone(*slot, recno, false);
+        unlockRecord(recno);
+        return st;
     }
     const uint64_t at = recordOffset(recno);
     std::string bytes(record);
@@ -1297,12 +1292,7 @@ Result<uint32_t> Table::append(std::string_view record)
     m_count = recno;
     m_modified = true;
     bumpGeneration();
-    Status hookStatus;
-    for (auto &h : m_hooks) {
-        Status hs = h->afterWrite(change);
-        if (!hs && hookStatus)
-            hookStatus = hs;
-    }
+    const Status hookStatus = hooksAfterWrite(change);
     // A hook that let the append stand without all its keys has refused writes (10).
     const bool keysLost = !m_refusal.isOk();
     faults::crashPoint("append.keys");
@@ -1326,6 +1316,32 @@ Result<uint32_t> Table::append(std::string_view record)
     if (!keysLost)
         journalDone(*slot, recno, blank);
     return recno;
+}
+
+Status Table::hooksBeforeWrite(const RecordChange &change)
+{
+    for (size_t i = 0; i < m_hooks.size(); ++i) {
+        Status st = m_hooks[i]->beforeWrite(change);
+        if (!st) {
+            for (size_t j = 0; j < i; ++j) // nothing written: the hooks only let go of their locks
+                static_cast<void>(m_hooks[j]->writeAborted(change));
+            return st;
+        }
+    }
+    return {};
+}
+
+Status Table::hooksAfterWrite(const RecordChange &change)
+{
+    // Every hook finishes the write, also after one failed: one that stopped would keep the
+    // locks its beforeWrite took for the rest of the session.
+    Status first;
+    for (auto &h : m_hooks) {
+        Status hs = h->afterWrite(change);
+        if (!hs && first)
+            first = hs;
+    }
+    return first;
 }
 
 bool Table::takeBackAppend(uint64_t at, uint32_t first, const RecordChange &change)
@@ -1392,14 +1408,9 @@ Result<uint32_t> Table::appendBatch(std::string_view records)
         slot = *begun;
     }
     const RecordChange change{first, ChangeKind::AppendBatch, {}, records, n};
-    for (size_t i = 0; i < m_hooks.size(); ++i) {
-        Status st = m_hooks[i]->beforeWrite(change);
-        if (!st) {
-            for (size_t j = 0; j < i; ++j) // nothing written: the hooks only let go of their locks
-                static_cast<void>(m_hooks[j]->writeAborted(change));
-            journalDone(slot, first, false);
-            return st;
-        }
+    if (Status st = hooksBeforeWrite(change); !st.isOk()) {
+        journalDone(slot, first, false);
+        return st;
     }
     const uint64_t at = recordOffset(first);
     std::string bytes;
@@ -1417,12 +1428,7 @@ Result<uint32_t> Table::appendBatch(std::string_view records)
     m_count = last;
     m_modified = true;
     bumpGeneration();
-    Status hookStatus;
-    for (auto &h : m_hooks) {
-        Status hs = h->afterWrite(change);
-        if (!hs && hookStatus)
-            hookStatus = hs;
-    }
+    const Status hookStatus = hooksAfterWrite(change);
     const bool keysLost = !m_refusal.isOk(); // as in append
     faults::crashPoint("batch.keys");
     // A failure from here on takes the whole batch back: its callers rely on none of it
@@ -1460,14 +1466,9 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
     if (!slot)
         return slot.status();
     const RecordChange change{recno, kind, old, bytes};
-    for (size_t i = 0; i < m_hooks.size(); ++i) {
-        Status st = m_hooks[i]->beforeWrite(change);
-        if (!st) {
-            for (size_t j = 0; j < i; ++j) // nothing written: the hooks only let go of their locks
-                static_cast<void>(m_hooks[j]->writeAborted(change));
-            journalDone(*slot, recno, false);
-            return st;
-        }
+    if (Status st = hooksBeforeWrite(change); !st.isOk()) {
+        journalDone(*slot, recno, false);
+        return st;
     }
     Status st = m_dbf.writeAt(recordOffset(recno), bytes);
     if (!st) {
@@ -1482,14 +1483,7 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
     faults::crashPoint("write.record");
     m_modified = true;
     bumpGeneration();
-    // Every hook finishes the write, as in append: one that stopped here would keep the
-    // locks its beforeWrite took for the rest of the session.
-    Status hookStatus;
-    for (auto &h : m_hooks) {
-        Status hs = h->afterWrite(change);
-        if (!hs && hookStatus)
-            hookStatus = hs;
-    }
+    const Status hookStatus = hooksAfterWrite(change);
     if (!hookStatus)
         return hookStatus; // keys may be wrong: the journal entry stays for repair
     if (m_refusal.isOk())  // as in append: else a hook let the write stand without all its keys

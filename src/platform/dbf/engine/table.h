@@ -301,6 +301,10 @@ private:
     // Takes an append of the records from `first` on (at file offset `at`) back, under the
     // header lock still held; false when something of it may be left (invariant 1).
     bool takeBackAppend(uint64_t at, uint32_t first, const RecordChange &change);
+    // Every hook's beforeWrite; on a refusal the hooks before it let go, and it is answered.
+    Status hooksBeforeWrite(const RecordChange &change);
+    // Every hook's afterWrite; the first failure is answered.
+    Status hooksAfterWrite(const RecordChange &change);
     uint64_t recordOffset(uint32_t recno) const
     {
         return m_headerLength + static_cast<uint64_t>(recno - 1) * m_recordLength;
