@@ -600,26 +600,16 @@ Status Bag::freePage(uint32_t offset)
 Status Bag::freePages(const std::vector<uint32_t> &pages)
 {
     // The same bytes as freePage() one by one, written in runs of adjacent pages.
-    std::vector<uint8_t> run;
-    uint64_t runStart = 0;
-    auto flush = [&]() -> Status {
-        Status st = run.empty() ? Status{} : writeFile(runStart, run.data(), run.size());
-        run.clear();
-        return st;
-    };
+    PageRuns runs([this](uint64_t offset, const void *data, size_t length) { return writeFile(offset, data, length); });
     uint32_t next = m_freeList;
     for (uint32_t offset : pages) {
-        if (run.empty() || runStart + run.size() != offset || run.size() >= kWriteChunk) {
-            if (dbf::Status failed = flush(); !failed.isOk())
-                return failed;
-            runStart = offset;
-        }
-        const size_t at = run.size();
-        run.resize(at + kPageSize, 0);
-        put32(run.data() + at, next);
+        uint8_t *page = nullptr;
+        if (dbf::Status failed = runs.add(offset, page); !failed.isOk())
+            return failed;
+        put32(page, next);
         next = offset;
     }
-    if (dbf::Status failed = flush(); !failed.isOk())
+    if (dbf::Status failed = runs.flush(); !failed.isOk())
         return failed;
     for (uint32_t offset : pages) {
         m_freeList = offset;
@@ -660,28 +650,18 @@ Status Bag::flushDeferred()
     }
     // (4): leaves first, then the interior pages above them, then the headers of moved roots;
     // runs of adjacent pages (new ones at the end) go out in one write each.
-    std::vector<uint8_t> run;
-    uint64_t runStart = 0;
-    auto flush = [&]() -> Status {
-        Status st = run.empty() ? Status{} : writeFile(runStart, run.data(), run.size());
-        run.clear();
-        return st;
-    };
+    PageRuns runs([this](uint64_t offset, const void *data, size_t length) { return writeFile(offset, data, length); });
     for (bool leaves : {true, false}) {
         for (const auto &[tag, n] : nodes) {
             if (n->isLeaf() != leaves)
                 continue;
-            if (run.empty() || runStart + run.size() != n->offset || run.size() >= kWriteChunk) {
-                if (dbf::Status failed = flush(); !failed.isOk())
-                    return failed;
-                runStart = n->offset;
-            }
-            const size_t at = run.size();
-            run.resize(at + kPageSize);
-            if (!encodeNode(*n, tag->pad(), run.data() + at))
+            uint8_t *page = nullptr;
+            if (dbf::Status failed = runs.add(n->offset, page); !failed.isOk())
+                return failed;
+            if (!encodeNode(*n, tag->pad(), page))
                 return Status(Code::InvalidArgument, m_file.path(), "index node does not fit its page");
         }
-        if (dbf::Status failed = flush(); !failed.isOk())
+        if (dbf::Status failed = runs.flush(); !failed.isOk())
             return failed;
         if (leaves)
             dbf::faults::crashPoint("batch.leaves");

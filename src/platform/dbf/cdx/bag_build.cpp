@@ -20,24 +20,12 @@ Status Bag::writeTree(TagBuilder &builder, uint32_t &root)
     const int dupCap = (1 << f.dupBits) - 1, trailCap = (1 << f.trailBits) - 1;
 
     // Pages are gathered into runs of consecutive offsets and written in large pieces.
-    std::vector<uint8_t> chunk;
-    uint64_t chunkStart = 0;
-    auto flush = [&]() -> Status {
-        if (chunk.empty())
-            return {};
-        Status st = writeFile(chunkStart, chunk.data(), chunk.size());
-        chunk.clear();
-        return st;
-    };
+    PageRuns runs([this](uint64_t offset, const void *data, size_t length) { return writeFile(offset, data, length); });
     auto emit = [&](const Node &n) -> Status {
-        if (chunk.empty() || chunkStart + chunk.size() != n.offset || chunk.size() >= kWriteChunk) {
-            if (dbf::Status failed = flush(); !failed.isOk())
-                return failed;
-            chunkStart = n.offset;
-        }
-        const size_t at = chunk.size();
-        chunk.resize(at + kPageSize);
-        if (!encodeNode(n, pad, chunk.data() + at))
+        uint8_t *page = nullptr;
+        if (dbf::Status failed = runs.add(n.offset, page); !failed.isOk())
+            return failed;
+        if (!encodeNode(n, pad, page))
             return Status(Code::InvalidArgument, m_file.path(), "index node does not fit its page");
         return {};
     };
@@ -99,7 +87,7 @@ Status Bag::writeTree(TagBuilder &builder, uint32_t &root)
         if (dbf::Status failed = emit(cur); !failed.isOk())
             return failed;
         root = cur.offset;
-        return flush();
+        return runs.flush();
     }
     if (dbf::Status failed = emit(cur); !failed.isOk())
         return failed;
@@ -135,7 +123,7 @@ Status Bag::writeTree(TagBuilder &builder, uint32_t &root)
         }
     }
     root = up.children.front();
-    return flush();
+    return runs.flush();
 }
 
 Status Bag::collectPages(const Tag &tag, uint32_t offset, int depth, std::vector<uint32_t> &pages)

@@ -6,8 +6,10 @@
 #include "platform/dbf/cdx/node.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dbf::cdx::detail {
 
@@ -16,6 +18,41 @@ constexpr size_t kWriteChunk = size_t(1) << 20;
 // A built leaf keeps about a tenth of its space free, so the first inserts into it after a
 // build do not split it at once.
 constexpr int kBuildLeafSpace = leaf::kSpace * 9 / 10;
+
+// Index pages gathered into runs of adjacent offsets, each run written at once (at most
+// kWriteChunk bytes a write) through the bag's own file write.
+class PageRuns
+{
+public:
+    using Write = std::function<Status(uint64_t offset, const void *data, size_t length)>;
+    explicit PageRuns(Write write) : m_write(std::move(write)) {}
+
+    // A zeroed page for `offset`, valid until the next add: in the run being gathered, or
+    // in a new one once that run is written.
+    Status add(uint32_t offset, uint8_t *&page)
+    {
+        if (m_run.empty() || m_start + m_run.size() != offset || m_run.size() >= kWriteChunk) {
+            if (Status failed = flush(); !failed.isOk())
+                return failed;
+            m_start = offset;
+        }
+        const size_t at = m_run.size();
+        m_run.resize(at + kPageSize, 0);
+        page = m_run.data() + at;
+        return {};
+    }
+    Status flush()
+    {
+        Status st = m_run.empty() ? Status{} : m_write(m_start, m_run.data(), m_run.size());
+        m_run.clear();
+        return st;
+    }
+
+private:
+    Write m_write;
+    std::vector<uint8_t> m_run;
+    uint64_t m_start = 0;
+};
 
 // A tag's header (kHeaderSize bytes at h, zeroed by the caller) for the tree at root: key
 // length, options, order and the key and FOR expressions. A build and an empty bag write
