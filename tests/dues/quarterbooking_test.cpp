@@ -277,6 +277,27 @@ TEST_F(QuarterBookingTest, WholeRowAppendsKeepTheIndexAndRefuseBadValues)
 
 namespace {
 
+// A member of cashier K1 for the runs over many members, monthly dues of 2.00 with the
+// mark `paid`; the names in an order of their own, so a pass jumps about the record numbers.
+void appendRunMember(MITGLIED &s, int person, const char *club, const char *paid)
+{
+    const auto put = [&s](const char *field, const rt::Value &v) {
+        EXPECT_FALSE(s.FIELDPUT(rt::Value(rt::Symbol(field)), v).isNil()) << field;
+    };
+    ASSERT_TRUE(s.APPEND());
+    put("NAME", rt::Value(QStringLiteral("Name%1").arg(person * 7919 % 10007, 5, 10, QLatin1Char('0'))));
+    put("VORNAME", text("Eva"));
+    put("VEREIN", text(club));
+    put("KASSIERER", text("K1"));
+    put("BEITFRIS", text("M"));
+    put("ZAHLWEISE", text("4"));
+    put("BEITEURO", amount("2.00"));
+    put("EINTR", date(2010, 1, 1));
+    put("LFD_NR_PER", rt::Value(person));
+    put("BEZAHLT", text(paid));
+    ASSERT_TRUE(s.COMMIT());
+}
+
 // A run over more members than one batch of rows: every member of the club gets exactly
 // one row and its mark, in name order across the batches, and a member locked elsewhere
 // in the second batch is left out whole.
@@ -286,23 +307,9 @@ TEST_F(QuarterBookingTest, ARunOfSeveralBatchesBooksAndMarksEveryMemberOnce)
     int held = 0;
     {
         MITGLIED s;
-        const auto put = [&s](const char *field, const rt::Value &v) {
-            EXPECT_FALSE(s.FIELDPUT(rt::Value(rt::Symbol(field)), v).isNil()) << field;
-        };
         for (int person = 1; person <= kMembers + 3; ++person) {
-            ASSERT_TRUE(s.APPEND());
-            // Names in an order of their own, so the pass jumps about the record numbers.
-            put("NAME", rt::Value(QStringLiteral("Name%1").arg(person * 7919 % 10007, 5, 10, QLatin1Char('0'))));
-            put("VORNAME", text("Eva"));
-            put("VEREIN", text(person > kMembers ? "Süd" : "Nord"));
-            put("KASSIERER", text("K1"));
-            put("BEITFRIS", text("M"));
-            put("ZAHLWEISE", text("4"));
-            put("BEITEURO", amount("2.00"));
-            put("EINTR", date(2010, 1, 1));
-            put("LFD_NR_PER", rt::Value(person));
-            put("BEZAHLT", text(person % 3 == 0 ? "CASH" : "SOLL"));
-            ASSERT_TRUE(s.COMMIT());
+            ASSERT_NO_FATAL_FAILURE(
+                appendRunMember(s, person, person > kMembers ? "Süd" : "Nord", person % 3 == 0 ? "CASH" : "SOLL"));
             if (person == 800)
                 held = int(s.RECNO());
         }
@@ -375,23 +382,8 @@ TEST_F(QuarterBookingTest, AFailedMarkInABatchTakesBackTheRowsFromItsMemberOn)
     constexpr int kMembers = 600, kFailAt = 515;
     {
         MITGLIED s;
-        const auto put = [&s](const char *field, const rt::Value &v) {
-            EXPECT_FALSE(s.FIELDPUT(rt::Value(rt::Symbol(field)), v).isNil()) << field;
-        };
-        for (int person = 1; person <= kMembers; ++person) {
-            ASSERT_TRUE(s.APPEND());
-            put("NAME", rt::Value(QStringLiteral("Name%1").arg(person * 7919 % 10007, 5, 10, QLatin1Char('0'))));
-            put("VORNAME", text("Eva"));
-            put("VEREIN", text("Nord"));
-            put("KASSIERER", text("K1"));
-            put("BEITFRIS", text("M"));
-            put("ZAHLWEISE", text("4"));
-            put("BEITEURO", amount("2.00"));
-            put("EINTR", date(2010, 1, 1));
-            put("LFD_NR_PER", rt::Value(person));
-            put("BEZAHLT", text("SOLL"));
-            ASSERT_TRUE(s.COMMIT());
-        }
+        for (int person = 1; person <= kMembers; ++person)
+            ASSERT_NO_FATAL_FAILURE(appendRunMember(s, person, "Nord", "SOLL"));
         ASSERT_TRUE(s.CLOSE());
     }
     {
