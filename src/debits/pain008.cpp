@@ -49,25 +49,28 @@ public:
         m_out += line;
         m_out += "\r\n";
     }
+    // Copies runs without markup characters whole; most values have none.
     void escaped(const QByteArray &utf8)
     {
-        for (char c : utf8) {
-            switch (c) {
-            case '&':
-                m_out += "&amp;";
+        const char *p = utf8.constData();
+        const char *end = p + utf8.size();
+        while (p < end) {
+            const char *q = p;
+            while (q < end && *q != '&' && *q != '<' && *q != '>')
+                ++q;
+            m_out.append(p, q - p);
+            if (q == end)
                 break;
-            case '<':
-                m_out += "&lt;";
-                break;
-            case '>':
-                m_out += "&gt;";
-                break;
-            default:
-                m_out += c;
-            }
+            m_out += *q == '&' ? "&amp;" : (*q == '<' ? "&lt;" : "&gt;");
+            p = q + 1;
         }
     }
-    void pad(int indent) { m_out.append(indent, ' '); }
+    void pad(int indent)
+    {
+        static constexpr char kBlanks[] = "                        ";
+        static_assert(sizeof(kBlanks) > 18, "the deepest indentation is 18");
+        m_out.append(kBlanks, indent);
+    }
     QByteArray &out() { return m_out; }
 
 private:

@@ -168,8 +168,9 @@ QString debitProblem(const SepaDebit &d, PainVersion version)
     const QString creditorId = rt::ALLTRIM(d.creditorId);
     if (creditorId.size() > kMaxIdentifierLength || !matches(creditorIdPattern(version), creditorId))
         return QStringLiteral("Die Gläubiger-ID „%2“ bei %1 ist nicht gültig.").arg(who, creditorId);
-    if (d.amount.rounded(2) < rt::Decimal::parse("0.01").value() ||
-        d.amount.rounded(2) > rt::Decimal::parse("999999999.99").value())
+    static const rt::Decimal smallest = rt::Decimal::fromMantissa(1, 2);
+    static const rt::Decimal largest = rt::Decimal::fromMantissa(99999999999, 2);
+    if (const rt::Decimal cents = d.amount.rounded(2); cents < smallest || cents > largest)
         return QStringLiteral("Der Betrag %2 von %1 kann nicht eingezogen werden.")
             .arg(who, QString::fromStdString(d.amount.rounded(2).toString(2)));
     const QString debtorName = rt::ALLTRIM(d.firstName) + QLatin1Char(' ') + rt::ALLTRIM(d.name);
