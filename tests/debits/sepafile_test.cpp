@@ -8,6 +8,7 @@
 #include "core/settingsfiles.h"
 #include "data/countertables.h"
 #include "debits/sepafile.h"
+#include "support/dbfreadrows.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,9 @@ TEST_F(SepaFileTest, PastNinetyNineTheNumberKeepsThreeDigits)
     EXPECT_EQ(r.copyPath, transferFile("dta000100.xml"));
     EXPECT_TRUE(QFile::exists(transferFile("dta00099.xml")));
     EXPECT_EQ(counter(), 101);
+    // An outside reader sees the one record holding the next number.
+    EXPECT_EQ(testsupport::dbfreadRows(m_dir.filePath(QStringLiteral("SepaNum.dbf")), {QStringLiteral("ZIFFER")}),
+              QStringList{QStringLiteral("101")});
 }
 
 TEST_F(SepaFileTest, ASameNamedCopyIsReplacedOnlyWhenTheCallerSaysYes)
