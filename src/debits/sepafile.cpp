@@ -157,22 +157,27 @@ SepaFileResult createSepaFile(const SepaFileRequest &request, const QList<SepaDe
         return result;
 
     const QString target = transfer + name;
-    if (QFileInfo::exists(target) && !(request.confirmReplace && request.confirmReplace(target))) {
+    // A transfer directory that is the directory of the file itself already holds it.
+    const bool sameFile = QFileInfo(target).canonicalFilePath() == QFileInfo(result.path).canonicalFilePath();
+    if (!sameFile && QFileInfo::exists(target) && !(request.confirmReplace && request.confirmReplace(target))) {
         result.error = QStringLiteral("Im Übergabeverzeichnis gibt es schon eine Datei %1; sie wurde nicht ersetzt. "
                                       "Die SEPA-Datei liegt nur in %2; die Nummer der SEPA-Datei bleibt %3.")
                            .arg(native(target), native(result.path), fileNumberText(*number));
         return result;
     }
-    QFile written(result.path);
-    if (!written.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                           .arg(native(result.path), written.errorString());
-        return result;
-    }
-    if (QString failed = saveWhole(target, written.readAll()); !failed.isEmpty()) {
-        result.error = failed + QStringLiteral(" Die SEPA-Datei liegt nur in %1; die Nummer der SEPA-Datei bleibt %2.")
-                                    .arg(native(result.path), fileNumberText(*number));
-        return result;
+    if (!sameFile) {
+        QFile written(result.path);
+        if (!written.open(QIODevice::ReadOnly)) {
+            result.error = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
+                               .arg(native(result.path), written.errorString());
+            return result;
+        }
+        if (QString failed = saveWhole(target, written.readAll()); !failed.isEmpty()) {
+            result.error =
+                failed + QStringLiteral(" Die SEPA-Datei liegt nur in %1; die Nummer der SEPA-Datei bleibt %2.")
+                             .arg(native(result.path), fileNumberText(*number));
+            return result;
+        }
     }
     result.copyPath = target;
 

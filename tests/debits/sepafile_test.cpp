@@ -152,6 +152,22 @@ TEST_F(SepaFileTest, ASameNamedCopyIsReplacedOnlyWhenTheCallerSaysYes)
     EXPECT_EQ(counter(), 8);
 }
 
+TEST_F(SepaFileTest, ATransferDirectoryBesideTheIniIsNoSecondCopy)
+{
+    setCounter(2);
+    writeIni(QStringLiteral("[Uebergabe]\nUeberga=%1\n").arg(m_work));
+    SepaFileRequest r = request();
+    r.confirmReplace = [](const QString &) {
+        ADD_FAILURE() << "asked to replace the file with itself";
+        return false;
+    };
+    const SepaFileResult result = createSepaFile(r, {validDebit()});
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.copyPath, workFile("dta00002.xml"));
+    EXPECT_TRUE(readAll(result.path).startsWith("<?xml"));
+    EXPECT_EQ(counter(), 3);
+}
+
 TEST_F(SepaFileTest, FailuresKeepTheCounterAndWriteNothing)
 {
     setCounter(3);
