@@ -192,6 +192,18 @@ TEST_F(DtausTest, NothingIsWrittenWhenTheFileCannotBeRight)
               QStringLiteral("Der Betrag 1000000000.00 von A B kann nicht eingezogen werden."));
 }
 
+TEST_F(DtausTest, AFileThatCannotBeWrittenIsReported)
+{
+    const QString missing = m_dir.filePath(QStringLiteral("fehlt"));
+    const DtausResult r =
+        writeDtausFile(missing, originator(), {debit("A", "B", "50010517", "1", "1")}, rt::Date::fromYmd(2016, 3, 19));
+    EXPECT_TRUE(
+        r.error.startsWith(QStringLiteral("Die Datei %1/dtaus1.txt kann nicht geschrieben werden: ").arg(missing)))
+        << r.error.toStdString();
+    EXPECT_TRUE(r.path.isEmpty());
+    EXPECT_EQ(r.totals.count, 0);
+}
+
 TEST_F(DtausTest, TheOutputDirectoryComesFromTheIni)
 {
     const QString ini = m_dir.filePath(QStringLiteral("MITGLIED.INI"));

@@ -212,6 +212,19 @@ TEST_F(SepaFileTest, FailuresKeepTheCounterAndWriteNothing)
     }
 }
 
+TEST_F(SepaFileTest, AFileThatCannotBeWrittenIsReportedAndNotCounted)
+{
+    setCounter(6);
+    SepaFileRequest r = request();
+    r.outputDirectory = m_dir.filePath(QStringLiteral("fehlt"));
+    const SepaFileResult result = createSepaFile(r, {validDebit()});
+    EXPECT_TRUE(result.error.startsWith(
+        QStringLiteral("Die Datei %1 kann nicht geschrieben werden: ").arg(r.outputDirectory + "/dta00006.xml")))
+        << result.error.toStdString();
+    EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(counter(), 6);
+}
+
 TEST_F(SepaFileTest, ACounterHeldElsewhereIsNotTaken)
 {
     setCounter(4);
