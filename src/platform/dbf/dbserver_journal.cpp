@@ -84,7 +84,7 @@ void DBSERVER::repairFromJournal()
     m_status = st;
     // Keys that may be wrong are not used: record order, and the damage is reported.
     if (production) {
-        production->hook->markDamaged(st);
+        production->hook->markDamaged(st, false); // its entry stays in the journal
         installOrder(0);
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/dbf/dbserver.h"
 #include "platform/dbf/engine/journal.h"
 #include "platform/runtime/settings.h"
+#include "support/pythondbf.h"
 #include "tablehelpers.h"
 
 #include <QProcessEnvironment>
@@ -417,7 +418,8 @@ std::vector<RawRecord> rawRecords(const std::string &table, std::string &error)
     }
     const size_t count = (all.size() - header) / length;
     const uint32_t headerCount = u8(4) | (u8(5) << 8) | (u8(6) << 16) | (static_cast<uint32_t>(u8(7)) << 24);
-    if (headerCount > count)
+    // After the repair the header counts every record kept, for readers that trust it.
+    if (headerCount != count)
         error = "header counts " + std::to_string(headerCount) + " records, the file holds " + std::to_string(count);
     for (size_t r = 0; r < count; ++r) {
         const std::string rec = all.substr(header + r * length, length);
@@ -633,6 +635,34 @@ bool leftoverOf(const fs::path &p)
            n.find(".tmp") != std::string::npos;
 }
 
+// Another program appends to a copy of the repaired table (python3-dbf trusts the header
+// count): what it overwrote of the records, or why it could not; empty when nothing.
+std::string foreignAppendProblem(const std::string &table, size_t records)
+{
+    static const bool havePython = testsupport::havePythonDbf();
+    if (!havePython)
+        return {};
+    const std::string copy = fs::path(table).parent_path() / "Fremd.dbf";
+    std::error_code ec;
+    fs::copy_file(table, copy, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return "copy for the foreign append: " + ec.message();
+    const std::string before = readFile(copy);
+    if (before.size() < 32)
+        return {}; // the record check reports it
+    const QString failed = testsupport::pythonDbfAppend(QString::fromStdString(copy), 1,
+                                                        {QStringLiteral("ID=99999"), QStringLiteral("NAME=Fremd")});
+    const std::string after = readFile(copy);
+    fs::remove(copy);
+    if (!failed.isEmpty())
+        return "python3-dbf append failed: " + failed.toStdString();
+    const size_t header = static_cast<uint8_t>(before[8]) | (static_cast<uint8_t>(before[9]) << 8);
+    const size_t kept = header + records * kRecordLength;
+    if (after.size() < kept + kRecordLength || after.compare(0, kept, before, 0, kept) != 0)
+        return "python3-dbf's append overwrote a kept record";
+    return {};
+}
+
 // Opens the table after a kill (the repair), then checks records and tags from outside.
 RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &log, Model &model,
                            bool sharedRepair = false)
@@ -757,6 +787,8 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
 
     // Every tag: the engine's walk against the keys computed here and a fresh build.
     compareTags(table, records, true, &rr.problems);
+    if (std::string p = foreignAppendProblem(table, records.size()); !p.empty())
+        problem(p);
     model = modelOf(records);
     return rr;
 }
@@ -801,6 +833,7 @@ const TargetedCase kTargeted[] = {
     {"pack killed during the bag build", "pack", "build.written:1", true},
     {"reindex killed before the new bag took the old one's name", "reindex", "build.written:1", false},
     {"zap killed before its bags were built again", "zap", "zap.done:1", true},
+    {"zap killed between its count and its cut", "zap", "zap.counted:1", true},
 };
 
 TEST_F(CrashLoopTest, KillsAtNamedPointsAreRepairedOnTheNextOpen)
@@ -1046,10 +1079,18 @@ TEST_F(CrashLoopTest, AnExclusiveOpenRemovesOnlyItsOwnLeftovers)
     for (const char *n : theirs)
         writeFile(d + "/" + n, "x");
     {
+        // A shared open removes only what killed bag builds left (a build holds the table
+        // exclusively, so none runs beside a shared open).
         DBSERVER shared(QString::fromStdString(table));
         ASSERT_TRUE(shared.USED());
-        for (const char *n : ours)
-            EXPECT_TRUE(fs::exists(d + "/" + n)) << n << ": a shared open must not remove it";
+        for (const char *n : ours) {
+            if (std::string(n).find(".cdx.nw") != std::string::npos)
+                EXPECT_FALSE(fs::exists(d + "/" + n)) << n << ": a shared open removes a killed build's bag";
+            else
+                EXPECT_TRUE(fs::exists(d + "/" + n)) << n << ": a shared open must not remove it";
+        }
+        for (const char *n : theirs)
+            EXPECT_TRUE(fs::exists(d + "/" + n)) << n;
     }
     DBSERVER s(QString::fromStdString(table), false);
     ASSERT_TRUE(s.USED()) << s.STATUS().toString();

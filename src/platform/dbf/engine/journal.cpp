@@ -576,7 +576,7 @@ bool isCutUpdate(const JournalEntry &entry, std::string_view now)
 
 // ---------------------------------------------------------------- leftovers
 
-void removeLeftovers(const std::string &tablePath)
+void removeLeftovers(const std::string &tablePath, bool bagBuildsOnly)
 {
     std::string dir, base;
     splitPath(tablePath, dir, base);
@@ -584,7 +584,9 @@ void removeLeftovers(const std::string &tablePath)
     const std::string stem = lower(stemOf(base));
     // The names our packs, creates and bag builds give their temporary files, each
     // followed by the writer's process number or a mkstemp suffix.
-    const std::string prefixes[] = {table + ".pk", table + ".tmp", stem + ".fpt.tmp", stem + ".cdx.nw"};
+    std::vector<std::string> prefixes = {stem + ".cdx.nw"};
+    if (!bagBuildsOnly)
+        prefixes.insert(prefixes.end(), {table + ".pk", table + ".tmp", stem + ".fpt.tmp"});
     DIR *d = ::opendir(dir.c_str());
     if (!d)
         return;
