@@ -73,20 +73,32 @@ void BagHook::markDamaged(const Status &status, bool remember)
         return;
     if (auto journal = m_table.journal(); journal) {
         JournalEntry e;
-        e.kind = IntentKind::Rewrite;
+        e.kind = IntentKind::Damaged;
         auto slot = (*journal)->begin(e);
         // Without the entry the next open meets the damage where a walk reaches it.
         m_damageSlot = slot ? *slot : -1;
     }
 }
 
+void BagHook::markDamagedBefore(const Status &status, Journal::Abandoned entry)
+{
+    markDamaged(status, false);
+    m_reported = true;
+    m_damageBefore.push_back(std::move(entry));
+}
+
 void BagHook::forgetDamage()
 {
-    if (m_damageSlot < 0)
+    auto journal = m_table.journal();
+    if (!journal)
         return;
-    if (auto journal = m_table.journal(); journal)
-        static_cast<void>((*journal)->finish(m_damageSlot)); // left set, the next open builds once more
+    // One left set makes the next open report damage the reindex mended: a reindex clears it.
+    if (m_damageSlot >= 0)
+        static_cast<void>((*journal)->finish(m_damageSlot));
+    for (const Journal::Abandoned &a : m_damageBefore)
+        static_cast<void>((*journal)->clearAbandoned(a));
     m_damageSlot = -1;
+    m_damageBefore.clear();
 }
 
 Status BagHook::takeReport()

@@ -35,9 +35,12 @@ public:
 
     bool damaged() const { return m_damaged; }
     const Status &damage() const { return m_damage; }
-    // remember: the damage goes into the table's journal (an entry that has the bags built
-    // again), so the next open knows it until a repair or a reindex clears it.
+    // remember: the damage goes into the table's journal, so every open knows it until a
+    // reindex clears it.
     void markDamaged(const Status &status, bool remember = true);
+    // At open: the damage an earlier run found (its journal entry, held until a reindex
+    // clears it or the table closes); reported by the open itself.
+    void markDamagedBefore(const Status &status, Journal::Abandoned entry);
     // A reindex built the bag again: the journal forgets the damage.
     void forgetDamage();
     // The damage once, for the next status report; Ok afterwards.
@@ -52,6 +55,7 @@ private:
     bool m_keysFailed = false;
     Status m_damage;
     int m_damageSlot = -1;
+    std::vector<Journal::Abandoned> m_damageBefore;
 };
 
 // One tag as the server's navigation: the CDX cursor, re-placed on the record the server

@@ -151,9 +151,8 @@ TEST_F(BehindOurBackTest, AnIndexEntryPastTheTableEndIsDamageNotTheEndOfTheWalk)
     }
 }
 
-// Damage a walk met is kept in the journal: the next open knows it before any walk (here
-// beside another workstation, so the bag cannot be built then: record order, read-only),
-// and the first open alone builds the bag again and forgets it.
+// Damage a walk met is kept in the journal: every later open knows it before any walk
+// (reported at once, record order, no writes) until a reindex builds the bag again.
 TEST_F(BehindOurBackTest, DamageFoundWhileTheProgramRunsIsKnownToTheNextOpens)
 {
     makeTable(50);
@@ -173,25 +172,28 @@ TEST_F(BehindOurBackTest, DamageFoundWhileTheProgramRunsIsKnownToTheNextOpens)
         ASSERT_TRUE(s.SETORDER(QStringLiteral("Miname")));
         expectDamageMetByTheWalk(s, 50);
     }
-    {
-        DBSERVER other(qtable(), true, true); // a reader elsewhere, which repairs nothing
-        ASSERT_TRUE(other.USED());
+    for (int open = 0; open < 2; ++open) {
         DBSERVER s(qtable());
         ASSERT_TRUE(s.USED());
-        EXPECT_TRUE(s.READONLY());
+        EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
         EXPECT_EQ(s.INDEXORD(), 0);
+        EXPECT_EQ(walkForward(s), upTo(50));
+        EXPECT_TRUE(s.READONLY());
+        EXPECT_EQ(s.readOnlyMessage(), kRefusedUntilReindex);
         EXPECT_FALSE(s.APPEND());
-        EXPECT_FALSE(dbf::Journal::peek(table())->empty());
+        EXPECT_FALSE(s.SETORDER(QStringLiteral("Miname")));
     }
+    EXPECT_FALSE(dbf::Journal::peek(table())->empty());
     {
-        DBSERVER s(qtable());
-        ASSERT_TRUE(s.USED());
-        EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
-        EXPECT_FALSE(s.READONLY());
-        ASSERT_TRUE(s.SETORDER(QStringLiteral("Miname")));
-        EXPECT_EQ(walkForward(s).size(), 50u);
+        DBSERVER s(qtable(), false);
+        ASSERT_TRUE(s.REINDEX()) << s.STATUS().toString();
     }
     EXPECT_TRUE(dbf::Journal::peek(table())->empty());
+    DBSERVER s(qtable());
+    EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+    EXPECT_FALSE(s.READONLY());
+    ASSERT_TRUE(s.SETORDER(QStringLiteral("Miname")));
+    EXPECT_EQ(walkForward(s).size(), 50u);
 }
 
 // The header one byte longer than its fields need: 0x00 there is padding and the table is

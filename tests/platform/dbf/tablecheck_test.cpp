@@ -243,6 +243,32 @@ TEST_F(TableCheckTest, ABagWithAKeyTheEvaluatorCannotComputeMakesTheTableReadOnl
     EXPECT_EQ(r.orderInfo(QStringLiteral("Sortiert nach Name!")), message);
 }
 
+// The other tags of such a bag are offered for reading: SETORDER walks them in key order
+// and SEEK finds in them; the tag we cannot key is not offered, and writes stay refused.
+TEST_F(TableCheckTest, ABagWithOneTagWeCannotKeyOffersItsOtherTagsForReading)
+{
+    makeMembers(30, true);
+    replaceKeyExpression(bag(), "Upper(Name)", "TTOC(Dat,1)");
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "opened read-only" : "opened for writing");
+        DBSERVER s(qtable(), true, readOnly);
+        ASSERT_TRUE(s.USED());
+        EXPECT_EQ(s.INDEXORD(), 0);
+        EXPECT_FALSE(s.SETORDER(QStringLiteral("Miname")));
+        ASSERT_TRUE(s.SETORDER(QStringLiteral("MiNr"))) << s.STATUS().toString();
+        EXPECT_EQ(s.ORDERNAME(), "MINR");
+        ASSERT_TRUE(s.ORDERDESCEND(rt::Value(), rt::Value(), rt::Value(true)));
+        const std::vector<long long> walked = walkForward(s);
+        ASSERT_EQ(walked.size(), 30u);
+        EXPECT_EQ(walked.front(), 30);
+        EXPECT_EQ(walked.back(), 1);
+        EXPECT_TRUE(s.SEEK(rt::Value(rt::Decimal(17LL))));
+        EXPECT_EQ(s.RECNO(), 17);
+        EXPECT_TRUE(s.READONLY());
+        EXPECT_FALSE(s.APPEND());
+    }
+}
+
 TEST_F(TableCheckTest, ABagLockedElsewhereRefusesWritesUntilItOpens)
 {
     makeMembers(20, true);

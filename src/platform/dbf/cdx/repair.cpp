@@ -17,6 +17,7 @@ bool namesBlankAppend(const JournalEntry &e, const std::string &blank)
         return e.afterBlankAppend || (e.append && e.bytes == blank);
     case IntentKind::Rewrite:
     case IntentKind::AppendBatch:
+    case IntentKind::Damaged:
         break;
     }
     return false;

@@ -365,7 +365,7 @@ Result<bool> Journal::readEntry(int slot, JournalEntry &entry) const
     if (*got < sizeof h || le32(h) != kEntryMagic)
         return false;
     const uint32_t length = le32(h + 12);
-    if (length > m_slotSize - kEntryHeaderBytes || h[4] < 1 || h[4] > 4)
+    if (length > m_slotSize - kEntryHeaderBytes || h[4] < 1 || h[4] > 5)
         return false;
     if (h[4] == static_cast<uint8_t>(IntentKind::AppendBatch) && length != 4)
         return false;

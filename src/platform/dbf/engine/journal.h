@@ -69,6 +69,9 @@ enum class IntentKind : uint8_t {
     // Records recno .. recno + count - 1 appended in one batch and the keys that follow them;
     // no record bytes (a kill leaves the whole records before its cut, each kept as it is).
     AppendBatch = 4,
+    // An index bag of the table was found damaged while the program ran: it stays damaged
+    // for every open until a reindex builds it again.
+    Damaged = 5,
 };
 
 struct JournalEntry
