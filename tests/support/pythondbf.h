@@ -26,19 +26,19 @@ inline bool havePythonDbf()
 inline QString pythonDbfAppend(const QString &file, int count, const QStringList &fields, int from = 0)
 {
     const QString script = QStringLiteral("import sys, dbf\n"
-                            "t = dbf.Table(sys.argv[1], codepage='cp1252')\n"
-                            "t.open(dbf.READ_WRITE)\n"
-                            "n, start = int(sys.argv[2]), int(sys.argv[3])\n"
-                            "pairs = [a.split('=', 1) for a in sys.argv[4:]]\n"
-                            "for i in range(n):\n"
-                            "    row = {}\n"
-                            "    for name, value in pairs:\n"
-                            "        text = value.replace('{i}', str(i + start))\n"
-                            "        kind = t.field_info(name.lower()).field_type\n"
-                            "        row[name.lower()] = float(text) if kind in (dbf.FieldType.NUMERIC, "
-                            "dbf.FieldType.FLOAT) else text\n"
-                            "    t.append(row)\n"
-                            "t.close()\n");
+                                          "t = dbf.Table(sys.argv[1], codepage='cp1252')\n"
+                                          "t.open(dbf.READ_WRITE)\n"
+                                          "n, start = int(sys.argv[2]), int(sys.argv[3])\n"
+                                          "pairs = [a.split('=', 1) for a in sys.argv[4:]]\n"
+                                          "for i in range(n):\n"
+                                          "    row = {}\n"
+                                          "    for name, value in pairs:\n"
+                                          "        text = value.replace('{i}', str(i + start))\n"
+                                          "        kind = t.field_info(name.lower()).field_type\n"
+                                          "        row[name.lower()] = float(text) if kind in (dbf.FieldType.NUMERIC, "
+                                          "dbf.FieldType.FLOAT) else text\n"
+                                          "    t.append(row)\n"
+                                          "t.close()\n");
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
             QStringList{QStringLiteral("-c"), script, file, QString::number(count), QString::number(from)} + fields);

@@ -306,7 +306,8 @@ Result<uint32_t> TagCursor::next(uint32_t recno, std::string_view record)
         return fail(placed.status());
     // Every move goes on from the record's key, or the walk could run in a circle on a
     // damaged tree (a seek that lands before its key, a step back).
-    const std::string from = *placed ? std::string(reinterpret_cast<const char *>(m_cursor.key()), m_key.size()) : m_key;
+    const std::string from =
+        *placed ? std::string(reinterpret_cast<const char *>(m_cursor.key()), m_key.size()) : m_key;
     if (!*placed) {
         // Not in the order (GOTO outside the scope or the FOR clause): go on from its key.
         auto found = m_cursor.seek(m_key);
@@ -333,7 +334,8 @@ Result<uint32_t> TagCursor::prev(uint32_t recno, std::string_view record)
     auto placed = placeOn(recno, record);
     if (!placed)
         return fail(placed.status());
-    const std::string from = *placed ? std::string(reinterpret_cast<const char *>(m_cursor.key()), m_key.size()) : m_key;
+    const std::string from =
+        *placed ? std::string(reinterpret_cast<const char *>(m_cursor.key()), m_key.size()) : m_key;
     if (!*placed) {
         auto found = m_cursor.seek(m_key);
         if (!found)

@@ -36,8 +36,8 @@ protected:
         DBSERVER s(qtable());
         for (int i = 1; i <= records; ++i) {
             ASSERT_TRUE(s.APPEND());
-            ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("Name%1").arg((i * 37) % 101, 3, 10, QLatin1Char('0')))
-                             .isNil());
+            ASSERT_FALSE(
+                s.FIELDPUT("NAME", QStringLiteral("Name%1").arg((i * 37) % 101, 3, 10, QLatin1Char('0'))).isNil());
             ASSERT_FALSE(s.FIELDPUT("NR", rt::Decimal(static_cast<long long>(i))).isNil());
             ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
         }
@@ -78,8 +78,8 @@ TEST_F(BehindOurBackTest, ABagAnotherProgramsAppendsMadeStaleIsFoundAtOpen)
     if (!testsupport::havePythonDbf())
         GTEST_SKIP() << "python3-dbf not installed; skipped";
     makeTable(60);
-    const QString failed = testsupport::pythonDbfAppend(
-        qtable(), 1000, {QStringLiteral("NAME=Fremd{i}"), QStringLiteral("NR={i}")}, 61);
+    const QString failed =
+        testsupport::pythonDbfAppend(qtable(), 1000, {QStringLiteral("NAME=Fremd{i}"), QStringLiteral("NR={i}")}, 61);
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     {
         DBSERVER s(qtable());
@@ -220,7 +220,8 @@ TEST_F(BehindOurBackTest, AHeaderOneByteTooLongIsAcceptedOnlyOverAZeroByte)
             ASSERT_TRUE(s.CLOSE());
         }
         std::string all = readFile(table());
-        const uint16_t header = static_cast<uint16_t>(static_cast<uint8_t>(all[8]) | (static_cast<uint8_t>(all[9]) << 8));
+        const uint16_t header =
+            static_cast<uint16_t>(static_cast<uint8_t>(all[8]) | (static_cast<uint8_t>(all[9]) << 8));
         ASSERT_EQ(all[header - 1], '\x0D');
         if (c.insertZero)
             all.insert(header, 1, '\0');
@@ -294,6 +295,64 @@ TEST_F(BehindOurBackTest, AMemoNextFreePointerPastTheFileEndRefusesMemoWrites)
         EXPECT_EQ(fs::file_size(memo), memoBefore.size());
         EXPECT_EQ(readFile(table()).substr(32), dbfBefore.substr(32)) << "a record was written";
     }
+}
+
+// A tree whose interior key is too large (the first child's key raised to the second's):
+// a seek for a key of the second child lands on an entry before it. A step from a record
+// outside the order (its FOR clause) goes on from its key; landing before it would walk
+// back, so the move reports the damage instead.
+TEST_F(BehindOurBackTest, AStepThatWouldGoBackInKeyOrderReportsTheDamage)
+{
+    constexpr int kRecords = 3000;
+    ASSERT_TRUE(dbf::Table::create(table(), personFields()));
+    {
+        DBSERVER s(qtable());
+        for (int i = 1; i <= kRecords; ++i) {
+            ASSERT_TRUE(s.APPEND());
+            ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'))).isNil());
+            ASSERT_FALSE(s.FIELDPUT("NR", rt::Decimal(static_cast<long long>(i))).isNil());
+        }
+        ASSERT_TRUE(s.UNLOCK());
+        ASSERT_TRUE(s.SETORDERCONDITION({rt::Value("Nr > 0")}));
+        ASSERT_TRUE(s.CREATEORDER("Positiv", "", "Upper(Name)")) << s.STATUS().toString();
+    }
+    uint32_t root = 0;
+    int keyLength = 0;
+    {
+        auto raw = dbf::cdx::Bag::open(bag(), {});
+        ASSERT_TRUE(raw) << raw.status().toString();
+        root = (*raw)->tag(0).root;
+        keyLength = (*raw)->tag(0).keyLength;
+    }
+    std::string page = readFile(bag()).substr(root, 512);
+    ASSERT_EQ(static_cast<uint8_t>(page[0]) & 0x02, 0) << "the root must be an interior node";
+    ASSERT_GE(static_cast<uint8_t>(page[2]), 3);
+    const size_t entry = static_cast<size_t>(keyLength) + 8;
+    const std::string first = page.substr(12, static_cast<size_t>(keyLength));
+    const std::string second = page.substr(12 + entry, static_cast<size_t>(keyLength));
+    // A record in the middle of the second child, taken out of the order by its FOR clause.
+    const long long x = (std::stoll(first.substr(1, 4)) + std::stoll(second.substr(1, 4))) / 2;
+    {
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.GOTO(x));
+        ASSERT_TRUE(s.RLOCK());
+        ASSERT_FALSE(s.FIELDPUT("NR", rt::Decimal(0LL)).isNil());
+        ASSERT_TRUE(s.COMMIT()) << s.STATUS().toString();
+    }
+    page = readFile(bag()).substr(root, 512);
+    ASSERT_EQ(page.substr(12 + entry, static_cast<size_t>(keyLength)), second) << "the tree changed its shape";
+    corruptAt(bag(), root + 12, second);
+
+    DBSERVER s(qtable());
+    ASSERT_TRUE(s.USED());
+    ASSERT_TRUE(s.SETORDER(QStringLiteral("Positiv")));
+    ASSERT_TRUE(s.GOTO(x));
+    const bool moved = s.SKIP(1);
+    EXPECT_FALSE(moved && s.RECNO() < x) << "stepped back to record " << s.RECNO();
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
+    EXPECT_EQ(walkForward(s), upTo(kRecords));
+    EXPECT_TRUE(s.READONLY());
 }
 
 } // namespace
