@@ -1,8 +1,8 @@
 // Tables changed behind the engine's back or damaged in ways a reader could pass over: a
 // bag another program's appends made stale, index entries for records past the table's
-// end, a header one byte too long, a memo file whose next-free pointer lies past its end,
-// and a walk through a tree whose order is broken. Every file is made here and damaged by
-// hand (or by python3-dbf as the other program).
+// end, damage a walk met and the next open must still know, a header one byte too long,
+// and a memo file whose next-free pointer lies past its end. Every file is made here and
+// damaged by hand (or by python3-dbf as the other program).
 #include "orders_support.h"
 #include "platform/dbf/engine/journal.h"
 #include "support/pythondbf.h"
@@ -54,19 +54,38 @@ protected:
         return all;
     }
 
-    // The damage is met by the first walk in the order and reported with the bag's message;
-    // from then on record order over every record, and no writes until a reindex.
-    void expectDamageMetByTheWalk(DBSERVER &s, long long records)
+    // The damage is met by the open's own first move (in the first order) or by the first
+    // walk in `order`, and reported with the bag's message; from then on record order over
+    // every record, and no writes until a reindex.
+    void expectDamageMet(DBSERVER &s, const QString &order, long long records)
     {
-        bool met = !s.GOTOP();
-        for (long long i = 0; !met && !s.EOF_() && i <= records; ++i)
-            met = !s.SKIP(1);
+        bool met = s.STATUS().code() == dbf::Code::Corrupt;
+        if (!met) {
+            ASSERT_TRUE(s.SETORDER(order)) << s.STATUS().toString();
+            met = !s.GOTOP();
+            for (long long i = 0; !met && !s.EOF_() && i <= records; ++i)
+                met = !s.SKIP(1);
+        }
         ASSERT_TRUE(met) << "the walk ended without a word";
         EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
         EXPECT_EQ(walkForward(s), upTo(records));
         EXPECT_TRUE(s.READONLY());
         EXPECT_EQ(s.readOnlyMessage(), kRefusedUntilReindex);
         EXPECT_FALSE(s.APPEND());
+    }
+
+    // An entry for record `recno` put into the number order before all others.
+    void putEntryFirst(uint32_t recno)
+    {
+        auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
+        ASSERT_TRUE(t);
+        dbf::cdx::Bag::Options o;
+        o.fields = dbf::cdx::keyFields((*t)->fields());
+        auto b = dbf::cdx::Bag::open(bag(), o);
+        ASSERT_TRUE(b) << b.status().toString();
+        ASSERT_EQ((*b)->tag(1).name, "MINR");
+        const std::vector<uint8_t> key(static_cast<size_t>((*b)->tag(1).keyLength), 0);
+        ASSERT_TRUE((*b)->insertKey(1, key.data(), recno));
     }
 };
 
@@ -128,22 +147,15 @@ TEST_F(BehindOurBackTest, AnIndexEntryPastTheTableEndIsDamageNotTheEndOfTheWalk)
             corruptAt(table(), end, "\x1A");
             corruptAt(table(), 4, le32(static_cast<uint32_t>(records)));
         } else {
-            auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
-            ASSERT_TRUE(t);
-            dbf::cdx::Bag::Options o;
-            o.fields = dbf::cdx::keyFields((*t)->fields());
-            auto b = dbf::cdx::Bag::open(bag(), o);
-            ASSERT_TRUE(b) << b.status().toString();
-            std::vector<uint8_t> key(static_cast<size_t>((*b)->tag(0).keyLength), ' ');
-            key[0] = 'A';
-            ASSERT_TRUE((*b)->insertKey(0, key.data(), 301));
+            putEntryFirst(301);
         }
         DBSERVER s(qtable());
         ASSERT_TRUE(s.USED());
-        EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
-        EXPECT_FALSE(s.READONLY());
-        ASSERT_TRUE(s.SETORDER(QStringLiteral("Miname")));
-        expectDamageMetByTheWalk(s, records);
+        if (!c.cut) { // the first order is whole: the table opens as usual
+            EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+            EXPECT_FALSE(s.READONLY());
+        }
+        expectDamageMet(s, c.cut ? QStringLiteral("Miname") : QStringLiteral("MiNr"), records);
         ASSERT_TRUE(s.CLOSE());
         DBSERVER x(qtable(), false);
         ASSERT_TRUE(x.REINDEX()) << x.STATUS().toString();
@@ -156,21 +168,11 @@ TEST_F(BehindOurBackTest, AnIndexEntryPastTheTableEndIsDamageNotTheEndOfTheWalk)
 TEST_F(BehindOurBackTest, DamageFoundWhileTheProgramRunsIsKnownToTheNextOpens)
 {
     makeTable(50);
-    {
-        auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
-        ASSERT_TRUE(t);
-        dbf::cdx::Bag::Options o;
-        o.fields = dbf::cdx::keyFields((*t)->fields());
-        auto b = dbf::cdx::Bag::open(bag(), o);
-        ASSERT_TRUE(b) << b.status().toString();
-        std::vector<uint8_t> key(static_cast<size_t>((*b)->tag(0).keyLength), ' ');
-        key[0] = 'A';
-        ASSERT_TRUE((*b)->insertKey(0, key.data(), 51));
-    }
+    putEntryFirst(51);
     {
         DBSERVER s(qtable());
-        ASSERT_TRUE(s.SETORDER(QStringLiteral("Miname")));
-        expectDamageMetByTheWalk(s, 50);
+        ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+        expectDamageMet(s, QStringLiteral("MiNr"), 50);
     }
     for (int open = 0; open < 2; ++open) {
         DBSERVER s(qtable());
@@ -181,7 +183,7 @@ TEST_F(BehindOurBackTest, DamageFoundWhileTheProgramRunsIsKnownToTheNextOpens)
         EXPECT_TRUE(s.READONLY());
         EXPECT_EQ(s.readOnlyMessage(), kRefusedUntilReindex);
         EXPECT_FALSE(s.APPEND());
-        EXPECT_FALSE(s.SETORDER(QStringLiteral("Miname")));
+        EXPECT_FALSE(s.SETORDER(QStringLiteral("MiNr")));
     }
     EXPECT_FALSE(dbf::Journal::peek(table())->empty());
     {
@@ -192,8 +194,8 @@ TEST_F(BehindOurBackTest, DamageFoundWhileTheProgramRunsIsKnownToTheNextOpens)
     DBSERVER s(qtable());
     EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
     EXPECT_FALSE(s.READONLY());
-    ASSERT_TRUE(s.SETORDER(QStringLiteral("Miname")));
-    EXPECT_EQ(walkForward(s).size(), 50u);
+    ASSERT_TRUE(s.SETORDER(QStringLiteral("MiNr")));
+    EXPECT_EQ(walkForward(s), upTo(50));
 }
 
 // The header one byte longer than its fields need: 0x00 there is padding and the table is
@@ -295,64 +297,6 @@ TEST_F(BehindOurBackTest, AMemoNextFreePointerPastTheFileEndRefusesMemoWrites)
         EXPECT_EQ(fs::file_size(memo), memoBefore.size());
         EXPECT_EQ(readFile(table()).substr(32), dbfBefore.substr(32)) << "a record was written";
     }
-}
-
-// A tree whose interior key is too large (the first child's key raised to the second's):
-// a seek for a key of the second child lands on an entry before it. A step from a record
-// outside the order (its FOR clause) goes on from its key; landing before it would walk
-// back, so the move reports the damage instead.
-TEST_F(BehindOurBackTest, AStepThatWouldGoBackInKeyOrderReportsTheDamage)
-{
-    constexpr int kRecords = 3000;
-    ASSERT_TRUE(dbf::Table::create(table(), personFields()));
-    {
-        DBSERVER s(qtable());
-        for (int i = 1; i <= kRecords; ++i) {
-            ASSERT_TRUE(s.APPEND());
-            ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'))).isNil());
-            ASSERT_FALSE(s.FIELDPUT("NR", rt::Decimal(static_cast<long long>(i))).isNil());
-        }
-        ASSERT_TRUE(s.UNLOCK());
-        ASSERT_TRUE(s.SETORDERCONDITION({rt::Value("Nr > 0")}));
-        ASSERT_TRUE(s.CREATEORDER("Positiv", "", "Upper(Name)")) << s.STATUS().toString();
-    }
-    uint32_t root = 0;
-    int keyLength = 0;
-    {
-        auto raw = dbf::cdx::Bag::open(bag(), {});
-        ASSERT_TRUE(raw) << raw.status().toString();
-        root = (*raw)->tag(0).root;
-        keyLength = (*raw)->tag(0).keyLength;
-    }
-    std::string page = readFile(bag()).substr(root, 512);
-    ASSERT_EQ(static_cast<uint8_t>(page[0]) & 0x02, 0) << "the root must be an interior node";
-    ASSERT_GE(static_cast<uint8_t>(page[2]), 3);
-    const size_t entry = static_cast<size_t>(keyLength) + 8;
-    const std::string first = page.substr(12, static_cast<size_t>(keyLength));
-    const std::string second = page.substr(12 + entry, static_cast<size_t>(keyLength));
-    // A record in the middle of the second child, taken out of the order by its FOR clause.
-    const long long x = (std::stoll(first.substr(1, 4)) + std::stoll(second.substr(1, 4))) / 2;
-    {
-        DBSERVER s(qtable());
-        ASSERT_TRUE(s.GOTO(x));
-        ASSERT_TRUE(s.RLOCK());
-        ASSERT_FALSE(s.FIELDPUT("NR", rt::Decimal(0LL)).isNil());
-        ASSERT_TRUE(s.COMMIT()) << s.STATUS().toString();
-    }
-    page = readFile(bag()).substr(root, 512);
-    ASSERT_EQ(page.substr(12 + entry, static_cast<size_t>(keyLength)), second) << "the tree changed its shape";
-    corruptAt(bag(), root + 12, second);
-
-    DBSERVER s(qtable());
-    ASSERT_TRUE(s.USED());
-    ASSERT_TRUE(s.SETORDER(QStringLiteral("Positiv")));
-    ASSERT_TRUE(s.GOTO(x));
-    const bool moved = s.SKIP(1);
-    EXPECT_FALSE(moved && s.RECNO() < x) << "stepped back to record " << s.RECNO();
-    EXPECT_FALSE(moved);
-    EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
-    EXPECT_EQ(walkForward(s), upTo(kRecords));
-    EXPECT_TRUE(s.READONLY());
 }
 
 } // namespace

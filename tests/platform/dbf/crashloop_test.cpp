@@ -657,8 +657,8 @@ std::string foreignAppendProblem(const std::string &table, size_t records)
     if (!failed.isEmpty())
         return "python3-dbf append failed: " + failed.toStdString();
     const size_t header = static_cast<uint8_t>(before[8]) | (static_cast<uint8_t>(before[9]) << 8);
-    const size_t kept = header + records * kRecordLength;
-    if (after.size() < kept + kRecordLength || after.compare(0, kept, before, 0, kept) != 0)
+    const size_t kept = records * kRecordLength;
+    if (after.size() < header + kept + kRecordLength || after.compare(header, kept, before, header, kept) != 0)
         return "python3-dbf's append overwrote a kept record";
     return {};
 }
