@@ -45,8 +45,9 @@ Status BagHook::afterWrite(const RecordChange &change)
     Status st = m_inner.afterWrite(change);
     if (!st) {
         // The record is written; the index lost track of it, so no further write is made (the
-        // refusal keeps the write's journal entry: the next open mends the keys it lacks).
-        markDamaged(st);
+        // refusal keeps the write's journal entry: the next open mends the keys it lacks, and
+        // checks the tags, so that entry remembers the damage too).
+        markDamaged(st, false);
         if (st.code() == Code::Corrupt)
             return {};
         m_keysFailed = true;
@@ -69,7 +70,9 @@ void BagHook::markDamaged(const Status &status, bool remember)
     m_damaged = true;
     m_damage = status;
     m_table.refuseWrites(bagRefusal(m_table, m_inner.bag()->path(), status));
-    if (!remember || m_table.isReadOnly())
+    // Only damage met in the bag itself: a failed key write leaves its record's journal
+    // entry, whose repair checks the tags anyway.
+    if (!remember || status.code() != Code::Corrupt || m_table.isReadOnly())
         return;
     if (auto journal = m_table.journal(); journal) {
         JournalEntry e;
@@ -725,7 +728,7 @@ void DBSERVER::checkProductionBagFresh()
     m_orders->orders.clear();
     m_orders->unopened.push_back(path);
     m_table->refuseWrites(dbf::bagRefusal(*m_table, path, st));
-    m_status = m_table->writeRefusal();
+    m_status = st;
 }
 
 bool DBSERVER::installOrder(int number)

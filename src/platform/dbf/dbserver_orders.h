@@ -35,8 +35,8 @@ public:
 
     bool damaged() const { return m_damaged; }
     const Status &damage() const { return m_damage; }
-    // remember: the damage goes into the table's journal, so every open knows it until a
-    // reindex clears it.
+    // remember: damage met in the bag (Corrupt) goes into the table's journal, so every open
+    // knows it until a reindex clears it.
     void markDamaged(const Status &status, bool remember = true);
     // At open: the damage an earlier run found (its journal entry, held until a reindex
     // clears it or the table closes); reported by the open itself.

@@ -103,7 +103,8 @@ TEST_F(BehindOurBackTest, ABagAnotherProgramsAppendsMadeStaleIsFoundAtOpen)
     {
         DBSERVER s(qtable());
         ASSERT_TRUE(s.USED());
-        EXPECT_EQ(s.ERRORMESSAGE(), kRefusedUntilReindex) << s.STATUS().toString();
+        EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
+        EXPECT_EQ(s.readOnlyMessage(), kRefusedUntilReindex);
         EXPECT_EQ(s.LASTREC(), 1060);
         EXPECT_EQ(s.INDEXORD(), 0);
         EXPECT_TRUE(s.hasUnopenedBag());
