@@ -1,10 +1,12 @@
 // Writers killed for real: a child process (this test binary started again with a role in
-// the environment) appends, changes keyed fields, deletes, packs and reindexes a table with
-// five tags until it is killed with SIGKILL, after a random delay or at a named point of the
-// engine. After every kill the table is opened again (which repairs what the journal
-// names) and checked from outside the engine: the records are read from the raw file and
-// held against what the child reported as committed, and every tag is walked and compared
-// with keys computed here from those records and with a fresh build of the bag.
+// the environment) appends (one by one and in batches), changes keyed fields, deletes, packs
+// and reindexes a table with five tags until it is killed with SIGKILL, after a random delay
+// or at a named point of the engine. After every kill the table is opened again (which
+// repairs what the journal names) and checked from outside the engine: the records are read
+// from the raw file and held against what the child reported as committed, the header must
+// count them all, every tag is walked and compared with keys computed here from those
+// records and with a fresh build of the bag, and python3-dbf appends to a copy without
+// overwriting a record.
 #include "platform/dbf/cdx/cursor.h"
 #include "platform/dbf/cdx/rebuild.h"
 #include "platform/dbf/cdx/tablehook.h"
@@ -110,13 +112,23 @@ void createTable(const std::string &table, uint32_t records)
 
 // ---------------------------------------------------------------- the child
 
-enum class Op { Append, Update, Delete, Pack, Reindex, Hold, Zap };
-const char *const kOpNames[] = {"append", "update", "delete", "pack", "reindex", "hold", "zap"};
-constexpr int kLoopOps = 5;
+enum class Op { Append, Update, Delete, Pack, Reindex, Batch, Hold, Zap };
+const char *const kOpNames[] = {"append", "update", "delete", "pack", "reindex", "batch", "hold", "zap"};
+constexpr int kLoopOps = 6;
+// A batch append: records of ids first .. first + count - 1, named as nameFor(id, 0) says.
+constexpr uint32_t kBatchRecords = 40;
+
+// A server whose engine table the child drives directly for its batches.
+class BatchWriter : public DBSERVER
+{
+public:
+    using DBSERVER::DBSERVER;
+    using DBSERVER::table;
+};
 
 Op opNamed(const std::string &name)
 {
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         if (name == kOpNames[i])
             return static_cast<Op>(i);
     }
@@ -169,7 +181,7 @@ TEST(CrashLoopChild, Run)
     // Shared for the hold role (another workstation opens the table meanwhile) and when
     // asked; exclusive otherwise, as pack and reindex need.
     const bool shared = focus == Op::Hold || !envString("QJ_SHARED").empty();
-    DBSERVER s(QString::fromStdString(envString("QJ_TABLE")), shared);
+    BatchWriter s(QString::fromStdString(envString("QJ_TABLE")), shared);
     if (!s.USED()) {
         log.line('E', "open", 0, s.STATUS().toString());
         std::_Exit(3);
@@ -194,7 +206,7 @@ TEST(CrashLoopChild, Run)
         // longer and would take most of the kills).
         const bool heavyFocus = focus == Op::Pack || focus == Op::Reindex;
         if (!pure && dice >= 6)
-            op = static_cast<Op>(heavyFocus && dice == 9 ? rng() % kLoopOps : rng() % 3);
+            op = static_cast<Op>(heavyFocus && dice == 9 ? rng() % 5 : rng() % 3);
         const long long last = s.LASTREC();
         switch (op) {
         case Op::Append: {
@@ -246,6 +258,25 @@ TEST(CrashLoopChild, Run)
                 fail("reindex");
             log.line('C', "reindex");
             break;
+        case Op::Batch: {
+            dbf::Table &t = *s.table();
+            const uint32_t first = nextId;
+            nextId += kBatchRecords;
+            std::string batch;
+            for (uint32_t id = first; id < first + kBatchRecords; ++id) {
+                std::string r = t.blankRecord();
+                if (!t.encode(t.fieldIndex("ID"), rt::Decimal(static_cast<long long>(id)), r).isOk() ||
+                    !t.encode(t.fieldIndex("NAME"), nameFor(id, 0), r).isOk() ||
+                    !t.encode(t.fieldIndex("ORT"), ortFor(id, 0), r).isOk())
+                    fail("batch");
+                batch += r;
+            }
+            log.line('B', "batch", first);
+            if (!t.appendBatch(batch))
+                fail("batch");
+            log.line('C', "batch", first);
+            break;
+        }
         case Op::Zap:
             log.line('B', "zap");
             if (!s.ZAP())
@@ -695,6 +726,12 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
             std::erase_if(model.records, [](const auto &kv) { return kv.second.deleted; });
         } else if (l.op == "zap") {
             model.records.clear();
+        } else if (l.op == "batch") {
+            for (long long id = l.id; id < l.id + kBatchRecords; ++id) {
+                auto &r = model.records[id];
+                r.name = nameFor(static_cast<uint32_t>(id), 0);
+                r.ort = ortFor(static_cast<uint32_t>(id), 0);
+            }
         }
     }
     const std::string dir = fs::path(table).parent_path().string();
@@ -781,7 +818,10 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
     for (const auto &[id, got] : byId) {
         if (model.records.count(id))
             continue;
-        if (!(inflight && inflight->op == "append" && inflight->id == id && got->name == inflight->name))
+        // A batch in flight may have left any prefix of its records.
+        const bool ofBatch = inflight && inflight->op == "batch" && id >= inflight->id &&
+                             id < inflight->id + kBatchRecords && got->name == nameFor(static_cast<uint32_t>(id), 0);
+        if (!ofBatch && !(inflight && inflight->op == "append" && inflight->id == id && got->name == inflight->name))
             problem("record " + std::to_string(id) + " was never committed");
     }
 
@@ -1106,11 +1146,9 @@ TEST_F(CrashLoopTest, TwoHundredRandomKillsLeaveTablesThatOpenAndAgreeWithTheirT
 {
     const int rounds = qEnvironmentVariableIsSet("QJ_ROUNDS") ? qEnvironmentVariableIntValue("QJ_ROUNDS") : 200;
     constexpr int kLanes = 4;
-    const char *const crashPoints[kLoopOps][2] = {{"append.record", "append.keys"},
-                                                  {"write.record", "write.record"},
-                                                  {"write.record", "write.record"},
-                                                  {"pack.renamed", "pack.packed"},
-                                                  {"build.written", "build.written"}};
+    const char *const crashPoints[kLoopOps][2] = {{"append.record", "append.keys"},   {"write.record", "write.record"},
+                                                  {"write.record", "write.record"},   {"pack.renamed", "pack.packed"},
+                                                  {"build.written", "build.written"}, {"batch.records", "batch.keys"}};
     Figures figures;
     std::mutex checking; // one check at a time; the children run in parallel
     std::atomic<int> nextRound{0};

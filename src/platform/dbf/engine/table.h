@@ -20,7 +20,8 @@
 //       file's next-free pointer moves only after the blocks are written; an old memo is
 //       never overwritten, so a crash leaves the old or the new text, never a mix;
 //   (5) pack writes a complete new file beside the table, syncs it and renames it over
-//       the table; a failure before the rename removes the copy and leaves the table;
+//       the table; a failure before the rename removes the copy and leaves the table; zap
+//       writes the count 0 before it cuts the file, so a kill leaves every record or none;
 //   (6) in shared mode a record is written only while this Table holds its lock (or the
 //       file lock); the caller merges its changed fields into the bytes read under it;
 //   (7) DBSERVER's RLOCK of its current record reads it again under the new lock (its own
