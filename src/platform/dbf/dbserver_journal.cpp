@@ -65,6 +65,7 @@ void DBSERVER::repairFromJournal()
     Status st;
     bool rebuilt = false; // every bag built anew here
     if (taken->empty()) {
+        // only damage remembered: nothing to repair
     } else if (!bagFile.empty() && !production() && !unopened) {
         // Not open now (locked elsewhere): the entries wait for an open that can repair.
         st = Status(Code::Locked, bagFile, "index bag not open for the repair of an interrupted change");
