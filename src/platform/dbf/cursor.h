@@ -29,6 +29,10 @@ public:
     virtual bool contains(uint32_t recno, std::string_view record) = 0;
     // True when next() walks record numbers upward, so reading ahead pays.
     virtual bool sequential() const { return false; }
+    // The order gave recno, which lies past the end of the table even after the count was
+    // read again: Ok when that is the order's end (records another program cut off),
+    // else why not (an index entry for no record is damage).
+    virtual Status pastTheEnd(uint32_t /*recno*/) { return {}; }
 };
 
 // Record-number order over the whole table; sees records other workstations append.

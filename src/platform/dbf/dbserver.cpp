@@ -60,6 +60,14 @@ bool DBSERVER::INIT(const QString &file, const rt::Value &share, const rt::Value
     buildFieldSpecs();
     openProductionBag();
     repairFromJournal();
+    if (m_status.isOk())
+        checkProductionBagFresh();
+    // (14): once what killed writers left is repaired, the header counts what is kept, so
+    // another program appends behind it.
+    if (m_status.isOk()) {
+        if (Status counted = m_table->countKeptRecords(); !counted)
+            m_status = counted;
+    }
     const Status bagStatus = m_status;
     static_cast<void>(GOTOP()); // a failure stays in m_status, looked at below
     if (m_status.isOk() && m_table->repairedOnOpen())
@@ -155,7 +163,11 @@ static bool visibleFrom(Table &table, dbf::Cursor &cursor, uint32_t &recno, std:
     const bool hide = rt::settings().deletedHidden;
     while (recno != 0) {
         Status st = table.readRecordMapped(recno, buf, inRecordOrder);
-        if (st.code() == Code::NotFound) { // vanished under us (another program packed)
+        if (st.code() == Code::NotFound) { // the count was read again: past the end now
+            if (Status why = cursor.pastTheEnd(recno); !why) {
+                status = why; // an index entry for no record: damage, never a silent end
+                return false;
+            }
             recno = 0;
             break;
         }

@@ -363,6 +363,9 @@ private:
     // orders (dbserver_orders.cpp)
     friend class dbf::OrderList;
     void openProductionBag();
+    // After the journal's repair: a production bag that lacks the last record's key in a
+    // tag is stale (another program appended) and is treated as one that would not open.
+    void checkProductionBagFresh();
     bool installOrder(int number);
     bool rebuildOpenBags();
     void updateRelations();

@@ -358,6 +358,9 @@ bool DBSERVER::rebuildOpenBags()
         }
     }
     m_orders->unopened = unsalvaged;
+    std::vector<std::shared_ptr<dbf::BagHook>> oldHooks;
+    for (const auto &b : m_orders->bags)
+        oldHooks.push_back(b.hook);
     while (!m_orders->bags.empty())
         dropBag(*m_table, *m_orders, m_orders->bags.size() - 1);
     bool allOpen = true;
@@ -380,9 +383,13 @@ bool DBSERVER::rebuildOpenBags()
             }
         }
     }
-    // Every bag open and built from the records: the table keeps its index again.
-    if (ok && allOpen)
+    // Every bag open and built from the records: the table keeps its index again, and the
+    // journal forgets the damage it remembered.
+    if (ok && allOpen) {
         m_table->acceptWrites();
+        for (const auto &hook : oldHooks)
+            hook->forgetDamage();
+    }
     renumber(*m_orders, memo.orders, memo.bagPaths, memo.tagNames);
     const int current = memo.find(*m_orders, memo.currentBag, memo.currentTag);
     // A bag repaired from its headers gives the table its first order again.

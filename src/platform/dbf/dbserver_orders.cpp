@@ -45,8 +45,9 @@ Status BagHook::afterWrite(const RecordChange &change)
     Status st = m_inner.afterWrite(change);
     if (!st) {
         // The record is written; the index lost track of it, so no further write is made (the
-        // refusal keeps the write's journal entry: the next open mends the keys it lacks).
-        markDamaged(st);
+        // refusal keeps the write's journal entry: the next open mends the keys it lacks, and
+        // checks the tags, so that entry remembers the damage too).
+        markDamaged(st, false);
         if (st.code() == Code::Corrupt)
             return {};
         m_keysFailed = true;
@@ -62,13 +63,45 @@ Status BagHook::writeAborted(const RecordChange &change)
     return m_damage; // the bag is not written any more: what is left waits for the repair
 }
 
-void BagHook::markDamaged(const Status &status)
+void BagHook::markDamaged(const Status &status, bool remember)
 {
     if (m_damaged)
         return;
     m_damaged = true;
     m_damage = status;
     m_table.refuseWrites(bagRefusal(m_table, m_inner.bag()->path(), status));
+    // Only damage met in the bag itself: a failed key write leaves its record's journal
+    // entry, whose repair checks the tags anyway.
+    if (!remember || status.code() != Code::Corrupt || m_table.isReadOnly())
+        return;
+    if (auto journal = m_table.journal(); journal) {
+        JournalEntry e;
+        e.kind = IntentKind::Damaged;
+        auto slot = (*journal)->begin(e);
+        // Without the entry the next open meets the damage where a walk reaches it.
+        m_damageSlot = slot ? *slot : -1;
+    }
+}
+
+void BagHook::markDamagedBefore(const Status &status, Journal::Abandoned entry)
+{
+    markDamaged(status, false);
+    m_reported = true;
+    m_damageBefore.push_back(std::move(entry));
+}
+
+void BagHook::forgetDamage()
+{
+    auto journal = m_table.journal();
+    if (!journal)
+        return;
+    // One left set makes the next open report damage the reindex mended: a reindex clears it.
+    if (m_damageSlot >= 0)
+        static_cast<void>((*journal)->finish(m_damageSlot));
+    for (const Journal::Abandoned &a : m_damageBefore)
+        static_cast<void>((*journal)->clearAbandoned(a));
+    m_damageSlot = -1;
+    m_damageBefore.clear();
 }
 
 Status BagHook::takeReport()
@@ -182,7 +215,7 @@ Status TagCursor::checkLanding()
     std::string record;
     Status st = m_table.readRecord(recno, record);
     if (st.code() == Code::NotFound)
-        return {};
+        return entryPastTheEnd(recno);
     if (dbf::Status failed = st; !failed.isOk())
         return failed;
     keyOf(record, m_key);
@@ -192,6 +225,40 @@ Status TagCursor::checkLanding()
         return {};
     const std::string stood(reinterpret_cast<const char *>(m_cursor.key()), m_key.size());
     return checkPlace(recno, &stood);
+}
+
+Status TagCursor::entryPastTheEnd(uint32_t recno)
+{
+    if (!m_cursor.onEntry() || m_cursor.eof() || m_cursor.recno() != recno)
+        return {};
+    const std::string stood(reinterpret_cast<const char *>(m_cursor.key()),
+                            static_cast<size_t>(m_bag->tag(m_tag).keyLength));
+    auto guard = m_bag->lock(cdx::LockMode::Shared); // a failed append of ours is taken back under it
+    if (!guard)
+        return guard.status();
+    auto count = m_table.refreshRecordCount();
+    if (!count)
+        return count.status();
+    if (recno <= *count)
+        return {};
+    cdx::Cursor probe(*m_bag, m_tag);
+    auto still = probe.goTo(reinterpret_cast<const uint8_t *>(stood.data()), recno);
+    if (!still)
+        return still.status();
+    if (!*still)
+        return {};
+    return corruption(m_bag->path(), 0,
+                      "tag " + m_bag->tag(m_tag).name + ": an entry names record " + std::to_string(recno) +
+                          ", the table ends at " + std::to_string(*count));
+}
+
+Status TagCursor::pastTheEnd(uint32_t recno)
+{
+    if (broken())
+        return {};
+    if (Status st = entryPastTheEnd(recno); !st)
+        return fail(st);
+    return {};
 }
 
 Result<uint32_t> TagCursor::first()
@@ -218,6 +285,21 @@ Result<uint32_t> TagCursor::last()
     return here();
 }
 
+Status TagCursor::checkMovedOn(const std::string &fromKey, uint32_t fromRecno, int direction, bool strict) const
+{
+    if (here() == 0)
+        return {};
+    int c = std::memcmp(m_cursor.key(), fromKey.data(), fromKey.size());
+    if (c == 0 && strict)
+        c = m_cursor.recno() < fromRecno ? -1 : m_cursor.recno() > fromRecno ? 1 : 0;
+    const int forward = (m_cursor.descending() ? -direction : direction) * c;
+    if (forward > 0 || (!strict && forward == 0))
+        return {};
+    return corruption(m_bag->path(), 0,
+                      "tag " + m_bag->tag(m_tag).name + ": a step from record " + std::to_string(fromRecno) +
+                          " went back in key order to record " + std::to_string(m_cursor.recno()));
+}
+
 Result<uint32_t> TagCursor::next(uint32_t recno, std::string_view record)
 {
     if (broken())
@@ -225,15 +307,24 @@ Result<uint32_t> TagCursor::next(uint32_t recno, std::string_view record)
     auto placed = placeOn(recno, record);
     if (!placed)
         return fail(placed.status());
+    // Every move goes on from the record's key, or the walk could run in a circle on a
+    // damaged tree (a seek that lands before its key, a step back).
+    const std::string from =
+        *placed ? std::string(reinterpret_cast<const char *>(m_cursor.key()), m_key.size()) : m_key;
     if (!*placed) {
         // Not in the order (GOTO outside the scope or the FOR clause): go on from its key.
         auto found = m_cursor.seek(m_key);
         if (!found)
             return fail(found.status());
-        if (m_cursor.eof() || m_cursor.recno() != recno)
+        if (m_cursor.eof() || m_cursor.recno() != recno) {
+            if (Status moved = checkMovedOn(from, recno, +1, false); !moved)
+                return fail(moved);
             return here();
+        }
     }
     Status st = m_cursor.next();
+    if (st)
+        st = checkMovedOn(from, recno, +1, true);
     if (!st)
         return fail(st);
     return here();
@@ -246,18 +337,24 @@ Result<uint32_t> TagCursor::prev(uint32_t recno, std::string_view record)
     auto placed = placeOn(recno, record);
     if (!placed)
         return fail(placed.status());
+    const std::string from =
+        *placed ? std::string(reinterpret_cast<const char *>(m_cursor.key()), m_key.size()) : m_key;
     if (!*placed) {
         auto found = m_cursor.seek(m_key);
         if (!found)
             return fail(found.status());
         if (m_cursor.eof()) {
             Status st = m_cursor.last();
+            if (st)
+                st = checkMovedOn(from, recno, -1, false);
             if (!st)
                 return fail(st);
             return here();
         }
     }
     Status st = m_cursor.prev();
+    if (st && !m_cursor.bof())
+        st = checkMovedOn(from, recno, -1, *placed);
     if (!st)
         return fail(st);
     return m_cursor.bof() ? 0u : here();
@@ -480,6 +577,7 @@ Status addBag(dbf::Table &table, dbf::OrderList &list, const std::string &path)
     dbf::cdx::Bag::Options o;
     o.fields = dbf::cdx::keyFields(table.fields());
     o.readOnly = table.isReadOnly();
+    o.keepUnkeyableTags = true;
     auto opened = dbf::cdx::Bag::open(path, o);
     if (!opened)
         return opened.status();
@@ -488,8 +586,14 @@ Status addBag(dbf::Table &table, dbf::OrderList &list, const std::string &path)
     b.bag = std::move(*opened);
     b.hook = std::make_shared<dbf::BagHook>(b.bag, table);
     table.addHook(b.hook);
+    // A tag we cannot key (another program's expression) could not be kept right: no
+    // writes, but the other tags are offered for reading.
+    if (const Status &unkeyable = b.bag->unkeyable(); !unkeyable.isOk())
+        table.refuseWrites(dbf::bagRefusal(table, path, unkeyable));
     const size_t index = list.bags.size();
     for (size_t t = 0; t < b.bag->tagCount(); ++t) {
+        if (!b.bag->tag(t).key)
+            continue;
         dbf::Order ord;
         ord.bag = index;
         ord.tag = t;
@@ -509,6 +613,8 @@ void renumber(dbf::OrderList &list, std::vector<dbf::Order> old, std::vector<std
     for (size_t b = 0; b < list.bags.size(); ++b) {
         const auto &bag = *list.bags[b].bag;
         for (size_t t = 0; t < bag.tagCount(); ++t) {
+            if (!bag.tag(t).key)
+                continue; // not offered (addBag)
             dbf::Order ord;
             ord.bag = b;
             ord.tag = t;
@@ -562,7 +668,67 @@ void DBSERVER::openProductionBag()
         m_orders->unopened.push_back(found);
         return;
     }
+    if (!m_orders->bags.back().bag->unkeyable().isOk()) {
+        // Record order, as without the bag; its other tags are there for SETORDER.
+        m_status = m_table->writeRefusal();
+        return;
+    }
     installOrder(1);
+}
+
+// Another program's appends (it keeps no bag of ours) leave the bag without their keys:
+// each tag is asked for the last record's key, under the bag's read lock, so no writer of
+// ours stands between a record and its keys. Corrupt when a tag lacks it.
+static Status staleness(dbf::Table &table, dbf::cdx::Bag &bag)
+{
+    auto guard = bag.lock(dbf::cdx::LockMode::Shared);
+    if (!guard)
+        return guard.status();
+    auto count = table.refreshRecordCount();
+    if (!count)
+        return count.status();
+    if (*count == 0)
+        return {};
+    std::string record;
+    if (Status st = table.readRecord(*count, record); !st)
+        return st.code() == Code::NotFound ? Status() : st;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(record.data());
+    for (size_t t = 0; t < bag.tagCount(); ++t) {
+        const dbf::cdx::Tag &tag = bag.tag(t);
+        uint8_t key[dbf::cdx::kMaxKeyLength];
+        if (!tag.keyOf(bytes, key))
+            continue; // not in the tag by its FOR clause
+        dbf::cdx::Cursor probe(bag, t);
+        // A unique tag holds a key once, for the first record that has it.
+        auto has = tag.unique ? probe.seek(key, static_cast<size_t>(tag.keyLength)) : probe.goTo(key, *count);
+        if (!has)
+            return has.status();
+        if (!*has)
+            return dbf::corruption(bag.path(), 0,
+                                   "tag " + tag.name + " lacks the key of the last record " + std::to_string(*count) +
+                                       ": the bag is stale");
+    }
+    return {};
+}
+
+void DBSERVER::checkProductionBagFresh()
+{
+    if (!m_orders || m_orders->bags.size() != 1 || m_orders->bags.front().hook->damaged())
+        return;
+    dbf::OpenBag &b = m_orders->bags.front();
+    const Status st = staleness(*m_table, *b.bag);
+    if (st.code() != Code::Corrupt)
+        return; // a bag locked for long or unreadable now is met by the next move
+    // Kept as a bag that would not open: built anew at the program's start, and until
+    // then the table is read in record order and takes no writes.
+    installOrder(0);
+    const std::string path = b.path;
+    m_table->removeHook(b.hook);
+    m_orders->bags.clear();
+    m_orders->orders.clear();
+    m_orders->unopened.push_back(path);
+    m_table->refuseWrites(dbf::bagRefusal(*m_table, path, st));
+    m_status = st;
 }
 
 bool DBSERVER::installOrder(int number)

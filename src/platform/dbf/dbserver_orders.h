@@ -35,7 +35,14 @@ public:
 
     bool damaged() const { return m_damaged; }
     const Status &damage() const { return m_damage; }
-    void markDamaged(const Status &status);
+    // remember: damage met in the bag (Corrupt) goes into the table's journal, so every open
+    // knows it until a reindex clears it.
+    void markDamaged(const Status &status, bool remember = true);
+    // At open: the damage an earlier run found (its journal entry, held until a reindex
+    // clears it or the table closes); reported by the open itself.
+    void markDamagedBefore(const Status &status, Journal::Abandoned entry);
+    // A reindex built the bag again: the journal forgets the damage.
+    void forgetDamage();
     // The damage once, for the next status report; Ok afterwards.
     Status takeReport();
 
@@ -47,6 +54,8 @@ private:
     // The damage came from this write's own keys: its take-back still goes to the bag.
     bool m_keysFailed = false;
     Status m_damage;
+    int m_damageSlot = -1;
+    std::vector<Journal::Abandoned> m_damageBefore;
 };
 
 // One tag as the server's navigation: the CDX cursor, re-placed on the record the server
@@ -65,6 +74,7 @@ public:
     Result<uint32_t> next(uint32_t recno, std::string_view record) override;
     Result<uint32_t> prev(uint32_t recno, std::string_view record) override;
     bool contains(uint32_t recno, std::string_view record) override;
+    Status pastTheEnd(uint32_t recno) override;
 
     cdx::Cursor &tagCursor() { return m_cursor; }
     bool broken() const { return m_broken || m_hook->damaged(); }
@@ -85,6 +95,12 @@ private:
     Status checkPlace(uint32_t recno, const std::string *stood, bool *stoodRight = nullptr);
     // After first, last and seek: the entry found must be the record's own.
     Status checkLanding();
+    // Corrupt when the entry of recno the cursor stands on is still in the tag, under the
+    // bag's read lock, while the table ends before recno.
+    Status entryPastTheEnd(uint32_t recno);
+    // Corrupt when the entry the cursor stands on now does not come after (direction +1) or
+    // before (-1) the record it moved from, by key and, strict, record number.
+    Status checkMovedOn(const std::string &fromKey, uint32_t fromRecno, int direction, bool strict) const;
     uint32_t here() const { return m_cursor.eof() || !m_cursor.onEntry() ? 0 : m_cursor.recno(); }
 
     Table &m_table;

@@ -71,7 +71,7 @@ void DBSERVER::liftBagRefusal(const std::string &openedBag)
     if (unopened.size() == was || !unopened.empty())
         return;
     for (const auto &b : m_orders->bags) {
-        if (b.hook->damaged())
+        if (b.hook->damaged() || !b.bag->unkeyable().isOk())
             return;
     }
     m_table->acceptWrites(); // the bag that would not open is open now and kept again

@@ -10,6 +10,7 @@
 #include "platform/dbf/engine/journal.h"
 #include "platform/runtime/settings.h"
 #include "support/dbfreadrows.h"
+#include "support/pythondbf.h"
 #include "tablehelpers.h"
 
 #include <QProcessEnvironment>
@@ -113,7 +114,7 @@ void expectWholeTable(const std::string &path, uint32_t expected, bool headerCou
     const auto u8 = [&](size_t i) { return static_cast<uint8_t>(all[i]); };
     const size_t header = u8(8) | (u8(9) << 8), length = u8(10) | (u8(11) << 8);
     EXPECT_EQ((all.size() - header) / length, expected) << "records in the file";
-    if (headerCounts) { // else a killed batch's count may lag, as a killed single append's does
+    if (headerCounts) { // else the count of a killed writer not yet repaired may lag
         EXPECT_EQ(uint32_t(u8(4) | (u8(5) << 8) | (u8(6) << 16) | (u8(7) << 24)), expected) << "header count";
     }
     auto t = dbf::Table::open(path, {.shared = true, .readOnly = true});
@@ -473,7 +474,7 @@ TEST_F(BatchAppendTest, AnAppendWhoseTakeBackFailsIsRepairedAtTheNextOpen)
         EXPECT_EQ(s.LASTREC(), count + 1);
         ASSERT_TRUE(s.CLOSE());
     }
-    expectWholeTable(table(), count + 1, false); // the header count lags, as after a kill
+    expectWholeTable(table(), count + 1); // the repair counted the records it kept
 }
 
 // A record write that fails where only the end mark is missing (a full disk one byte short)
@@ -515,7 +516,7 @@ TEST_F(BatchAppendTest, ARecordWriteWhoseCutFailsIsRepairedAtTheNextOpen)
             EXPECT_EQ(s.LASTREC(), 31 + size);
             ASSERT_TRUE(s.CLOSE());
         }
-        expectWholeTable(table(), 31 + size, false);
+        expectWholeTable(table(), 31 + size);
         ASSERT_TRUE(fs::remove(table()) && fs::remove(path("Batch.cdx")) && fs::remove(dbf::Journal::pathFor(table())));
     }
 }
@@ -569,6 +570,31 @@ TEST_F(BatchAppendTest, AReaderDuringTheBatchesSeesOnlyWholeRecords)
 }
 
 // ---------------------------------------------------------------- killed batches
+
+// Another program appends to a copy of the table (python3-dbf goes where the header count
+// ends): every record before stays byte for byte, and the new ones follow them.
+void expectForeignAppendOverwritesNothing(const std::string &path, uint32_t records)
+{
+    if (!testsupport::havePythonDbf()) {
+        std::printf("python3-dbf not installed: the foreign append is not checked\n");
+        return;
+    }
+    const std::string copy = fs::path(path).parent_path() / "Fremd.dbf";
+    fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+    const std::string before = readFile(copy);
+    const QString failed = testsupport::pythonDbfAppend(QString::fromStdString(copy), 3,
+                                                        {QStringLiteral("ID=9{i}"), QStringLiteral("NAME=Fremd {i}")});
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    const std::string after = readFile(copy);
+    const auto u8 = [&](size_t i) { return static_cast<uint8_t>(after[i]); };
+    const size_t header = u8(8) | (u8(9) << 8), length = u8(10) | (u8(11) << 8);
+    ASSERT_GE(after.size(), header + (records + 3) * length);
+    EXPECT_EQ(after.substr(header, records * length), before.substr(header, records * length))
+        << "a kept record was overwritten";
+    EXPECT_EQ(uint32_t(u8(4) | (u8(5) << 8) | (u8(6) << 16) | (u8(7) << 24)), records + 3);
+    EXPECT_EQ(after.substr(header + records * length + 9, 7), "Fremd 0");
+    fs::remove(copy);
+}
 
 std::string envString(const char *name)
 {
@@ -683,7 +709,8 @@ TEST_F(BatchAppendTest, ABatchKilledAtEachStepIsKeptAsFarAsItReachedTheFile)
             EXPECT_EQ(s.LASTREC(), kept);
             ASSERT_TRUE(s.CLOSE());
         }
-        expectWholeTable(table(), kept, false);
+        expectWholeTable(table(), kept);
+        expectForeignAppendOverwritesNothing(table(), kept);
         // The table takes the next batch where the kept records end.
         {
             Writer s(QString::fromStdString(table()));

@@ -1,16 +1,19 @@
 // Writers killed for real: a child process (this test binary started again with a role in
-// the environment) appends, changes keyed fields, deletes, packs and reindexes a table with
-// five tags until it is killed with SIGKILL, after a random delay or at a named point of the
-// engine. After every kill the table is opened again (which repairs what the journal
-// names) and checked from outside the engine: the records are read from the raw file and
-// held against what the child reported as committed, and every tag is walked and compared
-// with keys computed here from those records and with a fresh build of the bag.
+// the environment) appends (one by one and in batches), changes keyed fields, deletes, packs
+// and reindexes a table with five tags until it is killed with SIGKILL, after a random delay
+// or at a named point of the engine. After every kill the table is opened again (which
+// repairs what the journal names) and checked from outside the engine: the records are read
+// from the raw file and held against what the child reported as committed, the header must
+// count them all, every tag is walked and compared with keys computed here from those
+// records and with a fresh build of the bag, and python3-dbf appends to a copy without
+// overwriting a record.
 #include "platform/dbf/cdx/cursor.h"
 #include "platform/dbf/cdx/rebuild.h"
 #include "platform/dbf/cdx/tablehook.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/dbf/engine/journal.h"
 #include "platform/runtime/settings.h"
+#include "support/pythondbf.h"
 #include "tablehelpers.h"
 
 #include <QProcessEnvironment>
@@ -109,13 +112,23 @@ void createTable(const std::string &table, uint32_t records)
 
 // ---------------------------------------------------------------- the child
 
-enum class Op { Append, Update, Delete, Pack, Reindex, Hold, Zap };
-const char *const kOpNames[] = {"append", "update", "delete", "pack", "reindex", "hold", "zap"};
-constexpr int kLoopOps = 5;
+enum class Op { Append, Update, Delete, Pack, Reindex, Batch, Hold, Zap };
+const char *const kOpNames[] = {"append", "update", "delete", "pack", "reindex", "batch", "hold", "zap"};
+constexpr int kLoopOps = 6;
+// A batch append: records of ids first .. first + count - 1, named as nameFor(id, 0) says.
+constexpr uint32_t kBatchRecords = 40;
+
+// A server whose engine table the child drives directly for its batches.
+class BatchWriter : public DBSERVER
+{
+public:
+    using DBSERVER::DBSERVER;
+    using DBSERVER::table;
+};
 
 Op opNamed(const std::string &name)
 {
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         if (name == kOpNames[i])
             return static_cast<Op>(i);
     }
@@ -168,7 +181,7 @@ TEST(CrashLoopChild, Run)
     // Shared for the hold role (another workstation opens the table meanwhile) and when
     // asked; exclusive otherwise, as pack and reindex need.
     const bool shared = focus == Op::Hold || !envString("QJ_SHARED").empty();
-    DBSERVER s(QString::fromStdString(envString("QJ_TABLE")), shared);
+    BatchWriter s(QString::fromStdString(envString("QJ_TABLE")), shared);
     if (!s.USED()) {
         log.line('E', "open", 0, s.STATUS().toString());
         std::_Exit(3);
@@ -193,7 +206,7 @@ TEST(CrashLoopChild, Run)
         // longer and would take most of the kills).
         const bool heavyFocus = focus == Op::Pack || focus == Op::Reindex;
         if (!pure && dice >= 6)
-            op = static_cast<Op>(heavyFocus && dice == 9 ? rng() % kLoopOps : rng() % 3);
+            op = static_cast<Op>(heavyFocus && dice == 9 ? rng() % 5 : rng() % 3);
         const long long last = s.LASTREC();
         switch (op) {
         case Op::Append: {
@@ -245,6 +258,25 @@ TEST(CrashLoopChild, Run)
                 fail("reindex");
             log.line('C', "reindex");
             break;
+        case Op::Batch: {
+            dbf::Table &t = *s.table();
+            const uint32_t first = nextId;
+            nextId += kBatchRecords;
+            std::string batch;
+            for (uint32_t id = first; id < first + kBatchRecords; ++id) {
+                std::string r = t.blankRecord();
+                if (!t.encode(t.fieldIndex("ID"), rt::Decimal(static_cast<long long>(id)), r).isOk() ||
+                    !t.encode(t.fieldIndex("NAME"), nameFor(id, 0), r).isOk() ||
+                    !t.encode(t.fieldIndex("ORT"), ortFor(id, 0), r).isOk())
+                    fail("batch");
+                batch += r;
+            }
+            log.line('B', "batch", first);
+            if (!t.appendBatch(batch))
+                fail("batch");
+            log.line('C', "batch", first);
+            break;
+        }
         case Op::Zap:
             log.line('B', "zap");
             if (!s.ZAP())
@@ -417,7 +449,8 @@ std::vector<RawRecord> rawRecords(const std::string &table, std::string &error)
     }
     const size_t count = (all.size() - header) / length;
     const uint32_t headerCount = u8(4) | (u8(5) << 8) | (u8(6) << 16) | (static_cast<uint32_t>(u8(7)) << 24);
-    if (headerCount > count)
+    // After the repair the header counts every record kept, for readers that trust it.
+    if (headerCount != count)
         error = "header counts " + std::to_string(headerCount) + " records, the file holds " + std::to_string(count);
     for (size_t r = 0; r < count; ++r) {
         const std::string rec = all.substr(header + r * length, length);
@@ -633,6 +666,34 @@ bool leftoverOf(const fs::path &p)
            n.find(".tmp") != std::string::npos;
 }
 
+// Another program appends to a copy of the repaired table (python3-dbf trusts the header
+// count): what it overwrote of the records, or why it could not; empty when nothing.
+std::string foreignAppendProblem(const std::string &table, size_t records)
+{
+    static const bool havePython = testsupport::havePythonDbf();
+    if (!havePython)
+        return {};
+    const std::string copy = fs::path(table).parent_path() / "Fremd.dbf";
+    std::error_code ec;
+    fs::copy_file(table, copy, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return "copy for the foreign append: " + ec.message();
+    const std::string before = readFile(copy);
+    if (before.size() < 32)
+        return {}; // the record check reports it
+    const QString failed = testsupport::pythonDbfAppend(QString::fromStdString(copy), 1,
+                                                        {QStringLiteral("ID=99999"), QStringLiteral("NAME=Fremd")});
+    const std::string after = readFile(copy);
+    fs::remove(copy);
+    if (!failed.isEmpty())
+        return "python3-dbf append failed: " + failed.toStdString();
+    const size_t header = static_cast<uint8_t>(before[8]) | (static_cast<uint8_t>(before[9]) << 8);
+    const size_t kept = records * kRecordLength;
+    if (after.size() < header + kept + kRecordLength || after.compare(header, kept, before, header, kept) != 0)
+        return "python3-dbf's append overwrote a kept record";
+    return {};
+}
+
 // Opens the table after a kill (the repair), then checks records and tags from outside.
 RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &log, Model &model,
                            bool sharedRepair = false)
@@ -665,6 +726,12 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
             std::erase_if(model.records, [](const auto &kv) { return kv.second.deleted; });
         } else if (l.op == "zap") {
             model.records.clear();
+        } else if (l.op == "batch") {
+            for (long long id = l.id; id < l.id + kBatchRecords; ++id) {
+                auto &r = model.records[id];
+                r.name = nameFor(static_cast<uint32_t>(id), 0);
+                r.ort = ortFor(static_cast<uint32_t>(id), 0);
+            }
         }
     }
     const std::string dir = fs::path(table).parent_path().string();
@@ -751,12 +818,17 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
     for (const auto &[id, got] : byId) {
         if (model.records.count(id))
             continue;
-        if (!(inflight && inflight->op == "append" && inflight->id == id && got->name == inflight->name))
+        // A batch in flight may have left any prefix of its records.
+        const bool ofBatch = inflight && inflight->op == "batch" && id >= inflight->id &&
+                             id < inflight->id + kBatchRecords && got->name == nameFor(static_cast<uint32_t>(id), 0);
+        if (!ofBatch && !(inflight && inflight->op == "append" && inflight->id == id && got->name == inflight->name))
             problem("record " + std::to_string(id) + " was never committed");
     }
 
     // Every tag: the engine's walk against the keys computed here and a fresh build.
     compareTags(table, records, true, &rr.problems);
+    if (std::string p = foreignAppendProblem(table, records.size()); !p.empty())
+        problem(p);
     model = modelOf(records);
     return rr;
 }
@@ -801,6 +873,7 @@ const TargetedCase kTargeted[] = {
     {"pack killed during the bag build", "pack", "build.written:1", true},
     {"reindex killed before the new bag took the old one's name", "reindex", "build.written:1", false},
     {"zap killed before its bags were built again", "zap", "zap.done:1", true},
+    {"zap killed between its count and its cut", "zap", "zap.counted:1", true},
 };
 
 TEST_F(CrashLoopTest, KillsAtNamedPointsAreRepairedOnTheNextOpen)
@@ -1046,10 +1119,18 @@ TEST_F(CrashLoopTest, AnExclusiveOpenRemovesOnlyItsOwnLeftovers)
     for (const char *n : theirs)
         writeFile(d + "/" + n, "x");
     {
+        // A shared open removes only what killed bag builds left (a build holds the table
+        // exclusively, so none runs beside a shared open).
         DBSERVER shared(QString::fromStdString(table));
         ASSERT_TRUE(shared.USED());
-        for (const char *n : ours)
-            EXPECT_TRUE(fs::exists(d + "/" + n)) << n << ": a shared open must not remove it";
+        for (const char *n : ours) {
+            if (std::string(n).find(".cdx.nw") != std::string::npos)
+                EXPECT_FALSE(fs::exists(d + "/" + n)) << n << ": a shared open removes a killed build's bag";
+            else
+                EXPECT_TRUE(fs::exists(d + "/" + n)) << n << ": a shared open must not remove it";
+        }
+        for (const char *n : theirs)
+            EXPECT_TRUE(fs::exists(d + "/" + n)) << n;
     }
     DBSERVER s(QString::fromStdString(table), false);
     ASSERT_TRUE(s.USED()) << s.STATUS().toString();
@@ -1065,11 +1146,9 @@ TEST_F(CrashLoopTest, TwoHundredRandomKillsLeaveTablesThatOpenAndAgreeWithTheirT
 {
     const int rounds = qEnvironmentVariableIsSet("QJ_ROUNDS") ? qEnvironmentVariableIntValue("QJ_ROUNDS") : 200;
     constexpr int kLanes = 4;
-    const char *const crashPoints[kLoopOps][2] = {{"append.record", "append.keys"},
-                                                  {"write.record", "write.record"},
-                                                  {"write.record", "write.record"},
-                                                  {"pack.renamed", "pack.packed"},
-                                                  {"build.written", "build.written"}};
+    const char *const crashPoints[kLoopOps][2] = {{"append.record", "append.keys"},   {"write.record", "write.record"},
+                                                  {"write.record", "write.record"},   {"pack.renamed", "pack.packed"},
+                                                  {"build.written", "build.written"}, {"batch.records", "batch.keys"}};
     Figures figures;
     std::mutex checking; // one check at a time; the children run in parallel
     std::atomic<int> nextRound{0};

@@ -144,6 +144,7 @@ TEST_F(TableCheckTest, HeaderContradictionsOpenReadOnlyAndRealVariantsStayWritab
         {"count one short (cut append)", 4, le32(2), false},
         {"count one ahead (a writer counting first)", 4, le32(4), false},
         {"one padding byte counted in the header", 8, le16(header + 1), false},
+        {"header length taking in the first record's deletion flag", 8, le16(header + 1), true},
         {"header length beyond the descriptors", 8, le16(header + 32), true},
         {"record length longer than the fields", 10, le16(1 + 20 + 10 + 6 + 8 + 3), true},
         {"count far beyond the file", 4, le32(1000), true},
@@ -165,6 +166,11 @@ TEST_F(TableCheckTest, HeaderContradictionsOpenReadOnlyAndRealVariantsStayWritab
             corruptAt(table(), c.offset, c.bytes);
         if (std::string(c.what).rfind("date of width 7", 0) == 0)
             corruptAt(table(), 10, le16(1 + 20 + 10 + 6 + 7));
+        if (std::string(c.what).rfind("one padding byte", 0) == 0) { // a 0x00 behind the end mark
+            std::string all = readFile(table());
+            all.insert(header, 1, '\0');
+            writeFile(table(), all);
+        }
         const std::string before = readFile(table());
         auto t = dbf::Table::open(table());
         ASSERT_TRUE(t) << c.what << ": " << t.status().toString();
@@ -241,6 +247,32 @@ TEST_F(TableCheckTest, ABagWithAKeyTheEvaluatorCannotComputeMakesTheTableReadOnl
     DBSERVER r(qtable(), true, true);
     EXPECT_TRUE(r.READONLY());
     EXPECT_EQ(r.orderInfo(QStringLiteral("Sortiert nach Name!")), message);
+}
+
+// The other tags of such a bag are offered for reading: SETORDER walks them in key order
+// and SEEK finds in them; the tag we cannot key is not offered, and writes stay refused.
+TEST_F(TableCheckTest, ABagWithOneTagWeCannotKeyOffersItsOtherTagsForReading)
+{
+    makeMembers(30, true);
+    replaceKeyExpression(bag(), "Upper(Name)", "TTOC(Dat,1)");
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "opened read-only" : "opened for writing");
+        DBSERVER s(qtable(), true, readOnly);
+        ASSERT_TRUE(s.USED());
+        EXPECT_EQ(s.INDEXORD(), 0);
+        EXPECT_FALSE(s.SETORDER(QStringLiteral("Miname")));
+        ASSERT_TRUE(s.SETORDER(QStringLiteral("MiNr"))) << s.STATUS().toString();
+        EXPECT_EQ(s.ORDERNAME(), "MINR");
+        static_cast<void>(s.ORDERDESCEND(rt::Value(), rt::Value(), rt::Value(true))); // answers the old direction
+        const std::vector<long long> walked = walkForward(s);
+        ASSERT_EQ(walked.size(), 30u);
+        EXPECT_EQ(walked.front(), 30);
+        EXPECT_EQ(walked.back(), 1);
+        EXPECT_TRUE(s.SEEK(rt::Value(rt::Decimal(17LL))));
+        EXPECT_EQ(s.RECNO(), 17);
+        EXPECT_TRUE(s.READONLY());
+        EXPECT_FALSE(s.APPEND());
+    }
 }
 
 TEST_F(TableCheckTest, ABagLockedElsewhereRefusesWritesUntilItOpens)

@@ -16,7 +16,7 @@ using namespace detail;
 
 bool Tag::keyOf(const uint8_t *record, uint8_t *out) const
 {
-    if (condition && !condition->matches(record))
+    if (!key || (condition && !condition->matches(record)))
         return false;
     key->evaluate(record, out);
     return true;
@@ -295,18 +295,23 @@ Status Bag::loadDirectory()
         tags.push_back(std::move(t));
     }
     std::sort(tags.begin(), tags.end(), [](const Tag &a, const Tag &b) { return a.header < b.header; });
+    Status unkeyable;
     for (Tag &t : tags) {
         const Tag *old = nullptr;
         for (const Tag &o : m_tags)
             if (o.header == t.header && o.keyExpr == t.keyExpr && o.forExpr == t.forExpr && o.keyLength == t.keyLength)
                 old = &o;
-        if (old) {
+        if (old && (old->key || m_options.fields.empty())) {
             t.key = old->key;
             t.condition = old->condition;
             t.type = old->type;
-        } else {
-            if (dbf::Status failed = compileTag(t); !failed.isOk())
-                return failed;
+        } else if (Status compiled = compileTag(t); !compiled) {
+            if (!m_options.keepUnkeyableTags || compiled.code() == Code::Corrupt)
+                return compiled;
+            if (unkeyable)
+                unkeyable = compiled;
+            t.key.reset();
+            t.condition.reset();
         }
     }
     // Each root is read at once: a damaged one is reported at open, not at the first seek.
@@ -319,6 +324,7 @@ Status Bag::loadDirectory()
             return root.status();
     }
     m_tags = std::move(tags);
+    m_unkeyable = unkeyable;
     m_loaded = true;
     return {};
 }

@@ -87,6 +87,9 @@ public:
         bool readOnly = false;
         int lockTimeoutMs = 5000;
         size_t cacheBytes = size_t(64) << 20; // decoded pages kept; past it leaves are dropped
+        // A tag whose key or FOR clause the evaluator cannot compute opens without them (no
+        // key, keyOf false) instead of failing the open; unkeyable() says which and why.
+        bool keepUnkeyableTags = false;
     };
 
     static Result<std::unique_ptr<Bag>> open(const std::string &path, const Options &options);
@@ -98,6 +101,8 @@ public:
     size_t tagCount() const { return m_tags.size(); }
     const Tag &tag(size_t i) const { return m_tags[i]; }
     int findTag(std::string_view name) const;
+    // The first tag kept without its key (Options::keepUnkeyableTags); Ok when none.
+    const Status &unkeyable() const { return m_unkeyable; }
     // For bags opened without fields: the type decides the padding of compressed keys.
     void setKeyType(size_t tag, KeyType type);
     uint32_t changeCounter() const { return m_counter; }
@@ -209,6 +214,7 @@ private:
 
     PageFile m_file;
     Options m_options;
+    Status m_unkeyable;
     Tag m_directory;
     std::vector<Tag> m_tags; // creation order (by header offset)
     // Decoded pages by page number (offset / 512): one load per look-up on the hot path.

@@ -17,6 +17,7 @@ bool namesBlankAppend(const JournalEntry &e, const std::string &blank)
         return e.afterBlankAppend || (e.append && e.bytes == blank);
     case IntentKind::Rewrite:
     case IntentKind::AppendBatch:
+    case IntentKind::Damaged:
         break;
     }
     return false;
@@ -175,7 +176,7 @@ Status repairRecords(Table &table, Bag *bag, const std::vector<JournalEntry> &en
     // not yet): the tags it was changing are checked, and the caller builds the bag again
     // when one fails.
     for (size_t t = 0; t < bag->tagCount(); ++t) {
-        if (touched[t]) {
+        if (touched[t] && bag->tag(t).key) { // a tag we cannot key was never changed
             if (dbf::Status failed = checkTag(*bag, t, *count); !failed.isOk())
                 return failed;
         }

@@ -88,6 +88,14 @@ std::string descriptorProblem(const HeaderFacts &facts, const std::vector<TableF
     return {};
 }
 
+bool takesInARecordByte(const HeaderFacts &facts, const std::vector<TableField> &fields)
+{
+    const uint32_t plain = expectedHeaderLength(format::kVersionPlain, fields.size());
+    const uint32_t h = facts.headerLength;
+    return facts.terminated && (h == plain + 1 || h == plain + static_cast<uint32_t>(kVfpBacklinkSize) + 1) &&
+           facts.lastByte != 0;
+}
+
 std::string layoutProblem(const HeaderFacts &facts, const std::vector<TableField> &fields)
 {
     if (!facts.terminated)
@@ -100,6 +108,11 @@ std::string layoutProblem(const HeaderFacts &facts, const std::vector<TableField
     if (h != plain && h != plain + 1 && h != plain + backlink && h != plain + backlink + 1)
         return "header length " + std::to_string(h) + " where the " + std::to_string(fields.size()) + " fields need " +
                std::to_string(expectedHeaderLength(facts.version, fields.size()));
+    // Padding is 0x00; anything else there is the first record's deletion flag, and the
+    // records would be read and written one byte shifted.
+    if (takesInARecordByte(facts, fields))
+        return "header length " + std::to_string(h) + " takes in the byte " + std::to_string(facts.lastByte) +
+               " behind the header";
     const uint32_t record = expectedRecordLength(fields);
     if (facts.recordLength != record)
         return "record length " + std::to_string(facts.recordLength) + " where the fields need " +

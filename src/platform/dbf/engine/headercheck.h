@@ -19,6 +19,7 @@ struct HeaderFacts
     uint32_t headerCount = 0;  // as stored
     uint64_t fileSize = 0;
     bool terminated = false;              // the descriptors end with the 0x0D mark
+    uint8_t lastByte = 0;                 // the header's last byte (its length - 1)
     std::vector<uint32_t> storedOffsets;  // per field, as its descriptor says (VFP)
     std::vector<std::string> storedNames; // per field, the name bytes before the first NUL
 };
@@ -33,6 +34,9 @@ uint32_t expectedRecordLength(const std::vector<TableField> &fields);
 // The first thing about the descriptors that no writer of the format produces, in words
 // for the log; empty when there is none.
 std::string descriptorProblem(const HeaderFacts &facts, const std::vector<TableField> &fields);
+// A header one byte longer than its descriptors (and backlink) need whose last byte is not
+// the 0x00 of padding: that byte is the first record's deletion flag.
+bool takesInARecordByte(const HeaderFacts &facts, const std::vector<TableField> &fields);
 // The same for the stored header and record lengths.
 std::string layoutProblem(const HeaderFacts &facts, const std::vector<TableField> &fields);
 // The stored count against the records the file holds: a count a cut append left behind

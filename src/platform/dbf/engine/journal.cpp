@@ -365,7 +365,7 @@ Result<bool> Journal::readEntry(int slot, JournalEntry &entry) const
     if (*got < sizeof h || le32(h) != kEntryMagic)
         return false;
     const uint32_t length = le32(h + 12);
-    if (length > m_slotSize - kEntryHeaderBytes || h[4] < 1 || h[4] > 4)
+    if (length > m_slotSize - kEntryHeaderBytes || h[4] < 1 || h[4] > 5)
         return false;
     if (h[4] == static_cast<uint8_t>(IntentKind::AppendBatch) && length != 4)
         return false;
@@ -576,7 +576,7 @@ bool isCutUpdate(const JournalEntry &entry, std::string_view now)
 
 // ---------------------------------------------------------------- leftovers
 
-void removeLeftovers(const std::string &tablePath)
+void removeLeftovers(const std::string &tablePath, bool bagBuildsOnly)
 {
     std::string dir, base;
     splitPath(tablePath, dir, base);
@@ -584,7 +584,9 @@ void removeLeftovers(const std::string &tablePath)
     const std::string stem = lower(stemOf(base));
     // The names our packs, creates and bag builds give their temporary files, each
     // followed by the writer's process number or a mkstemp suffix.
-    const std::string prefixes[] = {table + ".pk", table + ".tmp", stem + ".fpt.tmp", stem + ".cdx.nw"};
+    std::vector<std::string> prefixes = {stem + ".cdx.nw"};
+    if (!bagBuildsOnly)
+        prefixes.insert(prefixes.end(), {table + ".pk", table + ".tmp", stem + ".fpt.tmp"});
     DIR *d = ::opendir(dir.c_str());
     if (!d)
         return;

@@ -69,6 +69,9 @@ enum class IntentKind : uint8_t {
     // Records recno .. recno + count - 1 appended in one batch and the keys that follow them;
     // no record bytes (a kill leaves the whole records before its cut, each kept as it is).
     AppendBatch = 4,
+    // An index bag of the table was found damaged while the program ran: it stays damaged
+    // for every open until a reindex builds it again.
+    Damaged = 5,
 };
 
 struct JournalEntry
@@ -185,8 +188,9 @@ private:
 
 // Removes temporary files of ours that belong to this table and were left by a pack or an
 // index build that did not finish. REQUIRES: the table is open exclusively, so no such
-// pack or build is running.
-void removeLeftovers(const std::string &tablePath);
+// pack or build is running; with bagBuildsOnly, open shared (a build of its bag holds the
+// table exclusively for its time, so none runs while a shared open holds it).
+void removeLeftovers(const std::string &tablePath, bool bagBuildsOnly = false);
 
 // Fault seam for tests: a process that reaches the named point for the `hit`-th time kills
 // itself with SIGKILL, as a workstation switched off there would stop. Off by default. With a

@@ -372,6 +372,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &path, const OpenOp
     }
     if (mode == LockMode::Exclusive)
         removeLeftovers(resolved); // (12)
+    else if (!options.readOnly)
+        removeLeftovers(resolved, true); // (12): no build of its bag runs while we hold it
     if (dbf::Status failed = t->load(); !failed.isOk())
         return failed;
     if (dbf::Status failed = t->openMemo(); !failed.isOk())
@@ -455,6 +457,7 @@ Status Table::load()
     if (m_fields.empty())
         return corruption(p, kHeaderSize, "table without fields");
     facts.terminated = terminated;
+    facts.lastByte = static_cast<uint8_t>(desc.back());
 
     // (8): a header that contradicts itself opens read-only. Intact descriptors give the
     // layout then (what a garbled length would make us read and write is someone else's
@@ -464,7 +467,9 @@ Status Table::load()
         problem = layoutProblem(facts, m_fields);
         if (!problem.empty() && terminated) {
             const uint32_t header = expectedHeaderLength(m_version, m_fields.size());
-            if (header <= *size && m_headerLength != header + 1)
+            if (takesInARecordByte(facts, m_fields))
+                m_headerLength -= 1; // the records start at that byte
+            else if (header <= *size && m_headerLength != header + 1)
                 m_headerLength = header;
             m_recordLength = static_cast<uint16_t>(expectedRecordLength(m_fields));
         }
@@ -603,6 +608,59 @@ Result<uint32_t> Table::refreshRecordCount()
         return size.status();
     m_count = *size < m_headerLength ? 0 : static_cast<uint32_t>((*size - m_headerLength) / m_recordLength);
     return m_count;
+}
+
+Status Table::countKeptRecords()
+{
+    if (!checkWritable().isOk())
+        return {};
+    // Looked at without the lock first: nearly every open finds the header right.
+    const auto settled = [this]() -> Result<bool> {
+        auto count = refreshRecordCount();
+        if (!count)
+            return count.status();
+        auto size = m_dbf.size();
+        if (!size)
+            return size.status();
+        uint8_t stored[4];
+        if (dbf::Status failed = m_dbf.readExact(kOffRecordCount, stored, sizeof stored); !failed.isOk())
+            return failed;
+        return le32(stored) == *count && *size <= recordOffset(*count + 1) + 1;
+    };
+    auto already = settled();
+    if (!already || *already)
+        return already.status();
+    ScopedLock header;
+    if (m_options.shared) {
+        auto taken = ScopedLock::take(*m_locker, headerLockOffset(), 1);
+        if (!taken)
+            return taken.status().code() == Code::Locked ? Status() : taken.status();
+        header = std::move(*taken);
+    }
+    auto count = refreshRecordCount();
+    if (!count)
+        return count.status();
+    auto size = m_dbf.size();
+    if (!size)
+        return size.status();
+    // A record cut short at the end goes, so no reader takes its bytes for a record.
+    const uint64_t end = recordOffset(*count + 1);
+    if (*size > end + 1) {
+        m_view.reset();
+        if (dbf::Status failed = m_dbf.truncate(end); !failed.isOk())
+            return failed;
+        if (dbf::Status failed = m_dbf.writeAt(end, std::string(1, static_cast<char>(kEndOfFile))); !failed.isOk())
+            return failed;
+        bumpGeneration();
+    }
+    uint8_t stored[4];
+    if (dbf::Status failed = m_dbf.readExact(kOffRecordCount, stored, sizeof stored); !failed.isOk())
+        return failed;
+    if (le32(stored) == *count)
+        return {};
+    m_modified = true;
+    bumpGeneration();
+    return writeHeaderCount(*count);
 }
 
 Status Table::readRecord(uint32_t recno, std::string &out)
@@ -1096,8 +1154,14 @@ Status Table::putMemo(int field, std::string_view text, std::string &record)
         auto size = m_memo.size();
         if (!size)
             return size.status();
-        // Never trust a stale next-free pointer below the end of the file.
+        // Never trust a stale next-free pointer below the end of the file. One past the
+        // end is damage (a cut file, a garbled header): writing there would fill the gap
+        // with zeros, over the blocks the cut took, and make a file of any size.
         const uint64_t bySize = (*size + m_memoBlockSize - 1) / m_memoBlockSize;
+        if (be32(mh) > bySize)
+            return corruption(m_memo.path(), kFptOffNextFree,
+                              "next free block " + std::to_string(be32(mh)) + " beyond the end of the memo file (" +
+                                  std::to_string(bySize) + " blocks)");
         uint64_t next = std::max<uint64_t>(be32(mh), bySize);
         next = std::max<uint64_t>(next, (kFptHeaderSize + m_memoBlockSize - 1) / m_memoBlockSize);
         const uint64_t blocks = (kFptBlockHeaderSize + text.size() + m_memoBlockSize - 1) / m_memoBlockSize;
@@ -1557,12 +1621,15 @@ Status Table::zap()
     if (m_options.shared)
         return Status(Code::NotExclusive, path(), "zap needs the table opened exclusively");
     m_view.reset();
+    // The count first: a kill before the cut leaves every record (counted by the file size
+    // on the next open), one after it an empty table, never a count beyond the file.
+    if (dbf::Status failed = writeHeaderCount(0); !failed.isOk())
+        return failed;
+    faults::crashPoint("zap.counted");
     if (dbf::Status failed = m_dbf.truncate(m_headerLength); !failed.isOk())
         return failed;
     if (dbf::Status failed = m_dbf.writeAt(m_headerLength, std::string(1, static_cast<char>(kEndOfFile)));
         !failed.isOk())
-        return failed;
-    if (dbf::Status failed = writeHeaderCount(0); !failed.isOk())
         return failed;
     m_count = 0;
     m_modified = true;

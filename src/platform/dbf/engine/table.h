@@ -20,7 +20,8 @@
 //       file's next-free pointer moves only after the blocks are written; an old memo is
 //       never overwritten, so a crash leaves the old or the new text, never a mix;
 //   (5) pack writes a complete new file beside the table, syncs it and renames it over
-//       the table; a failure before the rename removes the copy and leaves the table;
+//       the table; a failure before the rename removes the copy and leaves the table; zap
+//       writes the count 0 before it cuts the file, so a kill leaves every record or none;
 //   (6) in shared mode a record is written only while this Table holds its lock (or the
 //       file lock); the caller merges its changed fields into the bytes read under it;
 //   (7) DBSERVER's RLOCK of its current record reads it again under the new lock (its own
@@ -40,7 +41,8 @@
 //   (11) a blank record we appended stays marked in the journal until its first write or
 //       a clean close, so the repair of a killed writer marks it deleted;
 //   (12) an exclusive open removes the temporary files of ours that a killed pack or index
-//       build of this table left (journal.h, removeLeftovers);
+//       build of this table left, a shared one those of a bag build, which none runs while
+//       it holds the table (journal.h, removeLeftovers);
 //   (13) a batch append holds the header lock from the count to the count's write: it takes
 //       the lock bytes of all its records as one range (none under the file lock), writes one
 //       journal entry naming the batch, all record bytes (end mark behind) in one write, the
@@ -48,7 +50,11 @@
 //       that trust the header see none of the batch; readers that count by the file size
 //       (2) see whole records only. A kill leaves a prefix of the batch, every record of it
 //       whole, and the next open puts each one's keys in (the journal's AppendBatch entry):
-//       so the batch is kept as far as its records reached the file, like a single append.
+//       so the batch is kept as far as its records reached the file, like a single append;
+//   (14) after a killed writer's repair the header counts what the file holds whole
+//       (countKeptRecords, under the header lock): a reader that trusts the header sees every
+//       kept record, and another program's append goes behind them, never over one; a
+//       record cut short at the end is cut off.
 #pragma once
 
 #include "platform/dbf/engine/file.h"
@@ -205,6 +211,10 @@ public:
     uint32_t recordCount() const { return m_count; }
     // Re-reads the count from the file size (what another workstation appended).
     Result<uint32_t> refreshRecordCount();
+    // (14): writes the count of the whole records into the header where it differs and cuts
+    // a record cut short at the end, under the header lock; nothing while another writer
+    // holds that lock (its own count follows). A table that refuses writes is left as it is.
+    Status countKeptRecords();
     // Raw bytes of record recno (1-based), deleted flag first, read from the file now.
     // NotFound beyond the end.
     Status readRecord(uint32_t recno, std::string &out);

@@ -1,0 +1,303 @@
+// Tables changed behind the engine's back or damaged in ways a reader could pass over: a
+// bag another program's appends made stale, index entries for records past the table's
+// end, damage a walk met and the next open must still know, a header one byte too long,
+// and a memo file whose next-free pointer lies past its end. Every file is made here and
+// damaged by hand (or by python3-dbf as the other program).
+#include "orders_support.h"
+#include "platform/dbf/engine/journal.h"
+#include "support/pythondbf.h"
+
+#include <filesystem>
+
+using namespace dbftest;
+using namespace orderstest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString kDamaged = QStringLiteral("Index Mitglied.cdx ist beschädigt, bitte reindizieren.");
+const QString kRefusedUntilReindex = QStringLiteral(
+    "Der Index Mitglied.cdx der Tabelle Mitglied.dbf ist beschädigt. Bis er reindiziert ist, ist die Tabelle nur zum "
+    "Lesen geöffnet.");
+
+class BehindOurBackTest : public DataDir
+{
+protected:
+    void SetUp() override { rt::applyGermanDefaults(); }
+    std::string table() const { return path("Mitglied.dbf"); }
+    std::string bag() const { return path("Mitglied.cdx"); }
+    QString qtable() const { return QString::fromStdString(table()); }
+
+    // `records` members with a name order and a number order.
+    void makeTable(int records)
+    {
+        ASSERT_TRUE(dbf::Table::create(table(), personFields()));
+        DBSERVER s(qtable());
+        for (int i = 1; i <= records; ++i) {
+            ASSERT_TRUE(s.APPEND());
+            ASSERT_FALSE(
+                s.FIELDPUT("NAME", QStringLiteral("Name%1").arg((i * 37) % 101, 3, 10, QLatin1Char('0'))).isNil());
+            ASSERT_FALSE(s.FIELDPUT("NR", rt::Decimal(static_cast<long long>(i))).isNil());
+            ASSERT_TRUE(s.UNLOCK()) << s.STATUS().toString();
+        }
+        ASSERT_TRUE(s.CREATEORDER("Miname", "", "Upper(Name)")) << s.STATUS().toString();
+        ASSERT_TRUE(s.CREATEORDER("MiNr", "", "Nr"));
+        ASSERT_TRUE(s.CLOSE());
+    }
+
+    static std::vector<long long> upTo(long long n)
+    {
+        std::vector<long long> all;
+        for (long long r = 1; r <= n; ++r)
+            all.push_back(r);
+        return all;
+    }
+
+    // The damage is met by the open's own first move (in the first order) or by the first
+    // walk in `order`, and reported with the bag's message; from then on record order over
+    // every record, and no writes until a reindex.
+    void expectDamageMet(DBSERVER &s, const QString &order, long long records)
+    {
+        bool met = s.STATUS().code() == dbf::Code::Corrupt;
+        if (!met) {
+            ASSERT_TRUE(s.SETORDER(order)) << s.STATUS().toString();
+            met = !s.GOTOP();
+            for (long long i = 0; !met && !s.EOF_() && i <= records; ++i)
+                met = !s.SKIP(1);
+        }
+        ASSERT_TRUE(met) << "the walk ended without a word";
+        EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
+        EXPECT_EQ(walkForward(s), upTo(records));
+        EXPECT_TRUE(s.READONLY());
+        EXPECT_EQ(s.readOnlyMessage(), kRefusedUntilReindex);
+        EXPECT_FALSE(s.APPEND());
+    }
+
+    // An entry for record `recno` put into the number order before all others.
+    void putEntryFirst(uint32_t recno)
+    {
+        auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
+        ASSERT_TRUE(t);
+        dbf::cdx::Bag::Options o;
+        o.fields = dbf::cdx::keyFields((*t)->fields());
+        auto b = dbf::cdx::Bag::open(bag(), o);
+        ASSERT_TRUE(b) << b.status().toString();
+        ASSERT_EQ((*b)->tag(1).name, "MINR");
+        const std::vector<uint8_t> key(static_cast<size_t>((*b)->tag(1).keyLength), 0);
+        ASSERT_TRUE((*b)->insertKey(1, key.data(), recno));
+    }
+};
+
+// python3-dbf appends without our bag: the next open finds the bag stale (a tag lacks the
+// last record's key), opens in record order and read-only, and keeps the bag as one that
+// would not open, so the program's start builds it anew; a reindex makes it whole.
+TEST_F(BehindOurBackTest, ABagAnotherProgramsAppendsMadeStaleIsFoundAtOpen)
+{
+    if (!testsupport::havePythonDbf())
+        GTEST_SKIP() << "python3-dbf not installed; skipped";
+    makeTable(60);
+    const QString failed =
+        testsupport::pythonDbfAppend(qtable(), 1000, {QStringLiteral("NAME=Fremd{i}"), QStringLiteral("NR={i}")}, 61);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    {
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.USED());
+        EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
+        EXPECT_EQ(s.readOnlyMessage(), kRefusedUntilReindex);
+        EXPECT_EQ(s.LASTREC(), 1060);
+        EXPECT_EQ(s.INDEXORD(), 0);
+        EXPECT_TRUE(s.hasUnopenedBag());
+        EXPECT_EQ(walkForward(s).size(), 1060u);
+        EXPECT_TRUE(s.READONLY());
+        EXPECT_FALSE(s.APPEND());
+        EXPECT_EQ(s.ERRORMESSAGE(), kRefusedUntilReindex);
+    }
+    DBSERVER s(qtable(), false);
+    ASSERT_TRUE(s.REINDEX()) << s.STATUS().toString();
+    EXPECT_FALSE(s.READONLY());
+    ASSERT_TRUE(s.SETORDER(QStringLiteral("MiNr")));
+    EXPECT_EQ(walkForward(s), upTo(1060));
+    ASSERT_TRUE(s.SETORDER(QStringLiteral("Miname")));
+    EXPECT_EQ(walkForward(s).size(), 1060u);
+}
+
+// An index entry names a record past the table's end: one entry put in by hand before all
+// others, or the table cut short by another program (header count and all). The walk in
+// that order reports the damage instead of ending there silently.
+TEST_F(BehindOurBackTest, AnIndexEntryPastTheTableEndIsDamageNotTheEndOfTheWalk)
+{
+    struct Case
+    {
+        const char *what;
+        bool cut; // else one entry for record 301 first in the name order
+    } cases[] = {{"an entry for a record that never was", false}, {"the table cut at record 201", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string &f : {table(), bag()})
+            fs::remove(f);
+        makeTable(300);
+        long long records = 300;
+        if (c.cut) {
+            records = 200;
+            auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
+            ASSERT_TRUE(t);
+            const uint64_t end = (*t)->headerLength() + uint64_t(records) * (*t)->recordLength();
+            (*t).reset();
+            fs::resize_file(table(), end);
+            corruptAt(table(), end, "\x1A");
+            corruptAt(table(), 4, le32(static_cast<uint32_t>(records)));
+        } else {
+            putEntryFirst(301);
+        }
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.USED());
+        if (!c.cut) { // the first order is whole: the table opens as usual
+            EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+            EXPECT_FALSE(s.READONLY());
+        }
+        expectDamageMet(s, c.cut ? QStringLiteral("Miname") : QStringLiteral("MiNr"), records);
+        ASSERT_TRUE(s.CLOSE());
+        DBSERVER x(qtable(), false);
+        ASSERT_TRUE(x.REINDEX()) << x.STATUS().toString();
+        EXPECT_EQ(walkForward(x).size(), static_cast<size_t>(records));
+    }
+}
+
+// Damage a walk met is kept in the journal: every later open knows it before any walk
+// (reported at once, record order, no writes) until a reindex builds the bag again.
+TEST_F(BehindOurBackTest, DamageFoundWhileTheProgramRunsIsKnownToTheNextOpens)
+{
+    makeTable(50);
+    putEntryFirst(51);
+    {
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+        expectDamageMet(s, QStringLiteral("MiNr"), 50);
+    }
+    for (int open = 0; open < 2; ++open) {
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.USED());
+        EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
+        EXPECT_EQ(s.INDEXORD(), 0);
+        EXPECT_EQ(walkForward(s), upTo(50));
+        EXPECT_TRUE(s.READONLY());
+        EXPECT_EQ(s.readOnlyMessage(), kRefusedUntilReindex);
+        EXPECT_FALSE(s.APPEND());
+        EXPECT_FALSE(s.SETORDER(QStringLiteral("MiNr")));
+    }
+    EXPECT_FALSE(dbf::Journal::peek(table())->empty());
+    {
+        DBSERVER s(qtable(), false);
+        ASSERT_TRUE(s.REINDEX()) << s.STATUS().toString();
+    }
+    EXPECT_TRUE(dbf::Journal::peek(table())->empty());
+    DBSERVER s(qtable());
+    EXPECT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+    EXPECT_FALSE(s.READONLY());
+    ASSERT_TRUE(s.SETORDER(QStringLiteral("MiNr")));
+    EXPECT_EQ(walkForward(s), upTo(50));
+}
+
+// The header one byte longer than its fields need: 0x00 there is padding and the table is
+// written as usual; any other byte is the first record's deletion flag, so the table is
+// read from that byte on and takes no write.
+TEST_F(BehindOurBackTest, AHeaderOneByteTooLongIsAcceptedOnlyOverAZeroByte)
+{
+    struct Case
+    {
+        const char *what;
+        bool insertZero; // a 0x00 put in behind the end mark; else the length alone grows
+        bool writable;
+    } cases[] = {{"padding byte 0x00", true, true}, {"the length takes in the first record's flag", false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(table());
+        ASSERT_TRUE(dbf::Table::create(table(), personFields()));
+        {
+            DBSERVER s(qtable());
+            for (const char *name : {"Erster", "Zweiter", "Dritter"}) {
+                ASSERT_TRUE(s.APPEND());
+                ASSERT_FALSE(s.FIELDPUT("NAME", QString::fromLatin1(name)).isNil());
+            }
+            ASSERT_TRUE(s.CLOSE());
+        }
+        std::string all = readFile(table());
+        const uint16_t header =
+            static_cast<uint16_t>(static_cast<uint8_t>(all[8]) | (static_cast<uint8_t>(all[9]) << 8));
+        ASSERT_EQ(all[header - 1], '\x0D');
+        if (c.insertZero)
+            all.insert(header, 1, '\0');
+        all.replace(8, 2, le16(static_cast<uint16_t>(header + 1)));
+        writeFile(table(), all);
+        const std::string before = readFile(table());
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.USED());
+        EXPECT_EQ(s.READONLY(), !c.writable) << s.STATUS().toString();
+        ASSERT_TRUE(s.GOTO(1));
+        EXPECT_EQ(s.FIELDGET("NAME").toString().trimmed(), QStringLiteral("Erster"));
+        ASSERT_TRUE(s.GOTO(3));
+        EXPECT_EQ(s.FIELDGET("NAME").toString().trimmed(), QStringLiteral("Dritter"));
+        EXPECT_EQ(s.LASTREC(), 3);
+        const bool put = !s.FIELDPUT("NAME", QStringLiteral("Neu")).isNil() && s.COMMIT();
+        EXPECT_EQ(put, c.writable) << s.STATUS().toString();
+        ASSERT_TRUE(s.CLOSE());
+        if (!c.writable) {
+            EXPECT_EQ(readFile(table()), before) << "a byte of the damaged table was written";
+            continue;
+        }
+        DBSERVER again(qtable());
+        ASSERT_TRUE(again.GOTO(3));
+        EXPECT_EQ(again.FIELDGET("NAME").toString().trimmed(), QStringLiteral("Neu"));
+        ASSERT_TRUE(again.GOTO(1));
+        EXPECT_EQ(again.FIELDGET("NAME").toString().trimmed(), QStringLiteral("Erster"));
+    }
+}
+
+// The memo file's next-free pointer past the file's end (garbled, or the file cut after
+// the pointer moved on): a memo write is refused with the file's message and writes
+// nothing, where it would have made a file of that size or turned memos the cut damaged
+// into empty ones.
+TEST_F(BehindOurBackTest, AMemoNextFreePointerPastTheFileEndRefusesMemoWrites)
+{
+    struct Case
+    {
+        const char *what;
+        bool cut; // else the pointer set to 0xFFFFFFF0
+    } cases[] = {{"pointer 0xFFFFFFF0", false}, {"the memo file cut to its first memos", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(table());
+        fs::remove(path("Mitglied.fpt"));
+        ASSERT_TRUE(dbf::Table::create(table(), allTypes()));
+        {
+            DBSERVER s(qtable());
+            for (int i = 0; i < 20; ++i) {
+                ASSERT_TRUE(s.APPEND());
+                ASSERT_FALSE(s.FIELDPUT("BEMERKUNG", QString(200, QChar(u'a' + i))).isNil());
+                ASSERT_TRUE(s.COMMIT()) << s.STATUS().toString();
+            }
+            ASSERT_TRUE(s.CLOSE());
+        }
+        const std::string memo = path("Mitglied.fpt");
+        if (c.cut)
+            fs::resize_file(memo, 512 + 4 * 256);
+        else
+            corruptAt(memo, 0, std::string("\xFF\xFF\xFF\xF0", 4));
+        const std::string dbfBefore = readFile(table()), memoBefore = readFile(memo);
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.USED());
+        ASSERT_TRUE(s.GOTO(1));
+        EXPECT_EQ(s.FIELDGET("BEMERKUNG").toString(), QString(200, QLatin1Char('a')));
+        const bool written = !s.FIELDPUT("BEMERKUNG", QStringLiteral("neu")).isNil() && s.COMMIT();
+        EXPECT_FALSE(written);
+        EXPECT_EQ(s.ERRORMESSAGE(), QStringLiteral("Die Datei Mitglied.fpt ist beschädigt (Position 0)."))
+            << s.STATUS().toString();
+        static_cast<void>(s.CLOSE());
+        EXPECT_EQ(readFile(memo), memoBefore);
+        EXPECT_EQ(fs::file_size(memo), memoBefore.size());
+        EXPECT_EQ(readFile(table()).substr(32), dbfBefore.substr(32)) << "a record was written";
+    }
+}
+
+} // namespace
