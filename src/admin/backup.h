@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct BackupProgress
     std::function<bool()> askNewMedium;
     // Free bytes of the target directory; the file system's by default (tests set it).
     std::function<long long(const QString &directory)> freeSpace;
+    // How long a booking run that holds a table is waited for before the backup gives up.
+    std::chrono::milliseconds runPatience{30000};
 };
 
 struct BackupResult
@@ -43,7 +46,10 @@ struct BackupResult
     bool complete() const { return failures.isEmpty(); }
 };
 
-// Copies backupFiles(dataDirectory) into `target` (created when missing).
+// Copies backupFiles(dataDirectory) into `target` (created when missing), holding the run
+// lock of every table but the work tables meanwhile, so no booking run writes during the
+// copy; a run that keeps one for `runPatience` leaves nothing copied and is named. A target
+// that takes no file is one failure naming it, before anything else is asked.
 BackupResult backupData(const QString &dataDirectory, const QString &target, const BackupProgress &progress = {});
 
 } // namespace admin

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 namespace admin {
 
 namespace {
@@ -112,7 +114,20 @@ bool commitUnderLock(DTAWINDOW &window)
 DTAORTE::DTAORTE(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &) : form::DTAORTE(owner, controlId)
 {
     CAPTION(QStringLiteral("Liste der Orte bearbeiten"));
-    admin::bindServer<ORTE>(*this, server, m_own);
+    DBSERVER *bound = admin::bindServer<ORTE>(*this, server, m_own);
+    // The browse view is prepared with the window, in the browser's standard style: a
+    // column for every field of the places; the window opens in the form view.
+    if (bound) {
+        auto browser = std::make_unique<DATABROWSER>(this);
+        for (int i = 1; i <= bound->FCOUNT(); ++i) {
+            const rt::Symbol field = rt::Symbol(bound->FIELDNAME(i).toStdString());
+            const int length = int(bound->FIELDINFO(3, rt::Value(field)).toNumber().toLongLong());
+            browser->ADDCOLUMN(DATACOLUMN(field, std::clamp(length, 4, 30)));
+        }
+        BROWSER(std::move(browser));
+        VIEWTABLE();
+    }
+    VIEWFORM();
 }
 
 DTAORTE::~DTAORTE()

@@ -1,6 +1,7 @@
 #include "admin/dtawir.h"
 
 #include "admin/recordsave.h"
+#include "data/bankdata.h"
 #include "data/wir.h"
 #include "framework/opendialog.h"
 #include "platform/gui/textbox.h"
@@ -63,8 +64,9 @@ DTAWIR::DTAWIR(WINDOW *owner, int controlId, DBSERVER *, const rt::Value &) : fo
     CAPTION(QStringLiteral("Stammdaten bearbeiten"));
     HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_DTAWIR"), QStringLiteral("Stammdaten bearbeiten")));
     admin::wirBinding().applyLimits(*this);
-    // The edits' own limits: the whole IBAN, an eight-character BIC, the creditor id, two digits.
-    m_IBAN->TEXTLIMIT(22);
+    // The edits' own limits: the longest IBAN in its printed groups of four (its blanks
+    // are dropped on saving), an eight-character BIC, the creditor id, two digits.
+    m_IBAN->TEXTLIMIT(admin::kIbanTypedLimit);
     m_BIC->TEXTLIMIT(8);
     m_GLAEUID->TEXTLIMIT(32);
     m_LIZ34->TEXTLIMIT(2);
@@ -106,8 +108,32 @@ void DTAWIR::SETUPEDIT()
             ->TEXTVALUE(rt::ALLTRIM(m_wir->FIELDGET(rt::Value(rt::Symbol(name))).toString()));
 }
 
+QString DTAWIR::bankInputProblem()
+{
+    // Kept as typed but for the blanks of the printed form, which no IBAN holds.
+    QString iban = m_IBAN->TEXTVALUE();
+    iban.remove(QLatin1Char(' '));
+    if (iban != m_IBAN->TEXTVALUE())
+        m_IBAN->TEXTVALUE(iban);
+    const struct
+    {
+        SINGLELINEEDIT *edit;
+        QString problem;
+    } checks[] = {{m_IBAN, data::ibanInputProblem(iban)}, {m_BIC, data::bicInputProblem(m_BIC->TEXTVALUE())}};
+    for (const auto &c : checks)
+        if (!c.problem.isEmpty()) {
+            c.edit->SETFOCUS();
+            return c.problem;
+        }
+    return {};
+}
+
 void DTAWIR::PSHOK()
 {
+    if (const QString problem = bankInputProblem(); !problem.isEmpty()) {
+        TEXTBOX(this, QStringLiteral("Achtung"), problem, BOXOK | BOXICONEXCLAMATION).SHOW();
+        return;
+    }
     WIR wir;
     // The record the table holds is written; only an empty table gets one appended.
     const long long recno = wir.USED() && !wir.EOF_() ? wir.RECNO() : 0;

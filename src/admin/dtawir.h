@@ -15,6 +15,8 @@ class WIR;
 namespace admin {
 // The fields of the dialog and their controls.
 const framework::FormBinding &wirBinding();
+// 34 characters of the longest IBAN and the 8 blanks between its groups of four.
+inline constexpr int kIbanTypedLimit = 42;
 inline constexpr const char *kSaveErrorCaption = "Achtung! Speicherfehler";
 inline constexpr const char *kSaveErrorText = "Beim Speichern der Date ist ein Fehler aufgetreten. Error 1001";
 } // namespace admin
@@ -36,6 +38,9 @@ public:
     void PSHCANCEL();
     // The side dialogs of meal prices and delivery firm, owned by the shell.
     void PSHESSEN();
+    // The IBAN without its blanks (shown so), then the first of IBAN and BIC that fails
+    // its check as a German sentence, its edit focused; empty when both pass.
+    QString bankInputProblem();
     void PSHLIEFER();
 
 private:

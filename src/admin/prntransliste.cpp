@@ -4,6 +4,8 @@
 #include "data/duestables.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/strings.h"
+#include "print/countedlist.h"
+#include "print/recordwalk.h"
 
 namespace admin {
 
@@ -56,34 +58,29 @@ bool PRNTRANSLISTE::DEFINIEREFUSSZEILE()
 bool PRNTRANSLISTE::DEFINIERESEITEN()
 {
     STANDARDPAPIER::DEFINIERESEITEN();
-    SEITE_NEUE_SEITE();
-    SEITE_WAEHLE_PAPIERFORMAT(9, 1);
-    SEITE_SETZE_RAENDER(200, 100, 100, 100);
     BEITKASS work;
     if (!work.USED()) {
         DOC_FEHLER(0, work.ERRORMESSAGE());
         return false;
     }
-    int y = kFirstRowY;
-    for (bool moved = work.GOTOP(); moved && !work.EOF_();) {
+    print::CountedListLayout layout;
+    layout.firstRow = kFirstRowY;
+    layout.pageLimit = kLastRowLimit;
+    layout.setUpPage = [](STANDARDPAPIER &form) {
+        form.SEITE_WAEHLE_PAPIERFORMAT(9, 1);
+        form.SEITE_SETZE_RAENDER(200, 100, 100, 100);
+    };
+    print::CountedList list(*this, layout);
+    // Record order: the rows as the search wrote them.
+    const bool read = print::walkRecords(*this, work, QString(), [&](DBSERVER &row) {
+        const int y = list.beginRow(kRowHeight);
         WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
-        TXT_ABSOLUT(0, y, admin::transferListName(text(work, "NAME"), text(work, "VORNAME")));
-        TXT_ABSOLUT(500, y, text(work, "BIC"));
-        TXT_ABSOLUT(800, y, text(work, "IBAN").left(22));
-        TXT_GERICHTET(y, 2, rt::ALLTRIM(text(work, "GLAEUID")));
-        y += kRowHeight;
-        moved = work.SKIP(1);
-        if (!moved && !work.EOF_()) {
-            const QString error = work.ERRORMESSAGE();
-            static_cast<void>(work.CLOSE()); // only read
-            DOC_FEHLER(0, error);
-            return false;
-        }
-        if (y >= kLastRowLimit && !work.EOF_()) {
-            SEITE_NEUE_SEITE();
-            y = kFirstRowY;
-        }
-    }
-    static_cast<void>(work.CLOSE()); // only read
-    return true;
+        TXT_ABSOLUT(0, y, admin::transferListName(text(row, "NAME"), text(row, "VORNAME")));
+        TXT_ABSOLUT(500, y, text(row, "BIC"));
+        TXT_ABSOLUT(800, y, text(row, "IBAN").left(22));
+        TXT_GERICHTET(y, 2, rt::ALLTRIM(text(row, "GLAEUID")));
+    });
+    if (read)
+        list.finish();
+    return read;
 }

@@ -100,6 +100,19 @@ bool ibanValid(std::string_view iban)
     return ibanChecksumValid(s);
 }
 
+bool bicValid(std::string_view bic)
+{
+    bic = trimmedBankCode(bic);
+    if (bic.size() != 8 && bic.size() != 11)
+        return false;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    const auto letterOrDigit = [&](char c) { return letter(c) || (c >= '0' && c <= '9'); };
+    for (size_t i = 0; i < bic.size(); ++i)
+        if (!(i < 6 ? letter(bic[i]) : letterOrDigit(bic[i])))
+            return false;
+    return true;
+}
+
 std::string_view trimmedBankCode(std::string_view blz)
 {
     while (!blz.empty() && blz.front() == ' ')

@@ -28,6 +28,11 @@ bool ibanChecksumValid(std::string_view iban);
 // digits, 15 to 34 characters of letters and digits) and passes the mod-97 check.
 bool ibanValid(std::string_view iban);
 
+// TRUE when `bic` (blanks around ignored, any case) has the shape of a BIC: four letters of
+// the bank, two of the country, two letters or digits of the place and, optionally, three
+// of the branch (8 or 11 characters).
+bool bicValid(std::string_view bic);
+
 // The bank code as tables compare it: blanks around removed.
 std::string_view trimmedBankCode(std::string_view blz);
 

@@ -65,6 +65,14 @@ QString ibanInputProblem(const QString &typed)
     return QStringLiteral("Die IBAN „%1“ ist nicht gültig. Bitte die IBAN prüfen.").arg(iban);
 }
 
+QString bicInputProblem(const QString &typed)
+{
+    const QString bic = typed.trimmed();
+    if (bic.isEmpty() || banking::bicValid(ascii(bic)))
+        return {};
+    return QStringLiteral("Der BIC „%1“ ist nicht gültig. Bitte den BIC prüfen.").arg(bic);
+}
+
 bool paysByBankDebit(const QString &kassierer)
 {
     return rt::UPPER(rt::ALLTRIM(kassierer)) == QLatin1String("BLA");

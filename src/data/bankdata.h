@@ -26,6 +26,8 @@ bool ibanValid(const QString &iban);
 // The check of a typed IBAN that every input form applies: nothing (blank), the marker
 // and a valid IBAN pass; anything else gives the German sentence that names it.
 QString ibanInputProblem(const QString &typed);
+// The same for a typed BIC (banking::bicValid): blank or valid passes.
+QString bicInputProblem(const QString &typed);
 
 // TRUE when the cashier code means bank direct debit ("BLA", any case, blanks around).
 bool paysByBankDebit(const QString &kassierer);

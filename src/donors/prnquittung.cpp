@@ -138,7 +138,6 @@ void ReceiptForm::drawReceiptPage(DBSERVER &r)
 
     const rt::Decimal amount = r.FIELDGET(rt::Value(rt::Symbol("SPEBETRAG"))).toNumber();
     const QString figures = receiptFigures(amount);
-    const QString words = receiptWords(amount);
     const auto dateText = [&r](const char *name) { return rt::DTOC(r.FIELDGET(rt::Value(rt::Symbol(name))).toDate()); };
     const ReceiptIssuer &w = m_issuer;
     const Text texts[] = {
@@ -172,7 +171,6 @@ void ReceiptForm::drawReceiptPage(DBSERVER &r)
         {20, 0, 630, 980, QStringLiteral("in Buchstaben")},
         {20, 0, 1440, 980, QStringLiteral("Tag der Zuwendung")},
         {35, 0, 20, 1010, figures},
-        {35, 0, 370, 1010, words},
         {35, 0, 1540, 1010, dateText("ZUDATUM")},
         {40, 1, 620, 900, QStringLiteral("X   Mitgliedsbeitrag")},
         {40, 1, 1120, 900, QStringLiteral("Geldzuwendung")},
@@ -247,6 +245,28 @@ void ReceiptForm::drawReceiptPage(DBSERVER &r)
         }
         TXT_ABSOLUT(t.x, t.y, t.text);
     }
+    drawAmountWords(amount);
+}
+
+void ReceiptForm::drawAmountWords(const rt::Decimal &amount)
+{
+    // The box "in Buchstaben" runs from x 350 to 1520; its caption ends at y 1000, the box
+    // at 1060.
+    constexpr int kX = 370, kRight = 1510, kOneLineY = 1010, kTwoLinesY = 1001, kBottom = 1059;
+    constexpr int kFullHeight = 35, kMinHeight = 14;
+    const auto widthAt = [this](const QString &text, int height) {
+        WAEHLE_SCHRIFT(QStringLiteral("Arial"), height, 48, 0);
+        return TXT_BREITE(text);
+    };
+    const ReceiptWordsLayout words =
+        fitReceiptWords(amount, kRight - kX, kFullHeight, kBottom - kTwoLinesY, kMinHeight, widthAt);
+    WAEHLE_SCHRIFT(QStringLiteral("Arial"), words.height, 48, 0);
+    if (words.lines.size() == 1) {
+        TXT_ABSOLUT(kX, kOneLineY, words.lines.front());
+        return;
+    }
+    for (int i = 0; i < int(words.lines.size()); ++i)
+        TXT_ABSOLUT(kX, kTwoLinesY + i * words.height, words.lines[i]);
 }
 
 } // namespace donors

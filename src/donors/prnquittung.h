@@ -5,6 +5,7 @@
 // receipt whose record number is in STATWERT8. The page has no header or footer.
 #pragma once
 
+#include "platform/runtime/decimal.h"
 #include "print/standardpapier.h"
 
 #include <QString>
@@ -44,6 +45,8 @@ protected:
     virtual bool layOutReceipts(DBSERVER &receipts) = 0;
     // One receipt page for the record `receipts` stands on.
     void drawReceiptPage(DBSERVER &receipts);
+    // The amount in words, whole, in its box (see fitReceiptWords).
+    void drawAmountWords(const rt::Decimal &amount);
     // Every record for which `wanted` holds gets a page, in table order.
     template <class Wanted> bool layOutEvery(DBSERVER &receipts, Wanted wanted);
     bool readFailed(DBSERVER &receipts);

@@ -3,6 +3,7 @@
 #include "core/globalstore.h"
 #include "data/duestables.h"
 #include "data/membertables.h"
+#include "platform/gui/picture.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/numbers.h"
@@ -18,6 +19,10 @@ const QString kCaption = QStringLiteral("Zahlungsänderung buchen");
 const bool kRegistered = gui::registerWindowClassOf<OFFENBEITBUCHWINDOW>("OFFENBEITBUCHWINDOW") &&
                          gui::registerWindowClassOf<STORNOBUCHWINDOW>("STORNOBUCHWINDOW");
 
+// The payment shown as the form's picture shows an amount; room for "-1.234,56".
+const QString kPaymentPicture = QStringLiteral("9,999.99");
+constexpr int kPaymentLimit = 10;
+
 const QString kGone = QStringLiteral("Die Buchung ist im Beitragsbuch nicht mehr vorhanden.");
 
 } // namespace
@@ -32,8 +37,11 @@ PaymentDialog::PaymentDialog(WINDOW *owner, int controlId, DBSERVER *server, QSt
 {
     CAPTION(kCaption);
     HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_STORNOBUCHWINDOW"), kCaption));
-    // The payment is an amount: typed through the picture as a number, read back as one.
-    m_MBEZAHLT->setFieldType(u'N', 10, 2);
+    // The payment is typed as free German text and read whole (parsePayment): key by key
+    // a picture cannot tell the point of "1.234,5" from the one of "7.5".
+    m_MBEZAHLT->PICTURE(QString());
+    m_MBEZAHLT->setFieldType(u'C');
+    m_MBEZAHLT->TEXTLIMIT(kPaymentLimit);
     if (server)
         USE(server);
     SETMODAL(true);
@@ -76,7 +84,7 @@ void PaymentDialog::SETUP()
         return;
     }
     m_NAMETEXT->CAPTION(m_headingPrefix + row->firstName + QLatin1Char(' ') + row->surname);
-    m_MBEZAHLT->VALUE(rt::Value(row->amounts.open));
+    m_MBEZAHLT->TEXTVALUE(pictureFormatNumber(row->amounts.open, kPaymentPicture));
     m_BEITRAGTEXT->CAPTION(amountText(row->amounts.rate));
     m_BEITOFFENTEXT->CAPTION(amountText(row->amounts.open));
     m_BEITBEZTEXT->CAPTION(amountText(row->amounts.paid));
@@ -96,10 +104,10 @@ void PaymentDialog::showAmounts(const NewAmounts &amounts)
 
 void PaymentDialog::PSHRECHNEN()
 {
-    const rt::Value typed = m_MBEZAHLT->VALUE();
-    const std::optional<rt::Decimal> payment =
-        typed.isNumber() ? std::optional<rt::Decimal>(typed.toNumber()) : parsePayment(m_MBEZAHLT->TEXTVALUE());
+    const std::optional<rt::Decimal> payment = parsePayment(m_MBEZAHLT->TEXTVALUE());
     if (!payment) {
+        m_payment.reset();
+        m_PSHOK->DISABLE(); // "Buchen" books only an amount "Rechnen" has read
         WARNINGBOX(this, QStringLiteral("Achtung"),
                    QStringLiteral("Bitte geben Sie die Zahlung als Betrag mit höchstens zwei Nachkommastellen ein."))
             .SHOW();

@@ -62,20 +62,6 @@ rt::Value handedOver(const char *name)
     return GETGLOBAL(rt::Symbol(name));
 }
 
-int firstMissingPlace(int rows)
-{
-    switch (rows) {
-    case 7:
-        return 22;
-    case 6:
-        return 19;
-    case 5:
-        return 16;
-    default:
-        return 25;
-    }
-}
-
 int labelRowsFromWir()
 {
     WIR wir;
@@ -84,14 +70,13 @@ int labelRowsFromWir()
     return rows;
 }
 
-void disableMissingPlaces(WINDOW &window, int rows)
+void disableMissingPlaces(WINDOW &window, int places)
 {
-    const int first = firstMissingPlace(rows);
     for (int n = 1; n <= 24; ++n) {
         CONTROL *place = window.control(QStringLiteral("RADIOBUTTON%1").arg(n));
         if (!place)
             continue;
-        if (n >= first)
+        if (n > places)
             place->DISABLE();
         else
             place->ENABLE();

@@ -49,14 +49,11 @@ rt::Value handedOver(const char *name);
 
 // --- label places
 
-// The places a label sheet of `rows` rows lacks, as the place choosers grey them: 7 rows
-// lack 22 to 24, 6 lack 19 to 24, 5 lack 16 to 24; any other count lacks none.
-int firstMissingPlace(int rows);
 // The label rows of a sheet as the organisation record says (LIZ34 of WIR, read once).
 int labelRowsFromWir();
-// Disables the place buttons RADIOBUTTON1 ... RADIOBUTTON24 of `window` that the sheet
-// lacks; the others are enabled.
-void disableMissingPlaces(WINDOW &window, int rows);
+// Enables the place buttons RADIOBUTTON1 ... RADIOBUTTON`places` of `window` and disables
+// the others up to 24: the caller counts the places the form prints on.
+void disableMissingPlaces(WINDOW &window, int places);
 
 // The club extract: appends to `geblist` one row (NAME, VORNAME, PLZ, ORT, STRASSE) for
 // each record of `source`, read from the top in `nameOrder`, whose trimmed VEREIN equals

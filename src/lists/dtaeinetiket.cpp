@@ -2,6 +2,7 @@
 
 #include "framework/listdialog.h"
 #include "lists/labeldocuments.h"
+#include "lists/labelforms.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/hyperlabel.h"
@@ -38,7 +39,7 @@ void DTAEINETIKET::SETUP()
 {
     CENTER();
     m_POSITION->VALUE(rt::Value(QStringLiteral("1")));
-    framework::disableMissingPlaces(*this, framework::labelRowsFromWir());
+    lists::offerLabelPlaces(*this, lists::placeDialogRows(true));
 }
 
 void DTAEINETIKET::EDITCHANGE(CONTROLEVENT &event)
@@ -76,12 +77,16 @@ void DTAEINETIKET::handOverMember(const QString &title)
 
 void DTAEINETIKET::PSHZWECK()
 {
+    if (!lists::placeOnSheet(*this, m_POSITION->VALUE().toString(), lists::placeDialogRows(true)))
+        return;
     handOverMember(QStringLiteral("Etiketten für einen Kunden"));
     KUNDETIK05();
 }
 
 void DTAEINETIKET::PSHHERMA()
 {
+    if (!lists::placeOnSheet(*this, m_POSITION->VALUE().toString(), lists::placeDialogRows(true)))
+        return;
     handOverMember(lists::kAllCustomersLabels);
     KUNDETIK06();
 }

@@ -3,6 +3,7 @@
 #include "data/membertables.h"
 #include "framework/listdialog.h"
 #include "lists/labeldocuments.h"
+#include "lists/labelforms.h"
 #include "platform/gui/hyperlabel.h"
 #include "platform/gui/windowclasses.h"
 
@@ -58,7 +59,7 @@ void DTAETIKETBROWSER::SETUP()
     }
     SETNONRESIZE(false);
     m_POSITION->VALUE(rt::Value(QStringLiteral("1")));
-    framework::disableMissingPlaces(*this, framework::labelRowsFromWir());
+    lists::offerLabelPlaces(*this, lists::placeDialogRows(true));
 }
 
 void DTAETIKETBROWSER::handOverMember(const QString &title)
@@ -72,12 +73,16 @@ void DTAETIKETBROWSER::handOverMember(const QString &title)
 
 void DTAETIKETBROWSER::PSHZWECK()
 {
+    if (!lists::placeOnSheet(*this, m_POSITION->VALUE().toString(), lists::placeDialogRows(true)))
+        return;
     handOverMember(QStringLiteral("Etiketten für ein Mitglied"));
     KUNDETIK05();
 }
 
 void DTAETIKETBROWSER::PSHHERMA()
 {
+    if (!lists::placeOnSheet(*this, m_POSITION->VALUE().toString(), lists::placeDialogRows(true)))
+        return;
     handOverMember(lists::kAllCustomersLabels);
     KUNDETIK06();
 }

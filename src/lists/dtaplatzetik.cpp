@@ -1,6 +1,7 @@
 #include "lists/dtaplatzetik.h"
 
 #include "lists/labeldocuments.h"
+#include "lists/labelforms.h"
 #include "platform/gui/windowclasses.h"
 
 using framework::handOver;
@@ -33,7 +34,7 @@ void DTAPLATZETIK::SETUP()
 {
     m_POSITION->VALUE(rt::Value(QStringLiteral("1")));
     CENTER();
-    framework::disableMissingPlaces(*this, framework::labelRowsFromWir());
+    lists::offerLabelPlaces(*this, lists::placeDialogRows(false));
     fillSortChoice(*m_CMBINDEX, lists::labelSortTexts());
     setUpClubChoice();
 }
@@ -50,6 +51,8 @@ void DTAPLATZETIK::PSHHERMA()
 
 void DTAPLATZETIK::printLabels(bool zweckform)
 {
+    if (!lists::placeOnSheet(*this, m_POSITION->VALUE().toString(), lists::placeDialogRows(false)))
+        return;
     handOver("ETIKSTART", m_POSITION->VALUE().toString());
     handOver("DRUCKVEREIN", m_CMBINDEX->VALUE().toString());
     handOver("LISTENTITEL", lists::kAllCustomersLabels);

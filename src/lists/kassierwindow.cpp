@@ -21,12 +21,6 @@ const bool kRegistered = gui::registerWindowClassOf<KASSIERWINDOW>("KASSIERWINDO
                          gui::registerWindowClassOf<STRASSENWINDOW>("STRASSENWINDOW") &&
                          gui::registerWindowClassOf<SCHULDENWINDOW>("SCHULDENWINDOW");
 
-const std::vector<lists::ReportColumn> kMemberColumns = {{"NAME", "Name:", 21},
-                                                         {"VORNAME", "Vorname:", 14},
-                                                         {"STRASSE", "Strasse:", 19},
-                                                         {"PLZ", "Plz:", 7},
-                                                         {"ORT", "Ort:", 17}};
-
 // The members of the member table through `fill`, closed afterwards.
 dbf::Status fromMembers(const std::function<dbf::Status(DBSERVER &members)> &fill)
 {
@@ -54,7 +48,7 @@ void printStreetLabels(WINDOW *owner)
 // --- KASSIERWINDOW
 
 KASSIERWINDOW::KASSIERWINDOW(WINDOW *owner, int, DBSERVER *server)
-    : ReportWindowOf(owner, server, {lists::WorkTable::MitHilf, kMemberColumns})
+    : ReportWindowOf(owner, server, {lists::WorkTable::MitHilf})
 {
     ICON(std::make_shared<KASSIERNICON>());
     {
@@ -113,7 +107,7 @@ void KASSIERWINDOW::ETIKETBUTTON()
 // --- STRASSENWINDOW
 
 STRASSENWINDOW::STRASSENWINDOW(WINDOW *owner, int, DBSERVER *server)
-    : ReportWindowOf(owner, server, {lists::WorkTable::MitHilf, kMemberColumns, false})
+    : ReportWindowOf(owner, server, {lists::WorkTable::MitHilf, false})
 {
     ICON(std::make_shared<PASSWORDICON>());
 }
@@ -158,12 +152,7 @@ void STRASSENWINDOW::ETIKETBUTTON()
 // --- SCHULDENWINDOW
 
 SCHULDENWINDOW::SCHULDENWINDOW(WINDOW *owner, int, DBSERVER *server)
-    : ReportWindowOf(owner, server,
-                     {lists::WorkTable::BeitHilf,
-                      {{"NAME", "Name:", 13},
-                       {"VORNAME", "Vorname:", 12},
-                       {"BEITEURO", "Beitrag:", 7},
-                       {"BEITOFFEN", "Offen:", 9}}})
+    : ReportWindowOf(owner, server, {lists::WorkTable::BeitHilf})
 {
     ICON(std::make_shared<MAHNUNGICON>());
     m_ETIKETBUTTON->DISABLE();

@@ -4,9 +4,12 @@
 #include "data/geblist.h"
 #include "data/membertables.h"
 #include "data/wir.h"
+#include "framework/listdialog.h"
+#include "platform/gui/textbox.h"
 #include "platform/runtime/strings.h"
 #include "print/recordwalk.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace lists {
@@ -75,6 +78,30 @@ bool labelSenderFromWir(STANDARDPAPIER &form, LabelSender &out)
     return true;
 }
 
+int placeDialogRows(bool singleLabel)
+{
+    const print::LabelStock *stocks[] = {&print::zweckform3490(), &print::herma4615()};
+    int rows = 0;
+    for (const print::LabelStock *stock : stocks) {
+        const int r = singleLabel ? stock->maxRows() : print::labelRows(*stock, framework::labelRowsFromWir());
+        rows = rows == 0 ? r : std::min(rows, r);
+    }
+    return rows;
+}
+
+void offerLabelPlaces(WINDOW &dialog, int rows)
+{
+    framework::disableMissingPlaces(dialog, rows * print::kLabelColumns);
+}
+
+bool placeOnSheet(WINDOW &dialog, const QString &place, int rows)
+{
+    if (print::labelStartPlace(place, rows))
+        return true;
+    WARNINGBOX(&dialog, QStringLiteral("Achtung"), print::labelPlaceOffSheetText(place, rows)).SHOW();
+    return false;
+}
+
 LabelForm::LabelForm(const LabelFormDefinition &definition, ListChoice choice)
     : m_definition(definition), m_choice(std::move(choice))
 {
@@ -101,7 +128,13 @@ bool LabelForm::DEFINIERESEITEN()
     const QString sender = rt::ALLTRIM(wir.sender);
     const print::LabelStock &stock = m_definition.stock();
     const int rows = print::labelRows(stock, wir.rows);
-    const int start = m_definition.fromStartPlace ? print::labelStartPlace(m_choice.startPlace, rows) : 1;
+    const std::optional<int> place =
+        m_definition.fromStartPlace ? print::labelStartPlace(m_choice.startPlace, rows) : 1;
+    if (!place) {
+        DOC_FEHLER(0, print::labelPlaceOffSheetText(m_choice.startPlace, rows));
+        return false;
+    }
+    const int start = *place;
 
     std::unique_ptr<DBSERVER> table;
     switch (m_definition.source) {
@@ -171,7 +204,12 @@ bool SingleLabel::DEFINIERESEITEN()
         return print::failRead(*this, members);
     if (!members.SEEK(rt::Value(m_choice.personNumber), rt::Value(true)) && !members.STATUS().isOk())
         return print::failRead(*this, members);
-    print::LabelSheet sheet(*this, m_stock, rows, print::labelStartPlace(m_choice.startPlace, rows));
+    const std::optional<int> place = print::labelStartPlace(m_choice.startPlace, rows);
+    if (!place) {
+        DOC_FEHLER(0, print::labelPlaceOffSheetText(m_choice.startPlace, rows));
+        return false;
+    }
+    print::LabelSheet sheet(*this, m_stock, rows, *place);
     print::Label label;
     label.senderAlways = true;
     label.sender = rt::RTRIM(wir.sender);

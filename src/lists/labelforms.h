@@ -9,6 +9,8 @@
 #include "print/labelsheet.h"
 #include "print/standardpapier.h"
 
+class WINDOW;
+
 namespace lists {
 
 struct LabelFormDefinition
@@ -41,6 +43,15 @@ struct LabelSender
 // organisation table cannot be read; labels on rows a sheet the record does not say would
 // miss the labels of the stock.
 bool labelSenderFromWir(STANDARDPAPIER &form, LabelSender &out);
+
+// The rows of the sheet a place dialog offers, by the forms' own row rule: a sheet run's
+// (print::labelRows over LIZ34, on whichever of Zweckform and Herma has fewer) or, for a
+// single label, every row of the sheet.
+int placeDialogRows(bool singleLabel);
+// Enables the place buttons of those rows' places, the others disabled.
+void offerLabelPlaces(WINDOW &dialog, int rows);
+// TRUE when the chosen place lies on a sheet of `rows` rows; otherwise says so in a box.
+bool placeOnSheet(WINDOW &dialog, const QString &place, int rows);
 
 class LabelForm : public STANDARDPAPIER
 {

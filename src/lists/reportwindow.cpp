@@ -3,14 +3,9 @@
 #include "data/duestables.h"
 #include "data/geblist.h"
 #include "data/membertables.h"
-#include "platform/grid/bbrowser.h"
-#include "platform/grid/bdatacolumn.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/textcontrols.h"
 #include "shell/resourceclasses.h"
-
-#include <QFontMetrics>
-#include <QWidget>
 
 namespace lists {
 
@@ -46,22 +41,12 @@ void ReportWindow::openList()
         return;
     }
     showPrintButtons(m_variant.printsAtOpen);
-    if (!m_controls.grid)
+    if (!m_controls.subFormPlace || !m_controls.subForm)
         return;
-    QStringList fields;
-    for (const ReportColumn &c : m_variant.columns)
-        fields << QString::fromLatin1(c.field);
-    m_controls.grid->USE(m_list, {}, fields);
-    const int charWidth = m_controls.grid->widget()->fontMetrics().averageCharWidth();
-    for (const ReportColumn &c : m_variant.columns) {
-        if (BDATACOLUMN *column = m_controls.grid->GETCOLUMN(c.field)) {
-            column->CAPTION(QString::fromUtf8(c.caption));
-            column->WIDTH(c.widthChars * charWidth + 8);
-            column->EDITABLE(false);
-        }
-    }
     static_cast<void>(m_list->GOTOP()); // an empty or unreadable list shows no rows
-    refreshGrid();
+    m_subForm = m_controls.subForm(&m_window, m_controls.subFormPlace->CONTROLID(), m_list.get());
+    m_subForm->SHOW();
+    refreshGrid(); // the rows once the sub form is in place
 }
 
 bool ReportWindow::runFill(const std::function<dbf::Status(DBSERVER &work)> &fill)
@@ -141,10 +126,8 @@ void ReportWindow::closeReport(const std::function<void()> &closeWindow)
 
 void ReportWindow::refreshGrid()
 {
-    if (!m_controls.grid)
-        return;
-    m_controls.grid->REDRAW();
-    m_controls.grid->REFRESH();
+    if (DATABROWSER *browser = m_subForm ? m_subForm->BROWSER() : nullptr)
+        browser->REFRESH();
 }
 
 void ReportWindow::showError(const QString &text)

@@ -1,5 +1,6 @@
 // The report windows' common part: one work table (GEBLIST, MITHILF or BEITHILF) shown in a
-// grid, a search button whose run fills it, print buttons over what it holds, and the
+// sub form (ALTABSUBFORM, KASSIERSUBFORM, SCHULDENSUBFORM ...) in the form's sub-form place,
+// a search button whose run fills it, print buttons over what it holds, and the
 // cancel button that empties it and ends the window. The run takes the table through
 // framework::WorkTableRun: the window holds the table's lock from its first run until it
 // closes, so another window or workstation that wants the same table is told it is in use,
@@ -8,38 +9,34 @@
 
 #include "framework/dtawindow.h"
 #include "framework/worktablerun.h"
+#include "lists/reportsubforms.h"
 #include "platform/gui/handlertable.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class BBROWSER;
+class CONTROL;
 class PUSHBUTTON;
 
 namespace lists {
 
 enum class WorkTable { GebList, MitHilf, BeitHilf };
 
-// A grid column: field, caption, width in characters.
-struct ReportColumn
-{
-    const char *field;
-    const char *caption;
-    int widthChars;
-};
-
 struct ReportVariant
 {
     WorkTable table;
-    std::vector<ReportColumn> columns;
     bool emptiesOnClose = true; // the street report keeps its rows when closed
     bool printsAtOpen = false;  // the print buttons are enabled before any run
 };
 
+// Makes the sub form in the place `placeId` of `host`, over `server`.
+using SubFormMaker = std::function<std::unique_ptr<DTAWINDOW>(WINDOW *host, int placeId, DBSERVER *server)>;
+
 struct ReportControls
 {
-    BBROWSER *grid;          // the sub form's browse (null: the street report has none)
+    CONTROL *subFormPlace;   // where the sub form goes (null: the street report has none)
+    SubFormMaker subForm;    // the sub form's class
     PUSHBUTTON *addressList; // ADRESSBUTTON
     PUSHBUTTON *labels;      // ETIKETBUTTON
 };
@@ -52,7 +49,7 @@ public:
     ReportWindow(const ReportWindow &) = delete;
     ReportWindow &operator=(const ReportWindow &) = delete;
 
-    // Opens the work table in the grid with the variant's columns (once; the window does it
+    // Opens the work table in the sub form (once; the window does it
     // when it is built, so it shows the table's rows without a SETUP); the print buttons as
     // the variant says. A table that does not open is reported, and the window's buttons
     // then do nothing but close it.
@@ -71,8 +68,10 @@ public:
     void closeReport(const std::function<void()> &closeWindow);
 
     bool holdsWorkTable() const { return m_run.held(); }
-    // The work table's rows as the grid shows them.
+    // The work table's rows as the sub form shows them.
     DBSERVER *list() const { return m_list.get(); }
+    // The sub form; null before openList or in the street report.
+    DTAWINDOW *subForm() const { return m_subForm.get(); }
 
 private:
     std::shared_ptr<DBSERVER> openWorkTable() const;
@@ -84,12 +83,21 @@ private:
     ReportVariant m_variant;
     ReportControls m_controls;
     std::shared_ptr<DBSERVER> m_list;
+    // Declared after the table, so it is gone before the table it shows.
+    std::unique_ptr<DTAWINDOW> m_subForm;
     framework::WorkTableRun m_run;
     bool m_filled = false; // the last run of this window went through
 };
 
 // A report window on its generated form. Builds the form, applies caption, label and icon,
 // attaches a server given; the subclass adds its presets and handlers.
+template <class SubForm> SubFormMaker subFormOf()
+{
+    return [](WINDOW *host, int placeId, DBSERVER *server) -> std::unique_ptr<DTAWINDOW> {
+        return std::make_unique<SubForm>(host, placeId, server);
+    };
+}
+
 template <class Form> class ReportWindowOf : public Form, public ReportWindow
 {
 public:
@@ -120,17 +128,17 @@ private:
     // Static: called while the core is being built, when only the form is complete.
     static ReportControls controlsOf(ReportWindowOf &w)
     {
-        ReportControls c{nullptr, w.m_ADRESSBUTTON, w.m_ETIKETBUTTON};
+        ReportControls c{nullptr, {}, w.m_ADRESSBUTTON, w.m_ETIKETBUTTON};
         if constexpr (requires { w.m_ALTABSUBFORM; })
-            c.grid = w.m_ALTABSUBFORM;
+            c = {w.m_ALTABSUBFORM, subFormOf<ALTABSUBFORM>(), c.addressList, c.labels};
         if constexpr (requires { w.m_ALTBISSUBFORM; })
-            c.grid = w.m_ALTBISSUBFORM;
+            c = {w.m_ALTBISSUBFORM, subFormOf<ALTBISSUBFORM>(), c.addressList, c.labels};
         if constexpr (requires { w.m_ALTVONBISSUBFORM; })
-            c.grid = w.m_ALTVONBISSUBFORM;
+            c = {w.m_ALTVONBISSUBFORM, subFormOf<ALTVONBISSUBFORM>(), c.addressList, c.labels};
         if constexpr (requires { w.m_KASSIERSUBFORM; })
-            c.grid = w.m_KASSIERSUBFORM;
+            c = {w.m_KASSIERSUBFORM, subFormOf<KASSIERSUBFORM>(), c.addressList, c.labels};
         if constexpr (requires { w.m_SCHULDENSUBFORM; })
-            c.grid = w.m_SCHULDENSUBFORM;
+            c = {w.m_SCHULDENSUBFORM, subFormOf<SCHULDENSUBFORM>(), c.addressList, c.labels};
         return c;
     }
 };

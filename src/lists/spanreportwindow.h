@@ -17,12 +17,7 @@ namespace lists {
 
 template <class Form>
 SpanReportWindow<Form>::SpanReportWindow(WINDOW *owner, DBSERVER *server, SpanReportSetup setup)
-    : ReportWindowOf<Form>(owner, server,
-                           {WorkTable::GebList,
-                            {{"VORNAME", "Vorname:", 24}, {"NAME", "Name:", 22}, {"ALTER1", "Alter:", 8}},
-                            true,
-                            setup.printsAtOpen}),
-      m_setup(std::move(setup))
+    : ReportWindowOf<Form>(owner, server, {WorkTable::GebList, true, setup.printsAtOpen}), m_setup(std::move(setup))
 {
     if (!m_setup.caption.isEmpty()) {
         this->CAPTION(m_setup.caption);

@@ -51,11 +51,24 @@ int labelRows(const LabelStock &stock, long long rowCount)
     return static_cast<int>(std::min<long long>(rowCount, stock.maxRows()));
 }
 
-int labelStartPlace(const QString &place, int rows)
+std::optional<int> labelStartPlace(const QString &place, int rows)
 {
+    if (place.trimmed().isEmpty())
+        return 1;
     bool ok = false;
     const int n = place.trimmed().toInt(&ok);
-    return ok && n >= 1 && n <= rows * kLabelColumns ? n : 1;
+    if (!ok || n < 1 || n > rows * kLabelColumns)
+        return std::nullopt;
+    return n;
+}
+
+QString labelPlaceOffSheetText(const QString &place, int rows)
+{
+    return QStringLiteral("Die Position „%1“ liegt nicht auf dem Etikettenbogen, der %2 Reihen und damit die "
+                          "Positionen 1 bis %3 hat. Bitte eine dieser Positionen wählen.")
+        .arg(place.trimmed())
+        .arg(rows)
+        .arg(rows * kLabelColumns);
 }
 
 LabelPlace labelPlace(const LabelStock &stock, int place)

@@ -47,9 +47,12 @@ inline constexpr int kLabelTextHeight = 40; // the address font's height
 // Rows a sheet: the organisation record's row count; 0 or less gives the stock's default,
 // more rows than fit on the page give the rows that fit (the rest go to the next sheet).
 int labelRows(const LabelStock &stock, long long rowCount);
-// The start place 1 .. rows × 3 as chosen; a text that is no place on the sheet (empty,
-// not a number, beyond the sheet's last place) gives place 1.
-int labelStartPlace(const QString &place, int rows);
+// The start place 1 .. rows × 3 as chosen, 1 for an empty text (no choice made); nothing
+// for a text that names no place on the sheet (not a number, 0, beyond its last place):
+// a label moved elsewhere would print over a used one.
+std::optional<int> labelStartPlace(const QString &place, int rows);
+// What a form or place dialog says of such a place.
+QString labelPlaceOffSheetText(const QString &place, int rows);
 
 struct LabelPlace
 {

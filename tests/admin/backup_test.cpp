@@ -144,3 +144,78 @@ TEST_F(BackupTest, CancelAndMissingSettingChangeNothing)
 }
 
 } // namespace
+
+#include "data/duestables.h"
+#include "data/worktablelock.h"
+
+#include <thread>
+
+namespace {
+
+// The backup holds the run lock of every table while it copies, so no booking run writes
+// into the middle of the copy; a run that holds one is waited for, and one that keeps it
+// leaves nothing copied and is named. Work tables are no run's and are not waited for.
+TEST_F(BackupTest, WaitsForARunningBookingAndCopiesOneState)
+{
+    const std::string members = dataPath(QStringLiteral("Mitglied.dbf")).toStdString();
+    const QString target = m_dir.filePath(QStringLiteral("Ziel"));
+    {
+        auto running = data::WorkTableLock::acquire(members);
+        ASSERT_TRUE(running);
+        {
+            BEITHILF made;
+        } // a window filling the work table stays open meanwhile
+        auto work = data::WorkTableLock::acquire(dataPath(QStringLiteral("Beithilf.dbf")).toStdString());
+        ASSERT_TRUE(work);
+        admin::BackupProgress progress;
+        progress.runPatience = std::chrono::milliseconds(100);
+        const admin::BackupResult refused = admin::backupData(m_dir.path(), target, progress);
+        EXPECT_TRUE(refused.copied.isEmpty());
+        EXPECT_EQ(refused.failures,
+                  QStringList{QStringLiteral("In der Tabelle Mitglied.dbf läuft gerade eine Buchung. Es wurde nichts "
+                                             "gesichert; bitte die Sicherung nach ihrem Ende wiederholen.")});
+        EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
+
+        // The run ends while the backup waits: it copies everything, and no run starts
+        // while it copies.
+        std::thread ending([&running] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            running->release();
+        });
+        int refusedStarts = 0, files = 0;
+        progress.runPatience = std::chrono::milliseconds(10000);
+        progress.showFile = [&](const QString &, long long, long long) {
+            ++files;
+            if (!data::WorkTableLock::acquire(members))
+                ++refusedStarts;
+        };
+        const admin::BackupResult whole = admin::backupData(m_dir.path(), target, progress);
+        ending.join();
+        EXPECT_TRUE(whole.complete()) << whole.failures.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(whole.copied, admin::backupFiles(m_dir.path()));
+        EXPECT_GT(files, 0);
+        EXPECT_EQ(refusedStarts, files);
+    }
+    EXPECT_TRUE(data::WorkTableLock::acquire(members)) << "the backup gives its locks back";
+}
+
+// A target that takes no file gets one German message that names it: no question about
+// the medium first and no system text.
+TEST_F(BackupTest, ReadOnlyTargetGetsOneMessageNamingIt)
+{
+    writeIni(QStringLiteral("[Verzeichnisse]\nSicherungsverzeichnis=/proc\n"));
+    auto *w = openCopy();
+    ASSERT_NE(w, nullptr);
+    testsupport::ScriptedReplies r;
+    r.box(QStringLiteral("Die Sicherung ist nicht vollständig; der Tag der Sicherung wurde nicht eingetragen.\n"
+                         "In das Sicherungsverzeichnis /proc kann nicht geschrieben werden (schreibgeschützt oder "
+                         "ohne Schreibrecht). Es wurde nichts gesichert."),
+          BOXREPLYOK);
+    press(*w, "PSHOK");
+    r.verify();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_TRUE(w->lastResult().copied.isEmpty());
+    EXPECT_TRUE(backupDay().isEmpty());
+}
+
+} // namespace

@@ -45,6 +45,36 @@ TEST_F(SingleRecordTest, PlaceDialogSearchesEditsAndDeletes)
     EXPECT_TRUE(places.CLOSE());
 }
 
+// The place dialog opens in the form view with its browse view prepared: every place, a
+// column for each field, on the record the form shows; the record stays where it was.
+TEST_F(SingleRecordTest, PlaceDialogOpensInFormViewWithTheBrowseViewPrepared)
+{
+    addRecord<ORTE>({{"PLZ", text("56068")}, {"ORT", text("Koblenz")}});
+    addRecord<ORTE>({{"PLZ", text("56130")}, {"ORT", text("Bad Ems")}});
+    ORTE places;
+    ASSERT_TRUE(places.SETORDER(rt::Value(QStringLiteral("Orte"))));
+    ASSERT_TRUE(places.GOTOP());
+    ASSERT_TRUE(places.SKIP(1));
+    auto *w = gui::open<DTAORTE>(m_shell, 0, &places);
+    ASSERT_NE(w, nullptr);
+    w->SHOW();
+    EXPECT_EQ(w->CURRENTVIEW(), rt::Symbol("FORMVIEW"));
+    DATABROWSER *browser = w->BROWSER();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(int(browser->columns().size()), places.FCOUNT());
+    EXPECT_EQ(browser->rowCount(), 2);
+    QStringList towns;
+    for (int row = 0; row < browser->rowCount(); ++row)
+        for (int c = 0; c < int(browser->columns().size()); ++c)
+            if (browser->columns()[size_t(c)].NAMESYM() == rt::Symbol("ORT"))
+                towns << browser->cellText(row, c);
+    EXPECT_EQ(towns, (QStringList{QStringLiteral("Koblenz"), QStringLiteral("Bad Ems")}));
+    EXPECT_EQ(textOf(*w, "ORT").trimmed(), QStringLiteral("Bad Ems"));
+    EXPECT_EQ(apptest::trimmed(places, "ORT"), QStringLiteral("Bad Ems"));
+    press(*w, "PSHCANCEL");
+    EXPECT_TRUE(places.CLOSE());
+}
+
 TEST_F(SingleRecordTest, NewPlaceIsCheckedAndNewHelpersAreAddedEachPress)
 {
     auto *place = openDialogOfClass<DTAORTENEW>("DTAORTENEW", "SETUP");

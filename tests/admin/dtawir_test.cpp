@@ -124,11 +124,56 @@ TEST_F(DtaWirTest, EditLimitsTakeTheWholeIbanAndCutNothing)
     {
         const char *control;
         int limit;
-    } limits[] = {{"IBAN", 22}, {"BIC", 8}, {"GLAEUID", 32}, {"LIZ34", 2}, {"LIZ1", 35}, {"LIZ6", 80}};
+    } limits[] = {{"IBAN", 42}, {"BIC", 8}, {"GLAEUID", 32}, {"LIZ34", 2}, {"LIZ1", 35}, {"LIZ6", 80}};
     for (const auto &l : limits)
         EXPECT_EQ(ctl<SINGLELINEEDIT>(*w, l.control)->TEXTLIMIT(), l.limit) << l.control;
     press(*w, "PSHCANCEL");
     EXPECT_TRUE(w->isClosed());
+}
+
+// The organisation's IBAN and BIC pass the checks a member's do; an IBAN typed in its
+// printed groups is stored whole without its blanks. A refused one stores nothing and the
+// dialog stays with the input.
+TEST_F(DtaWirTest, BankDataIsCheckedAndTheIbanStoredWithoutBlanks)
+{
+    const struct
+    {
+        const char *iban;
+        const char *bic;
+        const char *refusal; // empty: stored
+    } cases[] = {
+        {"DE02120300000000202052", "BYLADEM1",
+         "Die IBAN „DE02120300000000202052“ ist nicht gültig. Bitte die IBAN prüfen."},
+        {"DE02 1203", "BYLADEM1", "Die IBAN „DE021203“ ist nicht gültig. Bitte die IBAN prüfen."},
+        {"DE02120300000000202051", "BYLA1", "Der BIC „BYLA1“ ist nicht gültig. Bitte den BIC prüfen."},
+        {"DE02120300000000202051", "12LADEM1", "Der BIC „12LADEM1“ ist nicht gültig. Bitte den BIC prüfen."},
+        {"DE02 1203 0000 0000 2020 51", "BYLADEM1", ""},
+    };
+    for (const auto &c : cases) {
+        DTAWIR *w = openDialog();
+        ASSERT_NE(w, nullptr);
+        apptest::setText(*w, "LIZ1", QStringLiteral("Verband"));
+        apptest::setText(*w, "IBAN", QString::fromUtf8(c.iban));
+        apptest::setText(*w, "BIC", QString::fromUtf8(c.bic));
+        if (*c.refusal) {
+            {
+                testsupport::ScriptedReplies r;
+                r.box(QString::fromUtf8(c.refusal), BOXREPLYOK);
+                press(*w, "PSHOK");
+            }
+            EXPECT_FALSE(w->isClosed()) << c.iban;
+            EXPECT_EQ(textOf(*w, "BIC"), QString::fromUtf8(c.bic));
+            press(*w, "PSHCANCEL");
+            reopenTable();
+            EXPECT_EQ(m_wir->LASTREC(), 0) << c.iban;
+            continue;
+        }
+        press(*w, "PSHOK");
+        EXPECT_TRUE(w->isClosed());
+        reopenTable();
+        EXPECT_EQ(storedText("IBAN"), QStringLiteral("DE02120300000000202051"));
+        EXPECT_EQ(storedText("BIC"), QStringLiteral("BYLADEM1"));
+    }
 }
 
 TEST_F(DtaWirTest, RecordHeldElsewhereIsRefusedAndTheInputStays)

@@ -99,3 +99,23 @@ TEST(Banking, BankCodesCompareTrimmedAndBlankMatchesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BankingTest, BicShape)
+{
+    const struct
+    {
+        const char *bic;
+        bool valid;
+    } cases[] = {
+        {"BYLADEM1", true},   {"COBADEFFXXX", true}, {" byladem1 ", true},  // blanks around, any case
+        {"BYLADEM", false},   {"BYLADEM1X", false},  {"BYLADEM1XX", false}, // 7, 9 and 10 characters
+        {"BYL4DEM1", false},  {"BYLAD3M1", false},                          // digits in bank or country
+        {"BYLA DEM1", false}, {"BYLADEM-", false},   {"", false},           {"BYLADEM1\xC3\x84", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(banking::bicValid(c.bic), c.valid) << c.bic;
+}
+
+} // namespace

@@ -4,7 +4,9 @@
 #include "donors/prnquittung.h"
 
 #include "core/globalstore.h"
+#include "donors/receiptamount.h"
 #include "donors/yearlyreceipts.h"
+#include "platform/printing/renderer.h"
 #include "receipttesting.h"
 
 namespace {
@@ -93,6 +95,45 @@ TEST_F(PrnQuittungTest, LayoutOfThePage)
     const QString words = QStringLiteral("EINHUNDERTUNDZWANZIG EUR   ") + QString(34, QLatin1Char('-'));
     EXPECT_TRUE(page.findText(rt::LEFT(words, 60)));
     EXPECT_FALSE(page.findText(QStringLiteral("Seite: 1 von 1")));
+}
+
+// Long amounts: the words are whole on the page and stay inside their box, on a second
+// line or smaller where one line at the usual size would run over "Tag der Zuwendung".
+TEST_F(PrnQuittungTest, LongAmountWordsAreWholeInsideTheirBox)
+{
+    const char *const amounts[] = {"1777.77", "9999.99", "1234567.89"};
+    for (const char *a : amounts)
+        addReceipt("Adler", "2025", a);
+    SETGLOBAL(rt::Symbol("DRUCKAUSWAHL"), rt::Value(QStringLiteral("2025")));
+    const QString pdf = dataPath(QStringLiteral("quittung.pdf"));
+    m_ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdf));
+    ASSERT_TRUE(printForm<PRNQUITTUNG01>(QStringLiteral("Spendenbescheinigung"), m_shell));
+    const QStringList pages = printtest::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    const auto layoutPages = layout<PRNQUITTUNG01>();
+    ASSERT_EQ(layoutPages.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const QString words = donors::amountWords(*rt::Decimal::parse(amounts[i])).simplified();
+        const QString page = QString(pages[i]).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+        EXPECT_TRUE(page.contains(words)) << words.toStdString() << "\n" << page.toStdString();
+
+        const opl::RecordedPage &p = layoutPages[size_t(i)];
+        const auto *caption =
+            p.findText(QStringLiteral("Aussteller (Bezeichnung und Anschrift der Körperschaft o.ä.)"));
+        ASSERT_TRUE(caption);
+        const int x0 = caption->x1 - 20, y0 = caption->y1 - 20;
+        QString printed;
+        for (const opl::RecordedItem &item : p.items) {
+            if (item.kind != opl::RecordedItem::Text || item.x1 - x0 != 370)
+                continue;
+            printed += item.text + QLatin1Char(' ');
+            // Inside the box from 350 to 1520 across, below its caption and above 1060.
+            EXPECT_LE(item.x1 - x0 + opl::textWidth(item.font, item.text), 1520) << item.text.toStdString();
+            EXPECT_GE(item.y1 - y0, 1000) << item.text.toStdString();
+            EXPECT_LE(item.y1 - y0 + item.font.height, 1060) << item.text.toStdString();
+        }
+        EXPECT_EQ(printed.remove(QLatin1Char('-')).simplified(), words) << amounts[i];
+    }
 }
 
 TEST_F(PrnQuittungTest, WhichReceiptsGetAPage)

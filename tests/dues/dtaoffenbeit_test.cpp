@@ -7,6 +7,7 @@
 #include "data/worktablelock.h"
 #include "dues/duestest.h"
 #include "dues/stornobuchwindow.h"
+#include "support/browsertesting.h"
 
 using duestest::amount;
 using duestest::date;
@@ -270,6 +271,92 @@ TEST_F(DuesWindowsTest, PaymentIsTypedThroughTheAmountEdit)
     pressButton(*d, QStringLiteral("PSHOK"));
     EXPECT_EQ(duestest::rowsOf<BEITRAG>()[0].at("BEITOFFEN"), QStringLiteral("-1227.06"));
     EXPECT_EQ(duestest::rowsOf<BEITRAG>()[0].at("BEITBEZ"), QStringLiteral("1234.56"));
+}
+
+} // namespace
+
+namespace {
+
+// After a payment of its own, the grid shows what the files hold even while the name
+// search narrows it (a cashier who saw the old open amount would book the cash twice).
+class NarrowedGridTest : public DuesWindowsTest
+{
+protected:
+    template <class Window, class Dialog>
+    void payInNarrowedGrid(const char *button, const char *grid, const char *heading)
+    {
+        auto *w = open<Window>(button);
+        ASSERT_NE(w, nullptr);
+        if (auto *all = dynamic_cast<RADIOBUTTON *>(w->control(QStringLiteral("ALLEBUTTON"))))
+            all->PRESSED(true); // the payment-change window lists every club
+        pressButton(*w, QStringLiteral("SCHULDBUTTON"));
+        auto *name = findControl<SINGLELINEEDIT>(*w, QStringLiteral("SLESUCHEN"));
+        testsupport::typeText(name->lineEdit(), QStringLiteral("ad"));
+        apptest::processEvents();
+        auto *g = findControl<BBROWSER>(*w, QString::fromLatin1(grid));
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(browsertesting::column(*g, 1), QStringList{QStringLiteral("Adler")});
+        payCurrent<Dialog>(*w, "5,00", heading);
+        apptest::processEvents();
+        EXPECT_EQ(duestest::rowsOf<BEITRAG>()[0].at("BEITOFFEN"), QStringLiteral("2.50"));
+        // The cells as the grid shows them now, without a refresh of the test's own.
+        EXPECT_EQ(g->cellText(0, 1).trimmed(), QStringLiteral("Adler"));
+        EXPECT_EQ(g->cellText(0, 5).trimmed(), QStringLiteral("2,50")); // Offen
+        EXPECT_EQ(g->cellText(0, 6).trimmed(), QStringLiteral("5,00")); // Bezahlt
+        EXPECT_EQ(g->cellText(0, 7).trimmed(), QStringLiteral("09.08.2016"));
+        EXPECT_EQ(g->cellText(1, 1), QString());
+        pressButton(*w, QStringLiteral("CLOSEBUTTON"));
+    }
+};
+
+TEST_F(NarrowedGridTest, OpenDuesGridShowsThePartPayment)
+{
+    payInNarrowedGrid<DTAOFFENBEIT, OFFENBEITBUCHWINDOW>("PSHDTAOFFENBEIT", "OFFENBEITBBROWSER",
+                                                         "Zahlung buchen für Mitglied Axel Adler");
+}
+
+TEST_F(NarrowedGridTest, PaymentChangeGridShowsThePartPayment)
+{
+    payInNarrowedGrid<DTASTORNO, STORNOBUCHWINDOW>("PSHDTASTORNO", "STORNOBBROWSER",
+                                                   "Zahlung bearbeiten für Mitglied Axel Adler");
+}
+
+} // namespace
+
+namespace {
+
+// The payment edit reads German amounts whole: the point groups thousands before a comma
+// and is the decimal point without one; an amount it cannot read is refused, never guessed.
+TEST_F(DuesWindowsTest, PaymentEditTakesGermanAmountsAndRefusesTheRest)
+{
+    auto *w = open<DTAOFFENBEIT>("PSHDTAOFFENBEIT");
+    ASSERT_NE(w, nullptr);
+    pressButton(*w, QStringLiteral("SCHULDBUTTON"));
+    pressButton(*w, QStringLiteral("CASHBUTTON"));
+    auto *d = lastChild<OFFENBEITBUCHWINDOW>();
+    ASSERT_NE(d, nullptr);
+    auto *edit = findControl<SINGLELINEEDIT>(*d, QStringLiteral("MBEZAHLT"));
+    for (const char *bad : {"1,2,3", "12.345", "1.23.4", "abc", "7,505", "12345,00", "--5"}) {
+        apptest::setText(*d, "MBEZAHLT", QString::fromLatin1(bad));
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("Bitte geben Sie die Zahlung als Betrag mit höchstens zwei Nachkommastellen ein."),
+                    BOXREPLYOK);
+        pressButton(*d, QStringLiteral("PSHRECHNEN"));
+        EXPECT_FALSE(findControl<CONTROL>(*d, QStringLiteral("PSHOK"))->ISENABLED()) << bad;
+    }
+    EXPECT_EQ(duestest::rowsOf<BEITRAG>()[0].at("BEITOFFEN"), QStringLiteral("7.50"));
+
+    edit->SETFOCUS();
+    apptest::processEvents();
+    edit->SELECTALL();
+    testsupport::typeText(edit->lineEdit(), QStringLiteral("1.234,5"));
+    pressButton(*d, QStringLiteral("PSHRECHNEN"));
+    EXPECT_EQ(caption(*d, "BEITOFFENTEXT"), QStringLiteral("-1227,00"));
+    EXPECT_EQ(caption(*d, "BEITBEZTEXT"), QStringLiteral("1234,50"));
+    pressButton(*d, QStringLiteral("PSHOK"));
+    EXPECT_TRUE(d->isClosed());
+    EXPECT_EQ(duestest::rowsOf<BEITRAG>()[0].at("BEITBEZ"), QStringLiteral("1234.50"));
+    pressButton(*w, QStringLiteral("CLOSEBUTTON"));
 }
 
 } // namespace

@@ -17,17 +17,6 @@ rt::Value sym(const char *name)
     return rt::Value(rt::Symbol(name));
 }
 
-TEST(ListDialogBaseTest, PlacesASheetLacks)
-{
-    const struct
-    {
-        int rows;
-        int firstMissing;
-    } cases[] = {{7, 22}, {6, 19}, {5, 16}, {8, 25}, {4, 25}, {0, 25}, {-1, 25}, {9, 25}};
-    for (const auto &c : cases)
-        EXPECT_EQ(framework::firstMissingPlace(c.rows), c.firstMissing) << c.rows;
-}
-
 TEST(ListDialogBaseTest, PrintFormsByClassName)
 {
     int runs = 0;

@@ -4,6 +4,7 @@
 #include "lists/labelforms.h"
 
 #include "listtest.h"
+#include "print/labelsheet.h"
 
 #include <functional>
 
@@ -196,10 +197,6 @@ TEST_F(LabelFormsTest, SheetRunsBeginAtTheChosenPlace)
          "4",
          [&](const auto &c) { return layout<PRNKUNDETIK04>(c); },
          {{1, {50, 480}}, {1, {700, 480}}, {1, {1400, 480}}}},
-        {"PRNKUNDETIK03 from 25 (no place)",
-         "25",
-         [&](const auto &c) { return layout<PRNKUNDETIK03>(c); },
-         {{1, {50, 140}}, {1, {700, 140}}, {1, {1400, 140}}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form);
@@ -209,6 +206,15 @@ TEST_F(LabelFormsTest, SheetRunsBeginAtTheChosenPlace)
             EXPECT_EQ(find(pages, name(i + 1)), c.where[i]) << "member " << i + 1;
         EXPECT_EQ(pages.size(), static_cast<size_t>(c.where.back().first));
     }
+    // A place off the sheet (25 of 24) is refused with a message, never moved to the first
+    // place, where it would print over a used label.
+    const QString offSheet = print::labelPlaceOffSheetText(QStringLiteral("25"), 8);
+    m_ui.replies().box(offSheet + QStringLiteral(" Fehler:Nr.:0000000000"), BOXREPLYOK);
+    auto form = createPrintForm<PRNKUNDETIK03>(
+        QStringLiteral("Dokument"), nullptr, kPrintDialogOptions,
+        lists::ListChoice{.sort = QStringLiteral("Name"), .startPlace = QStringLiteral("25")});
+    EXPECT_TRUE(form->LDOCFEHLER());
+    EXPECT_EQ(form->DOC_GET_FEHLERTEXT(), offSheet);
 }
 
 TEST_F(LabelFormsTest, ClubExtractAndDonorsFollowTheSortText)

@@ -11,6 +11,10 @@
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/gui/textcontrols.h"
+#include "print/labelsheet.h"
+#include "support/printtesting.h"
+
+#include <QFile>
 
 #include <functional>
 #include <map>
@@ -493,13 +497,16 @@ TEST_F(ListDialogTest, OneClubLabelsGoThroughTheClubExtract)
     testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
 }
 
-TEST_F(ListDialogTest, LabelPlacesASheetLacksAreGreyed)
+// The place dialogs offer the places the forms print on, by the forms' row rule: a sheet
+// run has the rows LIZ34 says (7 for 0, fewer for 1 to 4), a single label every place.
+// A place off the sheet is refused with a message and nothing printed.
+TEST_F(ListDialogTest, LabelPlacesAreThoseTheFormPrintsOn)
 {
     const struct
     {
         long long rows;
-        int firstGreyed; // 25: none
-    } cases[] = {{7, 22}, {6, 19}, {5, 16}, {8, 25}, {4, 25}, {0, 25}};
+        int firstGreyed; // of the sheet run; 25: none
+    } cases[] = {{7, 22}, {6, 19}, {5, 16}, {8, 25}, {9, 25}, {4, 13}, {1, 4}, {0, 22}, {-1, 22}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rows);
         {
@@ -509,17 +516,43 @@ TEST_F(ListDialogTest, LabelPlacesASheetLacksAreGreyed)
             ASSERT_TRUE(wir.CLOSE());
         }
         for (const char *window : {"DTAPLATZETIK", "DTAETIKETBROWSER"}) {
+            const int firstGreyed = QByteArray(window) == "DTAPLATZETIK" ? c.firstGreyed : 25;
             WINDOW *w = openWindow(window);
             ASSERT_TRUE(w);
             for (int n = 1; n <= 24; ++n)
                 EXPECT_EQ(findControl<CONTROL>(*w, QStringLiteral("RADIOBUTTON%1").arg(n))->ISENABLED(),
-                          n < c.firstGreyed)
+                          n < firstGreyed)
                     << window << " " << n;
             EXPECT_EQ(findControl<RADIOBUTTONGROUP>(*w, QStringLiteral("POSITION"))->VALUE().toString(),
                       QStringLiteral("1"));
+            if (firstGreyed <= 24) {
+                StandInForms forms(kAllForms);
+                findControl<RADIOBUTTONGROUP>(*w, QStringLiteral("POSITION"))
+                    ->VALUE(rt::Value(QString::number(firstGreyed)));
+                testsupport::ScriptedReplies replies;
+                replies.box(print::labelPlaceOffSheetText(QString::number(firstGreyed), (firstGreyed - 1) / 3),
+                            BOXREPLYOK);
+                testsupport::pressButton(*w, QStringLiteral("PSHZWECK"));
+                EXPECT_TRUE(forms.printed.empty()) << window;
+            }
             testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
         }
     }
+}
+
+// The form itself refuses a start place off the sheet: nothing is printed over used labels.
+TEST_F(ListDialogTest, LabelFormRefusesAPlaceOffTheSheet)
+{
+    member({QStringLiteral("Adler")});
+    framework::handOver("ETIKSTART", QStringLiteral("23"));
+    framework::handOver("DRUCKVEREIN", QStringLiteral("Name"));
+    printtest::UiGuard ui;
+    const QString pdf = dataPath(QStringLiteral("etiketten.pdf"));
+    ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdf));
+    ui.replies().box(print::labelPlaceOffSheetText(QStringLiteral("23"), 7) + QStringLiteral(" Fehler:Nr.:0000000000"),
+                     BOXREPLYOK);
+    framework::runPrintForm(QStringLiteral("PRNKUNDETIK03"), QStringLiteral("Etiketten"), m_shell);
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST_F(ListDialogTest, DataSheetCountIsOfTheSheetsThatPrint)

@@ -4,6 +4,7 @@
 // and the close that empty only what the window filled.
 #include "data/duestables.h"
 #include "data/geblist.h"
+#include "data/membertables.h"
 #include "data/referencetables.h"
 #include "lists/altabwindow.h"
 #include "listtest.h"
@@ -13,10 +14,34 @@
 
 #include <QFile>
 
+#include <vector>
+
 using apptest::text;
 using testsupport::findControl;
 
 namespace {
+
+// The one sub form of a report window.
+DATAWINDOW *subFormOf(WINDOW &w)
+{
+    auto *host = dynamic_cast<DATAWINDOW *>(&w);
+    return host && host->SUBFORMS().size() == 1 ? host->SUBFORMS().front() : nullptr;
+}
+
+// A column of the rows the sub form's browse shows, by field.
+QStringList subFormColumn(WINDOW &w, const char *field)
+{
+    DATAWINDOW *sub = subFormOf(w);
+    DATABROWSER *browser = sub ? sub->BROWSER() : nullptr;
+    if (!browser)
+        return {QStringLiteral("(no sub form)")};
+    QStringList out;
+    for (size_t c = 0; c < browser->columns().size(); ++c)
+        if (browser->columns()[c].NAMESYM() == rt::Symbol(field))
+            for (int row = 0; row < browser->rowCount(); ++row)
+                out << browser->cellText(row, int(c));
+    return out;
+}
 
 rt::Date d(int y, int m, int day)
 {
@@ -106,6 +131,53 @@ TEST_F(ReportWindowTest, PresetsOfTheNineWindows)
     press(*cashier, "CANCELBUTTON");
 }
 
+// Each window but the street report embeds its sub form: a data window of its own class
+// over the window's work table, shown as its browse with the columns of its fields.
+TEST_F(ReportWindowTest, SubFormsShowTheirWorkTableAsABrowse)
+{
+    addRecord<GEBLIST>({{"NAME", text("Alt")}, {"VORNAME", text("Anna")}});
+    addRecord<MITHILF>({{"NAME", text("Kasse")}, {"VORNAME", text("Karl")}});
+    addRecord<BEITHILF>({{"NAME", text("Schuld")}, {"VORNAME", text("Sara")}});
+    const struct
+    {
+        const char *window;
+        const char *subForm;
+        std::vector<const char *> captions;
+        const char *firstName;
+    } cases[] = {
+        {"ALTABWINDOW", "ALTABSUBFORM", {"Vorname:", "Name:", "Alter:"}, "Anna"},
+        {"MITABWINDOW", "ALTABSUBFORM", {"Vorname:", "Name:", "Alter:"}, "Anna"},
+        {"ALTBISWINDOW", "ALTBISSUBFORM", {"Vorname:", "Name:", "Alter:"}, "Anna"},
+        {"MITVONBISWINDOW", "ALTVONBISSUBFORM", {"Vorname:", "Name:", "Alter:"}, "Anna"},
+        {"KASSIERWINDOW", "KASSIERSUBFORM", {"Name:", "Vorname:", "Strasse:", "Plz:", "Ort:"}, "Karl"},
+        {"SCHULDENWINDOW", "SCHULDENSUBFORM", {"Name:", "Vorname:", "Beitrag:", "Offen:"}, "Sara"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        auto *w = openWindow(c.window);
+        ASSERT_TRUE(w);
+        DATAWINDOW *sub = subFormOf(*w);
+        ASSERT_TRUE(sub);
+        EXPECT_EQ(sub->className(), QString::fromLatin1(c.subForm));
+        EXPECT_EQ(sub->CAPTION(), QStringLiteral("Datenfenstertitel"));
+        EXPECT_TRUE(sub->isSubForm());
+        EXPECT_EQ(sub->CURRENTVIEW(), rt::Symbol("BROWSEVIEW"));
+        QStringList captions;
+        for (const DATACOLUMN &column : sub->BROWSER()->columns())
+            captions << column.CAPTION();
+        QStringList wanted;
+        for (const char *caption : c.captions)
+            wanted << QString::fromUtf8(caption);
+        EXPECT_EQ(captions, wanted);
+        EXPECT_EQ(subFormColumn(*w, "VORNAME"), QStringList{QString::fromLatin1(c.firstName)});
+        press(*w, "CANCELBUTTON");
+    }
+    auto *streets = openWindow("STRASSENWINDOW");
+    ASSERT_TRUE(streets);
+    EXPECT_EQ(subFormOf(*streets), nullptr);
+    press(*streets, "CANCELBUTTON");
+}
+
 TEST_F(ReportWindowTest, AgeSpanFillsShowsAndPrintsItsMembers)
 {
     auto *w = openWindow("ALTBISWINDOW");
@@ -116,7 +188,7 @@ TEST_F(ReportWindowTest, AgeSpanFillsShowsAndPrintsItsMembers)
     EXPECT_EQ(years->TEXTVALUE(), QStringLiteral("25")); // no third character
     press(*w, "BERICHTBUTTON");
     EXPECT_EQ(liveNames<GEBLIST>(), QStringList{QStringLiteral("Jung")});
-    EXPECT_EQ(findControl<BBROWSER>(*w, QStringLiteral("ALTBISSUBFORM"))->visibleRowCount(), 1);
+    EXPECT_EQ(subFormColumn(*w, "NAME"), QStringList{QStringLiteral("Jung")});
     ASSERT_TRUE(enabled(*w, "ADRESSBUTTON"));
 
     const QString list = printToPdf(*w, "ADRESSBUTTON");
@@ -242,7 +314,7 @@ TEST_F(ReportWindowTest, BuiltWithoutSetUpItShowsWhatTheWorkTableHolds)
     auto *w = gui::open<ALTABWINDOW>(m_shell);
     w->SHOW();
     apptest::processEvents();
-    EXPECT_EQ(findControl<BBROWSER>(*w, QStringLiteral("ALTABSUBFORM"))->visibleRowCount(), 2);
+    EXPECT_EQ(subFormColumn(*w, "NAME"), (QStringList{QStringLiteral("Erster"), QStringLiteral("Zweiter")}));
     // Rows it did not fill are neither printed nor emptied by it.
     testsupport::pressButton(*w, QStringLiteral("ADRESSBUTTON"));
     press(*w, "CANCELBUTTON");

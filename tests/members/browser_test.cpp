@@ -4,6 +4,7 @@
 #include "browserfixture.h"
 
 #include "members/dtaaustrittbrowser.h"
+#include "members/dtamitgliededit.h"
 #include "platform/runtime/strings.h"
 
 #include <QFile>
@@ -428,6 +429,34 @@ TEST_F(MemberBrowserTest, ADamagedMemberTableIsReportedAndOpensNoBrowser)
     choose("PSHDTAMITGLIEDBROWSER");
     EXPECT_TRUE(m_shell->GETCHILDWINDOWS().empty());
     EXPECT_TRUE(m_shell->mdiChildren().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A member saved by the edit window of this workstation is shown as stored, also when it
+// is the first of the list and the list never moves off it.
+TEST_F(MemberBrowserTest, SavedEditIsShownAsStored)
+{
+    addMembers();
+    DTAMITGLIEDBROWSER *b = openBrowser();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(current(*b->grid(), "NAME"), QStringLiteral("albers"));
+    for (const bool narrowed : {false, true}) {
+        SCOPED_TRACE(narrowed);
+        if (narrowed)
+            type(*b, QStringLiteral("alb"));
+        const QString town = narrowed ? QStringLiteral("Lübeck") : QStringLiteral("Hamburg-Altona");
+        testsupport::pressButton(*b, "PSHEDIT");
+        auto *edit = lastChild<DTAMITGLIEDEDIT>();
+        ASSERT_NE(edit, nullptr);
+        apptest::setText(*edit, "MORT", town);
+        testsupport::pressButton(*edit, "PSHSAVE");
+        ASSERT_TRUE(edit->isClosed());
+        memberstest::processEvents();
+        EXPECT_EQ(column(*b->grid(), 5).value(0), town);
+    }
 }
 
 } // namespace

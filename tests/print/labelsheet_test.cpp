@@ -37,7 +37,7 @@ TEST(LabelSheet, PlacesLieOnTheirStocksRowByRow)
     }
 }
 
-TEST(LabelSheet, RowCountsAndStartPlacesFallBackToTheStock)
+TEST(LabelSheet, RowCountsFallBackToTheStockAndPlacesOffTheSheetAreRefused)
 {
     for (const LabelStock *stock : {&print::zweckform3490(), &print::herma4615(), &print::kemsaDrelo()}) {
         EXPECT_EQ(stock->maxRows(), 8) << stock->name.toStdString();
@@ -53,15 +53,20 @@ TEST(LabelSheet, RowCountsAndStartPlacesFallBackToTheStock)
     for (const auto &c : rowCases)
         EXPECT_EQ(print::labelRows(print::zweckform3490(), c.rowCount), c.rows) << c.rowCount;
 
+    // A place off the sheet is refused (0 here), never moved to the first place, where it
+    // would print over a used label; no choice at all is the first place.
     const struct
     {
         const char *place;
         int rows, start;
-    } placeCases[] = {{"1", 7, 1},   {"5", 7, 5}, {" 21 ", 7, 21}, {"22", 7, 1}, {"24", 8, 24}, {"13", 4, 1},
-                      {"12", 4, 12}, {"0", 7, 1}, {"25", 8, 1},    {"", 7, 1},   {"x", 7, 1},   {"-2", 7, 1}};
+    } placeCases[] = {{"1", 7, 1},   {"5", 7, 5}, {" 21 ", 7, 21}, {"22", 7, 0}, {"24", 8, 24}, {"13", 4, 0},
+                      {"12", 4, 12}, {"0", 7, 0}, {"25", 8, 0},    {"", 7, 1},   {"x", 7, 0},   {"-2", 7, 0}};
     for (const auto &c : placeCases)
-        EXPECT_EQ(print::labelStartPlace(QString::fromLatin1(c.place), c.rows), c.start)
+        EXPECT_EQ(print::labelStartPlace(QString::fromLatin1(c.place), c.rows).value_or(0), c.start)
             << c.place << " on " << c.rows << " rows";
+    EXPECT_EQ(print::labelPlaceOffSheetText(QStringLiteral(" 23"), 7),
+              QStringLiteral("Die Position „23“ liegt nicht auf dem Etikettenbogen, der 7 Reihen und damit die "
+                             "Positionen 1 bis 21 hat. Bitte eine dieser Positionen wählen."));
 }
 
 struct SheetRun

@@ -166,6 +166,13 @@ void RowWindow::read(DBSERVER &server, int preferredRow)
             readRows(server);
         }
     } else {
+        // The current record as the file now holds it: another server of this workstation
+        // may have written it, and a short order never moves off it to read it anew.
+        if (!server.GOTO(saved.recno)) {
+            clear();
+            restorePosition(server, saved);
+            return;
+        }
         const int wanted = std::clamp(preferredRow, 0, m_capacity - 1);
         const int above = skipBack(server, wanted);
         readRows(server);

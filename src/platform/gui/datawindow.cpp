@@ -27,13 +27,19 @@ DATAWINDOW::DATAWINDOW(WINDOW *owner, const QString &templateName, int controlId
     auto *parentData = dynamic_cast<DATAWINDOW *>(owner);
     CONTROL *slot = parentData && controlId ? parentData->controlById(controlId) : nullptr;
     if (slot && slot->widget()) {
-        // A sub-form takes the place and size of its slot on the owner.
-        form->setParent(parentData->surface());
-        form->setGeometry(slot->widget()->geometry());
+        // A sub-form takes the place and size of its slot on the owner; it has both views,
+        // as a window of its own has.
+        auto *outer = new QWidget(parentData->surface());
+        outer->setGeometry(slot->widget()->geometry());
+        m_stack = new QStackedWidget(outer);
+        auto *layout = new QVBoxLayout(outer);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_stack);
+        m_stack->addWidget(form);
         slot->HIDE();
         m_subFormOf = parentData;
         parentData->addSubForm(this);
-        setWidgets(form, form);
+        setWidgets(outer, form);
     } else {
         auto *outer = new QWidget;
         m_stack = new QStackedWidget(outer);

@@ -378,10 +378,17 @@ TEST(DataWindow, SubFormTakesTheSlotOfItsOwner)
     const QRect slot = owner.controlById(110)->widget()->geometry();
     DATAWINDOW sub(&owner, QString(), 110);
     EXPECT_TRUE(sub.isSubForm());
-    EXPECT_EQ(sub.surface()->geometry(), slot);
+    // The sub form's frame takes the slot; its form and browse views share it.
+    EXPECT_EQ(sub.widget()->geometry(), slot);
+    EXPECT_EQ(sub.widget()->parentWidget(), owner.surface());
     EXPECT_FALSE(owner.controlById(110)->ISVISIBLE());
     ASSERT_EQ(owner.SUBFORMS().size(), 1u);
     EXPECT_EQ(owner.SUBFORMS()[0], &sub);
+    EXPECT_EQ(sub.CURRENTVIEW(), rt::Symbol("FORMVIEW"));
+    sub.VIEWTABLE();
+    EXPECT_EQ(sub.CURRENTVIEW(), rt::Symbol("BROWSEVIEW"));
+    sub.VIEWFORM();
+    EXPECT_EQ(sub.CURRENTVIEW(), rt::Symbol("FORMVIEW"));
 }
 
 TEST(GetShell, WalksTheOwnerChainWithoutTheWindowItself)
