@@ -6,6 +6,7 @@
 #include "framework/sendhelpers.h"
 #include "framework/tabstandard.h"
 #include "platform/gui/shellwindow.h"
+#include "platform/gui/textcontrols.h"
 
 #include <QMdiSubWindow>
 
@@ -40,12 +41,28 @@ DTAWINDOW::DTAWINDOW(WINDOW *owner, const QString &templateName, int controlId)
         owner->sendIfAnswered(rt::Symbol("REGISTERCHILD"), {rt::Value(ref())});
 }
 
+namespace {
+
+// Enter or a double click on a grid row (CELLDOUBLECLICK) presses the window's edit button
+// "PSHEDIT" when it has one that can be pressed now.
+rt::Value openRowByEditButton(rt::Object &self, const std::vector<rt::Value> &)
+{
+    if (auto *window = dynamic_cast<WINDOW *>(&self))
+        if (auto *edit = window->control<PUSHBUTTON>(QStringLiteral("PSHEDIT"));
+            edit && edit->ISVISIBLE() && edit->ISENABLED())
+            edit->CLICK();
+    return {};
+}
+
+} // namespace
+
 const gui::HandlerTable &DTAWINDOW::classHandlers()
 {
     static const gui::HandlerTable table(&DTAABSTRACT::classHandlers(),
                                          {
                                              {"CENTER", framework::onSelf(&DTAWINDOW::CENTER)},
                                              {"TABSELECT", gui::on(&DTAWINDOW::TABSELECT)},
+                                             {"CELLDOUBLECLICK", openRowByEditButton},
                                          });
     return table;
 }
