@@ -92,6 +92,9 @@ DTAWINDOW &DTAWINDOW::SETNONRESIZE(bool maxBox)
     m_resizable = maxBox;
     m_maxBox = maxBox;
     if (QMdiSubWindow *sub = subWindow()) {
+        // New flags hide the frame; one not shown yet stays hidden until its SHOW, so a
+        // window refused during its set-up never appears.
+        const bool visible = sub->isVisible();
         Qt::WindowFlags f = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
         if (maxBox)
@@ -103,7 +106,8 @@ DTAWINDOW &DTAWINDOW::SETNONRESIZE(bool maxBox)
         } else {
             sub->setFixedSize(sub->size());
         }
-        sub->show();
+        if (visible)
+            sub->show();
     } else if (QWidget *top = widget(); top && top->isWindow()) {
         if (maxBox) {
             top->setMinimumSize(0, 0);

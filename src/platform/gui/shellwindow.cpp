@@ -331,6 +331,10 @@ void SHELLWINDOW::activate(WINDOW *child)
 QMdiSubWindow *SHELLWINDOW::addSubWindow(WINDOW *child, QWidget *surface)
 {
     QMdiSubWindow *sub = m_area->addSubWindow(surface);
+    // Hidden until its window's SHOW: a shell that is shown or maximised meanwhile (a
+    // dialog's CENTER does so) must not show a window still setting itself up, nor one
+    // that is refused during its set-up.
+    sub->hide();
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setProperty("gui_window", quintptr(child));
     // The area places a child when it is added, before its window has its size.
