@@ -131,13 +131,14 @@ void DTAMITARBEITER::SETUPEDIT()
 
 void DTAMITARBEITER::showRecord()
 {
-    m_NACHNAME->TEXTVALUE(m_staff->FIELDGET(admin::sym("NACHNAME")).toString());
-    m_VORNAME->TEXTVALUE(m_staff->FIELDGET(admin::sym("VORNAME")).toString());
+    // Trimmed, as the other record dialogs load them: the padding would hide the text.
+    m_NACHNAME->TEXTVALUE(rt::RTRIM(m_staff->FIELDGET(admin::sym("NACHNAME")).toString()));
+    m_VORNAME->TEXTVALUE(rt::RTRIM(m_staff->FIELDGET(admin::sym("VORNAME")).toString()));
     if (rt::ALLTRIM(m_staff->FIELDGET(admin::sym("SEX")).toString()) == QLatin1String("M"))
         m_MANNBUTTON->PRESSED(true);
     else
         m_FRAUBUTTON->PRESSED(true);
-    m_LOGINNAME->TEXTVALUE(m_staff->FIELDGET(admin::sym("LOGINNAME")).toString());
+    m_LOGINNAME->TEXTVALUE(rt::RTRIM(m_staff->FIELDGET(admin::sym("LOGINNAME")).toString()));
     // A stored password is never shown; an empty field keeps it.
     m_PASSWORT->TEXTVALUE(QString());
 }

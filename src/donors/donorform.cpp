@@ -89,10 +89,7 @@ DonorForm::DonorForm(WINDOW *owner, int controlId, DBSERVER *server, const rt::V
         b->BACKGROUND(m_buttonBrush);
         b->TEXTCOLORHOVER(std::make_shared<COLOR>(0, 0, 0));
     }
-    for (SINGLELINEEDIT *edit : std::initializer_list<SINGLELINEEDIT *>{
-             m_MNAME, m_MVORNAME, m_MSTRASSE, m_MTELEFON, static_cast<SINGLELINEEDIT *>(m_MGEBDAT), m_MMITNUMMER,
-             m_MBEITRAG, m_MKONTONR, m_MIBAN, m_MBIC, m_MMANDATSID})
-        edit->FOCUSSELECT(FSEL_HOME);
+    // The edits keep the platform's select on entry: typing replaces a preset.
 
     framework::fillListFrom<ORTE>(m_MORT, "ORT");
     framework::fillListFrom<ORTE>(m_MGEBORT, "ORT");

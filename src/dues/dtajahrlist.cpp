@@ -12,7 +12,7 @@ const bool kRegistered = gui::registerWindowClassOf<DTAJAHRLIST>("DTAJAHRLIST");
 
 } // namespace
 
-DTAJAHRLIST::DTAJAHRLIST(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server)
+DTAJAHRLIST::DTAJAHRLIST(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server, "FESTERTEXT2")
 {
     CAPTION(QStringLiteral("Liste der gezahlten Beiträge eines Jahres"));
 }

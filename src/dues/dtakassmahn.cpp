@@ -25,7 +25,7 @@ const framework::BrowseColumn kColumns[] = {
 
 template <class Form>
 DunningWindowOf<Form>::DunningWindowOf(WINDOW *owner, DBSERVER *server)
-    : framework::ListDialogOf<Form>(owner, server), m_view(*this, [] { return std::make_shared<BEITHILF>(); })
+    : framework::ListDialogOf<Form>(owner, server, nullptr), m_view(*this, [] { return std::make_shared<BEITHILF>(); })
 {
     this->CENTER();
     this->ICON(std::make_shared<MAHNUNGICON>());

@@ -25,7 +25,7 @@ const framework::BrowseColumn kColumns[] = {
 } // namespace
 
 DTANICHTKASSIERT::DTANICHTKASSIERT(WINDOW *owner, int, DBSERVER *server)
-    : ListDialogOf(owner, server), m_view(*this, [] { return std::make_shared<MITHILF>(); })
+    : ListDialogOf(owner, server, "FESTERTEXT2"), m_view(*this, [] { return std::make_shared<MITHILF>(); })
 {
     const QString caption = QStringLiteral("Mitglieder suchen, für die kein Beitrag kassiert wurde");
     CAPTION(caption);

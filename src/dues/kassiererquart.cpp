@@ -33,7 +33,7 @@ const QString kProgressCaption = QStringLiteral("Beitrag berechnen für einen Ka
 KASSIERERQUART::KASSIERERQUART(WINDOW *owner, int, DBSERVER *server) : KASSIERERQUART(owner, server, false) {}
 
 KASSIERERQUART::KASSIERERQUART(WINDOW *owner, DBSERVER *server, bool newMembersOnly)
-    : ListDialogOf(owner, server), m_newMembersOnly(newMembersOnly),
+    : ListDialogOf(owner, server, nullptr), m_newMembersOnly(newMembersOnly),
       m_view(*this, [] { return std::make_shared<MITHILF>(); })
 {
     const QString caption = QStringLiteral("Beiträge für einen Kassierer ");

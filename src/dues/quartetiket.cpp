@@ -15,7 +15,7 @@ const bool kRegistered = gui::registerWindowClassOf<QUARTETIKET>("QUARTETIKET");
 } // namespace
 
 QUARTETIKET::QUARTETIKET(WINDOW *owner, int, DBSERVER *server)
-    : ListDialogOf(owner, server), m_view(*this, [] { return std::make_shared<GEBLIST>(); })
+    : ListDialogOf(owner, server, nullptr), m_view(*this, [] { return std::make_shared<GEBLIST>(); })
 {
     const QString caption = QStringLiteral("Etiketten drucken");
     CAPTION(caption);

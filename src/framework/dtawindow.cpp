@@ -6,6 +6,7 @@
 #include "framework/sendhelpers.h"
 #include "framework/tabstandard.h"
 #include "platform/gui/shellwindow.h"
+#include "platform/gui/textcontrols.h"
 
 #include <QMdiSubWindow>
 
@@ -40,12 +41,28 @@ DTAWINDOW::DTAWINDOW(WINDOW *owner, const QString &templateName, int controlId)
         owner->sendIfAnswered(rt::Symbol("REGISTERCHILD"), {rt::Value(ref())});
 }
 
+namespace {
+
+// Enter or a double click on a grid row (CELLDOUBLECLICK) presses the window's edit button
+// "PSHEDIT" when it has one that can be pressed now.
+rt::Value openRowByEditButton(rt::Object &self, const std::vector<rt::Value> &)
+{
+    if (auto *window = dynamic_cast<WINDOW *>(&self))
+        if (auto *edit = window->control<PUSHBUTTON>(QStringLiteral("PSHEDIT"));
+            edit && edit->ISVISIBLE() && edit->ISENABLED())
+            edit->CLICK();
+    return {};
+}
+
+} // namespace
+
 const gui::HandlerTable &DTAWINDOW::classHandlers()
 {
     static const gui::HandlerTable table(&DTAABSTRACT::classHandlers(),
                                          {
                                              {"CENTER", framework::onSelf(&DTAWINDOW::CENTER)},
                                              {"TABSELECT", gui::on(&DTAWINDOW::TABSELECT)},
+                                             {"CELLDOUBLECLICK", openRowByEditButton},
                                          });
     return table;
 }
@@ -75,6 +92,9 @@ DTAWINDOW &DTAWINDOW::SETNONRESIZE(bool maxBox)
     m_resizable = maxBox;
     m_maxBox = maxBox;
     if (QMdiSubWindow *sub = subWindow()) {
+        // New flags hide the frame; one not shown yet stays hidden until its SHOW, so a
+        // window refused during its set-up never appears.
+        const bool visible = sub->isVisible();
         Qt::WindowFlags f = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
         if (maxBox)
@@ -86,7 +106,8 @@ DTAWINDOW &DTAWINDOW::SETNONRESIZE(bool maxBox)
         } else {
             sub->setFixedSize(sub->size());
         }
-        sub->show();
+        if (visible)
+            sub->show();
     } else if (QWidget *top = widget(); top && top->isWindow()) {
         if (maxBox) {
             top->setMinimumSize(0, 0);

@@ -113,8 +113,10 @@ private:
     std::unique_ptr<DBSERVER> m_clubTable;
 };
 
-// A list dialog on its generated form: ALLEBUTTON, VEREINBUTTON, FESTERTEXT2 and MVEREIN
-// are the form's club choice. Modal among the shell's children from its construction.
+// A list dialog on its generated form: ALLEBUTTON, VEREINBUTTON and MVEREIN are the form's
+// club choice, and each form names the caption that shows and hides with the combo (null
+// where the club is always chosen and its caption always stands). Modal among the shell's
+// children from its construction.
 template <class Form> class ListDialogOf : public Form, public ListDialog
 {
 public:
@@ -140,7 +142,8 @@ public:
     }
 
 protected:
-    explicit ListDialogOf(WINDOW *owner, DBSERVER *server = nullptr) : Form(owner), ListDialog(*this, choiceOf(*this))
+    ListDialogOf(WINDOW *owner, DBSERVER *server, const char *clubLabel)
+        : Form(owner), ListDialog(*this, choiceOf(*this, clubLabel))
     {
         if (server)
             this->USE(server);
@@ -148,15 +151,18 @@ protected:
     }
 
 private:
-    static ClubChoice choiceOf(ListDialogOf &w)
+    static ClubChoice choiceOf(ListDialogOf &w, const char *clubLabel)
     {
         ClubChoice c;
+        if (clubLabel) {
+            c.clubLabel = w.template control<CONTROL>(QString::fromLatin1(clubLabel));
+            if (!c.clubLabel)
+                qFatal("list dialog %s: no club caption %s", qPrintable(w.className()), clubLabel);
+        }
         if constexpr (requires { w.m_ALLEBUTTON; })
             c.allButton = w.m_ALLEBUTTON;
         if constexpr (requires { w.m_VEREINBUTTON; })
             c.clubButton = w.m_VEREINBUTTON;
-        if constexpr (requires { w.m_FESTERTEXT2; })
-            c.clubLabel = w.m_FESTERTEXT2;
         if constexpr (requires { w.m_MVEREIN; })
             c.clubs = w.m_MVEREIN;
         return c;

@@ -37,10 +37,7 @@ std::optional<long long> countDataSheets(MITGLIED &members, const std::optional<
 
 } // namespace lists
 
-ALLEDATBLATT::ALLEDATBLATT(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server)
-{
-    setClubLabel(m_FESTERTEXT3);
-}
+ALLEDATBLATT::ALLEDATBLATT(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server, "FESTERTEXT3") {}
 
 const gui::HandlerTable &ALLEDATBLATT::classHandlers()
 {

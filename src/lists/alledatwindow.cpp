@@ -13,7 +13,7 @@ const bool kRegistered = gui::registerWindowClassOf<DTAMITNUMLIST>("DTAMITNUMLIS
 } // namespace
 
 AllDataListDialog::AllDataListDialog(WINDOW *owner, DBSERVER *server, AllDataListVariant variant)
-    : ListDialogOf(owner, server), m_variant(std::move(variant))
+    : ListDialogOf(owner, server, "FESTERTEXT2"), m_variant(std::move(variant))
 {
 }
 

@@ -15,7 +15,7 @@ const QString kAddressTitle = QStringLiteral("Adressliste aller Mitglieder");
 
 } // namespace
 
-ALLEMITWINDOW::ALLEMITWINDOW(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server)
+ALLEMITWINDOW::ALLEMITWINDOW(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server, "FESTERTEXT2")
 {
     HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_ALLEMITWINDOW"),
                                               QStringLiteral("Bericht mit allen Mitgliedern"), QString()));

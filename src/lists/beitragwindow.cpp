@@ -14,7 +14,7 @@ const QString kYearly = QStringLiteral("Adressliste aller Mitglieder mit Jahresb
 
 } // namespace
 
-BEITRAGWINDOW::BEITRAGWINDOW(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server) {}
+BEITRAGWINDOW::BEITRAGWINDOW(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server, "FESTERTEXT2") {}
 
 const gui::HandlerTable &BEITRAGWINDOW::classHandlers()
 {

@@ -11,7 +11,7 @@ const bool kRegistered = gui::registerWindowClassOf<DTAKUNDETIK>("DTAKUNDETIK");
 
 } // namespace
 
-DTAKUNDETIK::DTAKUNDETIK(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server) {}
+DTAKUNDETIK::DTAKUNDETIK(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server, "FESTERTEXT2") {}
 
 const gui::HandlerTable &DTAKUNDETIK::classHandlers()
 {

@@ -14,7 +14,7 @@ const QString kDocument = QStringLiteral("Mitgliederliste");
 
 } // namespace
 
-DTAKUNDLIST::DTAKUNDLIST(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server) {}
+DTAKUNDLIST::DTAKUNDLIST(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server, "FESTERTEXT2") {}
 
 const gui::HandlerTable &DTAKUNDLIST::classHandlers()
 {
@@ -65,7 +65,7 @@ void DTAKUNDLIST::KUNDLIST01V()
     print(QStringLiteral("PRNKUNDLIST01V"), kDocument);
 }
 
-DTANUMMLIST::DTANUMMLIST(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server) {}
+DTANUMMLIST::DTANUMMLIST(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server, "FESTERTEXT2") {}
 
 const gui::HandlerTable &DTANUMMLIST::classHandlers()
 {

@@ -12,7 +12,7 @@ const bool kRegistered = gui::registerWindowClassOf<DTAPLATZETIK>("DTAPLATZETIK"
 
 } // namespace
 
-DTAPLATZETIK::DTAPLATZETIK(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server) {}
+DTAPLATZETIK::DTAPLATZETIK(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server, "FESTERTEXT2") {}
 
 const gui::HandlerTable &DTAPLATZETIK::classHandlers()
 {

@@ -55,7 +55,7 @@ const std::vector<PaymentIntervalChoice> &paymentIntervalChoices()
 
 // --- DTASPENDLIST
 
-DTASPENDLIST::DTASPENDLIST(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server)
+DTASPENDLIST::DTASPENDLIST(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server, "FESTERTEXT2")
 {
     relabelForDonors(choice());
     CAPTION(QStringLiteral("Liste mit allen Spendern"));
@@ -113,7 +113,7 @@ void DTASPENDLIST::SPENDLIST01V()
 
 // --- SPENDENWINDOW
 
-SPENDENWINDOW::SPENDENWINDOW(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server) {}
+SPENDENWINDOW::SPENDENWINDOW(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server, "FESTERTEXT2") {}
 
 const gui::HandlerTable &SPENDENWINDOW::classHandlers()
 {
@@ -171,7 +171,7 @@ void SPENDENWINDOW::ADRESSENSP1V()
 
 // --- DTASPENDETIK
 
-DTASPENDETIK::DTASPENDETIK(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server)
+DTASPENDETIK::DTASPENDETIK(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server, "FESTERTEXT2")
 {
     relabelForDonors(choice());
     CAPTION(QStringLiteral("Etiketten mit allen Spendern"));

@@ -38,7 +38,7 @@ void printClubList(framework::ListDialog &dialog, const ClubListButton &button, 
 
 } // namespace lists
 
-DTATELEFONLIST::DTATELEFONLIST(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server) {}
+DTATELEFONLIST::DTATELEFONLIST(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server, "FESTERTEXT2") {}
 
 const gui::HandlerTable &DTATELEFONLIST::classHandlers()
 {
@@ -67,7 +67,7 @@ void DTATELEFONLIST::PSHNUMMER()
     lists::printClubList(*this, kNumber, QStringLiteral("Telefonliste"));
 }
 
-DTABANKEINZUG::DTABANKEINZUG(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server)
+DTABANKEINZUG::DTABANKEINZUG(WINDOW *owner, int, DBSERVER *server) : ListDialogOf(owner, server, "FESTERTEXT2")
 {
     CENTER();
 }

@@ -6,6 +6,7 @@
 #include "print/ausgabe.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 #include <functional>
 
@@ -38,6 +39,29 @@ protected:
 
 private:
     std::function<void()> m_onResize;
+};
+
+// Escape closes the preview, as the toolbar's close button does, whichever of its parts
+// has the focus.
+class EscapeCloses : public QObject
+{
+public:
+    EscapeCloses(QObject *parent, std::function<void()> close) : QObject(parent), m_close(std::move(close)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_Escape || (k->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        m_close();
+        return true;
+    }
+
+private:
+    std::function<void()> m_close;
 };
 
 template <class T> T *libraryControl(const char *className, QWidget *parent)
@@ -84,6 +108,13 @@ MDIDRUCKVORSCHAU::MDIDRUCKVORSCHAU(WINDOW *owner, std::shared_ptr<AUSGABE> docum
         QObject::connect(m_toolbar, &opl::PreviewToolbar::printRequested, m_toolbar, [this] { DRUCKEN(); });
     }
     client->installEventFilter(new ClientResize(client, [this] { MOVEWINDOW(); }));
+    if (QWidget *frame = widget()) {
+        // On every part of the preview: the page view takes the keys it is given.
+        auto *escape = new EscapeCloses(frame, [this] { ENDWINDOW(); });
+        frame->installEventFilter(escape);
+        for (QWidget *part : frame->findChildren<QWidget *>())
+            part->installEventFilter(escape);
+    }
     if (widget())
         widget()->resize(900, 700);
     MOVEWINDOW();

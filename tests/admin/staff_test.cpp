@@ -14,6 +14,9 @@
 #include "shell/logondialog.h"
 #include "shell/startup.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 using apptest::text;
 
 namespace {
@@ -172,6 +175,51 @@ TEST_F(StaffTest, EditDialogNeverShowsAPasswordAndKeepsItWhenLeftEmpty)
     const QString renewed = stored<MITARBEITER>(anna, "PASSWORT").toString().trimmed();
     EXPECT_TRUE(data::verifyPassword(renewed, QStringLiteral("neu123")));
     EXPECT_FALSE(data::verifyPassword(renewed, QStringLiteral("klartext")));
+}
+
+// The stored texts are padded to their field width; the dialog shows them trimmed, from
+// their start, and its sex group is one Tab stop.
+TEST_F(StaffTest, EditDialogShowsTheStoredTextsAndReachesTheSexByTab)
+{
+    addRecord<MITARBEITER>({{"NACHNAME", text("Peterson")},
+                            {"VORNAME", text("Peter")},
+                            {"SEX", text("M")},
+                            {"LOGINNAME", text("peter")},
+                            {"PASSWORT", text("geheim")}});
+    auto *browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    press(*browser, "PSHEDIT");
+    auto *edit = lastChild<DTAMITARBEITER>();
+    ASSERT_NE(edit, nullptr);
+    apptest::processEvents();
+    const struct
+    {
+        const char *control;
+        const char *shown;
+    } shown[] = {{"NACHNAME", "Peterson"}, {"VORNAME", "Peter"}, {"LOGINNAME", "peter"}};
+    for (const auto &c : shown) {
+        QLineEdit *line = ctl<SINGLELINEEDIT>(*edit, c.control)->lineEdit();
+        EXPECT_EQ(line->text(), QString::fromLatin1(c.shown)) << c.control;
+        if (!line->hasFocus())
+            EXPECT_EQ(line->cursorPosition(), 0) << c.control;
+    }
+    QWidget *male = ctl<RADIOBUTTON>(*edit, "MANNBUTTON")->widget();
+    QWidget *female = ctl<RADIOBUTTON>(*edit, "FRAUBUTTON")->widget();
+    QWidget *name = ctl<SINGLELINEEDIT>(*edit, "NACHNAME")->lineEdit();
+    name->setFocus();
+    apptest::processEvents();
+    int stops = 0;
+    int rounds = 0;
+    for (int i = 0; i < 40 && rounds < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        apptest::processEvents();
+        stops += QApplication::focusWidget() == male ? 1 : 0;
+        rounds += QApplication::focusWidget() == name ? 1 : 0;
+        EXPECT_NE(QApplication::focusWidget(), female) << "only the pressed button is a stop";
+    }
+    EXPECT_EQ(rounds, 2);
+    EXPECT_EQ(stops, 2) << "the group is reached once on each round";
+    press(*edit, "PSHCANCEL");
 }
 
 TEST_F(StaffTest, EditDialogWithoutRecordNeitherCreatesNorDamages)

@@ -319,3 +319,34 @@ TEST_F(DuesListWindowsTest, QuarterDebitLabelsSearchAndPrint)
 }
 
 } // namespace
+
+// Where the club is always chosen, the club combo and every caption of the window stay in
+// view: the choice hides only the controls the window names as its own.
+TEST_F(DuesListWindowsTest, WindowsWithTheClubAlwaysChosenKeepTheirCaptions)
+{
+    const struct
+    {
+        const char *menu; // or null: opened by class
+        const char *klass;
+        const char *label; // the caption that must stay visible
+        const char *text;
+    } cases[] = {
+        {"PSHDTAKASSMAHN", "DTAKASSMAHN", "FESTERTEXT2", "Offene Posten:"},
+        {"PSHDTAALLMAHN", "DTAALLMAHN", "FESTERTEXT2", "Offene Posten:"},
+        {"PSHKASSIERERQUART", "KASSIERERQUART", "FESTERTEXT2", "Kassierer:"},
+        {"PSHKASSIERERNEU", "KASSIERERNEU", "FESTERTEXT2", "Kassierer:"},
+        {nullptr, "QUARTETIKET", "FESTERTEXT2", "Drucken für Verein:"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.klass);
+        WINDOW *w = c.menu ? open<WINDOW>(c.menu) : openDialogOfClass<WINDOW>(c.klass);
+        ASSERT_NE(w, nullptr);
+        apptest::processEvents();
+        auto *label = findControl<FIXEDTEXT>(*w, QString::fromLatin1(c.label));
+        EXPECT_EQ(label->CAPTION(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(label->ISVISIBLE());
+        EXPECT_TRUE(findControl<CONTROL>(*w, QStringLiteral("MVEREIN"))->ISVISIBLE());
+        w->ENDWINDOW();
+        apptest::processEvents();
+    }
+}

@@ -5,10 +5,13 @@
 #include "data/referencetables.h"
 #include "framework/slestandard.h"
 #include "memberstest.h"
+#include "platform/gui/modalseam.h"
 #include "platform/gui/shellwindow.h"
 #include "platform/gui/windowclasses.h"
+#include "shell/mitwindow.h"
 #include "support/guifind.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
@@ -162,6 +165,45 @@ TEST_F(EditMemberTest, SecondEditOfTheSameMemberGetsTheLockMessage)
     memberstest::processEvents();
     EXPECT_TRUE(lockable(recno));
     EXPECT_EQ(storedText(recno, "NAME"), QStringLiteral("Meyer"));
+}
+
+// While the lock message of a refused edit is up, no window shows the new-member caption
+// of the form the edit dialog is made on.
+TEST_F(EditMemberTest, ARefusedEditShowsNoWindowWithTheNewMemberCaption)
+{
+    struct CaptionWatch : gui::ModalResponder
+    {
+        MITWINDOW *shell = nullptr;
+        QStringList seen;
+        int boxes = 0;
+        int answerBox(const gui::BoxCall &) override
+        {
+            ++boxes;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    seen << w->windowTitle();
+            for (QMdiSubWindow *sub : shell->mdiArea()->subWindowList())
+                if (sub->isVisible())
+                    seen << sub->windowTitle();
+            return BOXREPLYOK;
+        }
+        void runDialog(DIALOGWINDOW &) override { ADD_FAILURE() << "no dialog expected"; }
+        QString answerFileDialog(const gui::FileDialogCall &) override { return {}; }
+    };
+    const int recno = addSample();
+    MITGLIED other;
+    ASSERT_TRUE(other.GOTO(recno));
+    ASSERT_TRUE(other.RLOCK());
+    CaptionWatch watch;
+    watch.shell = m_shell;
+    gui::ModalResponder *previous = gui::setModalResponder(&watch);
+    EXPECT_EQ(openEdit(recno), nullptr);
+    memberstest::processEvents();
+    gui::setModalResponder(previous);
+    EXPECT_EQ(watch.boxes, 1);
+    for (const QString &caption : watch.seen)
+        EXPECT_FALSE(caption.contains(QStringLiteral("Neues Mitglied eingeben"))) << caption.toStdString();
+    EXPECT_TRUE(other.UNLOCK());
 }
 
 TEST_F(EditMemberTest, SetupOnAGivenServerLocksItsRecordAndLeavesAktpernum)

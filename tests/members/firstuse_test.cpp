@@ -5,6 +5,7 @@
 // window that holds a table.
 #include "browserfixture.h"
 
+#include "platform/grid/gridview.h"
 #include "platform/gui/dialogwindow.h"
 #include "shell/mitwindow.h"
 
@@ -244,6 +245,70 @@ TEST_F(FirstUseTest, ReindexNamesTheWindowOfThisWorkstation)
         BOXREPLYOK);
     m_shell->PSHREINDEX();
     EXPECT_EQ(b->CAPTION(), QStringLiteral("Mitgliederdaten blättern"));
+}
+
+// Enter on a row of the browser opens it as "&Bearbeiten" does; on an empty grid nothing
+// opens. A double click on a row does the same.
+TEST_F(FirstUseTest, EnterOnARowOpensItForEditing)
+{
+    DTAMITGLIEDBROWSER *empty = openBrowser();
+    ASSERT_NE(empty, nullptr);
+    QWidget *view = empty->grid()->view();
+    view->setFocus();
+    processEvents();
+    QTest::keyClick(view, Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(active(), empty) << "an empty grid opens nothing";
+    empty->ENDWINDOW();
+    processEvents();
+
+    addAnna();
+    DTAMITGLIEDBROWSER *b = openBrowser();
+    ASSERT_NE(b, nullptr);
+    for (int gesture = 0; gesture < 2; ++gesture) {
+        SCOPED_TRACE(gesture == 0 ? "Enter" : "double click");
+        m_shell->activate(b);
+        view = b->grid()->view();
+        view->setFocus();
+        processEvents();
+        if (gesture == 0)
+            QTest::keyClick(view, Qt::Key_Return);
+        else
+            QTest::mouseDClick(static_cast<QAbstractScrollArea *>(view)->viewport(), Qt::LeftButton, {},
+                               QPoint(20, b->grid()->view()->rowHeight() / 2));
+        processEvents();
+        WINDOW *dialog = active();
+        ASSERT_NE(dialog, b) << "no dialog opened";
+        EXPECT_EQ(dialog->className(), QStringLiteral("DTAMITGLIEDEDIT"));
+        dialog->ENDWINDOW();
+        processEvents();
+    }
+}
+
+// "Geschlecht" of the new member is one stop of the Tab order.
+TEST_F(FirstUseTest, TabReachesTheSexOfANewMember)
+{
+    DTAMITGLIEDBROWSER *b = openBrowser();
+    ASSERT_NE(b, nullptr);
+    testsupport::pressButton(*b, "PSHNEU");
+    processEvents();
+    WINDOW *dialog = active();
+    ASSERT_NE(dialog, b);
+    const QStringList sex{"MANNBUTTON", "FRAUBUTTON", "NEUTRALBUTTON"};
+    QWidget *start = QApplication::focusWidget();
+    ASSERT_NE(start, nullptr);
+    QStringList reached;
+    for (int i = 0; i < 120; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        processEvents();
+        for (CONTROL *c : dialog->CONTROLS())
+            if (c->widget() == QApplication::focusWidget() && sex.contains(c->NAME()))
+                reached << c->NAME();
+        if (QApplication::focusWidget() == start)
+            break;
+    }
+    EXPECT_EQ(reached.size(), 1) << reached.join(',').toStdString();
+    dialog->ENDWINDOW();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <QApplication>
@@ -79,6 +80,23 @@ TEST(MdiDruckvorschau, OpensAsMdiChildAndEndsTheDocumentOnClose)
     QCoreApplication::processEvents();
     EXPECT_TRUE(previewsOf(shell.window).empty());
     EXPECT_TRUE(ui.boxTexts().isEmpty());
+}
+
+TEST(MdiDruckvorschau, EscapeClosesIt)
+{
+    UiGuard ui;
+    Shell shell;
+    int handle = 0;
+    MDIDRUCKVORSCHAU *preview = openPreview(ui, &shell.window, 10, handle);
+    ASSERT_TRUE(preview && preview->pageView());
+    preview->pageView()->setFocus();
+    QApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && preview->widget()->isAncestorOf(focus)) << "the focus is not in the preview";
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_EQ(opl::document(handle), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(previewsOf(shell.window).empty());
 }
 
 TEST(MdiDruckvorschau, LaysOutItsControls)

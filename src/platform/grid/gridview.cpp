@@ -2,6 +2,7 @@
 #include "platform/grid/gridview.h"
 
 #include "platform/grid/bbrowser.h"
+#include "platform/gui/window.h"
 #include "platform/runtime/strings.h"
 
 #include <QHeaderView>
@@ -16,6 +17,18 @@
 namespace grid {
 
 namespace {
+
+// Enter or a double click on a row the grid does not edit: CELLDOUBLECLICK to the owner,
+// which opens the record (the framework's windows press their edit button). Nothing on
+// an empty grid or beyond the last record.
+void openRow(BBROWSER &grid)
+{
+    DBSERVER *s = grid.SERVER();
+    WINDOW *owner = grid.OWNER();
+    if (!grid.ISACTIVE() || !s || s->EOF_() || grid.rows().rowCount() == 0 || !owner)
+        return;
+    owner->routeControlEvent(std::make_shared<CONTROLEVENT>(rt::Symbol("CELLDOUBLECLICK"), &grid), &grid);
+}
 constexpr int kScrollSteps = 1000; // the proportional scroll bar's range
 constexpr int kWheelRows = 3;
 constexpr int kCellPadding = 3;
@@ -358,8 +371,12 @@ void GridView::mousePressEvent(QMouseEvent *e)
 void GridView::mouseDoubleClickEvent(QMouseEvent *e)
 {
     mousePressEvent(e);
-    if (m_grid && m_grid->CURRENTCOLUMN() && m_grid->CURRENTCOLUMN()->EDITABLE())
+    if (!m_grid || e->button() != Qt::LeftButton)
+        return;
+    if (m_grid->CURRENTCOLUMN() && m_grid->CURRENTCOLUMN()->EDITABLE())
         m_grid->EDIT();
+    else if (const int row = rowAt(int(e->position().y())); row >= 0 && row < m_grid->rows().rowCount())
+        openRow(*m_grid);
 }
 
 void GridView::wheelEvent(QWheelEvent *e)
@@ -418,6 +435,8 @@ void GridView::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Enter:
         if (m_grid->CURRENTCOLUMN() && m_grid->CURRENTCOLUMN()->EDITABLE())
             m_grid->EDIT();
+        else if (e->key() != Qt::Key_F2 && !(e->modifiers() & ~Qt::KeypadModifier))
+            openRow(*m_grid);
         else
             QAbstractScrollArea::keyPressEvent(e);
         break;

@@ -83,6 +83,15 @@ QLineEdit *SINGLELINEEDIT::lineEdit() const
     return static_cast<QLineEdit *>(widget());
 }
 
+namespace {
+// Text the program puts in is shown from its start (QLineEdit would show its end).
+void showFromStart(QLineEdit *edit)
+{
+    if (edit && !edit->hasFocus())
+        edit->setCursorPosition(0);
+}
+} // namespace
+
 void SINGLELINEEDIT::reselectEntry()
 {
     // The window's set-up may fill an edit it has already given the focus: the text it
@@ -113,6 +122,7 @@ void SINGLELINEEDIT::TEXTVALUE(const QString &text)
         notifyOwner(rt::Symbol("EDITCHANGE"));
     } else {
         lineEdit()->setText(text);
+        showFromStart(lineEdit());
         reselectEntry();
     }
 }
@@ -138,6 +148,7 @@ void SINGLELINEEDIT::VALUE(const rt::Value &v)
         return;
     }
     lineEdit()->setText(v.isString() ? v.toString() : TRANSFORM(v, QString()));
+    showFromStart(lineEdit());
     reselectEntry();
 }
 

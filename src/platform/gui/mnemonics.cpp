@@ -9,6 +9,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -145,6 +146,9 @@ QChar altLetter(const QKeyEvent *k)
 
 bool isTextInput(const QObject *o)
 {
+    // An editable combo gets the key itself and hands it to its edit part.
+    if (auto *combo = qobject_cast<const QComboBox *>(o))
+        return combo->isEditable();
     return qobject_cast<const QLineEdit *>(o) || qobject_cast<const QTextEdit *>(o) ||
            qobject_cast<const QPlainTextEdit *>(o) || qobject_cast<const QAbstractSpinBox *>(o);
 }

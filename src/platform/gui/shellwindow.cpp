@@ -5,11 +5,13 @@
 #include "platform/gui/windowclasses.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -90,6 +92,31 @@ void setSystemMenuCloseEnabled(QMdiSubWindow *sub, bool on)
 
 } // namespace gui
 
+namespace {
+
+constexpr const char *kMenuTextProperty = "gui_menuText";
+
+// Checked once the menu has closed for good (not while one popup hands over to the next)
+// and after the chosen item has run: what the item or its window wrote stays, the menu's
+// own description goes.
+void menuClosed(QWidget *main)
+{
+    QTimer::singleShot(0, main, [main] {
+        if (QApplication::activePopupWidget())
+            return;
+        const QVariant text = main->property(kMenuTextProperty);
+        main->setProperty(kMenuTextProperty, QVariant());
+        WINDOW *shellWindow = gui::windowOf(main);
+        auto *shell = dynamic_cast<SHELLWINDOW *>(shellWindow);
+        if (!text.isValid() || !shell || !shell->STATUSBAR())
+            return;
+        if (shell->STATUSBAR()->MESSAGE() == text.toString())
+            shell->STATUSBAR()->SETMESSAGE(QString());
+    });
+}
+
+} // namespace
+
 SHELLWINDOW::SHELLWINDOW(WINDOW *owner) : WINDOW(owner)
 {
     auto *main = new QMainWindow;
@@ -102,6 +129,9 @@ SHELLWINDOW::SHELLWINDOW(WINDOW *owner) : WINDOW(owner)
     // later one open maximised: windows open at their own size.
     m_area->setMinimumSize(1, 1);
     m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // When a child closes, the one active before it comes back (a dialog's opener), not
+    // the next one in the order the children were made.
+    m_area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     main->resize(1024, 768);
     main->setProperty("gui_window", quintptr(static_cast<WINDOW *>(this)));
     QObject::connect(m_area, &QMdiArea::subWindowActivated, main,
@@ -301,6 +331,10 @@ void SHELLWINDOW::activate(WINDOW *child)
 QMdiSubWindow *SHELLWINDOW::addSubWindow(WINDOW *child, QWidget *surface)
 {
     QMdiSubWindow *sub = m_area->addSubWindow(surface);
+    // Hidden until its window's SHOW: a shell that is shown or maximised meanwhile (a
+    // dialog's CENTER does so) must not show a window still setting itself up, nor one
+    // that is refused during its set-up.
+    sub->hide();
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setProperty("gui_window", quintptr(child));
     // The area places a child when it is added, before its window has its size.
@@ -370,6 +404,9 @@ void SHELLWINDOW::rebuildMenuBar()
         }
     };
     menu->buildInto(bar, cb);
+    for (QAction *top : bar->actions())
+        if (QMenu *popup = top->menu())
+            QObject::connect(popup, &QMenu::aboutToHide, bar, [this] { menuClosed(widget()); });
     rebuildToolBar(menu);
 }
 
@@ -378,7 +415,10 @@ void SHELLWINDOW::highlight(::MENU *menu, int id)
     if (!m_statusBar)
         return;
     const auto label = menu->HYPERLABEL(id);
-    m_statusBar->SETMESSAGE(label ? label->DESCRIPTION() : QString());
+    const QString text = label ? label->DESCRIPTION() : QString();
+    // Remembered for menuClosed: the description the open menu put into the status bar.
+    widget()->setProperty(kMenuTextProperty, text);
+    m_statusBar->SETMESSAGE(text);
 }
 
 void SHELLWINDOW::dispatchMenuItem(::MENU *menu, int id)

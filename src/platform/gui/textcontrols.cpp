@@ -8,13 +8,29 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <algorithm>
+
 namespace gui {
+
+// Arrow keys on a button of a radio group move to the next button and press it.
+class RadioGroupKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+};
+
+// Only the pressed button of the group takes Tab, or the first while none is pressed.
+void keepOneTabStop(QButtonGroup &group);
 
 QString displayCaption(const QString &caption)
 {
@@ -334,14 +350,72 @@ void RADIOBUTTONGROUP::FILLUSING(const std::vector<std::pair<RADIOBUTTON *, rt::
         MODIFIED(true);
     });
     m_buttons = buttons;
+    auto *keys = new gui::RadioGroupKeys(m_group);
     for (auto &[b, v] : m_buttons)
         if (b && b->radioButton()) {
             // A button moves out of a WS_GROUP run it may have been put in.
             if (QButtonGroup *old = b->radioButton()->group())
                 old->removeButton(b->radioButton());
             m_group->addButton(b->radioButton());
+            b->radioButton()->installEventFilter(keys);
         }
+    // A group whose buttons the template gives no tab stop is still one stop for Tab:
+    // the pressed button, or the first while none is.
+    const bool ownStop = std::none_of(m_buttons.begin(), m_buttons.end(), [](const auto &e) {
+        return e.first && e.first->radioButton() && (e.first->radioButton()->focusPolicy() & Qt::TabFocus);
+    });
+    if (!ownStop)
+        return;
+    QButtonGroup *group = m_group;
+    QObject::connect(group, &QButtonGroup::buttonToggled, group,
+                     [group](QAbstractButton *, bool) { gui::keepOneTabStop(*group); });
+    gui::keepOneTabStop(*group);
 }
+
+namespace gui {
+
+void keepOneTabStop(QButtonGroup &group)
+{
+    const QList<QAbstractButton *> buttons = group.buttons();
+    QAbstractButton *stop = group.checkedButton();
+    if (!stop && !buttons.isEmpty())
+        stop = buttons.front();
+    for (QAbstractButton *b : buttons)
+        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool RadioGroupKeys::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (k->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    int step = 0;
+    if (k->key() == Qt::Key_Down || k->key() == Qt::Key_Right)
+        step = 1;
+    else if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Left)
+        step = -1;
+    auto *group = qobject_cast<QButtonGroup *>(parent());
+    auto *from = qobject_cast<QAbstractButton *>(watched);
+    if (step == 0 || !group || !from)
+        return false;
+    // The arrows go round the group's buttons and press the one they reach, as in a dialog.
+    const QList<QAbstractButton *> buttons = group->buttons();
+    const qsizetype n = buttons.size();
+    const qsizetype at = buttons.indexOf(from);
+    for (qsizetype i = 1; at >= 0 && i < n; ++i) {
+        QAbstractButton *next = buttons[(at + step * i + n * n) % n];
+        if (next->isEnabled() && next->isVisible()) {
+            next->setFocus(Qt::TabFocusReason);
+            next->click();
+            return true;
+        }
+    }
+    return true;
+}
+
+} // namespace gui
 
 RADIOBUTTON *RADIOBUTTONGROUP::pressedButton() const
 {

@@ -2,6 +2,7 @@
 // name, timers, and the keeper of windows opened through gui::open.
 #include "platform/gui/window.h"
 
+#include "platform/gui/dialogstyle.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/mnemonics.h"
 #include "platform/gui/shellwindow.h"
@@ -229,6 +230,7 @@ WINDOW::WINDOW(WINDOW *owner) : m_owner(owner)
     gui::live().insert(this);
     // Alt+letter goes to the active window's controls before the menu bar (once per run).
     gui::installMnemonicRouter();
+    gui::installDialogStyle();
 }
 
 WINDOW::~WINDOW()

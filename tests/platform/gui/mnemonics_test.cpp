@@ -7,6 +7,7 @@
 #include "platform/gui/mnemonics.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -110,4 +111,23 @@ TEST_F(MnemonicWindow, UnclaimedLettersAreNeitherPressedNorTyped)
     EXPECT_EQ(name()->text(), QString());
     QTest::keyClicks(name(), QStringLiteral("ow"));
     EXPECT_EQ(name()->text(), QStringLiteral("ow"));
+}
+
+TEST_F(MnemonicWindow, AnEditableComboTypesNoUnclaimedLetter)
+{
+    auto *combo = qobject_cast<QComboBox *>(findControl<CONTROL>(*m_window, "KASSIERER")->widget());
+    ASSERT_TRUE(combo && combo->isEditable());
+    combo->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("BLA"));
+    for (int key : {Qt::Key_W, Qt::Key_Q, Qt::Key_B})
+        alt(key);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("BLA"));
+    EXPECT_EQ(focused(), QStringLiteral("KASSIERER"));
+    alt(Qt::Key_D);
+    std::vector<std::string> clicks;
+    for (const std::string &entry : presses())
+        if (entry.rfind("BUTTONCLICK(", 0) == 0)
+            clicks.push_back(entry);
+    EXPECT_EQ(clicks, std::vector<std::string>{"BUTTONCLICK(PSHDRUCK)"}) << "a claimed letter still presses";
 }

@@ -8,6 +8,7 @@
 #include "support/guifind.h"
 
 #include <QAction>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -270,6 +271,30 @@ TEST(ShellWindow, StatusBarShowsDescriptionsOfMenuItemsAndFocusedControls)
     w->ENDWINDOW();
 }
 
+// The description of the item under the mouse goes when the menu closes; a text the chosen
+// item wrote meanwhile stays.
+TEST(ShellWindow, TheMenusDescriptionGoesWhenTheMenuCloses)
+{
+    TestShell shell;
+    shell.SHOW();
+    shell.mainWindow()->activateWindow();
+    QApplication::processEvents();
+    shell.STATUSBAR()->CONTROLTEXT(QStringLiteral("Mitarbeiter nicht gefunden!"));
+    QMenu *file = shell.mainWindow()->menuBar()->actions()[0]->menu();
+    for (bool itemWrites : {false, true}) {
+        SCOPED_TRACE(itemWrites ? "the item writes" : "nothing chosen");
+        file->popup(QPoint(10, 10));
+        QApplication::processEvents();
+        findAction(file, QStringLiteral("&Beenden"))->hover();
+        EXPECT_EQ(shell.STATUSBAR()->MESSAGE(), QStringLiteral("Arbeit mit dem Programm beenden"));
+        file->hide();
+        if (itemWrites)
+            shell.STATUSBAR()->SETMESSAGE(QStringLiteral("Treffer"));
+        QApplication::processEvents();
+        EXPECT_EQ(shell.STATUSBAR()->MESSAGE(), itemWrites ? QStringLiteral("Treffer") : QString());
+    }
+}
+
 TEST(ShellWindow, WindowListToolBarAndArrangement)
 {
     TestShell shell;
@@ -326,6 +351,43 @@ TEST(ShellWindow, ActivationReachesTheChildren)
     shell.activate(a);
     EXPECT_EQ(a->log, "ADA");
     EXPECT_EQ(b->log, "AD");
+}
+
+// A modal child closes: the window that was active before it comes back, whatever the
+// order the windows were made in, also when it was the first or the last one made.
+TEST(ShellWindow, ClosingAModalChildActivatesTheWindowBeforeIt)
+{
+    TestShell shell;
+    shell.SHOW();
+    shell.mainWindow()->activateWindow();
+    QApplication::processEvents();
+    std::vector<DATAWINDOW *> windows;
+    for (const char *caption : {"Mitglieder", "Zahlungen", "Spender"}) {
+        auto *w = gui::open<DATAWINDOW>(&shell);
+        w->CAPTION(QString::fromLatin1(caption));
+        w->SHOW();
+        windows.push_back(w);
+    }
+    QApplication::processEvents();
+    for (DATAWINDOW *opener : windows) {
+        SCOPED_TRACE(opener->CAPTION().toStdString());
+        shell.activate(opener);
+        QApplication::processEvents();
+        auto *dialog = gui::open<DATAWINDOW>(&shell);
+        dialog->CAPTION(QStringLiteral("Dialog"));
+        dialog->SHOW();
+        dialog->setSiblingsEnabled(false);
+        QApplication::processEvents();
+        EXPECT_EQ(shell.activeChild(), dialog);
+        dialog->setSiblingsEnabled(true);
+        dialog->ENDWINDOW();
+        QApplication::processEvents();
+        EXPECT_EQ(shell.activeChild(), opener);
+        EXPECT_EQ(shell.mdiArea()->activeSubWindow(), opener->subWindow());
+        const auto stacked = shell.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        ASSERT_FALSE(stacked.isEmpty());
+        EXPECT_EQ(stacked.last(), opener->subWindow()) << "the opener is in front";
+    }
 }
 
 TEST(DataWindow, SiblingsDisabledWhileModalAndCloseItemGreyed)
