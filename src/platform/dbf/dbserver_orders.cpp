@@ -174,15 +174,18 @@ Status TagCursor::checkPlace(uint32_t recno, const std::string *stood, bool *sto
     return {};
 }
 
-Status TagCursor::checkLanding()
+Status TagCursor::checkLanding(std::string *landed)
 {
     const uint32_t recno = here();
     if (recno == 0)
         return {};
-    std::string record;
+    std::string own;
+    std::string &record = landed ? *landed : own;
     Status st = m_table.readRecord(recno, record);
-    if (st.code() == Code::NotFound)
+    if (st.code() == Code::NotFound) {
+        record.clear();
         return {};
+    }
     if (dbf::Status failed = st; !failed.isOk())
         return failed;
     keyOf(record, m_key);
@@ -284,15 +287,17 @@ bool TagCursor::contains(uint32_t, std::string_view record)
     return true;
 }
 
-Result<bool> TagCursor::seek(const std::string &key, uint32_t &recno)
+Result<bool> TagCursor::seek(const std::string &key, uint32_t &recno, std::string *record)
 {
     recno = 0;
+    if (record)
+        record->clear();
     if (broken())
         return Status(Code::Corrupt, m_bag->path(), "index damaged");
     auto found = m_cursor.seek(key);
     if (!found)
         return fail(found.status());
-    if (Status st = checkLanding(); !st)
+    if (Status st = checkLanding(record); !st)
         return fail(st);
     recno = here();
     return *found && recno != 0;
@@ -960,16 +965,18 @@ bool DBSERVER::SEEK(const rt::Value &key, const rt::Value &softSeek)
     }
     dbf::TagCursor &tc = *m_orders->cursor;
     uint32_t rec = 0;
-    auto found = tc.seek(*bytes, rec);
+    std::string buf;
+    auto found = tc.seek(*bytes, rec, &buf);
     if (!found) {
         m_status = found.status();
         return false;
     }
     bool hit = *found;
-    std::string buf;
+    // The record the seek's check read under its lock is the one found: not read again.
+    bool landed = !buf.empty();
     const bool hide = rt::settings().deletedHidden;
     while (rec != 0) {
-        Status st = m_table->readRecord(rec, buf);
+        Status st = std::exchange(landed, false) ? Status() : m_table->readRecord(rec, buf);
         if (st.code() == Code::NotFound) { // the key of a record another program cut off
             rec = 0;
             break;

@@ -32,6 +32,9 @@ public:
     Status afterWrite(const RecordChange &change) override;
     Status writeAborted(const RecordChange &change) override;
     Status tableRewritten() override { return m_inner.tableRewritten(); }
+    bool hasWork(const RecordChange &change) override { return m_damaged || m_inner.hasWork(change); }
+    void beginBatch() override { m_inner.beginBatch(); }
+    void endBatch() override { m_inner.endBatch(); }
 
     bool damaged() const { return m_damaged; }
     const Status &damage() const { return m_damage; }
@@ -69,7 +72,9 @@ public:
     cdx::Cursor &tagCursor() { return m_cursor; }
     bool broken() const { return m_broken || m_hook->damaged(); }
     // Soft seek; found when a key begins with `key`. recno 0: past the end.
-    Result<bool> seek(const std::string &key, uint32_t &recno);
+    // `record` (when given) gets the bytes of the record found as the check read them (empty
+    // when none was read), so the caller need not read it again.
+    Result<bool> seek(const std::string &key, uint32_t &recno, std::string *record = nullptr);
     // Does the entry the cursor stands on begin with prefix?
     bool standsOnPrefix(const std::string &prefix) const;
 
@@ -84,7 +89,7 @@ private:
     // stoodRight: set when `stood` is the record's entry after all.
     Status checkPlace(uint32_t recno, const std::string *stood, bool *stoodRight = nullptr);
     // After first, last and seek: the entry found must be the record's own.
-    Status checkLanding();
+    Status checkLanding(std::string *landed = nullptr);
     uint32_t here() const { return m_cursor.eof() || !m_cursor.onEntry() ? 0 : m_cursor.recno(); }
 
     Table &m_table;

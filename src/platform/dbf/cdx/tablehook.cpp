@@ -2,6 +2,8 @@
 // write until its keys are in every tag.
 #include "platform/dbf/cdx/tablehook.h"
 
+#include <cstring>
+
 namespace dbf::cdx {
 
 std::vector<FieldDef> keyFields(const std::vector<TableField> &fields)
@@ -29,9 +31,43 @@ BlockReader tableBlockReader(const Table &table)
     return [&table](uint32_t first, uint32_t count, uint8_t *out) { return table.readRecords(first, count, out); };
 }
 
+bool BagMaintenance::hasWork(const RecordChange &change)
+{
+    if (change.kind == ChangeKind::Append || change.kind == ChangeKind::AppendBatch || change.oldBytes.empty() ||
+        change.oldBytes.size() != change.newBytes.size())
+        return true;
+    if (m_stale)
+        return true; // the write goes to the bag as ever and meets what it meets there
+    const auto *oldRecord = reinterpret_cast<const uint8_t *>(change.oldBytes.data());
+    const auto *newRecord = reinterpret_cast<const uint8_t *>(change.newBytes.data());
+    uint8_t oldKey[kMaxKeyLength], newKey[kMaxKeyLength];
+    for (size_t i = 0; i < m_bag->tagCount(); ++i) {
+        const Tag &t = m_bag->tag(i);
+        if (!t.key)
+            return true; // updateRecord answers that
+        const bool had = t.keyOf(oldRecord, oldKey);
+        const bool has = t.keyOf(newRecord, newKey);
+        if (had != has || (had && std::memcmp(oldKey, newKey, static_cast<size_t>(t.keyLength)) != 0))
+            return true;
+    }
+    return false;
+}
+
+void BagMaintenance::endBatch()
+{
+    m_inBatch = false;
+    m_batchGuard.reset(); // nothing is written on release: the keys went out with each write
+}
+
 Status BagMaintenance::beforeWrite(const RecordChange &)
 {
     m_guard.reset();
+    if (m_inBatch && !m_batchGuard) {
+        auto held = m_bag->lock(LockMode::Exclusive);
+        if (!held)
+            return held.status();
+        m_batchGuard.emplace(std::move(*held));
+    }
     auto guard = m_bag->lock(LockMode::Exclusive);
     if (!guard)
         return guard.status();
