@@ -174,6 +174,10 @@ void BM_ReindexWholeBag(benchmark::State &state)
             benchmark::DoNotOptimize(s.REINDEX());
     }
     state.SetItemsProcessed(state.iterations() * data(state).records * 12);
+    // The size of the bag as a build writes it: its growth against the keys is the leaves' packing.
+    std::error_code ec;
+    const auto bagBytes = fs::file_size(fs::path(data(state).table).replace_extension(".cdx"), ec);
+    state.counters["BagMB"] = ec ? -1.0 : double(bagBytes) / 1e6;
     const Peak peak = reindexPeak(data(state).table);
     state.counters["PeakRSS_MB"] = peak.total;
     state.counters["BuildRSS_MB"] = peak.added;

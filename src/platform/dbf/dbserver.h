@@ -258,6 +258,11 @@ public:
     // TRUE when ORDERKEYCOUNT answers without counting (known since the bag last changed, or
     // record order).
     bool orderKeyCountKnown();
+    // Counts the current order's keys for at most budgetMs and returns: TRUE once
+    // ORDERKEYCOUNT and ORDERKEYNO answer without counting (or nothing can be counted), FALSE
+    // while there is more. A grid calls it again from its event loop until TRUE, so the
+    // count of a large order never holds up input.
+    bool orderKeyCountStep(int budgetMs = 20);
     // The record's place in the controlling order's scope, 0 (first) to 1 (last), estimated
     // from the tree in a few page reads whatever the table's size; nullopt in record order
     // or when the record is not in the order.

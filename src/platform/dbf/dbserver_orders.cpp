@@ -8,6 +8,7 @@
 #include "platform/runtime/settings.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -722,6 +723,19 @@ rt::Value DBSERVER::ORDERINFO(int kind, const rt::Value &order)
 // walk early. Answers the keys passed (the stopping one included), -1 with STATUS on error.
 // Counts the keys of the controlling order in its scope (stopAt 0), or the place of record
 // stopAt's entry (key) among them; the count goes by the tag's leaves, not key by key.
+dbf::cdx::Cursor &dbf::OrderList::counterFor(const Order &o)
+{
+    const std::shared_ptr<cdx::Bag> &bag = bags[o.bag].bag;
+    if (!counter.cursor || counter.bag.lock() != bag || counter.tag != o.tag) {
+        counter.cursor = std::make_unique<cdx::Cursor>(*bag, o.tag);
+        counter.bag = bag;
+        counter.tag = o.tag;
+    }
+    counter.cursor->setDescending(o.descending);
+    counter.cursor->setScope(o.top, o.bottom);
+    return *counter.cursor;
+}
+
 static long long walkOrder(dbf::OrderList &list, dbf::Status &status, uint32_t stopAt, const std::string &key = {})
 {
     const dbf::Order &o = list.orders[list.current - 1];
@@ -731,9 +745,7 @@ static long long walkOrder(dbf::OrderList &list, dbf::Status &status, uint32_t s
         status = guard.status();
         return -1;
     }
-    dbf::cdx::Cursor c(bag, o.tag);
-    c.setDescending(o.descending);
-    c.setScope(o.top, o.bottom);
+    dbf::cdx::Cursor &c = list.counterFor(o); // its leaf count stays while the bag does
     dbf::Result<uint64_t> n = uint64_t(0);
     if (stopAt == 0) {
         n = c.keyCount();
@@ -868,6 +880,22 @@ long long DBSERVER::ORDERKEYNO()
         return 0;
     fillCache(m_orders->keyNo, *m_orders, m_recno, n, std::move(key));
     return n;
+}
+
+bool DBSERVER::orderKeyCountStep(int budgetMs)
+{
+    if (orderKeyCountKnown())
+        return true;
+    const dbf::Order &o = m_orders->orders[m_orders->current - 1];
+    auto done =
+        m_orders->counterFor(o).countLeaves(std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs));
+    if (!done) {
+        m_status = done.status();
+        return true; // nothing more to count: the place stays the estimate
+    }
+    if (*done)
+        static_cast<void>(ORDERKEYCOUNT()); // from the finished count: no walk
+    return *done;
 }
 
 bool DBSERVER::orderKeyCountKnown()

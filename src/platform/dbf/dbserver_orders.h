@@ -157,6 +157,16 @@ public:
         std::string key;    // that record's key
         long long value = 0;
     } keyCount, keyNo;
+    // The cursor that counts the current order's keys, kept so that its count of the leaves
+    // (made at once or in parts) serves every key number until the bag changes.
+    struct Counter
+    {
+        std::weak_ptr<cdx::Bag> bag;
+        size_t tag = 0;
+        std::unique_ptr<cdx::Cursor> cursor;
+    } counter;
+    // That cursor for order o, set to its scope and direction.
+    cdx::Cursor &counterFor(const Order &o);
 
     int findBag(const std::string &path) const;
     // 1-based order of that tag name (without case, blanks around ignored) or number; 0 none.
