@@ -181,7 +181,7 @@ public:
         long long recno = 0;
         std::vector<std::pair<rt::Value, rt::Value>> values; // field (name, symbol or position), value
     };
-    [[nodiscard]] bool WRITEBATCH(const std::vector<BatchRow> &rows, size_t *written = nullptr);
+    [[nodiscard]] virtual bool WRITEBATCH(const std::vector<BatchRow> &rows, size_t *written = nullptr);
     [[nodiscard]] virtual bool DELETE();
     [[nodiscard]] virtual bool RECALL();
     bool DELETED() const;

@@ -40,6 +40,36 @@ bool BagMaintenance::hasWork(const RecordChange &change)
         return true; // the write goes to the bag as ever and meets what it meets there
     const auto *oldRecord = reinterpret_cast<const uint8_t *>(change.oldBytes.data());
     const auto *newRecord = reinterpret_cast<const uint8_t *>(change.newBytes.data());
+    const size_t length = change.newBytes.size();
+    if (m_inputsGeneration != m_bag->generation() || m_inputs.size() != length) {
+        // Tags come and go with the bag's changes: the bytes they read are found again then.
+        m_inputs.assign(length, 0);
+        bool known = true;
+        for (size_t i = 0; i < m_bag->tagCount() && known; ++i) {
+            const Tag &t = m_bag->tag(i);
+            if (!t.key) {
+                known = false;
+                break;
+            }
+            for (const KeyExpr *e : {t.key.get(), t.condition.get()}) {
+                if (!e)
+                    continue;
+                for (auto [offset, bytes] : e->inputs()) {
+                    for (int b = 0; b < bytes; ++b)
+                        if (size_t(offset + b) < length)
+                            m_inputs[size_t(offset + b)] = 1;
+                }
+            }
+        }
+        if (!known)
+            m_inputs.assign(length, 1);
+        m_inputsGeneration = m_bag->generation();
+    }
+    bool touched = false;
+    for (size_t b = 0; b < length && !touched; ++b)
+        touched = m_inputs[b] && oldRecord[b] != newRecord[b];
+    if (!touched)
+        return false;
     uint8_t oldKey[kMaxKeyLength], newKey[kMaxKeyLength];
     for (size_t i = 0; i < m_bag->tagCount(); ++i) {
         const Tag &t = m_bag->tag(i);

@@ -58,6 +58,10 @@ private:
     std::optional<Bag::LockGuard> m_guard;
     std::optional<Bag::LockGuard> m_batchGuard;
     bool m_inBatch = false;
+    // The record bytes some tag's key or FOR clause reads (1: read), for the bag as of
+    // m_inputsGeneration: a write that changes none of them needs no key evaluated.
+    std::vector<uint8_t> m_inputs;
+    uint64_t m_inputsGeneration = ~uint64_t(0);
     bool m_stale = false;
 };
 
