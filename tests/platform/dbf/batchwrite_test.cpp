@@ -134,7 +134,8 @@ protected:
 
 // The runs' marks: a field no tag keys. The bag is not touched at all (byte for byte, so
 // neither its lock's counter nor a page moved), while the records hold their marks and
-// nothing waits in the journal; a single COMMIT of such a field leaves the bag alone too.
+// nothing waits in the journal; a single COMMIT of such a field leaves the bag alone too,
+// and so does one of a keyed field whose key stays.
 TEST_F(BatchWriteTest, MarksThatChangeNoKeyLeaveTheBagUntouched)
 {
     createTable(table(), 300, false);
@@ -155,6 +156,10 @@ TEST_F(BatchWriteTest, MarksThatChangeNoKeyLeaveTheBagUntouched)
         ASSERT_TRUE(s.GOTO(7));
         ASSERT_FALSE(s.FIELDPUT("MARK", QStringLiteral("BANK")).isNil());
         ASSERT_TRUE(s.COMMIT());
+        // A keyed field whose new bytes give the same key (the tag keys its upper case).
+        ASSERT_TRUE(s.GOTO(5));
+        ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("BECK 5")).isNil());
+        ASSERT_TRUE(s.COMMIT());
         ASSERT_TRUE(s.CLOSE());
     }
     EXPECT_TRUE(readFile(bag()) == bagBefore) << "the bag file changed";
@@ -168,7 +173,7 @@ TEST_F(BatchWriteTest, MarksThatChangeNoKeyLeaveTheBagUntouched)
         ASSERT_TRUE((*t)->readRecord(r, rec).isOk());
         const std::string want = r == 7 ? "BANK" : r % 3 == 0 ? "CASH" : "SOLL";
         EXPECT_EQ(rec.substr(33, 4), want) << "record " << r;
-        EXPECT_EQ(rec.substr(9, 24), padded(nameOf(r), 24)) << "record " << r;
+        EXPECT_EQ(rec.substr(9, 24), padded(r == 5 ? "BECK 5" : nameOf(r), 24)) << "record " << r;
     }
     expectTagsRight(table());
 }
