@@ -1247,7 +1247,8 @@ bool DBSERVER::RLOCK(const rt::Value &recno)
     if (!ensureOpen())
         return false;
     const long long rec = recno.isNil() ? (m_eof ? 0 : m_recno) : recno.toNumber().toLongLong();
-    if (rec < 1 || rec > LASTREC()) {
+    // The count is looked up in the file only past what is known (a run locks many records).
+    if (rec < 1 || (rec > static_cast<long long>(m_table->recordCount()) && rec > LASTREC())) {
         m_status = Status(Code::NotFound, m_table->path(), "no record to lock").withSubject(std::to_string(rec));
         return false;
     }
