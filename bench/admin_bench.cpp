@@ -4,6 +4,7 @@
 // 1,000,000 when QUENDEL_BENCH_LARGE is set; the data directories are removed at exit.
 #include "admin/clubsfrommembers.h"
 #include "admin/transferfile.h"
+#include "benchsupport.h"
 #include "core/globalstore.h"
 #include "data/duestables.h"
 #include "data/referencetables.h"
@@ -58,7 +59,7 @@ private:
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(100000);
-    if (std::getenv("QUENDEL_BENCH_LARGE"))
+    if (benchsupport::largeRequested())
         b->Arg(1000000);
     b->Unit(benchmark::kMillisecond)->Iterations(1);
 }

@@ -59,12 +59,19 @@ private:
     std::string m_path;
 };
 
+// The one switch for the large sizes of every benchmark: QUENDEL_BENCH_LARGE set to anything
+// but "" or "0".
+inline bool largeRequested()
+{
+    const char *large = std::getenv("QUENDEL_BENCH_LARGE");
+    return large && *large && std::string(large) != "0";
+}
+
 // The sizes a benchmark whose cost grows with the data runs at.
 inline std::vector<int64_t> recordCounts()
 {
     std::vector<int64_t> counts{100000};
-    const char *large = std::getenv("QUENDEL_BENCH_LARGE");
-    if (large && *large && std::string(large) != "0")
+    if (largeRequested())
         counts.push_back(1000000);
     return counts;
 }

@@ -1,7 +1,9 @@
 // Cost of the index integrity checks that grow with the bag: a write that takes a page off
 // the free list first finds every page in use (after another writer's change, the whole
-// interior of every tag is read again). One character tag of 100,000 and 1,000,000 keys,
-// with an empty and with a long free list; each run first lets another Bag write one key.
+// interior of every tag is read again). One character tag of 100,000 keys (and 1,000,000 with
+// QUENDEL_BENCH_LARGE=1), with an empty and with a long free list; each run first lets
+// another Bag write one key.
+#include "benchsupport.h"
 #include "platform/dbf/cdx/bag.h"
 
 #include <benchmark/benchmark.h>
@@ -103,7 +105,7 @@ void BM_SplitAfterAnotherWriter(benchmark::State &state)
     fs::remove(path);
 }
 BENCHMARK(BM_SplitAfterAnotherWriter)
-    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->ArgsProduct({benchsupport::recordCounts(), {0, 1}})
     ->ArgNames({"records", "freelist"})
     ->Unit(benchmark::kMicrosecond);
 

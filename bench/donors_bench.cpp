@@ -2,6 +2,7 @@
 // when QUENDEL_BENCH_LARGE is set. Each donor table lies in a temporary data directory
 // with its bag; every iteration books one period into an empty Spenden.dbf (emptied outside
 // the timing). Items are donors read; the counters give the donations booked.
+#include "benchsupport.h"
 #include "core/globalstore.h"
 #include "data/donationtables.h"
 #include "data/donortables.h"
@@ -164,7 +165,7 @@ void BM_CountBookedQuarter(benchmark::State &state)
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(100000);
-    if (std::getenv("QUENDEL_BENCH_LARGE"))
+    if (benchsupport::largeRequested())
         b->Arg(1000000);
     b->Unit(benchmark::kMillisecond)->Iterations(3);
 }

@@ -1,8 +1,10 @@
 // The quarter booking of one club and cashier over a generated member table in which every
 // member belongs to that club and cashier and pays quarterly: one ledger row appended per
-// member, with its two index tags kept, and every member's mark written under its lock.
-// 100,000 members always; 1,000,000 when QUENDEL_BENCH_LARGE is set. The ledger starts
-// empty in every iteration; the temporary data directory goes at the end.
+// member, with its two index tags kept. Side by side: members already marked "CASH" (no
+// mark written) and members marked "SOLL", whose marks the booking writes under their locks
+// (the case after a new-member run or a take-over of data). 100,000 members always;
+// 1,000,000 when QUENDEL_BENCH_LARGE is set. The ledger starts empty and the marks as made
+// in every iteration; the temporary data directories go at the end.
 #include "benchsupport.h"
 #include "core/globalstore.h"
 #include "data/duestables.h"
@@ -33,11 +35,11 @@ void fail(const std::string &what)
 }
 
 // A data directory whose Mitglied.dbf holds `count` members of club "Nord", cashier "K01",
-// monthly rate, four payments a year, with its index bag.
-QString dataDirectory(uint32_t count)
+// monthly rate, four payments a year, each marked `mark`, with its index bag.
+QString dataDirectory(uint32_t count, const std::string &mark = "CASH")
 {
-    static std::map<uint32_t, std::unique_ptr<QTemporaryDir>> made;
-    auto &dir = made[count];
+    static std::map<std::pair<uint32_t, std::string>, std::unique_ptr<QTemporaryDir>> made;
+    auto &dir = made[{count, mark}];
     if (dir)
         return dir->path() + QLatin1Char('/');
     dir = std::make_unique<QTemporaryDir>();
@@ -48,7 +50,7 @@ QString dataDirectory(uint32_t count)
         auto t = dbf::Table::open(path, {.shared = false});
         if (!t)
             fail(t.status().toString());
-        datagen::MemberGenerator gen;
+        datagen::MemberGenerator gen(4711, mark);
         std::string record;
         for (uint32_t n = 1; n <= count; ++n) {
             dbf::Status st = gen.fill(**t, n, record);
@@ -87,10 +89,30 @@ void freshLedger(const QString &directory)
         fail("ledger bag: " + built.detail.toStdString());
 }
 
+// The member files of `from` copied over those of `to` (the marks as they were made).
+void copyMembers(const QString &from, const QString &to)
+{
+    for (const QString &f : QDir(from).entryList({QStringLiteral("Mitglied.*")}, QDir::Files)) {
+        QFile::remove(to + f);
+        if (!QFile::copy(from + f, to + f))
+            fail("copy " + f.toStdString());
+    }
+}
+
+// range(1): 1 when every member needs the mark written ("SOLL"), 0 when all are "CASH".
 void BM_QuarterBooking(benchmark::State &state)
 {
     const uint32_t count = uint32_t(state.range(0));
-    const QString directory = dataDirectory(count);
+    const bool needMark = state.range(1) != 0;
+    const QString pristine = dataDirectory(count, needMark ? "SOLL" : "CASH");
+    static std::map<uint32_t, std::unique_ptr<QTemporaryDir>> work; // the booked copy of the "SOLL" members
+    QString directory = pristine;
+    if (needMark) {
+        auto &dir = work[count];
+        if (!dir)
+            dir = std::make_unique<QTemporaryDir>();
+        directory = dir->path() + QLatin1Char('/');
+    }
     SETGLOBAL(rt::Symbol("DBF"), rt::Value(directory));
     dues::BookingRequest request;
     request.quarter = *dues::parseQuarter(QStringLiteral("2.2025"));
@@ -98,8 +120,11 @@ void BM_QuarterBooking(benchmark::State &state)
     request.cashier = QStringLiteral("K01");
     request.today = rt::Date::fromYmd(2025, 5, 20);
     long long rows = 0;
+    long long marked = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (needMark)
+            copyMembers(pristine, directory);
         freshLedger(directory);
         state.ResumeTiming();
         MITGLIED members;
@@ -108,14 +133,18 @@ void BM_QuarterBooking(benchmark::State &state)
         if (!result.status.isOk() || !ledger.CLOSE() || !members.CLOSE())
             fail("booking: " + result.status.toString());
         rows += result.rows;
+        marked += result.marked;
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
+    state.counters["marked"] = double(marked) / double(state.iterations());
     state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_QuarterBooking)
     ->Apply([](benchmark::internal::Benchmark *b) {
+        b->ArgNames({"members", "needMark"});
         for (int64_t n : benchsupport::recordCounts())
-            b->Arg(n);
+            for (int64_t needMark : {0, 1})
+                b->Args({n, needMark});
     })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -1,7 +1,9 @@
 // Browse-grid speed on generated member tables (47 fields, eight columns shown, the
 // member browser's layout): attaching a server and painting the first screen, jumping
 // to the end and back, and a line step, each for 1,000 and 100,000 records, so the
-// figures show that the cost does not grow with the table.
+// figures show that the cost does not grow with the table; and, in the name order at
+// 100,000 (1,000,000 with QUENDEL_BENCH_LARGE=1), how long input waits after the first paint.
+#include "benchsupport.h"
 #include "datagen/membertable.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/grid/bbrowser.h"
@@ -14,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 
@@ -103,6 +107,63 @@ void BM_LineStep(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LineStep)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The member table of `count` records with its name order.
+std::string orderedMemberTable(uint32_t count)
+{
+    static std::map<uint32_t, std::string> made;
+    auto it = made.find(count);
+    if (it != made.end())
+        return it->second;
+    const std::string path = memberTable(count);
+    DBSERVER s(QString::fromStdString(path), false);
+    if (!s.CREATEORDER(QStringLiteral("Miname"), {}, QStringLiteral("Upper(Name+Vorname)")) || !s.CLOSE()) {
+        std::fprintf(stderr, "%s\n", s.STATUS().toString().c_str());
+        std::abort();
+    }
+    return made[count] = path;
+}
+
+// The member browser in name order, opened on a member in the middle: the first paint, then
+// the event loop run until the thumb stands at the exact place (the order counted in slices
+// between which input is handled). Timed until input is free; LongestBusyMs is the longest
+// single pass of the event loop after the first paint, the time a key press may wait.
+void BM_OrderedFirstPaintUntilInputFree(benchmark::State &state)
+{
+    const auto count = uint32_t(state.range(0));
+    const std::string path = orderedMemberTable(count);
+    GridWindow w;
+    double longest = 0, slices = 0;
+    for (auto _ : state) {
+        auto server = std::make_shared<DBSERVER>(QString::fromStdString(path));
+        if (!server->SETORDER(rt::Value(QStringLiteral("Miname"))) || !server->GOTO(count / 2)) {
+            state.SkipWithError("order");
+            return;
+        }
+        w.grid->USE(server, {}, kColumns);
+        w.grid->REFRESH();
+        w.grid->widget()->grab();
+        while (!server->orderKeyCountKnown()) {
+            const auto start = std::chrono::steady_clock::now();
+            QApplication::processEvents();
+            longest = std::max(
+                longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ++slices;
+        }
+        state.PauseTiming();
+        w.grid->USE(std::make_shared<DBSERVER>(QString::fromStdString(memberTable(1000))), {}, kColumns);
+        state.ResumeTiming();
+    }
+    state.counters["LongestBusyMs"] = longest;
+    state.counters["slices"] = slices / double(state.iterations());
+}
+BENCHMARK(BM_OrderedFirstPaintUntilInputFree)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        for (int64_t n : benchsupport::recordCounts())
+            b->Arg(n);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

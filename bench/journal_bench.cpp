@@ -1,6 +1,6 @@
 // The intent journal: what one guarded write costs (an entry with the record before it, then
 // clearing it), and opening the member table with its 12 tags when a killed writer left an
-// entry to repair, at 100,000 and 1,000,000 records, beside a clean open. Then updates of
+// entry to repair, at 100,000 records (1,000,000 with QUENDEL_BENCH_LARGE=1), beside a clean open. Then updates of
 // tables without an index bag, whose only entries are those of writes a kill could cut at a
 // file page boundary: the member table (100,000 records; 1,000,000 with
 // QUENDEL_BENCH_LARGE=1) and a table of records longer than a page.
@@ -100,6 +100,12 @@ void abandonUpdate(const std::string &table)
         std::abort();
 } // the journal closes with its entry still set
 
+void eachSize(benchmark::internal::Benchmark *b)
+{
+    for (int64_t records : benchsupport::recordCounts())
+        b->Arg(records);
+}
+
 void BM_OpenClean(benchmark::State &state)
 {
     const DataSet &d = data(static_cast<uint32_t>(state.range(0)));
@@ -108,7 +114,7 @@ void BM_OpenClean(benchmark::State &state)
         benchmark::DoNotOptimize(s.INDEXORD());
     }
 }
-BENCHMARK(BM_OpenClean)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenClean)->Apply(eachSize)->Unit(benchmark::kMillisecond);
 
 void BM_OpenRepairingAKilledUpdate(benchmark::State &state)
 {
@@ -122,7 +128,7 @@ void BM_OpenRepairingAKilledUpdate(benchmark::State &state)
             return state.SkipWithError("repair failed");
     }
 }
-BENCHMARK(BM_OpenRepairingAKilledUpdate)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenRepairingAKilledUpdate)->Apply(eachSize)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A generated member table without a bag, one per size.
 const std::string &baglessMembers(uint32_t records)

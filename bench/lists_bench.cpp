@@ -1,6 +1,7 @@
 // The member address list of 100,000 generated members (1,000,000 with
-// QUENDEL_BENCH_MILLION=1) laid out by its print form (goal: some 2,300 pages under 5 s),
+// QUENDEL_BENCH_LARGE=1) laid out by its print form (goal: some 2,300 pages under 5 s),
 // and the same list written to PDF. Both report pages per second.
+#include "benchsupport.h"
 #include "core/globalstore.h"
 #include "data/membertables.h"
 #include "data/wir.h"
@@ -96,7 +97,7 @@ void BM_MemberListToPdf(benchmark::State &state)
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(100000);
-    if (qEnvironmentVariableIntValue("QUENDEL_BENCH_MILLION") == 1)
+    if (benchsupport::largeRequested())
         b->Arg(1000000);
     b->Unit(benchmark::kMillisecond)->Iterations(1);
 }

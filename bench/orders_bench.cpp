@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -25,28 +27,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The record count of this run: the largest size asked for.
-const uint32_t kRecords = static_cast<uint32_t>(benchsupport::recordCounts().back());
-
 // The member table's twelve tags, as its table class declares them.
 const data::IndexList &memberTags()
 {
     return data::tableInfo("MITGLIED").indexes;
 }
 
-// One data directory for the whole run: the generated table and its bag.
+// One data directory per size for the whole run: the generated table and its bag.
 struct DataSet
 {
     std::string dir;
     std::string table;
+    uint32_t records = 0;
 
-    DataSet()
+    explicit DataSet(uint32_t count) : records(count)
     {
         rt::applyGermanDefaults();
         std::string pattern = (fs::temp_directory_path() / "ordersbenchXXXXXX").string();
         dir = ::mkdtemp(pattern.data());
         table = dir + "/Mitglied.dbf";
-        if (!datagen::generateMemberTable(table, kRecords))
+        if (!datagen::generateMemberTable(table, records))
             std::abort();
         DBSERVER s(QString::fromStdString(table), false);
         for (const data::IndexInfo &t : memberTags()) {
@@ -62,23 +62,35 @@ struct DataSet
     QString qtable() const { return QString::fromStdString(table); }
 };
 
-DataSet &data()
+DataSet &data(const benchmark::State &state)
 {
-    static DataSet set;
-    return set;
+    static std::map<uint32_t, std::unique_ptr<DataSet>> sets;
+    const auto count = static_cast<uint32_t>(state.range(0));
+    auto &set = sets[count];
+    if (!set)
+        set = std::make_unique<DataSet>(count);
+    return *set;
+}
+
+// Every benchmark at every size asked for, side by side in one run.
+void eachSize(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("records");
+    for (int64_t records : benchsupport::recordCounts())
+        b->Arg(records);
 }
 
 void BM_CreateOrderAll12Tags(benchmark::State &state)
 {
-    DBSERVER s(data().qtable(), false);
+    DBSERVER s(data(state).qtable(), false);
     for (auto _ : state) {
         for (const data::IndexInfo &t : memberTags())
             benchmark::DoNotOptimize(
                 s.CREATEORDER(QString::fromStdString(t.tag), {}, QString::fromStdString(t.keyText)));
     }
-    state.SetItemsProcessed(state.iterations() * kRecords * 12);
+    state.SetItemsProcessed(state.iterations() * data(state).records * 12);
 }
-BENCHMARK(BM_CreateOrderAll12Tags)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CreateOrderAll12Tags)->Apply(eachSize)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A line "Name:   123 kB" of /proc/self/status, in kB (-1 when missing).
 long statusKilobytes(const char *name)
@@ -108,11 +120,11 @@ struct Peak
     double added = -1;
 };
 
-Peak reindexPeak()
+Peak reindexPeak(const std::string &table)
 {
     // Made before the fork: between fork and exec a child of a threaded process must not
     // allocate.
-    const std::string argument = kPeakChildArgument + data().table;
+    const std::string argument = kPeakChildArgument + table;
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return {};
@@ -157,30 +169,34 @@ int reindexPeakChild(const std::string &table)
 void BM_ReindexWholeBag(benchmark::State &state)
 {
     {
-        DBSERVER s(data().qtable(), false);
+        DBSERVER s(data(state).qtable(), false);
         for (auto _ : state)
             benchmark::DoNotOptimize(s.REINDEX());
     }
-    state.SetItemsProcessed(state.iterations() * kRecords * 12);
-    const Peak peak = reindexPeak();
+    state.SetItemsProcessed(state.iterations() * data(state).records * 12);
+    // The size of the bag as a build writes it: its growth against the keys is the leaves' packing.
+    std::error_code ec;
+    const auto bagBytes = fs::file_size(fs::path(data(state).table).replace_extension(".cdx"), ec);
+    state.counters["BagMB"] = ec ? -1.0 : double(bagBytes) / 1e6;
+    const Peak peak = reindexPeak(data(state).table);
     state.counters["PeakRSS_MB"] = peak.total;
     state.counters["BuildRSS_MB"] = peak.added;
 }
-BENCHMARK(BM_ReindexWholeBag)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReindexWholeBag)->Apply(eachSize)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Seek(benchmark::State &state)
 {
-    DBSERVER s(data().qtable());
+    DBSERVER s(data(state).qtable());
     benchmark::DoNotOptimize(s.SETORDER(QStringLiteral("MiPerNum")));
     std::mt19937 rng(1);
     for (auto _ : state)
-        benchmark::DoNotOptimize(s.SEEK(rt::Decimal(static_cast<long long>(1 + rng() % kRecords))));
+        benchmark::DoNotOptimize(s.SEEK(rt::Decimal(static_cast<long long>(1 + rng() % data(state).records))));
 }
-BENCHMARK(BM_Seek)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Seek)->Apply(eachSize)->Unit(benchmark::kMicrosecond);
 
 void BM_SeekNamePrefix(benchmark::State &state)
 {
-    DBSERVER s(data().qtable());
+    DBSERVER s(data(state).qtable());
     benchmark::DoNotOptimize(s.SETORDER(QStringLiteral("Miname")));
     const QString keys[] = {QStringLiteral("MÜLLERANNA"), QStringLiteral("SCH"), QStringLiteral("WEBER"),
                             QStringLiteral("K")};
@@ -188,11 +204,11 @@ void BM_SeekNamePrefix(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(s.SEEK(keys[i++ % 4]));
 }
-BENCHMARK(BM_SeekNamePrefix)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeekNamePrefix)->Apply(eachSize)->Unit(benchmark::kMicrosecond);
 
 void BM_SkipInOrder(benchmark::State &state)
 {
-    DBSERVER s(data().qtable());
+    DBSERVER s(data(state).qtable());
     benchmark::DoNotOptimize(s.SETORDER(QStringLiteral("Miname")));
     benchmark::DoNotOptimize(s.GOTOP());
     for (auto _ : state) {
@@ -201,13 +217,13 @@ void BM_SkipInOrder(benchmark::State &state)
             benchmark::DoNotOptimize(s.GOTOP());
     }
 }
-BENCHMARK(BM_SkipInOrder)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkipInOrder)->Apply(eachSize)->Unit(benchmark::kMicrosecond);
 
 // An order that follows the record numbers: the same steps without a random record read, so
 // the difference to BM_SkipInOrder is the cost of fetching a record from anywhere in the file.
 void BM_SkipInOrderAlongRecords(benchmark::State &state)
 {
-    DBSERVER s(data().qtable());
+    DBSERVER s(data(state).qtable());
     benchmark::DoNotOptimize(s.SETORDER(QStringLiteral("MiPerNum")));
     benchmark::DoNotOptimize(s.GOTOP());
     for (auto _ : state) {
@@ -216,11 +232,11 @@ void BM_SkipInOrderAlongRecords(benchmark::State &state)
             benchmark::DoNotOptimize(s.GOTOP());
     }
 }
-BENCHMARK(BM_SkipInOrderAlongRecords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkipInOrderAlongRecords)->Apply(eachSize)->Unit(benchmark::kMicrosecond);
 
 void BM_SkipInRecordOrder(benchmark::State &state)
 {
-    DBSERVER s(data().qtable());
+    DBSERVER s(data(state).qtable());
     benchmark::DoNotOptimize(s.SETORDER(0));
     benchmark::DoNotOptimize(s.GOTOP());
     for (auto _ : state) {
@@ -229,14 +245,14 @@ void BM_SkipInRecordOrder(benchmark::State &state)
             benchmark::DoNotOptimize(s.GOTOP());
     }
 }
-BENCHMARK(BM_SkipInRecordOrder)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkipInRecordOrder)->Apply(eachSize)->Unit(benchmark::kMicrosecond);
 
 // What a grid's scroll bar asks after each row it moves.
 void BM_SkipWithKeyNo(benchmark::State &state)
 {
-    DBSERVER s(data().qtable());
+    DBSERVER s(data(state).qtable());
     benchmark::DoNotOptimize(s.SETORDER(QStringLiteral("Miname")));
-    benchmark::DoNotOptimize(s.GOTO(kRecords / 2));
+    benchmark::DoNotOptimize(s.GOTO(data(state).records / 2));
     s.ORDERKEYNO(); // the first one counts from the top
     for (auto _ : state) {
         benchmark::DoNotOptimize(s.SKIP(1));
@@ -246,32 +262,33 @@ void BM_SkipWithKeyNo(benchmark::State &state)
         benchmark::DoNotOptimize(s.ORDERKEYNO());
     }
 }
-BENCHMARK(BM_SkipWithKeyNo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkipWithKeyNo)->Apply(eachSize)->Unit(benchmark::kMicrosecond);
 
 void BM_AppendUpdating12Tags(benchmark::State &state)
 {
-    DBSERVER s(data().qtable());
+    DBSERVER s(data(state).qtable());
     uint32_t n = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(s.APPEND());
         benchmark::DoNotOptimize(s.FIELDPUT("NAME", QStringLiteral("Neumann%1").arg(n % 1000)));
         benchmark::DoNotOptimize(s.FIELDPUT("VORNAME", QStringLiteral("Eva")));
         benchmark::DoNotOptimize(s.FIELDPUT("ORT", QStringLiteral("Bonn")));
-        benchmark::DoNotOptimize(s.FIELDPUT("LFD_NR_PER", rt::Decimal(static_cast<long long>(kRecords + ++n))));
+        benchmark::DoNotOptimize(
+            s.FIELDPUT("LFD_NR_PER", rt::Decimal(static_cast<long long>(data(state).records + ++n))));
         benchmark::DoNotOptimize(s.FIELDPUT("MITNUMMER", QString::number(900000 + n)));
         benchmark::DoNotOptimize(s.UNLOCK());
     }
 }
-BENCHMARK(BM_AppendUpdating12Tags)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_AppendUpdating12Tags)->Apply(eachSize)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 void BM_OpenWithBag(benchmark::State &state)
 {
     for (auto _ : state) {
-        DBSERVER s(data().qtable());
+        DBSERVER s(data(state).qtable());
         benchmark::DoNotOptimize(s.INDEXORD());
     }
 }
-BENCHMARK(BM_OpenWithBag)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenWithBag)->Apply(eachSize)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

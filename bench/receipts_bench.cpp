@@ -1,6 +1,7 @@
 // The yearly receipt run on generated donor and donation tables: 10,000 donors with
 // 100,000 donations, and with QUENDEL_BENCH_LARGE=1 also 100,000 donors with 1,000,000
 // donations (goal: under 3 s). Each iteration starts from an empty receipt table.
+#include "benchsupport.h"
 #include "core/globalstore.h"
 #include "data/donationtables.h"
 #include "data/tablecatalogue.h"
@@ -117,7 +118,7 @@ void BM_YearlySumsWithoutReceipts(benchmark::State &state)
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(10000);
-    if (const char *large = std::getenv("QUENDEL_BENCH_LARGE"); large && std::string(large) == "1")
+    if (benchsupport::largeRequested())
         b->Arg(100000);
 }
 BENCHMARK(BM_YearlyReceiptRun)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(2);

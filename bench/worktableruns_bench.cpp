@@ -1,7 +1,8 @@
 // The work-table runs of the list and report windows on generated member tables: the age
 // span into GEBLIST, the club extract into GEBLIST and the data-sheet count, each a whole
 // pass over the members under the work-table run guard (empty start, commit). Measured at
-// 100,000 members; set QUENDEL_BENCH_MILLION=1 for 1,000,000 as well.
+// 100,000 members; set QUENDEL_BENCH_LARGE=1 for 1,000,000 as well.
+#include "benchsupport.h"
 #include "core/globalstore.h"
 #include "data/geblist.h"
 #include "data/membertables.h"
@@ -43,7 +44,7 @@ QString dataDirectory(uint32_t count)
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(100000);
-    if (std::getenv("QUENDEL_BENCH_MILLION"))
+    if (benchsupport::largeRequested())
         b->Arg(1000000);
     b->Unit(benchmark::kMillisecond)->Iterations(3);
 }

@@ -7,6 +7,7 @@
 #include "dues/ledgerrows.h"
 #include "platform/runtime/strings.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace dues {
@@ -167,30 +168,39 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
             }
         }
         const long long here = members.RECNO();
+        // The marks of the batch in one engine write, each after its row is on disk.
+        std::vector<DBSERVER::BatchRow> marks;
+        std::vector<size_t> markOf; // position in pending of each mark
         for (size_t i = 0; i < pending.size(); ++i) {
-            const PendingMember &p = pending[i];
-            if (!p.needsMark)
-                continue;
-            if (!members.GOTO(p.recno) ||
-                members.FIELDPUT(fieldSym("BEZAHLT"), rt::Value(QStringLiteral("CASH"))).isNil() || !members.COMMIT()) {
-                result.status = members.STATUS().isOk() ? putFailure(members, "BEZAHLT") : members.STATUS();
-                // The rows of this member and the ones after it go again, so a rerun books
-                // them whole.
-                for (size_t j = i; j < pending.size(); ++j) {
-                    if (!pending[j].hasRow)
-                        continue;
-                    if (ledger.GOTO(rows[j]) && ledger.DELETE())
-                        static_cast<void>(ledger.COMMIT()); // the run's stop is reported either way
-                    --result.rows;
-                    result.total -= pending[j].amount;
-                }
-                unlockFrom(i);
-                pending.clear();
-                return false;
+            if (pending[i].needsMark) {
+                marks.push_back({pending[i].recno, {{fieldSym("BEZAHLT"), rt::Value(QStringLiteral("CASH"))}}});
+                markOf.push_back(i);
             }
-            ++result.marked;
-            static_cast<void>(members.UNLOCK(rt::Value(p.recno))); // COMMIT wrote the mark
         }
+        size_t written = 0;
+        if (!marks.empty() && !members.WRITEBATCH(marks, &written)) {
+            const size_t i = markOf[std::min(written, markOf.size() - 1)];
+            result.status = members.STATUS().isOk() ? putFailure(members, "BEZAHLT") : members.STATUS();
+            result.marked += static_cast<int>(written);
+            for (size_t m = 0; m < written; ++m)
+                static_cast<void>(members.UNLOCK(rt::Value(pending[markOf[m]].recno)));
+            // The rows of this member and the ones after it go again, so a rerun books
+            // them whole.
+            for (size_t j = i; j < pending.size(); ++j) {
+                if (!pending[j].hasRow)
+                    continue;
+                if (ledger.GOTO(rows[j]) && ledger.DELETE())
+                    static_cast<void>(ledger.COMMIT()); // the run's stop is reported either way
+                --result.rows;
+                result.total -= pending[j].amount;
+            }
+            unlockFrom(i);
+            pending.clear();
+            return false;
+        }
+        result.marked += static_cast<int>(marks.size());
+        for (const DBSERVER::BatchRow &mark : marks)
+            static_cast<void>(members.UNLOCK(rt::Value(mark.recno))); // the batch wrote the marks
         pending.clear();
         if (resume && !members.GOTO(here)) { // back where the pass stands, in its order
             result.status = members.STATUS();

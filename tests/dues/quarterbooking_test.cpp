@@ -362,11 +362,22 @@ class MarkFailingMembers : public MITGLIED
 {
 public:
     explicit MarkFailingMembers(int failAt) : m_failAt(failAt) {}
-    rt::Value FIELDPUT(const rt::Value &field, const rt::Value &value) override
+    // The marks arrive in batches: the one numbered failAt fails as a refused write would, the
+    // marks before it in its batch are written.
+    bool WRITEBATCH(const std::vector<BatchRow> &rows, size_t *written) override
     {
-        if (field.isSymbol() && field.toSymbol().name() == "BEZAHLT" && ++m_marks == m_failAt)
-            return {};
-        return MITGLIED::FIELDPUT(field, value);
+        const int before = m_marks;
+        m_marks += static_cast<int>(rows.size());
+        if (m_marks < m_failAt || before >= m_failAt)
+            return MITGLIED::WRITEBATCH(rows, written);
+        const std::vector<BatchRow> prefix(rows.begin(), rows.begin() + (m_failAt - 1 - before));
+        size_t done = 0;
+        if (!prefix.empty() && !MITGLIED::WRITEBATCH(prefix, &done))
+            return false;
+        if (written)
+            *written = prefix.size();
+        setStatus(dbf::Status(dbf::Code::DoesNotFit, "Mitglied.dbf", "mark refused"));
+        return false;
     }
 
 private:

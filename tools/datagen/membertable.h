@@ -35,7 +35,9 @@ inline std::vector<dbf::TableField> memberFields()
 class MemberGenerator
 {
 public:
-    explicit MemberGenerator(uint32_t seed = 4711) : m_rng(seed) {}
+    // mark: what every member's Bezahlt holds ("CASH": booked already; "SOLL" or "": a
+    // booking has to write the mark).
+    explicit MemberGenerator(uint32_t seed = 4711, std::string mark = "CASH") : m_rng(seed), m_mark(std::move(mark)) {}
 
     dbf::Status fill(dbf::Table &t, uint32_t personNumber, std::string &record)
     {
@@ -99,7 +101,7 @@ public:
             return failed;
         if (dbf::Status failed = put("Kassierer", std::string(m_rng() % 3 == 0 ? "BLA" : "K01")); !failed.isOk())
             return failed;
-        if (dbf::Status failed = put("Bezahlt", std::string("CASH")); !failed.isOk())
+        if (dbf::Status failed = put("Bezahlt", m_mark); !failed.isOk())
             return failed;
         if (dbf::Status failed = put("Mitnummer", std::to_string(personNumber)); !failed.isOk())
             return failed;
@@ -128,17 +130,19 @@ public:
 
 private:
     std::mt19937 m_rng;
+    std::string m_mark;
 };
 
 // Creates `path` with `count` members. REQUIRES: the file does not exist.
-inline dbf::Status generateMemberTable(const std::string &path, uint32_t count, uint32_t seed = 4711)
+inline dbf::Status generateMemberTable(const std::string &path, uint32_t count, uint32_t seed = 4711,
+                                       const std::string &mark = "CASH")
 {
     if (dbf::Status failed = dbf::Table::create(path, memberFields()); !failed.isOk())
         return failed;
     auto t = dbf::Table::open(path, {.shared = false});
     if (!t)
         return t.status();
-    MemberGenerator gen(seed);
+    MemberGenerator gen(seed, mark);
     std::string record;
     for (uint32_t n = 1; n <= count; ++n) {
         if (dbf::Status failed = gen.fill(**t, n, record); !failed.isOk())

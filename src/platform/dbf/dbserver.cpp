@@ -618,24 +618,9 @@ bool DBSERVER::lockForWrite(uint32_t recno, bool &autoLocked)
     return true;
 }
 
-rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
+Status DBSERVER::convertPut(int i, const rt::Value &value, dbf::FieldValue &converted) const
 {
-    if (!ensureOpen())
-        return {};
-    const int i = FIELDPOS(field) - 1;
-    const std::string label = fieldLabel(field);
-    if (i < 0) {
-        m_status = Status(Code::NotFound, m_table->path(), "no field " + label).withSubject(label);
-        return {};
-    }
     const dbf::TableField &f = m_table->fields()[i];
-    if (!writable())
-        return {};
-    if (m_eof) {
-        m_status = Status(Code::InvalidArgument, m_table->path(), "no current record").withSubject(f.name);
-        return {};
-    }
-    dbf::FieldValue converted;
     bool typeOk = true;
     switch (f.type) {
     case 'C':
@@ -645,10 +630,9 @@ rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
             bool ansi = true;
             converted = rt::toAnsi(value.toString(), &ansi);
             if (!ansi) {
-                m_status = Status(Code::InvalidArgument, m_table->path(),
-                                  "no code page byte for a character of field " + f.name)
-                               .withSubject(f.name);
-                return {};
+                return Status(Code::InvalidArgument, m_table->path(),
+                              "no code page byte for a character of field " + f.name)
+                    .withSubject(f.name);
             }
         } else {
             typeOk = false;
@@ -690,13 +674,35 @@ rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
             typeOk = false;
         break;
     default:
-        m_status =
-            Status(Code::Unsupported, m_table->path(), std::string("writing field type ") + f.type).withSubject(f.name);
+        return Status(Code::Unsupported, m_table->path(), std::string("writing field type ") + f.type)
+            .withSubject(f.name);
+    }
+    if (!typeOk)
+        return Status(Code::InvalidArgument, m_table->path(), "value of the wrong type for field " + f.name)
+            .withSubject(f.name);
+    return {};
+}
+
+rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
+{
+    if (!ensureOpen())
+        return {};
+    const int i = FIELDPOS(field) - 1;
+    const std::string label = fieldLabel(field);
+    if (i < 0) {
+        m_status = Status(Code::NotFound, m_table->path(), "no field " + label).withSubject(label);
         return {};
     }
-    if (!typeOk) {
-        m_status = Status(Code::InvalidArgument, m_table->path(), "value of the wrong type for field " + f.name)
-                       .withSubject(f.name);
+    const dbf::TableField &f = m_table->fields()[i];
+    if (!writable())
+        return {};
+    if (m_eof) {
+        m_status = Status(Code::InvalidArgument, m_table->path(), "no current record").withSubject(f.name);
+        return {};
+    }
+    dbf::FieldValue converted;
+    if (Status refused = convertPut(i, value, converted); !refused.isOk()) {
+        m_status = refused;
         return {};
     }
     bool autoLocked = false;
@@ -824,6 +830,75 @@ bool DBSERVER::COMMIT()
     if (!ensureOpen())
         return false;
     return writePending();
+}
+
+bool DBSERVER::WRITEBATCH(const std::vector<BatchRow> &rows, size_t *written)
+{
+    if (written)
+        *written = 0;
+    if (!ensureOpen() || !writable() || !writePending())
+        return false;
+    // Every value converted and every record checked first: a refusal writes nothing.
+    struct Put
+    {
+        int field;
+        dbf::FieldValue value;
+    };
+    std::vector<std::vector<Put>> puts(rows.size());
+    std::vector<uint32_t> recnos;
+    recnos.reserve(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const BatchRow &row = rows[r];
+        if (row.recno < 1 || row.recno > 0xFFFFFFFFll) {
+            m_status = Status(Code::NotFound, m_table->path(), "no such record").withSubject(std::to_string(row.recno));
+            return false;
+        }
+        for (const auto &[field, value] : row.values) {
+            const int i = FIELDPOS(field) - 1;
+            const std::string label = fieldLabel(field);
+            if (i < 0) {
+                m_status = Status(Code::NotFound, m_table->path(), "no field " + label).withSubject(label);
+                return false;
+            }
+            if (m_table->fields()[i].type == 'M') {
+                m_status = Status(Code::Unsupported, m_table->path(), "memo field in a batch write").withSubject(label);
+                return false;
+            }
+            Put put{i, {}};
+            if (Status refused = convertPut(i, value, put.value); !refused.isOk()) {
+                m_status = refused;
+                return false;
+            }
+            puts[r].push_back(std::move(put));
+        }
+        recnos.push_back(static_cast<uint32_t>(row.recno));
+    }
+    size_t row = 0;
+    const auto edit = [&](uint32_t, std::string &record) -> Status {
+        for (const Put &put : puts[row]) {
+            if (Status st = m_table->encode(put.field, put.value, record); !st.isOk())
+                return st.withSubject(m_table->fields()[put.field].name);
+        }
+        ++row;
+        return {};
+    };
+    size_t settled = 0;
+    const Status st = m_table->writeRecords(recnos, edit, &settled);
+    if (written)
+        *written = settled;
+    // The buffer of the record we stand on follows what was written there.
+    if (!m_eof && std::find(recnos.begin(), recnos.begin() + static_cast<ptrdiff_t>(settled), m_recno) !=
+                      recnos.begin() + static_cast<ptrdiff_t>(settled)) {
+        std::string fresh;
+        if (m_table->readRecord(m_recno, fresh).isOk())
+            m_buffer.swap(fresh);
+    }
+    if (!st) {
+        m_status = st;
+        return false;
+    }
+    reportIndexDamage();
+    return true;
 }
 
 bool DBSERVER::APPEND(bool releaseLocks)
@@ -1184,7 +1259,8 @@ bool DBSERVER::RLOCK(const rt::Value &recno)
     if (!ensureOpen())
         return false;
     const long long rec = recno.isNil() ? (m_eof ? 0 : m_recno) : recno.toNumber().toLongLong();
-    if (rec < 1 || rec > LASTREC()) {
+    // The count is looked up in the file only past what is known (a run locks many records).
+    if (rec < 1 || (rec > static_cast<long long>(m_table->recordCount()) && rec > LASTREC())) {
         m_status = Status(Code::NotFound, m_table->path(), "no record to lock").withSubject(std::to_string(rec));
         return false;
     }

@@ -169,6 +169,19 @@ public:
     // locks held. In shared mode the new record stays locked.
     [[nodiscard]] virtual bool APPEND(bool releaseLocks = true);
     [[nodiscard]] virtual bool COMMIT();
+    // For runs that mark many records at once: each record, which this server holds locked,
+    // gets its values (field, value) over its bytes as they are on disk now, all in one
+    // engine batch (Table::writeRecords: one bag hold; a record whose keys stay asks nothing
+    // of the bag). Refused before anything is written for a record not locked, a field that is
+    // unknown or a memo, or a value its field does not take. `written` (when given) tells how
+    // many rows from the front are written; on a failure the rest are as they were, but the
+    // one after them may be as a failed COMMIT leaves its record.
+    struct BatchRow
+    {
+        long long recno = 0;
+        std::vector<std::pair<rt::Value, rt::Value>> values; // field (name, symbol or position), value
+    };
+    [[nodiscard]] virtual bool WRITEBATCH(const std::vector<BatchRow> &rows, size_t *written = nullptr);
     [[nodiscard]] virtual bool DELETE();
     [[nodiscard]] virtual bool RECALL();
     bool DELETED() const;
@@ -245,6 +258,11 @@ public:
     // TRUE when ORDERKEYCOUNT answers without counting (known since the bag last changed, or
     // record order).
     bool orderKeyCountKnown();
+    // Counts the current order's keys for at most budgetMs and returns: TRUE once
+    // ORDERKEYCOUNT and ORDERKEYNO answer without counting (or nothing can be counted), FALSE
+    // while there is more. A grid calls it again from its event loop until TRUE, so the
+    // count of a large order never holds up input.
+    bool orderKeyCountStep(int budgetMs = 20);
     // The record's place in the controlling order's scope, 0 (first) to 1 (last), estimated
     // from the tree in a few page reads whatever the table's size; nullopt in record order
     // or when the record is not in the order.
@@ -331,6 +349,7 @@ private:
     void positionPhantom();
     bool stepFiltered(uint32_t &recno, bool forward);
     bool writePending();
+    dbf::Status convertPut(int field, const rt::Value &value, dbf::FieldValue &converted) const;
     bool lockForWrite(uint32_t recno, bool &autoLocked);
     bool writeFlag(char flag, dbf::ChangeKind kind);
     rt::Value emptyValue(int field) const;

@@ -8,6 +8,7 @@
 #include "platform/runtime/settings.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -207,15 +208,18 @@ Status TagCursor::checkPlace(uint32_t recno, const std::string *stood, bool *sto
     return {};
 }
 
-Status TagCursor::checkLanding()
+Status TagCursor::checkLanding(std::string *landed)
 {
     const uint32_t recno = here();
     if (recno == 0)
         return {};
-    std::string record;
+    std::string own;
+    std::string &record = landed ? *landed : own;
     Status st = m_table.readRecord(recno, record);
-    if (st.code() == Code::NotFound)
+    if (st.code() == Code::NotFound) {
+        record.clear();
         return entryPastTheEnd(recno);
+    }
     if (dbf::Status failed = st; !failed.isOk())
         return failed;
     keyOf(record, m_key);
@@ -381,15 +385,17 @@ bool TagCursor::contains(uint32_t, std::string_view record)
     return true;
 }
 
-Result<bool> TagCursor::seek(const std::string &key, uint32_t &recno)
+Result<bool> TagCursor::seek(const std::string &key, uint32_t &recno, std::string *record)
 {
     recno = 0;
+    if (record)
+        record->clear();
     if (broken())
         return Status(Code::Corrupt, m_bag->path(), "index damaged");
     auto found = m_cursor.seek(key);
     if (!found)
         return fail(found.status());
-    if (Status st = checkLanding(); !st)
+    if (Status st = checkLanding(record); !st)
         return fail(st);
     recno = here();
     return *found && recno != 0;
@@ -883,6 +889,19 @@ rt::Value DBSERVER::ORDERINFO(int kind, const rt::Value &order)
 // walk early. Answers the keys passed (the stopping one included), -1 with STATUS on error.
 // Counts the keys of the controlling order in its scope (stopAt 0), or the place of record
 // stopAt's entry (key) among them; the count goes by the tag's leaves, not key by key.
+dbf::cdx::Cursor &dbf::OrderList::counterFor(const Order &o)
+{
+    const std::shared_ptr<cdx::Bag> &bag = bags[o.bag].bag;
+    if (!counter.cursor || counter.bag.lock() != bag || counter.tag != o.tag) {
+        counter.cursor = std::make_unique<cdx::Cursor>(*bag, o.tag);
+        counter.bag = bag;
+        counter.tag = o.tag;
+    }
+    counter.cursor->setDescending(o.descending);
+    counter.cursor->setScope(o.top, o.bottom);
+    return *counter.cursor;
+}
+
 static long long walkOrder(dbf::OrderList &list, dbf::Status &status, uint32_t stopAt, const std::string &key = {})
 {
     const dbf::Order &o = list.orders[list.current - 1];
@@ -892,9 +911,7 @@ static long long walkOrder(dbf::OrderList &list, dbf::Status &status, uint32_t s
         status = guard.status();
         return -1;
     }
-    dbf::cdx::Cursor c(bag, o.tag);
-    c.setDescending(o.descending);
-    c.setScope(o.top, o.bottom);
+    dbf::cdx::Cursor &c = list.counterFor(o); // its leaf count stays while the bag does
     dbf::Result<uint64_t> n = uint64_t(0);
     if (stopAt == 0) {
         n = c.keyCount();
@@ -1031,6 +1048,22 @@ long long DBSERVER::ORDERKEYNO()
     return n;
 }
 
+bool DBSERVER::orderKeyCountStep(int budgetMs)
+{
+    if (orderKeyCountKnown())
+        return true;
+    const dbf::Order &o = m_orders->orders[m_orders->current - 1];
+    auto done =
+        m_orders->counterFor(o).countLeaves(std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs));
+    if (!done) {
+        m_status = done.status();
+        return true; // nothing more to count: the place stays the estimate
+    }
+    if (*done)
+        static_cast<void>(ORDERKEYCOUNT()); // from the finished count: no walk
+    return *done;
+}
+
 bool DBSERVER::orderKeyCountKnown()
 {
     if (!ensureOpen() || !m_orders || m_orders->current == 0 || !m_orders->cursor || m_orders->cursor->broken())
@@ -1126,16 +1159,18 @@ bool DBSERVER::SEEK(const rt::Value &key, const rt::Value &softSeek)
     }
     dbf::TagCursor &tc = *m_orders->cursor;
     uint32_t rec = 0;
-    auto found = tc.seek(*bytes, rec);
+    std::string buf;
+    auto found = tc.seek(*bytes, rec, &buf);
     if (!found) {
         m_status = found.status();
         return false;
     }
     bool hit = *found;
-    std::string buf;
+    // The record the seek's check read under its lock is the one found: not read again.
+    bool landed = !buf.empty();
     const bool hide = rt::settings().deletedHidden;
     while (rec != 0) {
-        Status st = m_table->readRecord(rec, buf);
+        Status st = std::exchange(landed, false) ? Status() : m_table->readRecord(rec, buf);
         if (st.code() == Code::NotFound) { // the key of a record another program cut off
             rec = 0;
             break;

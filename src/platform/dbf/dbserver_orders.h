@@ -32,6 +32,9 @@ public:
     Status afterWrite(const RecordChange &change) override;
     Status writeAborted(const RecordChange &change) override;
     Status tableRewritten() override { return m_inner.tableRewritten(); }
+    bool hasWork(const RecordChange &change) override { return m_damaged || m_inner.hasWork(change); }
+    void beginBatch() override { m_inner.beginBatch(); }
+    void endBatch() override { m_inner.endBatch(); }
 
     bool damaged() const { return m_damaged; }
     const Status &damage() const { return m_damage; }
@@ -79,7 +82,9 @@ public:
     cdx::Cursor &tagCursor() { return m_cursor; }
     bool broken() const { return m_broken || m_hook->damaged(); }
     // Soft seek; found when a key begins with `key`. recno 0: past the end.
-    Result<bool> seek(const std::string &key, uint32_t &recno);
+    // `record` (when given) gets the bytes of the record found as the check read them (empty
+    // when none was read), so the caller need not read it again.
+    Result<bool> seek(const std::string &key, uint32_t &recno, std::string *record = nullptr);
     // Does the entry the cursor stands on begin with prefix?
     bool standsOnPrefix(const std::string &prefix) const;
 
@@ -94,7 +99,7 @@ private:
     // stoodRight: set when `stood` is the record's entry after all.
     Status checkPlace(uint32_t recno, const std::string *stood, bool *stoodRight = nullptr);
     // After first, last and seek: the entry found must be the record's own.
-    Status checkLanding();
+    Status checkLanding(std::string *landed = nullptr);
     // Corrupt when the entry of recno the cursor stands on is still in the tag, under the
     // bag's read lock, while the table ends before recno.
     Status entryPastTheEnd(uint32_t recno);
@@ -168,6 +173,16 @@ public:
         std::string key;    // that record's key
         long long value = 0;
     } keyCount, keyNo;
+    // The cursor that counts the current order's keys, kept so that its count of the leaves
+    // (made at once or in parts) serves every key number until the bag changes.
+    struct Counter
+    {
+        std::weak_ptr<cdx::Bag> bag;
+        size_t tag = 0;
+        std::unique_ptr<cdx::Cursor> cursor;
+    } counter;
+    // That cursor for order o, set to its scope and direction.
+    cdx::Cursor &counterFor(const Order &o);
 
     int findBag(const std::string &path) const;
     // 1-based order of that tag name (without case, blanks around ignored) or number; 0 none.

@@ -510,6 +510,29 @@ void KeyExpr::evaluate(const uint8_t *record, uint8_t *out) const
     }
 }
 
+std::vector<std::pair<int, int>> KeyExpr::inputs() const
+{
+    using keyexpr_detail::Op;
+    std::vector<std::pair<int, int>> out;
+    for (const keyexpr_detail::Node &n : m_program->nodes) {
+        switch (n.op) {
+        case Op::FieldC:
+        case Op::FieldN:
+        case Op::FieldI:
+        case Op::FieldD:
+        case Op::FieldL:
+            out.emplace_back(n.offset, n.len);
+            break;
+        case Op::Deleted:
+            out.emplace_back(0, 1);
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
 bool KeyExpr::matches(const uint8_t *record) const
 {
     const Program &p = *m_program;

@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dbf {
@@ -85,6 +86,10 @@ public:
     void evaluate(const uint8_t *record, uint8_t *out) const;
     // For conditions: the logical value (for key expressions of type L as well).
     bool matches(const uint8_t *record) const;
+    // The record bytes the value may depend on, as (offset, length) pairs: the fields it
+    // reads, and the deleted flag (0, 1) where it asks Deleted(). A record write that changes
+    // none of them leaves the value as it was.
+    std::vector<std::pair<int, int>> inputs() const;
 
     struct Program; // opaque; defined in keyexpr.cpp
 

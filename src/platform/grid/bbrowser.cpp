@@ -74,7 +74,11 @@ BBROWSER::BBROWSER(WINDOW *owner, int id)
     QObject::connect(m_exactTimer.get(), &QTimer::timeout, [this] {
         if (!ISACTIVE())
             return;
-        static_cast<void>(m_server->ORDERKEYCOUNT()); // counted once; then the exact place
+        // Counted a slice at a time, input handled between the slices; then the exact place.
+        if (!m_server->orderKeyCountStep()) {
+            m_exactTimer->start();
+            return;
+        }
         if (m_server->orderKeyCountKnown())
             updateScrollFraction();
     });

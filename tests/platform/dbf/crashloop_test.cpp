@@ -34,6 +34,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 extern char **environ;
@@ -112,9 +113,9 @@ void createTable(const std::string &table, uint32_t records)
 
 // ---------------------------------------------------------------- the child
 
-enum class Op { Append, Update, Delete, Pack, Reindex, Batch, Hold, Zap };
-const char *const kOpNames[] = {"append", "update", "delete", "pack", "reindex", "batch", "hold", "zap"};
-constexpr int kLoopOps = 6;
+enum class Op { Append, Update, Delete, Pack, Reindex, Batch, Writes, Hold, Zap };
+const char *const kOpNames[] = {"append", "update", "delete", "pack", "reindex", "batch", "writes", "hold", "zap"};
+constexpr int kLoopOps = 7;
 // A batch append: records of ids first .. first + count - 1, named as nameFor(id, 0) says.
 constexpr uint32_t kBatchRecords = 40;
 
@@ -128,7 +129,7 @@ public:
 
 Op opNamed(const std::string &name)
 {
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         if (name == kOpNames[i])
             return static_cast<Op>(i);
     }
@@ -244,6 +245,40 @@ TEST(CrashLoopChild, Run)
                 s.FIELDPUT("ORT", QString::fromStdString(ort)).isNil() || !s.COMMIT())
                 fail("update");
             log.line('C', "update", id, name, ort);
+            break;
+        }
+        case Op::Writes: {
+            // Keyed fields of a few records in one batch write (the runs' marks): each
+            // record's new values are logged before the batch begins, and committed after it.
+            if (last == 0)
+                break;
+            std::set<long long> picked;
+            const size_t want = 2 + rng() % 40;
+            for (size_t k = 0; k < want * 2 && picked.size() < want; ++k)
+                picked.insert(1 + static_cast<long long>(rng() % last));
+            std::vector<DBSERVER::BatchRow> rows;
+            std::vector<std::tuple<long long, std::string, std::string>> planned;
+            for (long long recno : picked) {
+                if (!s.GOTO(recno))
+                    fail("writes");
+                const long long id = s.FIELDGET("ID").toNumber().toLongLong();
+                if (id == 0 || !s.RLOCK())
+                    continue; // a blank record an earlier kill left
+                const std::string name = nameFor(static_cast<uint32_t>(id), salt),
+                                  ort = ortFor(static_cast<uint32_t>(id), salt);
+                rows.push_back({recno,
+                                {{rt::Value("NAME"), rt::Value(QString::fromStdString(name))},
+                                 {rt::Value("ORT"), rt::Value(QString::fromStdString(ort))}}});
+                planned.emplace_back(id, name, ort);
+            }
+            for (const auto &[id, name, ort] : planned)
+                log.line('P', "writes", id, name, ort);
+            log.line('B', "writes");
+            if (!s.WRITEBATCH(rows) || !s.UNLOCK())
+                fail("writes");
+            for (const auto &[id, name, ort] : planned)
+                log.line('C', "update", id, name, ort);
+            log.line('C', "writes");
             break;
         }
         case Op::Pack:
@@ -702,7 +737,13 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
     auto problem = [&rr](std::string p) { rr.problems.push_back(std::move(p)); };
     // What the child was doing when it died: the last operation begun and not committed.
     std::optional<Line> inflight;
+    // A batch write in flight: each of its records may read old or new.
+    std::map<long long, std::pair<std::string, std::string>> batchPlanned;
     for (const Line &l : log) {
+        if (l.phase == 'P')
+            batchPlanned[l.id] = {l.name, l.ort};
+        else if (l.phase == 'C' && l.op == "writes")
+            batchPlanned.clear();
         if (l.phase == 'B')
             inflight = l;
         else if (l.phase == 'C')
@@ -712,6 +753,8 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
     }
     if (inflight)
         rr.killedIn = inflight->op;
+    else if (!batchPlanned.empty())
+        rr.killedIn = "writes";
     // The committed state the child reported.
     for (const Line &l : log) {
         if (l.phase != 'C')
@@ -805,8 +848,10 @@ RoundResult checkAfterKill(const std::string &table, const std::vector<Line> &lo
         if (packInFlight && want.deleted)
             ++deletedKept;
         const bool changing = inflight && inflight->id == id;
+        const auto batched = batchPlanned.find(id);
         if ((got.name != want.name || got.ort != want.ort) &&
-            !(changing && inflight->op == "update" && got.name == inflight->name && got.ort == inflight->ort))
+            !(changing && inflight->op == "update" && got.name == inflight->name && got.ort == inflight->ort) &&
+            !(batched != batchPlanned.end() && got.name == batched->second.first && got.ort == batched->second.second))
             problem("record " + std::to_string(id) + " reads '" + got.name + "|" + got.ort + "', committed '" +
                     want.name + "|" + want.ort + "'");
         if (got.deleted != want.deleted && !(changing && (inflight->op == "delete" || inflight->op == "recall")))
@@ -867,6 +912,8 @@ const TargetedCase kTargeted[] = {
     {"append killed between its record and its keys", "append", "append.record:3", true},
     {"append killed between its keys and the header count", "append", "append.keys:2", true},
     {"keyed update killed between its record and its keys", "update", "write.record:4", true},
+    {"batch write killed amid its records", "writes", "writes.record:3", false},
+    {"batch write killed between a record and its keys", "writes", "write.record:5", true},
     {"delete killed between its record and its keys", "delete", "write.record:3", true},
     {"pack killed after the rename of the packed table", "pack", "pack.renamed:1", true},
     {"pack killed before its bags were built again", "pack", "pack.packed:1", true},
@@ -1146,9 +1193,10 @@ TEST_F(CrashLoopTest, TwoHundredRandomKillsLeaveTablesThatOpenAndAgreeWithTheirT
 {
     const int rounds = qEnvironmentVariableIsSet("QJ_ROUNDS") ? qEnvironmentVariableIntValue("QJ_ROUNDS") : 200;
     constexpr int kLanes = 4;
-    const char *const crashPoints[kLoopOps][2] = {{"append.record", "append.keys"},   {"write.record", "write.record"},
-                                                  {"write.record", "write.record"},   {"pack.renamed", "pack.packed"},
-                                                  {"build.written", "build.written"}, {"batch.records", "batch.keys"}};
+    const char *const crashPoints[kLoopOps][2] = {
+        {"append.record", "append.keys"},   {"write.record", "write.record"}, {"write.record", "write.record"},
+        {"pack.renamed", "pack.packed"},    {"build.written", "build.written"}, {"batch.records", "batch.keys"},
+        {"write.record", "writes.record"}};
     Figures figures;
     std::mutex checking; // one check at a time; the children run in parallel
     std::atomic<int> nextRound{0};
@@ -1172,7 +1220,8 @@ TEST_F(CrashLoopTest, TwoHundredRandomKillsLeaveTablesThatOpenAndAgreeWithTheirT
                 const bool injected = round % 4 == 3;
                 // Every other round of appends, updates and deletes: the child and the
                 // repairing open share the table.
-                const bool shared = focus <= static_cast<int>(Op::Delete) && (round / kLoopOps) % 2 == 1;
+                const bool shared = (focus <= static_cast<int>(Op::Delete) || focus == static_cast<int>(Op::Writes)) &&
+                                    (round / kLoopOps) % 2 == 1;
                 const std::string crash =
                     injected ? std::string(crashPoints[focus][rng() % 2]) + ":" + std::to_string(1 + rng() % 4) : "";
                 const std::string log = table + ".log";

@@ -544,6 +544,47 @@ Status Cursor::buildLeafIndex()
     return {};
 }
 
+Result<bool> Cursor::countLeaves(std::chrono::steady_clock::time_point until)
+{
+    if (dbf::Status failed = checkTag(); !failed.isOk())
+        return failed;
+    if (dbf::Status failed = m_bag.begin(LockMode::Shared); !failed.isOk())
+        return failed;
+    Status st;
+    bool done = m_leafIndex.generation == m_bag.generation();
+    if (!done && (!m_partial.active || m_partial.generation != m_bag.generation())) {
+        m_partial = {};
+        m_partial.active = true;
+        m_partial.generation = m_bag.generation();
+        st = ascFirst(m_partial.next);
+    }
+    // The clock is read every few leaves: a leaf from the cache takes well under a microsecond.
+    for (size_t n = 0; !done && st && m_partial.next.valid(); ++n) {
+        if (n % 32 == 31 && std::chrono::steady_clock::now() >= until)
+            break;
+        Pos &p = m_partial.next;
+        if (!m_partial.counted.before.emplace(p.leaf->offset, m_partial.counted.total).second) {
+            st = corruption(m_bag.path(), p.leaf->offset, "leaf links run in a circle");
+            break;
+        }
+        m_partial.counted.total += p.leaf->count();
+        p.index = p.leaf->count() - 1;
+        st = step(p, +1); // the next leaf's first key, or none
+    }
+    if (!done && st && !m_partial.next.valid()) {
+        m_leafIndex = std::move(m_partial.counted);
+        m_leafIndex.generation = m_partial.generation;
+        m_partial = {};
+        done = true;
+    }
+    if (!st)
+        m_partial = {};
+    st = m_bag.end(st, false);
+    if (!st)
+        return st;
+    return done;
+}
+
 Result<uint64_t> Cursor::absoluteIndex(const Pos &p)
 {
     if (dbf::Status failed = buildLeafIndex(); !failed.isOk())

@@ -19,6 +19,7 @@
 
 #include "platform/dbf/cdx/bag.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -61,6 +62,12 @@ public:
     // once after each change of the bag and answer from that count until the next one.
     Result<uint64_t> keyCount();
     Result<uint64_t> keyNo();
+    // The same walk of the leaves a part at a time, each part under its own shared lock and
+    // ending once `until` has passed: true when the walk is complete for the bag as it is
+    // (keyCount and keyNo then answer without walking), false when there is more to walk. A
+    // change of the bag between parts starts the walk again. For a grid that must stay
+    // responsive while a large tag is counted.
+    Result<bool> countLeaves(std::chrono::steady_clock::time_point until);
     // The current entry's place within the scope in traversal order, 0 (first) to 1 (last),
     // estimated from its path through the tree: a few pages, however large the tag. For a
     // grid's scroll bar before keyNo() and keyCount() are known. 0 when not on a key.
@@ -138,6 +145,14 @@ private:
         std::unordered_map<uint32_t, uint64_t> before; // leaf offset -> keys in earlier leaves
         uint64_t total = 0;
     } m_leafIndex;
+    // A walk of countLeaves not yet complete: where it goes on, and what it has counted.
+    struct PartialCount
+    {
+        bool active = false;
+        uint64_t generation = 0;
+        Pos next;
+        LeafIndex counted;
+    } m_partial;
 };
 
 } // namespace dbf::cdx

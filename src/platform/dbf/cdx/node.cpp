@@ -100,16 +100,19 @@ LeafFormat chooseLeafFormat(int keyLength, uint32_t maxRecno)
 {
     const int need = std::max(bitLength(maxRecno), 1);
     int countBits = bitLength(static_cast<uint64_t>(keyLength));
-    // Past four bytes per entry some readers give up; cap the counts instead (a writer may
-    // always store more key bytes than it must).
-    if (need + 2 * countBits > 32)
-        countBits = (32 - need) / 2;
+    // As wide as record number and full counts need: capping the counts to keep four bytes
+    // made long keys store most of their bytes past 2^18 records (the bag grew 26 times for 10
+    // times the keys). Every reader we check against reads the entry width from the page.
     LeafFormat f;
-    f.dupBits = countBits;
-    f.trailBits = countBits;
     // Two bytes at least, as the FoxPro and Clipper-family writers use.
     f.entryBytes = std::max(2, (need + 2 * countBits + 7) / 8);
     f.recnoBits = 8 * f.entryBytes - 2 * countBits;
+    if (f.recnoBits > 32) { // the record field stays a 32-bit mask: the spare bits go to the counts
+        f.recnoBits = 32;
+        countBits = (8 * f.entryBytes - 32) / 2;
+    }
+    f.dupBits = countBits;
+    f.trailBits = countBits;
     return f;
 }
 

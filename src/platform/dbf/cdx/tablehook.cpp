@@ -2,6 +2,8 @@
 // write until its keys are in every tag.
 #include "platform/dbf/cdx/tablehook.h"
 
+#include <cstring>
+
 namespace dbf::cdx {
 
 std::vector<FieldDef> keyFields(const std::vector<TableField> &fields)
@@ -29,9 +31,73 @@ BlockReader tableBlockReader(const Table &table)
     return [&table](uint32_t first, uint32_t count, uint8_t *out) { return table.readRecords(first, count, out); };
 }
 
+bool BagMaintenance::hasWork(const RecordChange &change)
+{
+    if (change.kind == ChangeKind::Append || change.kind == ChangeKind::AppendBatch || change.oldBytes.empty() ||
+        change.oldBytes.size() != change.newBytes.size())
+        return true;
+    if (m_stale)
+        return true; // the write goes to the bag as ever and meets what it meets there
+    const auto *oldRecord = reinterpret_cast<const uint8_t *>(change.oldBytes.data());
+    const auto *newRecord = reinterpret_cast<const uint8_t *>(change.newBytes.data());
+    const size_t length = change.newBytes.size();
+    if (m_inputsGeneration != m_bag->generation() || m_inputs.size() != length) {
+        // Tags come and go with the bag's changes: the bytes they read are found again then.
+        m_inputs.assign(length, 0);
+        bool known = true;
+        for (size_t i = 0; i < m_bag->tagCount() && known; ++i) {
+            const Tag &t = m_bag->tag(i);
+            if (!t.key) {
+                known = false;
+                break;
+            }
+            for (const KeyExpr *e : {t.key.get(), t.condition.get()}) {
+                if (!e)
+                    continue;
+                for (auto [offset, bytes] : e->inputs()) {
+                    for (int b = 0; b < bytes; ++b)
+                        if (size_t(offset + b) < length)
+                            m_inputs[size_t(offset + b)] = 1;
+                }
+            }
+        }
+        if (!known)
+            m_inputs.assign(length, 1);
+        m_inputsGeneration = m_bag->generation();
+    }
+    bool touched = false;
+    for (size_t b = 0; b < length && !touched; ++b)
+        touched = m_inputs[b] && oldRecord[b] != newRecord[b];
+    if (!touched)
+        return false;
+    uint8_t oldKey[kMaxKeyLength], newKey[kMaxKeyLength];
+    for (size_t i = 0; i < m_bag->tagCount(); ++i) {
+        const Tag &t = m_bag->tag(i);
+        if (!t.key)
+            return true; // updateRecord answers that
+        const bool had = t.keyOf(oldRecord, oldKey);
+        const bool has = t.keyOf(newRecord, newKey);
+        if (had != has || (had && std::memcmp(oldKey, newKey, static_cast<size_t>(t.keyLength)) != 0))
+            return true;
+    }
+    return false;
+}
+
+void BagMaintenance::endBatch()
+{
+    m_inBatch = false;
+    m_batchGuard.reset(); // nothing is written on release: the keys went out with each write
+}
+
 Status BagMaintenance::beforeWrite(const RecordChange &)
 {
     m_guard.reset();
+    if (m_inBatch && !m_batchGuard) {
+        auto held = m_bag->lock(LockMode::Exclusive);
+        if (!held)
+            return held.status();
+        m_batchGuard.emplace(std::move(*held));
+    }
     auto guard = m_bag->lock(LockMode::Exclusive);
     if (!guard)
         return guard.status();

@@ -45,10 +45,23 @@ public:
     // its header count failed); the failure of a key removal is answered.
     Status writeAborted(const RecordChange &change) override;
     Status tableRewritten() override;
+    // An update, delete or recall that leaves every tag's key (and FOR clause) as it was has
+    // nothing to do here.
+    bool hasWork(const RecordChange &change) override;
+    // The bag's exclusive lock, once taken by a write of the batch, is kept to its end, so the
+    // batch bumps the change counter once.
+    void beginBatch() override { m_inBatch = true; }
+    void endBatch() override;
 
 private:
     std::shared_ptr<Bag> m_bag;
     std::optional<Bag::LockGuard> m_guard;
+    std::optional<Bag::LockGuard> m_batchGuard;
+    bool m_inBatch = false;
+    // The record bytes some tag's key or FOR clause reads (1: read), for the bag as of
+    // m_inputsGeneration: a write that changes none of them needs no key evaluated.
+    std::vector<uint8_t> m_inputs;
+    uint64_t m_inputsGeneration = ~uint64_t(0);
     bool m_stale = false;
 };
 

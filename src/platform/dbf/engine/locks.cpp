@@ -134,6 +134,8 @@ Status Locker::lock(uint64_t start, uint64_t length, LockMode mode)
         return st;
     }
     m_held[start] = Range{length, mode};
+    if (length > 1)
+        m_long.insert(start);
     return {};
 }
 
@@ -143,15 +145,26 @@ void Locker::unlock(uint64_t start, uint64_t length)
     if (it == m_held.end() || it->second.length != length)
         return;
     m_held.erase(it);
+    if (length > 1)
+        m_long.erase(start);
     LockTable::instance().remove(m_identity, start, length, m_owner);
     if (m_file->isOpen()) {
         static_cast<void>(ofdLock(m_file->fd(), start, length, F_UNLCK)); // a release is never refused
-        // Re-apply what this Locker still holds inside the released range.
-        for (const auto &[s, r] : m_held) {
+        // Re-apply what this Locker still holds inside the released range: the ranges that
+        // start in it, and the few longer ones that may reach into it from before (a batch of
+        // record locks released one by one stays linear).
+        const auto reapply = [&](uint64_t s, const Range &r) {
             if (s < start + length && s + r.length > start)
                 // Known gap: another process may take the overlap between release and re-apply.
                 static_cast<void>(
                     ofdLock(m_file->fd(), s, r.length, r.mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK));
+        };
+        for (auto at = m_held.lower_bound(start); at != m_held.end() && at->first < start + length; ++at)
+            reapply(at->first, at->second);
+        for (uint64_t s : m_long) {
+            auto at = m_held.find(s);
+            if (s < start && at != m_held.end())
+                reapply(s, at->second);
         }
     }
 }
@@ -164,6 +177,7 @@ void Locker::unlockAll()
             static_cast<void>(ofdLock(m_file->fd(), s, r.length, F_UNLCK)); // a release is never refused
     }
     m_held.clear();
+    m_long.clear();
 }
 
 bool Locker::holds(uint64_t start, uint64_t length) const

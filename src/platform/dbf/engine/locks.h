@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace dbf {
@@ -59,6 +60,7 @@ private:
     std::pair<uint64_t, uint64_t> m_identity{0, 0};
     uint64_t m_owner;
     std::map<uint64_t, Range> m_held; // by start
+    std::set<uint64_t> m_long;        // starts of the held ranges longer than a byte
 };
 
 // Holds one range for a scope (the append lock, the memo allocation lock).

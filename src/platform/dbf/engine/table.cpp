@@ -1226,16 +1226,14 @@ Status Table::lockRecord(uint32_t recno)
     Status st = m_locker->lock(recordLockOffset(recno), 1, LockMode::Exclusive);
     if (!st)
         return st;
-    m_lockedRecords.push_back(recno);
+    m_lockedRecords.insert(recno);
     return {};
 }
 
 void Table::unlockRecord(uint32_t recno)
 {
-    auto it = std::find(m_lockedRecords.begin(), m_lockedRecords.end(), recno);
-    if (it == m_lockedRecords.end())
+    if (m_lockedRecords.erase(recno) == 0)
         return;
-    m_lockedRecords.erase(it);
     m_locker->unlock(recordLockOffset(recno), 1);
 }
 
@@ -1250,7 +1248,7 @@ void Table::unlockAllRecords()
 
 bool Table::holdsRecordLock(uint32_t recno) const
 {
-    return std::find(m_lockedRecords.begin(), m_lockedRecords.end(), recno) != m_lockedRecords.end();
+    return m_lockedRecords.count(recno) != 0;
 }
 
 Status Table::lockFile()
@@ -1329,7 +1327,7 @@ Result<uint32_t> Table::append(std::string_view record)
     if (dbf::Status failed = lockRecord(recno); !failed.isOk())
         return failed;
     const bool blank = record == blankRecord();
-    auto slot = journalRecord(recno, true, record); // (10)
+    auto slot = journalRecord(recno, true, !m_hooks.empty(), record); // (10)
     if (!slot) {
         unlockRecord(recno);
         return slot.status();
@@ -1526,13 +1524,27 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
     std::string old;
     if (dbf::Status failed = readRecord(recno, old); !failed.isOk())
         return failed;
-    auto slot = journalRecord(recno, false, old, bytes); // (10)
+    return writeOne(recno, old, bytes, kind);
+}
+
+bool Table::hooksHaveWork(const RecordChange &change)
+{
+    return std::any_of(m_hooks.begin(), m_hooks.end(), [&](const auto &h) { return h->hasWork(change); });
+}
+
+Status Table::writeOne(uint32_t recno, const std::string &old, std::string_view bytes, ChangeKind kind)
+{
+    const RecordChange change{recno, kind, old, bytes};
+    // Keys that stay need no bag: the write is one step, as without hooks (10).
+    const bool hooked = hooksHaveWork(change);
+    auto slot = journalRecord(recno, false, hooked, old, bytes); // (10)
     if (!slot)
         return slot.status();
-    const RecordChange change{recno, kind, old, bytes};
-    if (Status st = hooksBeforeWrite(change); !st.isOk()) {
-        journalDone(*slot, recno, false);
-        return st;
+    if (hooked) {
+        if (Status st = hooksBeforeWrite(change); !st.isOk()) {
+            journalDone(*slot, recno, false);
+            return st;
+        }
     }
     Status st = m_dbf.writeAt(recordOffset(recno), bytes);
     if (!st) {
@@ -1540,18 +1552,75 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
         // The entry stays: the old bytes may not have gone back.
         (void)m_dbf.writeAt(recordOffset(recno), old);
         bumpGeneration();
-        for (auto &h : m_hooks) // the record is not known to be written: nothing to take back
-            static_cast<void>(h->writeAborted(change));
+        if (hooked) {
+            for (auto &h : m_hooks) // the record is not known to be written: nothing to take back
+                static_cast<void>(h->writeAborted(change));
+        }
         return st;
     }
     faults::crashPoint("write.record");
     m_modified = true;
     bumpGeneration();
-    const Status hookStatus = hooksAfterWrite(change);
-    if (!hookStatus)
-        return hookStatus; // keys may be wrong: the journal entry stays for repair
-    if (m_refusal.isOk())  // as in append: else a hook let the write stand without all its keys
+    if (hooked) {
+        const Status hookStatus = hooksAfterWrite(change);
+        if (!hookStatus)
+            return hookStatus; // keys may be wrong: the journal entry stays for repair
+    }
+    if (m_refusal.isOk()) // as in append: else a hook let the write stand without all its keys
         journalDone(*slot, recno, false);
+    return {};
+}
+
+Status Table::writeRecords(const std::vector<uint32_t> &recnos, const RecordEdit &edit, size_t *settled)
+{
+    if (settled)
+        *settled = 0;
+    if (dbf::Status failed = checkWritable(); !failed.isOk())
+        return failed;
+    // (15): every lock before the first write, so a batch refused for one leaves all as they were.
+    const uint32_t highest = recnos.empty() ? 0 : *std::max_element(recnos.begin(), recnos.end());
+    if (highest > m_count) { // appended elsewhere since we looked
+        if (auto count = refreshRecordCount(); !count)
+            return count.status();
+    }
+    for (uint32_t recno : recnos) {
+        if (recno == 0 || recno > m_count)
+            return Status(Code::NotFound, path(), "no record " + std::to_string(recno));
+        if (!mayWrite(recno))
+            return Status(Code::Locked, path(), "record " + std::to_string(recno) + " is not locked");
+    }
+    struct BatchHold
+    {
+        std::vector<std::shared_ptr<RecordHook>> &hooks;
+        explicit BatchHold(std::vector<std::shared_ptr<RecordHook>> &h) : hooks(h)
+        {
+            for (auto &hook : hooks)
+                hook->beginBatch();
+        }
+        ~BatchHold()
+        {
+            for (auto &hook : hooks)
+                hook->endBatch();
+        }
+    } hold(m_hooks);
+    std::string old, bytes;
+    for (size_t i = 0; i < recnos.size(); ++i) {
+        const uint32_t recno = recnos[i];
+        if (dbf::Status failed = readRecord(recno, old); !failed.isOk())
+            return failed;
+        bytes = old;
+        if (dbf::Status failed = edit(recno, bytes); !failed.isOk())
+            return failed;
+        if (bytes.size() != m_recordLength)
+            return Status(Code::InvalidArgument, path(), "record of the wrong length");
+        if (bytes != old) {
+            if (dbf::Status failed = writeOne(recno, old, bytes, ChangeKind::Update); !failed.isOk())
+                return failed;
+            faults::crashPoint("writes.record");
+        }
+        if (settled)
+            *settled = i + 1;
+    }
     return {};
 }
 
@@ -1570,12 +1639,13 @@ Result<Journal *> Table::journal(bool create)
     return m_journal.get();
 }
 
-Result<int> Table::journalRecord(uint32_t recno, bool append, std::string_view bytes, std::string_view after)
+Result<int> Table::journalRecord(uint32_t recno, bool append, bool hooked, std::string_view bytes,
+                                 std::string_view after)
 {
     const bool afterBlank = !append && m_blankSlot >= 0 && recno == m_blankRecno;
     // Without hooks a write is one step (an append's header count follows by invariant 2),
     // guarded only where a kill can cut it into a record neither old nor new.
-    const bool oneStep = m_hooks.empty() && !afterBlank && !(append && bytes == blankRecord());
+    const bool oneStep = !hooked && !afterBlank && !(append && bytes == blankRecord());
     if (oneStep && (append || !crossesPage(recordOffset(recno), m_recordLength)))
         return -1;
     JournalEntry e;

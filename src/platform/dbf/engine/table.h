@@ -55,6 +55,13 @@
 //       (countKeptRecords, under the header lock): a reader that trusts the header sees every
 //       kept record, and another program's append goes behind them, never over one; a
 //       record cut short at the end is cut off.
+//   (15) a batch of record writes (writeRecords) checks every record's lock before it writes
+//       any; each record is read under its lock and written as by itself (3, 10), so a kill
+//       leaves every record old or new (or a cut its own entry mends) and each one's keys as
+//       a single write leaves them; the hooks' work of all of them is done in one hold of
+//       theirs (one bag lock and one change counter write for the batch). A record whose keys
+//       stay asks nothing of the bag: no lock, no counter write, so other workstations keep
+//       their cached pages.
 #pragma once
 
 #include "platform/dbf/engine/file.h"
@@ -71,6 +78,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -161,6 +169,14 @@ public:
     // Ok when nothing of the change is left in what the hook keeps.
     virtual Status writeAborted(const RecordChange &) { return {}; }
     virtual Status tableRewritten() { return {}; }
+    // Has the hook anything to do for this update (delete, recall)? A write no hook has work
+    // for is made as on a table without hooks (10): no hook is called and no journal entry is
+    // written unless a kill could cut the record into a mix. Asked with the record's lock held.
+    virtual bool hasWork(const RecordChange &) { return true; }
+    // Around a batch of record writes (writeRecords): a hook may keep what it takes for each
+    // write (the bag lock) from its first write of the batch until endBatch.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
 };
 
 class Table
@@ -267,6 +283,14 @@ public:
     static constexpr uint32_t kMaxBatchRecords = 4096;
     // Replaces record recno (the record hooks see the bytes on disk before and after).
     Status writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kind = ChangeKind::Update);
+    // Changes records in one batch (invariant 14), in the order given: each record, which this
+    // Table must be allowed to write (6), is read once, `edit` changes its bytes, and one whose
+    // bytes changed is written as writeRecord writes it. Nothing is written when a record may
+    // not be written or is no record. `settled` (when given) tells how many records from the
+    // front are done: after a failure those are written, the one after them is as a failed
+    // writeRecord leaves it, and the rest are untouched.
+    using RecordEdit = std::function<Status(uint32_t recno, std::string &record)>;
+    Status writeRecords(const std::vector<uint32_t> &recnos, const RecordEdit &edit, size_t *settled = nullptr);
     // Exclusive only: removes every record (and empties the memo file).
     Status zap();
     // Exclusive only: removes the records marked deleted through a new file.
@@ -282,7 +306,8 @@ public:
     void unlockRecord(uint32_t recno);
     void unlockAllRecords();
     bool holdsRecordLock(uint32_t recno) const;
-    const std::vector<uint32_t> &lockedRecords() const { return m_lockedRecords; }
+    // Ascending.
+    std::vector<uint32_t> lockedRecords() const { return {m_lockedRecords.begin(), m_lockedRecords.end()}; }
     Status lockFile();
     void unlockFile();
     bool holdsFileLock() const { return m_fileLocked; }
@@ -315,6 +340,9 @@ private:
     Status hooksBeforeWrite(const RecordChange &change);
     // Every hook's afterWrite; the first failure is answered.
     Status hooksAfterWrite(const RecordChange &change);
+    bool hooksHaveWork(const RecordChange &change);
+    // writeRecord once the record is known to be writable and its old bytes are read.
+    Status writeOne(uint32_t recno, const std::string &old, std::string_view bytes, ChangeKind kind);
     uint64_t recordOffset(uint32_t recno) const
     {
         return m_headerLength + static_cast<uint64_t>(recno - 1) * m_recordLength;
@@ -343,11 +371,13 @@ private:
     Status m_refusal;
     bool m_fileLocked = false;
     bool m_modified = false;
-    std::vector<uint32_t> m_lockedRecords;
+    std::set<uint32_t> m_lockedRecords; // many held at once by a run: found and released in O(log n)
     std::vector<std::shared_ptr<RecordHook>> m_hooks;
     // Journal entry of one record write (invariant 10); slot -1: none written. An update
     // gives the bytes before it and those it writes (`after`).
-    Result<int> journalRecord(uint32_t recno, bool append, std::string_view bytes, std::string_view after = {});
+    // hooked: a hook follows the write (else it is one step, guarded only against a cut).
+    Result<int> journalRecord(uint32_t recno, bool append, bool hooked, std::string_view bytes,
+                              std::string_view after = {});
     void journalDone(int slot, uint32_t recno, bool blankAppend);
     std::unique_ptr<Journal> m_journal;
     int m_blankSlot = -1;

@@ -6,6 +6,8 @@
 #include "support/paths.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -208,6 +210,55 @@ TEST(WrittenBags, AnIndependentReaderSeesTheSameKeysInTheSameOrder)
         ls >> value >> recno;
         EXPECT_EQ(numKey(value), numbers[i].first) << lines[i];
         EXPECT_EQ(recno, numbers[i].second) << lines[i];
+    }
+}
+
+// Long keys of records past 2^17: full duplicate and trailing counts need five bytes an
+// entry (four would cap the counts below the key length, so leaves would store most of each
+// key). The leaves say so, they hold as many keys as the short record numbers' leaves do,
+// and the independent reader decodes every entry, built and inserted one by one.
+TEST(WrittenBags, WideEntriesOfLongKeysPastTwoToTheSeventeenReadTheSameElsewhere)
+{
+    TempDir dir;
+    const std::string path = dir.file("wide.cdx");
+    std::vector<Entry> names;
+    for (uint32_t i = 0; i < 2000; ++i) // names sharing long prefixes, blank tails of ~100 bytes
+        names.emplace_back(charKey("MUELLER HANS " + std::to_string(100000 + i * 37 % 2000), 150), 300000 + i);
+    {
+        auto bag = newBag(path);
+        ASSERT_TRUE(bag);
+        addBuilt(*bag, charSpec("NAME", 150), names);
+        for (uint32_t r = 400000; r < 400300; ++r) {
+            const std::string k = charKey("MEIER " + std::to_string(r % 97), 150);
+            ASSERT_TRUE(bag->insertKey(0, bytes(k), r));
+            names.emplace_back(k, r);
+        }
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string all{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    size_t leaves = 0, keys = 0;
+    for (size_t at = 1024; at + 512 <= all.size(); at += 512) {
+        const auto *page = reinterpret_cast<const uint8_t *>(all.data() + at);
+        if ((page[0] & 2) == 0 || page[23] < 2 || (page[0] & ~3) != 0)
+            continue; // interior, tag header or free page
+        if (page[20] + page[21] + page[22] != 8 * page[23] || page[20] <= 16)
+            continue; // not a leaf of the tag (the tag directory's record numbers are offsets)
+        ++leaves;
+        keys += page[2] | page[3] << 8;
+        EXPECT_EQ(page[23], 5) << "bytes per entry of the leaf at " << at;
+        EXPECT_EQ(page[21], 8) << "duplicate count bits at " << at;
+    }
+    ASSERT_GT(leaves, 0u);
+    EXPECT_GT(keys / leaves, 40u) << "keys per leaf";
+    std::vector<std::string> lines;
+    if (!indexDump(path, "NAME", "char", lines))
+        GTEST_SKIP() << "index_dump (libdbd-xbase-perl) not installed; independent check skipped";
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(lines.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string key = names[i].first;
+        key.erase(key.find_last_not_of(' ') + 1);
+        EXPECT_EQ(lines[i], key + " " + std::to_string(names[i].second)) << "line " << i;
     }
 }
 

@@ -24,8 +24,8 @@ TEST(LeafFormat, CountBitsFollowTheKeyLengthAndRecordBitsFillWholeBytes)
         {3, 8, {12, 2, 2, 2}},           // the bit lengths of Harbour's 3-byte tag
         {10, 1536, {16, 4, 4, 3}},       // a tag directory
         {100, 100000, {18, 7, 7, 4}},    // member names: 17 record bits, rounded up to the byte
-        {150, 100000, {18, 7, 7, 4}},    // 8 count bits would need five bytes: capped at 7
-        {240, 134217727, {28, 2, 2, 4}}, // the largest table the lock scheme allows
+        {150, 100000, {24, 8, 8, 5}},    // full counts past four bytes: five bytes an entry
+        {240, 134217727, {32, 8, 8, 6}}, // the largest table the lock scheme allows
     };
     for (const Case &c : cases) {
         const LeafFormat f = chooseLeafFormat(c.keyLength, c.maxRecno);
@@ -34,7 +34,9 @@ TEST(LeafFormat, CountBitsFollowTheKeyLengthAndRecordBitsFillWholeBytes)
         EXPECT_EQ(f.trailBits, c.expected.trailBits) << c.keyLength << "/" << c.maxRecno;
         EXPECT_EQ(f.entryBytes, c.expected.entryBytes) << c.keyLength << "/" << c.maxRecno;
         EXPECT_GE(f.recnoBits, bitLength(c.maxRecno));
-        EXPECT_LE(f.entryBytes, 4);
+        EXPECT_LE(f.entryBytes, 6);
+        EXPECT_LE(f.recnoBits, 32); // the page's record mask is 32 bits
+        EXPECT_GE(f.dupBits, bitLength(uint64_t(c.keyLength))) << "counts as long as the key";
     }
 }
 
@@ -91,7 +93,8 @@ TEST(NodeCodec, LeavesReadTheSameWhenCutTailsComeBackAsNul)
         {10, 1, {"A", "A", "A  B", "A  B", "AB"}}, // duplicates
         {150,
          100000,
-         {"X", "X" + std::string(100, ' ') + "Y", "X" + std::string(140, ' ') + "Z", "Y"}}, // capped counts
+         {"X", "X" + std::string(100, ' ') + "Y", "X" + std::string(140, ' ') + "Z",
+          "Y"}}, // long blank runs, counts as long as the key
     };
     for (const Case &c : cases) {
         Node n;
