@@ -3,8 +3,8 @@
 #include "data/donortables.h"
 #include "data/geblist.h"
 #include "data/membertables.h"
-#include "data/wir.h"
 #include "platform/runtime/strings.h"
+#include "print/listframe.h"
 #include "print/recordwalk.h"
 
 #include <memory>
@@ -64,17 +64,6 @@ QString labelOrderName(Source source, const QString &sortText)
     return {};
 }
 
-bool labelSenderFromWir(STANDARDPAPIER &form, LabelSender &out)
-{
-    WIR wir;
-    if (!wir.USED())
-        return print::failRead(form, wir);
-    out.sender = fieldText(wir, "LIZ6");
-    out.rows = wir.FIELDGET(rt::Value(rt::Symbol("LIZ34"))).toNumber().toLongLong();
-    static_cast<void>(wir.CLOSE()); // only read: nothing to write
-    return true;
-}
-
 LabelForm::LabelForm(const LabelFormDefinition &definition, ListChoice choice)
     : m_definition(definition), m_choice(std::move(choice))
 {
@@ -95,8 +84,8 @@ bool LabelForm::DEFINIEREFUSSZEILE()
 bool LabelForm::DEFINIERESEITEN()
 {
     STANDARDPAPIER::DEFINIERESEITEN();
-    LabelSender wir;
-    if (!labelSenderFromWir(*this, wir))
+    print::LabelSender wir;
+    if (!print::readLabelSender(*this, wir))
         return false;
     const QString sender = rt::ALLTRIM(wir.sender);
     const print::LabelStock &stock = m_definition.stock();
@@ -158,8 +147,8 @@ bool SingleLabel::DEFINIEREFUSSZEILE()
 bool SingleLabel::DEFINIERESEITEN()
 {
     STANDARDPAPIER::DEFINIERESEITEN();
-    LabelSender wir;
-    if (!labelSenderFromWir(*this, wir))
+    print::LabelSender wir;
+    if (!print::readLabelSender(*this, wir))
         return false;
     // Every place of the sheet is open to a single label, whatever the sheet runs use.
     const int rows = m_stock.maxRows();
