@@ -208,19 +208,16 @@ void DTASPENDENEDIT::PSHSAVE()
         ERRORBOX(this, kNotStored + written.reason()).SHOW();
         return;
     }
-    m_lock.release();
     ENDWINDOW();
 }
 
 void DTASPENDENEDIT::PSHCANCEL()
 {
-    m_lock.release();
     ENDWINDOW();
 }
 
 void DTASPENDENEDIT::CLOSE(EVENT &event)
 {
-    m_lock.release();
     m_server = nullptr;
     m_given.reset();
     DonationForm::CLOSE(event);

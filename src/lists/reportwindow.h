@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/dtawindow.h"
+#include "framework/heldresource.h"
 #include "framework/worktablerun.h"
 #include "platform/gui/handlertable.h"
 
@@ -84,7 +85,8 @@ private:
     ReportVariant m_variant;
     ReportControls m_controls;
     std::shared_ptr<DBSERVER> m_list;
-    framework::WorkTableRun m_run;
+    // Held while the window is open; a variant that empties on close leaves the table then.
+    framework::HeldBy<framework::WorkTableRun> m_run;
     bool m_filled = false; // the last run of this window went through
 };
 

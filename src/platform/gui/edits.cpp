@@ -97,6 +97,19 @@ void SINGLELINEEDIT::userChanged()
     MODIFIED(true);
 }
 
+namespace {
+
+// Text put in by the program or pasted is never cut at the limit, which only stops typing:
+// the limit grows to hold it, and whoever stores it refuses what its field cannot take.
+void growLimitFor(QLineEdit *line, const QString &inserted)
+{
+    const qsizetype kept = line->text().size() - line->selectedText().size();
+    if (kept + inserted.size() > line->maxLength())
+        line->setMaxLength(int(kept + inserted.size()));
+}
+
+} // namespace
+
 QString SINGLELINEEDIT::TEXTVALUE() const
 {
     return lineEdit() ? lineEdit()->text() : QString();
@@ -112,6 +125,8 @@ void SINGLELINEEDIT::TEXTVALUE(const QString &text)
         reselectEntry();
         notifyOwner(rt::Symbol("EDITCHANGE"));
     } else {
+        if (text.size() > lineEdit()->maxLength())
+            lineEdit()->setMaxLength(int(text.size()));
         lineEdit()->setText(text);
         reselectEntry();
     }
@@ -275,6 +290,8 @@ bool SINGLELINEEDIT::handleKey(QKeyEvent *e)
             lineEdit()->cursorPosition() < lineEdit()->text().size()) {
             lineEdit()->setSelection(lineEdit()->cursorPosition(), 1);
         }
+        if (e->matches(QKeySequence::Paste))
+            growLimitFor(lineEdit(), QApplication::clipboard()->text());
         return false;
     }
     // Undo and redo of the line edit would bypass the picture.
@@ -505,6 +522,7 @@ void SINGLELINEEDIT::PASTE(const QString &text)
             notifyOwner(rt::Symbol("EDITCHANGE"));
         }
     } else {
+        growLimitFor(lineEdit(), text);
         lineEdit()->insert(text);
         userChanged();
     }

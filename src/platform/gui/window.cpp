@@ -2,6 +2,7 @@
 // name, timers, and the keeper of windows opened through gui::open.
 #include "platform/gui/window.h"
 
+#include "platform/gui/heldresources.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/mnemonics.h"
 #include "platform/gui/shellwindow.h"
@@ -233,6 +234,7 @@ WINDOW::WINDOW(WINDOW *owner) : m_owner(owner)
 
 WINDOW::~WINDOW()
 {
+    gui::forgetHeld(*this);
     gui::releaseOwnedBy(this);
     gui::live().erase(this);
     if (m_bridge)
@@ -487,6 +489,8 @@ bool WINDOW::requestClose()
     if (!QUERYCLOSE(ev))
         return false;
     m_closing = true;
+    // What the window holds goes first, while the servers its CLOSE closes are still open.
+    gui::releaseHeld(*this);
     EVENT cev(rt::Symbol("CLOSE"));
     cev.setWindow(this);
     CLOSE(cev);
