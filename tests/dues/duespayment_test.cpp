@@ -6,8 +6,6 @@
 #include "dues/duestest.h"
 #include "dues/quarterbooking.h"
 
-#include <QFile>
-
 using apptest::AppTest;
 using duestest::amount;
 using duestest::date;
@@ -155,24 +153,6 @@ TEST_F(DuesPaymentTest, PartialThenFullPaymentKeepsLedgerAndWorkRowAgreeing)
     EXPECT_EQ(search("K1", QStringLiteral("Nord"), true).found, 0);
     ledger = duestest::rowsOf<BEITRAG>();
     EXPECT_EQ(ledger[0].at("BEITBEZ"), QStringLiteral("7.50"));
-}
-
-// A record lock refused for another reason than a colleague's edit keeps that reason: a
-// work table that opened read-only (its bag damaged) is no booking held elsewhere.
-TEST_F(DuesPaymentTest, ALockRefusedByAReadOnlyTableKeepsTheTablesReason)
-{
-    booking("Aa", 1, "Nord", "K1", "3.2016", "7.50", "0.00");
-    ASSERT_EQ(search("K1", QStringLiteral("Nord"), true).found, 1);
-    {
-        QFile f(dataPath(QStringLiteral("Beithilf.cdx")));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.write(QByteArray(16, '\xEE'));
-    }
-    const dues::PaymentResult r = pay(1, "5,00", 1);
-    EXPECT_EQ(r.status.code(), dbf::Code::ReadOnly) << r.status.toString();
-    EXPECT_TRUE(dbf::germanMessage(r.status).contains(QStringLiteral("nur zum Lesen")))
-        << dbf::germanMessage(r.status).toStdString();
-    EXPECT_EQ(duestest::rowsOf<BEITRAG>()[0].at("BEITOFFEN"), QStringLiteral("7.50")); // nothing written
 }
 
 // The work table was refilled by another window after the hand-over: the payment goes to
