@@ -9,7 +9,6 @@
 
 #include <QString>
 
-
 namespace donors {
 
 // The running number of a list line: three digits with leading zeros (001), more digits
