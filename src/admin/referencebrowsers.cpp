@@ -3,7 +3,6 @@
 #include "core/gettoken.h"
 #include "core/globalstore.h"
 #include "data/tables.h"
-#include "framework/recordlock.h"
 #include "framework/recordsave.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/gui/edits.h"

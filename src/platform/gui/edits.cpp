@@ -99,10 +99,13 @@ void SINGLELINEEDIT::userChanged()
 
 namespace {
 
-// Text put in by the program or pasted is never cut at the limit, which only stops typing:
-// the limit grows to hold it, and whoever stores it refuses what its field cannot take.
-void growLimitFor(QLineEdit *line, const QString &inserted)
+// Text put in by the program or pasted is never cut at a text limit (TEXTLIMIT), which only
+// stops typing: the limit grows to hold it, and whoever stores it refuses what its field
+// cannot take. An edit given a field type of its own (setFieldType) keeps the xBase cut.
+void growLimitFor(QLineEdit *line, const QString &inserted, int fieldLength)
 {
+    if (fieldLength > 0)
+        return;
     const qsizetype kept = line->text().size() - line->selectedText().size();
     if (kept + inserted.size() > line->maxLength())
         line->setMaxLength(int(kept + inserted.size()));
@@ -125,7 +128,7 @@ void SINGLELINEEDIT::TEXTVALUE(const QString &text)
         reselectEntry();
         notifyOwner(rt::Symbol("EDITCHANGE"));
     } else {
-        if (text.size() > lineEdit()->maxLength())
+        if (m_length <= 0 && text.size() > lineEdit()->maxLength())
             lineEdit()->setMaxLength(int(text.size()));
         lineEdit()->setText(text);
         reselectEntry();
@@ -291,7 +294,7 @@ bool SINGLELINEEDIT::handleKey(QKeyEvent *e)
             lineEdit()->setSelection(lineEdit()->cursorPosition(), 1);
         }
         if (e->matches(QKeySequence::Paste))
-            growLimitFor(lineEdit(), QApplication::clipboard()->text());
+            growLimitFor(lineEdit(), QApplication::clipboard()->text(), m_length);
         return false;
     }
     // Undo and redo of the line edit would bypass the picture.
@@ -522,7 +525,7 @@ void SINGLELINEEDIT::PASTE(const QString &text)
             notifyOwner(rt::Symbol("EDITCHANGE"));
         }
     } else {
-        growLimitFor(lineEdit(), text);
+        growLimitFor(lineEdit(), text, m_length);
         lineEdit()->insert(text);
         userChanged();
     }
