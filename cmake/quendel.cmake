@@ -59,11 +59,13 @@ function(quendel_forms target)
         ${PROJECT_SOURCE_DIR}/src/controls)
     file(GLOB templates CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/dialogs/*.json)
     set(sources)
+    set(generated)
     foreach(json ${templates})
         get_filename_component(name ${json} NAME_WE)
         if(name IN_LIST ARG_SKIP)
             continue()
         endif()
+        list(APPEND generated ${json})
         string(REGEX REPLACE "^_" "" stem ${name})
         string(TOLOWER ${stem} stem)
         set(h ${out_dir}/${stem}.h)
@@ -77,6 +79,14 @@ function(quendel_forms target)
             VERBATIM)
         list(APPEND sources ${h} ${cpp})
     endforeach()
+    # The list of every generated form (form::generatedForms() in "forms/allforms.h").
+    add_custom_command(
+        OUTPUT ${out_dir}/allforms.h ${out_dir}/allforms.cpp
+        COMMAND ${Python3_EXECUTABLE} ${generator} --list ${generated} --out-dir ${out_dir}
+        DEPENDS ${generated} ${generator}
+        COMMENT "List of the generated forms"
+        VERBATIM)
+    list(APPEND sources ${out_dir}/allforms.h ${out_dir}/allforms.cpp)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${out_root} ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})

@@ -1,8 +1,8 @@
 #include "admin/clubsfrommembers.h"
 
-#include "admin/recordsave.h"
 #include "data/membertables.h"
 #include "data/referencetables.h"
+#include "framework/recordsave.h"
 #include "platform/runtime/strings.h"
 
 #include <QSet>
@@ -50,7 +50,7 @@ ClubsFromMembersResult clubsFromMembers(const std::function<void(const QString &
         const QString trimmed = rt::ALLTRIM(key);
         if (trimmed.isEmpty() || known.contains(trimmed))
             continue;
-        result.written = saveRecord(clubs, 0, [&](DBSERVER &s) {
+        result.written = framework::saveRecord(clubs, 0, [&](DBSERVER &s) {
             if (byKey)
                 if (framework::WriteResult r = framework::putField(s, "KURZ", rt::Value(key)); !r)
                     return r;

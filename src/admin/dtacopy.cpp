@@ -1,9 +1,9 @@
 #include "admin/dtacopy.h"
 
-#include "admin/recordsave.h"
 #include "core/globalstore.h"
 #include "data/wir.h"
 #include "framework/busyguard.h"
+#include "framework/recordsave.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/datefunctions.h"
@@ -21,7 +21,7 @@ QString markBackupDay()
         static_cast<void>(wir.CLOSE()); // nothing to write
         return QString();
     }
-    const framework::WriteResult saved = saveRecord(
+    const framework::WriteResult saved = framework::saveRecord(
         wir, wir.RECNO(), [](DBSERVER &s) { return framework::putField(s, "SITAG", rt::Value(rt::TODAY())); });
     static_cast<void>(wir.CLOSE()); // committed above, or nothing to write
     return saved ? QString() : saved.reason();

@@ -1,12 +1,12 @@
 #include "admin/dtamitarbeiter.h"
 
-#include "admin/recordsave.h"
 #include "admin/staffrecords.h"
 #include "core/gettoken.h"
 #include "core/globalstore.h"
 #include "data/mitarbeiter.h"
 #include "data/numberinglock.h"
 #include "data/password.h"
+#include "framework/recordsave.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
@@ -84,7 +84,7 @@ framework::WriteResult StaffDialog::writeInput(DBSERVER &staff) const
 
 void StaffDialog::reportFailure(const framework::WriteResult &result)
 {
-    reportSaveFailure(this, result, kSaveCaption, kSaveText);
+    framework::reportSaveFailure(this, result, kSaveCaption, kSaveText);
 }
 
 } // namespace admin
@@ -110,7 +110,7 @@ void DTAMITARBEITER::SETUPEDIT()
     m_staff = std::make_unique<MITARBEITER>();
     m_recno = GETGLOBAL(rt::Symbol("AKTRECNO")).toNumber().toLongLong();
     const auto close = [this](const QString &text) {
-        TEXTBOX(this, QString::fromUtf8(admin::kLockedCaption), text, BOXOK | BOXICONEXCLAMATION).SHOW();
+        TEXTBOX(this, QString::fromUtf8(framework::kLockedCaption), text, BOXOK | BOXICONEXCLAMATION).SHOW();
         ENDWINDOW();
     };
     if (!m_staff->USED()) {
@@ -123,7 +123,7 @@ void DTAMITARBEITER::SETUPEDIT()
         return;
     }
     if (!m_lock.lock(*m_staff, m_recno)) {
-        close(QString::fromUtf8(admin::kLockedText));
+        close(framework::lockRefused(m_lock.refusal()).reason());
         return;
     }
     showRecord();
@@ -171,26 +171,23 @@ void DTAMITARBEITER::PSHSAVE()
             .SHOW();
         return;
     }
-    const framework::WriteResult saved = admin::saveRecord(
+    const framework::WriteResult saved = framework::saveRecord(
         *m_staff, m_recno, [this](DBSERVER &s) { return writeInput(s); }, true);
     if (!saved) {
         reportFailure(saved);
         return;
     }
-    admin::broadcastToOwner(*this, "EDITMITARBEITER");
-    m_lock.release();
+    framework::broadcastToOwner(*this, "EDITMITARBEITER");
     ENDWINDOW();
 }
 
 void DTAMITARBEITER::PSHCANCEL()
 {
-    m_lock.release();
     ENDWINDOW();
 }
 
 void DTAMITARBEITER::destroyed()
 {
-    m_lock.release();
     if (m_staff)
         static_cast<void>(m_staff->CLOSE()); // the window is gone: nobody is left to tell
     StaffDialog::destroyed();
@@ -237,10 +234,10 @@ void DTAMITARBEITERNEU::PSHSAVE()
         // workstations saving at once do not take the same number.
         auto numbering = data::NumberingLock::acquire(staff.FILESPEC()->FULLPATH().toStdString());
         if (!numbering.isOk()) {
-            saved = framework::WriteResult::failed(QString::fromUtf8(admin::kLockedText), numbering.status());
+            saved = framework::WriteResult::failed(QString::fromUtf8(framework::kLockedText), numbering.status());
         } else {
             const QString number = admin::nextStaffNumber(staff);
-            saved = admin::saveRecord(staff, 0, [&](DBSERVER &s) {
+            saved = framework::saveRecord(staff, 0, [&](DBSERVER &s) {
                 if (framework::WriteResult r = writeInput(s); !r)
                     return r;
                 return framework::putField(s, "EMP_ID", rt::Value(number));
@@ -253,7 +250,7 @@ void DTAMITARBEITERNEU::PSHSAVE()
         return;
     }
     m_saved = true;
-    admin::broadcastToOwner(*this, "EDITMITARBEITER");
+    framework::broadcastToOwner(*this, "EDITMITARBEITER");
     ENDWINDOW();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "forms/dtamitarbeiter.h"
+#include "framework/heldresource.h"
 #include "framework/recordlock.h"
 #include "framework/tablewrite.h"
 
@@ -65,7 +66,7 @@ private:
     void showRecord();
     std::unique_ptr<MITARBEITER> m_staff;
     long long m_recno = 0;
-    framework::RecordLock m_lock;
+    framework::HeldBy<framework::RecordLock> m_lock{*this};
 };
 
 class DTAMITARBEITERNEU : public admin::StaffDialog

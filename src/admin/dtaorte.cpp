@@ -1,10 +1,10 @@
 #include "admin/dtaorte.h"
 
-#include "admin/recordsave.h"
 #include "admin/referencedialogs.h"
 #include "data/referencetables.h"
 #include "framework/bagrebuild.h"
 #include "framework/recordlock.h"
+#include "framework/recordsave.h"
 #include "framework/searchbrowser.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/event.h"
@@ -93,7 +93,8 @@ bool commitUnderLock(DTAWINDOW &window)
         return false;
     framework::RecordLock lock;
     if (!lock.lock(*s, s->RECNO())) {
-        TEXTBOX(&window, QString::fromUtf8(kLockedCaption), QString::fromUtf8(kLockedText), BOXOK | BOXICONEXCLAMATION)
+        TEXTBOX(&window, QString::fromUtf8(framework::kLockedCaption), framework::lockRefused(lock.refusal()).reason(),
+                BOXOK | BOXICONEXCLAMATION)
             .SHOW();
         return false;
     }
@@ -178,23 +179,13 @@ void DTAORTE::PSHDELETE()
     if (TEXTBOX(this, QStringLiteral("Datensatz löschen"), question, BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2)
             .SHOW() != BOXREPLYYES)
         return;
-    framework::RecordLock lock;
-    if (!lock.lock(*s, s->RECNO())) {
-        TEXTBOX(this, QString::fromUtf8(admin::kLockedCaption), QString::fromUtf8(admin::kLockedText),
-                BOXOK | BOXICONEXCLAMATION)
-            .SHOW();
+    if (!framework::deleteCurrentRecord(*this, *s))
         return;
-    }
-    if (!s->DELETE() || !s->COMMIT()) {
-        ERRORBOX(this, QStringLiteral("Der Datensatz wurde nicht gelöscht.\n") + s->ERRORMESSAGE()).SHOW();
-        return;
-    }
-    lock.release();
     if (!s->SKIP(-1) || s->BOF())
         static_cast<void>(s->GOTOP());
     // #EDITORTE makes an open places browser re-read its list.
-    admin::broadcastToOwner(*this, "ORTE");
-    admin::broadcastToOwner(*this, "EDITORTE");
+    framework::broadcastToOwner(*this, "ORTE");
+    framework::broadcastToOwner(*this, "EDITORTE");
 }
 
 // --- DTAORTENEW
@@ -235,18 +226,18 @@ void DTAORTENEW::PSHOK()
     DBSERVER *s = dbServer();
     if (!s)
         return;
-    const framework::WriteResult saved = admin::saveRecord(*s, 0, [this](DBSERVER &t) {
+    const framework::WriteResult saved = framework::saveRecord(*s, 0, [this](DBSERVER &t) {
         if (framework::WriteResult r = framework::putField(t, "PLZ", rt::Value(m_MPLZ->TEXTVALUE())); !r)
             return r;
         return framework::putField(t, "ORT", rt::Value(m_MORT->TEXTVALUE()));
     });
     if (!saved) {
-        admin::reportSaveFailure(this, saved, QStringLiteral("Achtung! Speicherfehler"),
-                                 QStringLiteral("Der Datensatz wurde nicht gespeichert."));
+        framework::reportSaveFailure(this, saved, QStringLiteral("Achtung! Speicherfehler"),
+                                     QStringLiteral("Der Datensatz wurde nicht gespeichert."));
         return;
     }
-    admin::broadcastToOwner(*this, "ORTE");
-    admin::broadcastToOwner(*this, "EDITORTE");
+    framework::broadcastToOwner(*this, "ORTE");
+    framework::broadcastToOwner(*this, "EDITORTE");
     ENDWINDOW();
 }
 
@@ -329,7 +320,7 @@ const gui::HandlerTable &DTAHELFERNEW::classHandlers()
 void DTAHELFERNEW::PSHOK()
 {
     HELFER helpers;
-    const framework::WriteResult saved = admin::saveRecord(helpers, 0, [this](DBSERVER &s) {
+    const framework::WriteResult saved = framework::saveRecord(helpers, 0, [this](DBSERVER &s) {
         const std::pair<const char *, QString> fields[] = {
             {"HELFER", m_MHELFER->TEXTVALUE()}, {"NAME", m_MNAME->TEXTVALUE()}, {"VORNAME", m_MVORNAME->TEXTVALUE()}};
         for (const auto &[field, value] : fields)
@@ -339,8 +330,8 @@ void DTAHELFERNEW::PSHOK()
     });
     static_cast<void>(helpers.CLOSE()); // committed above, or nothing to write
     if (!saved)
-        admin::reportSaveFailure(this, saved, QStringLiteral("Achtung! Speicherfehler"),
-                                 QStringLiteral("Der Datensatz wurde nicht gespeichert."));
+        framework::reportSaveFailure(this, saved, QStringLiteral("Achtung! Speicherfehler"),
+                                     QStringLiteral("Der Datensatz wurde nicht gespeichert."));
 }
 
 void DTAHELFERNEW::PSHCANCEL()

@@ -1,9 +1,9 @@
 #include "admin/dtawir.h"
 
-#include "admin/recordsave.h"
 #include "data/bankdata.h"
 #include "data/wir.h"
 #include "framework/opendialog.h"
+#include "framework/recordsave.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
@@ -138,14 +138,14 @@ void DTAWIR::PSHOK()
     // The record the table holds is written; only an empty table gets one appended.
     const long long recno = wir.USED() && !wir.EOF_() ? wir.RECNO() : 0;
     const framework::WriteResult saved =
-        admin::saveRecord(wir, recno, [this](DBSERVER &s) { return admin::wirBinding().write(*this, s); });
+        framework::saveRecord(wir, recno, [this](DBSERVER &s) { return admin::wirBinding().write(*this, s); });
     static_cast<void>(wir.CLOSE()); // committed above, or nothing to write
     if (!saved) {
-        admin::reportSaveFailure(this, saved, QString::fromUtf8(admin::kSaveErrorCaption),
-                                 QString::fromUtf8(admin::kSaveErrorText));
+        framework::reportSaveFailure(this, saved, QString::fromUtf8(admin::kSaveErrorCaption),
+                                     QString::fromUtf8(admin::kSaveErrorText));
         return;
     }
-    admin::broadcastToOwner(*this, "SAVEWIR");
+    framework::broadcastToOwner(*this, "SAVEWIR");
     ENDWINDOW();
 }
 

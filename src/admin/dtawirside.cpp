@@ -1,8 +1,8 @@
 #include "admin/dtawirside.h"
 
 #include "admin/dtawir.h"
-#include "admin/recordsave.h"
 #include "data/wir.h"
+#include "framework/recordsave.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/amount.h"
 #include "platform/runtime/numbers.h"
@@ -48,10 +48,11 @@ template <class Dialog> void saveSide(Dialog &dialog, const framework::FormBindi
         return;
     }
     const framework::WriteResult saved =
-        saveRecord(wir, wir.RECNO(), [&](DBSERVER &s) { return binding.write(dialog, s); });
+        framework::saveRecord(wir, wir.RECNO(), [&](DBSERVER &s) { return binding.write(dialog, s); });
     static_cast<void>(wir.CLOSE()); // committed above, or nothing to write
     if (!saved) {
-        reportSaveFailure(&dialog, saved, QString::fromUtf8(kSaveErrorCaption), QString::fromUtf8(kSaveErrorText));
+        framework::reportSaveFailure(&dialog, saved, QString::fromUtf8(kSaveErrorCaption),
+                                     QString::fromUtf8(kSaveErrorText));
         return;
     }
     dialog.ENDWINDOW();

@@ -1,10 +1,9 @@
 #include "admin/referencebrowsers.h"
 
-#include "admin/recordsave.h"
 #include "core/gettoken.h"
 #include "core/globalstore.h"
 #include "data/tables.h"
-#include "framework/recordlock.h"
+#include "framework/recordsave.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/event.h"
@@ -33,12 +32,42 @@ const framework::BrowseColumn kCashierColumns[] = {
     {"NAME", "Name", 160, "Kassierer", 1, 1, ""},
 };
 
-const ReferenceBrowserKind kPlaces{"ORTE", "Orte", kPlaceColumns, "PLZ",         "ORT",
-                                   false,  "Ort ", "DTANEUORTE",  "DTAEDITORTE", "EDITORTE"};
-const ReferenceBrowserKind kClubs{"VEREINE", "Vereine", kClubColumns,    "KURZ",           "NAME",
-                                  false,     "Verein ", "DTANEUVEREINE", "DTAEDITVEREINE", "EDITVEREINE"};
-const ReferenceBrowserKind kCashiers{"KASSIERER",   "Kassierer",       kCashierColumns,    "KASSIERER",    "NAME", true,
-                                     "Kassierung ", "DTANEUKASSIERER", "DTAEDITKASSIERER", "EDITKASSIERER"};
+const ReferenceBrowserKind kPlaces{.tableClass = "ORTE",
+                                   .order = "Orte",
+                                   .columns = kPlaceColumns,
+                                   .captionField1 = "PLZ",
+                                   .captionField2 = "ORT",
+                                   .upperKey = false,
+                                   .word = "Ort ",
+                                   .newDialog = "DTANEUORTE",
+                                   .editDialog = "DTAEDITORTE",
+                                   .message = "EDITORTE",
+                                   .title = nullptr,
+                                   .searchLabel = nullptr};
+const ReferenceBrowserKind kClubs{.tableClass = "VEREINE",
+                                  .order = "Vereine",
+                                  .columns = kClubColumns,
+                                  .captionField1 = "KURZ",
+                                  .captionField2 = "NAME",
+                                  .upperKey = false,
+                                  .word = "Verein ",
+                                  .newDialog = "DTANEUVEREINE",
+                                  .editDialog = "DTAEDITVEREINE",
+                                  .message = "EDITVEREINE",
+                                  .title = "Vereinsdaten bearbeiten",
+                                  .searchLabel = "Suchen: "};
+const ReferenceBrowserKind kCashiers{.tableClass = "KASSIERER",
+                                     .order = "Kassierer",
+                                     .columns = kCashierColumns,
+                                     .captionField1 = "KASSIERER",
+                                     .captionField2 = "NAME",
+                                     .upperKey = true,
+                                     .word = "Kassierung ",
+                                     .newDialog = "DTANEUKASSIERER",
+                                     .editDialog = "DTAEDITKASSIERER",
+                                     .message = "EDITKASSIERER",
+                                     .title = nullptr,
+                                     .searchLabel = nullptr};
 
 QString fieldText(DBSERVER &s, const char *field)
 {
@@ -79,14 +108,11 @@ QString deleteQuestion(DBSERVER &s, const ReferenceBrowserKind &kind)
 }
 
 template <class Form>
-ReferenceBrowser<Form>::ReferenceBrowser(WINDOW *owner, const ReferenceBrowserKind &kind)
-    : Form(owner, 0), m_kind(kind), m_grid(this->template control<BBROWSER>(QStringLiteral("ORTEBBROWSER")))
+ReferenceBrowser<Form>::ReferenceBrowser(WINDOW *owner, const ReferenceBrowserKind &kind, BBROWSER *const Form::*grid)
+    : framework::BrowserWindow<Form>(owner, 0), m_kind(kind), m_grid(this->*grid)
 {
-    if (!m_grid)
-        m_grid = this->template control<BBROWSER>(QStringLiteral("KASSIERERBBROWSER"));
-    if (!m_grid)
-        m_grid = this->template control<BBROWSER>(QStringLiteral("BANKENBBROWSER"));
     this->SETMODAL(true);
+    this->m_browser.setSearchStyle({.narrows = false, .upperKey = kind.upperKey});
 }
 
 template <class Form> ReferenceBrowser<Form>::~ReferenceBrowser() = default;
@@ -94,7 +120,7 @@ template <class Form> ReferenceBrowser<Form>::~ReferenceBrowser() = default;
 template <class Form> const gui::HandlerTable &ReferenceBrowser<Form>::classHandlers()
 {
     static const gui::HandlerTable table(
-        &DTAWINDOW::classHandlers(),
+        &framework::BrowserWindow<Form>::classHandlers(),
         {
             {"SETUP", gui::on(&ReferenceBrowser::SETUP)},
             {"SETUPEDIT", gui::on(&ReferenceBrowser::SETUPEDIT)},
@@ -103,7 +129,6 @@ template <class Form> const gui::HandlerTable &ReferenceBrowser<Form>::classHand
             {"PSHNEU", gui::on(&ReferenceBrowser::PSHNEU)},
             {"PSHEDIT", gui::on(&ReferenceBrowser::PSHEDIT)},
             {"PSHDELETE", gui::on(&ReferenceBrowser::PSHDELETE)},
-            {"PSHCANCEL", gui::on(&ReferenceBrowser::PSHCANCEL)},
             {"RECEIVEBROADCASTMESSAGE", gui::on(&ReferenceBrowser::RECEIVEBROADCASTMESSAGE)},
         });
     return table;
@@ -111,62 +136,42 @@ template <class Form> const gui::HandlerTable &ReferenceBrowser<Form>::classHand
 
 template <class Form> void ReferenceBrowser<Form>::applyCaption()
 {
-    if (m_server)
-        this->CAPTION(browserCaption(this->CAPTION(), *m_server, m_kind));
+    if (DBSERVER *s = server())
+        this->CAPTION(browserCaption(this->CAPTION(), *s, m_kind));
 }
 
 template <class Form> void ReferenceBrowser<Form>::SETUP()
 {
-    std::shared_ptr<DBSERVER> server = data::createTableServer(m_kind.tableClass);
-    if (!server || !server->USED()) {
-        ERRORBOX(this, server ? server->ERRORMESSAGE() : QString()).SHOW();
+    std::shared_ptr<DBSERVER> table = data::createTableServer(m_kind.tableClass);
+    if (!table) {
+        ERRORBOX(this, QString()).SHOW();
         this->ENDWINDOW();
         return;
     }
-    const rt::Value order(QString::fromLatin1(m_kind.order));
-    // Without its bag the table stays in record order; the grid still lists every record.
-    static_cast<void>(server->SETORDER(order));
-    static_cast<void>(server->GOTOP());
-    this->CENTER();
-    if (!framework::useColumns(*m_grid, server, m_kind.columns)) {
-        ERRORBOX(this, QStringLiteral("Die Tabelle %1 enthält nicht alle Felder, die dieses Fenster zeigt.")
-                           .arg(QString::fromLatin1(m_kind.tableClass)))
-            .SHOW();
-        this->ENDWINDOW();
+    QStringList fields;
+    for (const framework::BrowseColumn &c : m_kind.columns)
+        fields << QString::fromLatin1(c.name);
+    if (!this->m_browser.open({m_grid, this->m_SLESUCHE, nullptr}, table, fields, m_kind.columns, {"", "", ""}))
         return;
-    }
-    m_server = server;
-    m_server->SUSPENDNOTIFICATION();
-    static_cast<void>(m_server->SETORDER(order));
-    m_server->ORDERSCOPE(0);
-    m_server->ORDERSCOPE(1);
     applyCaption();
-    m_server->RESETNOTIFICATION();
-    m_grid->SELECTIONSET(rt::Symbol("SINGLE"), 0, 1);
-    m_grid->REDRAW();
-    m_grid->REFRESH();
-    if (&m_kind == &kClubs) {
-        this->m_FIXEDTEXT1->CAPTION(QStringLiteral("Suchen: "));
-        this->CAPTION(QStringLiteral("Vereinsdaten bearbeiten"));
+    if (m_kind.title) {
+        this->m_FIXEDTEXT1->CAPTION(QString::fromUtf8(m_kind.searchLabel));
+        this->CAPTION(QString::fromUtf8(m_kind.title));
     }
     this->m_SLESUCHE->SETFOCUS();
 }
 
 template <class Form> void ReferenceBrowser<Form>::EDITCHANGE(CONTROLEVENT &event)
 {
-    if (!m_server || event.CONTROL() != this->m_SLESUCHE)
+    if (event.CONTROL() != this->m_SLESUCHE)
         return;
-    const QString typed = this->m_SLESUCHE->CURRENTTEXT();
-    const QString key = m_kind.upperKey ? rt::UPPER(typed) : typed;
-    const long long recno = m_server->RECNO();
-    if (!m_server->SEEK(rt::Value(key), true))
-        static_cast<void>(m_server->GOTO(recno)); // a miss stays on the record it was on
+    framework::BrowserWindow<Form>::EDITCHANGE(event);
     applyCaption();
 }
 
 template <class Form> void ReferenceBrowser<Form>::ROWSELECT()
 {
-    if (m_grid && m_grid->ISACTIVE())
+    if (m_grid->ISACTIVE())
         applyCaption();
 }
 
@@ -177,55 +182,42 @@ template <class Form> void ReferenceBrowser<Form>::PSHNEU()
 
 template <class Form> void ReferenceBrowser<Form>::PSHEDIT()
 {
-    if (!m_server || !framework::onLiveRecord(*m_server))
+    DBSERVER *s = server();
+    if (!s || !framework::onLiveRecord(*s))
         return;
-    framework::openDialogOfClass(this->OWNER(), m_kind.editDialog, "SETUP", {rt::Value(m_server->RECNO())});
+    framework::openDialogOfClass(this->OWNER(), m_kind.editDialog, "SETUP", {rt::Value(s->RECNO())});
 }
 
 template <class Form> void ReferenceBrowser<Form>::PSHDELETE()
 {
-    if (!m_server || !framework::onLiveRecord(*m_server))
+    DBSERVER *s = server();
+    if (!s || !framework::onLiveRecord(*s))
         return;
-    const int reply = TEXTBOX(this, QStringLiteral("Datensatz löschen"), deleteQuestion(*m_server, m_kind),
+    const int reply = TEXTBOX(this, QStringLiteral("Datensatz löschen"), deleteQuestion(*s, m_kind),
                               BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2)
                           .SHOW();
     if (reply != BOXREPLYYES)
         return;
-    const long long recno = m_server->RECNO();
-    framework::RecordLock lock;
-    if (!lock.lock(*m_server, recno)) {
-        TEXTBOX(this, QString::fromUtf8(kLockedCaption), QString::fromUtf8(kLockedText), BOXOK | BOXICONEXCLAMATION)
-            .SHOW();
+    if (!deleteCurrentRecord(*this, *s))
         return;
-    }
-    if (!m_server->DELETE() || !m_server->COMMIT()) {
-        const QString reason = m_server->ERRORMESSAGE();
-        ERRORBOX(this, QStringLiteral("Der Datensatz wurde nicht gelöscht.\n") + reason).SHOW();
-        return;
-    }
-    lock.release();
     // One back; before the first record the first live one.
-    if (!m_server->SKIP(-1) || m_server->BOF())
-        static_cast<void>(m_server->GOTOP());
+    if (!s->SKIP(-1) || s->BOF())
+        static_cast<void>(s->GOTOP());
     m_grid->REFRESH();
     applyCaption();
 }
 
-template <class Form> void ReferenceBrowser<Form>::PSHCANCEL()
-{
-    this->ENDWINDOW();
-}
-
 template <class Form> void ReferenceBrowser<Form>::RECEIVEBROADCASTMESSAGE(rt::Symbol message)
 {
-    if (message != rt::Symbol(m_kind.message) || !m_server)
+    DBSERVER *s = server();
+    if (message != rt::Symbol(m_kind.message) || !s)
         return;
     // A list that was empty stands on no record; the first new one becomes current.
-    if (m_server->EOF_())
-        static_cast<void>(m_server->GOTOP());
+    if (s->EOF_())
+        static_cast<void>(s->GOTOP());
     m_grid->REDRAW();
     m_grid->REFRESH();
-    static_cast<void>(m_server->SKIP(0));
+    static_cast<void>(s->SKIP(0));
 }
 
 template <class Form> void ReferenceBrowser<Form>::destroyed()
@@ -242,16 +234,16 @@ template class ReferenceBrowser<form::DTAKASSIERERBROWSER_RZ>;
 } // namespace admin
 
 DTAORTEBROWSER::DTAORTEBROWSER(WINDOW *owner, int, DBSERVER *, const rt::Value &)
-    : ReferenceBrowser(owner, admin::placeBrowserKind())
+    : ReferenceBrowser(owner, admin::placeBrowserKind(), &DTAORTEBROWSER::m_ORTEBBROWSER)
 {
 }
 
 DTAVEREINEBROWSER::DTAVEREINEBROWSER(WINDOW *owner, int, DBSERVER *, const rt::Value &)
-    : ReferenceBrowser(owner, admin::clubBrowserKind())
+    : ReferenceBrowser(owner, admin::clubBrowserKind(), &DTAVEREINEBROWSER::m_BANKENBBROWSER)
 {
 }
 
 DTAKASSIERERBROWSER::DTAKASSIERERBROWSER(WINDOW *owner, int, DBSERVER *, const rt::Value &)
-    : ReferenceBrowser(owner, admin::cashierBrowserKind())
+    : ReferenceBrowser(owner, admin::cashierBrowserKind(), &DTAKASSIERERBROWSER::m_KASSIERERBBROWSER)
 {
 }

@@ -28,7 +28,9 @@ struct ReferenceBrowserKind
     const char *word; // of the delete question ("Ort ")
     const char *newDialog;
     const char *editDialog;
-    const char *message; // the broadcast that re-reads the grid
+    const char *message;     // the broadcast that re-reads the grid
+    const char *title;       // a window title in place of the record caption after opening (null: none)
+    const char *searchLabel; // the label before the search field (null: the template's)
 };
 
 const ReferenceBrowserKind &placeBrowserKind();
@@ -42,11 +44,13 @@ QString browserCaption(const QString &current, DBSERVER &server, const Reference
 // The delete question of the current record.
 QString deleteQuestion(DBSERVER &server, const ReferenceBrowserKind &kind);
 
-// The browser part the three share, over their generated form.
-template <class Form> class ReferenceBrowser : public Form
+// The browser part the three share, on the framework's browser over their generated form:
+// the typed search jumps (framework::SearchStyle), the caption follows the current record.
+template <class Form> class ReferenceBrowser : public framework::BrowserWindow<Form>
 {
 public:
-    ReferenceBrowser(WINDOW *owner, const ReferenceBrowserKind &kind);
+    // `grid` is the form's grid (each template names it its own way).
+    ReferenceBrowser(WINDOW *owner, const ReferenceBrowserKind &kind, BBROWSER *const Form::*grid);
     ~ReferenceBrowser() override;
     static const gui::HandlerTable &classHandlers();
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
@@ -58,10 +62,9 @@ public:
     void PSHNEU();
     void PSHEDIT();
     void PSHDELETE();
-    void PSHCANCEL();
     void RECEIVEBROADCASTMESSAGE(rt::Symbol message);
 
-    DBSERVER *server() const { return m_server.get(); }
+    DBSERVER *server() const { return this->gridServer(); }
     BBROWSER *grid() const { return m_grid; }
 
 protected:
@@ -70,7 +73,6 @@ protected:
 
     const ReferenceBrowserKind &m_kind;
     BBROWSER *m_grid;
-    std::shared_ptr<DBSERVER> m_server;
 };
 
 } // namespace admin

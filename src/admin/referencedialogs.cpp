@@ -1,9 +1,9 @@
 #include "admin/referencedialogs.h"
 
-#include "admin/recordsave.h"
 #include "core/globalstore.h"
 #include "data/referencetables.h"
 #include "data/tables.h"
+#include "framework/recordsave.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/gui/textbox.h"
@@ -154,6 +154,7 @@ template <class Form> const gui::HandlerTable &ReferenceDialog<Form>::classHandl
 
 template <class Form> void ReferenceDialog<Form>::SETUP(const rt::Value &recno)
 {
+    m_kind.binding().applyLimits(*this);
     fillLists();
     if (!m_editing) {
         this->CENTER();
@@ -174,7 +175,7 @@ template <class Form> void ReferenceDialog<Form>::SETUP(const rt::Value &recno)
                                      : framework::WriteResult::failed(m_server ? m_server->ERRORMESSAGE() : QString());
     if (!moved || m_server->EOF_() || m_server->DELETED()) {
         // No record to edit (an empty table, a record deleted meanwhile): nothing is shown or written.
-        TEXTBOX(this, QString::fromUtf8(kLockedCaption),
+        TEXTBOX(this, QString::fromUtf8(framework::kLockedCaption),
                 moved ? QStringLiteral("Der Datensatz ist nicht mehr vorhanden.") : moved.reason(),
                 BOXOK | BOXICONEXCLAMATION)
             .SHOW();
@@ -182,7 +183,8 @@ template <class Form> void ReferenceDialog<Form>::SETUP(const rt::Value &recno)
         return;
     }
     if (!m_lock.lock(*m_server, m_recno)) {
-        TEXTBOX(this, QString::fromUtf8(kLockedCaption), QString::fromUtf8(kLockedText), BOXOK | BOXICONEXCLAMATION)
+        TEXTBOX(this, QString::fromUtf8(framework::kLockedCaption), framework::lockRefused(m_lock.refusal()).reason(),
+                BOXOK | BOXICONEXCLAMATION)
             .SHOW();
         this->ENDWINDOW();
         return;
@@ -197,32 +199,29 @@ template <class Form> void ReferenceDialog<Form>::PSHSPEICHERN()
     if (m_editing) {
         if (!m_server || !m_lock.held())
             return;
-        saved = saveRecord(*m_server, m_recno, write, true);
+        saved = framework::saveRecord(*m_server, m_recno, write, true);
     } else {
         const std::shared_ptr<DBSERVER> table = data::createTableServer(m_kind.tableClass);
-        saved = table ? saveRecord(*table, 0, write) : framework::WriteResult::failed(QString());
+        saved = table ? framework::saveRecord(*table, 0, write) : framework::WriteResult::failed(QString());
         if (table)
             static_cast<void>(table->CLOSE()); // committed above, or nothing to write
     }
     if (!saved) {
-        reportSaveFailure(this, saved, kSaveCaption, kSaveText);
+        framework::reportSaveFailure(this, saved, kSaveCaption, kSaveText);
         return;
     }
-    m_lock.release();
-    broadcastToOwner(*this, m_kind.message);
+    framework::broadcastToOwner(*this, m_kind.message);
     this->ENDWINDOW();
 }
 
 template <class Form> void ReferenceDialog<Form>::PSHCANCEL()
 {
-    m_lock.release();
     this->ENDWINDOW();
 }
 
 template <class Form> void ReferenceDialog<Form>::destroyed()
 {
     Form::destroyed();
-    m_lock.release();
     if (m_server)
         static_cast<void>(m_server->CLOSE()); // the window is gone: nobody is left to tell
     m_server.reset();

@@ -10,6 +10,7 @@
 #include "forms/dtaortenew.h"
 #include "forms/dtavereinewindow_rz.h"
 #include "framework/formbinding.h"
+#include "framework/heldresource.h"
 #include "framework/recordlock.h"
 
 #include <memory>
@@ -68,7 +69,7 @@ protected:
     const bool m_editing;
     long long m_recno = 0;
     std::shared_ptr<DBSERVER> m_server;
-    framework::RecordLock m_lock;
+    framework::HeldBy<framework::RecordLock> m_lock{*this};
 };
 
 // Gives a new dialog's edit its starting blanks; typing overwrites them from the start.

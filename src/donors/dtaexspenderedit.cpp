@@ -60,13 +60,11 @@ void DTAEXSPENDEREDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
 
 void DTAEXSPENDEREDIT::PSHCANCEL()
 {
-    m_lock.release();
     ENDWINDOW();
 }
 
 void DTAEXSPENDEREDIT::CLOSE(EVENT &event)
 {
-    m_lock.release();
     m_server = nullptr;
     m_given.reset();
     DonorForm::CLOSE(event);

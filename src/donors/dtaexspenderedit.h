@@ -5,6 +5,8 @@
 #pragma once
 
 #include "donors/donorform.h"
+#include "framework/heldresource.h"
+#include "framework/recordlock.h"
 
 namespace donors {
 // "Daten von <Vorname> <Name> bearbeiten. ExSpendenummer: <Nummer>", each part trimmed.
@@ -30,5 +32,5 @@ public:
 private:
     rt::ObjectRef m_given;
     DBSERVER *m_server = nullptr;
-    framework::RecordLock m_lock;
+    framework::HeldBy<framework::RecordLock> m_lock{*this};
 };

@@ -4,6 +4,7 @@
 #include "core/periodtext.h"
 #include "data/donationtables.h"
 #include "framework/personrecords.h"
+#include "framework/recordsave.h"
 #include "framework/tablewrite.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
@@ -95,17 +96,17 @@ void DTASPENDENNEU::PSHSAVE()
         return;
     }
     const bool appended = donations.APPEND();
+    const framework::RecordSnapshot blank =
+        appended ? framework::RecordSnapshot::ofRecord(donations) : framework::RecordSnapshot();
     framework::WriteResult written = appended ? writeDonation(donations) : framework::WriteResult::failedOn(donations);
     if (written)
         written = framework::putField(donations, "LFD_NR_PER", rt::Value(person));
     if (written)
         written = framework::commitRecord(donations);
     if (!written) {
-        // No half donation stays behind.
-        if (appended) {
-            static_cast<void>(donations.DELETE());
-            static_cast<void>(framework::commitRecord(donations));
-        }
+        // No half donation stays behind, nor what was typed for it.
+        if (appended)
+            static_cast<void>(framework::takeBackNewRecord(donations, blank));
         static_cast<void>(donations.UNLOCK());
         static_cast<void>(donations.CLOSE());
         ERRORBOX(this, kNotStored + written.reason()).SHOW();
@@ -208,19 +209,16 @@ void DTASPENDENEDIT::PSHSAVE()
         ERRORBOX(this, kNotStored + written.reason()).SHOW();
         return;
     }
-    m_lock.release();
     ENDWINDOW();
 }
 
 void DTASPENDENEDIT::PSHCANCEL()
 {
-    m_lock.release();
     ENDWINDOW();
 }
 
 void DTASPENDENEDIT::CLOSE(EVENT &event)
 {
-    m_lock.release();
     m_server = nullptr;
     m_given.reset();
     DonationForm::CLOSE(event);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "donors/donationform.h"
+#include "framework/heldresource.h"
 #include "framework/recordlock.h"
 
 class DTASPENDENNEU : public donors::DonationForm
@@ -53,5 +54,5 @@ private:
     rt::ObjectRef m_given;
     DBSERVER *m_server = nullptr;
     long long m_recno = 0;
-    framework::RecordLock m_lock;
+    framework::HeldBy<framework::RecordLock> m_lock{*this};
 };

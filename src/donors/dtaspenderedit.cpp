@@ -68,13 +68,11 @@ void DTASPENDEREDIT::PSHSAVE()
     if (!framework::saveShownPerson(*this, *m_server, m_recno, m_surnameRead, m_MNAME->TEXTVALUE(),
                                     donors::donorBinding(), inputProblem()))
         return;
-    m_lock.release();
     ENDWINDOW();
 }
 
 void DTASPENDEREDIT::PSHCANCEL()
 {
-    m_lock.release();
     ENDWINDOW();
 }
 
@@ -92,7 +90,6 @@ void DTASPENDEREDIT::PSHUMSETZ1()
 
 void DTASPENDEREDIT::CLOSE(EVENT &event)
 {
-    m_lock.release();
     m_server = nullptr;
     m_given.reset();
     DonorForm::CLOSE(event);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "donors/donorform.h"
+#include "framework/heldresource.h"
+#include "framework/recordlock.h"
 
 class DTASPENDEREDIT : public donors::DonorForm
 {
@@ -42,5 +44,5 @@ private:
     long long m_recno = 0;
     QString m_surnameRead;
     // After the server, so the lock goes first.
-    framework::RecordLock m_lock;
+    framework::HeldBy<framework::RecordLock> m_lock{*this};
 };

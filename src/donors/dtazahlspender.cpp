@@ -270,13 +270,11 @@ void DTAZAHLSPENDER::SPENDERLISTE01()
 
 void DTAZAHLSPENDER::PSHCANCEL()
 {
-    leaveWorkTable();
     ENDWINDOW();
 }
 
 void DTAZAHLSPENDER::CLOSE(EVENT &event)
 {
-    leaveWorkTable();
     form::DTAZAHLSPENDER::CLOSE(event);
     // The table is free for packing as soon as the window is gone.
     if (m_list)
@@ -312,16 +310,6 @@ bool DTAZAHLSPENDER::deleteAllRows(bool report)
     if (error && report)
         ERRORBOX(this, *error).SHOW();
     return !error;
-}
-
-void DTAZAHLSPENDER::leaveWorkTable()
-{
-    if (!holdsWorkTable())
-        return;
-    deleteAllRows();
-    m_workLock.release();
-    if (m_list)
-        refreshGrid();
 }
 
 std::string DTAZAHLSPENDER::workTablePath() const

@@ -10,6 +10,7 @@
 #include "donors/periodchoice.h"
 #include "forms/dtazahlspender.h"
 #include "framework/clubchoice.h"
+#include "framework/heldresource.h"
 
 #include <memory>
 #include <optional>
@@ -63,10 +64,10 @@ private:
     void refreshGrid();
     bool takeWorkTable();
     bool deleteAllRows(bool report = true);
-    void leaveWorkTable();
     std::string workTablePath() const;
     void showWorkTableInUse();
 
     std::shared_ptr<SPENDERHILF> m_list;
-    data::WorkTableLock m_workLock;
+    // Held while the window is open; the rows it filled go when it closes.
+    framework::HeldBy<data::WorkTableLock> m_workLock{*this, [this](data::WorkTableLock &) { deleteAllRows(); }};
 };

@@ -2,8 +2,9 @@
 
 #include "core/globalstore.h"
 #include "data/donationtables.h"
-#include "donors/listframe.h"
+#include "donors/pagesums.h"
 #include "platform/runtime/strings.h"
+#include "print/listframe.h"
 #include "print/recordwalk.h"
 
 namespace donors {
@@ -24,16 +25,21 @@ constexpr int kTotalRow = 2400;
 bool ReceiptList::DEFINIEREKOPFZEILE()
 {
     STANDARDPAPIER::DEFINIEREKOPFZEILE();
-    drawListHeader(*this, listLetterhead(false), GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(),
-                   {{0, QStringLiteral("Name, Vorname, Adresse")}, {1300, QStringLiteral("Spende Nr.")}},
-                   QStringLiteral("Betrag"));
+    Letterhead letterhead;
+    if (!print::readLetterhead(*this, letterhead))
+        return false;
+    const print::PageHeader header{
+        .withDate = false,
+        .columns = {{0, QStringLiteral("Name, Vorname, Adresse")}, {1300, QStringLiteral("Spende Nr.")}},
+        .rightColumn = QStringLiteral("Betrag")};
+    print::drawPageHeader(*this, letterhead, GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), header);
     return true;
 }
 
 bool ReceiptList::DEFINIEREFUSSZEILE()
 {
     STANDARDPAPIER::DEFINIEREFUSSZEILE();
-    drawListFooter(*this);
+    print::drawPageFooter(*this, 2450, 1700, true);
     return true;
 }
 
@@ -49,10 +55,10 @@ bool ReceiptList::DEFINIERESEITEN()
         y += 50;
         form.WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
         form.TXT_ABSOLUT(0, y, QStringLiteral("Seitensumme:"));
-        form.TXT_GERICHTET(y, 2, listAmount(c.page, 8));
+        form.TXT_GERICHTET(y, 2, print::amountText(c.page, 8));
         if (c.withTotal) {
             form.TXT_ABSOLUT(0, kTotalRow, QStringLiteral("Gesamtsumme:"));
-            form.TXT_GERICHTET(kTotalRow, 2, listAmount(c.total, 8));
+            form.TXT_GERICHTET(kTotalRow, 2, print::amountText(c.total, 8));
         }
     };
     print::CountedList list(*this, std::move(layout));
@@ -71,7 +77,7 @@ bool ReceiptList::DEFINIERESEITEN()
         TXT_ABSOLUT(0, y, rt::LEFT(who, 70));
         TXT_ABSOLUT(1300, y, rt::ALLTRIM(rtrimmed(receipts, "SPENUM")));
         const rt::Decimal amount = receipts.FIELDGET(rt::Value(rt::Symbol("SPEBETRAG"))).toNumber();
-        TXT_GERICHTET(y, 2, listAmount(amount, 7));
+        TXT_GERICHTET(y, 2, print::amountText(amount, 7));
         sums.add(amount);
     });
     if (!read)

@@ -2,8 +2,9 @@
 
 #include "core/globalstore.h"
 #include "data/donortables.h"
-#include "donors/listframe.h"
+#include "donors/pagesums.h"
 #include "platform/runtime/strings.h"
+#include "print/listframe.h"
 #include "print/recordwalk.h"
 
 namespace {
@@ -24,17 +25,21 @@ bool PRNSPENDERLISTE01::DEFINIEREKOPFZEILE()
 {
     const QString title = GETGLOBAL(rt::Symbol("LISTENTITEL")).toString();
     STANDARDPAPIER::DEFINIEREKOPFZEILE();
-    donors::drawListHeader(
-        *this, donors::listLetterhead(false), title,
-        {{0, QStringLiteral("Name, Vorname")}, {600, QStringLiteral("Strasse")}, {1100, QStringLiteral("Ort")}},
-        QString());
+    Letterhead letterhead;
+    if (!print::readLetterhead(*this, letterhead))
+        return false;
+    const print::PageHeader header{.withDate = false,
+                                   .columns = {{0, QStringLiteral("Name, Vorname")},
+                                               {600, QStringLiteral("Strasse")},
+                                               {1100, QStringLiteral("Ort")}}};
+    print::drawPageHeader(*this, letterhead, title, header);
     return true;
 }
 
 bool PRNSPENDERLISTE01::DEFINIEREFUSSZEILE()
 {
     STANDARDPAPIER::DEFINIEREFUSSZEILE();
-    donors::drawListFooter(*this);
+    print::drawPageFooter(*this, 2450, 1700, true);
     return true;
 }
 
@@ -51,7 +56,7 @@ bool PRNSPENDERLISTE01::DEFINIERESEITEN()
         TXT_ABSOLUT(600, y, get(work, "STRASSE").toString());
         TXT_ABSOLUT(1100, y, rt::LEFT(trimmed(work, "PLZ") + QStringLiteral(" ") + trimmed(work, "ORT"), 25));
         const rt::Decimal amount = get(work, "BEITRAG").toNumber();
-        TXT_GERICHTET(y, 2, donors::listAmount(amount));
+        TXT_GERICHTET(y, 2, print::amountText(amount, 10));
         sums.add(amount);
     });
     if (!read)

@@ -3,10 +3,11 @@
 #include "core/globalstore.h"
 #include "data/donationtables.h"
 #include "data/donortables.h"
-#include "donors/listframe.h"
+#include "donors/pagesums.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/strings.h"
+#include "print/listframe.h"
 #include "print/recordwalk.h"
 
 namespace donors {
@@ -40,19 +41,25 @@ rt::Value get(DBSERVER &s, const char *name)
 bool PaymentList::DEFINIEREKOPFZEILE()
 {
     STANDARDPAPIER::DEFINIEREKOPFZEILE();
-    std::vector<Caption> captions = {
-        {0, QStringLiteral("lfd.Nr.")}, {200, QStringLiteral("Tag")}, {500, QStringLiteral("Vorname Name")}};
+    Letterhead letterhead;
+    if (!print::readLetterhead(*this, letterhead))
+        return false;
+    print::PageHeader header{.withName = true,
+                             .withDate = false,
+                             .columns = {{0, QStringLiteral("lfd.Nr.")},
+                                         {200, QStringLiteral("Tag")},
+                                         {500, QStringLiteral("Vorname Name")}},
+                             .rightColumn = QStringLiteral("Betrag")};
     if (m_selection == PaymentSelection::Day)
-        captions.push_back({1300, QStringLiteral("für")});
-    drawListHeader(*this, listLetterhead(true), GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), captions,
-                   QStringLiteral("Betrag"));
+        header.columns.push_back({1300, QStringLiteral("für")});
+    print::drawPageHeader(*this, letterhead, GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), header);
     return true;
 }
 
 bool PaymentList::DEFINIEREFUSSZEILE()
 {
     STANDARDPAPIER::DEFINIEREFUSSZEILE();
-    drawListFooter(*this);
+    print::drawPageFooter(*this, 2450, 1700, true);
     return true;
 }
 
@@ -108,7 +115,7 @@ bool PaymentList::DEFINIERESEITEN()
                     TXT_ABSOLUT(1300, y, p);
             }
         const rt::Decimal amount = get(donations, "BETRAG").toNumber();
-        TXT_GERICHTET(y, 2, listAmount(amount));
+        TXT_GERICHTET(y, 2, print::amountText(amount, 10));
         sums.add(amount);
     });
     if (!read) {

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/strings.h"
+#include "print/listframe.h"
 #include "shell/numbertowords.h"
 
 #include <algorithm>
@@ -27,8 +28,7 @@ QString amountWords(const rt::Decimal &amount)
 
 QString receiptFigures(const rt::Decimal &amount)
 {
-    const QString figures =
-        rt::ALLTRIM(rt::strDisplay(amount, 10, 2)) + QStringLiteral(" €") + QStringLiteral(" --------");
+    const QString figures = print::trimmedAmount(amount) + QStringLiteral(" €") + QStringLiteral(" --------");
     return rt::LEFT(figures, 45);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
+#include "print/listframe.h"
 #include "shell/resourceclasses.h"
 
 namespace {
@@ -111,7 +112,7 @@ template <class Form> void DunningWindowOf<Form>::PSHCOUNT()
         return;
     }
     this->m_ANZAHLTEXT->CAPTION(QString::number(total->count));
-    this->m_SCHULDENTEXT->CAPTION(dues::shownAmount(total->sum) + QStringLiteral(" €"));
+    this->m_SCHULDENTEXT->CAPTION(print::trimmedAmount(total->sum) + QStringLiteral(" €"));
 }
 
 template <class Form> QString DunningWindowOf<Form>::listTitle() const

@@ -7,12 +7,11 @@
 #include "data/wir.h"
 #include "dues/dueslistruns.h"
 #include "framework/listdialog.h"
-#include "lists/adresslisten.h"
-#include "lists/labelforms.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/strings.h"
 #include "print/countedlist.h"
 #include "print/labelsheet.h"
+#include "print/listframe.h"
 #include "print/recordwalk.h"
 
 #include <functional>
@@ -84,14 +83,14 @@ const bool kFormsRegistered = [] {
 bool PRNMAHNLISTE::DEFINIEREKOPFZEILE()
 {
     Letterhead letterhead;
-    if (!lists::readLetterhead(*this, letterhead))
+    if (!print::readLetterhead(*this, letterhead))
         return false;
     WAEHLE_SCHRIFT(kArial, 45, 48, 0);
     TXT_ABSOLUT(0, 0, letterheadLine(letterhead));
     GDI_LINE(0, 50, 1700, 50);
     WAEHLE_SCHRIFT(kArial, 45, 48, 1);
     TXT_GERICHTET(60, 1, handOver("LISTENTITEL"));
-    TXT_GERICHTET(60, 2, lists::asOfText());
+    TXT_GERICHTET(60, 2, print::asOfText());
     GDI_LINE(0, 120, 1700, 120);
     WAEHLE_SCHRIFT(kArial, 40, 48, 0);
     TXT_ABSOLUT(0, 135, QStringLiteral("Name, Vorname"));
@@ -114,14 +113,14 @@ bool PRNMAHNLISTE::DEFINIERESEITEN()
     rt::Decimal total;
     setHandOver("STATWERT1", pageSum);
     setHandOver("STATWERT2", total);
-    print::CountedListLayout layout = lists::addressListLayout();
+    print::CountedListLayout layout = print::addressListLayout();
     layout.closePage = [&](STANDARDPAPIER &form, int, bool) {
         total += pageSum;
         form.WAEHLE_SCHRIFT(kArial, 40, 48, 0);
         form.TXT_ABSOLUT(800, 2500, QStringLiteral("Seitensumme "));
-        form.TXT_GERICHTET(2500, 2, dues::amountText(pageSum, 10) + QStringLiteral(" €"));
+        form.TXT_GERICHTET(2500, 2, print::amountText(pageSum, 10) + QStringLiteral(" €"));
         form.TXT_ABSOLUT(800, 2550, QStringLiteral("Gesamtsumme "));
-        form.TXT_GERICHTET(2550, 2, dues::amountText(total, 10) + QStringLiteral(" €"));
+        form.TXT_GERICHTET(2550, 2, print::amountText(total, 10) + QStringLiteral(" €"));
         setHandOver("STATWERT1", pageSum);
         setHandOver("STATWERT2", total);
         pageSum = rt::Decimal(0);
@@ -134,7 +133,7 @@ bool PRNMAHNLISTE::DEFINIERESEITEN()
         TXT_ABSOLUT(0, y, nameLine(work));
         TXT_ABSOLUT(800, y, text(work, "BEITJAHR"));
         const rt::Decimal open = number(work, "BEITOFFEN");
-        TXT_GERICHTET(y, 2, dues::amountText(open, 10) + QStringLiteral(" €"));
+        TXT_GERICHTET(y, 2, print::amountText(open, 10) + QStringLiteral(" €"));
         pageSum += open;
     });
     if (!read)
@@ -148,7 +147,7 @@ bool PRNMAHNLISTE::DEFINIERESEITEN()
 bool CashierListForm::DEFINIEREKOPFZEILE()
 {
     Letterhead letterhead;
-    if (!lists::readLetterhead(*this, letterhead))
+    if (!print::readLetterhead(*this, letterhead))
         return false;
     WAEHLE_SCHRIFT(kArial, 45, 48, 0);
     TXT_ABSOLUT(100, 0, letterheadLine(letterhead));
@@ -173,7 +172,7 @@ bool CashierListForm::DEFINIEREFUSSZEILE()
 {
     WAEHLE_SCHRIFT(kArial, 50, 48, 8);
     GDI_LINE(100, 1800, 2600, 1800);
-    TXT_ABSOLUT(100, 1830, lists::asOfText());
+    TXT_ABSOLUT(100, 1830, print::asOfText());
     TXT_ABSOLUT(2300, 1830, PageText(QStringLiteral("Seite: %s von %g")));
     return true;
 }
@@ -195,9 +194,9 @@ bool CashierListForm::DEFINIERESEITEN()
         total += pageSum;
         form.WAEHLE_SCHRIFT(kArial, 40, 48, 0);
         form.TXT_ABSOLUT(1650, 1680, QStringLiteral("Seitensumme:"));
-        form.TXT_ABSOLUT(1970, 1680, dues::amountText(pageSum, 7));
+        form.TXT_ABSOLUT(1970, 1680, print::amountText(pageSum, 7));
         form.TXT_ABSOLUT(1650, 1730, QStringLiteral("Gesamtsumme:"));
-        form.TXT_ABSOLUT(1970, 1730, dues::amountText(total, 7));
+        form.TXT_ABSOLUT(1970, 1730, print::amountText(total, 7));
         setHandOver("STATWERT11", pageSum);
         setHandOver("STATWERT12", total);
         pageSum = rt::Decimal(0);
@@ -214,7 +213,7 @@ bool CashierListForm::DEFINIERESEITEN()
         TXT_ABSOLUT(600, y, text(work, "STRASSE"));
         TXT_ABSOLUT(1100, y, text(work, "PLZ") + QLatin1Char(' ') + text(work, "ORT"));
         TXT_ABSOLUT(1700, y, rt::DTOC(work.FIELDGET(field("EINTR")).toDate()));
-        TXT_ABSOLUT(2000, y, dues::amountText(amount, 7));
+        TXT_ABSOLUT(2000, y, print::amountText(amount, 7));
         TXT_ABSOLUT(2250, y, text(work, "ZAHLWEISE") + QStringLiteral(" x  jährlich"));
         pageSum += amount;
     });
@@ -228,19 +227,19 @@ bool CashierListForm::DEFINIERESEITEN()
 
 bool DuesListForm::DEFINIEREKOPFZEILE()
 {
-    lists::PageHeader header;
+    print::PageHeader header;
     if (m_heads == Heads::Year) {
         header.columns = {{0, QStringLiteral("Name")},
                           {300, QStringLiteral("Vorname")},
                           {600, QStringLiteral("für")},
                           {1100, QStringLiteral("Beitrag")}};
     } else {
-        header.columns = lists::addressColumns();
+        header.columns = print::addressColumns();
     }
     Letterhead letterhead;
-    if (!lists::readLetterhead(*this, letterhead))
+    if (!print::readLetterhead(*this, letterhead))
         return false;
-    lists::drawPageHeader(*this, letterhead, handOver("LISTENTITEL"), header);
+    print::drawPageHeader(*this, letterhead, handOver("LISTENTITEL"), header);
     // The heads' font is still selected.
     if (m_heads == Heads::Year)
         TXT_GERICHTET(140, 2, QStringLiteral("Betrag"));
@@ -251,7 +250,7 @@ bool DuesListForm::DEFINIEREKOPFZEILE()
 
 bool DuesListForm::DEFINIEREFUSSZEILE()
 {
-    lists::drawPageFooter(*this);
+    print::drawPageFooter(*this);
     return true;
 }
 
@@ -264,7 +263,7 @@ DuesAddressListForm::DuesAddressListForm(Source source, bool oneClub)
 bool DuesAddressListForm::DEFINIERESEITEN()
 {
     const QString club = handOver("DRUCKVEREIN");
-    print::CountedList list(*this, lists::addressListLayout());
+    print::CountedList list(*this, print::addressListLayout());
     auto row = [&](DBSERVER &table) {
         if (m_oneClub && !dues::sameClub(text(table, "VEREIN"), club))
             return;
@@ -272,7 +271,7 @@ bool DuesAddressListForm::DEFINIERESEITEN()
         if ((m_source == Source::BankDebitMembers && !bankDebit) || (m_source == Source::OtherMembers && bankDebit))
             return;
         const int y = list.beginRow(50);
-        lists::drawAddressRow(*this, y, table);
+        print::drawAddressRow(*this, y, table);
         if (m_source != Source::BankDebitMembers)
             TXT_GERICHTET(y, 2, text(table, "KASSIERER"));
     };
@@ -296,16 +295,16 @@ bool DuesYearListForm::DEFINIERESEITEN()
     const QString club = handOver("DRUCKVEREIN");
     rt::Decimal pageSum;
     rt::Decimal total;
-    print::CountedListLayout layout = lists::addressListLayout(2300);
+    print::CountedListLayout layout = print::addressListLayout(2300);
     layout.closePage = [&](STANDARDPAPIER &form, int y, bool) {
         // In the font the rows selected last.
         form.TXT_ABSOLUT(1100, y, QStringLiteral("Seitensumme"));
-        form.TXT_GERICHTET(y, 2, dues::amountText(pageSum, 10) + m_currency);
+        form.TXT_GERICHTET(y, 2, print::amountText(pageSum, 10) + m_currency);
         y += 50;
         total += pageSum;
         if (total > pageSum) {
             form.TXT_ABSOLUT(1100, y, QStringLiteral("Gesamtsumme"));
-            form.TXT_GERICHTET(y, 2, dues::amountText(total, 10) + m_currency);
+            form.TXT_GERICHTET(y, 2, print::amountText(total, 10) + m_currency);
         }
         pageSum = rt::Decimal(0);
     };
@@ -325,8 +324,8 @@ bool DuesYearListForm::DEFINIERESEITEN()
         TXT_ABSOLUT(0, y, text(ledger, "NAME"));
         TXT_ABSOLUT(300, y, text(ledger, "VORNAME"));
         TXT_ABSOLUT(600, y, text(ledger, "BEITJAHR"));
-        TXT_ABSOLUT(1100, y, dues::amountText(number(ledger, "BEITEURO"), 8));
-        TXT_GERICHTET(y, 2, dues::amountText(paid, 10) + m_currency);
+        TXT_ABSOLUT(1100, y, print::amountText(number(ledger, "BEITEURO"), 8));
+        TXT_GERICHTET(y, 2, print::amountText(paid, 10) + m_currency);
         pageSum += paid;
     });
     if (!read)
@@ -339,8 +338,8 @@ bool DuesYearListForm::DEFINIERESEITEN()
 
 bool PRNQUARTETIK3490::DEFINIERESEITEN()
 {
-    lists::LabelSender organisation;
-    if (!lists::labelSenderFromWir(*this, organisation))
+    print::LabelSender organisation;
+    if (!print::readLabelSender(*this, organisation))
         return false;
     const QString sender = rt::ALLTRIM(organisation.sender);
     m_rows = print::labelRows(print::zweckform3490(), organisation.rows);

@@ -77,14 +77,6 @@ bool paysByBankDebit(const QString &cashier)
     return sameCashier(cashier, QStringLiteral("BLA"));
 }
 
-QString amountText(const rt::Decimal &amount, int width)
-{
-    const QString fitted = rt::strDisplay(amount, width, 2);
-    if (!fitted.contains(QLatin1Char('*')))
-        return fitted;
-    return rt::ntrimDisplay(amount.rounded(2), 2);
-}
-
 dbf::Status collectOpenDues(DBSERVER &ledger, DBSERVER &work, const DunningChoice &choice, const ProgressStep &step,
                             long long *found)
 {

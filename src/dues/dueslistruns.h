@@ -28,10 +28,6 @@ bool sameCashier(const QString &stored, const QString &chosen);
 // The cashier code of members who pay by bank direct debit.
 bool paysByBankDebit(const QString &cashier);
 
-// Amounts as the dues lists print them: two decimals with the decimal comma, right-aligned
-// in `width`, and never cut (a wider amount takes the room it needs).
-QString amountText(const rt::Decimal &amount, int width);
-
 // The dunning search: appends to `work` (BEITHILF) a copy of every ledger row with an open
 // amount above 0 of the club `club` and, when given, of the cashier `cashier`, with its
 // running number within the scan in SATZNUM. Reads the ledger in record order.

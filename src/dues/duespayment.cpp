@@ -86,9 +86,10 @@ private:
     std::vector<std::pair<DBSERVER *, long long>> m_held;
 };
 
+// The refused lock's own status (another holder's Locked, a table opened read-only ...).
 dbf::Status lockedStatus(DBSERVER &s)
 {
-    if (s.STATUS().code() == dbf::Code::Locked)
+    if (!s.STATUS().isOk())
         return s.STATUS();
     return dbf::Status(dbf::Code::Locked, s.FILESPEC() ? s.FILESPEC()->FULLPATH().toStdString() : "",
                        "record held elsewhere");

@@ -44,7 +44,7 @@ constexpr framework::BrowseColumn kColumns[] = {
 } // namespace
 
 DuesSearchWindow::DuesSearchWindow(DTAWINDOW &window, DuesSearchVariant variant, DuesSearchControls controls)
-    : m_window(window), m_variant(std::move(variant)), m_controls(controls)
+    : m_window(window), m_variant(std::move(variant)), m_controls(controls), m_workLock(window)
 {
 }
 
@@ -190,16 +190,13 @@ void DuesSearchWindow::CASHBUTTON()
 
 void DuesSearchWindow::CLOSEBUTTON()
 {
-    if (holdsWorkTable()) {
+    if (holdsWorkTable())
         deleteAllRows();
-        m_workLock.release();
-    }
     m_window.ENDWINDOW();
 }
 
 void DuesSearchWindow::closeSearch(const std::function<void()> &closeWindow)
 {
-    m_workLock.release();
     closeWindow();
     if (m_list)
         static_cast<void>(m_list->CLOSE()); // only read by the grid

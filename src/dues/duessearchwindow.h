@@ -11,6 +11,7 @@
 #include "data/worktablelock.h"
 #include "framework/clubchoice.h"
 #include "framework/dtawindow.h"
+#include "framework/heldresource.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/gui/handlertable.h"
 
@@ -98,7 +99,7 @@ private:
     DuesSearchVariant m_variant;
     DuesSearchControls m_controls;
     std::shared_ptr<BEITHILF> m_list;
-    data::WorkTableLock m_workLock;
+    framework::HeldBy<data::WorkTableLock> m_workLock; // while the window is open
     bool m_settingUp = false;
 };
 

@@ -63,9 +63,4 @@ void fillCashiers(COMBOBOX &combo)
     static_cast<void>(cashiers.CLOSE()); // only read
 }
 
-QString shownAmount(const rt::Decimal &amount)
-{
-    return rt::ALLTRIM(rt::strDisplay(amount, 10, 2));
-}
-
 } // namespace dues

@@ -28,7 +28,5 @@ std::optional<int> typedYear(DTAWINDOW &window, const QString &text);
 QString currentQuarterText();
 // The code list of the cashiers (KASSIERER of Kassierer.dbf) into `combo`, the first chosen.
 void fillCashiers(COMBOBOX &combo);
-// The amount as the windows show it: two decimals in ten places, the leading blanks removed.
-QString shownAmount(const rt::Decimal &amount);
 
 } // namespace dues

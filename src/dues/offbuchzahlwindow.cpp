@@ -9,6 +9,7 @@
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
+#include "print/listframe.h"
 
 namespace {
 
@@ -76,12 +77,12 @@ void OFFBUCHZAHLWINDOW::showRow()
 {
     DBSERVER &s = *m_server;
     m_BEITJAHRTEXT->CAPTION(rt::RTRIM(dues::text(s, "BEITJAHR")));
-    m_BEITEUROTEXT->CAPTION(dues::amountText(dues::number(s, "BEITEURO")));
-    m_BEITOFFENTEXT->CAPTION(dues::amountText(dues::number(s, "BEITOFFEN")));
-    m_BEITBEZTEXT->CAPTION(dues::amountText(dues::number(s, "BEITBEZ")));
+    m_BEITEUROTEXT->CAPTION(print::trimmedAmount(dues::number(s, "BEITEURO")));
+    m_BEITOFFENTEXT->CAPTION(print::trimmedAmount(dues::number(s, "BEITOFFEN")));
+    m_BEITBEZTEXT->CAPTION(print::trimmedAmount(dues::number(s, "BEITBEZ")));
     m_KASSIERERTEXT->CAPTION(rt::RTRIM(dues::text(s, "KASSIERER")));
     m_BEZDATTEXT->CAPTION(QString::fromStdString(s.FIELDGET(dues::fieldSym("BEZDAT")).toDate().toText()));
-    m_MBEITBEZ->TEXTVALUE(dues::amountText(dues::number(s, "BEITOFFEN")));
+    m_MBEITBEZ->TEXTVALUE(print::trimmedAmount(dues::number(s, "BEITOFFEN")));
     m_MBEZDAT->TEXTVALUE(QString::fromStdString(rt::Date::today().toText()));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/strings.h"
+#include "print/listframe.h"
 #include "shell/resourceclasses.h"
 
 namespace dues {
@@ -26,11 +27,6 @@ constexpr int kPaymentLimit = 10;
 const QString kGone = QStringLiteral("Die Buchung ist im Beitragsbuch nicht mehr vorhanden.");
 
 } // namespace
-
-QString amountText(const rt::Decimal &amount)
-{
-    return rt::ALLTRIM(rt::strDisplay(amount, 10, 2));
-}
 
 PaymentDialog::PaymentDialog(WINDOW *owner, int controlId, DBSERVER *server, QString headingPrefix)
     : form::STORNOBUCHWINDOW(owner, controlId), m_headingPrefix(std::move(headingPrefix))
@@ -85,9 +81,9 @@ void PaymentDialog::SETUP()
     }
     m_NAMETEXT->CAPTION(m_headingPrefix + row->firstName + QLatin1Char(' ') + row->surname);
     m_MBEZAHLT->TEXTVALUE(pictureFormatNumber(row->amounts.open, kPaymentPicture));
-    m_BEITRAGTEXT->CAPTION(amountText(row->amounts.rate));
-    m_BEITOFFENTEXT->CAPTION(amountText(row->amounts.open));
-    m_BEITBEZTEXT->CAPTION(amountText(row->amounts.paid));
+    m_BEITRAGTEXT->CAPTION(print::trimmedAmount(row->amounts.rate));
+    m_BEITOFFENTEXT->CAPTION(print::trimmedAmount(row->amounts.open));
+    m_BEITBEZTEXT->CAPTION(print::trimmedAmount(row->amounts.paid));
     m_KASSIERERTEXT->CAPTION(row->cashier);
     m_BEZDATTEXT->CAPTION(QString::fromStdString(row->date.toText()));
     m_MZAHLWEISE->VALUE(rt::Value(row->zahlweise));
@@ -98,8 +94,8 @@ void PaymentDialog::SETUP()
 
 void PaymentDialog::showAmounts(const NewAmounts &amounts)
 {
-    m_BEITOFFENTEXT->CAPTION(amountText(amounts.open));
-    m_BEITBEZTEXT->CAPTION(amountText(amounts.paid));
+    m_BEITOFFENTEXT->CAPTION(print::trimmedAmount(amounts.open));
+    m_BEITBEZTEXT->CAPTION(print::trimmedAmount(amounts.paid));
 }
 
 void PaymentDialog::PSHRECHNEN()

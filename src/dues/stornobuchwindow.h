@@ -39,9 +39,6 @@ private:
     std::optional<rt::Decimal> m_payment; // of the last "Rechnen"
 };
 
-// "Mitglied" amounts as the dues windows show them: two decimals, decimal comma, no blanks.
-QString amountText(const rt::Decimal &amount);
-
 } // namespace dues
 
 class OFFENBEITBUCHWINDOW : public dues::PaymentDialog

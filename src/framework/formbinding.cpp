@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -42,6 +43,12 @@ QLineEdit *comboEdit(CONTROL &c)
 {
     auto *combo = dynamic_cast<COMBOBOX *>(&c);
     return combo && combo->comboBox() ? combo->comboBox()->lineEdit() : nullptr;
+}
+
+// A refusal of one field's value (the record itself would take the others).
+bool isFieldRefusal(const dbf::Status &status)
+{
+    return status.code() == dbf::Code::InvalidArgument || status.code() == dbf::Code::DoesNotFit;
 }
 
 void widenFor(CONTROL &c, qsizetype length)
@@ -109,15 +116,19 @@ void FormBinding::read(WINDOW &window, DBSERVER &server) const
 
 WriteResult FormBinding::write(WINDOW &window, DBSERVER &server) const
 {
+    QStringList refused;
+    dbf::Status firstStatus;
     for (const FieldBinding &b : m_fields) {
         CONTROL &c = boundControl(window, b);
         const data::FieldInfo *info = fieldInfo(m_table, b.field);
         rt::Value value;
         if (b.format) {
             value = b.format->toField(c.TEXTVALUE());
-            if (value.isNil())
-                return WriteResult::failed(QStringLiteral("Der Wert „%1“ passt nicht in das Feld %2.")
-                                               .arg(c.TEXTVALUE().trimmed(), QString::fromLatin1(b.field)));
+            if (value.isNil()) {
+                refused << QStringLiteral("Der Wert „%1“ passt nicht in das Feld %2.")
+                               .arg(c.TEXTVALUE().trimmed(), QString::fromLatin1(b.field));
+                continue;
+            }
         } else if (dynamic_cast<RADIOBUTTONGROUP *>(&c)) {
             value = c.VALUE();
             if (value.isNil() && b.whenNone)
@@ -128,27 +139,33 @@ WriteResult FormBinding::write(WINDOW &window, DBSERVER &server) const
             value = rt::Value(c.VALUE().toDate());
         } else {
             value = rt::Value(c.TEXTVALUE());
+            // A pasted or program-set text the field cannot hold is refused, never cut.
+            if (info->type == 'C' && rt::RTRIM(c.TEXTVALUE()).size() > info->length) {
+                refused << QStringLiteral("Der Text „%1“ ist für das Feld %2 zu lang (höchstens %3 Zeichen).")
+                               .arg(rt::RTRIM(c.TEXTVALUE()), QString::fromLatin1(b.field))
+                               .arg(info->length);
+                continue;
+            }
         }
-        if (WriteResult r = putField(server, b.field, value); !r)
-            return r;
+        if (WriteResult r = putField(server, b.field, value); !r) {
+            if (!isFieldRefusal(r.status()))
+                return r;
+            if (firstStatus.isOk())
+                firstStatus = r.status();
+            refused << r.reason();
+        }
     }
+    if (!refused.isEmpty())
+        return WriteResult::failed(refused.join(QLatin1Char('\n')), firstStatus);
     return WriteResult::ok();
 }
 
 FormBinding::Snapshot FormBinding::snapshot(DBSERVER &server) const
 {
-    Snapshot s;
+    std::vector<rt::Symbol> fields;
     for (const FieldBinding &b : m_fields)
-        s.m_values.emplace_back(rt::Symbol(b.field), server.FIELDGET(symbolOf(b.field)));
-    return s;
-}
-
-void FormBinding::Snapshot::restore(DBSERVER &server) const
-{
-    for (const auto &[field, value] : m_values)
-        // A refused field keeps the form's value in the buffer; the caller drops the
-        // buffer with its next move or reports the write anyway.
-        static_cast<void>(server.FIELDPUT(rt::Value(field), value));
+        fields.emplace_back(b.field);
+    return RecordSnapshot::ofFields(server, fields);
 }
 
 } // namespace framework

@@ -18,6 +18,7 @@
 // over for texts the control shows otherwise (an amount with the decimal comma).
 #pragma once
 
+#include "framework/recordsave.h"
 #include "framework/tablewrite.h"
 #include "platform/runtime/value.h"
 
@@ -73,23 +74,16 @@ public:
     void read(WINDOW &window, DBSERVER &server) const;
 
     // The controls into the record buffer, in the table's order; nothing is committed.
-    // Stops at the first field the server refuses (the fields before it are in the
-    // buffer) or whose text its format cannot take, and answers why.
+    // A value a field cannot take (a text longer than the field, characters the table
+    // cannot store, a text its format cannot read) is never cut or guessed: every such
+    // field is named in the answer, one line each, and the others still go into the
+    // buffer. A refusal of the record itself (its lock, a table opened read-only) stops at
+    // the first field and answers the table's reason.
     WriteResult write(WINDOW &window, DBSERVER &server) const;
 
     // The stored values of the bound fields, for putting the buffer back after a refused
     // write before anything reaches the file.
-    class Snapshot
-    {
-    public:
-        // Puts the values back into the buffer; a field the server refuses is skipped
-        // (the buffer is dropped by the caller's next move anyway).
-        void restore(DBSERVER &server) const;
-
-    private:
-        friend class FormBinding;
-        std::vector<std::pair<rt::Symbol, rt::Value>> m_values;
-    };
+    using Snapshot = RecordSnapshot;
     Snapshot snapshot(DBSERVER &server) const;
 
 private:

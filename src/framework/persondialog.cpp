@@ -30,14 +30,19 @@ QString text(DBSERVER &server, const char *name)
     return server.FIELDGET(fieldSym(name)).toString();
 }
 
-// Appends the person with `number`; on failure nothing of him stays in the table.
-dbf::Status storePerson(WINDOW &window, DBSERVER &table, int64_t number, const NewPersonSide &side)
+// Appends the person with `number`; on failure nothing of him stays in the table (the
+// record taken back is blank) and `refused` says what the form held that cannot be stored.
+dbf::Status storePerson(WINDOW &window, DBSERVER &table, int64_t number, const NewPersonSide &side, QString &refused)
 {
     if (!table.APPEND())
         return failureOf(table, "append refused");
+    const RecordSnapshot blank = RecordSnapshot::ofRecord(table);
     WriteResult written = putField(table, "LFD_NR_PER", rt::Value(static_cast<long long>(number)));
-    if (written)
+    if (written) {
         written = side.binding->write(window, table);
+        if (!written)
+            refused = written.reason();
+    }
     for (const auto &[field, value] : side.presets)
         if (written)
             written = putField(table, field, rt::Value(value));
@@ -48,10 +53,10 @@ dbf::Status storePerson(WINDOW &window, DBSERVER &table, int64_t number, const N
         return {};
     }
     const dbf::Status failure = failureOf(table, side.recordNotWritten);
-    // No half-written person stays behind; his number is not given again either. The
-    // failure above is what the user hears; a take-back refused as well adds nothing.
-    static_cast<void>(table.DELETE());
-    static_cast<void>(commitRecord(table));
+    // No half-written person stays behind, nor what was typed for him; his number is not
+    // given again either. The failure above is what the user hears; a take-back refused as
+    // well adds nothing.
+    static_cast<void>(takeBackNewRecord(table, blank));
     static_cast<void>(table.UNLOCK());
     return failure;
 }
@@ -168,14 +173,15 @@ NewPersonEnd saveNewPerson(DTAWINDOW &window, const NewPersonControls &controls,
             proposed = storedCounter;
         }
 
-        const dbf::Result<int64_t> number =
-            data::assignPersonNumber(side.kind, [&](int64_t n) { return storePerson(window, *table, n, side); });
+        QString refused;
+        const dbf::Result<int64_t> number = data::assignPersonNumber(
+            side.kind, [&](int64_t n) { return storePerson(window, *table, n, side, refused); });
         static_cast<void>(table->CLOSE()); // the person is committed or taken back
         if (!number) {
             // The form shows the number the next try takes; the counter is free while the
             // user reads why.
             static_cast<void>(numbers.UNLOCK()); // nothing of the counter was changed
-            return keepOpen(dbf::germanMessage(number.status()));
+            return keepOpen(refused.isEmpty() ? dbf::germanMessage(number.status()) : refused);
         }
         if (const QString note = counterNote(numbers, controls.number->TEXTVALUE().trimmed(), storedCounter, side);
             !note.isEmpty())

@@ -175,7 +175,7 @@ bool lockShownRecord(WINDOW &window, DBSERVER &server, long long recno, RecordLo
         return false;
     }
     if (!lock.lock(server, recno)) {
-        TEXTBOX(&window, QString::fromUtf8(kLockedCaption), QString::fromUtf8(kLockedText), BOXOK).SHOW();
+        TEXTBOX(&window, QString::fromUtf8(kLockedCaption), lockRefused(lock.refusal()).reason(), BOXOK).SHOW();
         return false;
     }
     // Read again under the lock: another workstation may have changed or deleted it.

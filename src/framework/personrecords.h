@@ -5,6 +5,7 @@
 // the steps and their order live here once.
 #pragma once
 
+#include "framework/recordsave.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/runtime/date.h"
@@ -21,9 +22,6 @@ class WINDOW;
 namespace framework {
 
 class RecordLock;
-
-inline constexpr const char *kLockedCaption = "Achtung";
-inline constexpr const char *kLockedText = "Datensatz wird gerade bearbeitet";
 
 // TRUE when a stored person has the typed surname and first name: both sides in upper
 // case without trailing blanks (leading blanks count).
@@ -87,7 +85,7 @@ void fixedFrameWithoutSystemMenu(DTAWINDOW &window);
 // Locks record `recno`, on which `server` stands, into `lock` and reads it again under the
 // lock. A record that is gone (the phantom, deleted; before or after the lock) gets the box
 // "Achtung" / `missingText`, one held elsewhere "Achtung" / "Datensatz wird gerade
-// bearbeitet"; both keep no lock and give FALSE.
+// bearbeitet" (another refused lock the table's reason); all keep no lock and give FALSE.
 bool lockShownRecord(WINDOW &window, DBSERVER &server, long long recno, RecordLock &lock, const QString &missingText);
 
 // After a record went: one back in the current order, or the first record when the first

@@ -7,7 +7,9 @@ namespace framework {
 bool RecordLock::lock(DBSERVER &server, long long recno)
 {
     release();
+    m_refusal = {};
     if (!server.RLOCK()) {
+        m_refusal = server.STATUS();
         // Refused: the lock was not taken, so there is nothing of ours to keep; the unlock
         // only clears what a refused attempt may leave of that record.
         static_cast<void>(server.UNLOCK(rt::Value(recno)));

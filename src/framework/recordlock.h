@@ -4,6 +4,8 @@
 // Invariant: while held() the server has the lock of recno(), taken through this guard.
 #pragma once
 
+#include "platform/dbf/status.h"
+
 class DBSERVER;
 
 namespace framework {
@@ -26,11 +28,15 @@ public:
     void release();
 
     bool held() const { return m_server != nullptr; }
+    // Why the last lock() was refused: the server's status then (Locked when another
+    // holder has the record, ReadOnly for a table opened read-only ...); Ok otherwise.
+    const dbf::Status &refusal() const { return m_refusal; }
     long long recno() const { return m_recno; }
 
 private:
     DBSERVER *m_server = nullptr;
     long long m_recno = 0;
+    dbf::Status m_refusal;
 };
 
 } // namespace framework

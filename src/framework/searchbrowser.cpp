@@ -115,6 +115,15 @@ bool searchTyped(DBSERVER &server, const QString &typed, int rightAlignedWidth)
     return true;
 }
 
+bool jumpTyped(DBSERVER &server, const QString &typed, bool upperKey)
+{
+    const long long recno = server.RECNO();
+    if (server.SEEK(rt::Value(upperKey ? rt::UPPER(typed) : typed), true))
+        return true;
+    static_cast<void>(server.GOTO(recno));
+    return false;
+}
+
 bool onLiveRecord(DBSERVER &server)
 {
     return server.USED() && !server.EOF_() && server.RECNO() >= 1 && !server.DELETED();
@@ -156,7 +165,8 @@ bool SearchBrowser::open(const BrowserControls &controls, std::shared_ptr<DBSERV
         m_window.ENDWINDOW();
         return false;
     }
-    m_window.SETNONRESIZE(false);
+    if (m_style.narrows)
+        m_window.SETNONRESIZE(false);
 
     DBSERVER &s = *m_grid->SERVER();
     s.SUSPENDNOTIFICATION();
@@ -166,12 +176,16 @@ bool SearchBrowser::open(const BrowserControls &controls, std::shared_ptr<DBSERV
     setUpColumns(*m_grid, columns);
     s.RESETNOTIFICATION();
     markColumns(*m_grid, int(columns.size()), m_sort->markFrom, m_sort->markTo);
-    m_info->CAPTION(s.orderInfo(QString::fromUtf8(m_texts.openingInfo)));
-    m_search->TEXTVALUE(QStringLiteral(" "));
+    if (m_info)
+        m_info->CAPTION(s.orderInfo(QString::fromUtf8(m_texts.openingInfo)));
+    if (m_style.narrows)
+        m_search->TEXTVALUE(QStringLiteral(" "));
     s.ORDERSCOPE(0);
     s.ORDERSCOPE(1);
     m_grid->SELECTIONSET(rt::Symbol("SINGLE"), 0, 1);
-    m_search->TEXTVALUE(rt::SPACE(8));
+    // A jump search takes the text as typed: no blanks are put before it.
+    if (m_style.narrows)
+        m_search->TEXTVALUE(rt::SPACE(8));
     m_search->SETFOCUS();
     m_grid->REDRAW();
     m_grid->REFRESH();
@@ -195,7 +209,8 @@ void SearchBrowser::sortByCaption(const QString &caption)
     s->ORDERSCOPE(1);
     m_sort = c;
     markColumns(*m_grid, int(m_columns.size()), c->markFrom, c->markTo);
-    m_info->CAPTION(s->orderInfo(QString::fromUtf8(c->info)));
+    if (m_info)
+        m_info->CAPTION(s->orderInfo(QString::fromUtf8(c->info)));
     m_quiet = true;
     m_search->TEXTVALUE(QString());
     m_quiet = false;
@@ -208,6 +223,11 @@ void SearchBrowser::searchChanged(CONTROLEVENT &event)
     DBSERVER *s = server();
     if (m_quiet || !s || event.CONTROL() != m_search)
         return;
+    if (!m_style.narrows) {
+        m_lastSearch = m_search->CURRENTTEXT();
+        static_cast<void>(jumpTyped(*s, m_lastSearch, m_style.upperKey));
+        return;
+    }
     m_lastSearch = rt::ALLTRIM(m_search->CURRENTTEXT());
     const bool hit = searchTyped(*s, m_lastSearch, m_sort ? m_sort->rightAlignedWidth : 0);
     if (::STATUSBAR *bar = shellStatusBarOf(m_window))

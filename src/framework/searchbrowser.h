@@ -86,12 +86,26 @@ bool onLiveRecord(DBSERVER &server);
 // #SAVEADRESSENNEW), on which the person browsers re-read their grids.
 bool isAddressSave(rt::Symbol message);
 
+// Stands on the first key of the server's current order that begins with `typed` as it is
+// (upper-cased first with `upperKey`), without narrowing the list; TRUE when there was
+// one. A miss stays on the record it was on.
+bool jumpTyped(DBSERVER &server, const QString &typed, bool upperKey);
+
 // The controls of the form a browser works with; they live as long as the window.
 struct BrowserControls
 {
     BBROWSER *grid;
     SINGLELINEEDIT *search;
-    FIXEDTEXT *info;
+    FIXEDTEXT *info; // null: the window shows no order info
+};
+
+// How the typed search finds: narrowing the list to the keys that begin with the text (the
+// person browsers), or jumping to the first of them in the whole list (the reference
+// tables, whose keys are stored as typed or, with `upperKey`, upper-cased).
+struct SearchStyle
+{
+    bool narrows = true;
+    bool upperKey = true;
 };
 
 // The browsing of one window. Until open() it has no grid, and its handlers do nothing.
@@ -99,6 +113,8 @@ class SearchBrowser
 {
 public:
     explicit SearchBrowser(DTAWINDOW &window) : m_window(window) {}
+    // Before open(): how the typed search finds (narrowing by default).
+    void setSearchStyle(SearchStyle style) { m_style = style; }
 
     // The opening steps: the server in the grid with one column per field, the first
     // column's order from the first record on, no scope, captions, widths and colours of
@@ -121,7 +137,7 @@ public:
     DBSERVER *server() const;
     // The column whose caption a click last selected (the first column after opening).
     const BrowseColumn *sortColumn() const { return m_sort; }
-    // The search text last looked up, trimmed.
+    // The search text last looked up (trimmed, when the search narrows).
     QString lastSearch() const { return m_lastSearch; }
 
 private:
@@ -131,6 +147,7 @@ private:
     FIXEDTEXT *m_info = nullptr;
     BrowseColumns m_columns;
     BrowserTexts m_texts{"", "", ""};
+    SearchStyle m_style;
     const BrowseColumn *m_sort = nullptr;
     QString m_lastSearch;
     // Set while the window itself changes the search text, which is no search.

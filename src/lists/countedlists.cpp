@@ -2,9 +2,9 @@
 
 #include "data/donortables.h"
 #include "data/membertables.h"
-#include "lists/adresslisten.h"
 #include "platform/runtime/strings.h"
 #include "print/countedlist.h"
+#include "print/listframe.h"
 #include "print/recordwalk.h"
 
 #include <memory>
@@ -82,7 +82,7 @@ bool CountedAddressList::DEFINIEREKOPFZEILE()
 {
     STANDARDPAPIER::DEFINIEREKOPFZEILE();
     Letterhead letterhead;
-    if (!readLetterhead(*this, letterhead))
+    if (!print::readLetterhead(*this, letterhead))
         return false;
     WAEHLE_SCHRIFT(kArial, 45, 48, 1);
     TXT_ABSOLUT(100, 0,
@@ -104,7 +104,7 @@ bool CountedAddressList::DEFINIEREFUSSZEILE()
     STANDARDPAPIER::DEFINIEREFUSSZEILE();
     WAEHLE_SCHRIFT(kArial, 50, 48, 8);
     GDI_LINE(100, 2550, 1800, 2550);
-    TXT_ABSOLUT(100, 2580, asOfText());
+    TXT_ABSOLUT(100, 2580, print::asOfText());
     TXT_ABSOLUT(1420, 2580, PageText(QStringLiteral("Seite: %s von %g")));
     return true;
 }

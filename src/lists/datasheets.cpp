@@ -1,11 +1,11 @@
 #include "lists/datasheets.h"
 
 #include "data/membertables.h"
-#include "lists/adresslisten.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/strings.h"
 #include "print/countedlist.h"
+#include "print/listframe.h"
 #include "print/recordwalk.h"
 
 namespace lists {
@@ -30,7 +30,7 @@ bool DataSheets::DEFINIEREKOPFZEILE()
 {
     STANDARDPAPIER::DEFINIEREKOPFZEILE();
     Letterhead letterhead;
-    if (!readLetterhead(*this, letterhead))
+    if (!print::readLetterhead(*this, letterhead))
         return false;
     WAEHLE_SCHRIFT(kArial, 45, 48, 0);
     TXT_ABSOLUT(100, 0, letterheadLine(letterhead));
@@ -46,7 +46,7 @@ bool DataSheets::DEFINIEREFUSSZEILE()
     STANDARDPAPIER::DEFINIEREFUSSZEILE();
     WAEHLE_SCHRIFT(kArial, 50, 48, 8);
     GDI_LINE(100, 2450, 1700, 2450);
-    TXT_ABSOLUT(100, 2480, asOfText());
+    TXT_ABSOLUT(100, 2480, print::asOfText());
     TXT_ABSOLUT(1400, 2480, PageText(QStringLiteral("Seite: %s von %g")));
     return true;
 }
@@ -136,7 +136,7 @@ bool FullDataList::DEFINIEREKOPFZEILE()
 {
     STANDARDPAPIER::DEFINIEREKOPFZEILE();
     Letterhead letterhead;
-    if (!readLetterhead(*this, letterhead))
+    if (!print::readLetterhead(*this, letterhead))
         return false;
     WAEHLE_SCHRIFT(kArial, 45, 48, 0);
     TXT_ABSOLUT(0, 0, letterheadLine(letterhead));
@@ -168,7 +168,7 @@ bool FullDataList::DEFINIEREFUSSZEILE()
     STANDARDPAPIER::DEFINIEREFUSSZEILE();
     WAEHLE_SCHRIFT(kArial, 50, 48, 8);
     GDI_LINE(0, 1800, 2680, 1800);
-    TXT_GERICHTET(1810, 1, asOfText());
+    TXT_GERICHTET(1810, 1, print::asOfText());
     TXT_GERICHTET(1810, 2, PageText(QStringLiteral("Seite: %s von %g")));
     return true;
 }
@@ -205,7 +205,7 @@ bool FullDataList::DEFINIERESEITEN()
         TXT_ABSOLUT(1940, y, fieldText(m, "ANREDE"));
         TXT_ABSOLUT(2200, y, dateText(m, "EINTR"));
         TXT_ABSOLUT(70, y2, fieldText(m, "FUNKTION"));
-        TXT_ABSOLUT(520, y2, amountText(m, "BEITEURO", 5));
+        TXT_ABSOLUT(520, y2, print::amountText(m, "BEITEURO", 5));
         TXT_ABSOLUT(720, y2, fieldText(m, "KASSIERER"));
         TXT_ABSOLUT(900, y2, fieldText(m, "ZAHLWEISE") + QStringLiteral(" x jährlich"));
         TXT_ABSOLUT(1300, y2, fieldText(m, "KONTONR"));

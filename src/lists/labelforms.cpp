@@ -3,10 +3,10 @@
 #include "data/donortables.h"
 #include "data/geblist.h"
 #include "data/membertables.h"
-#include "data/wir.h"
 #include "framework/listdialog.h"
 #include "platform/gui/textbox.h"
 #include "platform/runtime/strings.h"
+#include "print/listframe.h"
 #include "print/recordwalk.h"
 
 #include <algorithm>
@@ -67,17 +67,6 @@ QString labelOrderName(Source source, const QString &sortText)
     return {};
 }
 
-bool labelSenderFromWir(STANDARDPAPIER &form, LabelSender &out)
-{
-    WIR wir;
-    if (!wir.USED())
-        return print::failRead(form, wir);
-    out.sender = fieldText(wir, "LIZ6");
-    out.rows = wir.FIELDGET(rt::Value(rt::Symbol("LIZ34"))).toNumber().toLongLong();
-    static_cast<void>(wir.CLOSE()); // only read: nothing to write
-    return true;
-}
-
 int placeDialogRows(bool singleLabel)
 {
     const print::LabelStock *stocks[] = {&print::zweckform3490(), &print::herma4615()};
@@ -122,8 +111,8 @@ bool LabelForm::DEFINIEREFUSSZEILE()
 bool LabelForm::DEFINIERESEITEN()
 {
     STANDARDPAPIER::DEFINIERESEITEN();
-    LabelSender wir;
-    if (!labelSenderFromWir(*this, wir))
+    print::LabelSender wir;
+    if (!print::readLabelSender(*this, wir))
         return false;
     const QString sender = rt::ALLTRIM(wir.sender);
     const print::LabelStock &stock = m_definition.stock();
@@ -191,8 +180,8 @@ bool SingleLabel::DEFINIEREFUSSZEILE()
 bool SingleLabel::DEFINIERESEITEN()
 {
     STANDARDPAPIER::DEFINIERESEITEN();
-    LabelSender wir;
-    if (!labelSenderFromWir(*this, wir))
+    print::LabelSender wir;
+    if (!print::readLabelSender(*this, wir))
         return false;
     // Every place of the sheet is open to a single label, whatever the sheet runs use.
     const int rows = m_stock.maxRows();

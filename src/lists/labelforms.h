@@ -33,17 +33,6 @@ struct LabelFormDefinition
 // not count.
 QString labelOrderName(LabelFormDefinition::Source source, const QString &sortText);
 
-// The organisation record's sender line (LIZ6) and row count (LIZ34).
-struct LabelSender
-{
-    QString sender;
-    long long rows = 0;
-};
-// Reads them for `form`: false, with the table's message as the form's error, when the
-// organisation table cannot be read; labels on rows a sheet the record does not say would
-// miss the labels of the stock.
-bool labelSenderFromWir(STANDARDPAPIER &form, LabelSender &out);
-
 // The rows of the sheet a place dialog offers, by the forms' own row rule: a sheet run's
 // (print::labelRows over LIZ34, on whichever of Zweckform and Herma has fewer) or, for a
 // single label, every row of the sheet.

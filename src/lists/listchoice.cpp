@@ -54,13 +54,4 @@ bool sameClub(DBSERVER &record, const QString &club)
     return fieldTrimmed(record, "VEREIN") == rt::ALLTRIM(club);
 }
 
-QString amountText(DBSERVER &record, const char *name, int width)
-{
-    const rt::Decimal amount = record.FIELDGET(rt::Value(rt::Symbol(name))).toNumber();
-    const QString text = rt::strDisplay(amount, width, 2);
-    if (!text.contains(QLatin1Char('*')))
-        return text;
-    return rt::ntrimDisplay(amount, 2);
-}
-
 } // namespace lists

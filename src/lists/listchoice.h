@@ -39,8 +39,4 @@ QString fieldTrimmed(DBSERVER &record, const char *name);
 // The field without trailing blanks.
 QString fieldRTrimmed(DBSERVER &record, const char *name);
 
-// An amount with two decimals and the decimal comma right-aligned in `width` characters; an
-// amount that needs more characters prints whole rather than as asterisks.
-QString amountText(DBSERVER &record, const char *name, int width);
-
 } // namespace lists

@@ -2,9 +2,9 @@
 
 #include "data/donortables.h"
 #include "data/membertables.h"
-#include "lists/adresslisten.h"
 #include "platform/runtime/strings.h"
 #include "print/countedlist.h"
+#include "print/listframe.h"
 #include "print/recordwalk.h"
 
 #include <memory>
@@ -49,14 +49,14 @@ bool AddressList::DEFINIEREKOPFZEILE()
     STANDARDPAPIER::DEFINIEREKOPFZEILE();
     if (m_definition.source == Source::None)
         return true;
-    PageHeader header;
+    print::PageHeader header;
     switch (m_definition.row) {
     case Row::Address:
-        header.columns = addressColumns();
+        header.columns = print::addressColumns();
         break;
     case Row::DuesAmount:
     case Row::DonationAmount:
-        header.columns = addressColumns();
+        header.columns = print::addressColumns();
         header.columns.push_back(
             {1600, m_definition.row == Row::DuesAmount ? QStringLiteral("Beitrag") : QStringLiteral("Betrag")});
         header.withDate = m_definition.row == Row::DuesAmount; // the donor list has its date in the footer
@@ -72,9 +72,9 @@ bool AddressList::DEFINIEREKOPFZEILE()
         break;
     }
     Letterhead letterhead;
-    if (!readLetterhead(*this, letterhead))
+    if (!print::readLetterhead(*this, letterhead))
         return false;
-    drawPageHeader(*this, letterhead, m_choice.title, header);
+    print::drawPageHeader(*this, letterhead, m_choice.title, header);
     return true;
 }
 
@@ -82,9 +82,9 @@ bool AddressList::DEFINIEREFUSSZEILE()
 {
     STANDARDPAPIER::DEFINIEREFUSSZEILE();
     if (wide(m_definition))
-        drawPageFooter(*this, 2550, 1900);
+        print::drawPageFooter(*this, 2550, 1900);
     else
-        drawPageFooter(*this, 2450, 1700, m_definition.row == Row::DonationAmount);
+        print::drawPageFooter(*this, 2450, 1700, m_definition.row == Row::DonationAmount);
     return true;
 }
 
@@ -107,13 +107,13 @@ void AddressList::drawRow(int y, DBSERVER &record)
 {
     switch (m_definition.row) {
     case Row::Address:
-        drawAddressRow(*this, y, record);
+        print::drawAddressRow(*this, y, record);
         break;
     case Row::DuesAmount:
     case Row::DonationAmount:
-        drawAddressRow(*this, y, record);
+        print::drawAddressRow(*this, y, record);
         TXT_ABSOLUT(1550, y,
-                    amountText(record, m_definition.row == Row::DuesAmount ? "BEITEURO" : "BEITRAG", 6) +
+                    print::amountText(record, m_definition.row == Row::DuesAmount ? "BEITEURO" : "BEITRAG", 6) +
                         QStringLiteral(" €"));
         break;
     case Row::MemberNumber: {
@@ -140,7 +140,7 @@ bool AddressList::DEFINIERESEITEN()
         table = std::make_unique<MITGLIED>();
     else
         table = std::make_unique<SPENDER>();
-    print::CountedListLayout layout = addressListLayout(wide(m_definition) ? 2500 : 2400);
+    print::CountedListLayout layout = print::addressListLayout(wide(m_definition) ? 2500 : 2400);
     if (wide(m_definition))
         layout.setUpPage = [](STANDARDPAPIER &form) {
             form.SEITE_WAEHLE_PAPIERFORMAT(9, 1);
@@ -149,7 +149,7 @@ bool AddressList::DEFINIERESEITEN()
     print::CountedList rows(*this, layout);
     return print::walkRecords(*this, *table, QString::fromLatin1(m_definition.order), [&](DBSERVER &record) {
         if (passes(record))
-            drawRow(rows.beginRow(kAddressRowPitch), record);
+            drawRow(rows.beginRow(print::kAddressRowPitch), record);
     });
 }
 

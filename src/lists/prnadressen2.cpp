@@ -2,33 +2,33 @@
 
 #include "core/globalstore.h"
 #include "data/membertables.h"
-#include "lists/adresslisten.h"
+#include "print/listframe.h"
 #include "print/recordwalk.h"
 
 bool PRNADRESSEN2::DEFINIEREKOPFZEILE()
 {
     const QString title = GETGLOBAL(rt::Symbol("LISTENTITEL")).toString();
-    lists::PageHeader header;
-    header.columns = lists::addressColumns();
+    print::PageHeader header;
+    header.columns = print::addressColumns();
     Letterhead letterhead;
-    if (!lists::readLetterhead(*this, letterhead))
+    if (!print::readLetterhead(*this, letterhead))
         return false;
-    lists::drawPageHeader(*this, letterhead, title, header);
+    print::drawPageHeader(*this, letterhead, title, header);
     return true;
 }
 
 bool PRNADRESSEN2::DEFINIEREFUSSZEILE()
 {
-    lists::drawPageFooter(*this);
+    print::drawPageFooter(*this);
     return true;
 }
 
 bool PRNADRESSEN2::DEFINIERESEITEN()
 {
     MITHILF work;
-    print::CountedList rows(*this, lists::addressListLayout());
+    print::CountedList rows(*this, print::addressListLayout());
     // Without the tag (a bag not yet built) the list comes in record order.
     return print::walkRecords(*this, work, QStringLiteral("MitStrass"), [&](DBSERVER &record) {
-        lists::drawAddressRow(*this, rows.beginRow(lists::kAddressRowPitch), record);
+        print::drawAddressRow(*this, rows.beginRow(print::kAddressRowPitch), record);
     });
 }

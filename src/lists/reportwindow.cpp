@@ -10,7 +10,11 @@
 namespace lists {
 
 ReportWindow::ReportWindow(DTAWINDOW &window, ReportVariant variant, ReportControls controls)
-    : m_window(window), m_variant(std::move(variant)), m_controls(controls)
+    : m_window(window), m_variant(std::move(variant)), m_controls(controls),
+      m_run(window, [this](framework::WorkTableRun &run) {
+          if (m_list && m_variant.emptiesOnClose)
+              static_cast<void>(run.leave(*m_list)); // what cannot be deleted goes with the next run
+      })
 {
 }
 
@@ -113,12 +117,6 @@ void ReportWindow::CANCELBUTTON()
 
 void ReportWindow::closeReport(const std::function<void()> &closeWindow)
 {
-    if (m_list && holdsWorkTable()) {
-        if (m_variant.emptiesOnClose)
-            static_cast<void>(m_run.leave(*m_list)); // what cannot be deleted goes with the next run
-        else
-            m_run.release();
-    }
     closeWindow();
     if (m_list)
         static_cast<void>(m_list->CLOSE()); // the grid only read it

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "framework/dtawindow.h"
+#include "framework/heldresource.h"
 #include "framework/worktablerun.h"
 #include "lists/reportsubforms.h"
 #include "platform/gui/handlertable.h"
@@ -85,7 +86,8 @@ private:
     std::shared_ptr<DBSERVER> m_list;
     // Declared after the table, so it is gone before the table it shows.
     std::unique_ptr<DTAWINDOW> m_subForm;
-    framework::WorkTableRun m_run;
+    // Held while the window is open; a variant that empties on close leaves the table then.
+    framework::HeldBy<framework::WorkTableRun> m_run;
     bool m_filled = false; // the last run of this window went through
 };
 

@@ -50,13 +50,12 @@ void DTAAUSTRITTEDIT::BUTTONCLICK(CONTROLEVENT &event)
 
 void DTAAUSTRITTEDIT::PSHCANCEL()
 {
-    m_lock.release();
     ENDWINDOW();
 }
 
 void DTAAUSTRITTEDIT::CLOSE(EVENT &event)
 {
-    releaseShownMember(m_lock, m_server, m_serverRef);
+    releaseShownMember(m_server, m_serverRef);
     MemberForm::CLOSE(event);
 }
 

@@ -4,6 +4,8 @@
 // him meanwhile), fills the form once and never writes anything back.
 #pragma once
 
+#include "framework/heldresource.h"
+#include "framework/recordlock.h"
 #include "members/newmitgliedwindow.h"
 
 class DBSERVER;
@@ -31,5 +33,5 @@ private:
     rt::ObjectRef m_serverRef;
     DBSERVER *m_server = nullptr;
     // After the server, so the lock goes first.
-    framework::RecordLock m_lock;
+    framework::HeldBy<framework::RecordLock> m_lock{*this};
 };

@@ -144,13 +144,11 @@ void DTAMITGLIEDEDIT::PSHSAVE()
     if (WINDOW *owner = OWNER())
         owner->sendIfAnswered(rt::Symbol("BROADCASTMESSAGE"),
                               {rt::Value(ref()), rt::Value(rt::Symbol("SAVEADRESSEN"))});
-    m_lock.release();
     ENDWINDOW();
 }
 
 void DTAMITGLIEDEDIT::PSHCANCEL()
 {
-    m_lock.release();
     ENDWINDOW();
 }
 
@@ -168,7 +166,7 @@ void DTAMITGLIEDEDIT::PSHUMSETZ1()
 
 void DTAMITGLIEDEDIT::CLOSE(EVENT &event)
 {
-    releaseShownMember(m_lock, m_server, m_given);
+    releaseShownMember(m_server, m_given);
     // Each write of the dialog was committed or its refusal reported when it happened; the
     // window is going, so a failing close has nobody left to tell.
     if (m_own)

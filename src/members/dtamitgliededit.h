@@ -4,6 +4,8 @@
 // look-up of the member on the form's two hidden buttons.
 #pragma once
 
+#include "framework/heldresource.h"
+#include "framework/recordlock.h"
 #include "members/newmitgliedwindow.h"
 #include "platform/runtime/date.h"
 
@@ -70,5 +72,5 @@ private:
     long long m_recno = 0;
     QString m_surnameRead;
     // After the servers, so the lock goes first.
-    framework::RecordLock m_lock;
+    framework::HeldBy<framework::RecordLock> m_lock{*this};
 };

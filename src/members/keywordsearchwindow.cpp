@@ -55,7 +55,8 @@ bool isBlank(const QString &text)
 
 KeywordSearchWindow::KeywordSearchWindow(DTAWINDOW &window, const KeywordSearchVariant &variant,
                                          KeywordSearchControls controls)
-    : m_window(window), m_variant(variant), m_controls(std::move(controls))
+    : m_window(window), m_variant(variant), m_controls(std::move(controls)),
+      m_workLock(window, [this](data::WorkTableLock &) { deleteAllRows(); })
 {
 }
 
@@ -256,13 +257,11 @@ void KeywordSearchWindow::ADRESSEN2()
 
 void KeywordSearchWindow::PSHCANCEL()
 {
-    leaveWorkTable();
     m_window.ENDWINDOW();
 }
 
 void KeywordSearchWindow::closeSearch(const std::function<void()> &closeWindow)
 {
-    leaveWorkTable();
     closeWindow();
     // The table is free for packing as soon as the window is gone.
     if (m_list)
@@ -306,15 +305,6 @@ bool KeywordSearchWindow::deleteAllRows(bool report)
     if (error && report)
         showTableError(*error);
     return !error;
-}
-
-void KeywordSearchWindow::leaveWorkTable()
-{
-    if (!holdsWorkTable())
-        return;
-    deleteAllRows();
-    m_workLock.release();
-    refreshGrid();
 }
 
 std::string KeywordSearchWindow::workTablePath() const

@@ -15,6 +15,7 @@
 #include "data/worktablelock.h"
 #include "framework/clubchoice.h"
 #include "framework/dtawindow.h"
+#include "framework/heldresource.h"
 #include "platform/gui/handlertable.h"
 
 #include <QStringList>
@@ -119,8 +120,6 @@ private:
     // Marks every row of the work table deleted through a server of its own; FALSE after
     // an error box (none when `report` is FALSE).
     bool deleteAllRows(bool report = true);
-    // Deletes the rows and gives the lock back, when this window holds it.
-    void leaveWorkTable();
     std::string workTablePath() const;
     // The warning that another window or workstation has the work table.
     void showWorkTableInUse();
@@ -131,7 +130,8 @@ private:
     KeywordSearchControls m_controls;
     std::shared_ptr<MITHILF> m_list;
     bool m_settingUp = false; // SETUP's own preselection of a club resets nothing
-    data::WorkTableLock m_workLock;
+    // Held while the window is open; the rows it filled go when it closes.
+    framework::HeldBy<data::WorkTableLock> m_workLock;
 };
 
 // A keyword search window on its generated form: SWORT1 ... SWORTn are the word edits the

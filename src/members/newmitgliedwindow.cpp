@@ -228,9 +228,8 @@ bool MemberForm::takeShownServer(const rt::Value &server, DBSERVER *&target, rt:
     return framework::takeShownServer(*this, server, target, given, QStringLiteral("Mitglied nicht gefunden!"));
 }
 
-void MemberForm::releaseShownMember(framework::RecordLock &lock, DBSERVER *&server, rt::ObjectRef &given)
+void MemberForm::releaseShownMember(DBSERVER *&server, rt::ObjectRef &given)
 {
-    lock.release();
     server = nullptr;
     given.reset();
 }

@@ -91,9 +91,10 @@ public:
     // `target`, centres the dialog and fixes its frame. FALSE after "Mitglied nicht
     // gefunden!" with the dialog closing when the value is no table server.
     bool takeShownServer(const rt::Value &server, DBSERVER *&target, rt::ObjectRef &given);
-    // The first step of their close: the lock goes, then the dialog lets go of the server
-    // it showed the member on (`given`: a caller's server, only held, never closed here).
-    static void releaseShownMember(framework::RecordLock &lock, DBSERVER *&server, rt::ObjectRef &given);
+    // A step of their close (the record lock went back as the window began to close): the
+    // dialog lets go of the server it showed the member on (`given`: a caller's server, only
+    // held, never closed here).
+    static void releaseShownMember(DBSERVER *&server, rt::ObjectRef &given);
     // "Mitglied nicht gefunden!", the report of a member the dialog cannot show.
     void reportMissingMember();
 

@@ -232,6 +232,39 @@ TEST_F(ReferenceTablesTest, TypingIntoABlankStartedEditKeepsWhatIsTyped)
 
 namespace {
 
+// Typing stops at the field's width; a value too long for its field is refused with a
+// message naming the field, never cut, and no record is left behind.
+TEST_F(ReferenceTablesTest, ATextLongerThanItsFieldIsNeverCut)
+{
+    auto *club = openDialogOfClass<DTANEUVEREINE>("DTANEUVEREINE", "SETUP");
+    ASSERT_NE(club, nullptr);
+    auto *kurz = ctl<SINGLELINEEDIT>(*club, "MKURZ");
+    EXPECT_EQ(kurz->TEXTLIMIT(), 4); // KURZ C 4
+    kurz->SETFOCUS();
+    kurz->TEXTVALUE(QString());
+    testsupport::typeText(kurz->lineEdit(), QStringLiteral("Berlin"));
+    EXPECT_EQ(kurz->TEXTVALUE(), QStringLiteral("Berl"));
+
+    apptest::setText(*club, "MKURZ", QStringLiteral("Berlin"));
+    apptest::setText(*club, "MKONTONR", QStringLiteral("532-013 000")); // KONTONR C 10
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(QStringLiteral("KONTONR"), BOXREPLYOK);
+        press(*club, "PSHSPEICHERN");
+        ASSERT_EQ(r.boxesShown().size(), 1u);
+        const QString shown = r.boxesShown()[0].text;
+        EXPECT_TRUE(shown.contains(QStringLiteral("„Berlin“ ist für das Feld KURZ zu lang"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("„532-013 000“ ist für das Feld KONTONR zu lang")))
+            << shown.toStdString();
+    }
+    EXPECT_FALSE(club->isClosed());
+    EXPECT_EQ(liveCount<VEREINE>(), 0);
+}
+
+} // namespace
+
+namespace {
+
 // A browser re-reads its list only on the notice of its own table.
 TEST_F(ReferenceTablesTest, OnlyTheNoticeOfItsOwnTableRefreshesABrowser)
 {

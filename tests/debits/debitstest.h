@@ -5,9 +5,9 @@
 
 #include "debits/sepadebit.h"
 #include "support/paths.h"
+#include "support/xmlcheck.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 
@@ -32,13 +32,8 @@ inline bool haveTool(const char *name)
 // xmllint's verdict on `file` against `schema`: empty when valid, else its output.
 inline QString schemaErrors(const QString &file, const QString &schema)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file});
-    if (!p.waitForFinished(60000))
-        return QStringLiteral("xmllint did not finish");
-    const QString out = QString::fromUtf8(p.readAll());
-    return p.exitCode() == 0 ? QString() : out;
+    const testsupport::SchemaCheck check = testsupport::checkAgainstSchema(schema, file);
+    return check.valid ? QString() : check.output;
 }
 
 inline rt::Decimal money(const char *text)

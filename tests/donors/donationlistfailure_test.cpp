@@ -78,7 +78,8 @@ template <class Form> bool print(WINDOW *owner)
 }
 
 // The donor table is read beside the donations: its failure ends the payment list too. A
-// receipt without the association's record would name no issuer: it is not printed.
+// receipt without the association's record would name no issuer: it is not printed, and no
+// list goes out under an empty letterhead.
 INSTANTIATE_TEST_SUITE_P(Lists, DonationListFailure,
                          ::testing::Values(FailureCase{"Spenden.dbf", print<PRNZAHLLIST05>},
                                            FailureCase{"Spenden.dbf", print<PRNZAHLLIST01V>},
@@ -86,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Lists, DonationListFailure,
                                            FailureCase{"Spendqui.dbf", print<PRNQUITLIST01>},
                                            FailureCase{"Spendqui.dbf", print<PRNQUITTUNG01>},
                                            FailureCase{"Wir.dbf", print<PRNQUITTUNG01>},
-                                           FailureCase{"SpendHil.dbf", print<PRNSPENDERLISTE01>}));
+                                           FailureCase{"SpendHil.dbf", print<PRNSPENDERLISTE01>},
+                                           FailureCase{"Wir.dbf", print<PRNZAHLLIST05>},
+                                           FailureCase{"Wir.dbf", print<PRNQUITLIST01>},
+                                           FailureCase{"Wir.dbf", print<PRNSPENDERLISTE01>}));
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "data/geblist.h"
 #include "data/membertables.h"
 #include "framework/worktablerun.h"
+#include "print/listframe.h"
 #include "support/apptest.h"
 
 using apptest::text;
@@ -144,10 +145,10 @@ TEST(DuesListTexts, YearsAmountsAndMatching)
     EXPECT_FALSE(dues::bookedInYear(QString(), QStringLiteral("Beitr. Mai-Juni 15"), 2016));
     EXPECT_FALSE(dues::bookedInYear(QString(), QString(), 2016));
 
-    EXPECT_EQ(dues::amountText(*rt::Decimal::parse("12.5"), 7), QStringLiteral("  12,50"));
+    EXPECT_EQ(print::amountText(*rt::Decimal::parse("12.5"), 7), QStringLiteral("  12,50"));
     // Totals wider than their column keep every digit.
-    EXPECT_EQ(dues::amountText(*rt::Decimal::parse("1234567.5"), 7), QStringLiteral("1234567,50"));
-    EXPECT_EQ(dues::amountText(*rt::Decimal::parse("1000"), 10), QStringLiteral("   1000,00"));
+    EXPECT_EQ(print::amountText(*rt::Decimal::parse("1234567.5"), 7), QStringLiteral("1234567,50"));
+    EXPECT_EQ(print::amountText(*rt::Decimal::parse("1000"), 10), QStringLiteral("   1000,00"));
 
     EXPECT_TRUE(dues::sameClub(QStringLiteral("  Nord "), QStringLiteral("Nord")));
     EXPECT_FALSE(dues::sameClub(QStringLiteral("Nordstadt"), QStringLiteral("Nord")));

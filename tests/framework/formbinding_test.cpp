@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStringList>
 
 using testsupport::findControl;
 
@@ -181,6 +182,40 @@ TEST_F(FormBindingTest, ARefusedWriteGivesTheTablesReasonAndTheSnapshotPutsTheBu
     EXPECT_EQ(stored(m, "NAME"), QStringLiteral("Neu"));
     before.restore(m);
     ASSERT_TRUE(m.COMMIT());
+    EXPECT_EQ(stored(m, "NAME"), QStringLiteral("Alt"));
+    EXPECT_TRUE(m.CLOSE());
+}
+
+TEST_F(FormBindingTest, ValuesAFieldCannotHoldAreRefusedWholeAndEveryOneIsNamed)
+{
+    const long long recno = addMember("Alt");
+    auto w = makeForm();
+    // Typing stops at the limit; a text put in by the program is kept whole, not cut.
+    const QString tooLong(60, QLatin1Char('L'));
+    findControl<CONTROL>(*w, "ENAME")->TEXTVALUE(tooLong);
+    EXPECT_EQ(findControl<CONTROL>(*w, "ENAME")->TEXTVALUE(), tooLong);
+    findControl<CONTROL>(*w, "EBEITRAG")->TEXTVALUE(QStringLiteral("zwölf"));
+    MITGLIED m;
+    ASSERT_TRUE(m.GOTO(recno));
+    ASSERT_TRUE(m.RLOCK());
+    const framework::WriteResult r = binding().write(*w, m);
+    ASSERT_FALSE(r.isOk());
+    const QStringList lines = r.reason().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << r.reason().toStdString();
+    EXPECT_EQ(lines[0],
+              QStringLiteral("Der Text „%1“ ist für das Feld NAME zu lang (höchstens 50 Zeichen).").arg(tooLong));
+    EXPECT_EQ(lines[1], QStringLiteral("Der Wert „zwölf“ passt nicht in das Feld BEITEURO."));
+
+    // A name the table cannot store is named with the table's reason, beside the amount.
+    findControl<CONTROL>(*w, "ENAME")->TEXTVALUE(QString::fromUtf8("Ayşe"));
+    const framework::WriteResult r2 = binding().write(*w, m);
+    ASSERT_FALSE(r2.isOk());
+    const QStringList lines2 = r2.reason().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines2.size(), 2) << r2.reason().toStdString();
+    EXPECT_TRUE(lines2[0].contains(QStringLiteral("NAME"))) << lines2[0].toStdString();
+    EXPECT_EQ(lines2[1], QStringLiteral("Der Wert „zwölf“ passt nicht in das Feld BEITEURO."));
+    EXPECT_TRUE(m.UNLOCK());
+    ASSERT_TRUE(m.GOTO(recno));
     EXPECT_EQ(stored(m, "NAME"), QStringLiteral("Alt"));
     EXPECT_TRUE(m.CLOSE());
 }

@@ -6,6 +6,7 @@
 #include "lists/labelforms.h"
 #include "lists/prnadressen.h"
 #include "lists/prnadressen2.h"
+#include "lists/worktablelists.h"
 
 #include "listtest.h"
 
@@ -47,6 +48,8 @@ TEST_F(OrganisationTest, ADamagedOrganisationTableOutputsNothing)
         {"PRNADRESSEN3", [&](const QString &t) { return printForm<PRNADRESSEN3>(t, m_shell, choice); }},
         {"PRNKUNDETIK01", [&](const QString &t) { return printForm<PRNKUNDETIK01>(t, m_shell, choice); }},
         {"PRNKUNDETIK05", [&](const QString &t) { return printForm<PRNKUNDETIK05>(t, m_shell, choice); }},
+        {"YearsList", [&](const QString &t) { return printForm<lists::YearsList>(t, m_shell); }},
+        {"ArrearsList", [&](const QString &t) { return printForm<lists::ArrearsList>(t, m_shell); }},
     };
     int boxes = 0;
     for (const auto &c : cases) {

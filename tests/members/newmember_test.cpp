@@ -409,3 +409,33 @@ TEST_F(NewMemberTest, InputThatCannotBeStoredKeepsTheDialogOpen)
     EXPECT_TRUE(d->isClosed());
     EXPECT_EQ(memberCount(), 1);
 }
+
+// Personal data the table cannot store: every such field is named at once, and the refused
+// record keeps none of what was typed (what stays is deleted and blank).
+TEST_F(NewMemberTest, ARefusedNewMemberLeavesNoTypedDataBehind)
+{
+    DTAMITGLIEDNEU *d = openDialog();
+    setText(*d, "MNAME", QString::fromUtf8("Yılmaz"));
+    setText(*d, "MVORNAME", QString::fromUtf8("Ayşe"));
+    setText(*d, "MSTRASSE", QStringLiteral("Lindenweg 3"));
+    setText(*d, "MBEITEURO", QStringLiteral("6,00"));
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(QStringLiteral("Das Mitglied wurde nicht gespeichert."), BOXREPLYOK);
+        d->PSHSAVE();
+        ASSERT_EQ(r.boxesShown().size(), 1u);
+        const QString shown = r.boxesShown()[0].text;
+        EXPECT_TRUE(shown.contains(QStringLiteral("Feld NAME "), Qt::CaseInsensitive)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Feld VORNAME "), Qt::CaseInsensitive)) << shown.toStdString();
+    }
+    EXPECT_FALSE(d->isClosed());
+    EXPECT_EQ(memberCount(), 0);
+    MITGLIED m;
+    for (long long recno = 1; recno <= m.LASTREC(); ++recno) {
+        ASSERT_TRUE(m.GOTO(recno));
+        EXPECT_TRUE(m.DELETED());
+        for (const char *field : {"NAME", "VORNAME", "STRASSE"})
+            EXPECT_EQ(trimmed(m, field), QString()) << field;
+    }
+    EXPECT_TRUE(m.CLOSE());
+}

@@ -106,6 +106,22 @@ void SINGLELINEEDIT::userChanged()
     MODIFIED(true);
 }
 
+namespace {
+
+// Text put in by the program or pasted is never cut at a text limit (TEXTLIMIT), which only
+// stops typing: the limit grows to hold it, and whoever stores it refuses what its field
+// cannot take. An edit given a field type of its own (setFieldType) keeps the xBase cut.
+void growLimitFor(QLineEdit *line, const QString &inserted, int fieldLength)
+{
+    if (fieldLength > 0)
+        return;
+    const qsizetype kept = line->text().size() - line->selectedText().size();
+    if (kept + inserted.size() > line->maxLength())
+        line->setMaxLength(int(kept + inserted.size()));
+}
+
+} // namespace
+
 QString SINGLELINEEDIT::TEXTVALUE() const
 {
     return lineEdit() ? lineEdit()->text() : QString();
@@ -121,6 +137,8 @@ void SINGLELINEEDIT::TEXTVALUE(const QString &text)
         reselectEntry();
         notifyOwner(rt::Symbol("EDITCHANGE"));
     } else {
+        if (m_length <= 0 && text.size() > lineEdit()->maxLength())
+            lineEdit()->setMaxLength(int(text.size()));
         lineEdit()->setText(text);
         showFromStart(lineEdit());
         reselectEntry();
@@ -286,6 +304,8 @@ bool SINGLELINEEDIT::handleKey(QKeyEvent *e)
             lineEdit()->cursorPosition() < lineEdit()->text().size()) {
             lineEdit()->setSelection(lineEdit()->cursorPosition(), 1);
         }
+        if (e->matches(QKeySequence::Paste))
+            growLimitFor(lineEdit(), QApplication::clipboard()->text(), m_length);
         return false;
     }
     // Undo and redo of the line edit would bypass the picture.
@@ -516,6 +536,7 @@ void SINGLELINEEDIT::PASTE(const QString &text)
             notifyOwner(rt::Symbol("EDITCHANGE"));
         }
     } else {
+        growLimitFor(lineEdit(), text, m_length);
         lineEdit()->insert(text);
         userChanged();
     }

@@ -3,6 +3,7 @@
 #include "platform/gui/window.h"
 
 #include "platform/gui/dialogstyle.h"
+#include "platform/gui/heldresources.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/mnemonics.h"
 #include "platform/gui/shellwindow.h"
@@ -235,6 +236,7 @@ WINDOW::WINDOW(WINDOW *owner) : m_owner(owner)
 
 WINDOW::~WINDOW()
 {
+    gui::forgetHeld(*this);
     gui::releaseOwnedBy(this);
     gui::live().erase(this);
     if (m_bridge)
@@ -489,6 +491,8 @@ bool WINDOW::requestClose()
     if (!QUERYCLOSE(ev))
         return false;
     m_closing = true;
+    // What the window holds goes first, while the servers its CLOSE closes are still open.
+    gui::releaseHeld(*this);
     EVENT cev(rt::Symbol("CLOSE"));
     cev.setWindow(this);
     CLOSE(cev);

@@ -1,7 +1,6 @@
-// The frame of the donation lists (payment lists, receipt lists, donors without payment):
-// letterhead, title and column captions between rules at the top of every page, the
-// footer "Seite: %s von %g" and "Stand: " with today's date, and the page sums with the
-// running total from the second page on. The rows page through print::CountedList.
+// The pages of the donation lists (payment lists, receipt lists, donors without payment)
+// on the list frame of src/print: running line numbers, the page layout, and the page sums
+// with the running total from the second page on. The rows page through print::CountedList.
 // Coordinates are tenths of a millimetre on A4 portrait with the margins 200, 100, 200, 100.
 #pragma once
 
@@ -10,33 +9,8 @@
 
 #include <QString>
 
-#include <vector>
-
-class STANDARDPAPIER;
-
 namespace donors {
 
-struct Caption
-{
-    int x;
-    QString text;
-};
-
-// The letterhead line of the organisation record: LIZ2, LIZ3 and LIZ4 trimmed and joined
-// by ", ", preceded by LIZ1 and two blanks when `withName` is set.
-QString listLetterhead(bool withName);
-
-// The page header: letterhead at (0, 0) in Arial 45, rules at 60, 130 and 190, the title
-// on line 60 in Arial 50 bold, the captions at y 140 in Arial 35 and `rightCaption` ending
-// at the right margin.
-void drawListHeader(STANDARDPAPIER &form, const QString &letterhead, const QString &title,
-                    const std::vector<Caption> &captions, const QString &rightCaption);
-// The page footer in Arial 50 style 8: the rule at 2450, "Seite: %s von %g" at the right
-// and "Stand: " with today's date at the left margin on line 2480.
-void drawListFooter(STANDARDPAPIER &form);
-// An amount `width` characters wide with two decimals and the decimal comma; one that
-// does not fit is given whole (wider), never as stars.
-QString listAmount(const rt::Decimal &amount, int width = 10);
 // The running number of a list line: three digits with leading zeros (001), more digits
 // from the thousandth line on.
 QString listLineNumber(long long number);

@@ -1,11 +1,13 @@
-#include "lists/adresslisten.h"
+#include "print/listframe.h"
 
 #include "data/wir.h"
 #include "platform/runtime/datefunctions.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/strings.h"
 #include "print/recordwalk.h"
 #include "print/standardpapier.h"
 
-namespace lists {
+namespace print {
 
 namespace {
 
@@ -18,6 +20,31 @@ QString fieldText(DBSERVER &record, const char *name)
 
 } // namespace
 
+bool readLetterhead(STANDARDPAPIER &form, Letterhead &letterhead)
+{
+    WIR wir;
+    if (!wir.USED())
+        return failRead(form, wir);
+    letterhead.LIZ1 = fieldText(wir, "LIZ1");
+    letterhead.LIZ2 = fieldText(wir, "LIZ2");
+    letterhead.LIZ3 = fieldText(wir, "LIZ3");
+    letterhead.LIZ4 = fieldText(wir, "LIZ4");
+    letterhead.LIZ6 = fieldText(wir, "LIZ6");
+    static_cast<void>(wir.CLOSE()); // only read: nothing to write
+    return true;
+}
+
+bool readLabelSender(STANDARDPAPIER &form, LabelSender &out)
+{
+    WIR wir;
+    if (!wir.USED())
+        return failRead(form, wir);
+    out.sender = fieldText(wir, "LIZ6");
+    out.rows = wir.FIELDGET(rt::Value(rt::Symbol("LIZ34"))).toNumber().toLongLong();
+    static_cast<void>(wir.CLOSE()); // only read: nothing to write
+    return true;
+}
+
 const std::vector<ColumnHead> &addressColumns()
 {
     static const std::vector<ColumnHead> columns = {
@@ -29,41 +56,6 @@ const std::vector<ColumnHead> &addressColumns()
     return columns;
 }
 
-namespace {
-
-Letterhead letterheadOf(DBSERVER &wir)
-{
-    Letterhead letterhead;
-    letterhead.LIZ1 = fieldText(wir, "LIZ1");
-    letterhead.LIZ2 = fieldText(wir, "LIZ2");
-    letterhead.LIZ3 = fieldText(wir, "LIZ3");
-    letterhead.LIZ4 = fieldText(wir, "LIZ4");
-    letterhead.LIZ6 = fieldText(wir, "LIZ6");
-    return letterhead;
-}
-
-} // namespace
-
-Letterhead letterheadFromWir()
-{
-    Letterhead letterhead;
-    WIR wir;
-    if (wir.USED())
-        letterhead = letterheadOf(wir);
-    static_cast<void>(wir.CLOSE()); // only read: nothing to write
-    return letterhead;
-}
-
-bool readLetterhead(STANDARDPAPIER &form, Letterhead &letterhead)
-{
-    WIR wir;
-    if (!wir.USED())
-        return print::failRead(form, wir);
-    letterhead = letterheadOf(wir);
-    static_cast<void>(wir.CLOSE()); // only read: nothing to write
-    return true;
-}
-
 QString asOfText()
 {
     return QStringLiteral("Stand: ") + rt::DTOC(rt::TODAY());
@@ -73,7 +65,7 @@ void drawPageHeader(STANDARDPAPIER &form, const Letterhead &letterhead, const QS
 {
     const int w = header.width;
     form.WAEHLE_SCHRIFT(kArial, 45, 48, 0);
-    form.TXT_ABSOLUT(0, 0, letterheadLine(letterhead));
+    form.TXT_ABSOLUT(0, 0, header.withName ? letterheadLineWithName(letterhead) : letterheadLine(letterhead));
     form.GDI_LINE(0, 60, w, 60);
     form.WAEHLE_SCHRIFT(kArial, 50, 48, 1);
     if (header.withTitle)
@@ -84,6 +76,8 @@ void drawPageHeader(STANDARDPAPIER &form, const Letterhead &letterhead, const QS
     form.WAEHLE_SCHRIFT(kArial, 35, 48, 0);
     for (const ColumnHead &s : header.columns)
         form.TXT_ABSOLUT(s.x, 140, s.text);
+    if (!header.rightColumn.isEmpty())
+        form.TXT_GERICHTET(140, 2, header.rightColumn);
     form.GDI_LINE(0, 190, w, 190);
 }
 
@@ -105,12 +99,29 @@ void drawAddressRow(STANDARDPAPIER &form, int y, DBSERVER &record)
     form.TXT_ABSOLUT(1100, y, fieldText(record, "PLZ") + QLatin1Char(' ') + fieldText(record, "ORT"));
 }
 
-print::CountedListLayout addressListLayout(int pageEnd)
+CountedListLayout addressListLayout(int pageEnd)
 {
-    print::CountedListLayout layout;
+    CountedListLayout layout;
     layout.firstRow = 210;
     layout.pageLimit = pageEnd;
     return layout;
 }
 
-} // namespace lists
+QString amountText(const rt::Decimal &amount, int width)
+{
+    const QString fitted = rt::strDisplay(amount, width, 2);
+    // An amount that outgrows its column is printed whole: stars would hide it.
+    return fitted.contains(QLatin1Char('*')) ? rt::ntrimDisplay(amount, 2) : fitted;
+}
+
+QString amountText(DBSERVER &record, const char *name, int width)
+{
+    return amountText(record.FIELDGET(rt::Value(rt::Symbol(name))).toNumber(), width);
+}
+
+QString trimmedAmount(const rt::Decimal &amount)
+{
+    return rt::ALLTRIM(amountText(amount, 10));
+}
+
+} // namespace print
