@@ -606,6 +606,69 @@ bool DBSERVER::lockForWrite(uint32_t recno, bool &autoLocked)
     return true;
 }
 
+Status DBSERVER::fieldValueOf(const dbf::TableField &f, const std::string &path, const rt::Value &value,
+                              dbf::FieldValue &out)
+{
+    bool typeOk = true;
+    switch (f.type) {
+    case 'C':
+    case 'M':
+        if (value.isString()) {
+            // A character the code page lacks would be stored as '?': refused, not lost.
+            bool ansi = true;
+            out = rt::toAnsi(value.toString(), &ansi);
+            if (!ansi) {
+                return Status(Code::InvalidArgument, path, "no code page byte for a character of field " + f.name)
+                    .withSubject(f.name);
+            }
+        } else {
+            typeOk = false;
+        }
+        break;
+    case 'N':
+    case 'F':
+    case 'I':
+    case 'Y':
+    case 'B':
+        if (value.isNumber())
+            out = value.toNumber();
+        else
+            typeOk = false;
+        break;
+    case 'T':
+        if (value.isDate()) {
+            out = dbf::DateTime{value.toDate(), 0};
+        } else if (value.isString()) {
+            const auto dt = dateTimeFromText(value.toString());
+            if (dt)
+                out = *dt;
+            else
+                typeOk = false;
+        } else {
+            typeOk = false;
+        }
+        break;
+    case 'D':
+        if (value.isDate())
+            out = value.toDate();
+        else
+            typeOk = false;
+        break;
+    case 'L':
+        if (value.isLogic())
+            out = value.toLogic();
+        else
+            typeOk = false;
+        break;
+    default:
+        return Status(Code::Unsupported, path, std::string("writing field type ") + f.type).withSubject(f.name);
+    }
+    if (!typeOk) {
+        return Status(Code::InvalidArgument, path, "value of the wrong type for field " + f.name).withSubject(f.name);
+    }
+    return {};
+}
+
 rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
 {
     if (!ensureOpen())
@@ -624,67 +687,8 @@ rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
         return {};
     }
     dbf::FieldValue converted;
-    bool typeOk = true;
-    switch (f.type) {
-    case 'C':
-    case 'M':
-        if (value.isString()) {
-            // A character the code page lacks would be stored as '?': refused, not lost.
-            bool ansi = true;
-            converted = rt::toAnsi(value.toString(), &ansi);
-            if (!ansi) {
-                m_status = Status(Code::InvalidArgument, m_table->path(),
-                                  "no code page byte for a character of field " + f.name)
-                               .withSubject(f.name);
-                return {};
-            }
-        } else {
-            typeOk = false;
-        }
-        break;
-    case 'N':
-    case 'F':
-    case 'I':
-    case 'Y':
-    case 'B':
-        if (value.isNumber())
-            converted = value.toNumber();
-        else
-            typeOk = false;
-        break;
-    case 'T':
-        if (value.isDate()) {
-            converted = dbf::DateTime{value.toDate(), 0};
-        } else if (value.isString()) {
-            const auto dt = dateTimeFromText(value.toString());
-            if (dt)
-                converted = *dt;
-            else
-                typeOk = false;
-        } else {
-            typeOk = false;
-        }
-        break;
-    case 'D':
-        if (value.isDate())
-            converted = value.toDate();
-        else
-            typeOk = false;
-        break;
-    case 'L':
-        if (value.isLogic())
-            converted = value.toLogic();
-        else
-            typeOk = false;
-        break;
-    default:
-        m_status =
-            Status(Code::Unsupported, m_table->path(), std::string("writing field type ") + f.type).withSubject(f.name);
-        return {};
-    }
-    if (!typeOk) {
-        m_status = Status(Code::InvalidArgument, m_table->path(), "value of the wrong type for field " + f.name)
-                       .withSubject(f.name);
+    if (Status refused = fieldValueOf(f, m_table->path(), value, converted); !refused.isOk()) {
+        m_status = refused;
         return {};
     }
     bool autoLocked = false;
