@@ -2,6 +2,7 @@
 
 #include "admin/recordsave.h"
 #include "admin/referencedialogs.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "framework/bagrebuild.h"
 #include "framework/recordlock.h"
@@ -322,7 +323,7 @@ void DTAHELFERNEW::PSHOK()
                 return r;
         return framework::WriteResult::ok();
     });
-    static_cast<void>(helpers.CLOSE()); // committed above, or nothing to write
+    data::closeRead(helpers); // committed above, or nothing to write
     if (!saved)
         admin::reportSaveFailure(this, saved, QStringLiteral("Achtung! Speicherfehler"),
                                  QStringLiteral("Der Datensatz wurde nicht gespeichert."));
@@ -340,7 +341,7 @@ void DTAHELFERNEW::PSHCANCEL()
             directory = QString::fromStdString(helpers.indexDirectory());
             indexes = helpers.INDEXARRAY();
         }
-        static_cast<void>(helpers.CLOSE()); // only opened for its path
+        data::closeRead(helpers); // only opened for its path
     }
     // A table another window or workstation has open keeps its bag; nothing to report.
     if (!path.isEmpty())

@@ -1,6 +1,7 @@
 #include "admin/dtawir.h"
 
 #include "admin/recordsave.h"
+#include "data/records.h"
 #include "data/wir.h"
 #include "framework/opendialog.h"
 #include "platform/gui/textbox.h"
@@ -113,7 +114,7 @@ void DTAWIR::PSHOK()
     const long long recno = wir.USED() && !wir.EOF_() ? wir.RECNO() : 0;
     const framework::WriteResult saved =
         admin::saveRecord(wir, recno, [this](DBSERVER &s) { return admin::wirBinding().write(*this, s); });
-    static_cast<void>(wir.CLOSE()); // committed above, or nothing to write
+    data::closeRead(wir); // committed above, or nothing to write
     if (!saved) {
         admin::reportSaveFailure(this, saved, QString::fromUtf8(admin::kSaveErrorCaption),
                                  QString::fromUtf8(admin::kSaveErrorText));

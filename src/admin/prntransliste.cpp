@@ -2,6 +2,7 @@
 
 #include "core/globalstore.h"
 #include "data/duestables.h"
+#include "data/records.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/strings.h"
 
@@ -19,11 +20,6 @@ namespace {
 constexpr int kFirstRowY = 145;
 constexpr int kRowHeight = 50;
 constexpr int kLastRowLimit = 2400;
-
-QString text(DBSERVER &s, const char *field)
-{
-    return s.FIELDGET(rt::Value(rt::Symbol(field))).toString();
-}
 
 } // namespace
 
@@ -67,15 +63,15 @@ bool PRNTRANSLISTE::DEFINIERESEITEN()
     int y = kFirstRowY;
     for (bool moved = work.GOTOP(); moved && !work.EOF_();) {
         WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
-        TXT_ABSOLUT(0, y, admin::transferListName(text(work, "NAME"), text(work, "VORNAME")));
-        TXT_ABSOLUT(500, y, text(work, "BIC"));
-        TXT_ABSOLUT(800, y, text(work, "IBAN").left(22));
-        TXT_GERICHTET(y, 2, rt::ALLTRIM(text(work, "GLAEUID")));
+        TXT_ABSOLUT(0, y, admin::transferListName(data::text(work, "NAME"), data::text(work, "VORNAME")));
+        TXT_ABSOLUT(500, y, data::text(work, "BIC"));
+        TXT_ABSOLUT(800, y, data::text(work, "IBAN").left(22));
+        TXT_GERICHTET(y, 2, rt::ALLTRIM(data::text(work, "GLAEUID")));
         y += kRowHeight;
         moved = work.SKIP(1);
         if (!moved && !work.EOF_()) {
             const QString error = work.ERRORMESSAGE();
-            static_cast<void>(work.CLOSE()); // only read
+            data::closeRead(work);
             DOC_FEHLER(0, error);
             return false;
         }
@@ -84,6 +80,6 @@ bool PRNTRANSLISTE::DEFINIERESEITEN()
             y = kFirstRowY;
         }
     }
-    static_cast<void>(work.CLOSE()); // only read
+    data::closeRead(work);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "admin/recordsave.h"
 #include "core/globalstore.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "data/tables.h"
 #include "platform/gui/edits.h"
@@ -127,7 +128,7 @@ void fillBankCodes(COMBOBOX &combo, bool select)
     BANKEN banks;
     if (banks.USED())
         combo.FILLUSING(banks, rt::Symbol("BLZ"), rt::Symbol("BLZ"));
-    static_cast<void>(banks.CLOSE()); // only read
+    data::closeRead(banks);
     if (select)
         combo.CURRENTITEMNO(1);
 }
@@ -202,7 +203,7 @@ template <class Form> void ReferenceDialog<Form>::PSHSPEICHERN()
         const std::shared_ptr<DBSERVER> table = data::createTableServer(m_kind.tableClass);
         saved = table ? saveRecord(*table, 0, write) : framework::WriteResult::failed(QString());
         if (table)
-            static_cast<void>(table->CLOSE()); // committed above, or nothing to write
+            data::closeRead(*table); // committed above, or nothing to write
     }
     if (!saved) {
         reportSaveFailure(this, saved, kSaveCaption, kSaveText);

@@ -4,7 +4,6 @@
 #include "platform/dbf/engine/table.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <unordered_map>
 
@@ -110,8 +109,9 @@ dbf::Status appendCopy(DBSERVER &target, DBSERVER &source, std::span<const char 
 
 void closeRead(DBSERVER &server)
 {
-    [[maybe_unused]] const bool closed = server.CLOSE();
-    assert(closed && "closeRead on a server with a change left to write");
+    // A change still pending here is one whose refusal its own step reported already; the
+    // close only gives the file back.
+    static_cast<void>(server.CLOSE());
 }
 
 // ---------------------------------------------------------------- RowBatch

@@ -3,6 +3,7 @@
 #include "core/globalstore.h"
 #include "core/periodtext.h"
 #include "data/donationtables.h"
+#include "data/records.h"
 #include "framework/personrecords.h"
 #include "framework/tablewrite.h"
 #include "platform/dbf/dbserver.h"
@@ -107,12 +108,12 @@ void DTASPENDENNEU::PSHSAVE()
             static_cast<void>(framework::commitRecord(donations));
         }
         static_cast<void>(donations.UNLOCK());
-        static_cast<void>(donations.CLOSE());
+        data::closeRead(donations);
         ERRORBOX(this, kNotStored + written.reason()).SHOW();
         return;
     }
     static_cast<void>(donations.UNLOCK()); // committed
-    static_cast<void>(donations.CLOSE());
+    data::closeRead(donations);
     if (WINDOW *owner = OWNER())
         owner->sendIfAnswered(rt::Symbol("BROADCASTMESSAGE"), {rt::Value(ref()), rt::Value(rt::Symbol("EDITSPENDEN"))});
     ENDWINDOW();

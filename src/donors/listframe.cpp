@@ -1,5 +1,6 @@
 #include "donors/listframe.h"
 
+#include "data/records.h"
 #include "data/wir.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/numbers.h"
@@ -24,7 +25,7 @@ QString listLetterhead(bool withName)
         if (withName)
             line = lz("LIZ1") + QStringLiteral("  ") + line;
     }
-    static_cast<void>(wir.CLOSE()); // only read
+    data::closeRead(wir);
     return line;
 }
 

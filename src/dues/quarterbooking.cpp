@@ -23,15 +23,6 @@ bool skipFailed(DBSERVER &s)
     return !s.SKIP(1) && !s.EOF_();
 }
 
-// The status a refused field write leaves, or one of our own when the server left none.
-dbf::Status putFailure(DBSERVER &s, const char *name)
-{
-    if (!s.STATUS().isOk())
-        return s.STATUS();
-    return dbf::Status(dbf::Code::InvalidArgument, s.FILESPEC() ? s.FILESPEC()->FULLPATH().toStdString() : "",
-                       std::string("field not written: ") + name);
-}
-
 } // namespace
 
 std::optional<core::Period> parseQuarter(const QString &text)
@@ -173,7 +164,7 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
                 continue;
             if (!members.GOTO(p.recno) ||
                 members.FIELDPUT(fieldSym("BEZAHLT"), rt::Value(QStringLiteral("CASH"))).isNil() || !members.COMMIT()) {
-                result.status = members.STATUS().isOk() ? putFailure(members, "BEZAHLT") : members.STATUS();
+                result.status = data::failureOf(members, "field not written: BEZAHLT", dbf::Code::InvalidArgument);
                 // The rows of this member and the ones after it go again, so a rerun books
                 // them whole.
                 for (size_t j = i; j < pending.size(); ++j) {

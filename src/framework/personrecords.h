@@ -5,6 +5,7 @@
 // the steps and their order live here once.
 #pragma once
 
+#include "data/records.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/runtime/date.h"
@@ -75,7 +76,7 @@ template <class Table> void fillListFrom(COMBOBOX *combo, const char *field)
         combo->FILLUSING(table, rt::Symbol(field), rt::Symbol(field));
     else
         combo->FILLUSING(std::vector<gui::ListItem>{});
-    static_cast<void>(table.CLOSE()); // only read
+    data::closeRead(table);
 }
 // Selects the first entry when the list has one.
 void selectFirstItem(COMBOBOX *combo);

@@ -1,5 +1,6 @@
 #include "lists/adresslisten.h"
 
+#include "data/records.h"
 #include "data/wir.h"
 #include "platform/runtime/datefunctions.h"
 #include "print/recordwalk.h"
@@ -11,10 +12,7 @@ namespace {
 
 const QString kArial = QStringLiteral("Arial");
 
-QString fieldText(DBSERVER &record, const char *name)
-{
-    return record.FIELDGET(rt::Value(rt::Symbol(name))).toString();
-}
+using data::text;
 
 } // namespace
 
@@ -34,11 +32,11 @@ namespace {
 Letterhead letterheadOf(DBSERVER &wir)
 {
     Letterhead letterhead;
-    letterhead.LIZ1 = fieldText(wir, "LIZ1");
-    letterhead.LIZ2 = fieldText(wir, "LIZ2");
-    letterhead.LIZ3 = fieldText(wir, "LIZ3");
-    letterhead.LIZ4 = fieldText(wir, "LIZ4");
-    letterhead.LIZ6 = fieldText(wir, "LIZ6");
+    letterhead.LIZ1 = text(wir, "LIZ1");
+    letterhead.LIZ2 = text(wir, "LIZ2");
+    letterhead.LIZ3 = text(wir, "LIZ3");
+    letterhead.LIZ4 = text(wir, "LIZ4");
+    letterhead.LIZ6 = text(wir, "LIZ6");
     return letterhead;
 }
 
@@ -50,7 +48,7 @@ Letterhead letterheadFromWir()
     WIR wir;
     if (wir.USED())
         letterhead = letterheadOf(wir);
-    static_cast<void>(wir.CLOSE()); // only read: nothing to write
+    data::closeRead(wir);
     return letterhead;
 }
 
@@ -60,7 +58,7 @@ bool readLetterhead(STANDARDPAPIER &form, Letterhead &letterhead)
     if (!wir.USED())
         return print::failRead(form, wir);
     letterhead = letterheadOf(wir);
-    static_cast<void>(wir.CLOSE()); // only read: nothing to write
+    data::closeRead(wir);
     return true;
 }
 
@@ -99,10 +97,10 @@ void drawPageFooter(STANDARDPAPIER &form, int y, int width, bool asOf)
 void drawAddressRow(STANDARDPAPIER &form, int y, DBSERVER &record)
 {
     form.WAEHLE_SCHRIFT(kArial, 35, 48, 0);
-    form.TXT_ABSOLUT(0, y, fieldText(record, "NAME"));
-    form.TXT_ABSOLUT(300, y, fieldText(record, "VORNAME"));
-    form.TXT_ABSOLUT(600, y, fieldText(record, "STRASSE"));
-    form.TXT_ABSOLUT(1100, y, fieldText(record, "PLZ") + QLatin1Char(' ') + fieldText(record, "ORT"));
+    form.TXT_ABSOLUT(0, y, text(record, "NAME"));
+    form.TXT_ABSOLUT(300, y, text(record, "VORNAME"));
+    form.TXT_ABSOLUT(600, y, text(record, "STRASSE"));
+    form.TXT_ABSOLUT(1100, y, text(record, "PLZ") + QLatin1Char(' ') + text(record, "ORT"));
 }
 
 print::CountedListLayout addressListLayout(int pageEnd)

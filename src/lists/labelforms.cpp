@@ -3,6 +3,7 @@
 #include "data/donortables.h"
 #include "data/geblist.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "data/wir.h"
 #include "platform/runtime/strings.h"
 #include "print/recordwalk.h"
@@ -71,7 +72,7 @@ bool labelSenderFromWir(STANDARDPAPIER &form, LabelSender &out)
         return print::failRead(form, wir);
     out.sender = fieldText(wir, "LIZ6");
     out.rows = wir.FIELDGET(rt::Value(rt::Symbol("LIZ34"))).toNumber().toLongLong();
-    static_cast<void>(wir.CLOSE()); // only read: nothing to write
+    data::closeRead(wir);
     return true;
 }
 
@@ -184,7 +185,7 @@ bool SingleLabel::DEFINIERESEITEN()
     }
     sheet.add(label);
     sheet.finish();
-    static_cast<void>(members.CLOSE()); // only read: nothing to write
+    data::closeRead(members);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "controls/edits/datesle.h"
 #include "data/bankdata.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "framework/slestandard.h"
 #include "framework/standardcontrols.h"
@@ -96,7 +97,7 @@ template <class Table> std::vector<gui::ListItem> fieldValues(const char *field)
             out.push_back({v, rt::Value(v)});
         }
     }
-    static_cast<void>(table.CLOSE()); // only read: nothing to write
+    data::closeRead(table);
     return out;
 }
 
