@@ -40,7 +40,7 @@ std::vector<Put> receipt(long long person, const char *year, const char *name)
 {
     return {{"LFD_NR_PER", Value(person)},
             {"SPEJAHR", Value(QString::fromLatin1(year))},
-            {"NAME", Value(QString::fromLatin1(name))},
+            {"NAME", Value(QString::fromUtf8(name))},
             {"SPEBETRAG", Value(*rt::Decimal::parse("12.29"))},
             {"SPEDATUM", Value(rt::Date::fromYmd(2025, 12, 31))}};
 }
@@ -234,10 +234,13 @@ TEST_F(RecordsTest, AFileScanReadsEveryLiveRecordInBlocks)
     ASSERT_TRUE(donations.USED());
     data::RowBatch rows(donations);
     constexpr int kRows = 5000; // more than one block
-    for (int i = 1; i <= kRows; ++i)
-        ASSERT_TRUE(
-            rows.queueRow({{"LFD_NR_PER", Value(rt::Decimal(i))}, {"JAHR", Value(QStringLiteral("2025"))}}).isOk());
-    ASSERT_TRUE(rows.appendQueued());
+    for (int i = 1; i <= kRows; ++i) {
+        const dbf::Status queued =
+            rows.queueRow({{"LFD_NR_PER", Value(rt::Decimal(i))}, {"JAHR", Value(QStringLiteral("2025"))}});
+        ASSERT_TRUE(queued.isOk()) << i << ": " << queued.toString();
+        if (i % 1000 == 0)
+            ASSERT_TRUE(rows.appendQueued());
+    }
     ASSERT_TRUE(donations.GOTO(17));
     ASSERT_TRUE(donations.DELETE());
     ASSERT_TRUE(donations.COMMIT());
