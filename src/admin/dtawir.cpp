@@ -103,8 +103,7 @@ void DTAWIR::SETUPEDIT()
     }
     admin::wirBinding().read(*this, *m_wir);
     for (const char *name : admin::kTrimmedFields)
-        control<CONTROL>(QString::fromLatin1(name))
-            ->TEXTVALUE(rt::ALLTRIM(m_wir->FIELDGET(rt::Value(rt::Symbol(name))).toString()));
+        control<CONTROL>(QString::fromLatin1(name))->TEXTVALUE(rt::ALLTRIM(data::text(*m_wir, name)));
 }
 
 void DTAWIR::PSHOK()

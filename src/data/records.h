@@ -68,6 +68,7 @@ dbf::Status appendCopy(DBSERVER &target, DBSERVER &source, std::initializer_list
 
 // Closes a server that has nothing left to write: it only read, or every change was
 // committed or reported where it was made. Such a close has no result to look at.
+// REQUIRES: no field change of `server` is pending.
 void closeRead(DBSERVER &server);
 
 // --- whole rows in batches

@@ -1,6 +1,5 @@
 #include "donors/listframe.h"
 
-#include "data/records.h"
 #include "data/wir.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/numbers.h"
@@ -25,7 +24,7 @@ QString listLetterhead(bool withName)
         if (withName)
             line = lz("LIZ1") + QStringLiteral("  ") + line;
     }
-    data::closeRead(wir);
+    static_cast<void>(wir.CLOSE()); // only read
     return line;
 }
 

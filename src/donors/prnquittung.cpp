@@ -140,7 +140,7 @@ void ReceiptForm::drawReceiptPage(DBSERVER &r)
     const rt::Decimal amount = r.FIELDGET(rt::Value(rt::Symbol("SPEBETRAG"))).toNumber();
     const QString figures = receiptFigures(amount);
     const QString words = receiptWords(amount);
-    const auto dateText = [&r](const char *name) { return rt::DTOC(r.FIELDGET(rt::Value(rt::Symbol(name))).toDate()); };
+    const auto dateText = [&r](const char *name) { return rt::DTOC(data::date(r, name)); };
     const ReceiptIssuer &w = m_issuer;
     const Text texts[] = {
         {20, 0, 20, 20, QStringLiteral("Aussteller (Bezeichnung und Anschrift der Körperschaft o.ä.)")},

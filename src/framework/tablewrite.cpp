@@ -28,7 +28,7 @@ WriteResult WriteResult::failed(QString reason, dbf::Status status)
 WriteResult putField(DBSERVER &server, const char *field, const rt::Value &value)
 {
     // FIELDPUT answers NIL for whatever it did not store.
-    if (server.FIELDPUT(rt::Value(rt::Symbol(field)), value).isNil())
+    if (server.FIELDPUT(data::field(field), value).isNil())
         return WriteResult::failedOn(server);
     return WriteResult::ok();
 }

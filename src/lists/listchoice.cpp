@@ -1,6 +1,7 @@
 #include "lists/listchoice.h"
 
 #include "core/globalstore.h"
+#include "data/records.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/strings.h"
@@ -36,7 +37,7 @@ ListChoice handOverChoice(ClubIn club)
 
 QString fieldText(DBSERVER &record, const char *name)
 {
-    return record.FIELDGET(rt::Value(rt::Symbol(name))).toString();
+    return data::text(record, name);
 }
 
 QString fieldTrimmed(DBSERVER &record, const char *name)
@@ -56,7 +57,7 @@ bool sameClub(DBSERVER &record, const QString &club)
 
 QString amountText(DBSERVER &record, const char *name, int width)
 {
-    const rt::Decimal amount = record.FIELDGET(rt::Value(rt::Symbol(name))).toNumber();
+    const rt::Decimal amount = data::number(record, name);
     const QString text = rt::strDisplay(amount, width, 2);
     if (!text.contains(QLatin1Char('*')))
         return text;

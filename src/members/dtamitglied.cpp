@@ -293,7 +293,7 @@ void DTAMITGLIED::prepareTableView()
     auto browser = std::make_unique<DATABROWSER>(this);
     for (const char *field : kTableFields) {
         // Wide enough for the value and the caption (the field name), at most 25 characters.
-        const int length = int(m_server->FIELDINFO(3, rt::Value(rt::Symbol(field))).toNumber().toLongLong());
+        const int length = int(m_server->FIELDINFO(3, data::field(field)).toNumber().toLongLong());
         const int chars = std::max(length, int(std::char_traits<char>::length(field))) + 2;
         browser->ADDCOLUMN(DATACOLUMN(rt::Symbol(field), std::min(chars, 25)));
     }
