@@ -1,6 +1,7 @@
 #include "admin/clubsfrommembers.h"
 
 #include "data/membertables.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "framework/recordsave.h"
 #include "platform/runtime/strings.h"
@@ -10,11 +11,6 @@
 namespace admin {
 
 namespace {
-
-rt::Value sym(const char *name)
-{
-    return rt::Value(rt::Symbol(name));
-}
 
 constexpr int kClubNameWidth = 30;
 
@@ -33,20 +29,20 @@ ClubsFromMembersResult clubsFromMembers(const std::function<void(const QString &
         result.written = framework::WriteResult::failedOn(clubs);
         return result;
     }
-    const bool byKey = members.FIELDPOS(sym("PFARREI")) > 0;
+    const bool byKey = members.FIELDPOS(data::field("PFARREI")) > 0;
     const char *clubField = byKey ? "KURZ" : "NAME";
     QSet<QString> known;
     for (bool moved = clubs.GOTOP(); moved && !clubs.EOF_(); moved = clubs.SKIP(1))
-        known.insert(rt::ALLTRIM(clubs.FIELDGET(sym(clubField)).toString()));
+        known.insert(rt::ALLTRIM(clubs.FIELDGET(data::field(clubField)).toString()));
     // Without the bag the members come in record order.
     static_cast<void>(members.SETORDER(rt::Value(QStringLiteral("MiName"))));
     for (bool moved = members.GOTOP(); moved && !members.EOF_(); moved = members.SKIP(1)) {
         if (step)
-            step(QStringLiteral("Mitglied ") + rt::RTRIM(members.FIELDGET(sym("VORNAME")).toString()) +
-                 QLatin1Char(' ') + rt::RTRIM(members.FIELDGET(sym("NAME")).toString()) +
+            step(QStringLiteral("Mitglied ") + rt::RTRIM(members.FIELDGET(data::field("VORNAME")).toString()) +
+                 QLatin1Char(' ') + rt::RTRIM(members.FIELDGET(data::field("NAME")).toString()) +
                  QStringLiteral(" wird überprüft"));
-        const QString clubName = members.FIELDGET(sym("VEREIN")).toString();
-        const QString key = byKey ? members.FIELDGET(sym("PFARREI")).toString() : clubName.left(kClubNameWidth);
+        const QString clubName = members.FIELDGET(data::field("VEREIN")).toString();
+        const QString key = byKey ? members.FIELDGET(data::field("PFARREI")).toString() : clubName.left(kClubNameWidth);
         const QString trimmed = rt::ALLTRIM(key);
         if (trimmed.isEmpty() || known.contains(trimmed))
             continue;
@@ -61,8 +57,8 @@ ClubsFromMembersResult clubsFromMembers(const std::function<void(const QString &
         known.insert(trimmed);
         ++result.added;
     }
-    static_cast<void>(members.CLOSE()); // only read
-    static_cast<void>(clubs.CLOSE());   // committed club by club
+    data::closeRead(members);
+    data::closeRead(clubs); // committed club by club
     return result;
 }
 

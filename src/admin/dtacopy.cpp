@@ -1,6 +1,7 @@
 #include "admin/dtacopy.h"
 
 #include "core/globalstore.h"
+#include "data/records.h"
 #include "data/wir.h"
 #include "framework/busyguard.h"
 #include "framework/recordsave.h"
@@ -18,12 +19,12 @@ QString markBackupDay()
     if (!wir.USED())
         return wir.ERRORMESSAGE();
     if (wir.EOF_()) {
-        static_cast<void>(wir.CLOSE()); // nothing to write
+        data::closeRead(wir); // nothing to write
         return QString();
     }
     const framework::WriteResult saved = framework::saveRecord(
         wir, wir.RECNO(), [](DBSERVER &s) { return framework::putField(s, "SITAG", rt::Value(rt::TODAY())); });
-    static_cast<void>(wir.CLOSE()); // committed above, or nothing to write
+    data::closeRead(wir); // committed above, or nothing to write
     return saved ? QString() : saved.reason();
 }
 

@@ -3,6 +3,7 @@
 #include "admin/prntransliste.h"
 #include "core/globalstore.h"
 #include "data/duestables.h"
+#include "data/records.h"
 #include "data/tables.h"
 #include "framework/busyguard.h"
 #include "framework/progressdialog.h"
@@ -78,7 +79,7 @@ void TransferWindow::ALLE()
         auto lock = data::WorkTableLock::acquire(work->FILESPEC()->FULLPATH().toStdString());
         if (!lock.isOk()) {
             const QString file = QFileInfo(work->FILESPEC()->FULLPATH()).fileName();
-            static_cast<void>(work->CLOSE()); // nothing written
+            data::closeRead(*work); // nothing written
             TEXTBOX(this, kCaption, data::workTableInUseText(file), BOXOK | BOXICONEXCLAMATION).SHOW();
             return;
         }
@@ -93,7 +94,7 @@ void TransferWindow::ALLE()
         long long total = 0;
         if (auto persons = data::createTableServer(m_kind.personClass); persons && persons->USED()) {
             total = persons->LASTREC();
-            static_cast<void>(persons->CLOSE()); // only counted
+            data::closeRead(*persons); // only counted
         }
         PROGRESSDIALOG progress(this, QString::fromUtf8(m_kind.searchCaption), total);
         progress.SHOW();
@@ -134,7 +135,7 @@ void TransferWindow::PSHDATEI()
         progress.SHOW();
         problem = writeTransferFile(work, m_kind, localFile(), [&](const QString &text) { progress.ADVANCE(text); });
         progress.ENDPROGRESS();
-        static_cast<void>(work.CLOSE()); // only read
+        data::closeRead(work);
         if (problem.isEmpty()) {
             const QString target = transferFile();
             if (target.isEmpty())
@@ -173,7 +174,7 @@ void TransferWindow::releaseWorkTable()
         static_cast<void>(emptied); // a table left filled is emptied by the next search
     }
     if (m_work)
-        static_cast<void>(m_work->CLOSE()); // committed above
+        data::closeRead(*m_work); // committed above
     m_work.reset();
     m_workLock.reset();
 }

@@ -6,6 +6,7 @@
 #include "data/mitarbeiter.h"
 #include "data/numberinglock.h"
 #include "data/password.h"
+#include "data/records.h"
 #include "framework/recordsave.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
@@ -14,11 +15,6 @@
 namespace admin {
 
 namespace {
-
-rt::Value sym(const char *name)
-{
-    return rt::Value(rt::Symbol(name));
-}
 
 const QString kSaveCaption = QStringLiteral("Achtung! Speicherfehler");
 const QString kSaveText = QStringLiteral("Die Daten des Mitarbeiters wurden nicht gespeichert.");
@@ -132,13 +128,13 @@ void DTAMITARBEITER::SETUPEDIT()
 void DTAMITARBEITER::showRecord()
 {
     // Trimmed, as the other record dialogs load them: the padding would hide the text.
-    m_NACHNAME->TEXTVALUE(rt::RTRIM(m_staff->FIELDGET(admin::sym("NACHNAME")).toString()));
-    m_VORNAME->TEXTVALUE(rt::RTRIM(m_staff->FIELDGET(admin::sym("VORNAME")).toString()));
-    if (rt::ALLTRIM(m_staff->FIELDGET(admin::sym("SEX")).toString()) == QLatin1String("M"))
+    m_NACHNAME->TEXTVALUE(rt::RTRIM(m_staff->FIELDGET(data::field("NACHNAME")).toString()));
+    m_VORNAME->TEXTVALUE(rt::RTRIM(m_staff->FIELDGET(data::field("VORNAME")).toString()));
+    if (rt::ALLTRIM(m_staff->FIELDGET(data::field("SEX")).toString()) == QLatin1String("M"))
         m_MANNBUTTON->PRESSED(true);
     else
         m_FRAUBUTTON->PRESSED(true);
-    m_LOGINNAME->TEXTVALUE(rt::RTRIM(m_staff->FIELDGET(admin::sym("LOGINNAME")).toString()));
+    m_LOGINNAME->TEXTVALUE(rt::RTRIM(m_staff->FIELDGET(data::field("LOGINNAME")).toString()));
     // A stored password is never shown; an empty field keeps it.
     m_PASSWORT->TEXTVALUE(QString());
 }
@@ -154,8 +150,8 @@ rt::Value DTAMITARBEITER::NOTIFY(int kind, const rt::Value &description)
     const rt::Value result = StaffDialog::NOTIFY(kind, description);
     if (DBSERVER *s = dbServer())
         CAPTION(rt::RTRIM(GETTOKEN(CAPTION(), 1, QStringLiteral("-"))) + QStringLiteral(" - ") +
-                rt::RTRIM(s->FIELDGET(admin::sym("VORNAME")).toString()) + QLatin1Char(' ') +
-                rt::RTRIM(s->FIELDGET(admin::sym("NACHNAME")).toString()));
+                rt::RTRIM(s->FIELDGET(data::field("VORNAME")).toString()) + QLatin1Char(' ') +
+                rt::RTRIM(s->FIELDGET(data::field("NACHNAME")).toString()));
     return result;
 }
 
@@ -164,7 +160,7 @@ void DTAMITARBEITER::PSHSAVE()
     if (!m_staff || !m_lock.held())
         return;
     // A record without a password needs one typed now, or nobody could log in with it.
-    const bool hasPassword = !rt::ALLTRIM(m_staff->FIELDGET(admin::sym("PASSWORT")).toString()).isEmpty();
+    const bool hasPassword = !rt::ALLTRIM(m_staff->FIELDGET(data::field("PASSWORT")).toString()).isEmpty();
     if (loginMissing(!hasPassword)) {
         TEXTBOX(this, QString::fromUtf8(admin::kInputCaption), QString::fromUtf8(admin::kLoginMissingText),
                 BOXOK | BOXICONEXCLAMATION)
@@ -244,7 +240,7 @@ void DTAMITARBEITERNEU::PSHSAVE()
             });
         }
     }
-    static_cast<void>(staff.CLOSE()); // committed above, or nothing to write
+    data::closeRead(staff); // committed above, or nothing to write
     if (!saved) {
         reportFailure(saved);
         return;

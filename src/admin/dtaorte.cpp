@@ -1,6 +1,7 @@
 #include "admin/dtaorte.h"
 
 #include "admin/referencedialogs.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "framework/bagrebuild.h"
 #include "framework/recordlock.h"
@@ -328,7 +329,7 @@ void DTAHELFERNEW::PSHOK()
                 return r;
         return framework::WriteResult::ok();
     });
-    static_cast<void>(helpers.CLOSE()); // committed above, or nothing to write
+    data::closeRead(helpers); // committed above, or nothing to write
     if (!saved)
         framework::reportSaveFailure(this, saved, QStringLiteral("Achtung! Speicherfehler"),
                                      QStringLiteral("Der Datensatz wurde nicht gespeichert."));
@@ -346,7 +347,7 @@ void DTAHELFERNEW::PSHCANCEL()
             directory = QString::fromStdString(helpers.indexDirectory());
             indexes = helpers.INDEXARRAY();
         }
-        static_cast<void>(helpers.CLOSE()); // only opened for its path
+        data::closeRead(helpers); // only opened for its path
     }
     // A table another window or workstation has open keeps its bag; nothing to report.
     if (!path.isEmpty())

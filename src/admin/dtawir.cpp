@@ -1,6 +1,7 @@
 #include "admin/dtawir.h"
 
 #include "data/bankdata.h"
+#include "data/records.h"
 #include "data/wir.h"
 #include "framework/opendialog.h"
 #include "framework/recordsave.h"
@@ -104,8 +105,7 @@ void DTAWIR::SETUPEDIT()
     }
     admin::wirBinding().read(*this, *m_wir);
     for (const char *name : admin::kTrimmedFields)
-        control<CONTROL>(QString::fromLatin1(name))
-            ->TEXTVALUE(rt::ALLTRIM(m_wir->FIELDGET(rt::Value(rt::Symbol(name))).toString()));
+        control<CONTROL>(QString::fromLatin1(name))->TEXTVALUE(rt::ALLTRIM(data::text(*m_wir, name)));
 }
 
 QString DTAWIR::bankInputProblem()
@@ -139,7 +139,7 @@ void DTAWIR::PSHOK()
     const long long recno = wir.USED() && !wir.EOF_() ? wir.RECNO() : 0;
     const framework::WriteResult saved =
         framework::saveRecord(wir, recno, [this](DBSERVER &s) { return admin::wirBinding().write(*this, s); });
-    static_cast<void>(wir.CLOSE()); // committed above, or nothing to write
+    data::closeRead(wir); // committed above, or nothing to write
     if (!saved) {
         framework::reportSaveFailure(this, saved, QString::fromUtf8(admin::kSaveErrorCaption),
                                      QString::fromUtf8(admin::kSaveErrorText));

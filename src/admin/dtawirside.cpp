@@ -1,6 +1,7 @@
 #include "admin/dtawirside.h"
 
 #include "admin/dtawir.h"
+#include "data/records.h"
 #include "data/wir.h"
 #include "framework/recordsave.h"
 #include "platform/gui/windowclasses.h"
@@ -43,13 +44,13 @@ template <class Dialog> void saveSide(Dialog &dialog, const framework::FormBindi
 {
     WIR wir;
     if (!wir.USED() || wir.EOF_()) {
-        static_cast<void>(wir.CLOSE()); // nothing was written
+        data::closeRead(wir); // nothing was written
         dialog.ENDWINDOW();
         return;
     }
     const framework::WriteResult saved =
         framework::saveRecord(wir, wir.RECNO(), [&](DBSERVER &s) { return binding.write(dialog, s); });
-    static_cast<void>(wir.CLOSE()); // committed above, or nothing to write
+    data::closeRead(wir); // committed above, or nothing to write
     if (!saved) {
         framework::reportSaveFailure(&dialog, saved, QString::fromUtf8(kSaveErrorCaption),
                                      QString::fromUtf8(kSaveErrorText));
@@ -63,7 +64,7 @@ void showRecord(WINDOW &dialog, const framework::FormBinding &binding)
     WIR wir;
     if (wir.USED() && !wir.EOF_())
         binding.read(dialog, wir);
-    static_cast<void>(wir.CLOSE()); // only read
+    data::closeRead(wir);
 }
 
 const bool kRegistered =

@@ -2,6 +2,7 @@
 
 #include "admin/clubsfrommembers.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "framework/busyguard.h"
 #include "framework/progressdialog.h"
 #include "platform/gui/textbox.h"
@@ -46,7 +47,7 @@ void OPTIONSVEREIN::PSHSUCHEN()
         {
             MITGLIED members;
             total = members.USED() ? members.LASTREC() : 0;
-            static_cast<void>(members.CLOSE()); // only counted
+            data::closeRead(members); // only counted
         }
         PROGRESSDIALOG progress(this, QStringLiteral("Vereine suchen "), total);
         progress.SHOW();

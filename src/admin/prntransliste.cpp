@@ -2,6 +2,7 @@
 
 #include "core/globalstore.h"
 #include "data/duestables.h"
+#include "data/records.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/strings.h"
 #include "print/countedlist.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr int kFirstRowY = 145;
 constexpr int kRowHeight = 50;
 constexpr int kLastRowLimit = 2400;
-
-QString text(DBSERVER &s, const char *field)
-{
-    return s.FIELDGET(rt::Value(rt::Symbol(field))).toString();
-}
 
 } // namespace
 
@@ -75,10 +71,10 @@ bool PRNTRANSLISTE::DEFINIERESEITEN()
     const bool read = print::walkRecords(*this, work, QString(), [&](DBSERVER &row) {
         const int y = list.beginRow(kRowHeight);
         WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
-        TXT_ABSOLUT(0, y, admin::transferListName(text(row, "NAME"), text(row, "VORNAME")));
-        TXT_ABSOLUT(500, y, text(row, "BIC"));
-        TXT_ABSOLUT(800, y, text(row, "IBAN").left(22));
-        TXT_GERICHTET(y, 2, rt::ALLTRIM(text(row, "GLAEUID")));
+        TXT_ABSOLUT(0, y, admin::transferListName(data::text(row, "NAME"), data::text(row, "VORNAME")));
+        TXT_ABSOLUT(500, y, data::text(row, "BIC"));
+        TXT_ABSOLUT(800, y, data::text(row, "IBAN").left(22));
+        TXT_GERICHTET(y, 2, rt::ALLTRIM(data::text(row, "GLAEUID")));
     });
     if (read)
         list.finish();

@@ -2,6 +2,7 @@
 
 #include "core/gettoken.h"
 #include "core/globalstore.h"
+#include "data/records.h"
 #include "data/tables.h"
 #include "framework/recordsave.h"
 #include "platform/grid/bbrowser.h"
@@ -69,11 +70,6 @@ const ReferenceBrowserKind kCashiers{.tableClass = "KASSIERER",
                                      .title = nullptr,
                                      .searchLabel = nullptr};
 
-QString fieldText(DBSERVER &s, const char *field)
-{
-    return s.FIELDGET(rt::Value(rt::Symbol(field))).toString();
-}
-
 const bool kRegistered = gui::registerWindowClassOf<DTAORTEBROWSER>("DTAORTEBROWSER") &&
                          gui::registerWindowClassOf<DTAVEREINEBROWSER>("DTAVEREINEBROWSER") &&
                          gui::registerWindowClassOf<DTAKASSIERERBROWSER>("DTAKASSIERERBROWSER");
@@ -97,14 +93,14 @@ QString browserCaption(const QString &current, DBSERVER &s, const ReferenceBrows
 {
     // Only the live record has a record part; the phantom record's fields read empty.
     return rt::ALLTRIM(GETTOKEN(current, 1, QStringLiteral("-"))) + QStringLiteral(" - ") +
-           rt::ALLTRIM(fieldText(s, kind.captionField1)) + QLatin1Char(' ') +
-           rt::ALLTRIM(fieldText(s, kind.captionField2));
+           rt::ALLTRIM(data::text(s, kind.captionField1)) + QLatin1Char(' ') +
+           rt::ALLTRIM(data::text(s, kind.captionField2));
 }
 
 QString deleteQuestion(DBSERVER &s, const ReferenceBrowserKind &kind)
 {
-    return QString::fromUtf8(kind.word) + fieldText(s, kind.captionField1) + QLatin1Char(' ') +
-           rt::ALLTRIM(fieldText(s, kind.captionField2)) + QStringLiteral(" wirklich löschen?");
+    return QString::fromUtf8(kind.word) + data::text(s, kind.captionField1) + QLatin1Char(' ') +
+           rt::ALLTRIM(data::text(s, kind.captionField2)) + QStringLiteral(" wirklich löschen?");
 }
 
 template <class Form>

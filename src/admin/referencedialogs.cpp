@@ -1,6 +1,7 @@
 #include "admin/referencedialogs.h"
 
 #include "core/globalstore.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "data/tables.h"
 #include "framework/recordsave.h"
@@ -127,7 +128,7 @@ void fillBankCodes(COMBOBOX &combo, bool select)
     BANKEN banks;
     if (banks.USED())
         combo.FILLUSING(banks, rt::Symbol("BLZ"), rt::Symbol("BLZ"));
-    static_cast<void>(banks.CLOSE()); // only read
+    data::closeRead(banks);
     if (select)
         combo.CURRENTITEMNO(1);
 }
@@ -204,7 +205,7 @@ template <class Form> void ReferenceDialog<Form>::PSHSPEICHERN()
         const std::shared_ptr<DBSERVER> table = data::createTableServer(m_kind.tableClass);
         saved = table ? framework::saveRecord(*table, 0, write) : framework::WriteResult::failed(QString());
         if (table)
-            static_cast<void>(table->CLOSE()); // committed above, or nothing to write
+            data::closeRead(*table); // committed above, or nothing to write
     }
     if (!saved) {
         framework::reportSaveFailure(this, saved, kSaveCaption, kSaveText);

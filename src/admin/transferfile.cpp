@@ -1,6 +1,7 @@
 #include "admin/transferfile.h"
 
 #include "core/settingsfiles.h"
+#include "data/records.h"
 #include "data/tables.h"
 #include "data/wir.h"
 #include "platform/dbf/dbserver.h"
@@ -14,16 +15,6 @@
 namespace admin {
 
 namespace {
-
-rt::Value sym(const char *name)
-{
-    return rt::Value(rt::Symbol(name));
-}
-
-QString text(DBSERVER &s, const char *field)
-{
-    return s.FIELDGET(sym(field)).toString();
-}
 
 const TransferKind kMembers{"MITGLIED",
                             "Daten an Fibu übergeben",
@@ -85,10 +76,10 @@ QString quotedField(const QString &value)
 
 QByteArray transferLine(DBSERVER &work, const TransferKind &kind)
 {
-    QString line = quotedField(rt::ALLTRIM(text(work, "NAME"))) + quotedField(text(work, "BIC")) +
-                   quotedField(text(work, "IBAN")) + quotedField(rt::ALLTRIM(text(work, "MANDATSID"))) +
-                   quotedField(rt::DTOC(work.FIELDGET(sym("MANDATAB")).toDate())) +
-                   quotedField(rt::ALLTRIM(text(work, "GLAEUID")));
+    QString line = quotedField(rt::ALLTRIM(data::text(work, "NAME"))) + quotedField(data::text(work, "BIC")) +
+                   quotedField(data::text(work, "IBAN")) + quotedField(rt::ALLTRIM(data::text(work, "MANDATSID"))) +
+                   quotedField(rt::DTOC(work.FIELDGET(data::field("MANDATAB")).toDate())) +
+                   quotedField(rt::ALLTRIM(data::text(work, "GLAEUID")));
     for (const QString &c : kind.constants)
         line += quotedField(c);
     line += QLatin1Char('\n');
@@ -112,8 +103,8 @@ framework::WriteResult fillTransferTable(DBSERVER &work, const TransferKind &kin
     {
         WIR wir;
         if (wir.USED() && !wir.EOF_())
-            creditorId = text(wir, "GLAEUID");
-        static_cast<void>(wir.CLOSE()); // only read
+            creditorId = data::text(wir, "GLAEUID");
+        data::closeRead(wir);
     }
     const std::shared_ptr<DBSERVER> persons = data::createTableServer(kind.personClass);
     if (!persons || !persons->USED())
@@ -125,24 +116,24 @@ framework::WriteResult fillTransferTable(DBSERVER &work, const TransferKind &kin
     framework::WriteResult result = framework::WriteResult::ok();
     for (bool moved = persons->GOTOP(); moved && !persons->EOF_(); moved = persons->SKIP(1)) {
         if (step)
-            step(QString::fromUtf8(kind.stepPrefix) + rt::RTRIM(text(*persons, "NAME")) +
+            step(QString::fromUtf8(kind.stepPrefix) + rt::RTRIM(data::text(*persons, "NAME")) +
                  QStringLiteral(" Daten suchen suchen!"));
-        if (!paysByDirectDebit(text(*persons, "KASSIERER")))
+        if (!paysByDirectDebit(data::text(*persons, "KASSIERER")))
             continue;
         if (!work.APPEND()) {
             result = framework::WriteResult::failedOn(work);
             break;
         }
         const std::pair<const char *, rt::Value> fields[] = {
-            {"VORNAME", rt::Value(transferName(text(*persons, "VORNAME")))},
-            {"NAME", rt::Value(transferName(text(*persons, "NAME")))},
-            {"BLZ", persons->FIELDGET(sym("BLZ"))},
-            {"KASSE", persons->FIELDGET(sym("KASSE"))},
-            {"KONTONR", rt::Value(transferAccount(text(*persons, "KONTONR")))},
-            {"BIC", persons->FIELDGET(sym("BIC"))},
-            {"IBAN", persons->FIELDGET(sym("IBAN"))},
-            {"MANDATSID", persons->FIELDGET(sym("MANDATSID"))},
-            {"MANDATAB", persons->FIELDGET(sym("MANDATAB"))},
+            {"VORNAME", rt::Value(transferName(data::text(*persons, "VORNAME")))},
+            {"NAME", rt::Value(transferName(data::text(*persons, "NAME")))},
+            {"BLZ", persons->FIELDGET(data::field("BLZ"))},
+            {"KASSE", persons->FIELDGET(data::field("KASSE"))},
+            {"KONTONR", rt::Value(transferAccount(data::text(*persons, "KONTONR")))},
+            {"BIC", persons->FIELDGET(data::field("BIC"))},
+            {"IBAN", persons->FIELDGET(data::field("IBAN"))},
+            {"MANDATSID", persons->FIELDGET(data::field("MANDATSID"))},
+            {"MANDATAB", persons->FIELDGET(data::field("MANDATAB"))},
             {"GLAEUID", rt::Value(creditorId)},
         };
         for (const auto &[field, value] : fields) {
@@ -155,7 +146,7 @@ framework::WriteResult fillTransferTable(DBSERVER &work, const TransferKind &kin
         if (!result)
             break;
     }
-    static_cast<void>(persons->CLOSE()); // only read
+    data::closeRead(*persons);
     if (result)
         static_cast<void>(work.UNLOCK()); // the appended rows are committed
     return result;
@@ -174,7 +165,8 @@ QString writeTransferFile(DBSERVER &work, const TransferKind &kind, const QStrin
     static_cast<void>(work.SETORDER(rt::Value(1)));
     for (bool moved = work.GOTOP(); moved && !work.EOF_(); moved = work.SKIP(1)) {
         if (step)
-            step(QStringLiteral("Daten von ") + rt::RTRIM(text(work, "NAME")) + QStringLiteral(" werden übertragen!"));
+            step(QStringLiteral("Daten von ") + rt::RTRIM(data::text(work, "NAME")) +
+                 QStringLiteral(" werden übertragen!"));
         const QByteArray line = transferLine(work, kind);
         if (file.write(line) != line.size())
             return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")

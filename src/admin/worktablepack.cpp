@@ -1,5 +1,6 @@
 #include "admin/worktablepack.h"
 
+#include "data/records.h"
 #include "data/tablecatalogue.h"
 #include "data/tableinfo.h"
 #include "data/tables.h"
@@ -62,7 +63,7 @@ WorkTablePackOutcome packOne(const WorkTableTexts &t, const std::function<void(c
         directory = QString::fromStdString(table->indexDirectory());
         if (!table->ZAP()) {
             outcome.detail = table->ERRORMESSAGE();
-            static_cast<void>(table->CLOSE()); // the zap failed: nothing to write
+            data::closeRead(*table); // the zap failed: nothing to write
             return outcome;
         }
         if (!table->CLOSE()) {

@@ -1,6 +1,7 @@
 // Reading and writing the debit work record of the SEPA runs.
 #include "debits/sepaworktable.h"
 
+#include "data/records.h"
 #include "data/wir.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/strings.h"
@@ -9,15 +10,8 @@ namespace debits {
 
 namespace {
 
-rt::Value field(DBSERVER &s, const char *name)
-{
-    return s.FIELDGET(rt::Value(rt::Symbol(name)));
-}
-
-QString text(DBSERVER &s, const char *name)
-{
-    return field(s, name).toString();
-}
+using data::text;
+using data::value;
 
 } // namespace
 
@@ -64,17 +58,17 @@ QList<SepaDebit> readSepaDebits(DBSERVER &work)
     // A failed move ends the walk, so a damaged table cannot keep it going.
     for (bool moved = work.GOTOP(); moved && !work.EOF_(); moved = work.SKIP(1)) {
         SepaDebit d;
-        d.personNumber = field(work, "LFD_NR_PER").toNumber().toLongLong();
+        d.personNumber = value(work, "LFD_NR_PER").toNumber().toLongLong();
         d.name = rt::RTRIM(text(work, "NAME"));
         d.firstName = rt::RTRIM(text(work, "VORNAME"));
-        d.amount = field(work, "BEITOFFEN").toNumber();
+        d.amount = value(work, "BEITOFFEN").toNumber();
         d.mandateId = rt::RTRIM(text(work, "MANDATSID"));
-        d.mandateDate = field(work, "MANDATAB").toDate();
+        d.mandateDate = value(work, "MANDATAB").toDate();
         d.creditorId = rt::RTRIM(text(work, "GLAEUID"));
         d.iban = rt::RTRIM(text(work, "IBAN"));
         d.bic = rt::RTRIM(text(work, "BIC"));
         d.period = rt::RTRIM(text(work, "BEITJAHR"));
-        d.runDate = field(work, "BEZDAT").toDate();
+        d.runDate = value(work, "BEZDAT").toDate();
         rows << d;
     }
     return rows;
@@ -89,7 +83,7 @@ Creditor readCreditor()
         c.iban = text(wir, "IBAN");
         c.bic = text(wir, "BIC");
     }
-    static_cast<void>(wir.CLOSE()); // only read
+    data::closeRead(wir);
     return c;
 }
 

@@ -2,8 +2,8 @@
 
 #include "data/donationtables.h"
 #include "data/donortables.h"
+#include "data/records.h"
 #include "donors/duerule.h"
-#include "framework/tablewrite.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/strings.h"
 
@@ -13,14 +13,11 @@ namespace donors {
 
 namespace {
 
-rt::Value sym(const char *name)
-{
-    return rt::Value(rt::Symbol(name));
-}
+using data::field;
 
 QString trimmedField(DBSERVER &s, const char *name)
 {
-    return s.FIELDGET(sym(name)).toString().trimmed();
+    return data::text(s, name).trimmed();
 }
 
 bool isQuarterRun(BookingRun run)
@@ -67,11 +64,11 @@ dbf::Result<long long> countBooked(const BookingRequest &request, const BookingP
 {
     SPENDEN donations;
     if (!donations.USED())
-        return framework::failureOf(donations, "Spenden.dbf not open");
+        return data::failureOf(donations, "Spenden.dbf not open");
     // Every record is visited once; the order does not matter for the count, and the
     // record order needs no index.
     if (!donations.SETORDER(rt::Value(0)))
-        return framework::failureOf(donations, "record order of Spenden.dbf");
+        return data::failureOf(donations, "record order of Spenden.dbf");
     const QString cashier = request.cashier.trimmed();
     const QString club = request.club.trimmed();
     long long count = 0;
@@ -90,8 +87,8 @@ dbf::Result<long long> countBooked(const BookingRequest &request, const BookingP
         moved = donations.SKIP(1);
     }
     if (!moved)
-        return framework::failureOf(donations, "read of Spenden.dbf");
-    static_cast<void>(donations.CLOSE()); // only read
+        return data::failureOf(donations, "read of Spenden.dbf");
+    data::closeRead(donations);
     return count;
 }
 
@@ -136,16 +133,16 @@ dbf::Status appendDonation(DBSERVER &donations, const rt::Value &person, const Q
                            const rt::Decimal &amount, const DonationSlot &slot, const QString &cashier)
 {
     if (!donations.APPEND())
-        return framework::failureOf(donations, "append to Spenden.dbf");
+        return data::failureOf(donations, "append to Spenden.dbf");
     const std::pair<const char *, rt::Value> fields[] = {
         {"LFD_NR_PER", person},        {"VEREIN", rt::Value(club)},        {"SPENDTAG", rt::Value(day)},
         {"BETRAG", rt::Value(amount)}, {slot.field, rt::Value(slot.text)}, {"KASSIERER", rt::Value(cashier)},
     };
     for (const auto &[name, value] : fields)
-        if (donations.FIELDPUT(sym(name), value).isNil())
-            return framework::failureOf(donations, name);
+        if (donations.FIELDPUT(field(name), value).isNil())
+            return data::failureOf(donations, name);
     if (!donations.COMMIT())
-        return framework::failureOf(donations, "commit of Spenden.dbf");
+        return data::failureOf(donations, "commit of Spenden.dbf");
     return {};
 }
 
@@ -167,19 +164,19 @@ dbf::Result<BookingOutcome> bookDonations(const BookingRequest &request, const B
 {
     SPENDER donors;
     if (!donors.USED())
-        return framework::failureOf(donors, "Spender.dbf not open");
+        return data::failureOf(donors, "Spender.dbf not open");
     if (!donors.SETORDER(rt::Value(QStringLiteral("Spname"))))
-        return framework::failureOf(donors, "order Spname");
+        return data::failureOf(donors, "order Spname");
     SPENDEN donations;
     if (!donations.USED())
-        return framework::failureOf(donations, "Spenden.dbf not open");
+        return data::failureOf(donations, "Spenden.dbf not open");
 
     const QString cashier = request.cashier.trimmed();
     const bool oneClub = request.run == BookingRun::QuarterClub;
     // The field names are looked up once for the whole run.
-    const rt::Value name = sym("NAME"), firstName = sym("VORNAME"), donorCashier = sym("KASSIERER"),
-                    club = sym("VEREIN"), code = sym("ZAHLWEISE"), amount = sym("BEITRAG"), entry = sym("EINTR"),
-                    person = sym("LFD_NR_PER");
+    const rt::Value name = field("NAME"), firstName = field("VORNAME"), donorCashier = field("KASSIERER"),
+                    club = field("VEREIN"), code = field("ZAHLWEISE"), amount = field("BEITRAG"),
+                    entry = field("EINTR"), person = field("LFD_NR_PER");
     BookingOutcome outcome;
     std::vector<long long> appended;
     bool moved = donors.GOTOP();
@@ -210,14 +207,14 @@ dbf::Result<BookingOutcome> bookDonations(const BookingRequest &request, const B
         moved = donors.SKIP(1);
     }
     if (!moved) {
-        const dbf::Status failed = framework::failureOf(donors, "read of Spender.dbf");
+        const dbf::Status failed = data::failureOf(donors, "read of Spender.dbf");
         takeBack(donations, appended);
         return failed;
     }
     static_cast<void>(donations.UNLOCK()); // every donation is committed
     if (!donations.CLOSE())
-        return framework::failureOf(donations, "close of Spenden.dbf");
-    static_cast<void>(donors.CLOSE()); // only read
+        return data::failureOf(donations, "close of Spenden.dbf");
+    data::closeRead(donors);
     return outcome;
 }
 

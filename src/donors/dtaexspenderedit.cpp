@@ -1,5 +1,6 @@
 #include "donors/dtaexspenderedit.h"
 
+#include "data/records.h"
 #include "framework/persondialog.h"
 #include "framework/personrecords.h"
 #include "platform/dbf/dbserver.h"
@@ -48,7 +49,7 @@ void DTAEXSPENDEREDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
         return;
     }
     DBSERVER &s = *m_server;
-    const auto text = [&s](const char *name) { return s.FIELDGET(rt::Value(rt::Symbol(name))).toString(); };
+    const auto text = [&s](const char *name) { return data::text(s, name); };
     CAPTION(donors::formerDonorCaption(text("VORNAME"), text("NAME"), text("MITNUMMER")));
     readDonorFields(s, donors::formerDonorBinding());
     // The form's salutation list shows its first entry until a record says otherwise.

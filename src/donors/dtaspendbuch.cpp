@@ -4,6 +4,7 @@
 #include "core/periodtext.h"
 #include "data/donationtables.h"
 #include "data/donortables.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "data/worktablelock.h"
 #include "donors/donationbooking.h"
@@ -29,7 +30,7 @@ std::string donationTablePath()
 {
     SPENDEN donations;
     const std::string path = donations.FILESPEC() ? donations.FILESPEC()->FULLPATH().toStdString() : std::string();
-    static_cast<void>(donations.CLOSE()); // opened for its path only
+    data::closeRead(donations); // opened for its path only
     return path;
 }
 
@@ -206,7 +207,7 @@ void DTASPENDBUCH::run(donors::BookingRun runKind)
         {
             SPENDER donorsTable;
             total = donorsTable.USED() ? donorsTable.LASTREC() : 0;
-            static_cast<void>(donorsTable.CLOSE()); // only counted
+            data::closeRead(donorsTable); // only counted
         }
         framework::BusyGuard busy(this);
         POINTER(std::make_shared<UHRCURSOR>());
@@ -235,7 +236,7 @@ void DTASPENDBUCH::BEITBERECH()
     if (donor.USED() && recno > 0 && donor.GOTO(recno) && !donor.EOF_())
         due = donors::BEITBERECH(year, quarter, donor.FIELDGET(rt::Value(rt::Symbol("EINTR"))).toDate(),
                                  donor.FIELDGET(rt::Value(rt::Symbol("ZAHLWEISE"))).toString());
-    static_cast<void>(donor.CLOSE()); // only read
+    data::closeRead(donor);
     SETGLOBAL(rt::Symbol("BERECHMONATE"), rt::Value(due.flag));
     SETGLOBAL(rt::Symbol("BERECHZEITRAUM"), rt::Value(due.period));
 }

@@ -3,6 +3,7 @@
 #include "core/globalstore.h"
 #include "core/periodtext.h"
 #include "data/donationtables.h"
+#include "data/records.h"
 #include "framework/personrecords.h"
 #include "framework/recordsave.h"
 #include "framework/tablewrite.h"
@@ -108,12 +109,12 @@ void DTASPENDENNEU::PSHSAVE()
         if (appended)
             static_cast<void>(framework::takeBackNewRecord(donations, blank));
         static_cast<void>(donations.UNLOCK());
-        static_cast<void>(donations.CLOSE());
+        data::closeRead(donations);
         ERRORBOX(this, kNotStored + written.reason()).SHOW();
         return;
     }
     static_cast<void>(donations.UNLOCK()); // committed
-    static_cast<void>(donations.CLOSE());
+    data::closeRead(donations);
     if (WINDOW *owner = OWNER())
         owner->sendIfAnswered(rt::Symbol("BROADCASTMESSAGE"), {rt::Value(ref()), rt::Value(rt::Symbol("EDITSPENDEN"))});
     ENDWINDOW();

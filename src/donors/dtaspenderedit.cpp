@@ -1,5 +1,6 @@
 #include "donors/dtaspenderedit.h"
 
+#include "data/records.h"
 #include "framework/persondialog.h"
 #include "framework/personrecords.h"
 #include "platform/dbf/dbserver.h"
@@ -10,10 +11,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("Spender bearbeiten");
 
-QString text(DBSERVER &server, const char *name)
-{
-    return server.FIELDGET(rt::Value(rt::Symbol(name))).toString();
-}
+using data::text;
 
 const bool kRegistered = gui::registerWindowClassOf<DTASPENDEREDIT>("DTASPENDEREDIT");
 

@@ -4,6 +4,7 @@
 #include "core/globalstore.h"
 #include "data/donationtables.h"
 #include "data/donortables.h"
+#include "data/records.h"
 #include "donors/prnquittung.h"
 #include "donors/yearlyreceipts.h"
 #include "framework/formbinding.h"
@@ -281,7 +282,7 @@ void DTASPENDQUITSOLO::CLOSE(EVENT &event)
         static_cast<void>(m_donors->CLEARRELATION());
     // Only read by the grids: nothing to write when they close.
     if (m_receipts)
-        static_cast<void>(m_receipts->CLOSE());
+        data::closeRead(*m_receipts);
     if (m_donors)
-        static_cast<void>(m_donors->CLOSE());
+        data::closeRead(*m_donors);
 }

@@ -2,6 +2,7 @@
 
 #include "core/globalstore.h"
 #include "data/donortables.h"
+#include "data/records.h"
 #include "donors/periodchoice.h"
 #include "donors/prnspenderliste01.h"
 #include "donors/unpaiddonors.h"
@@ -232,7 +233,7 @@ void DTAZAHLSPENDER::search(core::PeriodKind kind, bool oneClub)
             found = donors::findUnpaidDonors(request, work, [&steps](const QString &t) { steps.step(t); });
             progress.ENDPROGRESS();
         }
-        static_cast<void>(work.CLOSE()); // committed per record or reported below
+        data::closeRead(work); // committed per record or reported below
     }
     if (!found) {
         // A list cut short would pass for the whole result: it goes.
@@ -278,7 +279,7 @@ void DTAZAHLSPENDER::CLOSE(EVENT &event)
     form::DTAZAHLSPENDER::CLOSE(event);
     // The table is free for packing as soon as the window is gone.
     if (m_list)
-        static_cast<void>(m_list->CLOSE()); // only read by the grid
+        data::closeRead(*m_list); // only read by the grid
 }
 
 void DTAZAHLSPENDER::resetList()

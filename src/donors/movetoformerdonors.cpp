@@ -1,6 +1,7 @@
 #include "donors/movetoformerdonors.h"
 
 #include "data/donortables.h"
+#include "data/records.h"
 #include "framework/personrecords.h"
 #include "framework/recordunlock.h"
 #include "platform/gui/window.h"
@@ -16,10 +17,7 @@ const char *const kFormerDonorFields[23] = {
 
 namespace {
 
-rt::Value field(const char *name)
-{
-    return rt::Value(rt::Symbol(name));
-}
+using data::field;
 
 MoveOutcome failed(const QString &message)
 {
@@ -50,7 +48,7 @@ MoveOutcome moveCurrentDonor(DBSERVER &spender, rt::Date today)
     if (const MoveOutcome outcome = framework::copyToFormer(own, former, kFormerDonorFields, today);
         outcome.kind != MoveOutcome::Moved)
         return outcome;
-    static_cast<void>(former.CLOSE()); // the copy is committed
+    data::closeRead(former); // the copy is committed
     // The browser's server learns of the delete by reading the record again.
     static_cast<void>(spender.SKIP(0));
     framework::standAfterDelete(spender);

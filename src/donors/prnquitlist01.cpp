@@ -2,6 +2,7 @@
 
 #include "core/globalstore.h"
 #include "data/donationtables.h"
+#include "data/records.h"
 #include "donors/pagesums.h"
 #include "platform/runtime/strings.h"
 #include "print/listframe.h"
@@ -13,7 +14,7 @@ namespace {
 
 QString rtrimmed(DBSERVER &s, const char *name)
 {
-    return rt::RTRIM(s.FIELDGET(rt::Value(rt::Symbol(name))).toString());
+    return rt::RTRIM(data::text(s, name));
 }
 
 constexpr int kFirstRow = 200;

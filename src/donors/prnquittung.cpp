@@ -2,6 +2,7 @@
 
 #include "core/globalstore.h"
 #include "data/donationtables.h"
+#include "data/records.h"
 #include "data/wir.h"
 #include "donors/receiptamount.h"
 #include "platform/runtime/datefunctions.h"
@@ -14,7 +15,7 @@ namespace {
 
 QString field(DBSERVER &s, const char *name)
 {
-    return rt::ALLTRIM(s.FIELDGET(rt::Value(rt::Symbol(name))).toString());
+    return rt::ALLTRIM(data::text(s, name));
 }
 
 struct Frame
@@ -69,7 +70,7 @@ std::optional<ReceiptIssuer> readReceiptIssuer(QString *problem)
         issuer.fax = field(wir, "LIZ18");
         issuer.noticeDate = field(wir, "LIZ19");
     }
-    static_cast<void>(wir.CLOSE()); // only read
+    data::closeRead(wir);
     return issuer;
 }
 
@@ -93,14 +94,14 @@ bool ReceiptForm::DEFINIERESEITEN()
     QString problem;
     const std::optional<ReceiptIssuer> issuer = readReceiptIssuer(&problem);
     if (!issuer) {
-        static_cast<void>(receipts.CLOSE()); // only read
+        data::closeRead(receipts);
         DOC_FEHLER(0, problem);
         return false;
     }
     m_issuer = *issuer;
     STANDARDPAPIER::DEFINIERESEITEN();
     const bool ok = layOutReceipts(receipts);
-    static_cast<void>(receipts.CLOSE()); // only read
+    data::closeRead(receipts);
     return ok;
 }
 
@@ -138,7 +139,7 @@ void ReceiptForm::drawReceiptPage(DBSERVER &r)
 
     const rt::Decimal amount = r.FIELDGET(rt::Value(rt::Symbol("SPEBETRAG"))).toNumber();
     const QString figures = receiptFigures(amount);
-    const auto dateText = [&r](const char *name) { return rt::DTOC(r.FIELDGET(rt::Value(rt::Symbol(name))).toDate()); };
+    const auto dateText = [&r](const char *name) { return rt::DTOC(data::date(r, name)); };
     const ReceiptIssuer &w = m_issuer;
     const Text texts[] = {
         {20, 0, 20, 20, QStringLiteral("Aussteller (Bezeichnung und Anschrift der Körperschaft o.ä.)")},

@@ -2,6 +2,7 @@
 
 #include "core/globalstore.h"
 #include "data/donortables.h"
+#include "data/records.h"
 #include "donors/pagesums.h"
 #include "platform/runtime/strings.h"
 #include "print/listframe.h"
@@ -9,14 +10,11 @@
 
 namespace {
 
-rt::Value get(DBSERVER &s, const char *name)
-{
-    return s.FIELDGET(rt::Value(rt::Symbol(name)));
-}
+using data::value;
 
 QString trimmed(DBSERVER &s, const char *name)
 {
-    return rt::ALLTRIM(get(s, name).toString());
+    return rt::ALLTRIM(value(s, name).toString());
 }
 
 } // namespace
@@ -53,9 +51,9 @@ bool PRNSPENDERLISTE01::DEFINIERESEITEN()
         const int y = list.beginRow(50);
         WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
         TXT_ABSOLUT(0, y, trimmed(work, "NAME") + QStringLiteral(", ") + trimmed(work, "VORNAME"));
-        TXT_ABSOLUT(600, y, get(work, "STRASSE").toString());
+        TXT_ABSOLUT(600, y, value(work, "STRASSE").toString());
         TXT_ABSOLUT(1100, y, rt::LEFT(trimmed(work, "PLZ") + QStringLiteral(" ") + trimmed(work, "ORT"), 25));
-        const rt::Decimal amount = get(work, "BEITRAG").toNumber();
+        const rt::Decimal amount = value(work, "BEITRAG").toNumber();
         TXT_GERICHTET(y, 2, print::amountText(amount, 10));
         sums.add(amount);
     });

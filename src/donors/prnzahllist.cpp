@@ -3,6 +3,7 @@
 #include "core/globalstore.h"
 #include "data/donationtables.h"
 #include "data/donortables.h"
+#include "data/records.h"
 #include "donors/pagesums.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/numbers.h"
@@ -31,10 +32,7 @@ const char *selectingField(PaymentSelection s)
     return "JAHR";
 }
 
-rt::Value get(DBSERVER &s, const char *name)
-{
-    return s.FIELDGET(rt::Value(rt::Symbol(name)));
-}
+using data::value;
 
 } // namespace
 
@@ -77,7 +75,7 @@ bool PaymentList::DEFINIERESEITEN()
     SPENDEN donations;
     // The names come from the donor seeked by number: without that order no list.
     if (!donorTable.USED() || !donorTable.SETORDER(rt::Value(QStringLiteral("SpPerNum")))) {
-        static_cast<void>(donations.CLOSE()); // only read
+        data::closeRead(donations);
         return print::failRead(*this, donorTable);
     }
     bool donorsFailed = false;
@@ -88,16 +86,16 @@ bool PaymentList::DEFINIERESEITEN()
     const bool read = print::walkRecords(*this, donations, order, [&](DBSERVER &) {
         if (donorsFailed)
             return;
-        const bool ofClub = !m_oneClub || rt::ALLTRIM(get(donations, "VEREIN").toString()) == club;
-        const bool selected = ofClub && (byDay ? get(donations, "SPENDTAG").toDate() == day
-                                               : get(donations, selecting).toString() == period);
+        const bool ofClub = !m_oneClub || rt::ALLTRIM(value(donations, "VEREIN").toString()) == club;
+        const bool selected = ofClub && (byDay ? value(donations, "SPENDTAG").toDate() == day
+                                               : value(donations, selecting).toString() == period);
         if (!selected)
             return;
         // A donation whose donor is gone shows no name rather than another donor's.
         QString name;
-        if (donorTable.SEEK(get(donations, "LFD_NR_PER"))) {
-            name = rt::ALLTRIM(get(donorTable, "VORNAME").toString()) + QStringLiteral(" ") +
-                   rt::ALLTRIM(get(donorTable, "NAME").toString());
+        if (donorTable.SEEK(value(donations, "LFD_NR_PER"))) {
+            name = rt::ALLTRIM(value(donorTable, "VORNAME").toString()) + QStringLiteral(" ") +
+                   rt::ALLTRIM(value(donorTable, "NAME").toString());
         } else if (!donorTable.STATUS().isOk()) {
             donorsFailed = true;
             return;
@@ -106,26 +104,26 @@ bool PaymentList::DEFINIERESEITEN()
         WAEHLE_SCHRIFT(QStringLiteral("Arial"), 35, 48, 0);
         ++counter;
         TXT_ABSOLUT(0, y, listLineNumber(counter));
-        TXT_ABSOLUT(200, y, rt::DTOC(get(donations, "SPENDTAG").toDate()));
+        TXT_ABSOLUT(200, y, rt::DTOC(value(donations, "SPENDTAG").toDate()));
         TXT_ABSOLUT(500, y, name);
         if (byDay)
             for (const char *f : {"MONAT", "VIERTEL", "HALB", "JAHR"}) {
-                const QString p = get(donations, f).toString();
+                const QString p = value(donations, f).toString();
                 if (!rt::ALLTRIM(p).isEmpty())
                     TXT_ABSOLUT(1300, y, p);
             }
-        const rt::Decimal amount = get(donations, "BETRAG").toNumber();
+        const rt::Decimal amount = value(donations, "BETRAG").toNumber();
         TXT_GERICHTET(y, 2, print::amountText(amount, 10));
         sums.add(amount);
     });
     if (!read) {
-        static_cast<void>(donorTable.CLOSE()); // only read
+        data::closeRead(donorTable);
         return false;
     }
     if (donorsFailed)
         return print::failRead(*this, donorTable);
     list.finish();
-    static_cast<void>(donorTable.CLOSE()); // only read
+    data::closeRead(donorTable);
     return true;
 }
 

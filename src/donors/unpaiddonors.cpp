@@ -2,7 +2,7 @@
 
 #include "data/donationtables.h"
 #include "data/donortables.h"
-#include "framework/tablewrite.h"
+#include "data/records.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/strings.h"
 
@@ -10,10 +10,7 @@ namespace donors {
 
 namespace {
 
-rt::Value get(DBSERVER &s, const char *name)
-{
-    return s.FIELDGET(rt::Value(rt::Symbol(name)));
-}
+using data::value;
 
 // The fields copied from the donor into the work record.
 constexpr const char *kCopied[] = {"NAME",   "VORNAME", "STRASSE", "PLZ",       "ORT",
@@ -62,17 +59,17 @@ std::optional<core::Period> checkSearchPeriod(core::PeriodKind kind, const QStri
 dbf::Result<bool> donorHasPaid(DBSERVER &donations, long long person, const core::Period &period)
 {
     if (!donations.SETORDER(rt::Value(QStringLiteral("SpPersNr"))))
-        return framework::failureOf(donations, "order SpPersNr missing");
+        return data::failureOf(donations, "order SpPersNr missing");
     static_cast<void>(donations.SEEK(rt::Value(person), rt::Value(true))); // soft: a miss stands after
     if (!donations.STATUS().isOk())
         return donations.STATUS();
     const QString wanted = QString::fromStdString(period.text());
     const char *field = periodFieldOf(period.kind);
-    while (!donations.EOF_() && get(donations, "LFD_NR_PER").toNumber().toLongLong() == person) {
-        if (rt::RTRIM(get(donations, field).toString()) == wanted)
+    while (!donations.EOF_() && value(donations, "LFD_NR_PER").toNumber().toLongLong() == person) {
+        if (rt::RTRIM(value(donations, field).toString()) == wanted)
             return true;
         if (!donations.SKIP(1))
-            return framework::failureOf(donations, "skip failed");
+            return data::failureOf(donations, "skip failed");
     }
     return false;
 }
@@ -83,39 +80,36 @@ dbf::Result<long long> findUnpaidDonors(const UnpaidSearch &search, DBSERVER &wo
     SPENDER donorTable;
     SPENDEN donations;
     if (!donorTable.USED())
-        return framework::failureOf(donorTable, "donors not open");
+        return data::failureOf(donorTable, "donors not open");
     if (!donations.USED())
-        return framework::failureOf(donations, "donations not open");
+        return data::failureOf(donations, "donations not open");
     const QString code(paymentCodeOf(search.period.kind));
     const QString club = search.club ? rt::ALLTRIM(*search.club) : QString();
     long long found = 0;
     for (bool more = donorTable.GOTOP(); !donorTable.EOF_(); more = donorTable.SKIP(1)) {
         if (!more)
-            return framework::failureOf(donorTable, "read failed");
-        if (search.club && rt::ALLTRIM(get(donorTable, "VEREIN").toString()) != club)
+            return data::failureOf(donorTable, "read failed");
+        if (search.club && rt::ALLTRIM(value(donorTable, "VEREIN").toString()) != club)
             continue;
-        if (rt::UPPER(rt::ALLTRIM(get(donorTable, "ZAHLWEISE").toString())) != code)
+        if (rt::UPPER(rt::ALLTRIM(value(donorTable, "ZAHLWEISE").toString())) != code)
             continue;
         if (progress)
-            progress(QStringLiteral("Spender ") + rt::RTRIM(get(donorTable, "NAME").toString()) +
+            progress(QStringLiteral("Spender ") + rt::RTRIM(value(donorTable, "NAME").toString()) +
                      QStringLiteral(" wird überprüft"));
         const dbf::Result<bool> paid =
-            donorHasPaid(donations, get(donorTable, "LFD_NR_PER").toNumber().toLongLong(), search.period);
+            donorHasPaid(donations, value(donorTable, "LFD_NR_PER").toNumber().toLongLong(), search.period);
         if (!paid)
             return paid.status();
         if (*paid)
             continue;
-        if (!work.APPEND())
-            return framework::failureOf(work, "append refused");
-        for (const char *f : kCopied)
-            if (work.FIELDPUT(rt::Value(rt::Symbol(f)), get(donorTable, f)).isNil())
-                return framework::failureOf(work, "field refused");
+        if (dbf::Status copied = data::appendCopy(work, donorTable, kCopied); !copied.isOk())
+            return copied;
         if (!work.COMMIT())
-            return framework::failureOf(work, "commit refused");
+            return data::failureOf(work, "commit refused");
         ++found;
     }
-    static_cast<void>(donations.CLOSE());  // only read
-    static_cast<void>(donorTable.CLOSE()); // only read
+    data::closeRead(donations);
+    data::closeRead(donorTable);
     return found;
 }
 

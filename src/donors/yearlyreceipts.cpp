@@ -4,14 +4,12 @@
 #include "data/donationtables.h"
 #include "data/donortables.h"
 #include "data/numberinglock.h"
+#include "data/records.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
-#include "platform/dbf/engine/table.h"
-#include "platform/runtime/cp1252.h"
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,33 +17,17 @@ namespace donors {
 
 namespace {
 
-// Field names are interned once; the run reads them millions of times. std::deque keeps
-// the references it handed out when it grows.
-const rt::Value &sym(const char *name)
-{
-    static thread_local std::deque<std::pair<std::string, rt::Value>> cache;
-    for (const auto &entry : cache)
-        if (entry.first == name)
-            return entry.second;
-    cache.emplace_back(name, rt::Value(rt::Symbol(name)));
-    return cache.back().second;
-}
+using data::field;
+using data::text;
 
-QString text(DBSERVER &s, const char *field)
+long long number(DBSERVER &s, const char *name)
 {
-    return s.FIELDGET(sym(field)).toString();
-}
-
-long long number(DBSERVER &s, const char *field)
-{
-    return s.FIELDGET(sym(field)).toNumber().toLongLong();
+    return data::number(s, name).toLongLong();
 }
 
 dbf::Status failure(const DBSERVER &s, const char *what)
 {
-    if (!s.STATUS().isOk())
-        return s.STATUS();
-    return dbf::Status(dbf::Code::Io, std::string(), what);
+    return data::failureOf(s, what);
 }
 
 bool allDigits(const QString &t)
@@ -86,103 +68,38 @@ dbf::Status takeBack(DBSERVER &receipts, const std::vector<long long> &recnos)
 class ReceiptTable : public SPENDENQUITTUNG
 {
 public:
+    using Values = std::vector<data::RowBatch::Put>;
     // Appends a record with these values (texts cut to their fields' widths); answers its
-    // number. The record's lock is given back at once: nobody edits it in the run.
-    dbf::Result<long long> appendWhole(const std::vector<std::pair<const char *, rt::Value>> &values)
-    {
-        std::string record;
-        if (dbf::Status failed = encode(values, record); !failed.isOk())
-            return failed;
-        dbf::Table *t = table();
-        auto recno = t->append(record);
-        if (!recno)
-            return recno.status();
-        t->unlockRecord(*recno);
-        return static_cast<long long>(*recno);
-    }
+    // number. No lock stays on it: nobody edits it in the run.
+    dbf::Result<long long> appendWhole(const Values &values) { return m_rows.appendRow(values); }
     // The same record kept for appendQueued (nothing is written; nothing kept on failure).
-    dbf::Status queueWhole(const std::vector<std::pair<const char *, rt::Value>> &values)
-    {
-        std::string record;
-        if (dbf::Status failed = encode(values, record); !failed.isOk())
-            return failed;
-        m_queue += record;
-        ++m_queued;
-        return {};
-    }
-    int queued() const { return m_queued; }
-    // Appends the queued records in one batch of the engine, in queue order; answers the first
-    // one's number (0 for none). On failure none is appended. The queue is empty afterwards.
-    dbf::Result<long long> appendQueued()
-    {
-        if (m_queued == 0)
-            return 0;
-        const std::string records = std::move(m_queue);
-        m_queue.clear();
-        m_queued = 0;
-        dbf::Table *t = table();
-        if (!USED() || !t)
-            return STATUS().isOk() ? dbf::Status(dbf::Code::Closed, std::string(), "receipts not open") : STATUS();
-        auto first = t->appendBatch(records);
-        if (!first)
-            return first.status();
-        return static_cast<long long>(*first);
-    }
+    dbf::Status queueWhole(const Values &values) { return m_rows.queueRow(values); }
+    int queued() const { return m_rows.queuedRows(); }
+    // Appends the queued records in one batch, in queue order; answers the first one's
+    // number (0 for none). On failure none is appended. The queue is empty afterwards.
+    dbf::Result<long long> appendQueued() { return m_rows.appendQueued(); }
 
 private:
-    dbf::Status encode(const std::vector<std::pair<const char *, rt::Value>> &values, std::string &record)
-    {
-        dbf::Table *t = table();
-        if (!USED() || !t)
-            return STATUS().isOk() ? dbf::Status(dbf::Code::Closed, std::string(), "receipts not open") : STATUS();
-        record = t->blankRecord();
-        for (const auto &[name, value] : values) {
-            const int i = t->fieldIndex(name);
-            if (i < 0)
-                return dbf::Status(dbf::Code::NotFound, t->path(), std::string("no field ") + name).withSubject(name);
-            const dbf::TableField &f = t->fields()[size_t(i)];
-            dbf::FieldValue converted;
-            if (value.isString()) {
-                bool ansi = true;
-                std::string bytes = rt::toAnsi(value.toString(), &ansi);
-                if (!ansi)
-                    return dbf::Status(dbf::Code::InvalidArgument, t->path(),
-                                       "no code page byte for a character of field " + f.name)
-                        .withSubject(f.name);
-                if (bytes.size() > f.length)
-                    bytes.resize(f.length);
-                converted = std::move(bytes);
-            } else if (value.isNumber()) {
-                converted = value.toNumber();
-            } else if (value.isDate()) {
-                converted = value.toDate();
-            } else if (!value.isNil()) {
-                return dbf::Status(dbf::Code::InvalidArgument, t->path(), "wrong type for field " + f.name)
-                    .withSubject(f.name);
-            }
-            if (dbf::Status failed = t->encode(i, converted, record); !failed.isOk())
-                return failed.withSubject(f.name);
-        }
-        return {};
-    }
-
-    std::string m_queue;
-    int m_queued = 0;
+    data::RowBatch m_rows{*this};
 };
 
 // Receipts per batch of the run: one engine append for this many.
 constexpr int kBatchReceipts = 512;
 
 // The values of one receipt for the donor `donor` stands on (a SPENDER server).
-std::vector<std::pair<const char *, rt::Value>> receiptValues(DBSERVER &donor, const ReceiptEntry &entry)
+ReceiptTable::Values receiptValues(DBSERVER &donor, const ReceiptEntry &entry)
 {
-    std::vector<std::pair<const char *, rt::Value>> values;
+    ReceiptTable::Values values;
     values.reserve(17);
     for (const char *f : {"ANREDE", "KASSIERER", "LFD_NR_PER", "MITNUMMER", "NAME", "VORNAME", "ORT", "PLZ", "STRASSE",
-                          "SEX", "VEREIN"})
-        values.emplace_back(f, donor.FIELDGET(sym(f)));
+                          "SEX", "VEREIN"}) {
+        // A field the donor table lacks leaves the receipt's blank.
+        rt::Value v = donor.FIELDGET(field(f));
+        if (!v.isNil())
+            values.push_back({f, std::move(v)});
+    }
     // Copied from a named value: moving a temporary in here sends GCC's flow analysis astray.
-    const auto add = [&values](const char *field, const rt::Value &value) { values.emplace_back(field, value); };
+    const auto add = [&values](const char *name, const rt::Value &value) { values.push_back({name, value}); };
     add("SPEBETRAG", rt::Value(entry.amount));
     add("SPEDATUM", rt::Value(entry.receiptDay));
     add("ZUDATUM", rt::Value(entry.donationDay));
@@ -196,22 +113,6 @@ std::vector<std::pair<const char *, rt::Value>> receiptValues(DBSERVER &donor, c
 dbf::Result<long long> storeReceipt(ReceiptTable &receipts, DBSERVER &donor, const ReceiptEntry &entry)
 {
     return receipts.appendWhole(receiptValues(donor, entry));
-}
-
-// A field's bytes in a raw record.
-std::string_view rawField(const dbf::Table &t, int field, const uint8_t *record)
-{
-    const dbf::TableField &f = t.fields()[size_t(field)];
-    return {reinterpret_cast<const char *>(record) + f.offset, f.length};
-}
-
-std::string_view trimmedView(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\0'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
-        s.remove_suffix(1);
-    return s;
 }
 
 } // namespace
@@ -235,7 +136,7 @@ dbf::Result<rt::Decimal> donorYearSum(DBSERVER &donations, long long personNumbe
             break;
         if (donationIsOfYear(text(donations, "MONAT"), text(donations, "VIERTEL"), text(donations, "HALB"),
                              text(donations, "JAHR"), year))
-            sum += donations.FIELDGET(sym("BETRAG")).toNumber();
+            sum += data::number(donations, "BETRAG");
         if (!donations.SKIP(1))
             return failure(donations, "skip failed");
     }
@@ -245,51 +146,35 @@ dbf::Result<rt::Decimal> donorYearSum(DBSERVER &donations, long long personNumbe
 dbf::Result<std::unordered_map<long long, rt::Decimal>> yearSums(const QString &year)
 {
     std::unordered_map<long long, rt::Decimal> sums;
-    std::string path;
-    {
-        // The table class finds the file and repairs what a killed writer left.
-        SPENDEN donations;
-        if (!donations.USED())
-            return failure(donations, "donations not open");
-        path = pathOf(donations);
-        static_cast<void>(donations.CLOSE()); // only read
-    }
-    auto opened = dbf::Table::open(path, {.shared = true, .readOnly = true});
-    if (!opened)
-        return opened.status();
-    const dbf::Table &t = **opened;
-    const int person = t.fieldIndex("lfd_nr_per"), amount = t.fieldIndex("Betrag"), monat = t.fieldIndex("Monat"),
-              viertel = t.fieldIndex("Viertel"), halb = t.fieldIndex("Halb"), jahr = t.fieldIndex("Jahr");
+    // The table class finds the file and repairs what a killed writer left.
+    SPENDEN donations;
+    if (!donations.USED())
+        return failure(donations, "donations not open");
+    auto scan = data::FileScan::open(donations);
+    data::closeRead(donations);
+    if (!scan)
+        return scan.status();
+    const int person = scan->fieldIndex("lfd_nr_per"), amount = scan->fieldIndex("Betrag"),
+              monat = scan->fieldIndex("Monat"), viertel = scan->fieldIndex("Viertel"), halb = scan->fieldIndex("Halb"),
+              jahr = scan->fieldIndex("Jahr");
     for (int f : {person, amount, monat, viertel, halb, jahr})
         if (f < 0)
-            return dbf::Status(dbf::Code::Corrupt, path, "donation field missing");
+            return dbf::Status(dbf::Code::Corrupt, scan->path(), "donation field missing");
     const std::string y = year.toStdString();
     const auto endsInYear = [&y](std::string_view field) {
         return field.size() >= 4 && field.substr(field.size() - 4) == y;
     };
-    constexpr uint32_t kBlock = 4096;
-    const uint32_t count = t.recordCount();
-    const size_t length = t.recordLength();
-    std::vector<uint8_t> block(size_t(kBlock) * length);
-    for (uint32_t first = 1; first <= count; first += kBlock) {
-        const uint32_t n = std::min(kBlock, count - first + 1);
-        if (dbf::Status failed = t.readRecords(first, n, block.data()); !failed.isOk())
-            return failed;
-        for (uint32_t k = 0; k < n; ++k) {
-            const uint8_t *r = block.data() + size_t(k) * length;
-            if (dbf::Table::isDeleted({reinterpret_cast<const char *>(r), 1}))
-                continue;
-            if (!endsInYear(rawField(t, monat, r)) && !endsInYear(rawField(t, viertel, r)) &&
-                !endsInYear(rawField(t, halb, r)) && rawField(t, jahr, r) != y)
-                continue;
-            const std::string_view pn = trimmedView(rawField(t, person, r));
-            long long key = 0;
-            for (char c : pn)
-                key = c >= '0' && c <= '9' ? key * 10 + (c - '0') : key;
-            const std::optional<rt::Decimal> betrag = rt::Decimal::parse(trimmedView(rawField(t, amount, r)));
-            sums[key] += betrag ? *betrag : rt::Decimal();
-        }
-    }
+    const dbf::Status read = scan->forEach([&](const data::FileScan::Record &r) {
+        if (!endsInYear(r.raw(monat)) && !endsInYear(r.raw(viertel)) && !endsInYear(r.raw(halb)) && r.raw(jahr) != y)
+            return;
+        long long key = 0;
+        for (char c : r.trimmed(person))
+            key = c >= '0' && c <= '9' ? key * 10 + (c - '0') : key;
+        const std::optional<rt::Decimal> betrag = rt::Decimal::parse(r.trimmed(amount));
+        sums[key] += betrag ? *betrag : rt::Decimal();
+    });
+    if (!read.isOk())
+        return read;
     return sums;
 }
 
@@ -348,7 +233,7 @@ dbf::Result<long long> countReceipts(const QString &year, const std::optional<QS
         if (text(receipts, "SPEJAHR") == year && (!club || sameClub(text(receipts, "VEREIN"), *club)))
             ++count;
     }
-    static_cast<void>(receipts.CLOSE()); // only read
+    data::closeRead(receipts);
     return count;
 }
 
@@ -375,7 +260,7 @@ dbf::Result<QStringList> receiptNumbersOf(long long person, const QString &year)
         if (number(receipts, "LFD_NR_PER") == person && text(receipts, "SPEJAHR") == year)
             numbers << rt::ALLTRIM(text(receipts, "SPENUM"));
     }
-    static_cast<void>(receipts.CLOSE()); // only read
+    data::closeRead(receipts);
     return numbers;
 }
 
@@ -388,7 +273,7 @@ dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry)
     if (!receipts.USED())
         return failure(receipts, "receipts not open");
     dbf::Result<rt::Decimal> sum = donorYearSum(donations, number(donor, "LFD_NR_PER"), entry.year);
-    static_cast<void>(donations.CLOSE()); // only read
+    data::closeRead(donations);
     if (!sum)
         return sum.status();
     entry.amount = *sum;
@@ -397,7 +282,7 @@ dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry)
     if (!lock)
         return lock.status();
     dbf::Result<long long> recno = storeReceipt(receipts, donor, entry);
-    static_cast<void>(receipts.CLOSE()); // committed by storeReceipt or reported
+    data::closeRead(receipts); // committed by storeReceipt or reported
     return recno;
 }
 
@@ -405,7 +290,7 @@ long long donorRecordCount()
 {
     SPENDER donorTable;
     const long long n = donorTable.USED() ? donorTable.LASTREC() : 0;
-    static_cast<void>(donorTable.CLOSE()); // only read
+    data::closeRead(donorTable);
     return n;
 }
 
@@ -495,9 +380,9 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
     if (dbf::Status failed = appendQueued(); !failed.isOk())
         return fail(failed);
     result.nextNumber = current;
-    static_cast<void>(donorTable.CLOSE()); // only read
+    data::closeRead(donorTable);
     // Every receipt was committed when it was stored; closing writes nothing more.
-    static_cast<void>(receipts.CLOSE());
+    data::closeRead(receipts);
     return result;
 }
 

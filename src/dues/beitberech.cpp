@@ -2,6 +2,7 @@
 
 #include "core/globalstore.h"
 #include "data/membertables.h"
+#include "data/records.h"
 
 #include <array>
 
@@ -116,7 +117,7 @@ void BEITBERECH()
                 codeNumber(members.FIELDGET(rt::Value(rt::Symbol("ZAHLWEISE"))).toString().toStdString());
             result = BEITBERECH(year, quarter, entry, payments);
         }
-        static_cast<void>(members.CLOSE()); // only read
+        data::closeRead(members);
     }
     SETGLOBAL(rt::Symbol("BERECHMONATE"), rt::Value(result.months));
     SETGLOBAL(rt::Symbol("BERECHZEITRAUM"), rt::Value(QString::fromStdString(result.period)));

@@ -1,6 +1,7 @@
 #include "dues/dtakassmahn.h"
 
 #include "data/duestables.h"
+#include "data/records.h"
 #include "dues/dueslistforms.h"
 #include "platform/gui/hyperlabel.h"
 #include "platform/gui/textbox.h"
@@ -88,7 +89,7 @@ template <class Form> void DunningWindowOf<Form>::PSHSUCHEN()
                             return dues::collectOpenDues(ledger, work, choice, step);
                         });
     }
-    static_cast<void>(ledger.CLOSE()); // only read
+    data::closeRead(ledger);
     this->m_PSHCANCEL->ENABLE();
     if (!ok) {
         this->m_PSHSUCHEN->ENABLE();
@@ -105,7 +106,7 @@ template <class Form> void DunningWindowOf<Form>::PSHCOUNT()
     this->POINTER(std::make_shared<UHRCURSOR>());
     BEITHILF work;
     const auto total = work.USED() ? dues::totalOpenDues(work) : dbf::Result<dues::OpenDuesTotal>(work.STATUS());
-    static_cast<void>(work.CLOSE()); // only read
+    data::closeRead(work);
     this->POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     if (!total.isOk()) {
         ERRORBOX(this, dbf::germanMessage(total.status())).SHOW();

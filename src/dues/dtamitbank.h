@@ -2,7 +2,10 @@
 // all members or one club, on the all-data list form.
 #pragma once
 
-#include "lists/alledatwindow.h"
+#include "forms/alledatwindow.h"
+#include "framework/alldatalistdialog.h"
+
+using AllDataListDialog = framework::AllDataListDialogOf<form::ALLEDATWINDOW>;
 
 class DTAMITBANK : public AllDataListDialog
 {

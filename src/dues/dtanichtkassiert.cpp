@@ -2,6 +2,7 @@
 
 #include "data/duestables.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "dues/dueslistruns.h"
 #include "platform/gui/hyperlabel.h"
 #include "platform/gui/textbox.h"
@@ -95,8 +96,8 @@ void DTANICHTKASSIERT::search(const std::optional<QString> &club)
         });
     }
     m_MITGLIEDTEXT->CAPTION(QString());
-    static_cast<void>(ledger.CLOSE());  // only read
-    static_cast<void>(members.CLOSE()); // only read
+    data::closeRead(ledger);
+    data::closeRead(members);
 }
 
 void DTANICHTKASSIERT::PSHPRINT()

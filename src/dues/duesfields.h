@@ -1,23 +1,18 @@
-// Field access of the dues services by name: the symbols are interned once, so a run over
-// a hundred thousand members does not look each name up again.
+// Field access of the dues services: the record module's, under the names the dues code
+// has always used.
 #pragma once
 
-#include "platform/dbf/dbserver.h"
-#include "platform/runtime/value.h"
+#include "data/records.h"
 
 namespace dues {
 
-// The field name as the value FIELDGET and FIELDPUT take. REQUIRES: `name` is a literal.
-const rt::Value &fieldSym(const char *name);
+using data::number;
+using data::text;
 
-// A field's text as stored (padded) and a numeric field's value.
-inline QString text(DBSERVER &s, const char *name)
+// The field name as the value FIELDGET and FIELDPUT take. REQUIRES: `name` is a literal.
+inline const rt::Value &fieldSym(const char *name)
 {
-    return s.FIELDGET(fieldSym(name)).toString();
-}
-inline rt::Decimal number(DBSERVER &s, const char *name)
-{
-    return s.FIELDGET(fieldSym(name)).toNumber();
+    return data::field(name);
 }
 
 } // namespace dues

@@ -4,6 +4,7 @@
 #include "data/duestables.h"
 #include "data/geblist.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "data/wir.h"
 #include "dues/dueslistruns.h"
 #include "framework/listdialog.h"
@@ -20,20 +21,11 @@ namespace {
 
 const QString kArial = QStringLiteral("Arial");
 
-rt::Value field(const char *name)
-{
-    return rt::Value(rt::Symbol(name));
-}
+using data::field;
 
-QString text(DBSERVER &table, const char *name)
-{
-    return table.FIELDGET(field(name)).toString();
-}
+using data::text;
 
-rt::Decimal number(DBSERVER &table, const char *name)
-{
-    return table.FIELDGET(field(name)).toNumber();
-}
+using data::number;
 
 QString handOver(const char *name)
 {

@@ -1,9 +1,9 @@
 #include "dues/dueslistruns.h"
 
+#include "data/records.h"
 #include "dues/beitberech.h"
 #include "dues/duesfields.h"
 #include "dues/quarterbooking.h"
-#include "framework/tablewrite.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/date.h"
@@ -16,15 +16,14 @@ namespace dues {
 
 namespace {
 
-const rt::Value &field(const char *name)
-{
-    return fieldSym(name);
-}
+using data::appendCopy;
+using data::date;
+using data::put;
 
 dbf::Status first(DBSERVER &table)
 {
     if (!table.GOTOP() && !table.EOF_())
-        return framework::failureOf(table, "table not read");
+        return data::failureOf(table, "table not read");
     return dbf::Status::ok();
 }
 
@@ -32,26 +31,7 @@ dbf::Status first(DBSERVER &table)
 dbf::Status next(DBSERVER &table)
 {
     if (!table.SKIP(1) && !table.EOF_())
-        return framework::failureOf(table, "table not read");
-    return dbf::Status::ok();
-}
-
-// Appends a row to `work` and copies the named fields from `from` (same names).
-dbf::Status appendCopy(DBSERVER &work, DBSERVER &from, std::initializer_list<const char *> names)
-{
-    if (!work.APPEND())
-        return framework::failureOf(work, "row not appended");
-    for (const char *name : names) {
-        if (work.FIELDPUT(field(name), from.FIELDGET(field(name))).isNil())
-            return framework::failureOf(work, std::string("field not written: ") + name);
-    }
-    return dbf::Status::ok();
-}
-
-dbf::Status put(DBSERVER &work, const char *name, const rt::Value &value)
-{
-    if (work.FIELDPUT(field(name), value).isNil())
-        return framework::failureOf(work, std::string("field not written: ") + name);
+        return data::failureOf(table, "table not read");
     return dbf::Status::ok();
 }
 
@@ -147,9 +127,9 @@ dbf::Status computeCashierList(DBSERVER &members, DBSERVER &work, const CashierC
         if (taken && choice.newMembersOnly)
             taken = rt::UPPER(rt::ALLTRIM(text(members, "BEZAHLT"))) == QLatin1String("SOLL");
         if (taken) {
-            const rt::Decimal amount = quarterAmount(
-                choice.year, choice.quarter, text(members, "BEITFRIS"), text(members, "ZAHLWEISE"),
-                text(members, "BEITQUAR"), number(members, "BEITEURO"), members.FIELDGET(field("EINTR")).toDate());
+            const rt::Decimal amount =
+                quarterAmount(choice.year, choice.quarter, text(members, "BEITFRIS"), text(members, "ZAHLWEISE"),
+                              text(members, "BEITQUAR"), number(members, "BEITEURO"), date(members, "EINTR"));
             if (amount.sign() > 0) {
                 if (dbf::Status s = appendCopy(
                         work, members, {"VORNAME", "NAME", "ORT", "BEITEURO", "STRASSE", "EINTR", "PLZ", "ZAHLWEISE"});
@@ -186,7 +166,7 @@ dbf::Status findNotCollected(DBSERVER &members, DBSERVER &ledger, DBSERVER &work
                              const std::optional<QString> &club, const ProgressStep &step, long long *found)
 {
     if (!ledger.SETORDER(rt::Value(QStringLiteral("Beitper"))))
-        return framework::failureOf(ledger, "order Beitper not selected");
+        return data::failureOf(ledger, "order Beitper not selected");
     if (dbf::Status s = first(members); !s.isOk())
         return s;
     long long listed = 0;
@@ -241,15 +221,14 @@ dbf::Status findQuarterDebitMembers(DBSERVER &members, DBSERVER &work, const QSt
             const rt::Decimal amount =
                 paysByBankDebit(text(members, "KASSIERER"))
                     ? quarterAmount(year, quarter, text(members, "BEITFRIS"), text(members, "ZAHLWEISE"),
-                                    text(members, "BEITQUAR"), number(members, "BEITEURO"),
-                                    members.FIELDGET(field("EINTR")).toDate())
+                                    text(members, "BEITQUAR"), number(members, "BEITEURO"), date(members, "EINTR"))
                     : rt::Decimal(0);
             if (amount.sign() > 0) {
                 if (dbf::Status s =
                         appendCopy(work, members, {"SEX", "NAME", "VORNAME", "PLZ", "ORT", "STRASSE", "TELEFON"});
                     !s.isOk())
                     return s;
-                if (dbf::Status s = put(work, "DAT", members.FIELDGET(field("GEBDAT"))); !s.isOk())
+                if (dbf::Status s = put(work, "DAT", members.FIELDGET(data::field("GEBDAT"))); !s.isOk())
                     return s;
                 ++listed;
             }

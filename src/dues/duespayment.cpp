@@ -22,14 +22,6 @@ bool skipFailed(DBSERVER &s)
     return !s.SKIP(1) && !s.EOF_();
 }
 
-dbf::Status notWritten(DBSERVER &s, const char *name)
-{
-    if (!s.STATUS().isOk())
-        return s.STATUS();
-    return dbf::Status(dbf::Code::InvalidArgument, s.FILESPEC() ? s.FILESPEC()->FULLPATH().toStdString() : "",
-                       std::string("field not written: ") + name);
-}
-
 bool holdsBooking(DBSERVER &s, const BookingKey &key)
 {
     return !s.EOF_() && number(s, "LFD_NR_PER") == rt::Decimal(key.personNumber) &&
@@ -128,20 +120,11 @@ DuesSearchResult collectDues(BEITRAG &ledger, BEITHILF &work, const DuesSearch &
         if (advance)
             advance(searchProgressText(text(ledger, "VORNAME"), text(ledger, "NAME")));
         if (matchesSearch(ledger, search)) {
-            if (!work.APPEND()) {
-                result.status = work.STATUS();
+            result.status = data::appendCopy(work, ledger, kCopied);
+            if (result.status.isOk())
+                result.status = data::put(work, "SATZNUM", rt::Value(n));
+            if (!result.status.isOk())
                 return result;
-            }
-            for (const char *name : kCopied) {
-                if (work.FIELDPUT(fieldSym(name), ledger.FIELDGET(fieldSym(name))).isNil()) {
-                    result.status = notWritten(work, name);
-                    return result;
-                }
-            }
-            if (work.FIELDPUT(fieldSym("SATZNUM"), rt::Value(n)).isNil()) {
-                result.status = notWritten(work, "SATZNUM");
-                return result;
-            }
             ++result.found;
         }
         if (skipFailed(ledger)) {
@@ -167,7 +150,7 @@ dbf::Result<BookingRow> readBooking(BEITRAG &ledger, const BookingKey &key)
     row.surname = rt::ALLTRIM(text(ledger, "NAME"));
     row.firstName = rt::ALLTRIM(text(ledger, "VORNAME"));
     row.cashier = rt::ALLTRIM(text(ledger, "KASSIERER"));
-    row.date = ledger.FIELDGET(fieldSym("BEZDAT")).toDate();
+    row.date = data::date(ledger, "BEZDAT");
     row.zahlweise = rt::ALLTRIM(text(ledger, "ZAHLWEISE"));
     row.beitjahr = rt::RTRIM(text(ledger, "BEITJAHR"));
     return row;
@@ -280,8 +263,8 @@ PaymentResult bookPayment(BEITRAG &ledger, BEITHILF &work, MITGLIED &members, co
         if (!entry.zahlweise.isEmpty())
             puts.push_back({"ZAHLWEISE", rt::Value(entry.zahlweise)});
         for (const Put &p : puts)
-            if (s.FIELDPUT(fieldSym(p.name), p.value).isNil())
-                return notWritten(s, p.name);
+            if (dbf::Status refused = data::put(s, p.name, p.value); !refused.isOk())
+                return refused;
         if (!s.COMMIT())
             return s.STATUS();
         return {};

@@ -2,6 +2,7 @@
 
 #include "core/globalstore.h"
 #include "data/duestables.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "dues/duesfields.h"
 #include "dues/duespayment.h"
@@ -81,14 +82,14 @@ void DuesSearchWindow::SETUP()
         VEREINE clubs;
         if (clubs.USED())
             m_controls.clubs->FILLUSING(clubs, rt::Symbol("NAME"), rt::Symbol("NAME"));
-        static_cast<void>(clubs.CLOSE()); // only read
+        data::closeRead(clubs);
         m_controls.clubs->CURRENTITEMNO(1);
     }
     {
         KASSIERER cashiers;
         if (cashiers.USED())
             m_controls.cashiers->FILLUSING(cashiers, rt::Symbol("KASSIERER"), rt::Symbol("KASSIERER"));
-        static_cast<void>(cashiers.CLOSE()); // only read
+        data::closeRead(cashiers);
         m_controls.cashiers->CURRENTITEMNO(1);
     }
     m_settingUp = false;
@@ -159,8 +160,8 @@ void DuesSearchWindow::runSearch(const std::optional<QString> &club)
             result = collectDues(ledger, work, search, [&progress](const QString &text) { progress.ADVANCE(text); });
             progress.ENDPROGRESS();
         }
-        static_cast<void>(work.CLOSE());   // the run committed or reported its rows
-        static_cast<void>(ledger.CLOSE()); // only read
+        data::closeRead(work); // the run committed or reported its rows
+        data::closeRead(ledger);
         m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     }
     m_controls.closeButton->ENABLE();
@@ -199,7 +200,7 @@ void DuesSearchWindow::closeSearch(const std::function<void()> &closeWindow)
 {
     closeWindow();
     if (m_list)
-        static_cast<void>(m_list->CLOSE()); // only read by the grid
+        data::closeRead(*m_list); // only read by the grid
 }
 
 void DuesSearchWindow::EDITCHANGE(CONTROLEVENT &event)

@@ -1,5 +1,6 @@
 #include "dues/duestableview.h"
 
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "framework/dtawindow.h"
 #include "platform/gui/listcontrols.h"
@@ -60,7 +61,7 @@ void fillCashiers(COMBOBOX &combo)
     if (cashiers.USED())
         combo.FILLUSING(cashiers, rt::Symbol("KASSIERER"), rt::Symbol("KASSIERER"));
     combo.CURRENTITEMNO(1);
-    static_cast<void>(cashiers.CLOSE()); // only read
+    data::closeRead(cashiers);
 }
 
 } // namespace dues

@@ -1,6 +1,7 @@
 #include "dues/kassiererquart.h"
 
 #include "data/membertables.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "dues/beitberech.h"
 #include "platform/gui/hyperlabel.h"
@@ -103,7 +104,7 @@ void KASSIERERQUART::PSHRECHNEN()
                             return dues::computeCashierList(members, work, choice, step);
                         });
     }
-    static_cast<void>(members.CLOSE()); // only read
+    data::closeRead(members);
     m_PSHCANCEL->ENABLE();
     if (!ok) {
         m_PSHRECHNEN->ENABLE();
@@ -134,7 +135,7 @@ void KASSIERERQUART::setListTitle()
                 break;
         }
     }
-    static_cast<void>(cashiers.CLOSE()); // only read
+    data::closeRead(cashiers);
     handOver("LISTENTITEL", QStringLiteral("Kassiererliste für ") + name);
 }
 

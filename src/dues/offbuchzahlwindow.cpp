@@ -3,6 +3,7 @@
 #include "core/gettoken.h"
 #include "data/duestables.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "dues/duesfields.h"
 #include "dues/duespayment.h"
 #include "dues/stornobuchwindow.h"
@@ -145,9 +146,9 @@ void OFFBUCHZAHLWINDOW::OKBUTTON()
         else
             result = dues::bookPayment(ledger, work, members, key, row, entry);
         // Every write was committed under its lock; closing only gives the files back.
-        static_cast<void>(members.CLOSE());
-        static_cast<void>(work.CLOSE());
-        static_cast<void>(ledger.CLOSE());
+        data::closeRead(members);
+        data::closeRead(work);
+        data::closeRead(ledger);
     }
     if (result.status.code() == dbf::Code::Locked) {
         TEXTBOX(this, QStringLiteral("Achtung"), QStringLiteral("Datensatz wird gerade bearbeitet")).SHOW();

@@ -3,6 +3,7 @@
 #include "core/globalstore.h"
 #include "data/duestables.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "data/worktablelock.h"
 #include "dues/beitberech.h"
@@ -35,7 +36,7 @@ void emptyFreeMemberWorkTable()
         if (auto lock = data::WorkTableLock::acquire(path))
             static_cast<void>(work.DELETEALL()); // leaving the dialog goes on either way
     }
-    static_cast<void>(work.CLOSE());
+    data::closeRead(work);
 }
 
 } // namespace
@@ -75,7 +76,7 @@ void QuarterBookingWindow::SETUP()
         VEREINE clubs;
         if (clubs.USED())
             m_MVEREIN->FILLUSING(clubs, rt::Symbol("NAME"), rt::Symbol("NAME"));
-        static_cast<void>(clubs.CLOSE()); // only read
+        data::closeRead(clubs);
     }
     m_MVEREIN->CURRENTITEMNO(1);
     fillCashiers();
@@ -86,7 +87,7 @@ void QuarterBookingWindow::fillCashiers()
     KASSIERER cashiers;
     if (cashiers.USED())
         m_SKASSIERER->FILLUSING(cashiers, rt::Symbol("KASSIERER"), rt::Symbol("KASSIERER"));
-    static_cast<void>(cashiers.CLOSE()); // only read
+    data::closeRead(cashiers);
     m_SKASSIERER->CURRENTITEMNO(1);
 }
 
@@ -157,9 +158,9 @@ void QuarterBookingWindow::PSHRECHNEN()
                                      QString::number(*booked) + QStringLiteral(" Beiträge gebucht, weitere buchen?");
             if (TEXTBOX(this, kCaption, question, BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2).SHOW() !=
                 BOXREPLYYES) {
-                runLock->release();                 // while the ledger is still open
-                static_cast<void>(ledger.CLOSE());  // nothing was written
-                static_cast<void>(members.CLOSE()); // only read
+                runLock->release();      // while the ledger is still open
+                data::closeRead(ledger); // nothing was written
+                data::closeRead(members);
                 ENDWINDOW();
                 return;
             }
@@ -182,7 +183,7 @@ void QuarterBookingWindow::PSHRECHNEN()
     const bool closed = ledger.CLOSE(); // commits what the run left in the buffer
     if (result.status.isOk() && !closed)
         result.status = ledger.STATUS();
-    static_cast<void>(members.CLOSE()); // every mark was committed under its lock
+    data::closeRead(members); // every mark was committed under its lock
     enableCancel();
 
     if (!result.status.isOk()) {

@@ -24,15 +24,6 @@ bool skipFailed(DBSERVER &s)
     return !s.SKIP(1) && !s.EOF_();
 }
 
-// The status a refused field write leaves, or one of our own when the server left none.
-dbf::Status putFailure(DBSERVER &s, const char *name)
-{
-    if (!s.STATUS().isOk())
-        return s.STATUS();
-    return dbf::Status(dbf::Code::InvalidArgument, s.FILESPEC() ? s.FILESPEC()->FULLPATH().toStdString() : "",
-                       std::string("field not written: ") + name);
-}
-
 } // namespace
 
 std::optional<core::Period> parseQuarter(const QString &text)
@@ -180,7 +171,7 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
         size_t written = 0;
         if (!marks.empty() && !members.WRITEBATCH(marks, &written)) {
             const size_t i = markOf[std::min(written, markOf.size() - 1)];
-            result.status = members.STATUS().isOk() ? putFailure(members, "BEZAHLT") : members.STATUS();
+            result.status = data::failureOf(members, "field not written: BEZAHLT", dbf::Code::InvalidArgument);
             result.marked += static_cast<int>(written);
             for (size_t m = 0; m < written; ++m)
                 static_cast<void>(members.UNLOCK(rt::Value(pending[markOf[m]].recno)));

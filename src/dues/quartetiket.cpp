@@ -2,6 +2,7 @@
 
 #include "data/geblist.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "dues/dueslistruns.h"
 #include "platform/gui/hyperlabel.h"
 #include "platform/gui/textbox.h"
@@ -68,7 +69,7 @@ void QUARTETIKET::PSHSUCHEN()
                                                                  step);
                         });
     }
-    static_cast<void>(members.CLOSE()); // only read
+    data::closeRead(members);
     m_PSHSUCHEN->ENABLE();
     m_PSHCANCEL->ENABLE();
     if (ok)

@@ -3,6 +3,7 @@
 #include "core/globalstore.h"
 #include "data/duestables.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "platform/gui/picture.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
@@ -69,7 +70,7 @@ void PaymentDialog::SETUP()
     if (m_key.personNumber != 0 || !m_key.klient2.isEmpty()) {
         BEITRAG ledger;
         row = ledger.USED() ? readBooking(ledger, m_key) : dbf::Result<BookingRow>(ledger.STATUS());
-        static_cast<void>(ledger.CLOSE()); // only read
+        data::closeRead(ledger);
     }
     if (!row) {
         if (row.status().code() == dbf::Code::NotFound)
@@ -112,7 +113,7 @@ void PaymentDialog::PSHRECHNEN()
     }
     BEITRAG ledger;
     dbf::Result<BookingRow> row = ledger.USED() ? readBooking(ledger, m_key) : dbf::Result<BookingRow>(ledger.STATUS());
-    static_cast<void>(ledger.CLOSE()); // only read
+    data::closeRead(ledger);
     if (!row) {
         if (row.status().code() == dbf::Code::NotFound)
             WARNINGBOX(this, QStringLiteral("Achtung"), kGone).SHOW();
@@ -151,9 +152,9 @@ void PaymentDialog::PSHOK()
             result = bookPayment(ledger, work, members, m_key, m_workRecno, entry);
         }
         // Every write was committed under its lock; closing only gives the files back.
-        static_cast<void>(members.CLOSE());
-        static_cast<void>(work.CLOSE());
-        static_cast<void>(ledger.CLOSE());
+        data::closeRead(members);
+        data::closeRead(work);
+        data::closeRead(ledger);
     }
     if (!result.status.isOk()) {
         if (result.status.code() == dbf::Code::Locked) {

@@ -1,5 +1,6 @@
 #include "framework/clubchoice.h"
 
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "platform/gui/control.h"
 #include "platform/gui/event.h"
@@ -16,7 +17,7 @@ void ClubChoice::setUp() const
         if (table.USED())
             clubs->FILLUSING(table, rt::Symbol("NAME"), rt::Symbol("NAME"));
         clubs->CURRENTITEMNO(1);
-        static_cast<void>(table.CLOSE()); // only read
+        data::closeRead(table);
     }
     if (allButton)
         allButton->PRESSED(true);

@@ -1,5 +1,6 @@
 #include "framework/formbinding.h"
 
+#include "data/records.h"
 #include "data/tablecatalogue.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/edits.h"
@@ -31,11 +32,6 @@ const data::FieldInfo *fieldInfo(const QString &table, const char *field)
 CONTROL &boundControl(WINDOW &window, const FieldBinding &b)
 {
     return *gui::formControl<CONTROL>(window, b.control, "CONTROL");
-}
-
-rt::Value symbolOf(const char *field)
-{
-    return rt::Value(rt::Symbol(field));
 }
 
 // The edit a text of `length` characters goes through, if the control has one.
@@ -91,7 +87,7 @@ void FormBinding::read(WINDOW &window, DBSERVER &server) const
 {
     for (const FieldBinding &b : m_fields) {
         CONTROL &c = boundControl(window, b);
-        const rt::Value field = symbolOf(b.field);
+        const rt::Value field = data::field(b.field);
         if (b.writeOnly)
             continue;
         if (server.FIELDPOS(field) <= 0)

@@ -4,6 +4,7 @@
 #include "data/donortables.h"
 #include "data/geblist.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "data/wir.h"
 #include "platform/dbf/dbserver.h"
@@ -65,8 +66,8 @@ rt::Value handedOver(const char *name)
 int labelRowsFromWir()
 {
     WIR wir;
-    const int rows = wir.USED() ? int(wir.FIELDGET(rt::Value(rt::Symbol("LIZ34"))).toNumber().toLongLong()) : 0;
-    static_cast<void>(wir.CLOSE()); // only read
+    const int rows = wir.USED() ? int(data::number(wir, "LIZ34").toLongLong()) : 0;
+    data::closeRead(wir);
     return rows;
 }
 
@@ -109,22 +110,16 @@ bool ListDialog::print(const QString &formClass, const QString &documentName, in
 
 dbf::Status extractClubRows(DBSERVER &source, const QString &nameOrder, DBSERVER &geblist, const QString &club)
 {
-    const auto field = [](const char *name) { return rt::Value(rt::Symbol(name)); };
     const QString wanted = rt::ALLTRIM(club);
     // Without the tag (a bag not yet built) the rows come in record order.
     const bool sorted = source.SETORDER(rt::Value(nameOrder));
     if ((!sorted && !source.STATUS().isOk()) || (!source.GOTOP() && !source.EOF_()))
         return source.STATUS();
     while (!source.EOF_()) {
-        if (rt::ALLTRIM(source.FIELDGET(field("VEREIN")).toString()) == wanted) {
-            if (!geblist.APPEND())
-                return geblist.STATUS();
-            for (const char *name : {"NAME", "VORNAME", "PLZ", "ORT", "STRASSE"}) {
-                if (geblist.FIELDPUT(field(name), source.FIELDGET(field(name))).isNil())
-                    return geblist.STATUS().isOk() ? dbf::Status(dbf::Code::InvalidArgument, "GebList.dbf",
-                                                                 std::string("field not written: ") + name)
-                                                   : geblist.STATUS();
-            }
+        if (rt::ALLTRIM(data::text(source, "VEREIN")) == wanted) {
+            if (dbf::Status s = data::appendCopy(geblist, source, {"NAME", "VORNAME", "PLZ", "ORT", "STRASSE"});
+                !s.isOk())
+                return s;
         }
         if (!source.SKIP(1) && !source.EOF_())
             return source.STATUS();
@@ -153,14 +148,14 @@ bool ListDialog::extractClub(const QString &club, bool donors)
             if (!source.USED())
                 return source.STATUS();
             dbf::Status s = extractClubRows(source, QStringLiteral("Spname"), work, club);
-            static_cast<void>(source.CLOSE()); // only read
+            data::closeRead(source);
             return s;
         }
         MITGLIED source;
         if (!source.USED())
             return source.STATUS();
         dbf::Status s = extractClubRows(source, QStringLiteral("Miname"), work, club);
-        static_cast<void>(source.CLOSE()); // only read
+        data::closeRead(source);
         return s;
     });
     if (!status.isOk()) {
@@ -177,7 +172,7 @@ void ListDialog::releaseClubExtract()
 {
     m_clubExtract.release();
     if (m_clubTable)
-        static_cast<void>(m_clubTable->CLOSE()); // the run committed its rows
+        data::closeRead(*m_clubTable); // the run committed its rows
     m_clubTable.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/bankdata.h"
 #include "data/countertables.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "framework/busyguard.h"
 #include "framework/dtawindow.h"
@@ -19,16 +20,6 @@
 namespace framework {
 
 namespace {
-
-rt::Value fieldSym(const char *name)
-{
-    return rt::Value(rt::Symbol(name));
-}
-
-QString text(DBSERVER &server, const char *name)
-{
-    return server.FIELDGET(fieldSym(name)).toString();
-}
 
 // Appends the person with `number`; on failure nothing of him stays in the table (the
 // record taken back is blank) and `refused` says what the form held that cannot be stored.
@@ -120,8 +111,8 @@ QString counterProposal()
     QString counter;
     MITNR numbers;
     if (numbers.USED())
-        counter = numbers.FIELDGET(fieldSym("ZAHL")).toString();
-    static_cast<void>(numbers.CLOSE()); // only read
+        counter = numbers.FIELDGET(data::field("ZAHL")).toString();
+    data::closeRead(numbers);
     return counter;
 }
 
@@ -152,7 +143,7 @@ NewPersonEnd saveNewPerson(DTAWINDOW &window, const NewPersonControls &controls,
         const QString firstName = controls.firstName->TEXTVALUE();
         const QString question = side.namesakeQuestion.arg(rt::RTRIM(firstName), rt::RTRIM(name));
         if (!confirmNamesakes(window, *table, side.nameOrder, name, firstName, question)) {
-            static_cast<void>(table->CLOSE()); // only read
+            data::closeRead(*table);
             return NewPersonEnd::Declined;
         }
 
@@ -161,10 +152,10 @@ NewPersonEnd saveNewPerson(DTAWINDOW &window, const NewPersonControls &controls,
         MITNR numbers;
         RecordUnlock counterLock(numbers);
         if (!numbers.USED() || !numbers.RLOCK() || !numbers.GOTO(numbers.RECNO())) {
-            static_cast<void>(table->CLOSE()); // only read
+            data::closeRead(*table);
             return keepOpen(numbers.ERRORMESSAGE());
         }
-        const QString storedCounter = text(numbers, "ZAHL");
+        const QString storedCounter = data::text(numbers, "ZAHL");
         if (controls.number->TEXTVALUE().trimmed() == proposed.trimmed() &&
             storedCounter.trimmed() != proposed.trimmed()) {
             // The proposal went to a person of another workstation meanwhile.
@@ -176,7 +167,7 @@ NewPersonEnd saveNewPerson(DTAWINDOW &window, const NewPersonControls &controls,
         QString refused;
         const dbf::Result<int64_t> number = data::assignPersonNumber(
             side.kind, [&](int64_t n) { return storePerson(window, *table, n, side, refused); });
-        static_cast<void>(table->CLOSE()); // the person is committed or taken back
+        data::closeRead(*table); // the person is committed or taken back
         if (!number) {
             // The form shows the number the next try takes; the counter is free while the
             // user reads why.
@@ -243,7 +234,7 @@ bool saveShownPerson(WINDOW &window, DBSERVER &server, long long recno, const QS
     }
     if (!standOnShown(window, server, recno))
         return false;
-    const QString storedSurname = text(server, "NAME");
+    const QString storedSurname = data::text(server, "NAME");
     const FormBinding::Snapshot before = binding.snapshot(server);
     WriteResult written = binding.write(window, server);
     if (written && keepSurname)
@@ -271,13 +262,13 @@ void computeShownIban(DTAWINDOW &window, CONTROL *busyButton, DBSERVER &server, 
         before.restore(server);
         ERRORBOX(&window, r.reason()).SHOW();
     };
-    if (data::paysByBankDebit(text(server, "KASSIERER"))) {
-        const QString iban = data::germanIban(text(server, "BLZ"), text(server, "KONTONR"));
+    if (data::paysByBankDebit(data::text(server, "KASSIERER"))) {
+        const QString iban = data::germanIban(data::text(server, "BLZ"), data::text(server, "KONTONR"));
         if (const WriteResult r = putField(server, "IBAN", rt::Value(iban)); !r) {
             refused(r);
             return;
         }
-        ibanEdit->TEXTVALUE(rt::TRIM(text(server, "IBAN")));
+        ibanEdit->TEXTVALUE(rt::TRIM(data::text(server, "IBAN")));
     }
     if (const WriteResult r = commitRecord(server); !r)
         refused(r);
@@ -289,15 +280,15 @@ void lookUpShownBic(DTAWINDOW &window, CONTROL *busyButton, DBSERVER &server, lo
     BusyGuard busy(window, busyButton);
     if (!standOnShown(window, server, recno))
         return;
-    if (!data::paysByBankDebit(text(server, "KASSIERER")))
+    if (!data::paysByBankDebit(data::text(server, "KASSIERER")))
         return;
     BANKEN banks;
     if (!banks.USED()) {
         ERRORBOX(&window, banks.ERRORMESSAGE()).SHOW();
         return;
     }
-    const std::optional<QString> bic = data::bicForBankCode(banks, text(server, "BLZ"));
-    static_cast<void>(banks.CLOSE()); // only read
+    const std::optional<QString> bic = data::bicForBankCode(banks, data::text(server, "BLZ"));
+    data::closeRead(banks);
     if (!bic) {
         TEXTBOX(&window, QStringLiteral("Achtung! Suche erfolglos!"),
                 QStringLiteral("Bitte Bankdaten bearbeiten und BIC nachtragen!"), BOXOK | BOXICONEXCLAMATION)
@@ -313,7 +304,7 @@ void lookUpShownBic(DTAWINDOW &window, CONTROL *busyButton, DBSERVER &server, lo
         ERRORBOX(&window, r.reason()).SHOW();
         return;
     }
-    bicEdit->TEXTVALUE(rt::TRIM(text(server, "BIC")));
+    bicEdit->TEXTVALUE(rt::TRIM(data::text(server, "BIC")));
 }
 
 } // namespace framework

@@ -1,5 +1,6 @@
 #include "framework/personrecords.h"
 
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "framework/dtawindow.h"
 #include "framework/recordlock.h"
@@ -13,11 +14,6 @@
 namespace framework {
 
 namespace {
-
-rt::Value fieldSym(const char *name)
-{
-    return rt::Value(rt::Symbol(name));
-}
 
 bool digitsOnly(const QString &text)
 {
@@ -43,8 +39,8 @@ bool confirmNamesakes(WINDOW &window, DBSERVER &table, const QString &order, con
     // that fails ends the scan, and the save that follows reports the table's trouble.
     static_cast<void>(table.SETORDER(rt::Value(order)));
     for (bool more = table.GOTOP(); more && !table.EOF_(); more = table.SKIP(1)) {
-        if (!sameName(table.FIELDGET(fieldSym("NAME")).toString(), table.FIELDGET(fieldSym("VORNAME")).toString(), name,
-                      firstName))
+        if (!sameName(table.FIELDGET(data::field("NAME")).toString(), table.FIELDGET(data::field("VORNAME")).toString(),
+                      name, firstName))
             continue;
         const int reply = TEXTBOX(&window, QStringLiteral("Achtung! Doppeleintrag!"), question,
                                   BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2)
@@ -110,15 +106,15 @@ QString addPlaceIfMissing(const QString &plz, const QString &ort)
         return QStringLiteral("Der Ort wurde nicht in die Ortstabelle übernommen.\n") + places.ERRORMESSAGE();
     // ORTE keeps fewer characters of a town than the forms take; compare what it would
     // keep, or a long town would be added again on every save.
-    const FieldSpecRef ortSpec = places.FIELDSPEC(fieldSym("ORT"));
+    const FieldSpecRef ortSpec = places.FIELDSPEC(data::field("ORT"));
     const int ortLength = ortSpec ? ortSpec->LENGTH() : int(ort.size());
     const QString wantedPlz = plz.trimmed();
     const QString wantedOrt = rt::UPPER(ort.left(ortLength).trimmed());
     // A read that fails ends the scan; the place is then added, at worst a second time.
     for (bool more = places.GOTOP(); more && !places.EOF_(); more = places.SKIP(1))
-        if (places.FIELDGET(fieldSym("PLZ")).toString().trimmed() == wantedPlz &&
-            rt::UPPER(places.FIELDGET(fieldSym("ORT")).toString().trimmed()) == wantedOrt) {
-            static_cast<void>(places.CLOSE()); // nothing pending: read only
+        if (places.FIELDGET(data::field("PLZ")).toString().trimmed() == wantedPlz &&
+            rt::UPPER(places.FIELDGET(data::field("ORT")).toString().trimmed()) == wantedOrt) {
+            data::closeRead(places);
             return {};
         }
     QString note;
@@ -138,7 +134,7 @@ QString addPlaceIfMissing(const QString &plz, const QString &ort)
     }
     // The place is committed or taken back above; the note says which.
     static_cast<void>(places.UNLOCK());
-    static_cast<void>(places.CLOSE());
+    data::closeRead(places);
     return note;
 }
 
@@ -213,7 +209,7 @@ MoveOutcome copyToFormer(DBSERVER &person, DBSERVER &former, std::span<const cha
         return failed(former.ERRORMESSAGE());
     const auto writeCopy = [&]() -> WriteResult {
         for (const char *name : fields) {
-            if (WriteResult r = putField(former, name, person.FIELDGET(fieldSym(name))); !r)
+            if (WriteResult r = putField(former, name, person.FIELDGET(data::field(name))); !r)
                 return r;
             if (qstrcmp(name, "EINTR") != 0)
                 continue;

@@ -5,6 +5,7 @@
 // the steps and their order live here once.
 #pragma once
 
+#include "data/records.h"
 #include "framework/recordsave.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/listcontrols.h"
@@ -73,7 +74,7 @@ template <class Table> void fillListFrom(COMBOBOX *combo, const char *field)
         combo->FILLUSING(table, rt::Symbol(field), rt::Symbol(field));
     else
         combo->FILLUSING(std::vector<gui::ListItem>{});
-    static_cast<void>(table.CLOSE()); // only read
+    data::closeRead(table);
 }
 // Selects the first entry when the list has one.
 void selectFirstItem(COMBOBOX *combo);

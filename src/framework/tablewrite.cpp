@@ -25,18 +25,10 @@ WriteResult WriteResult::failed(QString reason, dbf::Status status)
     return r;
 }
 
-dbf::Status failureOf(const DBSERVER &server, std::string_view what, dbf::Code code)
-{
-    if (!server.STATUS().isOk())
-        return server.STATUS();
-    const std::shared_ptr<DBFILESPEC> spec = server.FILESPEC();
-    return dbf::Status(code, spec ? spec->FULLPATH().toStdString() : std::string(), std::string(what));
-}
-
 WriteResult putField(DBSERVER &server, const char *field, const rt::Value &value)
 {
     // FIELDPUT answers NIL for whatever it did not store.
-    if (server.FIELDPUT(rt::Value(rt::Symbol(field)), value).isNil())
+    if (server.FIELDPUT(data::field(field), value).isNil())
         return WriteResult::failedOn(server);
     return WriteResult::ok();
 }

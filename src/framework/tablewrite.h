@@ -4,6 +4,7 @@
 // caller tests the server's answer by the value's type.
 #pragma once
 
+#include "data/records.h"
 #include "platform/dbf/status.h"
 #include "platform/runtime/value.h"
 
@@ -38,10 +39,8 @@ private:
     dbf::Status m_status;
 };
 
-// The status of a step `server` refused: the server's own when it kept one, else a plain
-// one of `code` on the server's file that names the step (`what`), so a refusal without a
-// status still never reads as a success.
-dbf::Status failureOf(const DBSERVER &server, std::string_view what, dbf::Code code = dbf::Code::Io);
+// The status of a refused step: the record module's, so windows and services say it alike.
+using data::failureOf;
 
 // Stores `value` in field `field` of the record buffer (FIELDPUT); nothing is committed.
 WriteResult putField(DBSERVER &server, const char *field, const rt::Value &value);

@@ -2,6 +2,7 @@
 
 #include "core/globalstore.h"
 #include "data/indexlist.h"
+#include "data/records.h"
 #include "data/tablecatalogue.h"
 #include "data/tablecreate.h"
 #include "data/tables.h"
@@ -243,7 +244,7 @@ WINSHELLSERVER &WINSHELLSERVER::SETUPSERVER()
                 first = last;
             }
         }
-        static_cast<void>(server->CLOSE()); // opened for the build only: no edit is pending
+        data::closeRead(*server); // opened for the build only: no edit is pending
         // Separate index files of other drivers: no table of the system uses one.
         std::shared_ptr<DBSHELLSERVER> reopened = openTable(entry.className);
         REGISTERSERVER(rt::Symbol(entry.alias), reopened);
@@ -292,7 +293,7 @@ WINSHELLSERVER &WINSHELLSERVER::PACKSERVER()
                         break;
                     continue;
                 }
-                static_cast<void>(server->CLOSE()); // committed just now: nothing left to write
+                data::closeRead(*server); // committed just now: nothing left to write
                 // Packed in the data directory: a new file renamed over the table.
                 const framework::PackOutcome packed = framework::packTable(tablePath);
                 if (packed.result == framework::PackResult::Packed && !entries.empty()) {

@@ -1,5 +1,6 @@
 #include "framework/worktablerun.h"
 
+#include "data/records.h"
 #include "framework/tablewrite.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
@@ -136,7 +137,7 @@ std::optional<QString> emptyThrough(DBSERVER &work)
     std::optional<QString> error;
     if (!ok)
         error = work.ERRORMESSAGE();
-    static_cast<void>(work.CLOSE()); // DELETEALL wrote or reported already
+    data::closeRead(work); // DELETEALL wrote or reported already
     return error;
 }
 

@@ -9,6 +9,7 @@
 // a pack cannot replace the file beneath it (data/worktablelock.h).
 #pragma once
 
+#include "data/records.h"
 #include "data/worktablelock.h"
 #include "platform/dbf/status.h"
 
@@ -83,7 +84,7 @@ template <class Table> std::string workTablePathOf(const DBSERVER *shown)
         return path;
     Table work;
     const std::string path = workTableFile(&work);
-    static_cast<void>(work.CLOSE()); // opened for its path only
+    data::closeRead(work); // opened for its path only
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "framework/worktableview.h"
 
+#include "data/records.h"
 #include "framework/dtawindow.h"
 #include "framework/progressdialog.h"
 #include "platform/dbf/dbserver.h"
@@ -52,7 +53,7 @@ bool WorkTableView::run(const QString &progressCaption, long long total,
     }
     if (m_run.inUseElsewhere(*work)) {
         WARNINGBOX(&m_window, QStringLiteral("Achtung"), WorkTableRun::inUseText(*work)).SHOW();
-        static_cast<void>(work->CLOSE()); // opened for the run only
+        data::closeRead(*work); // opened for the run only
         return false;
     }
     showPointer(m_window, PointerKind::Hourglass);
@@ -66,7 +67,7 @@ bool WorkTableView::run(const QString &progressCaption, long long total,
         status = m_run.run(*work, [&](DBSERVER &table) { return fill(table, step); });
         progress.ENDPROGRESS();
     }
-    static_cast<void>(work->CLOSE()); // the run committed or reported its rows
+    data::closeRead(*work); // the run committed or reported its rows
     showPointer(m_window, PointerKind::Arrow);
     refresh();
     if (!status.isOk()) {
@@ -84,7 +85,7 @@ bool WorkTableView::mayRead()
     if (elsewhere)
         WARNINGBOX(&m_window, QStringLiteral("Achtung"), WorkTableRun::inUseText(*table)).SHOW();
     if (table != m_table && table)
-        static_cast<void>(table->CLOSE()); // opened for the question only
+        data::closeRead(*table); // opened for the question only
     return !elsewhere;
 }
 
@@ -97,7 +98,7 @@ void WorkTableView::leave()
     if (work && work->USED()) {
         if (dbf::Status s = m_run.leave(*work); !s.isOk())
             showError(dbf::germanMessage(s));
-        static_cast<void>(work->CLOSE()); // emptied or reported
+        data::closeRead(*work); // emptied or reported
     } else {
         m_run.release();
     }
@@ -110,7 +111,7 @@ void WorkTableView::close()
     m_run.release();
     // The table is free for a pack as soon as the window is gone.
     if (m_table)
-        static_cast<void>(m_table->CLOSE()); // only read by the grid
+        data::closeRead(*m_table); // only read by the grid
 }
 
 void WorkTableView::refresh()

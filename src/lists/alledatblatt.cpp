@@ -1,6 +1,7 @@
 #include "lists/alledatblatt.h"
 
 #include "data/membertables.h"
+#include "data/records.h"
 #include "platform/gui/listcontrols.h"
 #include "platform/gui/textcontrols.h"
 #include "platform/gui/windowclasses.h"
@@ -81,7 +82,7 @@ void ALLEDATBLATT::showCount(const std::optional<QString> &club)
 {
     MITGLIED members;
     const std::optional<long long> count = members.USED() ? lists::countDataSheets(members, club) : std::nullopt;
-    static_cast<void>(members.CLOSE()); // only read
+    data::closeRead(members);
     // An unreadable table gives no number rather than a wrong one.
     m_BLATTZAHLTEXT->CAPTION(count ? QString::number(*count) : QString());
 }

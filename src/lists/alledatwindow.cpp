@@ -3,55 +3,12 @@
 #include "platform/gui/hyperlabel.h"
 #include "platform/gui/windowclasses.h"
 
-using framework::handOver;
-
 namespace {
 
 const bool kRegistered = gui::registerWindowClassOf<DTAMITNUMLIST>("DTAMITNUMLIST") &&
                          gui::registerWindowClassOf<ALLEDATWINDOW>("ALLEDATWINDOW");
 
 } // namespace
-
-AllDataListDialog::AllDataListDialog(WINDOW *owner, DBSERVER *server, AllDataListVariant variant)
-    : ListDialogOf(owner, server, "FESTERTEXT2"), m_variant(std::move(variant))
-{
-}
-
-const gui::HandlerTable &AllDataListDialog::classHandlers()
-{
-    static const gui::HandlerTable table(&ListDialogOf::classHandlers(),
-                                         {
-                                             {"SETUP", gui::on(&AllDataListDialog::SETUP)},
-                                             {"PSHPRINT", gui::on(&AllDataListDialog::PSHPRINT)},
-                                         });
-    return table;
-}
-
-void AllDataListDialog::SETUP()
-{
-    CENTER();
-    setUpClubChoice();
-}
-
-void AllDataListDialog::PSHPRINT()
-{
-    std::optional<QString> club;
-    if (clubChosen() && !(club = chosenClub()))
-        return;
-    handOver("LISTENTITEL", m_variant.title);
-    if (allChosen())
-        printForm(m_variant.allForm);
-    if (club) {
-        handOver("DRUCKVEREIN", *club);
-        handOver("LISTENTITEL", m_variant.title + (m_variant.titleBlank ? QStringLiteral(" ") : QString()) + *club);
-        printForm(m_variant.clubForm);
-    }
-}
-
-void AllDataListDialog::printForm(const QString &formClass)
-{
-    print(formClass, framework::handedOver("LISTENTITEL").toString());
-}
 
 DTAMITNUMLIST::DTAMITNUMLIST(WINDOW *owner, int, DBSERVER *server)
     : AllDataListDialog(owner, server,

@@ -4,38 +4,10 @@
 #pragma once
 
 #include "forms/alledatwindow.h"
-#include "framework/listdialog.h"
+#include "framework/alldatalistdialog.h"
 
-// What tells the two dialogs apart.
-struct AllDataListVariant
-{
-    QString title;    // LISTENTITEL for all members; for one club followed by the club
-    bool titleBlank;  // a blank between the title and the club
-    QString allForm;  // print form for all members
-    QString clubForm; // print form for one club
-};
-
-class AllDataListDialog : public framework::ListDialogOf<form::ALLEDATWINDOW>
-{
-public:
-    static const gui::HandlerTable &classHandlers();
-    const gui::HandlerTable &handlers() const override { return classHandlers(); }
-
-    // Centres; the clubs with the first chosen; "Alle Mitglieder" pressed, club choice hidden.
-    virtual void SETUP();
-    // LISTENTITEL := the title; all members: the all-members form; one club: DRUCKVEREIN
-    // := the club, LISTENTITEL := the title and the club, the one-club form. A blank club
-    // is refused before anything is handed over.
-    void PSHPRINT();
-
-protected:
-    AllDataListDialog(WINDOW *owner, DBSERVER *server, AllDataListVariant variant);
-    // Creates the form with LISTENTITEL as document name.
-    void printForm(const QString &formClass);
-
-private:
-    AllDataListVariant m_variant;
-};
+using AllDataListVariant = framework::AllDataListVariant;
+using AllDataListDialog = framework::AllDataListDialogOf<form::ALLEDATWINDOW>;
 
 class DTAMITNUMLIST : public AllDataListDialog
 {

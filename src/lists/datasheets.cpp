@@ -1,6 +1,7 @@
 #include "lists/datasheets.h"
 
 #include "data/membertables.h"
+#include "data/records.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/strings.h"
@@ -16,7 +17,7 @@ const QString kArial = QStringLiteral("Arial");
 
 QString dateText(DBSERVER &record, const char *name)
 {
-    return rt::DTOC(record.FIELDGET(rt::Value(rt::Symbol(name))).toDate());
+    return rt::DTOC(data::date(record, name));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "lists/dtaetiketbrowser.h"
 
 #include "data/membertables.h"
+#include "data/records.h"
 #include "framework/listdialog.h"
 #include "lists/labeldocuments.h"
 #include "lists/labelforms.h"
@@ -101,5 +102,5 @@ void DTAETIKETBROWSER::CLOSE(EVENT &event)
 {
     BrowserWindow::CLOSE(event);
     if (m_server)
-        static_cast<void>(m_server->CLOSE()); // only read
+        data::closeRead(*m_server);
 }

@@ -1,5 +1,6 @@
 #include "lists/dtamithelf.h"
 
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "framework/listdialog.h"
 #include "platform/gui/hyperlabel.h"
@@ -28,7 +29,7 @@ DTAMITHELF::DTAMITHELF(WINDOW *owner, DBSERVER *server, QString titleText)
         HELFER helpers;
         if (helpers.USED())
             m_MHELFER->FILLUSING(helpers, rt::Symbol("HELFER"), rt::Symbol("HELFER"));
-        static_cast<void>(helpers.CLOSE()); // only read
+        data::closeRead(helpers);
     }
     HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_DTAMITHELF"),
                                               QStringLiteral("Mitgliedernamensliste für einen Helfer drucken")));

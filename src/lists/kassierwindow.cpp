@@ -2,6 +2,7 @@
 
 #include "data/duestables.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "framework/listdialog.h"
 #include "lists/labeldocuments.h"
@@ -28,7 +29,7 @@ dbf::Status fromMembers(const std::function<dbf::Status(DBSERVER &members)> &fil
     if (!members.USED())
         return members.STATUS();
     const dbf::Status s = fill(members);
-    static_cast<void>(members.CLOSE()); // only read
+    data::closeRead(members);
     return s;
 }
 
@@ -55,7 +56,7 @@ KASSIERWINDOW::KASSIERWINDOW(WINDOW *owner, int, DBSERVER *server)
         KASSIERER cashiers;
         if (cashiers.USED())
             m_SKASSIERER->FILLUSING(cashiers, rt::Symbol("KASSIERER"), rt::Symbol("KASSIERER"));
-        static_cast<void>(cashiers.CLOSE()); // only read
+        data::closeRead(cashiers);
     }
     m_SKASSIERER->VALUE(rt::Value(QStringLiteral("BLA")));
 }
@@ -175,7 +176,7 @@ void SCHULDENWINDOW::SCHULDENBUTTON()
             if (!dues.USED())
                 return dues.STATUS();
             const dbf::Status s = lists::fillArrears(dues, work);
-            static_cast<void>(dues.CLOSE()); // only read
+            data::closeRead(dues);
             return s;
         }))
         m_ETIKETBUTTON->DISABLE();

@@ -3,6 +3,8 @@
 #include "data/donortables.h"
 #include "data/geblist.h"
 #include "data/membertables.h"
+#include "data/records.h"
+#include "data/wir.h"
 #include "framework/listdialog.h"
 #include "platform/gui/textbox.h"
 #include "platform/runtime/strings.h"
@@ -211,7 +213,7 @@ bool SingleLabel::DEFINIERESEITEN()
     }
     sheet.add(label);
     sheet.finish();
-    static_cast<void>(members.CLOSE()); // only read: nothing to write
+    data::closeRead(members);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "lists/listchoice.h"
 
 #include "core/globalstore.h"
+#include "data/records.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/strings.h"
@@ -36,7 +37,7 @@ ListChoice handOverChoice(ClubIn club)
 
 QString fieldText(DBSERVER &record, const char *name)
 {
-    return record.FIELDGET(rt::Value(rt::Symbol(name))).toString();
+    return data::text(record, name);
 }
 
 QString fieldTrimmed(DBSERVER &record, const char *name)

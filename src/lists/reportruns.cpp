@@ -1,5 +1,6 @@
 #include "lists/reportruns.h"
 
+#include "data/records.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/strings.h"
 
@@ -12,31 +13,7 @@ namespace lists {
 
 namespace {
 
-rt::Value field(const char *name)
-{
-    return rt::Value(rt::Symbol(name));
-}
-
-dbf::Status refused(DBSERVER &table, const QString &name)
-{
-    if (!table.STATUS().isOk())
-        return table.STATUS();
-    return dbf::Status(dbf::Code::InvalidArgument, table.FILESPEC() ? table.FILESPEC()->FULLPATH().toStdString() : "",
-                       "field not written: " + name.toStdString());
-}
-
-// Copies every field the target has and the source has too (by name), as stored.
-dbf::Status copyCommonFields(DBSERVER &source, DBSERVER &target)
-{
-    for (int i = 1; i <= target.FCOUNT(); ++i) {
-        const QString name = target.FIELDNAME(i);
-        if (source.FIELDPOS(rt::Value(name)) <= 0)
-            continue;
-        if (target.FIELDPUT(rt::Value(name), source.FIELDGET(rt::Value(name))).isNil())
-            return refused(target, name);
-    }
-    return dbf::Status::ok();
-}
+using data::copyCommonFields;
 
 // Walks the visible records of `source` from the top in its current order and appends a
 // row of `target` for each one `wanted` takes; `fill` writes the row.
@@ -51,7 +28,7 @@ dbf::Status appendEach(DBSERVER &source, DBSERVER &target, long long *rows, cons
     while (!source.EOF_()) {
         if (wanted()) {
             if (!target.APPEND())
-                return target.STATUS();
+                return data::failureOf(target, "row not appended");
             if (dbf::Status s = fill(); !s.isOk())
                 return s;
             ++appended;
@@ -131,21 +108,19 @@ dbf::Status fillByYears(DBSERVER &members, DBSERVER &geblist, YearsOf what, cons
     rt::Date since;
     int years = 0;
     const auto wanted = [&] {
-        since = members.FIELDGET(field(dateField)).toDate();
+        since = data::date(members, dateField);
         if (since.isEmpty() || since.julianDay() > at.julianDay())
             return false;
         years = wholeYears(since, at);
         return span.contains(years);
     };
     const auto fill = [&]() -> dbf::Status {
-        if (geblist.FIELDPUT(field("ALTER1"), rt::Value(rt::Decimal(years))).isNil())
-            return refused(geblist, QStringLiteral("ALTER1"));
-        if (geblist.FIELDPUT(field("DAT"), rt::Value(since)).isNil())
-            return refused(geblist, QStringLiteral("DAT"));
-        for (const char *name : {"NAME", "VORNAME", "PLZ", "STRASSE", "ORT", "SEX", "ANREDE", "VEREIN", "TELEFON"})
-            if (geblist.FIELDPUT(field(name), members.FIELDGET(field(name))).isNil())
-                return refused(geblist, QString::fromLatin1(name));
-        return dbf::Status::ok();
+        if (dbf::Status s = data::put(geblist, "ALTER1", rt::Value(rt::Decimal(years))); !s.isOk())
+            return s;
+        if (dbf::Status s = data::put(geblist, "DAT", rt::Value(since)); !s.isOk())
+            return s;
+        return data::copyFields(geblist, members,
+                                {"NAME", "VORNAME", "PLZ", "STRASSE", "ORT", "SEX", "ANREDE", "VEREIN", "TELEFON"});
     };
     return appendEach(members, geblist, rows, wanted, fill);
 }
@@ -154,22 +129,21 @@ dbf::Status fillByCashier(DBSERVER &members, DBSERVER &mithilf, const QString &c
 {
     const QString wantedCode = rt::ALLTRIM(code);
     return appendEach(
-        members, mithilf, rows,
-        [&] { return rt::ALLTRIM(members.FIELDGET(field("KASSIERER")).toString()) == wantedCode; },
-        [&] { return copyCommonFields(members, mithilf); });
+        members, mithilf, rows, [&] { return rt::ALLTRIM(data::text(members, "KASSIERER")) == wantedCode; },
+        [&] { return copyCommonFields(mithilf, members); });
 }
 
 dbf::Status fillByStreet(DBSERVER &members, DBSERVER &mithilf, long long *rows)
 {
     return appendEach(
-        members, mithilf, rows, [] { return true; }, [&] { return copyCommonFields(members, mithilf); });
+        members, mithilf, rows, [] { return true; }, [&] { return copyCommonFields(mithilf, members); });
 }
 
 dbf::Status fillArrears(DBSERVER &dues, DBSERVER &beithilf, long long *rows)
 {
     return appendEach(
-        dues, beithilf, rows, [&] { return dues.FIELDGET(field("BEITOFFEN")).toNumber() > rt::Decimal(0); },
-        [&] { return copyCommonFields(dues, beithilf); });
+        dues, beithilf, rows, [&] { return data::number(dues, "BEITOFFEN") > rt::Decimal(0); },
+        [&] { return copyCommonFields(beithilf, dues); });
 }
 
 } // namespace lists

@@ -3,6 +3,9 @@
 #include "data/duestables.h"
 #include "data/geblist.h"
 #include "data/membertables.h"
+#include "data/records.h"
+#include "platform/grid/bbrowser.h"
+#include "platform/grid/bdatacolumn.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/textcontrols.h"
 #include "shell/resourceclasses.h"
@@ -119,7 +122,7 @@ void ReportWindow::closeReport(const std::function<void()> &closeWindow)
 {
     closeWindow();
     if (m_list)
-        static_cast<void>(m_list->CLOSE()); // the grid only read it
+        data::closeRead(*m_list); // the grid only read it
 }
 
 void ReportWindow::refreshGrid()

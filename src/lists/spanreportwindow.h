@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/membertables.h"
+#include "data/records.h"
 #include "framework/listdialog.h"
 #include "lists/altabwindow.h"
 #include "lists/labeldocuments.h"
@@ -58,7 +59,7 @@ template <class Form> void SpanReportWindow<Form>::BERICHTBUTTON()
             if (!members.USED())
                 return members.STATUS();
             const dbf::Status s = fillByYears(members, work, m_setup.what, *in.span, in.at);
-            static_cast<void>(members.CLOSE()); // only read
+            data::closeRead(members);
             return s;
         }))
         m_title = spanListTitle(m_setup.what, *in.span, in.at);

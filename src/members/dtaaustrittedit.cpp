@@ -1,6 +1,7 @@
 // The former-member view.
 #include "members/dtaaustrittedit.h"
 
+#include "data/records.h"
 #include "members/dtamitgliededit.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/windowclasses.h"
@@ -31,7 +32,7 @@ void DTAAUSTRITTEDIT::SETUPEDIT(const rt::Value &, const rt::Value &server)
         return;
     }
     DBSERVER &s = *m_server;
-    const auto text = [&s](const char *name) { return s.FIELDGET(rt::Value(rt::Symbol(name))).toString(); };
+    const auto text = [&s](const char *name) { return data::text(s, name); };
     CAPTION(members::memberCaption(text("VORNAME"), text("NAME"), QStringLiteral("Austnummer"), text("MITNUMMER")));
     readMemberFields(s);
     // The salutation list comes with its first entry showing; a former member has no

@@ -4,6 +4,7 @@
 #include "controls/edits/datesle.h"
 #include "data/bankdata.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "framework/slestandard.h"
 #include "framework/standardcontrols.h"
@@ -96,7 +97,7 @@ template <class Table> std::vector<gui::ListItem> fieldValues(const char *field)
             out.push_back({v, rt::Value(v)});
         }
     }
-    static_cast<void>(table.CLOSE()); // only read: nothing to write
+    data::closeRead(table);
     return out;
 }
 
@@ -292,7 +293,7 @@ void DTAMITGLIED::prepareTableView()
     auto browser = std::make_unique<DATABROWSER>(this);
     for (const char *field : kTableFields) {
         // Wide enough for the value and the caption (the field name), at most 25 characters.
-        const int length = int(m_server->FIELDINFO(3, rt::Value(rt::Symbol(field))).toNumber().toLongLong());
+        const int length = int(m_server->FIELDINFO(3, data::field(field)).toNumber().toLongLong());
         const int chars = std::max(length, int(std::char_traits<char>::length(field))) + 2;
         browser->ADDCOLUMN(DATACOLUMN(rt::Symbol(field), std::min(chars, 25)));
     }

@@ -3,6 +3,7 @@
 
 #include "core/globalstore.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "framework/persondialog.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
@@ -33,14 +34,8 @@ QString memberCaption(const QString &vorname, const QString &name, const QString
 
 namespace {
 
-rt::Value field(DBSERVER &server, const char *name)
-{
-    return server.FIELDGET(rt::Value(rt::Symbol(name)));
-}
-QString text(DBSERVER &server, const char *name)
-{
-    return field(server, name).toString();
-}
+using data::text;
+using data::value;
 
 QString ageText(const rt::Date &birth)
 {
@@ -114,7 +109,7 @@ bool DTAMITGLIEDEDIT::lockAndFill(bool full)
     CAPTION(members::memberCaption(text(s, "VORNAME"), text(s, "NAME"), QStringLiteral("Mitgliednummer"),
                                    text(s, "MITNUMMER")));
     if (full)
-        SETGLOBAL(rt::Symbol("AKTPERNUM"), field(s, "LFD_NR_PER"));
+        SETGLOBAL(rt::Symbol("AKTPERNUM"), value(s, "LFD_NR_PER"));
     m_surnameRead = text(s, "NAME");
     readMemberFields(s);
 
@@ -122,8 +117,8 @@ bool DTAMITGLIEDEDIT::lockAndFill(bool full)
         showSex(text(s, "SEX"));
     showPaymentKind(text(s, "BEITFRIS"), text(s, "ZAHLWEISE"), text(s, "BEITQUAR"));
 
-    m_ALTERTEXT->CAPTION(ageText(field(s, "GEBDAT").toDate()));
-    m_ALTERTEXT1->CAPTION(full ? ageText(field(s, "GEBGAT").toDate()) : QString());
+    m_ALTERTEXT->CAPTION(ageText(value(s, "GEBDAT").toDate()));
+    m_ALTERTEXT1->CAPTION(full ? ageText(value(s, "GEBGAT").toDate()) : QString());
     m_MNAME->SETFOCUS();
     m_PSHSAVE->SHOW();
     return true;

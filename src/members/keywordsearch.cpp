@@ -1,17 +1,14 @@
 #include "members/keywordsearch.h"
 
 #include "data/membertables.h"
-#include "framework/tablewrite.h"
+#include "data/records.h"
 #include "platform/runtime/strings.h"
 
 namespace members {
 
 namespace {
 
-rt::Value field(const char *name)
-{
-    return rt::Value(rt::Symbol(name));
-}
+using data::field;
 
 QStringList memberFieldTexts(MITGLIED &members)
 {
@@ -65,7 +62,7 @@ SearchRunResult runKeywordSearch(MITGLIED &members, MITHILF &work, const QString
         return result;
     }
     while (!members.EOF_()) {
-        if (wantedClub && rt::ALLTRIM(members.FIELDGET(field("VEREIN")).toString()) != *wantedClub) {
+        if (wantedClub && rt::ALLTRIM(data::text(members, "VEREIN")) != *wantedClub) {
             // A skip that fails stops the run as below, or it would end early unnoticed.
             if (!members.SKIP(1) && !members.EOF_()) {
                 result.status = members.STATUS();
@@ -74,19 +71,11 @@ SearchRunResult runKeywordSearch(MITGLIED &members, MITHILF &work, const QString
             continue;
         }
         if (advance)
-            advance(members.FIELDGET(field("NAME")).toString());
+            advance(data::text(members, "NAME"));
         if (matchesWords(words, memberFieldTexts(members))) {
-            if (!work.APPEND()) {
-                result.status = work.STATUS();
+            result.status = data::appendCopy(work, members, kCopiedFields);
+            if (!result.status.isOk())
                 return result;
-            }
-            for (const char *name : kCopiedFields) {
-                if (work.FIELDPUT(field(name), members.FIELDGET(field(name))).isNil()) {
-                    result.status = framework::failureOf(work, std::string("field not written: ") + name,
-                                                         dbf::Code::InvalidArgument);
-                    return result;
-                }
-            }
             ++result.found;
         }
         if (!members.SKIP(1) && !members.EOF_()) {

@@ -2,11 +2,12 @@
 
 #include "core/globalstore.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "data/referencetables.h"
+#include "framework/listdialog.h"
 #include "framework/progressdialog.h"
 #include "framework/searchbrowser.h"
 #include "framework/worktablerun.h"
-#include "lists/prnadressen2.h"
 #include "members/keywordsearch.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/grid/bdatacolumn.h"
@@ -103,7 +104,7 @@ void KeywordSearchWindow::SETUP()
         if (clubs.USED())
             m_controls.clubs->FILLUSING(clubs, rt::Symbol("NAME"), rt::Symbol("NAME"));
         m_controls.clubs->CURRENTITEMNO(1);
-        static_cast<void>(clubs.CLOSE()); // only read
+        data::closeRead(clubs);
         m_settingUp = false;
     }
     m_controls.allButton->PRESSED(true);
@@ -216,8 +217,8 @@ void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
             progress.ENDPROGRESS();
         }
         // The run committed or reported its work; the member table was only read.
-        static_cast<void>(work.CLOSE());
-        static_cast<void>(membersTable.CLOSE());
+        data::closeRead(work);
+        data::closeRead(membersTable);
     }
     m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     if (!result.status.isOk()) {
@@ -249,10 +250,9 @@ void KeywordSearchWindow::PSHPRINT()
 
 void KeywordSearchWindow::ADRESSEN2()
 {
-    auto form = createPrintForm<PRNADRESSEN2>(GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), m_window.OWNER(),
-                                              kPrintDialogOptions);
-    if (form->DOC_DRUCKEN_TRUE())
-        form->DOC_VERARBEITEN();
+    // By class name: the address list belongs to the lists subsystem.
+    static_cast<void>(framework::runPrintForm(QStringLiteral("PRNADRESSEN2"),
+                                              GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), m_window.OWNER()));
 }
 
 void KeywordSearchWindow::PSHCANCEL()
@@ -265,7 +265,7 @@ void KeywordSearchWindow::closeSearch(const std::function<void()> &closeWindow)
     closeWindow();
     // The table is free for packing as soon as the window is gone.
     if (m_list)
-        static_cast<void>(m_list->CLOSE()); // only read by the grid
+        data::closeRead(*m_list); // only read by the grid
 }
 
 void KeywordSearchWindow::resetList()

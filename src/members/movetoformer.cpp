@@ -1,6 +1,7 @@
 #include "members/movetoformer.h"
 
 #include "data/membertables.h"
+#include "data/records.h"
 #include "framework/recordunlock.h"
 #include "platform/gui/window.h"
 #include "platform/runtime/strings.h"
@@ -15,10 +16,7 @@ const char *const kFormerMemberFields[22] = {
 
 namespace {
 
-rt::Value field(const char *name)
-{
-    return rt::Value(rt::Symbol(name));
-}
+using data::field;
 
 } // namespace
 
@@ -40,7 +38,7 @@ MoveOutcome moveCurrentMember(DBSERVER &mitglied, rt::Date today)
     if (outcome.kind != MoveOutcome::Moved)
         return outcome;
     standAfterDelete(mitglied);
-    static_cast<void>(aust.CLOSE()); // the copy is committed
+    data::closeRead(aust); // the copy is committed
     return outcome;
 }
 

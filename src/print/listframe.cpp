@@ -1,5 +1,6 @@
 #include "print/listframe.h"
 
+#include "data/records.h"
 #include "data/wir.h"
 #include "platform/runtime/datefunctions.h"
 #include "platform/runtime/numbers.h"
@@ -13,10 +14,7 @@ namespace {
 
 const QString kArial = QStringLiteral("Arial");
 
-QString fieldText(DBSERVER &record, const char *name)
-{
-    return record.FIELDGET(rt::Value(rt::Symbol(name))).toString();
-}
+using data::text;
 
 } // namespace
 
@@ -93,10 +91,10 @@ void drawPageFooter(STANDARDPAPIER &form, int y, int width, bool asOf)
 void drawAddressRow(STANDARDPAPIER &form, int y, DBSERVER &record)
 {
     form.WAEHLE_SCHRIFT(kArial, 35, 48, 0);
-    form.TXT_ABSOLUT(0, y, fieldText(record, "NAME"));
-    form.TXT_ABSOLUT(300, y, fieldText(record, "VORNAME"));
-    form.TXT_ABSOLUT(600, y, fieldText(record, "STRASSE"));
-    form.TXT_ABSOLUT(1100, y, fieldText(record, "PLZ") + QLatin1Char(' ') + fieldText(record, "ORT"));
+    form.TXT_ABSOLUT(0, y, text(record, "NAME"));
+    form.TXT_ABSOLUT(300, y, text(record, "VORNAME"));
+    form.TXT_ABSOLUT(600, y, text(record, "STRASSE"));
+    form.TXT_ABSOLUT(1100, y, text(record, "PLZ") + QLatin1Char(' ') + text(record, "ORT"));
 }
 
 CountedListLayout addressListLayout(int pageEnd)

@@ -1,5 +1,6 @@
 #include "print/recordwalk.h"
 
+#include "data/records.h"
 #include "platform/dbf/dbserver.h"
 #include "print/standardpapier.h"
 
@@ -8,7 +9,7 @@ namespace print {
 bool failRead(STANDARDPAPIER &form, DBSERVER &server)
 {
     const QString error = server.ERRORMESSAGE();
-    static_cast<void>(server.CLOSE()); // only read: nothing to write
+    data::closeRead(server);
     form.DOC_FEHLER(0, error);
     return false;
 }
@@ -31,7 +32,7 @@ bool walkRecords(STANDARDPAPIER &form, DBSERVER &server, const QString &order,
         if (!server.SKIP(1) && !server.EOF_())
             return failRead(form, server);
     }
-    static_cast<void>(server.CLOSE()); // only read: nothing to write
+    data::closeRead(server);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/mitarbeiter.h"
 #include "data/password.h"
+#include "data/records.h"
 #include "data/tasklist.h"
 #include "platform/gui/textbox.h"
 #include "platform/runtime/datefunctions.h"
@@ -92,7 +93,7 @@ bool logLogin(const QString &loginName)
     ok = ok &&
          !log.FIELDPUT(rt::Value(rt::Symbol("TASK")), rt::Value(loginName + QStringLiteral(" loggt ein!"))).isNil();
     ok = log.COMMIT() && ok;
-    static_cast<void>(log.CLOSE()); // committed above; a failure there is in ok
+    data::closeRead(log); // committed above; a failure there is in ok
     return ok;
 }
 
@@ -141,7 +142,7 @@ void LOGONDIALOG::OKBUTTON()
         // failure leaves it for the next login and does not stop this one.
         if (check.ok)
             static_cast<void>(shell::upgradeStoredPassword(staff, m_PASSWORD->TEXTVALUE()));
-        static_cast<void>(staff.CLOSE()); // only read: nothing to write
+        data::closeRead(staff);
         POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     }
     m_LOGONOK = check.ok;

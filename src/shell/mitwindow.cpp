@@ -3,10 +3,10 @@
 
 #include "core/globalstore.h"
 #include "core/settingsfiles.h"
+#include "data/indexlist.h"
 #include "data/tablecatalogue.h"
 #include "framework/bagrebuild.h"
 #include "framework/progressdialog.h"
-#include "platform/dbf/engine/table.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/gui/app.h"
 #include "platform/gui/datawindow.h"
@@ -18,6 +18,7 @@
 #include "shell/resourceclasses.h"
 #include "shell/stddatawindow.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
 
@@ -269,7 +270,11 @@ namespace {
 // The table's file as it is on disk (found without case), resolved to its canonical path.
 QString tableFile(const QString &path)
 {
-    return QFileInfo(QString::fromStdString(dbf::resolvePathNoCase(path.toStdString()))).canonicalFilePath();
+    const QFileInfo given(path);
+    if (given.exists())
+        return given.canonicalFilePath();
+    const auto onDisk = data::findFileNoCase(given.path().toStdString(), given.fileName().toStdString());
+    return onDisk ? QFileInfo(given.dir().filePath(QString::fromStdString(*onDisk))).canonicalFilePath() : QString();
 }
 
 bool showsTable(const DBSERVER *s, const QString &tablePath)

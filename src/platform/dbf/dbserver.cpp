@@ -618,9 +618,9 @@ bool DBSERVER::lockForWrite(uint32_t recno, bool &autoLocked)
     return true;
 }
 
-Status DBSERVER::convertPut(int i, const rt::Value &value, dbf::FieldValue &converted) const
+Status DBSERVER::fieldValueOf(const dbf::TableField &f, const std::string &path, const rt::Value &value,
+                              dbf::FieldValue &out)
 {
-    const dbf::TableField &f = m_table->fields()[i];
     bool typeOk = true;
     switch (f.type) {
     case 'C':
@@ -628,10 +628,9 @@ Status DBSERVER::convertPut(int i, const rt::Value &value, dbf::FieldValue &conv
         if (value.isString()) {
             // A character the code page lacks would be stored as '?': refused, not lost.
             bool ansi = true;
-            converted = rt::toAnsi(value.toString(), &ansi);
+            out = rt::toAnsi(value.toString(), &ansi);
             if (!ansi) {
-                return Status(Code::InvalidArgument, m_table->path(),
-                              "no code page byte for a character of field " + f.name)
+                return Status(Code::InvalidArgument, path, "no code page byte for a character of field " + f.name)
                     .withSubject(f.name);
             }
         } else {
@@ -644,17 +643,17 @@ Status DBSERVER::convertPut(int i, const rt::Value &value, dbf::FieldValue &conv
     case 'Y':
     case 'B':
         if (value.isNumber())
-            converted = value.toNumber();
+            out = value.toNumber();
         else
             typeOk = false;
         break;
     case 'T':
         if (value.isDate()) {
-            converted = dbf::DateTime{value.toDate(), 0};
+            out = dbf::DateTime{value.toDate(), 0};
         } else if (value.isString()) {
             const auto dt = dateTimeFromText(value.toString());
             if (dt)
-                converted = *dt;
+                out = *dt;
             else
                 typeOk = false;
         } else {
@@ -663,24 +662,28 @@ Status DBSERVER::convertPut(int i, const rt::Value &value, dbf::FieldValue &conv
         break;
     case 'D':
         if (value.isDate())
-            converted = value.toDate();
+            out = value.toDate();
         else
             typeOk = false;
         break;
     case 'L':
         if (value.isLogic())
-            converted = value.toLogic();
+            out = value.toLogic();
         else
             typeOk = false;
         break;
     default:
-        return Status(Code::Unsupported, m_table->path(), std::string("writing field type ") + f.type)
-            .withSubject(f.name);
+        return Status(Code::Unsupported, path, std::string("writing field type ") + f.type).withSubject(f.name);
     }
-    if (!typeOk)
-        return Status(Code::InvalidArgument, m_table->path(), "value of the wrong type for field " + f.name)
-            .withSubject(f.name);
+    if (!typeOk) {
+        return Status(Code::InvalidArgument, path, "value of the wrong type for field " + f.name).withSubject(f.name);
+    }
     return {};
+}
+
+Status DBSERVER::convertPut(int i, const rt::Value &value, dbf::FieldValue &converted) const
+{
+    return fieldValueOf(m_table->fields()[i], m_table->path(), value, converted);
 }
 
 rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
@@ -701,7 +704,7 @@ rt::Value DBSERVER::FIELDPUT(const rt::Value &field, const rt::Value &value)
         return {};
     }
     dbf::FieldValue converted;
-    if (Status refused = convertPut(i, value, converted); !refused.isOk()) {
+    if (Status refused = fieldValueOf(f, m_table->path(), value, converted); !refused.isOk()) {
         m_status = refused;
         return {};
     }

@@ -54,6 +54,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -314,6 +316,28 @@ public:
     // Closes every order: record order, no maintenance by this server any more.
     [[nodiscard]] bool CLEARINDEX();
 
+    // --- whole rows (dbserver_rows.cpp): a run's rows appended complete, keys included, in
+    // one engine append per batch, where APPEND and FIELDPUT would write each record and its
+    // keys twice. The values follow FIELDPUT's type rules.
+    struct RowValue
+    {
+        rt::Value field; // a name or symbol, as FIELDPUT takes it
+        rt::Value value;
+    };
+    // Puts a record of blanks with these values (texts cut to the width) into `record`.
+    // On failure `record` is unusable and the status says why: no such field, a value of
+    // the wrong type, a character without a code-page byte, a number that does not fit, a
+    // memo field (written through FIELDPUT only), a closed server. Changes nothing else.
+    [[nodiscard]] dbf::Status encodeRow(const std::vector<RowValue> &values, std::string &record) const;
+    // Appends `count` records that encodeRow made (concatenated) as new records in one
+    // batch, at most rowBatchLimit() a call; answers the first one's number (the others
+    // follow it). None of them stays locked, the position does not change, and clients hear
+    // no notification (they see the rows at their next move). On failure nothing of the
+    // batch is appended; STATUS() and the answer say why (a table that takes no writes, a
+    // refused lock, a full disk).
+    dbf::Result<long long> appendRows(std::string_view records, size_t count);
+    static size_t rowBatchLimit();
+
 protected:
     // For derived classes that open in their own INIT.
     DBSERVER();
@@ -353,6 +377,9 @@ private:
     bool lockForWrite(uint32_t recno, bool &autoLocked);
     bool writeFlag(char flag, dbf::ChangeKind kind);
     rt::Value emptyValue(int field) const;
+    // `value` as field `f` stores it by FIELDPUT's type rules; the refusal names the field.
+    static dbf::Status fieldValueOf(const dbf::TableField &f, const std::string &path, const rt::Value &value,
+                                    dbf::FieldValue &out);
     void buildFieldSpecs();
 
     std::unique_ptr<dbf::Table> m_table;

@@ -1,0 +1,231 @@
+#include "data/records.h"
+
+#include "platform/dbf/dbfilespec.h"
+#include "platform/dbf/engine/table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace data {
+
+namespace {
+
+std::string pathOf(const DBSERVER &server)
+{
+    const std::shared_ptr<DBFILESPEC> spec = server.FILESPEC();
+    return spec ? spec->FULLPATH().toStdString() : std::string();
+}
+
+} // namespace
+
+const rt::Value &field(const char *name)
+{
+    // Keyed by the address, checked by the text: a name that is not a literal and whose
+    // storage was reused for another name still gets its own symbol.
+    struct Entry
+    {
+        std::string name;
+        rt::Value symbol;
+    };
+    static thread_local std::unordered_map<const char *, Entry> cache;
+    auto it = cache.find(name);
+    if (it == cache.end() || it->second.name != name)
+        it = cache.insert_or_assign(name, Entry{name, rt::Value(rt::Symbol(name))}).first;
+    return it->second.symbol;
+}
+
+rt::Value value(DBSERVER &server, const char *name)
+{
+    return server.FIELDGET(field(name));
+}
+
+QString text(DBSERVER &server, const char *name)
+{
+    return server.FIELDGET(field(name)).toString();
+}
+
+rt::Decimal number(DBSERVER &server, const char *name)
+{
+    return server.FIELDGET(field(name)).toNumber();
+}
+
+rt::Date date(DBSERVER &server, const char *name)
+{
+    return server.FIELDGET(field(name)).toDate();
+}
+
+dbf::Status failureOf(const DBSERVER &server, std::string_view what, dbf::Code code)
+{
+    if (!server.STATUS().isOk())
+        return server.STATUS();
+    return dbf::Status(code, pathOf(server), std::string(what));
+}
+
+dbf::Status put(DBSERVER &target, const char *name, const rt::Value &value)
+{
+    if (target.FIELDPUT(field(name), value).isNil())
+        return failureOf(target, std::string("field not written: ") + name, dbf::Code::InvalidArgument);
+    return {};
+}
+
+dbf::Status copyFields(DBSERVER &target, DBSERVER &source, std::span<const char *const> names)
+{
+    for (const char *name : names)
+        if (dbf::Status refused = put(target, name, source.FIELDGET(field(name))); !refused.isOk())
+            return refused;
+    return {};
+}
+
+dbf::Status copyFields(DBSERVER &target, DBSERVER &source, std::initializer_list<const char *> names)
+{
+    return copyFields(target, source, std::span<const char *const>(names.begin(), names.size()));
+}
+
+dbf::Status copyCommonFields(DBSERVER &target, DBSERVER &source)
+{
+    for (int i = 1; i <= target.FCOUNT(); ++i) {
+        const rt::Value name(target.FIELDSYM(i));
+        if (source.FIELDPOS(name) <= 0)
+            continue;
+        if (target.FIELDPUT(name, source.FIELDGET(name)).isNil())
+            return failureOf(target, "field not written: " + target.FIELDNAME(i).toStdString(),
+                             dbf::Code::InvalidArgument);
+    }
+    return {};
+}
+
+dbf::Status appendCopy(DBSERVER &target, DBSERVER &source, std::initializer_list<const char *> names)
+{
+    return appendCopy(target, source, std::span<const char *const>(names.begin(), names.size()));
+}
+
+dbf::Status appendCopy(DBSERVER &target, DBSERVER &source, std::span<const char *const> names)
+{
+    if (!target.APPEND())
+        return failureOf(target, "row not appended");
+    return copyFields(target, source, names);
+}
+
+void closeRead(DBSERVER &server)
+{
+    // A change still pending here is one whose refusal its own step reported already; the
+    // close only gives the file back.
+    static_cast<void>(server.CLOSE());
+}
+
+// ---------------------------------------------------------------- RowBatch
+
+RowBatch::RowBatch(DBSERVER &table) : m_table(table) {}
+
+dbf::Status RowBatch::encode(const std::vector<Put> &puts, std::string &record)
+{
+    m_values.clear();
+    for (const Put &p : puts)
+        m_values.push_back({field(p.field), p.value});
+    return m_table.encodeRow(m_values, record);
+}
+
+dbf::Result<long long> RowBatch::appendRow(const std::vector<Put> &puts)
+{
+    std::string record;
+    if (dbf::Status failed = encode(puts, record); !failed.isOk())
+        return failed;
+    return m_table.appendRows(record, 1);
+}
+
+dbf::Status RowBatch::queueRow(const std::vector<Put> &puts)
+{
+    if (size_t(m_queued) >= DBSERVER::rowBatchLimit())
+        return dbf::Status(dbf::Code::DoesNotFit,
+                           m_table.FILESPEC() ? m_table.FILESPEC()->FULLPATH().toStdString() : "", "row batch full");
+    std::string record;
+    if (dbf::Status failed = encode(puts, record); !failed.isOk())
+        return failed;
+    m_queue += record;
+    ++m_queued;
+    return {};
+}
+
+dbf::Result<long long> RowBatch::appendQueued()
+{
+    if (m_queued == 0)
+        return 0LL;
+    const std::string rows = std::move(m_queue);
+    const size_t count = size_t(m_queued);
+    m_queue.clear();
+    m_queued = 0;
+    return m_table.appendRows(rows, count);
+}
+
+// ---------------------------------------------------------------- FileScan
+
+FileScan::FileScan() = default;
+FileScan::FileScan(FileScan &&) noexcept = default;
+FileScan &FileScan::operator=(FileScan &&) noexcept = default;
+FileScan::~FileScan() = default;
+
+dbf::Result<FileScan> FileScan::open(const DBSERVER &server)
+{
+    if (!server.USED())
+        return failureOf(server, "table not open", dbf::Code::Closed);
+    auto opened = dbf::Table::open(pathOf(server), {.shared = true, .readOnly = true});
+    if (!opened)
+        return opened.status();
+    FileScan scan;
+    scan.m_table = std::move(*opened);
+    return scan;
+}
+
+int FileScan::fieldIndex(std::string_view name) const
+{
+    return m_table->fieldIndex(name);
+}
+
+const std::string &FileScan::path() const
+{
+    return m_table->path();
+}
+
+std::string_view FileScan::Record::raw(int field) const
+{
+    const dbf::TableField &f = m_scan->m_table->fields()[size_t(field)];
+    return {reinterpret_cast<const char *>(m_bytes) + f.offset, f.length};
+}
+
+std::string_view FileScan::Record::trimmed(int field) const
+{
+    std::string_view s = raw(field);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\0'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.remove_suffix(1);
+    return s;
+}
+
+dbf::Status FileScan::forEach(const std::function<void(const Record &)> &visit) const
+{
+    constexpr uint32_t kBlock = 4096;
+    const dbf::Table &t = *m_table;
+    const uint32_t count = t.recordCount();
+    const size_t length = t.recordLength();
+    std::vector<uint8_t> block(size_t(kBlock) * length);
+    Record record;
+    record.m_scan = this;
+    for (uint64_t from = 1; from <= count; from += kBlock) {
+        const auto first = uint32_t(from);
+        const uint32_t n = std::min(kBlock, count - first + 1);
+        if (dbf::Status failed = t.readRecords(first, n, block.data()); !failed.isOk())
+            return failed;
+        for (uint32_t k = 0; k < n; ++k) {
+            const uint8_t *r = block.data() + size_t(k) * length;
+            if (dbf::Table::isDeleted({reinterpret_cast<const char *>(r), 1}))
+                continue;
+            record.m_bytes = r;
+            visit(record);
+        }
+    }
+    return {};
+}
+
+} // namespace data

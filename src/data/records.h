@@ -1,0 +1,155 @@
+// How services read and write records: field names interned once, typed reads, a work row
+// copied from a source record, one failure status for a refused step, a close for servers
+// with nothing left to write, whole rows appended in batches through the table server, and
+// a read of a whole table file in large blocks. No task subsystem reaches past these into
+// the engine.
+#pragma once
+
+#include "platform/dbf/dbserver.h"
+#include "platform/dbf/status.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/value.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dbf {
+class Table;
+}
+
+namespace data {
+
+// --- fields
+
+// The field name as the value FIELDGET and FIELDPUT take, interned once per thread: a run
+// over a million records does not make the symbol again for every read.
+const rt::Value &field(const char *name);
+
+// A field's value as FIELDGET gives it; its text as stored (padded to the width), a numeric
+// field's value, a date field's day; the empty value when the field is missing (STATUS()
+// then says NotFound).
+rt::Value value(DBSERVER &server, const char *name);
+QString text(DBSERVER &server, const char *name);
+rt::Decimal number(DBSERVER &server, const char *name);
+rt::Date date(DBSERVER &server, const char *name);
+
+// --- failures
+
+// The status of a step `server` refused: the server's own when it kept one, else a plain
+// one of `code` on the server's file that names the step (`what`), so a refusal without a
+// status still never reads as a success.
+dbf::Status failureOf(const DBSERVER &server, std::string_view what, dbf::Code code = dbf::Code::Io);
+
+// --- writes of single fields and work rows
+
+// FIELDPUT of `value` into `name`; the refusal as failureOf says it.
+dbf::Status put(DBSERVER &target, const char *name, const rt::Value &value);
+// Copies the named fields (same names in both) from the current record of `source` into the
+// record buffer of `target`; stops at the first refusal.
+dbf::Status copyFields(DBSERVER &target, DBSERVER &source, std::span<const char *const> names);
+dbf::Status copyFields(DBSERVER &target, DBSERVER &source, std::initializer_list<const char *> names);
+// Copies every field `target` has that `source` has too (by name), as stored.
+dbf::Status copyCommonFields(DBSERVER &target, DBSERVER &source);
+// Appends a work row to `target` (APPEND) and copies the named fields into it from the
+// current record of `source`. The row stays current and locked as APPEND leaves it.
+dbf::Status appendCopy(DBSERVER &target, DBSERVER &source, std::span<const char *const> names);
+dbf::Status appendCopy(DBSERVER &target, DBSERVER &source, std::initializer_list<const char *> names);
+
+// --- closing
+
+// Closes a server that has nothing left to write: it only read, or every change was
+// committed or reported where it was made. Such a close has no result to look at.
+// REQUIRES: no field change of `server` is pending.
+void closeRead(DBSERVER &server);
+
+// --- whole rows in batches
+
+// A run's rows appended whole (every key once, no empty record filled after) through the
+// table server, by FIELDPUT's type rules. Rows are queued and go out in batches of the
+// table layer's limit; a batch that fails appends none of its rows.
+class RowBatch
+{
+public:
+    struct Put
+    {
+        const char *field; // REQUIRES: a literal or a name that outlives the batch
+        rt::Value value;
+    };
+
+    // REQUIRES: `table` outlives the batch.
+    explicit RowBatch(DBSERVER &table);
+
+    // Appends one row with these fields set and every other blank, on its own (queued rows
+    // stay queued). Answers its record number; on failure nothing is appended.
+    dbf::Result<long long> appendRow(const std::vector<Put> &puts);
+    // Checks and encodes a row as appendRow does and keeps it (nothing kept on failure).
+    // A queue holds at most DBSERVER::rowBatchLimit() rows: one more is refused (DoesNotFit)
+    // until appendQueued, so every batch is one append whose rows follow one another.
+    dbf::Status queueRow(const std::vector<Put> &puts);
+    int queuedRows() const { return m_queued; }
+    // Appends every queued row in one batch of the table layer, in queue order, and answers
+    // the first one's record number (the others follow it one by one; 0 for none). On
+    // failure none of them is appended. Either way the queue is empty afterwards.
+    dbf::Result<long long> appendQueued();
+
+private:
+    dbf::Status encode(const std::vector<Put> &puts, std::string &record);
+    DBSERVER &m_table;
+    std::vector<DBSERVER::RowValue> m_values;
+    std::string m_queue;
+    int m_queued = 0;
+};
+
+// A place for the batched write of existing records: a run that marks many records writes
+// them through the server's batched record write when the table layer offers it; until
+// then each record is written under its lock with FIELDPUT and COMMIT.
+
+// --- a whole table file read in large blocks
+
+// One read-only pass over a table's records in file order, in blocks of many records, for
+// runs that read every record once (a seek or skip per record reads a block each). Sees
+// what was committed when each block is read. Records marked deleted are passed over.
+class FileScan
+{
+public:
+    // Opens the file of `server` (an open table class) a second time, read-only.
+    static dbf::Result<FileScan> open(const DBSERVER &server);
+    FileScan(FileScan &&) noexcept;
+    FileScan &operator=(FileScan &&) noexcept;
+    ~FileScan();
+
+    // The field's position for raw(), found without case; -1 for none.
+    int fieldIndex(std::string_view name) const;
+    const std::string &path() const;
+
+    // A record of the pass: a field's bytes as stored.
+    class Record
+    {
+    public:
+        std::string_view raw(int field) const;
+        // The bytes without leading and trailing blanks (and NULs).
+        std::string_view trimmed(int field) const;
+
+    private:
+        friend class FileScan;
+        const FileScan *m_scan = nullptr;
+        const uint8_t *m_bytes = nullptr;
+    };
+    // Calls `visit` for every record not marked deleted; a failed read stops the pass.
+    dbf::Status forEach(const std::function<void(const Record &)> &visit) const;
+
+private:
+    FileScan();
+    std::unique_ptr<dbf::Table> m_table;
+};
+
+} // namespace data
