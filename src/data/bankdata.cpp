@@ -32,6 +32,11 @@ QString noIban()
     return QString::fromLatin1(banking::kNoIban.data(), qsizetype(banking::kNoIban.size()));
 }
 
+QString noBic()
+{
+    return QStringLiteral("XXXXXXXX");
+}
+
 QString ibanAccount(const QString &kontonr)
 {
     return fromAscii(banking::ibanAccount(ascii(kontonr)));
@@ -78,6 +83,48 @@ std::optional<QString> bicForBankCode(DBSERVER &banks, const QString &blz)
             return banks.FIELDGET(rt::Value(rt::Symbol("BIC"))).toString();
     }
     return std::nullopt;
+}
+
+long long bankCodeValue(const QString &blz)
+{
+    long long value = 0;
+    qsizetype i = 0;
+    while (i < blz.size() && blz[i] == QLatin1Char(' '))
+        ++i;
+    // Ten digits are more than any bank code; the cap keeps the value in range.
+    for (int digits = 0; i < blz.size() && blz[i] >= QLatin1Char('0') && blz[i] <= QLatin1Char('9') && digits < 18;
+         ++i, ++digits)
+        value = value * 10 + (blz[i].unicode() - '0');
+    return value;
+}
+
+QString bicFromDirectory(DBSERVER &directory, const QString &blz)
+{
+    const rt::Value codeField(rt::Symbol("BLZ"));
+    // Directories created by the older column list name the BIC column BIC1.
+    const rt::Value bicField(rt::Symbol(directory.FIELDPOS(rt::Value(rt::Symbol("BIC"))) > 0 ? "BIC" : "BIC1"));
+    if (directory.FIELDPOS(bicField) <= 0)
+        return noBic();
+    const long long wanted = bankCodeValue(blz);
+    auto bicHere = [&]() -> std::optional<QString> {
+        if (bankCodeValue(directory.FIELDGET(codeField).toString()) != wanted)
+            return std::nullopt;
+        return rt::RTRIM(directory.FIELDGET(bicField).toString());
+    };
+    if (directory.SETORDER(rt::Value(rt::Symbol("BLZ")))) {
+        // Soft seek: the first entry with this value, or the next greater one.
+        static_cast<void>(directory.SEEK(rt::Value(rt::Decimal(wanted)), rt::Value(true)));
+        if (!directory.EOF_())
+            if (std::optional<QString> bic = bicHere())
+                return *bic;
+        return noBic();
+    }
+    static_cast<void>(directory.SETORDER(rt::Value(0)));
+    // A failed move ends the walk, so a damaged table cannot keep it going.
+    for (bool moved = directory.GOTOP(); moved && !directory.EOF_(); moved = directory.SKIP())
+        if (std::optional<QString> bic = bicHere())
+            return *bic;
+    return noBic();
 }
 
 } // namespace data

@@ -13,6 +13,8 @@ namespace data {
 
 // The marker stored when no IBAN can be formed ("DEXXXXXXXXXX").
 QString noIban();
+// The marker stored when the bank-code directory does not know a bank code ("XXXXXXXX").
+QString noBic();
 
 // See banking::ibanAccount, banking::germanIban, banking::ibanChecksumValid and
 // banking::ibanValid.
@@ -32,5 +34,16 @@ bool paysByBankDebit(const QString &kassierer);
 // trimmed); nothing when no record has it or `blz` is blank. Leaves `banks` in record
 // order at the found record (or past the end).
 std::optional<QString> bicForBankCode(DBSERVER &banks, const QString &blz);
+
+// The numeric value of a bank code as the directory's key VAL(BLZ) reads it: leading
+// blanks skipped, digits up to the first other character; 0 without digits.
+long long bankCodeValue(const QString &blz);
+
+// BICSUCHE: the BIC of the first entry of the bank-code directory `directory` (BLZ004)
+// whose bank code has the numeric value of `blz`, as stored without trailing blanks (a
+// blank BIC stays blank); noBic() when no entry has it. The BIC column is `BIC`, or `BIC1`
+// in a directory created with that name. Uses the order on the numeric bank code when the
+// directory has it, else walks it in record order. Moves the record pointer only.
+QString bicFromDirectory(DBSERVER &directory, const QString &blz);
 
 } // namespace data

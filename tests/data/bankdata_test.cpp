@@ -4,6 +4,7 @@
 
 #include "core/globalstore.h"
 #include "data/referencetables.h"
+#include "platform/dbf/engine/table.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -69,6 +70,76 @@ TEST_F(BankBicTest, FirstBankWithTheCodeInRecordOrderGivesTheBic)
     // A member without bank code does not take the BIC of a bank without one.
     EXPECT_EQ(data::bicForBankCode(banks, QStringLiteral("        ")), std::nullopt);
     EXPECT_TRUE(banks.CLOSE());
+}
+
+// The directory BLZ004 through the order on the numeric bank code, and a directory whose BIC
+// column is named BIC1 and has no bag, walked in record order: the same answers.
+class BicDirectoryTest : public BankBicTest
+{
+protected:
+    void addEntry(DBSERVER &s, const char *bicColumn, const char *blz, const char *bic)
+    {
+        ASSERT_TRUE(s.APPEND());
+        ASSERT_FALSE(s.FIELDPUT(rt::Value(rt::Symbol("BLZ")), rt::Value(QString::fromLatin1(blz))).isNil());
+        ASSERT_FALSE(s.FIELDPUT(rt::Value(rt::Symbol(bicColumn)), rt::Value(QString::fromLatin1(bic))).isNil());
+        ASSERT_TRUE(s.COMMIT());
+    }
+    void fill(DBSERVER &s, const char *bicColumn)
+    {
+        addEntry(s, bicColumn, "50010517", "INGDDEFFXXX");
+        addEntry(s, bicColumn, "01234567", "FIRSTDEFXXX");
+        addEntry(s, bicColumn, "1234567 ", "SECONDDEFXX"); // same value, later in every order
+        addEntry(s, bicColumn, "37040044", "            ");
+        addEntry(s, bicColumn, "76026000", "HYVEDEMM");
+    }
+    void expectLookups(DBSERVER &s)
+    {
+        const std::pair<const char *, const char *> cases[] = {
+            {"50010517", "INGDDEFFXXX"},
+            {"01234567", "FIRSTDEFXXX"}, // the first of two entries with the value
+            {"1234567 ", "FIRSTDEFXXX"}, // leading zero and trailing blank: the same value
+            {"37040044", ""},            // a blank BIC stays blank
+            {" 76026000", "HYVEDEMM"},
+            {"12345678", "XXXXXXXX"}, // unknown
+            {"99999999", "XXXXXXXX"}, // beyond the last entry
+            {"", "XXXXXXXX"},
+        };
+        for (const auto &[blz, bic] : cases)
+            EXPECT_EQ(data::bicFromDirectory(s, QString::fromLatin1(blz)), QString::fromLatin1(bic)) << blz;
+    }
+};
+
+TEST_F(BicDirectoryTest, SeeksTheNumericBankCodeOrder)
+{
+    BLZ directory;
+    ASSERT_TRUE(directory.USED());
+    fill(directory, "BIC");
+    ASSERT_TRUE(directory.CREATEINDEX(QStringLiteral("BLZ004"), QStringLiteral("BLZ"), QStringLiteral("VAL(BLZ)")));
+    ASSERT_EQ(directory.ORDERNAME().toUpper(), QStringLiteral("BLZ"));
+    expectLookups(directory);
+    EXPECT_TRUE(directory.CLOSE());
+}
+
+TEST_F(BicDirectoryTest, ReadsTheBic1ColumnOfAnOlderDirectory)
+{
+    std::vector<dbf::TableField> fields = {
+        {"ANGELEGT", 'D', 8, 0}, {"KASSE", 'C', 27, 0}, {"BLZ", 'C', 8, 0},  {"BIC1", 'C', 12, 0},
+        {"STRASSE", 'C', 25, 0}, {"PLZ", 'C', 5, 0},    {"ORT", 'C', 30, 0},
+    };
+    ASSERT_TRUE(dbf::Table::create(m_dir.filePath(QStringLiteral("BLZ004.dbf")).toStdString(), fields).isOk());
+    BLZ directory;
+    ASSERT_TRUE(directory.USED());
+    fill(directory, "BIC1");
+    expectLookups(directory);
+    EXPECT_TRUE(directory.CLOSE());
+}
+
+TEST_F(BicDirectoryTest, AnEmptyDirectoryKnowsNoBankCode)
+{
+    BLZ directory;
+    ASSERT_TRUE(directory.USED());
+    EXPECT_EQ(data::bicFromDirectory(directory, QStringLiteral("50010517")), QStringLiteral("XXXXXXXX"));
+    EXPECT_TRUE(directory.CLOSE());
 }
 
 } // namespace

@@ -1,0 +1,249 @@
+// The checks of one debit and of the creditor against what the three schemas allow.
+#include "debits/sepadebit.h"
+
+#include "data/bankdata.h"
+#include "platform/runtime/strings.h"
+
+#include <QRegularExpression>
+
+namespace debits {
+
+namespace {
+
+constexpr int kMaxNameLength = 70;        // Max70Text
+constexpr int kMaxRemittanceLength = 140; // Max140Text
+constexpr int kMaxIdentifierLength = 35;
+
+bool matches(const QRegularExpression &re, const QString &text)
+{
+    return re.match(text).hasMatch();
+}
+
+// A mandate reference: letters, digits and + ? / - : ( ) . , ' (no blank), 1 to 35.
+const QRegularExpression &mandatePattern()
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9+?/\\-:().,']{1,35}$"));
+    return re;
+}
+
+// The creditor identifier: 2.4 allows letters and digits only after the check digits.
+const QRegularExpression &creditorIdPattern(PainVersion version)
+{
+    static const QRegularExpression v24(QStringLiteral("^[a-zA-Z]{2}[0-9]{2}[a-zA-Z0-9]{3}[a-zA-Z0-9]{1,28}$"));
+    static const QRegularExpression later(
+        QStringLiteral("^[a-zA-Z]{2}[0-9]{2}[A-Za-z0-9+?/\\-:().,']{3}[A-Za-z0-9+?/\\-:().,']{1,28}$"));
+    return version == PainVersion::V24 ? v24 : later;
+}
+
+const QRegularExpression &ibanPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Z]{2}[0-9]{2}[a-zA-Z0-9]{1,30}$"));
+    return re;
+}
+
+const QRegularExpression &bicPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Z]{6}[A-Z2-9][A-NP-Z0-9]([A-Z0-9]{3})?$"));
+    return re;
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+            return true;
+    return false;
+}
+
+enum class Fault { None, Missing, Placeholder, Invalid };
+
+Fault ibanFault(const QString &iban)
+{
+    if (iban.isEmpty())
+        return Fault::Missing;
+    if (iban.left(4).toUpper() == QLatin1String("DEXX"))
+        return Fault::Placeholder;
+    if (!matches(ibanPattern(), iban) || !data::ibanValid(iban))
+        return Fault::Invalid;
+    return Fault::None;
+}
+
+Fault bicFault(const QString &bic)
+{
+    if (bic.isEmpty())
+        return Fault::Missing;
+    if (bic.left(4).toUpper() == QLatin1String("XXXX"))
+        return Fault::Placeholder;
+    if (!matches(bicPattern(), bic))
+        return Fault::Invalid;
+    return Fault::None;
+}
+
+QString spelledOut(QString text, bool withSharpS)
+{
+    static const std::pair<const char16_t *, const char *> replacements[] = {
+        {u"Ä", "Ae"}, {u"Ö", "Oe"}, {u"Ü", "Ue"}, {u"ä", "ae"}, {u"ö", "oe"}, {u"ü", "ue"},
+    };
+    for (const auto &[from, to] : replacements)
+        text.replace(QString::fromUtf16(from), QLatin1String(to));
+    if (withSharpS)
+        text.replace(QChar(0x00DF), QLatin1String("ss"));
+    return text;
+}
+
+} // namespace
+
+bool sequenceFromText(const QString &text, SequenceType *out)
+{
+    static const std::pair<const char *, SequenceType> table[] = {
+        {"einmalig", SequenceType::OneOff},
+        {"Erstlastschrift", SequenceType::First},
+        {"Folgelastschrift", SequenceType::Recurring},
+        {"letztmalig", SequenceType::Final},
+    };
+    for (const auto &[name, type] : table)
+        if (text == QLatin1String(name)) {
+            *out = type;
+            return true;
+        }
+    return false;
+}
+
+QString sequenceCode(SequenceType type)
+{
+    switch (type) {
+    case SequenceType::OneOff:
+        return QStringLiteral("OOFF");
+    case SequenceType::First:
+        return QStringLiteral("FRST");
+    case SequenceType::Recurring:
+        return QStringLiteral("RCUR");
+    case SequenceType::Final:
+        return QStringLiteral("FNAL");
+    }
+    return {};
+}
+
+QString personLabel(const SepaDebit &debit)
+{
+    const QString first = rt::ALLTRIM(debit.firstName);
+    const QString name = rt::ALLTRIM(debit.name);
+    return first.isEmpty() ? name : first + QLatin1Char(' ') + name;
+}
+
+QString debitProblem(const SepaDebit &d, PainVersion version)
+{
+    const QString who = personLabel(d).isEmpty() ? QStringLiteral("Eine Person ohne Namen") : personLabel(d);
+    const QString iban = rt::ALLTRIM(d.iban);
+    switch (ibanFault(iban)) {
+    case Fault::None:
+        break;
+    case Fault::Missing:
+        return QStringLiteral("%1 hat keine IBAN.").arg(who);
+    case Fault::Placeholder:
+        return QStringLiteral("%1 hat statt der IBAN den Platzhalter „%2“.").arg(who, iban);
+    case Fault::Invalid:
+        return QStringLiteral("Die IBAN „%2“ von %1 ist nicht gültig.").arg(who, iban);
+    }
+    const QString bic = rt::ALLTRIM(d.bic);
+    switch (bicFault(bic)) {
+    case Fault::None:
+        break;
+    case Fault::Missing:
+        return QStringLiteral("%1 hat keine BIC.").arg(who);
+    case Fault::Placeholder:
+        return QStringLiteral("%1 hat statt der BIC den Platzhalter „%2“.").arg(who, bic);
+    case Fault::Invalid:
+        return QStringLiteral("Die BIC „%2“ von %1 ist nicht gültig.").arg(who, bic);
+    }
+    const QString mandate = rt::ALLTRIM(d.mandateId);
+    if (mandate.isEmpty())
+        return QStringLiteral("%1 hat keine Mandatsreferenz.").arg(who);
+    if (!matches(mandatePattern(), mandate))
+        return QStringLiteral("Die Mandatsreferenz „%2“ von %1 enthält Zeichen, die in der SEPA-Datei nicht "
+                              "erlaubt sind.")
+            .arg(who, mandate);
+    if (d.mandateDate.isEmpty())
+        return QStringLiteral("%1 hat kein Datum des Mandats.").arg(who);
+    const QString creditorId = rt::ALLTRIM(d.creditorId);
+    if (creditorId.size() > kMaxIdentifierLength || !matches(creditorIdPattern(version), creditorId))
+        return QStringLiteral("Die Gläubiger-ID „%2“ bei %1 ist nicht gültig.").arg(who, creditorId);
+    static const rt::Decimal smallest = rt::Decimal::fromMantissa(1, 2);
+    static const rt::Decimal largest = rt::Decimal::fromMantissa(99999999999, 2);
+    if (const rt::Decimal cents = d.amount.rounded(2); cents < smallest || cents > largest)
+        return QStringLiteral("Der Betrag %2 von %1 kann nicht eingezogen werden.")
+            .arg(who, QString::fromStdString(d.amount.rounded(2).toString(2)));
+    const QString debtorName = rt::ALLTRIM(d.firstName) + QLatin1Char(' ') + rt::ALLTRIM(d.name);
+    if (debtorName.size() > kMaxNameLength || hasControlCharacter(debtorName))
+        return QStringLiteral("Der Name von %1 ist zu lang oder enthält nicht erlaubte Zeichen.").arg(who);
+    const QString remittance = rt::ALLTRIM(d.period) + QLatin1Char(' ') + QString::fromStdString(d.runDate.toText());
+    if (remittance.size() > kMaxRemittanceLength || hasControlCharacter(remittance))
+        return QStringLiteral("Der Verwendungszweck von %1 ist zu lang oder enthält nicht erlaubte Zeichen.").arg(who);
+    return {};
+}
+
+QString creditorProblem(const Creditor &c)
+{
+    const QString name = rt::ALLTRIM(c.name);
+    if (name.isEmpty())
+        return QStringLiteral("In den Daten des Vereins fehlt der Name.");
+    if (name.size() > kMaxNameLength || hasControlCharacter(name))
+        return QStringLiteral("Der Name des Vereins ist zu lang oder enthält nicht erlaubte Zeichen.");
+    const QString iban = rt::ALLTRIM(c.iban);
+    const QString bic = rt::ALLTRIM(c.bic);
+    const Fault ibanState = ibanFault(iban);
+    // The old 11-character field holds only the start of a German IBAN.
+    if (ibanState == Fault::Invalid && iban.startsWith(QLatin1String("DE")) && iban.size() < 22)
+        return QStringLiteral("Die IBAN des Vereins „%1“ ist unvollständig. Bitte die ganze IBAN in den Daten des "
+                              "Vereins eintragen.")
+            .arg(iban);
+    switch (ibanState) {
+    case Fault::None:
+        break;
+    case Fault::Missing:
+        return QStringLiteral("In den Daten des Vereins fehlt die IBAN.");
+    case Fault::Placeholder:
+    case Fault::Invalid:
+        return QStringLiteral("Die IBAN des Vereins „%1“ ist nicht gültig. Bitte die IBAN in den Daten des Vereins "
+                              "prüfen.")
+            .arg(iban);
+    }
+    switch (bicFault(bic)) {
+    case Fault::None:
+        break;
+    case Fault::Missing:
+        return QStringLiteral("In den Daten des Vereins fehlt die BIC.");
+    case Fault::Placeholder:
+    case Fault::Invalid:
+        return QStringLiteral("Die BIC des Vereins „%1“ ist nicht gültig. Bitte die BIC in den Daten des Vereins "
+                              "prüfen.")
+            .arg(bic);
+    }
+    return {};
+}
+
+CheckedDebits checkDebits(const QList<SepaDebit> &debits, PainVersion version)
+{
+    CheckedDebits out;
+    out.accepted.reserve(debits.size());
+    for (const SepaDebit &d : debits) {
+        QString reason = debitProblem(d, version);
+        if (reason.isEmpty())
+            out.accepted.push_back(d);
+        else
+            out.refused.push_back({d, std::move(reason)});
+    }
+    return out;
+}
+
+QString sepaSurname(const QString &name)
+{
+    return spelledOut(name, true);
+}
+
+QString sepaFirstName(const QString &name)
+{
+    return spelledOut(name, false);
+}
+
+} // namespace debits

@@ -1,0 +1,89 @@
+// The values of one SEPA direct debit and of the creditor, as the runs hand them to the
+// pain.008 writer, and the checks that keep a debit the bank would refuse (or book to the
+// wrong account) out of the file. Plain values; the work table is read in sepaworktable.h.
+#pragma once
+
+#include "platform/runtime/date.h"
+#include "platform/runtime/decimal.h"
+
+#include <QList>
+#include <QString>
+
+namespace debits {
+
+// The three document versions the run window offers.
+enum class PainVersion {
+    V24, // "gem. Anlage 3 Version 2.4": pain.008.002.01
+    V25, // "gem. Anlage 3 Version 2.5/2.6": pain.008.002.02
+    V27, // "gem. Anlage 3 Version 2.7": pain.008.003.02
+};
+
+enum class SequenceType { OneOff, First, Recurring, Final };
+
+// The sequence type of the window's combo text ("einmalig", "Erstlastschrift",
+// "Folgelastschrift", "letztmalig"); false for any other text.
+bool sequenceFromText(const QString &text, SequenceType *out);
+// OOFF, FRST, RCUR, FNAL.
+QString sequenceCode(SequenceType type);
+
+// One debit: a row of the work table BEITKASS with the fields the document reads.
+struct SepaDebit
+{
+    long long personNumber = 0; // LFD_NR_PER, to name the person in lists
+    QString name;               // NAME, already transliterated by the search
+    QString firstName;          // VORNAME
+    rt::Decimal amount;         // BEITOFFEN
+    QString mandateId;          // MANDATSID
+    rt::Date mandateDate;       // MANDATAB
+    QString creditorId;         // GLAEUID
+    QString iban;               // IBAN
+    QString bic;                // BIC
+    QString period;             // BEITJAHR
+    rt::Date runDate;           // BEZDAT
+};
+
+// The organisation as the document names it (record WIR).
+struct Creditor
+{
+    QString name; // LIZ1
+    QString iban; // IBAN
+    QString bic;  // BIC
+};
+
+// A debit that is not written, with the German reason.
+struct RefusedDebit
+{
+    SepaDebit debit;
+    QString reason;
+};
+
+// "Vorname Name" as the lists name a person (both trimmed; the surname alone without a
+// first name).
+QString personLabel(const SepaDebit &debit);
+
+// Why the debit cannot go into a file of `version`: a placeholder, empty or mod-97-failing
+// IBAN, a placeholder or malformed BIC, an empty mandate or one the schema does not allow,
+// an empty mandate date, a creditor identifier of the wrong form, an amount not above zero
+// or beyond the schema, a name or remittance text too long or with control characters.
+// Empty when it can be written.
+QString debitProblem(const SepaDebit &debit, PainVersion version);
+
+// Why the organisation's data cannot head a file: name missing or too long, an IBAN that is
+// the short old field, a placeholder or fails mod 97, a BIC that is a placeholder or not of
+// the BIC's form. Values are taken trimmed. Empty when they can be written.
+QString creditorProblem(const Creditor &creditor);
+
+// The debits split into those a file can hold and those left out with their reasons.
+struct CheckedDebits
+{
+    QList<SepaDebit> accepted;
+    QList<RefusedDebit> refused;
+};
+CheckedDebits checkDebits(const QList<SepaDebit> &debits, PainVersion version);
+
+// The transliterations of the SEPA search: the surname with Ä Ö Ü ä ö ü spelled out and ß
+// as ss; the first name the same but keeping ß.
+QString sepaSurname(const QString &name);
+QString sepaFirstName(const QString &name);
+
+} // namespace debits

@@ -1,0 +1,227 @@
+// The file step of the SEPA runs and the file counter.
+#include "debits/sepafile.h"
+
+#include "core/inifile.h"
+#include "core/settingsfiles.h"
+#include "data/countertables.h"
+#include "framework/recordlock.h"
+#include "framework/tablewrite.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace debits {
+
+namespace {
+
+const rt::Value &zifferField()
+{
+    static const rt::Value field{rt::Symbol("ZIFFER")};
+    return field;
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Writes `bytes` to `path` through a temporary file renamed into place.
+QString saveWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(native(path), file.errorString());
+    return {};
+}
+
+QString outputDirectoryOf(const SepaFileRequest &request)
+{
+    if (!request.outputDirectory.isEmpty())
+        return request.outputDirectory;
+    const QString ini = MITGLIEDINI().FULLPATH();
+    return ini.isEmpty() ? QDir::currentPath() : QFileInfo(ini).absolutePath();
+}
+
+QString counterUnreadable(const SEPANUM &counter)
+{
+    const QString reason = counter.ERRORMESSAGE();
+    return reason.isEmpty() ? QStringLiteral("Die Nummer der SEPA-Datei in SepaNum.dbf kann nicht gelesen werden.")
+                            : reason;
+}
+
+std::optional<int> counterValue(SEPANUM &counter, QString *error)
+{
+    if (!counter.USED() || counter.RECNO() > counter.LASTREC()) {
+        *error = counterUnreadable(counter);
+        return std::nullopt;
+    }
+    const rt::Decimal value = counter.FIELDGET(zifferField()).toNumber();
+    if (value.sign() < 0 || value > rt::Decimal(999999999)) {
+        *error = QStringLiteral("Die Nummer der nächsten SEPA-Datei in SepaNum.dbf ist ungültig.");
+        return std::nullopt;
+    }
+    return int(value.toLongLong());
+}
+
+QString counterLockedText()
+{
+    return QStringLiteral("Die Nummer der SEPA-Datei wird gerade an einem anderen Arbeitsplatz vergeben. Bitte "
+                          "später noch einmal versuchen.");
+}
+
+} // namespace
+
+SepaFileResult writePain008File(const QString &path, const Pain008Header &header, const QList<SepaDebit> &debits)
+{
+    SepaFileResult result;
+    result.fileNumber = header.fileNumber;
+    CheckedDebits checked = checkDebits(debits, header.version);
+    result.refused = std::move(checked.refused);
+    if (QString problem = creditorProblem(header.creditor); !problem.isEmpty()) {
+        result.error = problem + QStringLiteral(" Es wurde keine SEPA-Datei erstellt.");
+        return result;
+    }
+    if (header.collectionDate.isEmpty()) {
+        result.error = QStringLiteral("Das Datum, an dem die Zahlungen abgebucht werden, fehlt. Es wurde keine "
+                                      "SEPA-Datei erstellt.");
+        return result;
+    }
+    if (checked.accepted.isEmpty()) {
+        result.error = debits.isEmpty() ? QStringLiteral("Es gibt keine Lastschriften. Es wurde keine SEPA-Datei "
+                                                         "erstellt.")
+                                        : QStringLiteral("Keine der %1 Lastschriften kann in die Datei geschrieben "
+                                                         "werden. Es wurde keine SEPA-Datei erstellt.")
+                                              .arg(debits.size());
+        return result;
+    }
+    for (const SepaDebit &d : checked.accepted)
+        result.sum += d.amount.rounded(2);
+    result.written = int(checked.accepted.size());
+    if (QString failed = saveWhole(path, pain008Document(header, checked.accepted)); !failed.isEmpty()) {
+        result.error = failed;
+        return result;
+    }
+    result.path = path;
+    return result;
+}
+
+SepaFileResult createSepaFile(const SepaFileRequest &request, const QList<SepaDebit> &debits)
+{
+    SepaFileResult result;
+    const QString transfer =
+        directoryFromSetting(MITGLIEDINI().GETSTRING(QStringLiteral("Uebergabe"), QStringLiteral("Ueberga")));
+    if (transfer.isEmpty()) {
+        result.error = QStringLiteral("In MITGLIED.INI ist kein Übergabeverzeichnis eingetragen (Abschnitt "
+                                      "[Uebergabe], Schlüssel Ueberga). Es wurde keine SEPA-Datei erstellt.");
+        return result;
+    }
+    if (!QFileInfo(transfer).isDir()) {
+        result.error = QStringLiteral("Das Übergabeverzeichnis %1 gibt es nicht. Es wurde keine SEPA-Datei erstellt.")
+                           .arg(native(transfer));
+        return result;
+    }
+
+    SEPANUM counter;
+    QString error;
+    if (!counter.USED() || counter.RECNO() > counter.LASTREC()) {
+        result.error = counterUnreadable(counter);
+        return result;
+    }
+    // The number is read under the lock, so two workstations never write the same one.
+    framework::RecordLock lock;
+    if (!lock.lock(counter, counter.RECNO())) {
+        result.error = counterLockedText();
+        return result;
+    }
+    if (!counter.GOTO(counter.RECNO())) { // re-reads the record another workstation may have moved on
+        result.error = counter.ERRORMESSAGE();
+        return result;
+    }
+    const std::optional<int> number = counterValue(counter, &error);
+    if (!number) {
+        result.error = error;
+        return result;
+    }
+
+    Pain008Header header;
+    header.version = request.version;
+    header.sequence = request.sequence;
+    header.collectionDate = request.collectionDate;
+    header.fileNumber = *number;
+    header.created = request.created;
+    header.creditor = request.creditor;
+    const QString name = sepaFileName(*number);
+    result = writePain008File(QDir(outputDirectoryOf(request)).filePath(name), header, debits);
+    if (!result.ok())
+        return result;
+
+    const QString target = transfer + name;
+    // A transfer directory that is the directory of the file itself already holds it.
+    const bool sameFile = QFileInfo(target).canonicalFilePath() == QFileInfo(result.path).canonicalFilePath();
+    if (!sameFile && QFileInfo::exists(target) && !(request.confirmReplace && request.confirmReplace(target))) {
+        result.error = QStringLiteral("Im Übergabeverzeichnis gibt es schon eine Datei %1; sie wurde nicht ersetzt. "
+                                      "Die SEPA-Datei liegt nur in %2; die Nummer der SEPA-Datei bleibt %3.")
+                           .arg(native(target), native(result.path), fileNumberText(*number));
+        return result;
+    }
+    if (!sameFile) {
+        QFile written(result.path);
+        if (!written.open(QIODevice::ReadOnly)) {
+            result.error = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
+                               .arg(native(result.path), written.errorString());
+            return result;
+        }
+        if (QString failed = saveWhole(target, written.readAll()); !failed.isEmpty()) {
+            result.error =
+                failed + QStringLiteral(" Die SEPA-Datei liegt nur in %1; die Nummer der SEPA-Datei bleibt %2.")
+                             .arg(native(result.path), fileNumberText(*number));
+            return result;
+        }
+    }
+    result.copyPath = target;
+
+    if (auto stored = framework::putField(counter, "ZIFFER", rt::Value(rt::Decimal(*number + 1)));
+        !stored || !(stored = framework::commitRecord(counter))) {
+        result.error = QStringLiteral("Die SEPA-Datei %1 wurde erstellt und kopiert, aber die Nummer der nächsten "
+                                      "Datei konnte nicht gespeichert werden: %2 Bitte die Nummer von Hand auf %3 "
+                                      "setzen.")
+                           .arg(native(target), stored.reason(), fileNumberText(*number + 1));
+        return result;
+    }
+    return result;
+}
+
+std::optional<int> sepaFileNumber(QString *error)
+{
+    SEPANUM counter;
+    return counterValue(counter, error);
+}
+
+bool setSepaFileNumber(int number, QString *error)
+{
+    if (number < 0) {
+        *error = QStringLiteral("Die Nummer der SEPA-Datei darf nicht negativ sein.");
+        return false;
+    }
+    SEPANUM counter;
+    if (!counter.USED() || counter.RECNO() > counter.LASTREC()) {
+        *error = counterUnreadable(counter);
+        return false;
+    }
+    framework::RecordLock lock;
+    if (!lock.lock(counter, counter.RECNO())) {
+        *error = counterLockedText();
+        return false;
+    }
+    framework::WriteResult stored = framework::putField(counter, "ZIFFER", rt::Value(rt::Decimal(number)));
+    if (stored)
+        stored = framework::commitRecord(counter);
+    if (!stored) {
+        *error = stored.reason();
+        return false;
+    }
+    return true;
+}
+
+} // namespace debits

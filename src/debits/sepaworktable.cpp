@@ -1,0 +1,96 @@
+// Reading and writing the debit work record of the SEPA runs.
+#include "debits/sepaworktable.h"
+
+#include "data/wir.h"
+#include "platform/dbf/dbserver.h"
+#include "platform/runtime/strings.h"
+
+namespace debits {
+
+namespace {
+
+rt::Value field(DBSERVER &s, const char *name)
+{
+    return s.FIELDGET(rt::Value(rt::Symbol(name)));
+}
+
+QString text(DBSERVER &s, const char *name)
+{
+    return field(s, name).toString();
+}
+
+} // namespace
+
+framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord &r)
+{
+    if (!work.USED() || !work.APPEND())
+        return framework::WriteResult::failedOn(work);
+    const rt::Value blank(QStringLiteral(" "));
+    const SepaDebit &d = r.debit;
+    const std::pair<const char *, rt::Value> fields[] = {
+        {"VORNAME", rt::Value(d.firstName)},
+        {"NAME", rt::Value(d.name)},
+        {"KASSIERER", blank},
+        {"BEITJAHR", d.period.isEmpty() ? blank : rt::Value(d.period)},
+        {"BLZ", blank},
+        {"KASSE", blank},
+        {"ZAHLWEISE", blank},
+        {"BEITOFFEN", rt::Value(d.amount)},
+        {"BEITBEZ", rt::Value(d.amount)},
+        {"BEITEURO", rt::Value(r.euro)},
+        {"LFD_NR_PER", rt::Value(rt::Decimal(d.personNumber))},
+        {"KLIENT2", rt::Value(r.periodText)},
+        {"ZAHLTAG", rt::Value(r.collection)},
+        {"MANDATSID", rt::Value(d.mandateId)},
+        {"MANDATAB", rt::Value(d.mandateDate)},
+        {"IBAN", rt::Value(d.iban)},
+        {"BIC", rt::Value(d.bic)},
+        {"GLAEUID", rt::Value(d.creditorId)},
+        {"MANFRIST", rt::Value(r.sequenceText)},
+        {"BEZDAT", rt::Value(d.runDate)},
+    };
+    for (const auto &[name, value] : fields)
+        if (framework::WriteResult put = framework::putField(work, name, value); !put)
+            return put;
+    return framework::commitRecord(work);
+}
+
+QList<SepaDebit> readSepaDebits(DBSERVER &work)
+{
+    QList<SepaDebit> rows;
+    if (!work.USED())
+        return rows;
+    static_cast<void>(work.SETORDER(rt::Value(1))); // without its bag: record order
+    // A failed move ends the walk, so a damaged table cannot keep it going.
+    for (bool moved = work.GOTOP(); moved && !work.EOF_(); moved = work.SKIP(1)) {
+        SepaDebit d;
+        d.personNumber = field(work, "LFD_NR_PER").toNumber().toLongLong();
+        d.name = rt::RTRIM(text(work, "NAME"));
+        d.firstName = rt::RTRIM(text(work, "VORNAME"));
+        d.amount = field(work, "BEITOFFEN").toNumber();
+        d.mandateId = rt::RTRIM(text(work, "MANDATSID"));
+        d.mandateDate = field(work, "MANDATAB").toDate();
+        d.creditorId = rt::RTRIM(text(work, "GLAEUID"));
+        d.iban = rt::RTRIM(text(work, "IBAN"));
+        d.bic = rt::RTRIM(text(work, "BIC"));
+        d.period = rt::RTRIM(text(work, "BEITJAHR"));
+        d.runDate = field(work, "BEZDAT").toDate();
+        rows << d;
+    }
+    return rows;
+}
+
+Creditor readCreditor()
+{
+    Creditor c;
+    WIR wir;
+    if (wir.USED() && !wir.EOF_()) {
+        c.name = text(wir, "LIZ1");
+        c.iban = text(wir, "IBAN");
+        c.bic = text(wir, "BIC");
+    }
+    static_cast<void>(wir.CLOSE()); // only read
+    return c;
+}
+
+} // namespace debits

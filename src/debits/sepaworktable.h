@@ -1,0 +1,35 @@
+// The debit work record of the SEPA runs (a row of BEITKASS) and the organisation's data
+// the file names, read into the values the pain.008 writer takes. The runs' searches
+// append the records; the file step and the pre-list read them back in the table's first
+// order (upper-case surname, then first name).
+#pragma once
+
+#include "debits/sepadebit.h"
+#include "framework/tablewrite.h"
+
+class DBSERVER;
+
+namespace debits {
+
+// What a search puts into one work record besides the fixed blanks.
+struct SepaWorkRecord
+{
+    SepaDebit debit;      // names already transliterated (sepaSurname, sepaFirstName)
+    rt::Decimal euro;     // BEITEURO, copied
+    rt::Date collection;  // ZAHLTAG
+    QString sequenceText; // MANFRIST, the combo text at the search
+    QString periodText;   // KLIENT2 ("Jahresbeitrag 2016")
+};
+
+// Appends and commits one work record. On failure the record appended so far stays (the
+// next search empties the table) and the result says why.
+framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord &record);
+
+// Every live row of `work` in its first order (record order without its bag).
+QList<SepaDebit> readSepaDebits(DBSERVER &work);
+
+// The organisation record WIR: LIZ1, IBAN, BIC as stored. Empty values when it cannot be
+// read (creditorProblem then names what is missing).
+Creditor readCreditor();
+
+} // namespace debits

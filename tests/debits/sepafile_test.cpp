@@ -1,0 +1,246 @@
+// The file step of the SEPA runs over a temporary data directory: SepaNum.dbf made when
+// missing, the file beside MITGLIED.INI and its copy in the transfer directory, the counter
+// moved on only after both, past 99 with three digits, and every failure leaving the
+// counter where it was.
+#include "debitstest.h"
+
+#include "core/globalstore.h"
+#include "core/settingsfiles.h"
+#include "data/countertables.h"
+#include "debits/sepafile.h"
+#include "support/dbfreadrows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace debits;
+using namespace debitstest;
+
+namespace {
+
+class SepaFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        SETGLOBAL(rt::Symbol("DBF"), rt::Value(m_dir.path() + QLatin1Char('/')));
+        m_work = m_dir.filePath(QStringLiteral("arbeit"));
+        m_transfer = m_dir.filePath(QStringLiteral("Übergabe"));
+        ASSERT_TRUE(QDir().mkpath(m_work));
+        ASSERT_TRUE(QDir().mkpath(m_transfer));
+        writeIni(QStringLiteral("[Uebergabe]\nUeberga=%1\n").arg(m_transfer));
+    }
+    void TearDown() override
+    {
+        MITGLIEDINI().INIT(QString());
+        SETGLOBAL(rt::Symbol("DBF"), rt::Value(QString()));
+    }
+    void writeIni(const QString &text)
+    {
+        const QString ini = m_work + QStringLiteral("/MITGLIED.INI");
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+        f.close();
+        MITGLIEDINI().INIT(ini);
+    }
+    static int counter()
+    {
+        QString error;
+        const std::optional<int> n = sepaFileNumber(&error);
+        EXPECT_TRUE(n.has_value()) << error.toStdString();
+        return n.value_or(-1);
+    }
+    static void setCounter(int n)
+    {
+        QString error;
+        ASSERT_TRUE(setSepaFileNumber(n, &error)) << error.toStdString();
+    }
+    static SepaFileRequest request()
+    {
+        SepaFileRequest r;
+        r.collectionDate = rt::Date::fromYmd(2016, 4, 1);
+        r.created = QDateTime(QDate(2016, 3, 19), QTime(14, 5, 33), QTimeZone(3600));
+        r.creditor = validCreditor();
+        return r;
+    }
+    QString workFile(const char *name) const { return m_work + QLatin1Char('/') + QLatin1String(name); }
+    QString transferFile(const char *name) const { return m_transfer + QLatin1Char('/') + QLatin1String(name); }
+
+    QTemporaryDir m_dir;
+    QString m_work;
+    QString m_transfer;
+};
+
+TEST_F(SepaFileTest, AMissingCounterTableIsCreatedAtZero)
+{
+    ASSERT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("SepaNum.dbf"))));
+    EXPECT_EQ(counter(), 0);
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("SepaNum.dbf"))));
+    setCounter(12);
+    EXPECT_EQ(counter(), 12);
+    SEPANUM table;
+    EXPECT_EQ(table.LASTREC(), 1); // one record, however often it is opened
+    EXPECT_TRUE(table.CLOSE());
+}
+
+TEST_F(SepaFileTest, WritesBesideTheIniCopiesAndMovesTheCounterOn)
+{
+    setCounter(5);
+    const SepaFileResult r = createSepaFile(request(), {validDebit()});
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.fileNumber, 5);
+    EXPECT_EQ(r.path, workFile("dta00005.xml"));
+    EXPECT_EQ(r.copyPath, transferFile("dta00005.xml"));
+    EXPECT_EQ(readAll(r.copyPath), readAll(r.path));
+    EXPECT_TRUE(readAll(r.path).contains("<MsgId>COBADEFF0520160319140533</MsgId>"));
+    EXPECT_EQ(counter(), 6);
+    // No temporary file stays behind in either directory.
+    EXPECT_EQ(QDir(m_transfer).entryList(QDir::Files), QStringList{QStringLiteral("dta00005.xml")});
+}
+
+TEST_F(SepaFileTest, PastNinetyNineTheNumberKeepsThreeDigits)
+{
+    setCounter(99);
+    ASSERT_TRUE(createSepaFile(request(), {validDebit()}).ok());
+    const SepaFileResult r = createSepaFile(request(), {validDebit()});
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.copyPath, transferFile("dta000100.xml"));
+    EXPECT_TRUE(QFile::exists(transferFile("dta00099.xml")));
+    EXPECT_EQ(counter(), 101);
+    // An outside reader sees the one record holding the next number.
+    EXPECT_EQ(testsupport::dbfreadRows(m_dir.filePath(QStringLiteral("SepaNum.dbf")), {QStringLiteral("ZIFFER")}),
+              QStringList{QStringLiteral("101")});
+}
+
+TEST_F(SepaFileTest, ASameNamedCopyIsReplacedOnlyWhenTheCallerSaysYes)
+{
+    setCounter(7);
+    QFile old(transferFile("dta00007.xml"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("alt");
+    old.close();
+
+    QStringList asked;
+    SepaFileRequest no = request();
+    no.confirmReplace = [&](const QString &path) {
+        asked << path;
+        return false;
+    };
+    SepaFileResult r = createSepaFile(no, {validDebit()});
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(asked, QStringList{transferFile("dta00007.xml")});
+    EXPECT_EQ(r.error, QStringLiteral("Im Übergabeverzeichnis gibt es schon eine Datei %1; sie wurde nicht ersetzt. "
+                                      "Die SEPA-Datei liegt nur in %2; die Nummer der SEPA-Datei bleibt 07.")
+                           .arg(transferFile("dta00007.xml"), workFile("dta00007.xml")));
+    EXPECT_EQ(readAll(transferFile("dta00007.xml")), QByteArray("alt"));
+    EXPECT_EQ(counter(), 7);
+
+    // Without a question nothing is replaced either.
+    EXPECT_FALSE(createSepaFile(request(), {validDebit()}).ok());
+    EXPECT_EQ(counter(), 7);
+
+    SepaFileRequest yes = request();
+    yes.confirmReplace = [](const QString &) { return true; };
+    r = createSepaFile(yes, {validDebit()});
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(readAll(transferFile("dta00007.xml")), readAll(workFile("dta00007.xml")));
+    EXPECT_EQ(counter(), 8);
+}
+
+TEST_F(SepaFileTest, ATransferDirectoryBesideTheIniIsNoSecondCopy)
+{
+    setCounter(2);
+    writeIni(QStringLiteral("[Uebergabe]\nUeberga=%1\n").arg(m_work));
+    SepaFileRequest r = request();
+    r.confirmReplace = [](const QString &) {
+        ADD_FAILURE() << "asked to replace the file with itself";
+        return false;
+    };
+    const SepaFileResult result = createSepaFile(r, {validDebit()});
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.copyPath, workFile("dta00002.xml"));
+    EXPECT_TRUE(readAll(result.path).startsWith("<?xml"));
+    EXPECT_EQ(counter(), 3);
+}
+
+TEST_F(SepaFileTest, FailuresKeepTheCounterAndWriteNothing)
+{
+    setCounter(3);
+    struct Case
+    {
+        const char *what;
+        const char *ini; // %1: the transfer directory
+        bool badCreditor;
+        QList<SepaDebit> debits;
+        const char *errorStart;
+    };
+    SepaDebit placeholder = validDebit();
+    placeholder.iban = QStringLiteral("DEXXXXXXXXXX");
+    const Case cases[] = {
+        {"no transfer key",
+         "[Uebergabe]\n",
+         false,
+         {validDebit()},
+         "In MITGLIED.INI ist kein Übergabeverzeichnis eingetragen (Abschnitt [Uebergabe], Schlüssel Ueberga). Es "
+         "wurde keine SEPA-Datei erstellt."},
+        {"transfer directory missing",
+         "[Uebergabe]\nUeberga=%1/fehlt\n",
+         false,
+         {validDebit()},
+         "Das Übergabeverzeichnis "},
+        {"creditor refused", "[Uebergabe]\nUeberga=%1\n", true, {validDebit()}, "Die BIC des Vereins"},
+        {"nothing to write", "[Uebergabe]\nUeberga=%1\n", false, {placeholder}, "Keine der 1 Lastschriften"},
+        {"no debits", "[Uebergabe]\nUeberga=%1\n", false, {}, "Es gibt keine Lastschriften."},
+    };
+    for (const Case &c : cases) {
+        const QString ini = QString::fromUtf8(c.ini);
+        writeIni(ini.contains(QLatin1String("%1")) ? ini.arg(m_transfer) : ini);
+        SepaFileRequest r = request();
+        if (c.badCreditor)
+            r.creditor.bic = QStringLiteral("XXXXXXXX");
+        const SepaFileResult result = createSepaFile(r, c.debits);
+        EXPECT_TRUE(result.error.startsWith(QString::fromUtf8(c.errorStart)))
+            << c.what << ": " << result.error.toStdString();
+        EXPECT_EQ(counter(), 3) << c.what;
+        EXPECT_FALSE(QFile::exists(workFile("dta00003.xml"))) << c.what;
+        EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty()) << c.what;
+    }
+}
+
+TEST_F(SepaFileTest, AFileThatCannotBeWrittenIsReportedAndNotCounted)
+{
+    setCounter(6);
+    SepaFileRequest r = request();
+    r.outputDirectory = m_dir.filePath(QStringLiteral("fehlt"));
+    const SepaFileResult result = createSepaFile(r, {validDebit()});
+    EXPECT_TRUE(result.error.startsWith(
+        QStringLiteral("Die Datei %1 kann nicht geschrieben werden: ").arg(r.outputDirectory + "/dta00006.xml")))
+        << result.error.toStdString();
+    EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(counter(), 6);
+}
+
+TEST_F(SepaFileTest, ACounterHeldElsewhereIsNotTaken)
+{
+    setCounter(4);
+    SEPANUM other; // another workstation numbering at this moment
+    ASSERT_TRUE(other.RLOCK());
+    const SepaFileResult r = createSepaFile(request(), {validDebit()});
+    EXPECT_EQ(r.error, QStringLiteral("Die Nummer der SEPA-Datei wird gerade an einem anderen Arbeitsplatz vergeben. "
+                                      "Bitte später noch einmal versuchen."));
+    EXPECT_FALSE(QFile::exists(workFile("dta00004.xml")));
+    QString error;
+    EXPECT_FALSE(setSepaFileNumber(9, &error));
+    ASSERT_TRUE(other.UNLOCK());
+    EXPECT_TRUE(other.CLOSE());
+    EXPECT_EQ(counter(), 4);
+    EXPECT_TRUE(createSepaFile(request(), {validDebit()}).ok());
+    EXPECT_EQ(counter(), 5);
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+// The debit work record: what a search appends is what the file step reads back, in the
+// table's order by name, and the organisation's data come from WIR as stored.
+#include "debitstest.h"
+
+#include "core/globalstore.h"
+#include "data/duestables.h"
+#include "data/wir.h"
+#include "debits/sepaworktable.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace debits;
+using namespace debitstest;
+
+namespace {
+
+class SepaWorkTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        SETGLOBAL(rt::Symbol("DBF"), rt::Value(m_dir.path() + QLatin1Char('/')));
+    }
+    void TearDown() override { SETGLOBAL(rt::Symbol("DBF"), rt::Value(QString())); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SepaWorkTableTest, AppendedRecordsReadBackByName)
+{
+    BEITKASS work;
+    ASSERT_TRUE(work.USED());
+    ASSERT_TRUE(work.CREATEINDEX(QStringLiteral("BeitKass"), QStringLiteral("BeitKass"),
+                                 QStringLiteral("Upper(Name)+Upper(Vorname)")));
+    SepaWorkRecord zimmer{validDebit(), money("60"), rt::Date::fromYmd(2016, 4, 1), QStringLiteral("Erstlastschrift"),
+                          QStringLiteral("Jahresbeitrag 2016")};
+    zimmer.debit.name = QStringLiteral("Zimmer");
+    zimmer.debit.amount = money("48.5");
+    zimmer.debit.personNumber = 42;
+    SepaWorkRecord adler = zimmer;
+    adler.debit.name = QStringLiteral("adler");
+    adler.debit.mandateDate = rt::Date();
+    ASSERT_TRUE(appendSepaWorkRecord(work, zimmer).isOk());
+    ASSERT_TRUE(appendSepaWorkRecord(work, adler).isOk());
+
+    const QList<SepaDebit> rows = readSepaDebits(work);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].name, QStringLiteral("adler"));
+    EXPECT_TRUE(rows[0].mandateDate.isEmpty());
+    const SepaDebit &z = rows[1];
+    EXPECT_EQ(z.name, QStringLiteral("Zimmer"));
+    EXPECT_EQ(z.firstName, QStringLiteral("Hans"));
+    EXPECT_EQ(z.amount, money("48.50"));
+    EXPECT_EQ(z.personNumber, 42);
+    EXPECT_EQ(z.mandateId, QStringLiteral("M-0001"));
+    EXPECT_EQ(z.mandateDate, rt::Date::fromYmd(2014, 2, 1));
+    EXPECT_EQ(z.iban, QStringLiteral("DE02120300000000202051"));
+    EXPECT_EQ(z.bic, QStringLiteral("BYLADEM1001"));
+    EXPECT_EQ(z.creditorId, QStringLiteral("DE98ZZZ09999999999"));
+    EXPECT_EQ(z.period, QString()); // written as one blank
+    EXPECT_EQ(z.runDate, rt::Date::fromYmd(2016, 3, 19));
+    EXPECT_TRUE(work.CLOSE());
+}
+
+TEST_F(SepaWorkTableTest, CreditorComesFromTheOrganisationRecord)
+{
+    EXPECT_EQ(readCreditor().name, QString()); // no record yet: blank values
+    {
+        WIR wir;
+        ASSERT_TRUE(wir.APPEND());
+        ASSERT_FALSE(wir.FIELDPUT(rt::Value(rt::Symbol("LIZ1")), rt::Value(QStringLiteral(" Förderverein"))).isNil());
+        ASSERT_FALSE(
+            wir.FIELDPUT(rt::Value(rt::Symbol("IBAN")), rt::Value(QStringLiteral("DE89370400440532013000"))).isNil());
+        ASSERT_FALSE(wir.FIELDPUT(rt::Value(rt::Symbol("BIC")), rt::Value(QStringLiteral("COBADEFF"))).isNil());
+        ASSERT_TRUE(wir.COMMIT());
+        EXPECT_TRUE(wir.CLOSE());
+    }
+    const Creditor c = readCreditor();
+    EXPECT_TRUE(c.name.startsWith(QStringLiteral(" Förderverein")));
+    EXPECT_EQ(c.iban, QStringLiteral("DE89370400440532013000"));
+    EXPECT_EQ(c.bic.trimmed(), QStringLiteral("COBADEFF"));
+    EXPECT_EQ(creditorProblem(c), QString()); // trimmed, the widened BIC field passes
+}
+
+} // namespace
