@@ -243,6 +243,8 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
             result.status = first.status();
             return false;
         }
+        if (request.rowsWritten)
+            request.rowsWritten();
         std::vector<long long> rows(pending.size(), 0);
         long long next = *first;
         for (size_t i = 0; i < pending.size(); ++i) {

@@ -8,7 +8,9 @@
 // written, so no member is marked without its row; a member another holder has locked is
 // left out whole and named. A member already marked is not written, so it is not locked.
 // Rows go out in batches of a few hundred members (one engine append each), and the marks
-// of a batch are written after its rows are on disk.
+// of a batch are written after its rows are on disk, so a run cut off between the two
+// leaves members with a row and without their mark: a run with `onlyMissing` finds them by
+// their row of the quarter and writes only the mark.
 #pragma once
 
 #include "core/periodtext.h"
@@ -72,6 +74,9 @@ struct BookingRequest
     // Members the ledger holds a row of for the quarter get no second row, only their mark
     // where it is still missing (a run cut off between the two).
     bool onlyMissing = false;
+    // Called when a batch's rows are on disk and their marks not yet written: the point at
+    // which the tests cut a run off.
+    std::function<void()> rowsWritten;
 };
 
 struct BookingResult

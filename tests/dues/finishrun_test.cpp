@@ -166,6 +166,41 @@ TEST_F(FinishRunTest, AKilledNewMemberBookingIsFinishedWithoutASecondRow)
     expectEveryMemberBookedOnce(kMembers);
 }
 
+// Killed when its second batch of rows was on disk and their marks not yet written (the
+// members still "SOLL"): the next run asks, and "Nur fehlende buchen" writes their marks
+// without a second row and books the rest.
+TEST_F(FinishRunTest, ANewMemberBookingKilledBetweenRowsAndMarksIsCompleted)
+{
+    ASSERT_NO_FATAL_FAILURE(addMembers(kMembers, "SOLL"));
+    ASSERT_TRUE(testsupport::runCutOff(
+        QStringLiteral(QUENDEL_KILLRUN), m_dir.path(), -2,
+        {QStringLiteral("newmembers"), QStringLiteral("2.2016"), QStringLiteral("Nord"), QStringLiteral("K1"), kNote}));
+    const int rows = int(rowsPerPerson().size());
+    const int unmarked = rows - marked();
+    EXPECT_GT(unmarked, 0);
+    EXPECT_LT(rows, kMembers);
+
+    QUARTNEUMITGLIED *w = nullptr;
+    {
+        ScriptedReplies replies;
+        replies.box(framework::unfinishedRunText(kNote), BOXREPLYOK);
+        w = open<QUARTNEUMITGLIED>("PSHQUARTNEUMITGLIED");
+    }
+    ASSERT_NE(w, nullptr);
+    {
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("Für 2.2016 sind schon %1 Beiträge gebucht, weitere buchen?").arg(unmarked),
+                    framework::kReplyOnlyMissing);
+        replies.box(QStringLiteral("Für 2.2016 wurden %1 Beiträge gebucht. %2 Mitglieder waren schon gebucht.")
+                        .arg(kMembers - rows)
+                        .arg(unmarked),
+                    BOXREPLYOK);
+        book(*w, "Nord", "K1");
+    }
+    EXPECT_TRUE(w->isClosed());
+    expectEveryMemberBookedOnce(kMembers);
+}
+
 // A kill between a member's row and its mark: the new-member booking asks, and "Nur fehlende
 // buchen" writes the mark without a second row; "Ja" keeps the Part's meaning.
 TEST_F(FinishRunTest, ARowWithoutItsMarkIsCompletedNotBookedAgain)

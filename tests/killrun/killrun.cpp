@@ -4,6 +4,8 @@
 // begun, as the run step does.
 //
 //   killrun <data dir> <kill at step> <run> <args...>
+//     (a quarter booking killed at step -n dies when its n-th batch of rows is on disk,
+//     before their marks)
 //     quarter|newmembers <q.yyyy> <club> <cashier> <note text>
 //     donations <q.yyyy> <cashier> <note text>
 //     receipts <yyyy> <first number> <note text>
@@ -72,6 +74,11 @@ int main(int argc, char **argv)
         request.club = args[5];
         request.cashier = args[6];
         request.today = rt::Date::today();
+        long long batches = 0;
+        request.rowsWritten = [&] {
+            if (killAt < 0 && ++batches == -killAt)
+                std::raise(SIGKILL);
+        };
         const dues::BookingResult result = dues::bookQuarter(members, ledger, request, progress);
         return result.status.isOk() ? 0 : fail("booking failed");
     }
