@@ -98,20 +98,23 @@ protected:
             EXPECT_EQ(n, 1) << "member " << person;
         EXPECT_EQ(marked(), members);
     }
+    void finishKilledQuarterBooking(long long killAt);
     const QString kNote = QStringLiteral("2.2016 (Verein Nord, Kassierer K1)");
 };
 
-// Killed after two batches of rows: the next start tells of it, and "Nur fehlende buchen"
-// books the rest; the note is gone afterwards.
-TEST_F(FinishRunTest, AKilledQuarterBookingIsToldAndFinishedWithOnlyTheMissing)
+// Killed after two batches of members (at the 1100th member), or when the second batch's
+// rows were on disk without their marks: the next start tells of it, and "Nur fehlende
+// buchen" books the rest and completes the marks; the note is gone afterwards.
+void FinishRunTest::finishKilledQuarterBooking(long long killAt)
 {
     ASSERT_NO_FATAL_FAILURE(addMembers(kMembers, ""));
     ASSERT_TRUE(testsupport::runCutOff(
-        QStringLiteral(QUENDEL_KILLRUN), m_dir.path(), 1100,
+        QStringLiteral(QUENDEL_KILLRUN), m_dir.path(), killAt,
         {QStringLiteral("quarter"), QStringLiteral("2.2016"), QStringLiteral("Nord"), QStringLiteral("K1"), kNote}));
     const int before = int(rowsPerPerson().size());
     EXPECT_GT(before, 0);
     EXPECT_LT(before, kMembers);
+    EXPECT_EQ(marked() < before, killAt < 0);
 
     QUARTBUCH *w = nullptr;
     {
@@ -135,7 +138,19 @@ TEST_F(FinishRunTest, AKilledQuarterBookingIsToldAndFinishedWithOnlyTheMissing)
         framework::unfinishedRuns(dataPath(QStringLiteral("Beitrag.dbf")), QStringLiteral("Quartbuch")).isEmpty());
     pressButton(*w, QStringLiteral("PSHCANCEL"));
     // Opened again, it tells nothing (the strict guard fails any box).
-    ASSERT_NE(open<QUARTBUCH>("PSHQUARTBUCH"), nullptr);
+    w = open<QUARTBUCH>("PSHQUARTBUCH");
+    ASSERT_NE(w, nullptr);
+    pressButton(*w, QStringLiteral("PSHCANCEL"));
+}
+
+TEST_F(FinishRunTest, AKilledQuarterBookingIsToldAndFinishedWithOnlyTheMissing)
+{
+    finishKilledQuarterBooking(1100);
+}
+
+TEST_F(FinishRunTest, AQuarterBookingKilledBetweenRowsAndMarksIsCompleted)
+{
+    finishKilledQuarterBooking(-2);
 }
 
 // Killed between batches, the new-member booking left every booked member marked: the next
