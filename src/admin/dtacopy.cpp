@@ -71,7 +71,7 @@ void DTACOPY::PSHOK()
     }
     const QString dataDir = GETGLOBAL(rt::Symbol("DBF")).toString();
     {
-        framework::BusyGuard busy(*this, m_PSHOK);
+        framework::Hourglass busy(*this, m_PSHOK);
         admin::BackupProgress progress;
         progress.showFile = [this](const QString &file, long long size, long long usable) {
             m_DATEITEXT->CAPTION(QString::number(size));

@@ -90,7 +90,7 @@ void TransferWindow::ALLE()
     m_PSHCANCEL->DISABLE();
     framework::WriteResult filled = framework::WriteResult::ok();
     {
-        framework::BusyGuard busy(*this, nullptr);
+        framework::Hourglass busy(*this, nullptr);
         long long total = 0;
         if (auto persons = data::createTableServer(m_kind.personClass); persons && persons->USED()) {
             total = persons->LASTREC();
@@ -129,7 +129,7 @@ void TransferWindow::PSHDATEI()
 {
     QString problem;
     {
-        framework::BusyGuard busy(*this, m_PSHCANCEL);
+        framework::Hourglass busy(*this, m_PSHCANCEL);
         BEITKASS work;
         PROGRESSDIALOG progress(this, QStringLiteral("Übergabedatei wird erstellt "), work.USED() ? work.LASTREC() : 0);
         progress.SHOW();
@@ -182,7 +182,7 @@ void TransferWindow::releaseWorkTable()
 void TransferWindow::PSHCANCEL()
 {
     {
-        framework::BusyGuard busy(*this, nullptr);
+        framework::Hourglass busy(*this, nullptr);
         releaseWorkTable();
     }
     ENDWINDOW();

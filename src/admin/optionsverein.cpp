@@ -42,7 +42,7 @@ void OPTIONSVEREIN::PSHSUCHEN()
 {
     admin::ClubsFromMembersResult result;
     {
-        framework::BusyGuard busy(*this, m_PSHSUCHEN);
+        framework::Hourglass busy(*this, m_PSHSUCHEN);
         long long total = 0;
         {
             MITGLIED members;

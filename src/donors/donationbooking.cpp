@@ -7,6 +7,7 @@
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/strings.h"
 
+#include <QSet>
 #include <vector>
 
 namespace donors {
@@ -43,6 +44,14 @@ std::optional<BookingPeriod> bookingPeriod(BookingRun run, const QString &text)
     out.quarter = QString::fromStdString(p->text());
     out.halfYear = QString::number(p->number <= 2 ? 1 : 2) + QLatin1Char('.') + out.year;
     return out;
+}
+
+QString defaultBookingQuarter(rt::Date today)
+{
+    const int quarter = today.month() / 3;
+    if (quarter == 0)
+        return QStringLiteral("4.%1").arg(today.year() - 1, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("%1.%2").arg(quarter).arg(today.year(), 4, 10, QLatin1Char('0'));
 }
 
 QString requestProblem(const BookingRequest &request)
@@ -126,7 +135,58 @@ std::optional<DonationSlot> donationFor(const BookingRequest &request, const Boo
     return DonationSlot{"JAHR", period.year};
 }
 
+QString bookingReport(const BookingRequest &request, const BookingOutcome &outcome)
+{
+    const QString period = request.periodText.trimmed();
+    if (outcome.booked > 0) {
+        QString text = QStringLiteral("Für %1 wurden %2 Spenden gebucht.").arg(period).arg(outcome.booked);
+        if (outcome.alreadyBooked > 0)
+            text += QStringLiteral(" %1 Spender waren schon gebucht.").arg(outcome.alreadyBooked);
+        return text;
+    }
+    if (outcome.ofCashier == 0)
+        return request.run == BookingRun::QuarterClub
+                   ? QStringLiteral("Es wurde nichts gebucht: kein Spender des Vereins „%1“ hat die Kassierung %2.")
+                         .arg(request.club.trimmed(), request.cashier.trimmed())
+                   : QStringLiteral("Es wurde nichts gebucht: kein Spender hat die Kassierung %1.")
+                         .arg(request.cashier.trimmed());
+    if (outcome.due == 0)
+        return QStringLiteral("Es wurde nichts gebucht: kein Spender der Kassierung %1 ist für %2 fällig.")
+            .arg(request.cashier.trimmed(), period);
+    return QStringLiteral("Es wurde nichts gebucht: alle %1 fälligen Spender sind für %2 schon gebucht.")
+        .arg(outcome.alreadyBooked)
+        .arg(period);
+}
+
 namespace {
+
+// The key of a donor's donation in one period field.
+QString slotKey(const char *field, const QString &text, long long person)
+{
+    return QString::fromLatin1(field) + QLatin1Char('|') + text.trimmed() + QLatin1Char('|') + QString::number(person);
+}
+
+// Every donation's key in the period fields a run writes, from one pass in record order.
+dbf::Result<QSet<QString>> bookedSlots(DBSERVER &donations)
+{
+    if (!donations.SETORDER(rt::Value(0)))
+        return framework::failureOf(donations, "record order of Spenden.dbf");
+    QSet<QString> found;
+    const rt::Value person = sym("LFD_NR_PER");
+    bool moved = donations.GOTOP();
+    while (moved && !donations.EOF_()) {
+        if (!donations.DELETED()) {
+            const long long p = donations.FIELDGET(person).toNumber().toLongLong();
+            for (const char *field : {"MONAT", "VIERTEL", "HALB", "JAHR"})
+                if (const QString t = trimmedField(donations, field); !t.isEmpty())
+                    found.insert(slotKey(field, t, p));
+        }
+        moved = donations.SKIP(1);
+    }
+    if (!moved)
+        return framework::failureOf(donations, "read of Spenden.dbf");
+    return found;
+}
 
 // Appends one donation and commits it under the lock the append took.
 dbf::Status appendDonation(DBSERVER &donations, const rt::Value &person, const QString &club, const rt::Date &day,
@@ -177,6 +237,13 @@ dbf::Result<BookingOutcome> bookDonations(const BookingRequest &request, const B
     const rt::Value name = field("NAME"), firstName = field("VORNAME"), donorCashier = field("KASSIERER"),
                     club = field("VEREIN"), code = field("ZAHLWEISE"), amount = field("BEITRAG"),
                     entry = field("EINTR"), person = field("LFD_NR_PER");
+    QSet<QString> booked;
+    if (request.onlyMissing) {
+        dbf::Result<QSet<QString>> found = bookedSlots(donations);
+        if (!found)
+            return found.status();
+        booked = std::move(*found);
+    }
     BookingOutcome outcome;
     std::vector<long long> appended;
     bool moved = donors.GOTOP();
@@ -188,7 +255,19 @@ dbf::Result<BookingOutcome> bookDonations(const BookingRequest &request, const B
         DonorFacts facts{donors.FIELDGET(donorCashier).toString(), donors.FIELDGET(club).toString(),
                          donors.FIELDGET(code).toString(), donors.FIELDGET(amount).toNumber(),
                          donors.FIELDGET(entry).toDate()};
-        if (const std::optional<DonationSlot> slot = donationFor(request, period, facts)) {
+        const bool ofCashier =
+            facts.cashier.trimmed() == cashier && (!oneClub || facts.club.trimmed() == request.club.trimmed());
+        outcome.ofCashier += ofCashier ? 1 : 0;
+        std::optional<DonationSlot> slot = ofCashier ? donationFor(request, period, facts) : std::nullopt;
+        if (slot) {
+            ++outcome.due;
+            if (request.onlyMissing &&
+                booked.contains(slotKey(slot->field, slot->text, donors.FIELDGET(person).toNumber().toLongLong()))) {
+                ++outcome.alreadyBooked;
+                slot.reset();
+            }
+        }
+        if (slot) {
             const QString bookedClub = oneClub ? request.club : facts.club;
             if (dbf::Status failed = appendDonation(donations, donors.FIELDGET(person), bookedClub, request.bookingDay,
                                                     facts.amount, *slot, cashier);

@@ -44,11 +44,19 @@ struct BookingRequest
     QString cashier;    // the chosen cashier code ("BLA": bank direct debit)
     QString club;       // the chosen club name; the one-club run only
     rt::Date bookingDay;
+    // A donor who holds a donation of the period in the field the run would write gets no
+    // second one (a run cut off part way is finished so).
+    bool onlyMissing = false;
 };
 
 // The period of `text` for `run`; nothing when the text is no month ("mm.yyyy", 01 to 12)
 // or quarter ("q.yyyy", 1 to 4) as the run needs.
 std::optional<BookingPeriod> bookingPeriod(BookingRun run, const QString &text);
+
+// The quarter the booking window proposes on `today`: the month's number divided by 3
+// (the quarter just ended from April on: 1 in April and May); January and February
+// propose the last quarter of the year before rather than a quarter 0.
+QString defaultBookingQuarter(rt::Date today);
 
 // The German message for everything in `request` that a run cannot book with: a period
 // text of the wrong form, an empty booking day, no cashier, no club for the one-club run.
@@ -92,7 +100,13 @@ struct BookingOutcome
     long long donorsRead = 0;
     long long booked = 0;
     rt::Decimal total;
+    long long ofCashier = 0;     // donors of the cashier (and club)
+    long long due = 0;           // of them due in the period
+    long long alreadyBooked = 0; // of those, left out: they hold the period's donation
 };
+
+// What the window tells after a run: the donations it booked, or why none.
+QString bookingReport(const BookingRequest &request, const BookingOutcome &outcome);
 
 // Called once per donor visited, with "Spenden berechnen für Spender <Name>, <Vorname>".
 using BookingProgress = std::function<void(const QString &text)>;

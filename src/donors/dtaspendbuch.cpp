@@ -9,9 +9,8 @@
 #include "data/worktablelock.h"
 #include "donors/donationbooking.h"
 #include "donors/duerule.h"
-#include "framework/busyguard.h"
 #include "framework/personrecords.h"
-#include "framework/progressdialog.h"
+#include "framework/runstep.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
@@ -88,6 +87,8 @@ void DTASPENDBUCH::SETUP()
     m_BUCHTAG->VALUE(rt::Value(rt::TODAY()));
     m_PSHRECHNEN->ENABLE();
     m_PSHCANCEL->ENABLE();
+    framework::tellUnfinishedRuns(*this, kCaption, QString::fromStdString(donationTablePath()),
+                                  QStringLiteral("Spendbuch"));
 }
 
 void DTASPENDBUCH::quarterMode()
@@ -95,9 +96,7 @@ void DTASPENDBUCH::quarterMode()
     m_FESTERTEXT2->CAPTION(QStringLiteral("Buchen für Quartal:"));
     m_MONAT->PICTURE(QStringLiteral("9.9999"));
     m_MONAT->TEXTLIMIT(6);
-    // The quarter in progress: a default worked out from today never names a quarter 0.
-    m_MONAT->TEXTVALUE(
-        QString::fromStdString(core::periodContaining(core::PeriodKind::Quarter, rt::Date::today()).text()));
+    m_MONAT->TEXTVALUE(donors::defaultBookingQuarter(rt::Date::today()));
 }
 
 void DTASPENDBUCH::monthMode()
@@ -151,78 +150,63 @@ void DTASPENDBUCH::RECHNENMONATALLE()
 
 void DTASPENDBUCH::run(donors::BookingRun runKind)
 {
-    if (m_BUCHTAG->holdsInvalidDate()) {
-        TEXTBOX(this, kCaption, QStringLiteral("Bitte geben Sie einen gültigen Buchungstag ein."),
-                BOXOK | BOXICONEXCLAMATION)
-            .SHOW();
-        return;
-    }
-    const donors::BookingRequest request{
-        runKind, m_MONAT->TEXTVALUE().trimmed(), m_SKASSIERER->TEXTVALUE(),
-        runKind == donors::BookingRun::QuarterClub ? m_MVEREIN->TEXTVALUE() : QString(), m_BUCHTAG->VALUE().toDate()};
+    donors::BookingRequest request{runKind, m_MONAT->TEXTVALUE().trimmed(), m_SKASSIERER->TEXTVALUE(),
+                                   runKind == donors::BookingRun::QuarterClub ? m_MVEREIN->TEXTVALUE() : QString(),
+                                   m_BUCHTAG->VALUE().toDate()};
+    const std::optional<donors::BookingPeriod> period = donors::bookingPeriod(runKind, request.periodText);
+
+    framework::RunSpec spec;
+    spec.caption = kCaption;
     // Nothing is read or written for a request that cannot be booked.
-    if (const QString problem = donors::requestProblem(request); !problem.isEmpty()) {
-        TEXTBOX(this, kCaption, problem, BOXOK | BOXICONEXCLAMATION).SHOW();
-        return;
-    }
-    const donors::BookingPeriod period = *donors::bookingPeriod(runKind, request.periodText);
-    // One booking run at a time on every workstation: the count of what is booked and the
-    // bookings it decides on must not interleave with another run's.
-    auto runLock = data::WorkTableLock::acquire(donationTablePath());
-    if (!runLock) {
-        if (runLock.status().code() == dbf::Code::Locked)
-            WARNINGBOX(this, QStringLiteral("Achtung"), kBookingInProgress).SHOW();
-        else
-            ERRORBOX(this, dbf::germanMessage(runLock.status())).SHOW();
-        return;
-    }
-    m_PSHRECHNEN->DISABLE();
-    m_PSHCANCEL->DISABLE();
-
-    const dbf::Result<long long> already = donors::countBooked(request, period);
-    if (!already) {
-        ERRORBOX(this, QStringLiteral("Die Spenden wurden nicht gebucht.\n") + dbf::germanMessage(already.status()))
-            .SHOW();
-        m_PSHRECHNEN->ENABLE();
-        m_PSHCANCEL->ENABLE();
-        return;
-    }
-    if (*already > 0) {
-        const int reply = TEXTBOX(this, kCaption, donors::alreadyBookedQuestion(request.periodText, *already),
-                                  BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2)
-                              .SHOW();
-        if (reply != BOXREPLYYES) {
-            ENDWINDOW();
-            return;
-        }
-    }
-
-    if (runKind != donors::BookingRun::MonthAll) {
-        SETGLOBAL(rt::Symbol("BERECHQUARTAL"), rt::Value(QString::number(period.period.number)));
-        SETGLOBAL(rt::Symbol("BERECHJAHR"), rt::Value(period.period.year));
-    }
-    dbf::Result<donors::BookingOutcome> outcome = dbf::Status();
+    spec.check = [&]() -> QString {
+        if (m_BUCHTAG->holdsInvalidDate())
+            return QStringLiteral("Bitte geben Sie einen gültigen Buchungstag ein.");
+        return donors::requestProblem(request);
+    };
+    spec.lockPath = QString::fromStdString(donationTablePath());
+    spec.busyElsewhere = kBookingInProgress;
+    spec.runName = QStringLiteral("Spendbuch");
+    spec.what = runKind == donors::BookingRun::QuarterClub
+                    ? QStringLiteral("%1 (Verein %2, Kassierung %3)")
+                          .arg(request.periodText, request.club.trimmed(), request.cashier.trimmed())
+                    : QStringLiteral("%1 (Kassierung %2)").arg(request.periodText, request.cashier.trimmed());
+    spec.countDone = [&] { return donors::countBooked(request, *period); };
+    spec.question = [&](long long count) { return donors::alreadyBookedQuestion(request.periodText, count); };
+    spec.countFailure = QStringLiteral("Die Spenden wurden nicht gebucht.\n");
+    spec.progressCaption = QStringLiteral("Spenden berechnen für ein Quartal ");
     {
-        long long total = 0;
-        {
-            SPENDER donorsTable;
-            total = donorsTable.USED() ? donorsTable.LASTREC() : 0;
-            data::closeRead(donorsTable); // only counted
-        }
-        framework::BusyGuard busy(this);
-        POINTER(std::make_shared<UHRCURSOR>());
-        PROGRESSDIALOG progress(this, QStringLiteral("Spenden berechnen für ein Quartal "), total);
-        progress.SHOW();
-        outcome = donors::bookDonations(request, period, [&progress](const QString &text) { progress.ADVANCE(text); });
-        progress.ENDPROGRESS();
-        POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
+        SPENDER donorsTable;
+        spec.progressTotal = donorsTable.USED() ? donorsTable.LASTREC() : 0;
     }
-    m_PSHCANCEL->ENABLE();
-    if (!outcome) {
-        // Nothing of the run stayed; it may be started again.
-        ERRORBOX(this, QStringLiteral("Die Spenden wurden nicht gebucht.\n") + dbf::germanMessage(outcome.status()))
-            .SHOW();
-        m_PSHRECHNEN->ENABLE();
+    spec.buttons = {m_PSHRECHNEN, m_PSHCANCEL};
+    spec.beforeRun = [&] {
+        if (runKind != donors::BookingRun::MonthAll) {
+            SETGLOBAL(rt::Symbol("BERECHQUARTAL"), rt::Value(QString::number(period->period.number)));
+            SETGLOBAL(rt::Symbol("BERECHJAHR"), rt::Value(period->period.year));
+        }
+    };
+    spec.service = [&](framework::RerunChoice choice, framework::RunProgress &progress) {
+        request.onlyMissing = choice == framework::RerunChoice::OnlyMissing;
+        const dbf::Result<donors::BookingOutcome> outcome =
+            donors::bookDonations(request, *period, progress.callback());
+        framework::RunOutcome told;
+        // A failed run took back what it booked; it may be started again.
+        if (!outcome)
+            told.failure = QStringLiteral("Die Spenden wurden nicht gebucht.\n") + dbf::germanMessage(outcome.status());
+        else
+            told.notes << donors::bookingReport(request, *outcome);
+        return told;
+    };
+    switch (framework::runStep(*this, spec)) {
+    case framework::RunEnd::Refused:
+    case framework::RunEnd::Failed:
+        return;
+    case framework::RunEnd::Declined:
+        ENDWINDOW();
+        return;
+    case framework::RunEnd::Done:
+        m_PSHRECHNEN->DISABLE(); // until a radio button is clicked
+        return;
     }
 }
 

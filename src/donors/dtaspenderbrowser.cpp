@@ -78,6 +78,6 @@ void DTASPENDERBROWSER::PSHDELETE()
     DBSERVER *s = gridServer();
     if (!s || !framework::onLiveRecord(*s))
         return;
-    framework::BusyGuard busy(*this, m_PSHDELETE);
+    framework::Hourglass busy(*this, m_PSHDELETE);
     donors::moveToFormerDonors(*this, *s);
 }

@@ -1,12 +1,13 @@
 #include "donors/dtaspendquit.h"
 
 #include "core/globalstore.h"
+#include "data/donationtables.h"
+#include "data/records.h"
 #include "donors/periodchoice.h"
 #include "donors/prnquittung.h"
 #include "donors/yearlyreceipts.h"
-#include "framework/busyguard.h"
-#include "framework/progressdialog.h"
-#include "framework/progresssteps.h"
+#include "framework/runstep.h"
+#include "platform/dbf/dbfilespec.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
@@ -16,6 +17,11 @@ namespace {
 const bool kRegistered = gui::registerWindowClassOf<DTASPENDQUIT>("DTASPENDQUIT");
 
 const QString kCaption = QStringLiteral("Spendenquittungen erstellen");
+const QString kNoReceipts = QStringLiteral("Es wurden keine Spendenquittungen erstellt.\n");
+const QString kRunInProgress =
+    QStringLiteral("Die Spendenquittungen werden gerade in einem anderen Fenster oder an einem anderen Arbeitsplatz "
+                   "erstellt.\nBitte versuchen Sie es später noch einmal.");
+const QString kRunName = QStringLiteral("Spendquit");
 
 } // namespace
 
@@ -56,6 +62,7 @@ void DTASPENDQUIT::SETUP()
     m_QUITTAG->VALUE(rt::Value(today));
     m_UNTERSCHR->TEXTVALUE(QStringLiteral("Falkenrot, Vorstand") + rt::SPACE(19));
     m_PSHPRINT->DISABLE();
+    framework::tellUnfinishedRuns(*this, kCaption, receiptTablePath(), kRunName);
 }
 
 void DTASPENDQUIT::BUTTONCLICK(CONTROLEVENT &event)
@@ -95,64 +102,68 @@ void DTASPENDQUIT::runFor(bool oneClub)
     input.signature = m_UNTERSCHR->TEXTVALUE();
     if (oneClub)
         input.club = clubChoice().club();
-    QString problem;
-    const std::optional<donors::YearlyRun> run = donors::checkYearlyRun(input, &problem);
-    if (!run) {
-        WARNINGBOX(this, kCaption, problem).SHOW();
-        return;
-    }
+    std::optional<donors::YearlyRun> run;
 
-    const dbf::Result<long long> existing = donors::countReceipts(run->year, run->club);
-    if (!existing) {
-        ERRORBOX(this, QStringLiteral("Es wurden keine Spendenquittungen erstellt.\n") +
-                           dbf::germanMessage(existing.status()))
-            .SHOW();
-        return;
-    }
-    bool second = false;
-    if (*existing > 0) {
-        const QString question =
-            (run->club
-                 ? QStringLiteral("Für das Jahr %1 und den Verein %3 sind schon %2 Spendenquittungen gespeichert.")
-                       .arg(run->year)
-                       .arg(*existing)
-                       .arg(rt::ALLTRIM(*run->club))
-                 : QStringLiteral("Für das Jahr %1 sind schon %2 Spendenquittungen gespeichert.")
-                       .arg(run->year)
-                       .arg(*existing)) +
-            QStringLiteral("\nSollen trotzdem weitere Spendenquittungen erstellt werden? Spender mit einer Quittung "
-                           "für das Jahr erhalten dann eine zweite.");
-        if (TEXTBOX(this, kCaption, question, BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2).SHOW() != BOXREPLYYES)
-            return;
-        second = true;
-    }
+    framework::RunSpec spec;
+    spec.caption = kCaption;
+    spec.check = [&] {
+        QString problem;
+        run = donors::checkYearlyRun(input, &problem);
+        return problem;
+    };
+    spec.lockPath = receiptTablePath();
+    spec.busyElsewhere = kRunInProgress;
+    spec.runName = kRunName;
+    spec.what = oneClub ? QStringLiteral("die Spendenquittungen %1 (Verein %2)")
+                              .arg(rt::ALLTRIM(input.year), rt::ALLTRIM(input.club.value_or(QString())))
+                        : QStringLiteral("die Spendenquittungen %1").arg(rt::ALLTRIM(input.year));
+    spec.countDone = [&] { return donors::countReceipts(run->year, run->club); };
+    spec.question = [&](long long existing) {
+        return (run->club
+                    ? QStringLiteral("Für das Jahr %1 und den Verein %3 sind schon %2 Spendenquittungen gespeichert.")
+                          .arg(run->year)
+                          .arg(existing)
+                          .arg(rt::ALLTRIM(*run->club))
+                    : QStringLiteral("Für das Jahr %1 sind schon %2 Spendenquittungen gespeichert.")
+                          .arg(run->year)
+                          .arg(existing)) +
+               QStringLiteral("\nSollen trotzdem weitere Spendenquittungen erstellt werden? Spender mit einer "
+                              "Quittung für das Jahr erhalten dann eine zweite.");
+    };
+    spec.countFailure = kNoReceipts;
+    spec.progressCaption = QStringLiteral("Beträge suchen für Spender ");
+    // The bar counts every donor record; a club's run ends before it is full.
+    spec.progressTotal = donors::donorRecordCount();
+    spec.buttons = {m_PSHSUCHEN, m_PSHCANCEL};
+    spec.service = [&](framework::RerunChoice choice, framework::RunProgress &progress) {
+        // "Ja" gives the holders of a receipt a second one; the first run and "Nur fehlende"
+        // only the donors without one.
+        const bool second = choice == framework::RerunChoice::All;
+        const dbf::Result<donors::YearlyRunResult> result =
+            donors::runYearlyReceipts(*run, second, progress.callback());
+        framework::RunOutcome told;
+        if (!result) {
+            told.failure = kNoReceipts + dbf::germanMessage(result.status());
+            return told;
+        }
+        if (result->donorsWithReceipt > 0)
+            told.notes
+                << QStringLiteral(
+                       "%1 Spender haben für das Jahr %2 schon eine Spendenquittung und erhielten keine weitere.")
+                       .arg(result->donorsWithReceipt)
+                       .arg(run->year);
+        return told;
+    };
+    if (framework::runStep(*this, spec) == framework::RunEnd::Done)
+        m_PSHPRINT->ENABLE();
+}
 
-    dbf::Result<donors::YearlyRunResult> result = dbf::Status();
-    {
-        // The bar counts every donor record; a club's run ends before it is full.
-        const long long total = donors::donorRecordCount();
-        framework::BusyGuard busy(this);
-        PROGRESSDIALOG progress(this, QStringLiteral("Beträge suchen für Spender "),
-                                framework::ProgressSteps::dialogTotal(total));
-        progress.SHOW();
-        framework::ProgressSteps steps(progress, total);
-        result = donors::runYearlyReceipts(*run, second, [&steps](const QString &text) { steps.step(text); });
-        progress.ENDPROGRESS();
-    }
-    if (!result) {
-        ERRORBOX(this,
-                 QStringLiteral("Es wurden keine Spendenquittungen erstellt.\n") + dbf::germanMessage(result.status()))
-            .SHOW();
-        return;
-    }
-    if (result->donorsWithReceipt > 0)
-        INFOBOX(
-            this, kCaption,
-            QStringLiteral("%1 Spender haben für das Jahr %2 schon eine Spendenquittung und erhielten keine weitere.")
-                .arg(result->donorsWithReceipt)
-                .arg(run->year))
-            .SHOW();
-    m_PSHPRINT->ENABLE();
+QString DTASPENDQUIT::receiptTablePath()
+{
+    SPENDENQUITTUNG receipts;
+    const QString path = receipts.FILESPEC() ? receipts.FILESPEC()->FULLPATH() : QString();
+    data::closeRead(receipts); // opened for its path only
+    return path;
 }
 
 void DTASPENDQUIT::PSHPRINT()

@@ -1,6 +1,7 @@
-// DTASPENDQUIT: the yearly receipt run's dialog. It checks its inputs, asks before a year
-// (and club) that has receipts gets more, runs donors::runYearlyReceipts under a progress
-// dialog and prints the stored receipts of the year on the receipt form.
+// DTASPENDQUIT: the yearly receipt run's dialog, on the run step. It checks its inputs, asks
+// before a year (and club) that has receipts gets more ("Ja": second receipts, "Nur fehlende
+// buchen": the donors still without one), runs donors::runYearlyReceipts and prints the
+// stored receipts of the year on the receipt form.
 #pragma once
 
 #include "forms/dtaspendquit.h"
@@ -32,4 +33,6 @@ private:
     // ALLEBUTTON, VEREINBUTTON, the club combo and its caption.
     framework::ClubChoice clubChoice() const { return {m_ALLEBUTTON, m_VEREINBUTTON, m_FESTERTEXT4, m_MVEREIN}; }
     void runFor(bool oneClub);
+    // The receipt table's file, whose run lock keeps to one yearly run at a time.
+    static QString receiptTablePath();
 };

@@ -206,30 +206,24 @@ void DTASPENDQUITSOLO::PSHSUCHEN()
         WARNINGBOX(this, kCaption, problem).SHOW();
         return;
     }
-    const long long person = m_donors->FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber().toLongLong();
-    const dbf::Result<QStringList> existing = donors::receiptNumbersOf(person, entry->year);
-    if (!existing) {
-        ERRORBOX(this, QStringLiteral("Die Spendenquittung wurde nicht gespeichert.\n") +
-                           dbf::germanMessage(existing.status()))
-            .SHOW();
-        return;
-    }
-    if (!existing->isEmpty()) {
+    SETGLOBAL(rt::Symbol("STATWERT8"), rt::Value(0));
+    // Asked under the numbering lock, so no yearly run gives the donor a receipt meanwhile.
+    const auto confirm = [this, &entry](const QStringList &numbers) {
         const QString question =
             QStringLiteral("Für diesen Spender ist für das Jahr %1 schon eine Spendenquittung gespeichert (Nummer %2)."
                            "\nSoll trotzdem eine weitere erstellt werden?")
-                .arg(entry->year, existing->join(QStringLiteral(", ")));
-        if (TEXTBOX(this, kCaption, question, BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2).SHOW() != BOXREPLYYES)
-            return;
-    }
-    SETGLOBAL(rt::Symbol("STATWERT8"), rt::Value(0));
-    const dbf::Result<long long> recno = donors::issueSingleReceipt(*m_donors, *entry);
+                .arg(entry->year, numbers.join(QStringLiteral(", ")));
+        return TEXTBOX(this, kCaption, question, BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2).SHOW() == BOXREPLYYES;
+    };
+    const dbf::Result<long long> recno = donors::issueSingleReceipt(*m_donors, *entry, confirm);
     if (!recno) {
         ERRORBOX(this,
                  QStringLiteral("Die Spendenquittung wurde nicht gespeichert.\n") + dbf::germanMessage(recno.status()))
             .SHOW();
         return;
     }
+    if (*recno == 0)
+        return; // declined
     m_storedReceipt = *recno;
     SETGLOBAL(rt::Symbol("STATWERT8"), rt::Value(*recno));
     // The relation re-reads the donor's receipts; the new one comes first.

@@ -219,7 +219,7 @@ void DTAZAHLSPENDER::search(core::PeriodKind kind, bool oneClub)
 
     dbf::Result<long long> found = dbf::Status();
     {
-        framework::BusyGuard busy(this);
+        framework::InputBlock busy(this);
         SPENDERHILF work;
         if (!work.USED()) {
             found = work.STATUS();

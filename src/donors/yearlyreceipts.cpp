@@ -10,6 +10,8 @@
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,41 @@ ReceiptTable::Values receiptValues(DBSERVER &donor, const ReceiptEntry &entry)
 dbf::Result<long long> storeReceipt(ReceiptTable &receipts, DBSERVER &donor, const ReceiptEntry &entry)
 {
     return receipts.appendWhole(receiptValues(donor, entry));
+}
+
+// The year's receipts as the numbering lock's holder reads them: the highest number stored
+// and the persons holding one. Record order; the position is lost.
+struct YearReceipts
+{
+    long long highest = 0;
+    std::set<long long> holders;
+    std::map<long long, QStringList> numbersOf;
+};
+
+dbf::Result<YearReceipts> readYearReceipts(DBSERVER &receipts, const QString &year)
+{
+    YearReceipts out;
+    static_cast<void>(receipts.SETORDER(rt::Value(0)));
+    for (bool more = receipts.GOTOP(); !receipts.EOF_(); more = receipts.SKIP(1)) {
+        if (!more)
+            return failure(receipts, "read failed");
+        if (receipts.DELETED() || text(receipts, "SPEJAHR") != year)
+            continue;
+        const long long person = number(receipts, "LFD_NR_PER");
+        const QString n = rt::ALLTRIM(text(receipts, "SPENUM"));
+        out.holders.insert(person);
+        out.numbersOf[person] << n;
+        out.highest = std::max(out.highest, n.toLongLong());
+    }
+    return out;
+}
+
+// The first number a new receipt gets: the one asked for, unless the year already holds it
+// or a higher one; numbers are never given twice.
+QString firstFreeNumber(const QString &asked, long long highest)
+{
+    const QString wanted = rt::ALLTRIM(asked);
+    return wanted.toLongLong() > highest ? wanted : QString::number(highest + 1);
 }
 
 } // namespace
@@ -264,7 +301,7 @@ dbf::Result<QStringList> receiptNumbersOf(long long person, const QString &year)
     return numbers;
 }
 
-dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry)
+dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry, const ConfirmSecondReceipt &confirm)
 {
     SPENDEN donations;
     ReceiptTable receipts;
@@ -272,15 +309,29 @@ dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry)
         return failure(donations, "donations not open");
     if (!receipts.USED())
         return failure(receipts, "receipts not open");
-    dbf::Result<rt::Decimal> sum = donorYearSum(donations, number(donor, "LFD_NR_PER"), entry.year);
+    const long long person = number(donor, "LFD_NR_PER");
+    dbf::Result<rt::Decimal> sum = donorYearSum(donations, person, entry.year);
     data::closeRead(donations);
     if (!sum)
         return sum.status();
     entry.amount = *sum;
-    // Under the numbering lock, so the receipt does not land amid a yearly run's numbers.
+    // The check for a receipt of the year and the numbering under one lock, so no yearly run
+    // gives the donor one in between and no number is given twice.
     auto lock = data::NumberingLock::acquire(pathOf(receipts));
     if (!lock)
         return lock.status();
+    dbf::Result<YearReceipts> year = readYearReceipts(receipts, entry.year);
+    if (!year)
+        return year.status();
+    if (confirm) {
+        const auto held = year->numbersOf.find(person);
+        if (held != year->numbersOf.end() && !confirm(held->second))
+            return 0;
+    }
+    entry.number = firstFreeNumber(entry.number, year->highest);
+    if (entry.number.size() > 10)
+        return dbf::Status(dbf::Code::DoesNotFit, pathOf(receipts), "receipt number beyond 10 digits")
+            .withSubject("SPENUM");
     dbf::Result<long long> recno = storeReceipt(receipts, donor, entry);
     data::closeRead(receipts); // committed by storeReceipt or reported
     return recno;
@@ -312,18 +363,14 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
     if (!lock)
         return lock.status();
 
-    // The holders of a receipt of the year, read under the lock, so no other run adds one
-    // meanwhile.
+    // The year's receipts, read under the lock, so no other run adds one meanwhile: their
+    // holders get no other (unless asked for), and the numbers go on after the highest.
+    dbf::Result<YearReceipts> year = readYearReceipts(receipts, run.year);
+    if (!year)
+        return year.status();
     std::set<long long> holders;
-    if (!secondReceipts) {
-        static_cast<void>(receipts.SETORDER(rt::Value(0)));
-        for (bool more = receipts.GOTOP(); !receipts.EOF_(); more = receipts.SKIP(1)) {
-            if (!more)
-                return failure(receipts, "read failed");
-            if (text(receipts, "SPEJAHR") == run.year)
-                holders.insert(number(receipts, "LFD_NR_PER"));
-        }
-    }
+    if (!secondReceipts)
+        holders = std::move(year->holders);
 
     dbf::Result<std::unordered_map<long long, rt::Decimal>> sums = yearSums(run.year);
     if (!sums)
@@ -346,7 +393,7 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
         result.receiptsStored += n;
         return {};
     };
-    QString current = run.firstNumber;
+    QString current = firstFreeNumber(run.firstNumber, year->highest);
     const rt::Decimal threshold(run.threshold);
     for (bool more = donorTable.GOTOP(); !donorTable.EOF_(); more = donorTable.SKIP(1)) {
         if (!more)

@@ -11,8 +11,9 @@
 // Invariants of a run: (1) nothing is written before every input is checked; (2) the
 // numbering lock of Spendqui.dbf is held from the first receipt to the last, so two
 // workstations never give the same numbers; (3) the next number counts only receipts
-// committed (a batch that fails stores none of its numbers); (4) a run that fails part way takes back the receipts it
-// stored, so a repeated run starts from the same first number.
+// committed (a batch that fails stores none of its numbers); (4) a run that fails part way
+// takes back the receipts it stored; (5) a run numbers on from the highest number stored
+// for the year, so a second run, or one finishing a run cut off, gives no number twice.
 #pragma once
 
 #include "platform/dbf/status.h"
@@ -103,9 +104,10 @@ struct YearlyRunResult
 using RunProgress = std::function<void(const QString &text)>;
 
 // The run: for every donor (of the club) in the order the donor table presents, the sum of
-// the year; a donor whose sum reaches the threshold gets a receipt with the next number.
-// Unless `secondReceipts` is set, a donor who already holds a receipt of the year gets no
-// other. On failure the receipts of this run are deleted again and the status says why.
+// the year; a donor whose sum reaches the threshold gets a receipt with the next number,
+// the first being the run's unless the year holds it or a higher one already (then the one
+// after the highest stored): numbers are never given twice. Unless `secondReceipts` is set, a donor who already holds a
+// receipt of the year gets no other. On failure the receipts of this run are deleted again and the status says why.
 dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool secondReceipts,
                                                const RunProgress &progress = {});
 
@@ -123,9 +125,16 @@ struct SingleReceiptInput
 std::optional<ReceiptEntry> checkSingleReceipt(const SingleReceiptInput &input, QString *problem);
 // The numbers of the receipts stored for `person` and `year`, in table order.
 dbf::Result<QStringList> receiptNumbersOf(long long person, const QString &year);
-// Sums the year's donations of the donor `donor` stands on and stores the receipt under
-// the numbering lock; answers the new record number.
-dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry);
+// Asked, under the numbering lock, when the donor holds receipts of the year already (their
+// numbers); FALSE stores none.
+using ConfirmSecondReceipt = std::function<bool(const QStringList &numbers)>;
+// Sums the year's donations of the donor `donor` stands on and stores the receipt; the check
+// for the donor's receipts of the year (`confirm`, none when null) and the numbering happen
+// under one numbering lock. The number is the entry's unless the year holds it or a higher
+// one already; then the one after the highest. Answers the new record number, 0 when
+// `confirm` declined.
+dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry,
+                                          const ConfirmSecondReceipt &confirm = {});
 
 // The number of records of the donor table (the progress total); 0 when it cannot be read.
 long long donorRecordCount();

@@ -145,7 +145,7 @@ void DuesSearchWindow::runSearch(const std::optional<QString> &club)
 
     DuesSearchResult result;
     {
-        framework::BusyGuard busy(&m_window);
+        framework::InputBlock busy(&m_window);
         m_window.POINTER(std::make_shared<UHRCURSOR>());
         BEITRAG ledger;
         BEITHILF work;

@@ -8,8 +8,7 @@
 #include "data/worktablelock.h"
 #include "dues/beitberech.h"
 #include "dues/ledgerrows.h"
-#include "framework/busyguard.h"
-#include "framework/progressdialog.h"
+#include "framework/runstep.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/strings.h"
@@ -80,6 +79,7 @@ void QuarterBookingWindow::SETUP()
     }
     m_MVEREIN->CURRENTITEMNO(1);
     fillCashiers();
+    framework::tellUnfinishedRuns(*this, kCaption, ledgerPath(), runName());
 }
 
 void QuarterBookingWindow::fillCashiers()
@@ -106,99 +106,95 @@ void QuarterBookingWindow::showError(const QString &text)
 void QuarterBookingWindow::PSHRECHNEN()
 {
     const std::optional<core::Period> quarter = parseQuarter(m_BUCHQUARTAL->TEXTVALUE());
-    if (!quarter) {
-        WARNINGBOX(this, kCaption, quarterInputProblem()).SHOW();
-        m_BUCHQUARTAL->SETFOCUS();
-        return;
-    }
     BookingRequest request;
     request.kind = m_kind;
-    request.quarter = *quarter;
     request.club = comboText(*m_MVEREIN);
     request.cashier = comboText(*m_SKASSIERER);
     request.today = rt::Date::today();
-    const QString quarterText = QString::fromStdString(quarter->text());
+    if (quarter)
+        request.quarter = *quarter;
+    const QString quarterText = QString::fromStdString(request.quarter.text());
 
     MITGLIED members;
     LedgerRows ledger;
-    if (!members.USED() || !ledger.USED()) {
-        showError(!members.USED() ? members.ERRORMESSAGE() : ledger.ERRORMESSAGE());
-        return;
-    }
-    // One booking run at a time on the ledger, on every workstation: the rerun count and the
-    // appends it decides on must not interleave with another run's.
-    const std::string ledgerPath = ledger.FILESPEC() ? ledger.FILESPEC()->FULLPATH().toStdString() : std::string();
-    auto runLock = data::WorkTableLock::acquire(ledgerPath);
-    if (!runLock) {
-        if (runLock.status().code() == dbf::Code::Locked)
-            WARNINGBOX(this, QStringLiteral("Achtung"), kBookingInProgress).SHOW();
+    framework::RunSpec run;
+    run.caption = kCaption;
+    run.check = [&]() -> QString {
+        if (!quarter) {
+            m_BUCHQUARTAL->SETFOCUS();
+            return quarterInputProblem();
+        }
+        if (!members.USED() || !ledger.USED())
+            return !members.USED() ? members.ERRORMESSAGE() : ledger.ERRORMESSAGE();
+        return {};
+    };
+    run.lockPath = ledgerPath();
+    run.busyElsewhere = kBookingInProgress;
+    run.runName = runName();
+    run.what = QStringLiteral("%1 (Verein %2, Kassierer %3)")
+                   .arg(quarterText, rt::ALLTRIM(request.club), rt::ALLTRIM(request.cashier));
+    run.countDone = [&]() -> dbf::Result<long long> {
+        dbf::Result<int> booked = m_kind == BookingKind::Quarter
+                                      ? countBookedRows(ledger, request.quarter, request.club, request.cashier)
+                                      : countBookedNewMembers(members, ledger, request);
+        if (!booked)
+            return booked.status();
+        return *booked;
+    };
+    run.question = [&](long long booked) {
+        return QStringLiteral("Für %1 sind schon %2 Beiträge gebucht, weitere buchen?").arg(quarterText).arg(booked);
+    };
+    run.progressCaption = QStringLiteral("Beitrag berechnen für ein Quartal ");
+    run.progressTotal = members.USED() ? members.LASTREC() : 0;
+    run.buttons = {m_PSHRECHNEN, m_PSHCANCEL};
+    run.beforeRun = [&] {
+        SETGLOBAL(rt::Symbol("BERECHQUARTAL"), rt::Value(QString::number(request.quarter.number)));
+        SETGLOBAL(rt::Symbol("BERECHJAHR"), rt::Value(request.quarter.year));
+    };
+    run.service = [&](framework::RerunChoice choice, framework::RunProgress &progress) {
+        request.onlyMissing = choice == framework::RerunChoice::OnlyMissing;
+        BookingResult result = bookQuarter(members, ledger, request, progress.callback());
+        if (result.status.isOk() && !ledger.COMMIT())
+            result.status = ledger.STATUS();
+        framework::RunOutcome outcome;
+        if (!result.status.isOk())
+            outcome.failure = QStringLiteral("Die Buchung wurde abgebrochen; %1 Beiträge sind gebucht.\n%2")
+                                  .arg(result.rows)
+                                  .arg(dbf::germanMessage(result.status));
         else
-            showError(dbf::germanMessage(runLock.status()));
+            outcome.notes << bookingReport(request, result);
+        if (!result.lockedOut.isEmpty())
+            outcome.warnings << QStringLiteral(
+                                    "Diese Mitglieder werden gerade bearbeitet und wurden nicht gebucht:\n") +
+                                    result.lockedOut.join(QLatin1Char('\n'));
+        return outcome;
+    };
+    switch (framework::runStep(*this, run)) {
+    case framework::RunEnd::Refused:
+        return;
+    case framework::RunEnd::Declined:
+        ENDWINDOW();
+        return;
+    case framework::RunEnd::Failed:
+    case framework::RunEnd::Done:
+        m_PSHRECHNEN->DISABLE(); // until a club is chosen again
+        if (m_kind == BookingKind::NewMembers)
+            ENDWINDOW();
         return;
     }
-    m_PSHRECHNEN->DISABLE();
-    m_PSHCANCEL->DISABLE();
-    const auto enableCancel = [this] { m_PSHCANCEL->ENABLE(); };
+}
 
-    if (m_kind == BookingKind::Quarter) {
-        dbf::Result<int> booked = dbf::Status();
-        {
-            framework::BusyGuard busy(*this, nullptr);
-            booked = countBookedRows(ledger, *quarter, request.club, request.cashier);
-        }
-        if (!booked) {
-            runLock->release(); // while the ledger is still open
-            showError(dbf::germanMessage(booked.status()));
-            m_PSHRECHNEN->ENABLE();
-            enableCancel();
-            return;
-        }
-        if (*booked > 0) {
-            const QString question = QStringLiteral("Für ") + quarterText + QStringLiteral(" sind schon ") +
-                                     QString::number(*booked) + QStringLiteral(" Beiträge gebucht, weitere buchen?");
-            if (TEXTBOX(this, kCaption, question, BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2).SHOW() !=
-                BOXREPLYYES) {
-                runLock->release();      // while the ledger is still open
-                data::closeRead(ledger); // nothing was written
-                data::closeRead(members);
-                ENDWINDOW();
-                return;
-            }
-        }
-    }
+QString QuarterBookingWindow::ledgerPath()
+{
+    BEITRAG ledger;
+    const QString path = ledger.FILESPEC() ? ledger.FILESPEC()->FULLPATH() : QString();
+    data::closeRead(ledger); // opened for its path only
+    return path;
+}
 
-    SETGLOBAL(rt::Symbol("BERECHQUARTAL"), rt::Value(QString::number(quarter->number)));
-    SETGLOBAL(rt::Symbol("BERECHJAHR"), rt::Value(quarter->year));
-    BookingResult result;
-    {
-        framework::BusyGuard busy(this);
-        POINTER(std::make_shared<UHRCURSOR>());
-        PROGRESSDIALOG progress(this, QStringLiteral("Beitrag berechnen für ein Quartal "), members.LASTREC());
-        progress.SHOW();
-        result = bookQuarter(members, ledger, request, [&progress](const QString &text) { progress.ADVANCE(text); });
-        progress.ENDPROGRESS();
-        POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
-    }
-    runLock->release();                 // while the ledger is still open
-    const bool closed = ledger.CLOSE(); // commits what the run left in the buffer
-    if (result.status.isOk() && !closed)
-        result.status = ledger.STATUS();
-    data::closeRead(members); // every mark was committed under its lock
-    enableCancel();
-
-    if (!result.status.isOk()) {
-        showError(QStringLiteral("Die Buchung wurde abgebrochen; %1 Beiträge sind gebucht.\n%2")
-                      .arg(result.rows)
-                      .arg(dbf::germanMessage(result.status)));
-    }
-    if (!result.lockedOut.isEmpty()) {
-        WARNINGBOX(this, QStringLiteral("Achtung"),
-                   QStringLiteral("Diese Mitglieder werden gerade bearbeitet und wurden nicht gebucht:\n") +
-                       result.lockedOut.join(QLatin1Char('\n')))
-            .SHOW();
-    }
-    if (m_kind == BookingKind::NewMembers)
-        ENDWINDOW();
+QString QuarterBookingWindow::runName() const
+{
+    return m_kind == BookingKind::Quarter ? QStringLiteral("Quartbuch") : QStringLiteral("Quartneumitglied");
 }
 
 void QuarterBookingWindow::PSHCANCEL()

@@ -1,9 +1,10 @@
 // QUARTBUCH and QUARTNEUMITGLIED: the two dialogs on the form "_QuartBuch" that book one
 // quarter's dues for the members of one club and one cashier, or for the new members among
 // them. The run is dues::bookQuarter; the dialogs read the quarter, cashier and club, check
-// the quarter text, ask before a rerun and report members they could not lock. One booking
-// run at a time holds the ledger's run lock, so two workstations cannot book the same
-// quarter twice past the rerun question.
+// the quarter text, ask before a rerun (offering to book only the members still missing) and
+// report what they booked and the members they could not lock. Both run on the run step:
+// one booking at a time holds the ledger's run lock, so two workstations cannot book the
+// same quarter twice past the rerun question.
 #pragma once
 
 #include "dues/quarterbooking.h"
@@ -36,6 +37,10 @@ private:
     // The value of a combo: the selected entry's value, else the typed text.
     static QString comboText(const COMBOBOX &combo);
     void fillCashiers();
+    // The ledger's file, whose run lock keeps to one booking at a time.
+    static QString ledgerPath();
+    // The name of this booking's note of runs begun.
+    QString runName() const;
     void showError(const QString &text);
 
     BookingKind m_kind;

@@ -80,6 +80,83 @@ dbf::Result<int> countBookedRows(BEITRAG &ledger, const core::Period &quarter, c
     return count;
 }
 
+QString personKey(long long personNumber, const QString &surname, const QString &firstName)
+{
+    if (personNumber > 0)
+        return QString::number(personNumber);
+    return QStringLiteral("name:") + rt::ALLTRIM(surname) + QLatin1Char('|') + rt::ALLTRIM(firstName);
+}
+
+dbf::Result<QSet<QString>> bookedPersons(BEITRAG &ledger, const core::Period &quarter)
+{
+    const QString key = periodKey(quarter);
+    if (!ledger.SETORDER(rt::Value(0)))
+        return ledger.STATUS();
+    if (!ledger.GOTOP() && !ledger.EOF_())
+        return ledger.STATUS();
+    QSet<QString> persons;
+    while (!ledger.EOF_()) {
+        if (rt::RTRIM(text(ledger, "KLIENT2")) == key)
+            persons.insert(
+                personKey(number(ledger, "LFD_NR_PER").toLongLong(), text(ledger, "NAME"), text(ledger, "VORNAME")));
+        if (skipFailed(ledger))
+            return ledger.STATUS();
+    }
+    return persons;
+}
+
+namespace {
+
+bool isSollMember(MITGLIED &members, const QString &cashier)
+{
+    return rt::UPPER(rt::ALLTRIM(text(members, "KASSIERER"))) == rt::UPPER(cashier) &&
+           rt::ALLTRIM(rt::UPPER(text(members, "BEZAHLT"))) == QLatin1String("SOLL");
+}
+
+} // namespace
+
+dbf::Result<int> countBookedNewMembers(MITGLIED &members, BEITRAG &ledger, const BookingRequest &request)
+{
+    dbf::Result<QSet<QString>> booked = bookedPersons(ledger, request.quarter);
+    if (!booked)
+        return booked.status();
+    const QString club = rt::ALLTRIM(request.club);
+    const QString cashier = rt::ALLTRIM(request.cashier);
+    if (!members.SETORDER(rt::Value(0)) || (!members.GOTOP() && !members.EOF_()))
+        return members.STATUS();
+    int count = 0;
+    while (!members.EOF_()) {
+        if (rt::ALLTRIM(text(members, "VEREIN")) == club && isSollMember(members, cashier) &&
+            booked->contains(
+                personKey(number(members, "LFD_NR_PER").toLongLong(), text(members, "NAME"), text(members, "VORNAME"))))
+            ++count;
+        if (skipFailed(members))
+            return members.STATUS();
+    }
+    return count;
+}
+
+QString bookingReport(const BookingRequest &request, const BookingResult &result)
+{
+    const QString quarter = QString::fromStdString(request.quarter.text());
+    if (result.rows > 0) {
+        QString text = QStringLiteral("Für %1 wurden %2 Beiträge gebucht.").arg(quarter).arg(result.rows);
+        if (result.alreadyBooked > 0)
+            text += QStringLiteral(" %1 Mitglieder waren schon gebucht.").arg(result.alreadyBooked);
+        return text;
+    }
+    if (result.clubMembers == 0)
+        return QStringLiteral("Es wurde nichts gebucht: kein Mitglied gehört zum Verein „%1“.")
+            .arg(rt::ALLTRIM(request.club));
+    if (result.owing == 0)
+        return QStringLiteral("Es wurde nichts gebucht: kein Mitglied des Vereins „%1“ mit dem Kassierer %2 "
+                              "hat für %3 einen Beitrag zu zahlen.")
+            .arg(rt::ALLTRIM(request.club), rt::ALLTRIM(request.cashier), quarter);
+    return QStringLiteral("Es wurde nichts gebucht: alle %1 Mitglieder mit einem Beitrag für %2 sind schon gebucht.")
+        .arg(result.alreadyBooked)
+        .arg(quarter);
+}
+
 std::optional<MemberDue> memberDue(const QString &beitfris, const QString &beitquar, const rt::Decimal &rate,
                                    rt::Date entry, const QString &zahlweise, const core::Period &quarter)
 {
@@ -125,6 +202,15 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
     const bool collected = newMembers || isBankDebit(cashier);
     const rt::Value today(request.today);
 
+    QSet<QString> booked;
+    if (request.onlyMissing) {
+        dbf::Result<QSet<QString>> found = bookedPersons(ledger, request.quarter);
+        if (!found) {
+            result.status = found.status();
+            return result;
+        }
+        booked = std::move(*found);
+    }
     if (!members.SETORDER(rt::Value(QStringLiteral("Miname"))) || (!members.GOTOP() && !members.EOF_())) {
         result.status = members.STATUS();
         return result;
@@ -149,6 +235,8 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
             result.status = first.status();
             return false;
         }
+        if (request.rowsWritten)
+            request.rowsWritten();
         std::vector<long long> rows(pending.size(), 0);
         long long next = *first;
         for (size_t i = 0; i < pending.size(); ++i) {
@@ -220,14 +308,13 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
                 return stop(result.status);
             continue;
         }
+        ++result.clubMembers;
         const QString surname = text(members, "NAME");
         const QString firstName = text(members, "VORNAME");
         if (advance)
             advance(bookingProgressText(surname, firstName));
         const QString memberCashier = rt::ALLTRIM(text(members, "KASSIERER"));
-        const bool selected = newMembers ? rt::UPPER(memberCashier) == rt::UPPER(cashier) &&
-                                               rt::ALLTRIM(rt::UPPER(text(members, "BEZAHLT"))) == QLatin1String("SOLL")
-                                         : memberCashier == cashier;
+        const bool selected = newMembers ? isSollMember(members, cashier) : memberCashier == cashier;
         const std::optional<MemberDue> due =
             selected
                 ? memberDue(text(members, "BEITFRIS"), text(members, "BEITQUAR"), number(members, "BEITEURO"),
@@ -248,7 +335,16 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
             continue;
         }
         PendingMember member{recno, needsMark, false, due->amount};
-        if (due->amount.sign() > 0) {
+        bool bookRow = due->amount.sign() > 0;
+        if (bookRow) {
+            ++result.owing;
+            if (request.onlyMissing &&
+                booked.contains(personKey(number(members, "LFD_NR_PER").toLongLong(), surname, firstName))) {
+                ++result.alreadyBooked;
+                bookRow = false;
+            }
+        }
+        if (bookRow) {
             const rt::Value amount(due->amount);
             const rt::Value zero(rt::Decimal(0));
             const dbf::Status queued = newMembers

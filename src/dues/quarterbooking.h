@@ -8,7 +8,9 @@
 // written, so no member is marked without its row; a member another holder has locked is
 // left out whole and named. A member already marked is not written, so it is not locked.
 // Rows go out in batches of a few hundred members (one engine append each), and the marks
-// of a batch are written after its rows are on disk.
+// of a batch are written after its rows are on disk, so a run cut off between the two
+// leaves members with a row and without their mark: a run with `onlyMissing` finds them by
+// their row of the quarter and writes only the mark.
 #pragma once
 
 #include "core/periodtext.h"
@@ -19,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <QSet>
 #include <functional>
 #include <optional>
 
@@ -49,6 +52,13 @@ QString periodLabel(const std::string &period, int year);
 dbf::Result<int> countBookedRows(BEITRAG &ledger, const core::Period &quarter, const QString &club,
                                  const QString &cashier);
 
+// Who a booked row belongs to: the person number, or the name for a member without one.
+QString personKey(long long personNumber, const QString &surname, const QString &firstName);
+
+// The persons the ledger holds a row of for the quarter (trimmed KLIENT2 equal to the period
+// key), whichever booking wrote it. Reads every row; the position is lost.
+dbf::Result<QSet<QString>> bookedPersons(BEITRAG &ledger, const core::Period &quarter);
+
 enum class BookingKind {
     Quarter,   // the members of one club and cashier; "BLA" booked as collected
     NewMembers // the "SOLL" members of one club and cashier; booked as paid, no club
@@ -61,6 +71,12 @@ struct BookingRequest
     QString club;
     QString cashier;
     rt::Date today;
+    // Members the ledger holds a row of for the quarter get no second row, only their mark
+    // where it is still missing (a run cut off between the two).
+    bool onlyMissing = false;
+    // Called when a batch's rows are on disk and their marks not yet written: the point at
+    // which the tests cut a run off.
+    std::function<void()> rowsWritten;
 };
 
 struct BookingResult
@@ -70,6 +86,9 @@ struct BookingResult
     QStringList lockedOut; // "Name, Vorname" of members another holder had locked
     rt::Decimal total;     // sum of the booked amounts
     dbf::Status status;    // the failure that stopped the run (Ok when none)
+    int clubMembers = 0;   // members of the club
+    int owing = 0;         // of them selected and owing an amount above 0
+    int alreadyBooked = 0; // of those, left without a row: the quarter holds one of theirs
 };
 
 // The amount a member owes for the quarter and the BEITJAHR text, from the member's
@@ -90,6 +109,14 @@ std::optional<MemberDue> memberDue(const QString &beitfris, const QString &beitq
 // complete: a row is on disk before its member's mark).
 BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRequest &request,
                           const std::function<void(const QString &text)> &advance = {});
+
+// The selected members (club, cashier, "SOLL") of a new-member run the ledger already holds
+// a row of for the quarter: more than 0 means a run for the quarter was begun. The
+// positions of both servers are lost.
+dbf::Result<int> countBookedNewMembers(MITGLIED &members, BEITRAG &ledger, const BookingRequest &request);
+
+// What the window tells after a run that ran through: the rows it wrote, or why none.
+QString bookingReport(const BookingRequest &request, const BookingResult &result);
 
 // "Beitrag berechnen für Mitglied " + trimmed surname + ", " + trimmed first name.
 QString bookingProgressText(const QString &surname, const QString &firstName);

@@ -72,7 +72,7 @@ InputFilter *filter()
 
 } // namespace
 
-BusyGuard::BusyGuard(WINDOW *window) : m_window(window)
+InputBlock::InputBlock(WINDOW *window) : m_window(window)
 {
     if (!m_window)
         return;
@@ -80,34 +80,43 @@ BusyGuard::BusyGuard(WINDOW *window) : m_window(window)
     ++busyWindows()[m_window];
 }
 
-BusyGuard::BusyGuard(WINDOW &window, CONTROL *button) : m_pointerWindow(&window), m_button(button)
-{
-    if (m_button)
-        m_button->DISABLE();
-    m_pointerWindow->POINTER(std::make_shared<::POINTER>(PointerKind::Hourglass));
-}
-
-BusyGuard::~BusyGuard()
+InputBlock::~InputBlock()
 {
     release();
 }
 
-void BusyGuard::release()
+void InputBlock::release()
 {
-    if (m_button) {
-        m_button->ENABLE();
-        m_button = nullptr;
-    }
-    if (m_pointerWindow) {
-        m_pointerWindow->POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
-        m_pointerWindow = nullptr;
-    }
     if (!m_window)
         return;
     auto it = busyWindows().find(m_window);
     if (it != busyWindows().end() && --it->second <= 0)
         busyWindows().erase(it);
     m_window = nullptr;
+}
+
+Hourglass::Hourglass(WINDOW &window, CONTROL *button) : m_window(&window), m_button(button)
+{
+    if (m_button)
+        m_button->DISABLE();
+    m_window->POINTER(std::make_shared<::POINTER>(PointerKind::Hourglass));
+}
+
+Hourglass::~Hourglass()
+{
+    release();
+}
+
+void Hourglass::release()
+{
+    if (m_button) {
+        m_button->ENABLE();
+        m_button = nullptr;
+    }
+    if (m_window) {
+        m_window->POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
+        m_window = nullptr;
+    }
 }
 
 bool isBusy(const WINDOW *window)

@@ -58,7 +58,7 @@ protected:
         DBSERVER *s = this->gridServer();
         if (!s || !onLiveRecord(*s))
             return;
-        BusyGuard busy(*this, this->m_PSHDELETE);
+        Hourglass busy(*this, this->m_PSHDELETE);
         deleteFormerPerson(*this, *s, question);
     }
 

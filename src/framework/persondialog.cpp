@@ -134,7 +134,7 @@ NewPersonEnd saveNewPerson(DTAWINDOW &window, const NewPersonControls &controls,
     QStringList notes;
     {
         // The hourglass while the save runs; the arrow again on every way out.
-        BusyGuard busy(window, nullptr);
+        Hourglass busy(window, nullptr);
         const std::unique_ptr<DBSERVER> table = side.openTable();
         if (!table->USED())
             return keepOpen(table->ERRORMESSAGE());
@@ -253,7 +253,7 @@ void computeShownIban(DTAWINDOW &window, CONTROL *busyButton, DBSERVER &server, 
                       const FormBinding &binding, CONTROL *ibanEdit)
 {
     // While it runs: the hourglass, and the button disabled.
-    BusyGuard busy(window, busyButton);
+    Hourglass busy(window, busyButton);
     if (!standOnShown(window, server, recno))
         return;
     // A refused write leaves nothing pending that a later close would store after all.
@@ -277,7 +277,7 @@ void computeShownIban(DTAWINDOW &window, CONTROL *busyButton, DBSERVER &server, 
 void lookUpShownBic(DTAWINDOW &window, CONTROL *busyButton, DBSERVER &server, long long recno,
                     const FormBinding &binding, CONTROL *bicEdit)
 {
-    BusyGuard busy(window, busyButton);
+    Hourglass busy(window, busyButton);
     if (!standOnShown(window, server, recno))
         return;
     if (!data::paysByBankDebit(data::text(server, "KASSIERER")))

@@ -91,7 +91,7 @@ private:
     std::shared_ptr<RECTANGLEOBJECT> m_rest;
     std::shared_ptr<TEXTOBJECT> m_percent;
     std::shared_ptr<COLOR> m_textColor;
-    framework::BusyGuard m_busy;
+    framework::InputBlock m_busy;
 };
 
 namespace form {
@@ -159,5 +159,5 @@ private:
     bool m_cancelAllowed = true;
     bool m_finished = false;
     QWidget *m_animation = nullptr;
-    framework::BusyGuard m_busy;
+    framework::InputBlock m_busy;
 };

@@ -81,6 +81,6 @@ void DTAMITGLIEDBROWSER::PSHDELETE()
     DBSERVER *s = gridServer();
     if (!s || !framework::onLiveRecord(*s))
         return;
-    framework::BusyGuard busy(*this, m_PSHDELETE);
+    framework::Hourglass busy(*this, m_PSHDELETE);
     members::moveToFormerMembers(*this, *s);
 }

@@ -43,14 +43,14 @@ protected:
     }
 };
 
-TEST_F(BookingWindowTest, OpensWithTheQuarterInProgressAndSwitchesToTheMonth)
+TEST_F(BookingWindowTest, OpensWithTheQuarterJustEndedAndSwitchesToTheMonth)
 {
     rt::Date::setToday(rt::Date::fromYmd(2026, 2, 3)); // a default must never be quarter 0
     DTASPENDBUCH *w = openWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->CAPTION(), QStringLiteral("Spenden buchen"));
     EXPECT_TRUE(w->isModal());
-    EXPECT_EQ(periodText(*w), QStringLiteral("1.2026"));
+    EXPECT_EQ(periodText(*w), QStringLiteral("4.2025"));
     EXPECT_EQ(findControl<FIXEDTEXT>(*w, QStringLiteral("FESTERTEXT2"))->CAPTION(),
               QStringLiteral("Buchen für Quartal:"));
     EXPECT_TRUE(apptest::pressed(*w, "QUARTALBUTTON"));
@@ -85,7 +85,11 @@ TEST_F(BookingWindowTest, ARefusedPeriodWritesNothingAndARerunAsksFirst)
     EXPECT_TRUE(enabled(*w, "PSHRECHNEN"));
 
     apptest::setText(*w, "MONAT", QStringLiteral("3.2026"));
-    w->PSHRECHNEN();
+    {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Für 3.2026 wurden 1 Spenden gebucht."), BOXREPLYOK);
+        w->PSHRECHNEN();
+    }
     EXPECT_EQ(recordCount<SPENDEN>(), 1);
     EXPECT_FALSE(enabled(*w, "PSHRECHNEN"));
     EXPECT_TRUE(enabled(*w, "PSHCANCEL"));
@@ -97,6 +101,7 @@ TEST_F(BookingWindowTest, ARefusedPeriodWritesNothingAndARerunAsksFirst)
     {
         testsupport::ScriptedReplies r;
         r.box(question, BOXREPLYYES);
+        r.box(QStringLiteral("Für 3.2026 wurden 1 Spenden gebucht."), BOXREPLYOK);
         w->PSHRECHNEN();
     }
     EXPECT_EQ(recordCount<SPENDEN>(), 2);
@@ -115,7 +120,11 @@ TEST_F(BookingWindowTest, TheMonthRunBooksTheMonthlyDonorsAndTheRuleAnswersOverT
 {
     DTASPENDBUCH *w = openWindow();
     click(*w, "MONATBUTTON");
-    w->PSHRECHNEN();
+    {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Für 08.2026 wurden 1 Spenden gebucht."), BOXREPLYOK);
+        w->PSHRECHNEN();
+    }
     ASSERT_EQ(recordCount<SPENDEN>(), 1);
     EXPECT_EQ(stored<SPENDEN>(1, "MONAT").toString(), QStringLiteral("08.2026"));
     EXPECT_EQ(stored<SPENDEN>(1, "BETRAG").toNumber(), *rt::Decimal::parse("5.00"));
@@ -152,6 +161,10 @@ TEST_F(BookingWindowTest, ASecondBookingRunWaitsForTheFirst)
     EXPECT_EQ(recordCount<SPENDEN>(), 0);
     EXPECT_TRUE(enabled(*w, "PSHRECHNEN"));
     other.value().release();
-    w->PSHRECHNEN();
+    {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Für 3.2026 wurden 1 Spenden gebucht."), BOXREPLYOK);
+        w->PSHRECHNEN();
+    }
     EXPECT_EQ(recordCount<SPENDEN>(), 1);
 }

@@ -196,3 +196,26 @@ TEST_F(DonationBookingTest, ABadRequestIsRefusedBeforeAnythingIsRead)
     EXPECT_EQ(donors::requestProblem(quarter0),
               QString::fromStdString(core::periodInputProblem(core::PeriodKind::Quarter)));
 }
+
+// The proposed quarter is the month divided by 3: the quarter just ended from April to May,
+// August, November; never a quarter 0.
+TEST(DonationBookingDefault, ProposesTheQuarterOfTheMonthDividedByThree)
+{
+    const struct
+    {
+        int month;
+        int day;
+        const char *proposed;
+    } cases[] = {
+        {4, 10, "1.2026"},  // the quarter just ended
+        {2, 3, "4.2025"},   // January and February: the last quarter of the year before
+        {1, 1, "4.2025"},   //
+        {3, 15, "1.2026"},  // the month divided by 3
+        {8, 14, "2.2026"},  //
+        {12, 31, "4.2026"}, //
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(donors::defaultBookingQuarter(rt::Date::fromYmd(2026, c.month, c.day)),
+                  QString::fromLatin1(c.proposed))
+            << c.month << "/" << c.day;
+}

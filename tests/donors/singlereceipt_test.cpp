@@ -5,7 +5,9 @@
 #include "donors/dtaspendquitsolo.h"
 
 #include "core/globalstore.h"
+#include "data/numberinglock.h"
 #include "platform/grid/bbrowser.h"
+#include "platform/gui/modalseam.h"
 #include "receipttesting.h"
 
 using receipttest::Donation;
@@ -161,6 +163,58 @@ TEST_F(SingleReceiptTest, WrongInputAndNoReceiptAreRefused)
     testsupport::ScriptedReplies replies;
     replies.box(QStringLiteral("Bitte wählen Sie eine Spendenquittung aus."), BOXREPLYOK);
     m_w->PSHPRINT1();
+}
+
+// Answers every box with "Nein" after noting whether the receipts' numbering was free
+// while it was shown.
+class NumberingWhileAsked : public gui::ModalResponder
+{
+public:
+    explicit NumberingWhileAsked(QString path) : m_path(std::move(path)), m_previous(gui::setModalResponder(this)) {}
+    ~NumberingWhileAsked() override { gui::setModalResponder(m_previous); }
+    int answerBox(const gui::BoxCall &call) override
+    {
+        texts << call.text;
+        numberingFree.push_back(bool(data::NumberingLock::acquire(m_path.toStdString(), std::chrono::milliseconds(0))));
+        return BOXREPLYNO;
+    }
+    void runDialog(DIALOGWINDOW &dialog) override { m_previous->runDialog(dialog); }
+    QString answerFileDialog(const gui::FileDialogCall &call) override { return m_previous->answerFileDialog(call); }
+    QStringList texts;
+    std::vector<bool> numberingFree;
+
+private:
+    QString m_path;
+    gui::ModalResponder *m_previous;
+};
+
+// The check for a receipt of the year and the numbering happen under one lock: while the
+// question is open no yearly run can number, so none gives the donor a receipt meanwhile.
+TEST_F(SingleReceiptTest, NoYearlyRunNumbersWhileTheSecondReceiptIsAsked)
+{
+    typeSearch("Berg");
+    m_w->PSHSUCHEN();
+    ASSERT_EQ(receiptsByDbfread().size(), 1);
+    {
+        NumberingWhileAsked asked(dataPath(QStringLiteral("Spendqui.dbf")));
+        m_w->PSHSUCHEN();
+        ASSERT_EQ(asked.texts.size(), 1);
+        EXPECT_TRUE(asked.texts[0].contains(QStringLiteral("schon eine Spendenquittung gespeichert")));
+        EXPECT_EQ(asked.numberingFree, std::vector<bool>{false});
+    }
+    EXPECT_EQ(receiptsByDbfread().size(), 1);
+}
+
+// A receipt number is never given twice: a single receipt typed with a number the year
+// holds already gets the one after the highest.
+TEST_F(SingleReceiptTest, ATakenNumberGoesOnAfterTheHighest)
+{
+    addReceipt("Adler", "2025", "50.00", "Nord", "20250007");
+    typeSearch("Berg");
+    m_w->PSHSUCHEN();
+    const QJsonArray rows = receiptsByDbfread();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].toObject()["SPENUM"].toString(), QStringLiteral("20250008"));
 }
 
 } // namespace

@@ -66,7 +66,11 @@ TEST_F(QuartBuchTest, QuarterBookingFromTheMenuAsksBeforeARerun)
     EXPECT_EQ(apptest::comboItems(findControl<COMBOBOX>(*w, QStringLiteral("SKASSIERER"))),
               (QStringList{QStringLiteral("BLA"), QStringLiteral("K1")}));
 
-    book(*w, "2.2016", "Nord", "K1");
+    {
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("Für 2.2016 wurden 2 Beiträge gebucht."), BOXREPLYOK);
+        book(*w, "2.2016", "Nord", "K1");
+    }
     EXPECT_FALSE(w->isClosed());
     std::vector<Row> rows = duestest::rowsOf<BEITRAG>();
     ASSERT_EQ(rows.size(), 2u);
@@ -94,13 +98,20 @@ TEST_F(QuartBuchTest, QuarterBookingFromTheMenuAsksBeforeARerun)
     {
         ScriptedReplies replies;
         replies.box(QStringLiteral("Für 2.2016 sind schon 2 Beiträge gebucht, weitere buchen?"), BOXREPLYYES);
+        replies.box(QStringLiteral("Für 2.2016 wurden 2 Beiträge gebucht."), BOXREPLYOK);
         book(*w, "2.2016", "Nord", "K1");
     }
     EXPECT_EQ(duestest::rowsOf<BEITRAG>().size(), 4u);
     // Another cashier of the same quarter is no rerun.
     CONTROLEVENT again(rt::Symbol("LISTBOXSELECT"), findControl<COMBOBOX>(*w, QStringLiteral("MVEREIN")));
     w->LISTBOXSELECT(again);
-    book(*w, "2.2016", "Nord", "BLA");
+    {
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("Es wurde nichts gebucht: kein Mitglied des Vereins „Nord“ mit dem Kassierer BLA "
+                                   "hat für 2.2016 einen Beitrag zu zahlen."),
+                    BOXREPLYOK);
+        book(*w, "2.2016", "Nord", "BLA");
+    }
     EXPECT_EQ(duestest::rowsOf<BEITRAG>().size(), 4u);
 }
 
@@ -122,7 +133,11 @@ TEST_F(QuartBuchTest, NewMemberBookingBooksTheSollMembersAsPaidAndCloses)
 {
     auto *w = openDialog<QUARTNEUMITGLIED>("PSHQUARTNEUMITGLIED");
     ASSERT_NE(w, nullptr);
-    book(*w, "2.2016", "Nord", "K1");
+    {
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("Für 2.2016 wurden 1 Beiträge gebucht."), BOXREPLYOK);
+        book(*w, "2.2016", "Nord", "K1");
+    }
     EXPECT_TRUE(w->isClosed());
     const std::vector<Row> rows = duestest::rowsOf<BEITRAG>();
     ASSERT_EQ(rows.size(), 1u);
@@ -142,12 +157,20 @@ TEST_F(QuartBuchTest, RowsOfBothBookingsReadByAnIndependentReader)
         GTEST_SKIP() << "python3-dbfread not installed; skipped";
     auto *w = openDialog<QUARTBUCH>("PSHQUARTBUCH");
     ASSERT_NE(w, nullptr);
-    book(*w, "2.2016", "Nord", "K1");
+    {
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("Für 2.2016 wurden 2 Beiträge gebucht."), BOXREPLYOK);
+        book(*w, "2.2016", "Nord", "K1");
+    }
     pressButton(*w, QStringLiteral("PSHCANCEL"));
     member("Dahl", "Dirk", "Nord", "BLA", "J", "1", "40.00", date(2016, 4, 4), 4, "2", "SOLL");
     auto *n = openDialog<QUARTNEUMITGLIED>("PSHQUARTNEUMITGLIED");
     ASSERT_NE(n, nullptr);
-    book(*n, "2.2016", "Nord", "BLA");
+    {
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("Für 2.2016 wurden 1 Beiträge gebucht."), BOXREPLYOK);
+        book(*n, "2.2016", "Nord", "BLA");
+    }
     EXPECT_TRUE(n->isClosed());
 
     const QStringList lines = duestest::readWithDbfread(dataPath(QStringLiteral("Beitrag.dbf")));
@@ -183,7 +206,11 @@ TEST_F(QuartBuchTest, OneBookingRunAtATime)
     EXPECT_TRUE(duestest::rowsOf<BEITRAG>().empty());
     EXPECT_TRUE(findControl<CONTROL>(*w, QStringLiteral("PSHRECHNEN"))->ISENABLED());
     held->release();
-    book(*w, "2.2016", "Nord", "K1");
+    {
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("Für 2.2016 wurden 2 Beiträge gebucht."), BOXREPLYOK);
+        book(*w, "2.2016", "Nord", "K1");
+    }
     EXPECT_EQ(duestest::rowsOf<BEITRAG>().size(), 2u);
 }
 

@@ -25,7 +25,7 @@ TEST_F(BusyGuardTest, HandlerWorkShowsTheHourglassOverADisabledButtonUntilItEnds
     auto *save = findControl<PUSHBUTTON>(w, "PSHSAVE");
     ASSERT_NE(save, nullptr);
     {
-        framework::BusyGuard busy(w, save);
+        framework::Hourglass busy(w, save);
         EXPECT_FALSE(save->ISENABLED());
         EXPECT_EQ(w.widget()->cursor().shape(), Qt::WaitCursor);
         // Not a blocking run: the handler may still route and close.
@@ -39,20 +39,20 @@ TEST_F(BusyGuardTest, HandlerWorkShowsTheHourglassOverADisabledButtonUntilItEnds
     EXPECT_FALSE(save->ISENABLED());
     save->ENABLE();
     {
-        framework::BusyGuard busy(w, nullptr);
+        framework::Hourglass busy(w, nullptr);
         EXPECT_EQ(w.widget()->cursor().shape(), Qt::WaitCursor);
         EXPECT_TRUE(save->ISENABLED());
     }
     EXPECT_EQ(w.widget()->cursor().shape(), Qt::ArrowCursor);
     {
-        framework::BusyGuard run(&w);
+        framework::InputBlock run(&w);
         EXPECT_TRUE(framework::isBusy(&w));
         w.ENDWINDOW();
         EXPECT_FALSE(w.isClosed()) << "no close under a running job";
     }
     EXPECT_FALSE(framework::isBusy(&w));
     {
-        framework::BusyGuard busy(w, save);
+        framework::Hourglass busy(w, save);
         w.ENDWINDOW();
         EXPECT_TRUE(w.isClosed()) << "the handler's own close goes through";
     }

@@ -122,7 +122,9 @@ int ScriptedReplies::answerBox(const gui::BoxCall &call)
                       << " was expected";
         return safeReply(call.style);
     }
-    const std::vector<int> offered = gui::repliesOf(call.style);
+    std::vector<int> offered = gui::repliesOf(call.style);
+    for (const auto &extra : call.extraButtons)
+        offered.push_back(extra.first);
     if (std::find(offered.begin(), offered.end(), r.reply) == offered.end())
         ADD_FAILURE() << "reply " << r.reply << " is not a button of the box \"" << call.text.toStdString() << "\"";
     return r.reply;

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 class DIALOGWINDOW;
 
 namespace gui {
@@ -15,6 +18,8 @@ struct BoxCall
     QString caption;
     QString text;
     unsigned style = 0; // Win32 MB_ bits (buttons | icon | default button)
+    // Buttons of the caller's own beyond the style's: reply number and caption.
+    std::vector<std::pair<int, QString>> extraButtons;
 };
 
 struct FileDialogCall

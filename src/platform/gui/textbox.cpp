@@ -57,10 +57,16 @@ TEXTBOX::TEXTBOX(WINDOW *owner, const QString &caption, const QString &text, uns
 {
 }
 
+TEXTBOX &TEXTBOX::addButton(int reply, const QString &caption)
+{
+    m_extraButtons.emplace_back(reply, caption);
+    return *this;
+}
+
 int TEXTBOX::SHOW()
 {
     if (gui::ModalResponder *r = gui::modalResponder())
-        return r->answerBox({m_caption, m_text, m_style});
+        return r->answerBox({m_caption, m_text, m_style, m_extraButtons});
 
     QMessageBox box(m_owner ? m_owner->widget() : nullptr);
     box.setWindowTitle(m_caption);
@@ -88,6 +94,8 @@ int TEXTBOX::SHOW()
             reply == BOXREPLYCANCEL || reply == BOXREPLYNO ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
         buttons.emplace_back(box.addButton(gui::replyButtonText(reply), role), reply);
     }
+    for (const auto &[reply, caption] : m_extraButtons)
+        buttons.emplace_back(box.addButton(caption, QMessageBox::AcceptRole), reply);
     const size_t def = (m_style >> 8) & 0xF;
     if (def < buttons.size())
         box.setDefaultButton(static_cast<QPushButton *>(buttons[def].first));

@@ -4,6 +4,9 @@
 
 #include "platform/runtime/value.h"
 
+#include <utility>
+#include <vector>
+
 class WINDOW;
 
 // Buttons.
@@ -44,12 +47,16 @@ public:
     QString TEXT() const { return m_text; }
     unsigned TYPE() const { return m_style; }
     void TYPE(unsigned style) { m_style = style; }
+    // A button of the caller's own after the style's buttons, answering `reply` (a number
+    // none of the BOXREPLY constants uses). Never the Esc answer.
+    TEXTBOX &addButton(int reply, const QString &caption);
 
 private:
     WINDOW *m_owner;
     QString m_caption;
     QString m_text;
     unsigned m_style;
+    std::vector<std::pair<int, QString>> m_extraButtons;
 };
 
 // The class library's ready-made boxes: OK with an icon.

@@ -1,0 +1,121 @@
+// The run step: the one choreography of every run window (bookings, receipts, and the
+// runs that follow them). The window gives its texts and callbacks; the step checks the
+// inputs, takes the run lock, asks about a rerun, blocks input and shows throttled
+// progress while the service runs, and reports. Every lock and busy state it takes is
+// scoped to the step.
+//
+// A run that was begun is noted beside its tables until it has run through, so a run cut
+// off (a killed workstation) is told at the next start of its window; the rerun question
+// then offers to book only what is missing.
+#pragma once
+
+#include "platform/dbf/status.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CONTROL;
+class PROGRESSDIALOG;
+class WINDOW;
+
+namespace framework {
+
+class ProgressSteps;
+
+// What a confirmed run books.
+enum class RerunChoice {
+    First,       // no booking of the period yet (or the run never asks): everyone
+    All,         // "Ja" to the rerun question: everyone again
+    OnlyMissing, // "Nur fehlende buchen": only those the period has no booking of yet
+};
+
+// The reply of the rerun question's own button.
+constexpr int kReplyOnlyMissing = 100;
+// Its caption.
+QString onlyMissingButtonText();
+
+// The run's progress, throttled to at most about a thousand dialog steps.
+class RunProgress
+{
+public:
+    RunProgress(PROGRESSDIALOG &dialog, long long total);
+    ~RunProgress();
+    RunProgress(const RunProgress &) = delete;
+    RunProgress &operator=(const RunProgress &) = delete;
+    // One record visited, with its text.
+    void step(const QString &text);
+    // The same as a plain callback for the services.
+    std::function<void(const QString &)> callback();
+
+private:
+    std::unique_ptr<ProgressSteps> m_steps;
+};
+
+// What the service answers.
+struct RunOutcome
+{
+    // Set when the run stopped: the German text of the error box (the run did not run
+    // through, so its note stays for the next start).
+    QString failure;
+    // Told after a run that ran through: what it wrote, or why it wrote nothing.
+    QStringList notes;
+    // Warned of after the run either way ("Achtung"): records it had to leave out.
+    QStringList warnings;
+};
+
+struct RunSpec
+{
+    QString caption;       // caption of every box of the step
+    QString lockPath;      // the table whose run lock keeps to one run at a time on every workstation
+    QString busyElsewhere; // told when another window or workstation holds the run lock
+    QString runName;       // names the note of a run begun ("Quartbuch"), one per window
+    QString what;          // the run in the note's words: "2.2016, Verein Nord, Kassierer K1"
+    // The German problem of the inputs, empty when they can run. Nothing is locked or read
+    // before it is empty.
+    std::function<QString()> check;
+    // How many bookings of this period are there already; null when the run never asks.
+    std::function<dbf::Result<long long>()> countDone;
+    // The rerun question for that count; its "Ja" books all again, "Nein" books nothing.
+    std::function<QString(long long)> question;
+    // Text before the reason when the count fails ("Die Spenden wurden nicht gebucht.\n").
+    QString countFailure;
+    QString progressCaption;
+    long long progressTotal = 0;
+    // Disabled while the step works, enabled again when it ends (the window then sets them
+    // for after the run).
+    std::vector<CONTROL *> buttons;
+    // Called once the question is answered, before progress shows (hand-over variables).
+    std::function<void()> beforeRun;
+    std::function<RunOutcome(RerunChoice, RunProgress &)> service;
+};
+
+enum class RunEnd {
+    Refused,  // inputs wrong, the run lock held elsewhere or the count failed: nothing ran
+    Declined, // "Nein" to the rerun question
+    Failed,   // the service stopped; its failure was shown
+    Done,     // the service ran through; its notes were shown
+};
+
+// Runs `spec` for `window`. REQUIRES: `window` and the buttons outlive the call.
+RunEnd runStep(WINDOW &window, const RunSpec &spec);
+
+// Tells, at a window's start, of runs of `runName` begun beside `lockPath` that did not run
+// through ("Die Buchung für … wurde nicht beendet …"); says nothing while one of them may
+// still be running (its run lock held elsewhere).
+void tellUnfinishedRuns(WINDOW &window, const QString &caption, const QString &lockPath, const QString &runName);
+
+// The note of begun runs, for the step and for tests that cut a run off themselves.
+// The runs of `runName` begun beside `lockPath` and not run through, as their `what`.
+QStringList unfinishedRuns(const QString &lockPath, const QString &runName);
+// Notes `what` as begun; fails when the note cannot be written (then nothing may run).
+dbf::Status noteRunBegun(const QString &lockPath, const QString &runName, const QString &what);
+// Takes `what` off the note once it has run through.
+void noteRunFinished(const QString &lockPath, const QString &runName, const QString &what);
+// "Die Buchung für %1 wurde nicht beendet. …"
+QString unfinishedRunText(const QString &what);
+
+} // namespace framework
