@@ -11,6 +11,17 @@ double percentOf(int64_t count, int64_t base)
     return base > 0 ? static_cast<double>(count) / static_cast<double>(base) * 100.0 : 0.0;
 }
 
+Fields dateField(YearsOf what)
+{
+    return what == YearsOf::Age ? Fields::Births : Fields::Entries;
+}
+
+// Which second persons the year averages take.
+bool averagesTakeSpouses(Side side, bool oneClub, YearsOf what)
+{
+    return side == Side::Members ? oneClub : what == YearsOf::Age;
+}
+
 rt::Date dateOf(const Person &p, YearsOf what)
 {
     return what == YearsOf::Age ? p.born : p.entered;
@@ -101,7 +112,7 @@ std::optional<YearAverages> averageYears(const PersonTable &table, YearsOf what,
 {
     if (keyDate.isEmpty())
         return std::nullopt;
-    const bool spouses = table.side == Side::Members ? table.oneClub : what == YearsOf::Age;
+    const bool spouses = averagesTakeSpouses(table.side, table.oneClub, what);
     YearAverages a;
     const auto take = [&](const Person &p) {
         const rt::Date since = dateOf(p, what);
@@ -128,6 +139,17 @@ rt::Decimal monthlyAmount(const PersonRow &row)
     const int months = monthsOf(row.interval);
     if (months == 0)
         return rt::Decimal(0);
+    // Amounts of the tables have two decimals: whole cents divide without the general
+    // decimal division, which would cost more than reading the record.
+    const rt::Decimal cents = row.amount.rounded(2);
+    if (cents.scale() >= 0 && cents.scale() <= 2) {
+        __int128 c = cents.mantissa();
+        for (int s = cents.scale(); s < 2; ++s)
+            c *= 10;
+        const __int128 half = months / 2;
+        const __int128 q = c >= 0 ? (c + half) / months : -((-c + half) / months);
+        return rt::Decimal::fromMantissa(q, 2);
+    }
     return (row.amount / rt::Decimal(months)).rounded(2);
 }
 
@@ -152,6 +174,29 @@ MonthlyAmounts averageMonthly(const PersonTable &table)
     if (m.count > 0)
         m.average = (m.sum / rt::Decimal(static_cast<long long>(m.count))).rounded(2);
     return m;
+}
+
+Fields fieldsForCountBySex(Side side, bool oneClub)
+{
+    const Fields f = Fields::Salutations | Fields::Spouses;
+    return side == Side::Donors || oneClub ? f | Fields::Entries : f;
+}
+
+Fields fieldsForBand(Side side, YearsOf what)
+{
+    const Fields f = Fields::Salutations | dateField(what);
+    return side == Side::Members ? f | Fields::Spouses : f;
+}
+
+Fields fieldsForAverages(Side side, bool oneClub, YearsOf what)
+{
+    const Fields f = Fields::Salutations | dateField(what);
+    return averagesTakeSpouses(side, oneClub, what) ? f | Fields::Spouses : f;
+}
+
+Fields fieldsForMonthly()
+{
+    return Fields::Amounts;
 }
 
 QString missingKeyDateMessage()

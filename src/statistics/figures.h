@@ -41,8 +41,8 @@ enum class YearsOf { Age, Membership };
 // Whole years from `lower` to `upper`, both included; a missing bound is open.
 struct Band
 {
-    std::optional<int> lower;
-    std::optional<int> upper;
+    std::optional<int> lower = std::nullopt;
+    std::optional<int> upper = std::nullopt;
     bool contains(int years) const;
 };
 
@@ -109,6 +109,13 @@ rt::Decimal monthlyAmount(const PersonRow &row);
 // Over the rows whose amount (dues or donation) is above 0: how many, and the average
 // (to the cent), highest and lowest monthly amount.
 MonthlyAmounts averageMonthly(const PersonTable &table);
+
+// --- the fields each figure reads, for readPersons: the figure over rows read with these
+// equals the figure over rows read whole.
+Fields fieldsForCountBySex(Side side, bool oneClub);
+Fields fieldsForBand(Side side, YearsOf what);
+Fields fieldsForAverages(Side side, bool oneClub, YearsOf what);
+Fields fieldsForMonthly();
 
 // The German sentence for a run without a key date.
 QString missingKeyDateMessage();

@@ -60,6 +60,25 @@ struct PersonTable
     std::vector<PersonRow> rows;
 };
 
+// Which fields a scan reads (the rest of a row keeps its defaults): a statistic reads only
+// what it counts, so its scan costs little more than a plain scan of those fields.
+enum class Fields : uint8_t {
+    Salutations = 1, // ANREDE (and ANREDGAT with Spouses)
+    Births = 2,      // GEBDAT (GEBGAT)
+    Entries = 4,     // EINTR (EINTRGAT)
+    Amounts = 8,     // BEITEURO and BEITFRIS, or BEITRAG and ZAHLWEISE
+    Spouses = 16,    // the second person's fields of the kinds chosen
+    All = 31,
+};
+constexpr Fields operator|(Fields a, Fields b)
+{
+    return Fields(uint8_t(a) | uint8_t(b));
+}
+constexpr bool has(Fields set, Fields f)
+{
+    return (uint8_t(set) & uint8_t(f)) == uint8_t(f);
+}
+
 // The payment interval of a member's BEITFRIS or a donor's ZAHLWEISE (either case).
 Interval intervalOf(Side side, const QString &code);
 
@@ -68,9 +87,10 @@ Interval intervalOf(Side side, const QString &code);
 // club exactly. On a failed read or a missing field `rows` is left empty and the status
 // tells why (dbf::germanMessage gives the sentence that names the file); the server's position is then undefined. Locks and writes nothing.
 [[nodiscard]] dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString> &club,
-                                      PersonTable &rows);
+                                      PersonTable &rows, Fields fields = Fields::All);
 
 // readPersons over a new server of the side's table in the data directory (#DBF).
-[[nodiscard]] dbf::Status readPersons(Side side, const std::optional<QString> &club, PersonTable &rows);
+[[nodiscard]] dbf::Status readPersons(Side side, const std::optional<QString> &club, PersonTable &rows,
+                                      Fields fields = Fields::All);
 
 } // namespace statistics

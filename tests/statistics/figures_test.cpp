@@ -52,8 +52,9 @@ protected:
         ASSERT_TRUE(t.APPEND());
         for (const auto &[name, value] : fields)
             ASSERT_FALSE(t.FIELDPUT(rt::Value(rt::Symbol(name)), value).isNil()) << name;
-        if (deleted)
+        if (deleted) {
             ASSERT_TRUE(t.DELETE());
+        }
         ASSERT_TRUE(t.COMMIT());
         EXPECT_TRUE(t.UNLOCK());
         EXPECT_TRUE(t.CLOSE());
