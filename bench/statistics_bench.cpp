@@ -10,9 +10,9 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -101,45 +101,46 @@ const rt::Date kKeyDate = rt::Date::fromYmd(2025, 12, 31);
 
 void BM_CountBySex(benchmark::State &state)
 {
-    runAgainstScan(state, statistics::fieldsForCountBySex(statistics::Side::Members, false), {"ANREDE", "ANREDGAT"}, std::nullopt,
-                   [](const statistics::PersonTable &t) { return statistics::countBySex(t).sum; });
+    runAgainstScan(state, statistics::fieldsForCountBySex(statistics::Side::Members, false), {"ANREDE", "ANREDGAT"},
+                   std::nullopt, [](const statistics::PersonTable &t) { return statistics::countBySex(t).sum; });
 }
 
 void BM_CountBySexOneClub(benchmark::State &state)
 {
-    runAgainstScan(state, statistics::fieldsForCountBySex(statistics::Side::Members, true), {"ANREDE", "ANREDGAT", "EINTR", "EINTRGAT", "VEREIN"},
-                   QStringLiteral("Nord"),
+    runAgainstScan(state, statistics::fieldsForCountBySex(statistics::Side::Members, true),
+                   {"ANREDE", "ANREDGAT", "EINTR", "EINTRGAT", "VEREIN"}, QStringLiteral("Nord"),
                    [](const statistics::PersonTable &t) { return statistics::countBySex(t).sum; });
 }
 
 void BM_AgeBand(benchmark::State &state)
 {
-    runAgainstScan(state, statistics::fieldsForBand(statistics::Side::Members, YearsOf::Age), {"ANREDE", "ANREDGAT", "GEBDAT", "GEBGAT"},
-                   std::nullopt, [](const statistics::PersonTable &t) {
+    runAgainstScan(state, statistics::fieldsForBand(statistics::Side::Members, YearsOf::Age),
+                   {"ANREDE", "ANREDGAT", "GEBDAT", "GEBGAT"}, std::nullopt, [](const statistics::PersonTable &t) {
                        return statistics::countInBand(t, YearsOf::Age, {.lower = 25, .upper = 50}, kKeyDate)->inBand;
                    });
 }
 
 void BM_MembershipBand(benchmark::State &state)
 {
-    runAgainstScan(state, statistics::fieldsForBand(statistics::Side::Members, YearsOf::Membership), {"ANREDE", "ANREDGAT", "EINTR", "EINTRGAT"},
-                   std::nullopt, [](const statistics::PersonTable &t) {
+    runAgainstScan(state, statistics::fieldsForBand(statistics::Side::Members, YearsOf::Membership),
+                   {"ANREDE", "ANREDGAT", "EINTR", "EINTRGAT"}, std::nullopt, [](const statistics::PersonTable &t) {
                        return statistics::countInBand(t, YearsOf::Membership, {.lower = 25}, kKeyDate)->inBand;
                    });
 }
 
 void BM_AverageAge(benchmark::State &state)
 {
-    runAgainstScan(state, statistics::fieldsForAverages(statistics::Side::Members, false, YearsOf::Age), {"ANREDE", "GEBDAT"}, std::nullopt,
-                   [](const statistics::PersonTable &t) {
+    runAgainstScan(state, statistics::fieldsForAverages(statistics::Side::Members, false, YearsOf::Age),
+                   {"ANREDE", "GEBDAT"}, std::nullopt, [](const statistics::PersonTable &t) {
                        return statistics::averageYears(t, YearsOf::Age, kKeyDate)->all.average;
                    });
 }
 
 void BM_AverageMembershipOneClub(benchmark::State &state)
 {
-    runAgainstScan(state, statistics::fieldsForAverages(statistics::Side::Members, true, YearsOf::Membership), {"ANREDE", "ANREDGAT", "EINTR", "EINTRGAT", "VEREIN"},
-                   QStringLiteral("Nord"), [](const statistics::PersonTable &t) {
+    runAgainstScan(state, statistics::fieldsForAverages(statistics::Side::Members, true, YearsOf::Membership),
+                   {"ANREDE", "ANREDGAT", "EINTR", "EINTRGAT", "VEREIN"}, QStringLiteral("Nord"),
+                   [](const statistics::PersonTable &t) {
                        return statistics::averageYears(t, YearsOf::Membership, kKeyDate)->all.average;
                    });
 }

@@ -25,8 +25,8 @@ std::array<const char *, kSlots> fieldNames(Side side)
 // Fields by symbol: the server looks a symbol's field up once per table.
 using FieldKeys = std::array<rt::Value, kSlots>;
 
-Person personOf(DBSERVER &t, const FieldKeys &pos, Fields fields, FieldSlot salutation,
-                FieldSlot born, FieldSlot entered)
+Person personOf(DBSERVER &t, const FieldKeys &pos, Fields fields, FieldSlot salutation, FieldSlot born,
+                FieldSlot entered)
 {
     Person p;
     if (has(fields, Fields::Salutations)) {
@@ -95,8 +95,7 @@ Interval intervalOf(Side side, const QString &code)
     }
 }
 
-dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString> &club, PersonTable &out,
-                        Fields fields)
+dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString> &club, PersonTable &out, Fields fields)
 {
     out = PersonTable{.side = side, .oneClub = club.has_value(), .rows = {}};
     if (!table.USED())

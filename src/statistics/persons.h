@@ -85,9 +85,10 @@ Interval intervalOf(Side side, const QString &code);
 // Reads every visible record of `table` (a MITGLIED or SPENDER server) from the top in its
 // current order; with a club, only the records whose VEREIN, trimmed, equals the trimmed
 // club exactly. On a failed read or a missing field `rows` is left empty and the status
-// tells why (dbf::germanMessage gives the sentence that names the file); the server's position is then undefined. Locks and writes nothing.
-[[nodiscard]] dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString> &club,
-                                      PersonTable &rows, Fields fields = Fields::All);
+// tells why (dbf::germanMessage gives the sentence that names the file); the server's position is then undefined. Locks
+// and writes nothing.
+[[nodiscard]] dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString> &club, PersonTable &rows,
+                                      Fields fields = Fields::All);
 
 // readPersons over a new server of the side's table in the data directory (#DBF).
 [[nodiscard]] dbf::Status readPersons(Side side, const std::optional<QString> &club, PersonTable &rows,

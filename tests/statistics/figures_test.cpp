@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -112,8 +113,8 @@ TEST(StatisticsRulesTest, SalutationTestsAreCaseCountingAndIndependent)
         const char *salutation;
         bool man, woman;
     } cases[] = {
-        {"Herrn", true, false}, {"Herr", true, false},   {"HERRN", false, false}, // case counts
-        {"Frau", false, true}, {"Frl.", false, false}, {"Firma", false, false},
+        {"Herrn", true, false}, {"Herr", true, false},         {"HERRN", false, false}, // case counts
+        {"Frau", false, true},  {"Frl.", false, false},        {"Firma", false, false},
         {"", false, false},     {"Herr und Frau", true, true}, // both tests pass
     };
     for (const auto &c : cases) {
@@ -214,7 +215,8 @@ TEST_F(StatisticsTest, MemberAgeAndMembershipBandsCountMembersAndSpouses)
     EXPECT_DOUBLE_EQ(all->menPercent, 25.0);
     EXPECT_DOUBLE_EQ(all->sumPercent, 75.0);
 
-    const auto atLeast85 = statistics::countInBand(read(Side::Members), YearsOf::Age, Band{.lower = 85}, d(2025, 2, 28));
+    const auto atLeast85 =
+        statistics::countInBand(read(Side::Members), YearsOf::Age, Band{.lower = 85}, d(2025, 2, 28));
     EXPECT_EQ(atLeast85->inBand, 0) << "84 on 28 February of a common year";
 
     // Membership years at 01.03.2025 in "Nord": 24 (entry 15.03.2000), 15, 34.
@@ -235,15 +237,15 @@ TEST(StatisticsBandTest, BandBoundsBelongToTheBand)
         Band band;
         bool counted;
     } cases[] = {
-        {d(1960, 3, 15), {.lower = 65}, true},             // 65 on the key date itself
+        {d(1960, 3, 15), {.lower = 65}, true}, // 65 on the key date itself
         {d(1960, 3, 15), {.upper = 65}, true},
-        {d(1960, 3, 16), {.lower = 65}, false},            // 64 until tomorrow
+        {d(1960, 3, 16), {.lower = 65}, false}, // 64 until tomorrow
         {d(1960, 3, 16), {.upper = 65}, true},
         {d(2000, 3, 15), {.lower = 25, .upper = 50}, true}, // exactly the lower bound
         {d(1975, 3, 15), {.lower = 25, .upper = 50}, true}, // exactly the upper bound
         {d(1974, 3, 15), {.lower = 25, .upper = 50}, false},
-        {d(2025, 1, 1), {.upper = 0}, true},               // under one year: 0
-        {d(2026, 5, 10), {.lower = 0}, false},             // after the key date: -2
+        {d(2025, 1, 1), {.upper = 0}, true},   // under one year: 0
+        {d(2026, 5, 10), {.lower = 0}, false}, // after the key date: -2
         {d(2026, 5, 10), {.upper = 0}, true},
         {d(2026, 5, 10), {.lower = -2, .upper = -2}, true},
         {d(2000, 1, 1), {.lower = 50, .upper = 25}, false}, // lower above upper: nobody
@@ -367,7 +369,7 @@ TEST(StatisticsMonthlyTest, MonthlyAmountByIntervalToTheCent)
         {Side::Members, "120.00", "j", "10.00"}, // either case
         {Side::Members, "10.00", "", "10.00"},   // no code: monthly
         {Side::Members, "4.80", "J", "0.40"},    {Side::Members, "100.00", "J", "8.33"},
-        {Side::Members, "2.00", "J", "0.17"},    // rounded half away from zero
+        {Side::Members, "2.00", "J", "0.17"}, // rounded half away from zero
         {Side::Donors, "10.00", "P", "10.00"},   {Side::Donors, "30.00", "Q", "10.00"},
         {Side::Donors, "60.00", "R", "10.00"},   {Side::Donors, "120.00", "S", "10.00"},
         {Side::Donors, "30.00", "q", "10.00"},   {Side::Donors, "2.00", "S", "0.17"},
@@ -415,6 +417,60 @@ TEST_F(StatisticsTest, ATableWithoutTheFieldsIsRefusedAndReadsNothing)
     EXPECT_FALSE(s.isOk());
     EXPECT_TRUE(t.rows.empty());
     EXPECT_FALSE(dbf::germanMessage(s).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Rows read with only a figure's fields give that figure exactly as rows read whole.
+TEST_F(StatisticsTest, EachFigureNeedsOnlyItsFields)
+{
+    memberFixture();
+    donor({{"ANREDE", "Herrn"},
+           {"ANREDGAT", "Frau"},
+           {"GEBDAT", d(1950, 1, 10)},
+           {"GEBGAT", d(1955, 1, 10)},
+           {"EINTR", d(2015, 6, 1)},
+           {"EINTRGAT", d(2016, 6, 1)},
+           {"VEREIN", "Nord"},
+           {"BEITRAG", rt::Value(money("30.00"))},
+           {"ZAHLWEISE", "Q"}});
+    donor({{"ANREDE", "Frau"}, {"GEBGAT", d(1980, 5, 5)}, {"EINTRGAT", d(2001, 1, 1)}, {"VEREIN", "Nord"}});
+    const rt::Date key = d(2025, 3, 1);
+    const auto readWith = [&](Side side, const std::optional<QString> &club, statistics::Fields f) {
+        PersonTable t;
+        EXPECT_TRUE(statistics::readPersons(side, club, t, f).isOk());
+        return t;
+    };
+    for (Side side : {Side::Members, Side::Donors}) {
+        for (const std::optional<QString> &club : {std::optional<QString>(), std::optional(QStringLiteral("Nord"))}) {
+            const PersonTable whole = read(side, club);
+            const bool one = club.has_value();
+            const auto sex = [](const PersonTable &t) {
+                const auto c = statistics::countBySex(t);
+                return std::tuple(c.men, c.women, c.base);
+            };
+            EXPECT_EQ(sex(readWith(side, club, statistics::fieldsForCountBySex(side, one))), sex(whole));
+            for (YearsOf what : {YearsOf::Age, YearsOf::Membership}) {
+                const auto band = [&](const PersonTable &t) {
+                    const auto c = *statistics::countInBand(t, what, Band{.lower = 10, .upper = 70}, key);
+                    return std::tuple(c.base, c.inBand, c.men, c.women);
+                };
+                EXPECT_EQ(band(readWith(side, club, statistics::fieldsForBand(side, what))), band(whole));
+                const auto avg = [&](const PersonTable &t) {
+                    const auto a = *statistics::averageYears(t, what, key);
+                    return std::tuple(a.all.count, a.all.sum, a.men.count, a.men.sum, a.women.count, a.women.sum);
+                };
+                EXPECT_EQ(avg(readWith(side, club, statistics::fieldsForAverages(side, one, what))), avg(whole));
+            }
+            const auto monthly = [](const PersonTable &t) {
+                const auto m = statistics::averageMonthly(t);
+                return std::tuple(m.count, m.sum, m.lowest, m.highest);
+            };
+            EXPECT_EQ(monthly(readWith(side, club, statistics::fieldsForMonthly())), monthly(whole));
+        }
+    }
 }
 
 } // namespace
