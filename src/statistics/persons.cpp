@@ -107,7 +107,8 @@ dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString>
         if (table.FIELDPOS(pos[i]) <= 0)
             return dbf::Status(dbf::Code::NotFound,
                                table.FILESPEC() ? table.FILESPEC()->FULLPATH().toStdString() : std::string(),
-                               std::string("field missing: ") + names[i]);
+                               std::string("no field ") + names[i])
+                .withSubject(names[i]);
     }
     const QString wantedClub = club ? rt::ALLTRIM(*club) : QString();
     std::vector<PersonRow> rows;

@@ -416,7 +416,7 @@ TEST_F(StatisticsTest, ATableWithoutTheFieldsIsRefusedAndReadsNothing)
     const dbf::Status s = statistics::readPersons(clubs, Side::Members, std::nullopt, t);
     EXPECT_FALSE(s.isOk());
     EXPECT_TRUE(t.rows.empty());
-    EXPECT_FALSE(dbf::germanMessage(s).isEmpty());
+    EXPECT_EQ(dbf::germanMessage(s), QStringLiteral("Das Feld ANREDE gibt es in der Tabelle Vereine.dbf nicht."));
 }
 
 } // namespace
