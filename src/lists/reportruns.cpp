@@ -55,14 +55,6 @@ std::optional<int> parseYears(const QString &text)
 
 } // namespace
 
-int wholeYears(rt::Date from, rt::Date at)
-{
-    int years = at.year() - from.year();
-    if (at.month() < from.month() || (at.month() == from.month() && at.day() < from.day()))
-        --years;
-    return years;
-}
-
 bool YearSpan::contains(int years) const
 {
     return (!atLeast || years >= *atLeast) && (!atMost || years <= *atMost);

@@ -7,6 +7,7 @@
 //   arrears: BEITHILF with the dues bookings that still have an amount open.
 #pragma once
 
+#include "core/years.h"
 #include "platform/dbf/status.h"
 #include "platform/runtime/date.h"
 
@@ -18,9 +19,8 @@ class DBSERVER;
 
 namespace lists {
 
-// Whole years from `from` to `at`: a year counts from its anniversary on; an anniversary
-// on 29 February counts from 1 March in a common year. REQUIRES: neither date is empty.
-int wholeYears(rt::Date from, rt::Date at);
+// The rule of whole years is shared with the statistics (core/years.h).
+using core::wholeYears;
 
 // The bounds of a span in whole years; a missing bound is open.
 struct YearSpan
