@@ -170,9 +170,9 @@ QString slotKey(const char *field, const QString &text, long long person)
 dbf::Result<QSet<QString>> bookedSlots(DBSERVER &donations)
 {
     if (!donations.SETORDER(rt::Value(0)))
-        return framework::failureOf(donations, "record order of Spenden.dbf");
+        return data::failureOf(donations, "record order of Spenden.dbf");
     QSet<QString> found;
-    const rt::Value person = sym("LFD_NR_PER");
+    const rt::Value person = data::field("LFD_NR_PER");
     bool moved = donations.GOTOP();
     while (moved && !donations.EOF_()) {
         if (!donations.DELETED()) {
@@ -184,7 +184,7 @@ dbf::Result<QSet<QString>> bookedSlots(DBSERVER &donations)
         moved = donations.SKIP(1);
     }
     if (!moved)
-        return framework::failureOf(donations, "read of Spenden.dbf");
+        return data::failureOf(donations, "read of Spenden.dbf");
     return found;
 }
 

@@ -23,12 +23,12 @@ bool readLetterhead(STANDARDPAPIER &form, Letterhead &letterhead)
     WIR wir;
     if (!wir.USED())
         return failRead(form, wir);
-    letterhead.LIZ1 = fieldText(wir, "LIZ1");
-    letterhead.LIZ2 = fieldText(wir, "LIZ2");
-    letterhead.LIZ3 = fieldText(wir, "LIZ3");
-    letterhead.LIZ4 = fieldText(wir, "LIZ4");
-    letterhead.LIZ6 = fieldText(wir, "LIZ6");
-    static_cast<void>(wir.CLOSE()); // only read: nothing to write
+    letterhead.LIZ1 = text(wir, "LIZ1");
+    letterhead.LIZ2 = text(wir, "LIZ2");
+    letterhead.LIZ3 = text(wir, "LIZ3");
+    letterhead.LIZ4 = text(wir, "LIZ4");
+    letterhead.LIZ6 = text(wir, "LIZ6");
+    data::closeRead(wir); // only read: nothing to write
     return true;
 }
 
@@ -37,9 +37,9 @@ bool readLabelSender(STANDARDPAPIER &form, LabelSender &out)
     WIR wir;
     if (!wir.USED())
         return failRead(form, wir);
-    out.sender = fieldText(wir, "LIZ6");
+    out.sender = text(wir, "LIZ6");
     out.rows = wir.FIELDGET(rt::Value(rt::Symbol("LIZ34"))).toNumber().toLongLong();
-    static_cast<void>(wir.CLOSE()); // only read: nothing to write
+    data::closeRead(wir); // only read: nothing to write
     return true;
 }
 

@@ -1193,10 +1193,10 @@ TEST_F(CrashLoopTest, TwoHundredRandomKillsLeaveTablesThatOpenAndAgreeWithTheirT
 {
     const int rounds = qEnvironmentVariableIsSet("QJ_ROUNDS") ? qEnvironmentVariableIntValue("QJ_ROUNDS") : 200;
     constexpr int kLanes = 4;
-    const char *const crashPoints[kLoopOps][2] = {
-        {"append.record", "append.keys"},   {"write.record", "write.record"}, {"write.record", "write.record"},
-        {"pack.renamed", "pack.packed"},    {"build.written", "build.written"}, {"batch.records", "batch.keys"},
-        {"write.record", "writes.record"}};
+    const char *const crashPoints[kLoopOps][2] = {{"append.record", "append.keys"},   {"write.record", "write.record"},
+                                                  {"write.record", "write.record"},   {"pack.renamed", "pack.packed"},
+                                                  {"build.written", "build.written"}, {"batch.records", "batch.keys"},
+                                                  {"write.record", "writes.record"}};
     Figures figures;
     std::mutex checking; // one check at a time; the children run in parallel
     std::atomic<int> nextRound{0};
