@@ -1,8 +1,9 @@
 // Tables changed behind the engine's back or damaged in ways a reader could pass over: a
 // bag another program's appends made stale, index entries for records past the table's
-// end, damage a walk met and the next open must still know, a header one byte too long,
-// and a memo file whose next-free pointer lies past its end. Every file is made here and
-// damaged by hand (or by python3-dbf as the other program).
+// end, damage a walk met and the next open must still know, a leaf linked back to an
+// earlier one, a header one byte too long, and a memo file whose next-free pointer lies
+// past its end. Every file is made here and damaged by hand (or by python3-dbf as the
+// other program).
 #include "orders_support.h"
 #include "platform/dbf/engine/journal.h"
 #include "support/pythondbf.h"
@@ -197,6 +198,70 @@ TEST_F(BehindOurBackTest, DamageFoundWhileTheProgramRunsIsKnownToTheNextOpens)
     EXPECT_FALSE(s.READONLY());
     ASSERT_TRUE(s.SETORDER(QStringLiteral("MiNr")));
     EXPECT_EQ(walkForward(s), upTo(50));
+}
+
+// A leaf of the number order whose right neighbour link points back to itself or to the
+// first leaf: a plain walk would meet the same entries again and again. It stops with the
+// damage reported, never taking more steps than the table has records.
+// The page hop, the order check of a step and the order's own step check each stop it.
+TEST_F(BehindOurBackTest, ALeafLinkedBackToAnEarlierLeafStopsTheWalkWithTheDamage)
+{
+    constexpr int kRecords = 2000;
+    struct Case
+    {
+        const char *what;
+        int target; // leaf index the third leaf's right link is set to
+    } cases[] = {{"the third leaf linked right to itself", 2}, {"the third leaf linked right to the first", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string &f : {table(), bag()})
+            fs::remove(f);
+        makeTable(kRecords);
+        std::vector<uint32_t> leaves;
+        {
+            auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
+            ASSERT_TRUE(t);
+            dbf::cdx::Bag::Options o;
+            o.fields = dbf::cdx::keyFields((*t)->fields());
+            o.readOnly = true;
+            auto b = dbf::cdx::Bag::open(bag(), o);
+            ASSERT_TRUE(b) << b.status().toString();
+            const dbf::cdx::Tag &tag = (*b)->tag(1);
+            ASSERT_EQ(tag.name, "MINR");
+            const std::string all = readFile(bag());
+            const auto *root = reinterpret_cast<const uint8_t *>(all.data()) + tag.root;
+            ASSERT_FALSE(dbf::cdx::get16(root + dbf::cdx::node::kAttributes) & dbf::cdx::node::kLeafBit);
+            const uint16_t count = dbf::cdx::get16(root + dbf::cdx::node::kCount);
+            for (uint16_t i = 0; i < count; ++i)
+                leaves.push_back(dbf::cdx::get32be(root + dbf::cdx::node::kInteriorEntries + i * (tag.keyLength + 8) +
+                                                   tag.keyLength + 4));
+            for (uint32_t leaf : leaves)
+                ASSERT_TRUE(dbf::cdx::get16(reinterpret_cast<const uint8_t *>(all.data()) + leaf) &
+                            dbf::cdx::node::kLeafBit);
+        }
+        ASSERT_GE(leaves.size(), 4u) << "the order needs a root over leaves";
+        corruptAt(bag(), leaves[2] + dbf::cdx::node::kRight, le32(leaves[static_cast<size_t>(c.target)]));
+
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.USED());
+        bool met = s.STATUS().code() == dbf::Code::Corrupt;
+        long long steps = 0;
+        if (!met) {
+            ASSERT_TRUE(s.SETORDER(QStringLiteral("MiNr"))) << s.STATUS().toString();
+            met = !s.GOTOP();
+            // Bounded well past the record count so a circling walk ends the test, not hangs it.
+            while (!met && !s.EOF_() && steps < 3 * kRecords) {
+                met = !s.SKIP(1);
+                ++steps;
+            }
+        }
+        EXPECT_TRUE(met) << "the walk ended without a word after " << steps << " steps";
+        EXPECT_LE(steps, kRecords);
+        EXPECT_EQ(s.STATUS().code(), dbf::Code::Corrupt) << s.STATUS().toString();
+        EXPECT_EQ(s.ERRORMESSAGE(), kDamaged);
+        EXPECT_TRUE(s.READONLY());
+        EXPECT_EQ(walkForward(s), upTo(kRecords));
+    }
 }
 
 // The header one byte longer than its fields need: 0x00 there is padding and the table is
