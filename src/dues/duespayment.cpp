@@ -2,13 +2,11 @@
 
 #include "data/duestables.h"
 #include "data/membertables.h"
-#include "data/records.h"
 #include "dues/duesfields.h"
 #include "dues/quarterbooking.h"
 #include "platform/runtime/amount.h"
 #include "platform/runtime/strings.h"
 
-#include <utility>
 #include <vector>
 
 namespace dues {
@@ -87,18 +85,6 @@ dbf::Status lockedStatus(DBSERVER &s)
         return s.STATUS();
     return dbf::Status(dbf::Code::Locked, s.FILESPEC() ? s.FILESPEC()->FULLPATH().toStdString() : "",
                        "record held elsewhere");
-}
-
-// Why `s` takes no writes now (opened read-only, a damaged header or index bag), in the
-// table's own words; Ok when it takes them. A record lock alone does not tell: a table whose
-// bag is damaged still grants locks but refuses the write.
-dbf::Status writeRefusal(DBSERVER &s)
-{
-    if (!s.READONLY())
-        return {};
-    // An empty batch writes nothing; its refusal carries the table's reason.
-    static_cast<void>(s.WRITEBATCH({}));
-    return data::failureOf(s, "table takes no writes", dbf::Code::ReadOnly);
 }
 
 } // namespace
@@ -246,17 +232,6 @@ PaymentResult bookPayment(BEITRAG &ledger, BEITHILF &work, MITGLIED &members, co
             result.status = lockedStatus(members);
             return result;
         }
-
-    // Every table that gets a write must take it before the first one: a refusal at the
-    // work table or the members must not leave the ledger booked alone.
-    for (auto [server, rows] : {std::pair<DBSERVER *, size_t>{&ledger, ledgerRows->size()},
-                                {&work, workRows.size()},
-                                {&members, memberRows.size()}})
-        if (rows > 0)
-            if (dbf::Status refused = writeRefusal(*server); !refused.isOk()) {
-                result.status = refused;
-                return result;
-            }
 
     // Under the locks: the amounts as they are now.
     if (!ledger.GOTO(ledgerRows->front()) || !holdsBooking(ledger, key)) {

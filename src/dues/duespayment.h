@@ -7,8 +7,7 @@
 // booked to those rows under their locks, computed from the rows as they are read at that
 // moment, never from a work-table row number another window may have reused: a work row
 // is updated only when it holds that booking. Every record written (ledger rows, work
-// rows, member rows) is locked first, and each of the tables must take writes; when a
-// lock or a table refuses, nothing is written.
+// rows, member rows) is locked first; when any lock is refused nothing is written.
 #pragma once
 
 #include "core/periodtext.h"
@@ -122,8 +121,7 @@ struct PaymentResult
 // with its person number; then re-reads the first ledger row, computes the new
 // amounts and writes BEITOFFEN, BEITBEZ, BEZDAT, ZAHLWEISE and BEITJAHR into every ledger
 // row and work row, and ZAHLWEISE into the members. Nothing is written when a lock is
-// refused, a table to be written takes no writes (its own reason in `status`), or the
-// booking is gone.
+// refused or the booking is gone.
 PaymentResult bookPayment(BEITRAG &ledger, BEITHILF &work, MITGLIED &members, const BookingKey &key,
                           long long workRecno, const PaymentEntry &entry);
 

@@ -6,8 +6,6 @@
 #include "dues/duestest.h"
 #include "dues/quarterbooking.h"
 
-#include <QFile>
-
 using apptest::AppTest;
 using duestest::amount;
 using duestest::date;
@@ -232,39 +230,6 @@ TEST_F(DuesPaymentTest, TwoServersBookingTheSameRowConflictCleanly)
 
     // A booking that is no longer in the ledger is not found, and nothing is written.
     EXPECT_EQ(pay(9, "1.00", 1).status.code(), dbf::Code::NotFound);
-}
-
-// The work table takes no writes (its bag is damaged, yet it grants record locks): the
-// payment writes nothing, neither the ledger nor the member, and says why in the table's
-// own words rather than that a record is held elsewhere.
-TEST_F(DuesPaymentTest, AWorkTableThatRefusesWritesLeavesTheLedgerUnbooked)
-{
-    const int member = addMember({{"NAME", text("Aa")}, {"LFD_NR_PER", rt::Value(1)}, {"ZAHLWEISE", text("4")}});
-    booking("Aa", 1, "Nord", "K1", "3.2016", "7.50", "0.00");
-    booking("Aa", 1, "Nord", "K1", "3.2016", "7.50", "0.00");
-    ASSERT_EQ(search("K1", QStringLiteral("Nord"), true).found, 2);
-    {
-        QFile f(dataPath(QStringLiteral("Beithilf.cdx")));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.write(QByteArray(16, '\xEE'));
-    }
-
-    const dues::PaymentResult r = pay(1, "5,00", 1);
-    EXPECT_EQ(r.status.code(), dbf::Code::ReadOnly) << r.status.toString();
-    EXPECT_EQ(dbf::germanMessage(r.status).toStdString(),
-              "Der Index Beithilf.cdx der Tabelle Beithilf.dbf ist beschädigt. Bis er reindiziert ist, ist die "
-              "Tabelle nur zum Lesen geöffnet.");
-    EXPECT_EQ(r.ledgerRows, 0);
-    EXPECT_FALSE(r.workRow);
-    for (const Row &row : duestest::rowsOf<BEITRAG>()) {
-        EXPECT_EQ(row.at("BEITOFFEN"), QStringLiteral("7.50"));
-        EXPECT_EQ(row.at("BEITBEZ"), QStringLiteral("0.00"));
-        EXPECT_EQ(row.at("BEZDAT"), QStringLiteral("01.07.2016"));
-        EXPECT_EQ(row.at("ZAHLWEISE"), QStringLiteral("4"));
-    }
-    for (const Row &row : duestest::rowsOf<BEITHILF>())
-        EXPECT_EQ(row.at("BEITOFFEN"), QStringLiteral("7.50"));
-    EXPECT_EQ(rt::RTRIM(stored(member, "ZAHLWEISE").toString()), QStringLiteral("4"));
 }
 
 } // namespace
