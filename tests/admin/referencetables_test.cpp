@@ -8,6 +8,9 @@
 #include "data/referencetables.h"
 #include "platform/grid/bbrowser.h"
 
+#include <QApplication>
+#include <QClipboard>
+
 using apptest::text;
 
 namespace {
@@ -244,6 +247,11 @@ TEST_F(ReferenceTablesTest, ATextLongerThanItsFieldIsNeverCut)
     kurz->TEXTVALUE(QString());
     testsupport::typeText(kurz->lineEdit(), QStringLiteral("Berlin"));
     EXPECT_EQ(kurz->TEXTVALUE(), QStringLiteral("Berl"));
+    // Pasted from the context menu, as with Ctrl+V, the text stays whole for the save to refuse.
+    kurz->TEXTVALUE(QString());
+    QApplication::clipboard()->setText(QStringLiteral("Berlin"));
+    testsupport::pasteFromContextMenu(kurz->lineEdit());
+    EXPECT_EQ(kurz->TEXTVALUE(), QStringLiteral("Berlin"));
 
     apptest::setText(*club, "MKURZ", QStringLiteral("Berlin"));
     apptest::setText(*club, "MKONTONR", QStringLiteral("532-013 000")); // KONTONR C 10

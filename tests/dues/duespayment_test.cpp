@@ -6,6 +6,9 @@
 #include "dues/duestest.h"
 #include "dues/quarterbooking.h"
 
+#include <QFile>
+#include <QtEndian>
+
 using apptest::AppTest;
 using duestest::amount;
 using duestest::date;
@@ -230,6 +233,33 @@ TEST_F(DuesPaymentTest, TwoServersBookingTheSameRowConflictCleanly)
 
     // A booking that is no longer in the ledger is not found, and nothing is written.
     EXPECT_EQ(pay(9, "1.00", 1).status.code(), dbf::Code::NotFound);
+}
+
+// A member table whose header is damaged opens read-only and refuses the lock: the payment
+// says why in the table's own words, not that a colleague edits the record, and writes nothing.
+TEST_F(DuesPaymentTest, ATableThatTakesNoLocksSaysWhyAndNothingIsBooked)
+{
+    addMember({{"NAME", text("Aa")}, {"LFD_NR_PER", rt::Value(1)}, {"ZAHLWEISE", text("4")}});
+    booking("Aa", 1, "Nord", "K1", "3.2016", "7.50", "0.00");
+    ASSERT_EQ(search("K1", QStringLiteral("Nord"), true).found, 1);
+    {
+        // The header counts more records than the file holds.
+        QFile f(dataPath(QStringLiteral("Mitglied.dbf")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(4));
+        uchar count[4];
+        qToLittleEndian<quint32>(9, count);
+        f.write(reinterpret_cast<const char *>(count), 4);
+    }
+
+    const dues::PaymentResult r = pay(1, "5,00", 1);
+    EXPECT_EQ(r.status.code(), dbf::Code::ReadOnly) << r.status.toString();
+    const QString message = dbf::germanMessage(r.status);
+    EXPECT_TRUE(message.contains(QStringLiteral("Mitglied.dbf"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("bearbeitet"))) << message.toStdString();
+    EXPECT_EQ(r.ledgerRows, 0);
+    EXPECT_EQ(duestest::rowsOf<BEITRAG>()[0].at("BEITOFFEN"), QStringLiteral("7.50"));
+    EXPECT_EQ(duestest::rowsOf<BEITHILF>()[0].at("BEITOFFEN"), QStringLiteral("7.50"));
 }
 
 } // namespace

@@ -4,8 +4,13 @@
 #include "platform/gui/textcontrols.h"
 #include "platform/gui/window.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -42,6 +47,28 @@ inline void pressKey(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoMod
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods);
     QApplication::sendEvent(w, &release);
+}
+
+// Opens the widget's context menu, as a right click does, and chooses its "Paste"; fails
+// the test when the menu has none.
+inline void pasteFromContextMenu(QWidget *w)
+{
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+
+        for (QAction *a : menu->actions())
+            if (!chosen && a->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste")) {
+                a->trigger();
+                chosen = true;
+            }
+        menu->close();
+    });
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w, &e);
+    EXPECT_TRUE(chosen) << "no context menu with Paste";
 }
 
 // Clicks the push button of that name; fails the test when there is none or it is disabled.

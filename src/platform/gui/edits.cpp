@@ -8,8 +8,10 @@
 #include <QApplication>
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <utility>
@@ -46,6 +48,26 @@ void EditWidget::keyPressEvent(QKeyEvent *e)
     if (m_edit && m_edit->handleKey(e))
         return;
     QLineEdit::keyPressEvent(e);
+}
+
+void EditWidget::contextMenuEvent(QContextMenuEvent *e)
+{
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // The menu's paste goes the way of Ctrl+V: through the picture, and never cut at the
+    // text limit (the line edit's own paste cuts silently).
+    // (Found by the line edit's own text for it: not every Qt names its actions.)
+    for (QAction *paste : menu->actions()) {
+        if (paste->objectName() != QLatin1String("edit-paste") &&
+            paste->text().section(u'\t', 0, 0) != QLineEdit::tr("&Paste"))
+            continue;
+        QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        connect(paste, &QAction::triggered, this, [this] {
+            QKeyEvent ctrlV(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+            QCoreApplication::sendEvent(this, &ctrlV);
+        });
+        break;
+    }
+    menu->exec(e->globalPos());
 }
 
 void EditWidget::focusInEvent(QFocusEvent *e)

@@ -27,6 +27,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
     SINGLELINEEDIT *m_edit;
