@@ -192,6 +192,8 @@ DTAMITGLIED::DTAMITGLIED(WINDOW *owner, int controlId, ::DBSERVER *server, const
     m_PSHDELETE->DISABLE();
     m_PSHDATEN->DISABLE();
     if (m_server) {
+        // The dues are typed as German text ("1.234,5") and read whole.
+        m_BEITEURO->takeGermanAmounts();
         // The remark box keeps the member's remark.
         binding().bind(m_MBEMERKUNG, rt::Symbol("BEMERKUNG"));
         SCATTER();
@@ -341,6 +343,11 @@ QString DTAMITGLIED::inputProblem()
             return QStringLiteral("Das %1 „%2“ ist kein gültiges Datum.")
                 .arg(QString::fromUtf8(what), edit->TEXTVALUE().trimmed());
         }
+    if (m_BEITEURO->holdsInvalidAmount()) {
+        m_BEITEURO->SETFOCUS();
+        return QStringLiteral("Der Beitrag „%1“ ist kein Betrag, den das Feld aufnehmen kann (höchstens %2).")
+            .arg(m_BEITEURO->TEXTVALUE().trimmed(), m_BEITEURO->largestAmountText());
+    }
     // Only a typed IBAN is checked: a stored one the member keeps must not block the save.
     if (m_IBAN->VALUECHANGED()) {
         if (const QString problem = data::ibanInputProblem(m_IBAN->TEXTVALUE()); !problem.isEmpty()) {

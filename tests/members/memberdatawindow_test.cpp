@@ -528,3 +528,42 @@ TEST_F(MemberDataWindowTest, AMemberTableThatCannotBeOpenedIsReportedAndTheWindo
     EXPECT_EQ(m_shell->activeChild(), w);
     EXPECT_FALSE(w->isClosed());
 }
+
+namespace {
+
+// The dues are typed as German text and read whole: the point of "1.234,5" is a thousands
+// point, and an amount beyond the form's 999,99 (or with a third decimal) is refused with a
+// message, never cut to another amount.
+TEST_F(MemberDataWindowTest, DuesAreReadAsGermanAmountsAndWhatDoesNotFitIsRefused)
+{
+    const std::tuple<const char *, const char *> cases[] = {
+        {"12,5", "12.50"}, {"12.5", "12.50"}, {"7", "7.00"}, {"999,99", "999.99"}, {"", "0.00"},
+        {"1.234,5", nullptr}, {"12,505", nullptr}, {"zwölf", nullptr},
+    };
+    for (const auto &[typed, expected] : cases) {
+        const int recno = addMember({{"NAME", text("Albers")}, {"BEITEURO", rt::Value(*rt::Decimal::parse("3"))}});
+        DTAMITGLIED *w = open();
+        EXPECT_TRUE(w->memberServer()->GOTO(recno));
+        auto *edit = findControl<SINGLELINEEDIT>(*w, QStringLiteral("BEITEURO"));
+        EXPECT_EQ(edit->lineEdit()->text(), QStringLiteral("3,00"));
+        edit->lineEdit()->setFocus();
+        edit->lineEdit()->selectAll();
+        if (*typed)
+            testsupport::typeText(edit->lineEdit(), QString::fromUtf8(typed));
+        else
+            testsupport::pressKey(edit->lineEdit(), Qt::Key_Delete);
+        EXPECT_EQ(edit->lineEdit()->text(), QString::fromUtf8(typed)) << typed;
+        testsupport::ScriptedReplies r;
+        if (!expected)
+            r.box(QStringLiteral("Der Beitrag „%1“ ist kein Betrag, den das Feld aufnehmen kann (höchstens 999,99).")
+                      .arg(QString::fromUtf8(typed)),
+                  BOXREPLYOK);
+        testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
+        EXPECT_EQ(r.boxesShown().size(), expected ? 0u : 1u) << typed;
+        EXPECT_EQ(stored(recno, "BEITEURO").toNumber().toString(2), expected ? expected : "3.00") << typed;
+        w->ENDWINDOW();
+        memberstest::processEvents();
+    }
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "platform/gui/edits.h"
 
 #include "platform/gui/window.h"
+#include "platform/runtime/amount.h"
 #include "platform/runtime/strings.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 #include <utility>
 
 namespace gui {
@@ -172,6 +174,12 @@ rt::Value SINGLELINEEDIT::VALUE() const
     if (m_engine)
         return m_engine->value();
     const QString text = TEXTVALUE();
+    if (m_germanAmount) {
+        const std::optional<rt::Decimal> amount = rt::parseAmount(text, m_amountDigits);
+        if (!amount || amount->toString(m_amountDecimals) != amount->toString(2))
+            return {};
+        return rt::Value(*amount);
+    }
     const QString code = QString(m_type);
     return UNFORMATSTRING(text, QString(), code);
 }
@@ -187,9 +195,48 @@ void SINGLELINEEDIT::VALUE(const rt::Value &v)
         notifyOwner(rt::Symbol("EDITCHANGE"));
         return;
     }
-    lineEdit()->setText(v.isString() ? v.toString() : TRANSFORM(v, QString()));
+    if (m_germanAmount && v.isNumber())
+        lineEdit()->setText(QString::fromStdString(v.toNumber().toString(m_amountDecimals)).replace(u'.', u','));
+    else if (m_germanAmount && v.isNil())
+        lineEdit()->clear();
+    else
+        lineEdit()->setText(v.isString() ? v.toString() : TRANSFORM(v, QString()));
     showFromStart(lineEdit());
     reselectEntry();
+}
+
+void SINGLELINEEDIT::takeGermanAmounts()
+{
+    const rt::Value current = VALUE();
+    const QString tmpl = m_picture.startsWith(u'@') ? m_picture.section(u' ', 1) : m_picture;
+    const auto digits = [](const QString &part) {
+        return int(std::count_if(part.begin(), part.end(), [](QChar c) { return c == u'9' || c == u'#'; }));
+    };
+    if (const int before = digits(tmpl.section(u'.', 0, 0)); before > 0) {
+        m_amountDigits = before;
+        m_amountDecimals = digits(tmpl.section(u'.', 1));
+    } else if (m_type == u'N' && m_length > 0) {
+        m_amountDecimals = m_decimals;
+        m_amountDigits = std::max(m_length - m_decimals - (m_decimals > 0 ? 1 : 0), 1);
+    }
+    m_germanAmount = true;
+    rebuildEngine();
+    if (lineEdit() && !CONTEXTMENU())
+        lineEdit()->setContextMenuPolicy(Qt::DefaultContextMenu);
+    VALUE(current);
+}
+
+bool SINGLELINEEDIT::holdsInvalidAmount() const
+{
+    return m_germanAmount && VALUE().isNil();
+}
+
+QString SINGLELINEEDIT::largestAmountText() const
+{
+    QString text(m_amountDigits, u'9');
+    if (m_amountDecimals > 0)
+        text += u',' + QString(m_amountDecimals, u'9');
+    return text;
 }
 
 void SINGLELINEEDIT::setFieldType(QChar type, int length, int decimals)
@@ -227,11 +274,13 @@ void SINGLELINEEDIT::rebuildEngine()
 {
     const rt::Value current = m_engine ? m_engine->value() : rt::Value();
     const QString deflt = gui::defaultTemplateFor(m_type, m_length, m_decimals);
-    const bool wanted = !m_picture.isEmpty() || m_type == u'N' || m_type == u'D';
+    const bool wanted = !m_germanAmount && (!m_picture.isEmpty() || m_type == u'N' || m_type == u'D');
     if (!wanted) {
         m_engine.reset();
+        // An amount leaves room for separators and for a text too long for the field,
+        // which is refused, not cut.
         if (lineEdit())
-            lineEdit()->setMaxLength(m_length > 0 ? m_length : 32767);
+            lineEdit()->setMaxLength(m_germanAmount ? m_amountDigits + m_amountDecimals + 6 : m_length > 0 ? m_length : 32767);
         return;
     }
     const QString text = TEXTVALUE();

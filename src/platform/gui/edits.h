@@ -95,6 +95,14 @@ public:
     QString PICTURE() const { return m_picture; }
     virtual void PICTURE(const QString &picture);
     FORMATTEDSTRING *formattedString() const { return m_engine.get(); }
+    // A numeric edit that takes an amount as German text ("1.234,5"), read whole when it is
+    // read: key by key a picture cannot tell the point of "1.234,5" from the one of "7.5".
+    // The value is NIL for a text that is no amount or does not fit the field.
+    // The digits allowed are the picture's ("999.99": three and two), else the field's.
+    void takeGermanAmounts();
+    bool holdsInvalidAmount() const;
+    // The largest amount it takes, as German text ("999,99").
+    QString largestAmountText() const;
 
     // The edit's update step (the library's __UPDATE): the typed text becomes the value
     // and is shown anew through the picture (" 1.234,5 " becomes " 1.234,50"). Runs when
@@ -155,6 +163,9 @@ private:
     QChar m_type = u'C';
     int m_length = 0;
     int m_decimals = 0;
+    bool m_germanAmount = false;
+    int m_amountDigits = 7; // before the decimal comma
+    int m_amountDecimals = 2;
     QString m_picture;
     int m_overwrite = OVERWRITE_NEVER;
     int m_focusSelect = FSEL_DEFAULT;
