@@ -265,6 +265,14 @@ TEST_F(BirthdayWindowsTest, JubileeWindowSearchesPrintsAndEmptiesOnlyByZurueck)
     ASSERT_NE(again, nullptr);
     pressButton(*again, "SUCHENBUTTON");
     EXPECT_EQ(rows().size(), 3u) << "the next search starts from an empty table";
+    // Entering the jubilee discards the result.
+    EDITFOCUSCHANGEEVENT entered(findControl<SINGLELINEEDIT>(*again, QStringLiteral("SDATUM2")), true);
+    again->EDITFOCUSCHANGE(entered);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_FALSE(enabled(*again, "ADRESSBUTTON"));
+    EXPECT_FALSE(enabled(*again, "ETIKETBUTTON"));
+    pressButton(*again, "SUCHENBUTTON");
+    EXPECT_EQ(rows().size(), 3u);
     pressButton(*again, "PSHCANCEL");
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(other->subWindow()->isEnabled());
