@@ -7,6 +7,7 @@
 #include "birthdaystest.h"
 #include "data/membertables.h"
 #include "framework/worktablerun.h"
+#include "lists/prngebzw3490.h"
 #include "platform/gui/textcontrols.h"
 
 #include "platform/gui/edits.h"
@@ -91,10 +92,20 @@ TEST_F(BirthdayWindowsTest, MemberWindowSearchesAMonthAndPrintsListAndLabels)
     EXPECT_TRUE(list[0].contains(QRegularExpression(QStringLiteral("76 +Jahre"))));
     EXPECT_LT(list[0].indexOf(QStringLiteral("Anna Dorn")), list[0].indexOf(QStringLiteral("Karl Berg")))
         << "by day of the year";
+    EXPECT_TRUE(list[0].contains(QRegularExpression(QStringLiteral("70 +Jahre")))) << "a round birthday";
     const QStringList labels = printed(*w, "ETIKETBUTTON");
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0].count(QStringLiteral("SoVD, Hauptstr. 1")), 3);
     EXPECT_TRUE(labels[0].contains(QStringLiteral("Anna Dorn")));
+    // The labels of this search, in name order across the first row.
+    const auto sheets = layout<PRNGEBZW3490>();
+    ASSERT_EQ(sheets.size(), 1u);
+    const auto label = [](const char *first, const char *name) {
+        return QString::fromUtf8(first) + QLatin1Char(' ') + rt::PADR(QString::fromUtf8(name), 50);
+    };
+    EXPECT_EQ(at(sheets[0], label("Anna", "Berg")), std::make_pair(50, 100));
+    EXPECT_EQ(at(sheets[0], label("Karl", "Berg")), std::make_pair(700, 100));
+    EXPECT_EQ(at(sheets[0], label("Anna", "Dorn")), std::make_pair(1400, 100));
 
     // A new choice discards the result.
     combo(*w, "MJAHR")->CURRENTITEMNO(1);
@@ -132,6 +143,11 @@ TEST_F(BirthdayWindowsTest, MemberWindowSearchesARangeOverTheYearsEndAndOneClub)
     combo(*w, "MVEREIN")->VALUE(text("Süd"));
     pressButton(*w, "SUCHENBUTTON");
     EXPECT_EQ(rows(), (std::vector<Row>{{"Anna", "Dorn", "01.02.1966", 61}}));
+    const auto sheets = layout<PRNGEBZW3490>();
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(at(sheets[0], QStringLiteral("Anna ") + rt::PADR(QStringLiteral("Dorn"), 50)), std::make_pair(50, 100));
+    EXPECT_EQ(at(sheets[0], QStringLiteral("56130  ") + rt::PADR(QStringLiteral("Bad Ems"), 50)),
+              std::make_pair(50, 250));
     list = printed(*w, "PRINTBUTTON");
     ASSERT_EQ(list.size(), 1);
     EXPECT_TRUE(list[0].contains(QStringLiteral("Geburtstagsliste für die Monate November bis Februar 2026 Süd")));
