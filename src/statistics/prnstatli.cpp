@@ -23,7 +23,7 @@ const QString kArial = QStringLiteral("Arial");
 
 } // namespace
 
-bool StatisticsSheet::drawHead()
+bool StatisticsSheet::drawHead(bool printoutLine)
 {
     const QString title = GETGLOBAL(rt::Symbol("LISTENTITEL")).toString();
     Letterhead letterhead;
@@ -32,8 +32,10 @@ bool StatisticsSheet::drawHead()
     STANDARDPAPIER::DEFINIERESEITEN();
     SEITE_NEUE_SEITE();
     WAEHLE_SCHRIFT(kArial, 50, 48, 1);
-    TXT_GERICHTET(150, 1, QStringLiteral("Ausdruck aus der Mitgliederstatistik "));
-    TXT_GERICHTET(150, 2, QStringLiteral("gedruckt am: ") + rt::DTOC(rt::TODAY()));
+    if (printoutLine) {
+        TXT_GERICHTET(150, 1, QStringLiteral("Ausdruck aus der Mitgliederstatistik "));
+        TXT_GERICHTET(150, 2, QStringLiteral("gedruckt am: ") + rt::DTOC(rt::TODAY()));
+    }
     GDI_LINE(0, 230, 1700, 230);
     TXT_GERICHTET(310, 1, letterhead.LIZ1);
     TXT_GERICHTET(310, 2, trimTrailingBlanks(letterhead.LIZ2));
@@ -98,7 +100,7 @@ bool PRNSTATLI02::DEFINIERESEITEN()
 
 bool PRNSTATLI04::DEFINIERESEITEN()
 {
-    if (!drawHead())
+    if (!drawHead(false))
         return false;
     const struct
     {
