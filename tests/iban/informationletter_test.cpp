@@ -6,6 +6,7 @@
 #include "core/globalstore.h"
 #include "data/donortables.h"
 #include "data/wir.h"
+#include "controls/edits/datesle.h"
 #include "iban/dtaibanschreiben.h"
 #include "platform/printing/recorder.h"
 #include "support/apptest.h"
@@ -112,6 +113,16 @@ TEST_F(LetterTest, TheWindowsPrintTheLettersToPdf)
     auto *members = open<DTAIBANSCHREIBEN>("PSHDTAIBANSCHREIBEN");
     ASSERT_TRUE(members);
     EXPECT_EQ(members->CAPTION(), QStringLiteral("Mitglieder über SEPA-Verfahren informieren"));
+    // A date that is no date prints nothing.
+    auto *date = testsupport::findControl<DATESLE>(*members, QStringLiteral("DATUM"));
+    date->TEXTVALUE(QStringLiteral("31.02.2026"));
+    {
+        testsupport::ScriptedReplies replies;
+        replies.box(QStringLiteral("Bitte geben Sie ein gültiges Datum des Schreibens ein."), BOXREPLYOK);
+        testsupport::pressButton(*members, QStringLiteral("PSHLISTE"));
+    }
+    EXPECT_TRUE(m_ui->dialogRecords.empty());
+    date->VALUE(rt::Value(rt::Date::today()));
     const QString file = out.filePath(QStringLiteral("mitglieder.pdf"));
     m_ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, file));
     testsupport::pressButton(*members, QStringLiteral("PSHLISTE"));
