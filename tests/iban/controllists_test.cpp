@@ -114,6 +114,17 @@ TEST_F(ControlListTest, EachFormListsItsRecords)
 
 TEST_F(ControlListTest, CountedAndNumberedPaging)
 {
+    // Nothing to list: one page with the count 0 below the first row and the total at 2480.
+    const auto empty = layout(*iban::controlList(QStringLiteral("PRNBICLIST03")));
+    ASSERT_EQ(empty.size(), 1u);
+    const auto *zero = empty[0].findText(QStringLiteral("Mitglieder auf dieser Seite:"));
+    const auto *none = empty[0].findText(QStringLiteral("Mitglieder in dieser Liste:"));
+    const auto *letterhead = empty[0].findText(QStringLiteral("Kreisverband, Nord & Süd"));
+    ASSERT_TRUE(zero && none && letterhead);
+    EXPECT_EQ(zero->y1 - letterhead->y1, 280);
+    EXPECT_EQ(none->y1 - letterhead->y1, 2480);
+    EXPECT_EQ(layout(*iban::controlList(QStringLiteral("PRNBICLIST15"))).size(), 1u);
+
     for (int i = 1; i <= 52; ++i)
         person<MITGLIED>(QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')), "BLA", "DEXXXXXXXXXX", "COBADEFF");
     person<MITGLIED>(QStringLiteral("Zeh"), "BLA", "DE89370400440532013000", "COBADEFF"); // not listed

@@ -3,10 +3,10 @@
 // from its window to PDF.
 #include "iban/prnibanlist06.h"
 
+#include "controls/edits/datesle.h"
 #include "core/globalstore.h"
 #include "data/donortables.h"
 #include "data/wir.h"
-#include "controls/edits/datesle.h"
 #include "iban/dtaibanschreiben.h"
 #include "platform/printing/recorder.h"
 #include "support/apptest.h"
