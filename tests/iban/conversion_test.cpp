@@ -93,6 +93,31 @@ TEST_F(ConversionTest, ExactlyTheBankDebitPayersGetIbanAndBic)
     EXPECT_EQ(again.written, 0);
 }
 
+TEST_F(ConversionTest, ABicIsStoredWholeOrAsThePlaceholder)
+{
+    addRecord<BLZ>({{"BLZ", text("20050550")}, {"BIC", text("HASPDEHH123")}});
+    addRecord<BLZ>({{"BLZ", text("20050551")}, {"BIC", text("")}});
+    BLZ directory;
+    const struct
+    {
+        const char *blz;
+        int width;
+        const char *bic;
+    } cases[] = {
+        {"37040044", 11, "COBADEFFXXX"},
+        {"37040044", 8, "COBADEFF"}, // the head office's short form names the same bank
+        {"20050550", 8, "XXXXXXXX"}, // a cut branch code would name another branch
+        {"20050550", 11, "HASPDEHH123"},
+        {"20050551", 8, ""},             // the directory's blank BIC stays blank
+        {"01234567", 11, "SEVENDIGIT1"}, // the numeric value of the bank code counts
+        {"88888888", 11, "XXXXXXXX"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(iban::payerBic(directory, QString::fromLatin1(c.blz), c.width), QString::fromLatin1(c.bic))
+            << c.blz << " " << c.width;
+    EXPECT_TRUE(directory.CLOSE());
+}
+
 TEST_F(ConversionTest, ARecordLockedElsewhereIsNamedAndLeftAsItWas)
 {
     person<MITGLIED>("Adler", "BLA", "37040044", "532013000");
