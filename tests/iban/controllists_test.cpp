@@ -198,6 +198,9 @@ TEST_F(ControlListTest, TheDialogsPrintEveryKindToPdf)
         EXPECT_EQ(framework::handedOver("LISTENTITEL").toString(), QString::fromUtf8(c.title));
     }
     ASSERT_EQ(m_ui->dialogRecords.size(), 6u);
+    // One button of each group stays pressed.
+    for (const char *released : {"NAMENBUTTON", "KONTOBUTTON", "BLZBUTTON", "PRUEFBUTTON", "ALPHABUTTON", "BICBUTTON"})
+        EXPECT_FALSE(apptest::pressed(*members, released)) << released;
     testsupport::pressButton(*members, QStringLiteral("PSHCANCEL"));
 
     auto *donors = open<DTASPENDIBANKONTROLLLISTE>("PSHDTASPENDIBANKONTROLLLISTE");
