@@ -2,6 +2,7 @@
 
 #include "core/globalstore.h"
 #include "framework/listdialog.h"
+#include "platform/gui/datawindow.h"
 #include "platform/gui/hyperlabel.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
@@ -24,6 +25,13 @@ void label(DTAWINDOW &window, const QString &caption)
 LetterWindow::LetterWindow(WINDOW *owner, bool donors) : form::DTAIBANSCHREIBEN_RZ(owner), m_donors(donors)
 {
     label(*this, QStringLiteral("Mitglieder über SEPA-Verfahren informieren"));
+    // The browse view the form carries; the window is only ever shown as its form.
+    auto browser = std::make_unique<DATABROWSER>(this);
+    browser->ADDCOLUMN(DATACOLUMN(rt::Symbol("MANDANT"), 8));
+    browser->ADDCOLUMN(DATACOLUMN(rt::Symbol("GLAEUBIGER"), 12));
+    browser->ADDCOLUMN(DATACOLUMN(rt::Symbol("DATUM"), 7));
+    BROWSER(std::move(browser));
+    VIEWFORM();
     SETMODAL(true);
 }
 

@@ -113,6 +113,7 @@ TEST_F(LetterTest, TheWindowsPrintTheLettersToPdf)
     auto *members = open<DTAIBANSCHREIBEN>("PSHDTAIBANSCHREIBEN");
     ASSERT_TRUE(members);
     EXPECT_EQ(members->CAPTION(), QStringLiteral("Mitglieder über SEPA-Verfahren informieren"));
+    EXPECT_EQ(members->CURRENTVIEW(), rt::Symbol("FORMVIEW"));
     // A date that is no date prints nothing.
     auto *date = testsupport::findControl<DATESLE>(*members, QStringLiteral("DATUM"));
     date->TEXTVALUE(QStringLiteral("31.02.2026"));
