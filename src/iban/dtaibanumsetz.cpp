@@ -73,25 +73,25 @@ void ConversionWindow::run(Target target)
     if (target == Target::Bic)
         directory = std::make_unique<BLZ>();
 
-    framework::RunSpec spec;
-    spec.caption = QStringLiteral("SEPA-Nummern aus den Kontodaten erstellen");
-    spec.check = [&]() -> QString {
+    framework::RunSpec job;
+    job.caption = QStringLiteral("SEPA-Nummern aus den Kontodaten erstellen");
+    job.check = [&]() -> QString {
         if (!persons->USED())
             return persons->ERRORMESSAGE();
         if (directory && !directory->USED())
             return directory->ERRORMESSAGE();
         return {};
     };
-    spec.lockPath = pathOf(*persons);
-    spec.busyElsewhere =
+    job.lockPath = pathOf(*persons);
+    job.busyElsewhere =
         m_donors ? QStringLiteral("Die Kontodaten der Spender werden gerade an einem anderen Platz umgesetzt.")
                  : QStringLiteral("Die Kontodaten der Mitglieder werden gerade an einem anderen Platz umgesetzt.");
-    spec.runName = QString::fromLatin1(texts.runName);
-    spec.what = QString::fromUtf8(texts.progressCaption).trimmed();
-    spec.progressCaption = QString::fromUtf8(texts.progressCaption);
-    spec.progressTotal = persons->USED() ? persons->LASTREC() : 0;
-    spec.buttons = {m_PSHCANCEL, m_PSHUMSETZ, m_PSHUMSETZ1};
-    spec.service = [&](framework::RerunChoice, framework::RunProgress &progress) {
+    job.runName = QString::fromLatin1(texts.runName);
+    job.what = QString::fromUtf8(texts.progressCaption).trimmed();
+    job.progressCaption = QString::fromUtf8(texts.progressCaption);
+    job.progressTotal = persons->USED() ? persons->LASTREC() : 0;
+    job.buttons = {m_PSHCANCEL, m_PSHUMSETZ, m_PSHUMSETZ1};
+    job.service = [&](framework::RerunChoice, framework::RunProgress &progress) {
         const ConversionResult result =
             convertTable(*persons, QString::fromLatin1(texts.order), target, directory.get(),
                          QString::fromUtf8(texts.prefix), progress.callback());
@@ -108,7 +108,7 @@ void ConversionWindow::run(Target target)
                        result.lockedOut.join(QLatin1Char('\n'));
         return outcome;
     };
-    static_cast<void>(framework::runStep(*this, spec));
+    static_cast<void>(framework::runStep(*this, job));
     if (persons->USED())
         data::closeRead(*persons); // committed by the run, or its failure shown
     if (directory && directory->USED())
