@@ -47,6 +47,18 @@ QString germanIban(const QString &blz, const QString &kontonr)
     return fromAscii(banking::germanIban(ascii(blz), ascii(kontonr)));
 }
 
+QString groupedInFours(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 4);
+    for (qsizetype i = 0; i < text.size(); i += 4) {
+        if (i > 0)
+            out += QLatin1Char(' ');
+        out += text.mid(i, 4);
+    }
+    return out;
+}
+
 bool ibanChecksumValid(const QString &iban)
 {
     return banking::ibanChecksumValid(ascii(iban));

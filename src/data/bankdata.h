@@ -23,6 +23,10 @@ QString germanIban(const QString &blz, const QString &kontonr);
 bool ibanChecksumValid(const QString &iban);
 bool ibanValid(const QString &iban);
 
+// `text` in groups of four characters joined by single blanks, as an IBAN or a BIC is
+// printed ("DE87 1234 5678 1234 5678 90"); nothing is trimmed, the last group may be shorter.
+QString groupedInFours(const QString &text);
+
 // The check of a typed IBAN that every input form applies: nothing (blank), the marker
 // and a valid IBAN pass; anything else gives the German sentence that names it.
 QString ibanInputProblem(const QString &typed);

@@ -84,28 +84,16 @@ bool CountedAddressList::DEFINIEREKOPFZEILE()
     Letterhead letterhead;
     if (!print::readLetterhead(*this, letterhead))
         return false;
-    WAEHLE_SCHRIFT(kArial, 45, 48, 1);
-    TXT_ABSOLUT(100, 0,
-                trimTrailingBlanks(letterhead.LIZ1) + QStringLiteral(", ") + trimTrailingBlanks(letterhead.LIZ2));
-    GDI_LINE(100, 60, 1800, 60);
-    WAEHLE_SCHRIFT(kArial, 45, 48, 1);
-    TXT_ABSOLUT(100, 70, m_choice.title);
-    GDI_LINE(100, 130, 1800, 130);
-    WAEHLE_SCHRIFT(kArial, 45, 48, 0);
-    TXT_ABSOLUT(100, 150, QStringLiteral("Vorname, Name"));
-    TXT_ABSOLUT(600, 150, QStringLiteral("Straße"));
-    TXT_ABSOLUT(1200, 150, QStringLiteral("Plz/Ort"));
-    GDI_LINE(100, 210, 1800, 210);
+    print::drawCountedListHeader(
+        *this, letterhead, m_choice.title,
+        {{100, QStringLiteral("Vorname, Name")}, {600, QStringLiteral("Straße")}, {1200, QStringLiteral("Plz/Ort")}});
     return true;
 }
 
 bool CountedAddressList::DEFINIEREFUSSZEILE()
 {
     STANDARDPAPIER::DEFINIEREFUSSZEILE();
-    WAEHLE_SCHRIFT(kArial, 50, 48, 8);
-    GDI_LINE(100, 2550, 1800, 2550);
-    TXT_ABSOLUT(100, 2580, print::asOfText());
-    TXT_ABSOLUT(1420, 2580, PageText(QStringLiteral("Seite: %s von %g")));
+    print::drawCountedListFooter(*this);
     return true;
 }
 

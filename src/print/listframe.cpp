@@ -88,6 +88,30 @@ void drawPageFooter(STANDARDPAPIER &form, int y, int width, bool asOf)
         form.TXT_GERICHTET(y + 30, 1, asOfText());
 }
 
+void drawCountedListHeader(STANDARDPAPIER &form, const Letterhead &letterhead, const QString &title,
+                           const std::vector<ColumnHead> &columns, const CountedListFrame &frame)
+{
+    form.WAEHLE_SCHRIFT(kArial, 45, 48, 1);
+    form.TXT_ABSOLUT(100, 0,
+                     trimTrailingBlanks(letterhead.LIZ1) + QStringLiteral(", ") + trimTrailingBlanks(letterhead.LIZ2));
+    form.GDI_LINE(frame.left, 60, frame.right, 60);
+    form.WAEHLE_SCHRIFT(kArial, 45, 48, 1);
+    form.TXT_ABSOLUT(frame.titleX, 70, title);
+    form.GDI_LINE(frame.left, 130, frame.right, 130);
+    form.WAEHLE_SCHRIFT(kArial, 45, 48, 0);
+    for (const ColumnHead &column : columns)
+        form.TXT_ABSOLUT(column.x, 150, column.text);
+    form.GDI_LINE(frame.left, 210, frame.right, 210);
+}
+
+void drawCountedListFooter(STANDARDPAPIER &form, const CountedListFrame &frame)
+{
+    form.WAEHLE_SCHRIFT(kArial, frame.footerSize, 48, 8);
+    form.GDI_LINE(frame.left, 2550, frame.right, 2550);
+    form.TXT_ABSOLUT(100, 2580, asOfText());
+    form.TXT_ABSOLUT(1420, 2580, PageText(QStringLiteral("Seite: %s von %g")));
+}
+
 void drawAddressRow(STANDARDPAPIER &form, int y, DBSERVER &record)
 {
     form.WAEHLE_SCHRIFT(kArial, 35, 48, 0);

@@ -62,6 +62,22 @@ void drawPageHeader(STANDARDPAPIER &form, const Letterhead &letterhead, const QS
 // right 30 below it, in the footer font; with `asOf` also "Stand: " and the date flush left.
 void drawPageFooter(STANDARDPAPIER &form, int y = 2450, int width = 1700, bool asOf = false);
 
+// The counted lists' frame (address lists by order, IBAN and BIC control lists): the
+// letterhead LIZ1, ", ", LIZ2 at (100, 0), rules at 60, 130 and 210 from `left` to
+// `right`, the title at (titleX, 70), both in Arial 45 bold, the column heads in Arial 45 at
+// y 150; the footer a rule at 2550, "Stand: " and the date at (100, 2580) and the page line
+// at (1420, 2580) in Arial `footerSize` of style 8.
+struct CountedListFrame
+{
+    int left = 100;
+    int right = 1800;
+    int titleX = 100;
+    int footerSize = 50;
+};
+void drawCountedListHeader(STANDARDPAPIER &form, const Letterhead &letterhead, const QString &title,
+                           const std::vector<ColumnHead> &columns, const CountedListFrame &frame = {});
+void drawCountedListFooter(STANDARDPAPIER &form, const CountedListFrame &frame = {});
+
 // The address row at height y: NAME at 0, VORNAME at 300, STRASSE at 600 and PLZ, a blank
 // and ORT at 1100, each as stored (trailing blanks included), in Arial 35.
 void drawAddressRow(STANDARDPAPIER &form, int y, DBSERVER &record);

@@ -26,13 +26,18 @@ const Case kCases[] = {
     {"37040044", "532013000", "DE89370400440532013000"},
     {"50010517", "12345", "DE04500105170000012345"}, // check digits below 10
     {"10000000", "9999999999", "DE42100000009999999999"},
-    {" 76026000 ", "1234567", "DE84760260000001234567"}, // blanks around the code
-    {"1234567", "1234567890", "DEXXXXXXXXXX"},           // bank code of 7 digits
-    {"", "1234567890", "DEXXXXXXXXXX"},                  // none
-    {"123456789", "1234567890", "DEXXXXXXXXXX"},         // 9 digits
-    {"12345678", "12345678901", "DEXXXXXXXXXX"},         // 11 digits would be cut
-    {"12345678", "1234/56", "DEXXXXXXXXXX"},             // another character
-    {"1234 678", "123456", "DEXXXXXXXXXX"},              // blank inside the code
+    {" 76026000 ", "1234567", "DE84760260000001234567"},     // blanks around the code
+    {"1234567", "1234567890", "DEXXXXXXXXXX"},               // bank code of 7 digits
+    {"", "1234567890", "DEXXXXXXXXXX"},                      // none
+    {"123456789", "1234567890", "DEXXXXXXXXXX"},             // 9 digits
+    {"12345678", "12345678901", "DEXXXXXXXXXX"},             // 11 digits would be cut
+    {"12345678", "1234/56", "DEXXXXXXXXXX"},                 // another character
+    {"1234 678", "123456", "DEXXXXXXXXXX"},                  // blank inside the code
+    {"12345678", "", "DEXXXXXXXXXX"},                        // no account: no account to debit
+    {"12345678", " - ", "DEXXXXXXXXXX"},                     // only separators
+    {"12345678", "12-345-678-90", "DE87123456781234567890"}, // ten digits once the hyphens go
+    {"12345678", "1234567890 ", "DE87123456781234567890"},   // the field's trailing blank
+    {"1234567A", "1234567890", "DEXXXXXXXXXX"},              // a letter in the code
 };
 
 TEST(IbanComputation, TableOfBankCodesAndAccounts)
