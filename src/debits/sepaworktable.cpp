@@ -49,7 +49,7 @@ framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord
     return framework::commitRecord(work);
 }
 
-QList<SepaDebit> readSepaDebits(DBSERVER &work)
+QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const SepaDebit &)> &step)
 {
     QList<SepaDebit> rows;
     if (!work.USED())
@@ -69,6 +69,8 @@ QList<SepaDebit> readSepaDebits(DBSERVER &work)
         d.bic = rt::RTRIM(text(work, "BIC"));
         d.period = rt::RTRIM(text(work, "BEITJAHR"));
         d.runDate = value(work, "BEZDAT").toDate();
+        if (step)
+            step(d);
         rows << d;
     }
     return rows;

@@ -7,6 +7,8 @@
 #include "debits/sepadebit.h"
 #include "framework/tablewrite.h"
 
+#include <functional>
+
 class DBSERVER;
 
 namespace debits {
@@ -25,8 +27,9 @@ struct SepaWorkRecord
 // next search empties the table) and the result says why.
 framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord &record);
 
-// Every live row of `work` in its first order (record order without its bag).
-QList<SepaDebit> readSepaDebits(DBSERVER &work);
+// Every live row of `work` in its first order (record order without its bag); `step`, when
+// given, hears of each row read.
+QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const SepaDebit &)> &step = {});
 
 // The organisation record WIR: LIZ1, IBAN, BIC as stored. Empty values when it cannot be
 // read (creditorProblem then names what is missing).
