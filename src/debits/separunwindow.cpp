@@ -296,7 +296,7 @@ void SepaRunWindow::writeFile(PainVersion version)
         // The run-time's clock, so the time a test pins is the one the file names.
         request.created =
             QDateTime(rt::toQDate(rt::TODAY()), QTime::fromString(rt::TIME(), QStringLiteral("HH:mm:ss")));
-        m_file = createSepaFile(request, rows);
+        m_file = deliverFile(request, rows);
     }
     if (!m_file.refused.isEmpty())
         WARNINGBOX(this, QStringLiteral("Achtung"), refusedDebitsText(m_file.refused)).SHOW();
@@ -314,6 +314,11 @@ void SepaRunWindow::writeFile(PainVersion version)
                 .arg(print::trimmedAmount(m_file.sum))
                 .arg(QDir::toNativeSeparators(m_file.copyPath)))
         .SHOW();
+}
+
+SepaFileResult SepaRunWindow::deliverFile(const SepaFileRequest &request, const QList<SepaDebit> &rows)
+{
+    return createSepaFile(request, rows);
 }
 
 void SepaRunWindow::PSHCANCEL()

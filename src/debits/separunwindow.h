@@ -64,6 +64,9 @@ protected:
     virtual long long progressTotal() = 0;
     // Whether closing the window empties the work table (the donor runs do).
     virtual bool emptiesOnClose() const { return false; }
+    // The file step over the rows read back from the work table: createSepaFile. The donor
+    // runs book their donations with the file.
+    virtual SepaFileResult deliverFile(const SepaFileRequest &request, const QList<SepaDebit> &rows);
 
     static QString caption();
 
