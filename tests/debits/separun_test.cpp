@@ -218,6 +218,10 @@ TEST_F(SepaRunTest, TheSearchTakesTheDueBankDebitMembersSpelledForTheBank)
     EXPECT_TRUE(work.EOF_());
     EXPECT_TRUE(work.CLOSE());
     EXPECT_TRUE(members.CLOSE());
+    // The sum over the run days, both ends included.
+    EXPECT_EQ(debits::DILEIMIN(rt::Date::fromYmd(2016, 3, 19), rt::Date::fromYmd(2016, 3, 19)),
+              debitstest::money("72.50"));
+    EXPECT_EQ(debits::DILEIMIN(rt::Date::fromYmd(2016, 3, 20), rt::Date::fromYmd(2016, 12, 31)), rt::Decimal());
 }
 
 TEST_F(SepaRunTest, TheDueTestAndTheNameSpellings)
