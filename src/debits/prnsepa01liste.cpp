@@ -68,7 +68,8 @@ bool PRNSEPA01LISTE::DEFINIEREKOPFZEILE()
 bool PRNSEPA01LISTE::DEFINIEREFUSSZEILE()
 {
     STANDARDPAPIER::DEFINIEREFUSSZEILE();
-    print::drawPageFooter(*this);
+    GDI_LINE(0, 2450, 1700, 2450);
+    TXT_GERICHTET(2620, 2, PageText(QStringLiteral("Seite: %s von %g")));
     return true;
 }
 

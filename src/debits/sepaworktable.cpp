@@ -1,6 +1,7 @@
 // Reading and writing the debit work record of the SEPA runs.
 #include "debits/sepaworktable.h"
 
+#include "data/duestables.h"
 #include "data/records.h"
 #include "data/wir.h"
 #include "platform/dbf/dbserver.h"
@@ -74,6 +75,17 @@ QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const S
         rows << d;
     }
     return rows;
+}
+
+rt::Decimal DILEIMIN(const rt::Date &from, const rt::Date &to)
+{
+    BEITKASS work;
+    rt::Decimal sum;
+    for (const SepaDebit &d : readSepaDebits(work))
+        if (d.runDate >= from && d.runDate <= to)
+            sum += d.amount;
+    data::closeRead(work);
+    return sum;
 }
 
 Creditor readCreditor()

@@ -31,6 +31,11 @@ framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord
 // given, hears of each row read.
 QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const SepaDebit &)> &step = {});
 
+// DILEIMIN: the sum of BEITOFFEN over the work records whose BEZDAT lies between `from`
+// and `to`, both included, read through a BEITKASS server of its own. Nothing in the
+// program asks for it.
+rt::Decimal DILEIMIN(const rt::Date &from, const rt::Date &to);
+
 // The organisation record WIR: LIZ1, IBAN, BIC as stored. Empty values when it cannot be
 // read (creditorProblem then names what is missing).
 Creditor readCreditor();
