@@ -12,6 +12,7 @@
 #include "data/wir.h"
 #include "debits/dtasepspendmonat.h"
 #include "debits/dtasepspendquart.h"
+#include "framework/runstep.h"
 #include "support/apptest.h"
 #include "support/dbfreadrows.h"
 
@@ -251,6 +252,24 @@ TEST_F(DonorSepaRunTest, AWrongPeriodIsRefusedBeforeAnythingIsRead)
     }
     EXPECT_TRUE(workRows().isEmpty());
     EXPECT_EQ(donations().size(), 1);
+}
+
+TEST_F(DonorSepaRunTest, AFileStepCutOffIsToldAtTheNextStart)
+{
+    const QString what = QStringLiteral("08.2026 (SEPA-Lastschrift)");
+    ASSERT_TRUE(framework::noteRunBegun(debits::donationLockPath(), QStringLiteral("SepaSpendeMonat"), what).isOk());
+    {
+        testsupport::ScriptedReplies r;
+        r.box(framework::unfinishedRunText(what), BOXREPLYOK);
+        auto *w = open<DTASEPSPENDMONAT>("PSHDTASEPSPENDMONAT");
+        ASSERT_NE(w, nullptr);
+        r.verify();
+        // A file step that runs through takes the note off.
+        search(*w, true);
+        writeFile(*w, 2);
+        w->PSHCANCEL();
+    }
+    EXPECT_TRUE(framework::unfinishedRuns(debits::donationLockPath(), QStringLiteral("SepaSpendeMonat")).isEmpty());
 }
 
 TEST_F(DonorSepaRunTest, TheQuarterlyShareAnswersOverTheHandOverVariables)
