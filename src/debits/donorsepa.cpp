@@ -7,6 +7,7 @@
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace debits {
@@ -16,6 +17,10 @@ namespace {
 using data::field;
 
 constexpr int kWorkMandateWidth = 12; // MANDATSID of BeitKass.dbf
+constexpr int kWorkIbanWidth = 22;    // IBAN
+// Donors locked at one time while their donations are appended: the system's lock list of
+// a file is searched on every lock, so a long one makes each further lock slower.
+constexpr size_t kLockedDonors = 128;
 
 core::PeriodKind kindOf(DonorSepaRun run)
 {
@@ -142,6 +147,7 @@ DonorSepaSelection selectDonorDebits(DBSERVER &work, const DonorSepaPeriod &peri
                     code = field("ZAHLWEISE"), amount = field("BEITRAG"), euro = field("BEITEURO"),
                     entry = field("EINTR"), person = field("LFD_NR_PER"), mandate = field("MANDATSID"),
                     mandateDate = field("MANDATAB"), iban = field("IBAN"), bic = field("BIC");
+    SepaWorkBatch rows(work);
     bool moved = donors.GOTOP();
     while (moved && !donors.EOF_()) {
         ++out.donorsRead;
@@ -176,11 +182,14 @@ DonorSepaSelection selectDonorDebits(DBSERVER &work, const DonorSepaPeriod &peri
                 row.collection = input.collection;
                 row.sequenceText = input.sequenceText;
                 row.periodText = periodTextOf(period, entered);
-                // The work record holds 12 characters; a longer mandate would be cut.
+                // What the work record would cut is never written cut.
                 if (d.mandateId.size() > kWorkMandateWidth)
                     selection.refused << RefusedDebit{
                         d, QStringLiteral("Die Mandatsreferenz ist länger als %1 Zeichen.").arg(kWorkMandateWidth)};
-                else if (!appendCheckedDebit(work, row, input.version, selection))
+                else if (d.iban.size() > kWorkIbanWidth)
+                    selection.refused << RefusedDebit{
+                        d, QStringLiteral("Die IBAN ist länger als %1 Zeichen.").arg(kWorkIbanWidth)};
+                else if (!appendCheckedDebit(rows, row, input.version, selection))
                     return out;
             }
         }
@@ -188,6 +197,8 @@ DonorSepaSelection selectDonorDebits(DBSERVER &work, const DonorSepaPeriod &peri
     }
     if (!moved)
         selection.status = data::failureOf(donors, "read of Spender.dbf");
+    else if (dbf::Status flushed = rows.flush(); !flushed.isOk())
+        selection.status = flushed;
     data::closeRead(donors);
     return out;
 }
@@ -216,8 +227,20 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
     SPENDER donors;
     if (!donors.USED())
         return data::failureOf(donors, "Spender.dbf not open");
-    if (!donors.SETORDER(rt::Value(QStringLiteral("SpPerNum"))))
-        return data::failureOf(donors, "order SpPerNum");
+    // Each donor's record, from one pass over the file: no seek per donor.
+    std::unordered_map<long long, long long> recordOf;
+    {
+        auto scan = data::FileScan::open(donors);
+        if (!scan)
+            return scan.status();
+        const int person = scan->fieldIndex("lfd_nr_per");
+        if (person < 0)
+            return dbf::Status(dbf::Code::Corrupt, scan->path(), "donor field missing");
+        if (dbf::Status read = scan->forEach(
+                [&](const data::FileScan::Record &r) { recordOf.emplace(digitsValue(r.trimmed(person)), r.recno()); });
+            !read.isOk())
+            return read;
+    }
     SPENDEN donations;
     if (!donations.USED())
         return data::failureOf(donations, "Spenden.dbf not open");
@@ -246,11 +269,12 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
             leftOut << RefusedDebit{d, QStringLiteral("Für %1 ist schon eine Spende gebucht.").arg(period.text)};
             continue;
         }
-        if (!donors.SEEK(rt::Value(rt::Decimal(d.personNumber)), rt::Value(false))) {
+        const auto found = recordOf.find(d.personNumber);
+        if (found == recordOf.end()) {
             leftOut << RefusedDebit{d, QStringLiteral("Der Spender ist nicht mehr in der Spenderdatei.")};
             continue;
         }
-        if (!donors.RLOCK(rt::Value(donors.RECNO()))) {
+        if (!donors.RLOCK(rt::Value(found->second))) {
             leftOut << RefusedDebit{d, QStringLiteral("Datensatz wird gerade bearbeitet")};
             continue;
         }
@@ -265,7 +289,7 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
             return queuedRow;
         }
         queued << d;
-        if (static_cast<size_t>(batch.queuedRows()) >= DBSERVER::rowBatchLimit())
+        if (static_cast<size_t>(batch.queuedRows()) >= std::min(DBSERVER::rowBatchLimit(), kLockedDonors))
             if (dbf::Status flushed = flush(); !flushed.isOk())
                 return flushed;
     }
@@ -302,6 +326,7 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
     }
     QList<SepaDebit> booked;
     std::vector<long long> records;
+
     if (dbf::Status status =
             bookDonations(period, request.collectionDate, checked.accepted, booked, out.leftOut, records);
         !status.isOk()) {

@@ -33,6 +33,21 @@ bool appendCheckedDebit(DBSERVER &work, const SepaWorkRecord &record, PainVersio
     return true;
 }
 
+bool appendCheckedDebit(SepaWorkBatch &work, const SepaWorkRecord &record, PainVersion version,
+                        SepaSelection &selection)
+{
+    if (QString problem = debitProblem(record.debit, version); !problem.isEmpty()) {
+        selection.refused << RefusedDebit{record.debit, problem};
+        return true;
+    }
+    if (dbf::Status queued = work.add(record); !queued.isOk()) {
+        selection.status = queued;
+        return false;
+    }
+    ++selection.appended;
+    return true;
+}
+
 QString refusedDebitsText(const QList<RefusedDebit> &refused)
 {
     QString out = refused.size() == 1

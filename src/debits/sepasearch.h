@@ -39,6 +39,9 @@ struct SepaSelection
 // Appends `record` to `work` when its debit passes the checks of `version`, else lists it
 // in `selection`. False (with the status in `selection`) when the append failed.
 bool appendCheckedDebit(DBSERVER &work, const SepaWorkRecord &record, PainVersion version, SepaSelection &selection);
+// The same into a batch: the record is queued, and the caller flushes the batch at the end.
+bool appendCheckedDebit(SepaWorkBatch &work, const SepaWorkRecord &record, PainVersion version,
+                        SepaSelection &selection);
 
 // The box text of the debits a search left out: how many, and each with its reason (the
 // first 20, then how many more).

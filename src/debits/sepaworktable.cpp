@@ -16,13 +16,11 @@ using data::value;
 
 } // namespace
 
-framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord &r)
+std::vector<data::RowBatch::Put> workRecordFields(const SepaWorkRecord &r)
 {
-    if (!work.USED() || !work.APPEND())
-        return framework::WriteResult::failedOn(work);
     const rt::Value blank(QStringLiteral(" "));
     const SepaDebit &d = r.debit;
-    const std::pair<const char *, rt::Value> fields[] = {
+    return {
         {"VORNAME", rt::Value(d.firstName)},
         {"NAME", rt::Value(d.name)},
         {"KASSIERER", blank},
@@ -44,10 +42,32 @@ framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord
         {"MANFRIST", rt::Value(r.sequenceText)},
         {"BEZDAT", rt::Value(d.runDate)},
     };
-    for (const auto &[name, value] : fields)
-        if (framework::WriteResult put = framework::putField(work, name, value); !put)
-            return put;
+}
+
+framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord &r)
+{
+    if (!work.USED() || !work.APPEND())
+        return framework::WriteResult::failedOn(work);
+    for (const data::RowBatch::Put &put : workRecordFields(r))
+        if (framework::WriteResult written = framework::putField(work, put.field, put.value); !written)
+            return written;
     return framework::commitRecord(work);
+}
+
+dbf::Status SepaWorkBatch::add(const SepaWorkRecord &record)
+{
+    if (static_cast<size_t>(m_rows.queuedRows()) >= DBSERVER::rowBatchLimit())
+        if (dbf::Status flushed = flush(); !flushed.isOk())
+            return flushed;
+    return m_rows.queueRow(workRecordFields(record));
+}
+
+dbf::Status SepaWorkBatch::flush()
+{
+    if (m_rows.queuedRows() == 0)
+        return {};
+    const dbf::Result<long long> first = m_rows.appendQueued();
+    return first ? dbf::Status() : first.status();
 }
 
 QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const SepaDebit &)> &step)

@@ -4,6 +4,7 @@
 // order (upper-case surname, then first name).
 #pragma once
 
+#include "data/records.h"
 #include "debits/sepadebit.h"
 #include "framework/tablewrite.h"
 
@@ -26,6 +27,24 @@ struct SepaWorkRecord
 // Appends and commits one work record. On failure the record appended so far stays (the
 // next search empties the table) and the result says why.
 framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord &record);
+
+// The fields of a work record with their values, the fixed blanks included.
+std::vector<data::RowBatch::Put> workRecordFields(const SepaWorkRecord &record);
+
+// Work records appended whole in batches of the table layer, for a search of many rows:
+// a full batch goes out when the next record is added, the rest by flush(). A batch that
+// fails appends none of its rows.
+class SepaWorkBatch
+{
+public:
+    // REQUIRES: `work` outlives the batch.
+    explicit SepaWorkBatch(DBSERVER &work) : m_rows(work) {}
+    dbf::Status add(const SepaWorkRecord &record);
+    dbf::Status flush();
+
+private:
+    data::RowBatch m_rows;
+};
 
 // Every live row of `work` in its first order (record order without its bag); `step`, when
 // given, hears of each row read.
