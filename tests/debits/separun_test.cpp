@@ -11,9 +11,11 @@
 #include "debits/dtasepanum.h"
 #include "platform/runtime/datefunctions.h"
 #include "support/apptest.h"
+#include "support/printtesting.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <ctime>
@@ -262,6 +264,18 @@ TEST_F(SepaRunTest, TheWindowWritesOneValidFilePerVersionAndCountsEachOnce)
     EXPECT_FALSE(enabled(*w, "PSHSUCHEN"));
     EXPECT_TRUE(enabled(*w, "PSHLISTE") && enabled(*w, "PSHDATEI") && enabled(*w, "PSHCANCEL"));
     EXPECT_EQ(w->lastSelection().appended, 2);
+    {
+        // The pre-list of the rows found, to a PDF read back.
+        printtest::UiGuard ui;
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("liste.pdf"));
+        ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdf));
+        pressButton(*w, QStringLiteral("PSHLISTE"));
+        const QString list = printtest::pdfText(pdf);
+        for (const char *part : {"Einziehungsliste", "Muessig & Soehne, Joerg", "Oelmann, Kaethe <Kae>",
+                                 "Folgelastschrift", "Gesamtsumme", "72,50"})
+            EXPECT_TRUE(list.contains(QString::fromUtf8(part))) << part << "\n" << list.toStdString();
+    }
 
     // The file reads the sequence when it is written, not at the search.
     sequence->CURRENTITEMNO(sequence->FINDITEM(QStringLiteral("Erstlastschrift")));
