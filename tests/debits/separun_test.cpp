@@ -397,6 +397,14 @@ TEST_F(SepaRunTest, WrongInputsAreRefusedBeforeTheWorkTableIsTouched)
         EXPECT_EQ(liveCount<BEITKASS>(), 2) << c.year; // the earlier search's rows stay
         EXPECT_TRUE(enabled(*w, "PSHSUCHEN"));
     }
+    // The due test on the hand-over variables: joined on 31.12.2016 (record 1) is due in
+    // 2016, joined on 01.01.2017 (record 3) is not.
+    SETGLOBAL(rt::Symbol("BERECHJAHR"), rt::Value(2016));
+    for (const auto &[recno, months] : {std::pair{1, 1}, std::pair{3, 0}}) {
+        SETGLOBAL(rt::Symbol("AKTRECNO"), rt::Value(recno));
+        w->BEITBERECH();
+        EXPECT_EQ(GETGLOBAL(rt::Symbol("BERECHMONATE")).toNumber().toLongLong(), months) << recno;
+    }
 }
 
 TEST_F(SepaRunTest, TheFileNumberDialogFromBothMenuItems)
