@@ -7,6 +7,7 @@
 #include "core/settingsfiles.h"
 #include "data/duestables.h"
 #include "data/wir.h"
+#include "data/worktablelock.h"
 #include "debits/dtasepalast.h"
 #include "debits/dtasepanum.h"
 #include "platform/runtime/datefunctions.h"
@@ -405,6 +406,30 @@ TEST_F(SepaRunTest, WrongInputsAreRefusedBeforeTheWorkTableIsTouched)
         w->BEITBERECH();
         EXPECT_EQ(GETGLOBAL(rt::Symbol("BERECHMONATE")).toNumber().toLongLong(), months) << recno;
     }
+}
+
+TEST_F(SepaRunTest, AWorkTableAnotherRunHoldsIsNotEmptied)
+{
+    smallMemberTable();
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    search(*w);
+    EXPECT_EQ(liveCount<BEITKASS>(), 2);
+    pressButton(*w, QStringLiteral("PSHCANCEL")); // gives the table back, keeps its rows
+
+    // Another run holds the table now: the next search says so and leaves its rows.
+    auto other = data::WorkTableLock::acquire(dataPath(QStringLiteral("BeitKass.dbf")).toStdString());
+    ASSERT_TRUE(other);
+    w = openRun();
+    ASSERT_NE(w, nullptr);
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("BeitKass.dbf"), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHSUCHEN"));
+    }
+    EXPECT_EQ(liveCount<BEITKASS>(), 2);
+    EXPECT_TRUE(enabled(*w, "PSHSUCHEN"));
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
 }
 
 TEST_F(SepaRunTest, TheFileNumberDialogFromBothMenuItems)
