@@ -7,13 +7,16 @@
 #include "core/settingsfiles.h"
 #include "data/duestables.h"
 #include "data/wir.h"
+#include "data/worktablelock.h"
 #include "debits/dtasepalast.h"
 #include "debits/dtasepanum.h"
 #include "platform/runtime/datefunctions.h"
 #include "support/apptest.h"
+#include "support/printtesting.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <ctime>
@@ -262,6 +265,18 @@ TEST_F(SepaRunTest, TheWindowWritesOneValidFilePerVersionAndCountsEachOnce)
     EXPECT_FALSE(enabled(*w, "PSHSUCHEN"));
     EXPECT_TRUE(enabled(*w, "PSHLISTE") && enabled(*w, "PSHDATEI") && enabled(*w, "PSHCANCEL"));
     EXPECT_EQ(w->lastSelection().appended, 2);
+    {
+        // The pre-list of the rows found, to a PDF read back.
+        printtest::UiGuard ui;
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("liste.pdf"));
+        ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdf));
+        pressButton(*w, QStringLiteral("PSHLISTE"));
+        const QString list = printtest::pdfText(pdf);
+        for (const char *part : {"Einziehungsliste", "Muessig & Soehne, Joerg", "Oelmann, Kaethe <Kae>",
+                                 "Folgelastschrift", "Gesamtsumme", "72,50"})
+            EXPECT_TRUE(list.contains(QString::fromUtf8(part))) << part << "\n" << list.toStdString();
+    }
 
     // The file reads the sequence when it is written, not at the search.
     sequence->CURRENTITEMNO(sequence->FINDITEM(QStringLiteral("Erstlastschrift")));
@@ -383,6 +398,38 @@ TEST_F(SepaRunTest, WrongInputsAreRefusedBeforeTheWorkTableIsTouched)
         EXPECT_EQ(liveCount<BEITKASS>(), 2) << c.year; // the earlier search's rows stay
         EXPECT_TRUE(enabled(*w, "PSHSUCHEN"));
     }
+    // The due test on the hand-over variables: joined on 31.12.2016 (record 1) is due in
+    // 2016, joined on 01.01.2017 (record 3) is not.
+    SETGLOBAL(rt::Symbol("BERECHJAHR"), rt::Value(2016));
+    for (const auto &[recno, months] : {std::pair{1, 1}, std::pair{3, 0}}) {
+        SETGLOBAL(rt::Symbol("AKTRECNO"), rt::Value(recno));
+        w->BEITBERECH();
+        EXPECT_EQ(GETGLOBAL(rt::Symbol("BERECHMONATE")).toNumber().toLongLong(), months) << recno;
+    }
+}
+
+TEST_F(SepaRunTest, AWorkTableAnotherRunHoldsIsNotEmptied)
+{
+    smallMemberTable();
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    search(*w);
+    EXPECT_EQ(liveCount<BEITKASS>(), 2);
+    pressButton(*w, QStringLiteral("PSHCANCEL")); // gives the table back, keeps its rows
+
+    // Another run holds the table now: the next search says so and leaves its rows.
+    auto other = data::WorkTableLock::acquire(dataPath(QStringLiteral("BeitKass.dbf")).toStdString());
+    ASSERT_TRUE(other);
+    w = openRun();
+    ASSERT_NE(w, nullptr);
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("BeitKass.dbf"), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHSUCHEN"));
+    }
+    EXPECT_EQ(liveCount<BEITKASS>(), 2);
+    EXPECT_TRUE(enabled(*w, "PSHSUCHEN"));
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
 }
 
 TEST_F(SepaRunTest, TheFileNumberDialogFromBothMenuItems)
