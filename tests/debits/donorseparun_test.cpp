@@ -15,9 +15,11 @@
 #include "framework/runstep.h"
 #include "support/apptest.h"
 #include "support/dbfreadrows.h"
+#include "support/printtesting.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using apptest::text;
 using testsupport::findControl;
@@ -151,6 +153,18 @@ TEST_F(DonorSepaRunTest, TheMonthlyRunBooksWhatItsFileDebitsAndOnlyOnce)
     EXPECT_EQ(donations().size(), 1); // nothing booked by the search
     EXPECT_FALSE(enabled(*w, "PSHSUCHEN"));
     EXPECT_TRUE(enabled(*w, "PSHDATEI"));
+    {
+        // The pre-list of the rows found, to a PDF read back.
+        printtest::UiGuard ui;
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("liste.pdf"));
+        ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdf));
+        testsupport::pressButton(*w, QStringLiteral("PSHLISTE"));
+        const QString list = printtest::pdfText(pdf);
+        for (const char *part : {"Einziehungsliste", "Adler, Anna", "Weiss-Mueller, Juergen", "SP-1",
+                                 "Folgelastschrift", "Gesamtsumme", "22,29"})
+            EXPECT_TRUE(list.contains(QString::fromUtf8(part))) << part << "\n" << list.toStdString();
+    }
 
     // Another format: the rows stay and the file can be written at once.
     click(*w, "VERSION7");
