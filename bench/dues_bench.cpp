@@ -13,6 +13,7 @@
 #include "datagen/membertable.h"
 #include "dues/ledgerrows.h"
 #include "dues/quarterbooking.h"
+#include "duesbenchdata.h"
 #include "framework/bagrebuild.h"
 
 #include <QDir>
@@ -27,67 +28,6 @@
 #include <memory>
 
 namespace {
-
-void fail(const std::string &what)
-{
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
-
-// A data directory whose Mitglied.dbf holds `count` members of club "Nord", cashier "K01",
-// monthly rate, four payments a year, each marked `mark`, with its index bag.
-QString dataDirectory(uint32_t count, const std::string &mark = "CASH")
-{
-    static std::map<std::pair<uint32_t, std::string>, std::unique_ptr<QTemporaryDir>> made;
-    auto &dir = made[{count, mark}];
-    if (dir)
-        return dir->path() + QLatin1Char('/');
-    dir = std::make_unique<QTemporaryDir>();
-    const std::string path = dir->path().toStdString() + "/Mitglied.dbf";
-    if (dbf::Status st = dbf::Table::create(path, datagen::memberFields()); !st.isOk())
-        fail(st.toString());
-    {
-        auto t = dbf::Table::open(path, {.shared = false});
-        if (!t)
-            fail(t.status().toString());
-        datagen::MemberGenerator gen(4711, mark);
-        std::string record;
-        for (uint32_t n = 1; n <= count; ++n) {
-            dbf::Status st = gen.fill(**t, n, record);
-            for (auto [field, value] :
-                 {std::pair{"Verein", "Nord"}, {"Kassierer", "K01"}, {"Beitfris", "M"}, {"Zahlweise", "4"}}) {
-                if (st.isOk())
-                    st = (*t)->encode((*t)->fieldIndex(field), std::string(value), record);
-            }
-            if (!st.isOk())
-                fail(st.toString());
-            if (auto r = (*t)->append(record); !r)
-                fail(r.status().toString());
-        }
-    }
-    const framework::RebuildOutcome built =
-        framework::rebuildBags(QString::fromStdString(path), dir->path(), data::tableInfo("MITGLIED").indexes);
-    if (built.result != framework::RebuildResult::Rebuilt)
-        fail("member bag: " + built.detail.toStdString());
-    return dir->path() + QLatin1Char('/');
-}
-
-// An empty ledger with its bag.
-void freshLedger(const QString &directory)
-{
-    QDir d(directory);
-    for (const QString &f : d.entryList({QStringLiteral("Beitrag.*")}, QDir::Files))
-        QFile::remove(d.filePath(f));
-    {
-        BEITRAG ledger;
-        if (!ledger.USED() || !ledger.CLOSE())
-            fail("ledger: " + ledger.ERRORMESSAGE().toStdString());
-    }
-    const framework::RebuildOutcome built = framework::rebuildBags(d.filePath(QStringLiteral("Beitrag.dbf")), directory,
-                                                                   data::tableInfo("BEITRAG").indexes);
-    if (built.result != framework::RebuildResult::Rebuilt)
-        fail("ledger bag: " + built.detail.toStdString());
-}
 
 // The member files of `from` copied over those of `to` (the marks as they were made).
 void copyMembers(const QString &from, const QString &to)

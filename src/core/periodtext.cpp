@@ -158,4 +158,11 @@ Period periodContaining(PeriodKind kind, rt::Date day)
     return period;
 }
 
+std::string monthName(int month)
+{
+    static const char *const names[12] = {"Januar", "Februar", "Maerz",     "April",   "Mai",      "Juni",
+                                          "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    return month >= 1 && month <= 12 ? names[month - 1] : std::string();
+}
+
 } // namespace core

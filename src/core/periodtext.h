@@ -43,6 +43,10 @@ std::string periodInputProblem(PeriodKind kind);
 // The period of the given kind that contains `day` (the default a run proposes from today).
 Period periodContaining(PeriodKind kind, rt::Date day);
 
+// The month's German name as bank texts spell it, without umlaut ("Maerz"); empty for a
+// number outside 1 to 12.
+std::string monthName(int month);
+
 // The quarter (1-4) and half-year (1-2) of a month (1-12).
 inline int quarterOfMonth(int month)
 {

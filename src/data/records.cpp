@@ -222,6 +222,7 @@ dbf::Status FileScan::forEach(const std::function<void(const Record &)> &visit) 
             if (dbf::Table::isDeleted({reinterpret_cast<const char *>(r), 1}))
                 continue;
             record.m_bytes = r;
+            record.m_recno = static_cast<long long>(first) + k;
             visit(record);
         }
     }

@@ -138,11 +138,14 @@ public:
         std::string_view raw(int field) const;
         // The bytes without leading and trailing blanks (and NULs).
         std::string_view trimmed(int field) const;
+        // The record's number in the file (RECNO).
+        long long recno() const { return m_recno; }
 
     private:
         friend class FileScan;
         const FileScan *m_scan = nullptr;
         const uint8_t *m_bytes = nullptr;
+        long long m_recno = 0;
     };
     // Calls `visit` for every record not marked deleted; a failed read stops the pass.
     dbf::Status forEach(const std::function<void(const Record &)> &visit) const;

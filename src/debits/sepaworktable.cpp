@@ -1,6 +1,7 @@
 // Reading and writing the debit work record of the SEPA runs.
 #include "debits/sepaworktable.h"
 
+#include "data/duestables.h"
 #include "data/records.h"
 #include "data/wir.h"
 #include "platform/dbf/dbserver.h"
@@ -15,13 +16,11 @@ using data::value;
 
 } // namespace
 
-framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord &r)
+std::vector<data::RowBatch::Put> workRecordFields(const SepaWorkRecord &r)
 {
-    if (!work.USED() || !work.APPEND())
-        return framework::WriteResult::failedOn(work);
     const rt::Value blank(QStringLiteral(" "));
     const SepaDebit &d = r.debit;
-    const std::pair<const char *, rt::Value> fields[] = {
+    return {
         {"VORNAME", rt::Value(d.firstName)},
         {"NAME", rt::Value(d.name)},
         {"KASSIERER", blank},
@@ -43,13 +42,35 @@ framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord
         {"MANFRIST", rt::Value(r.sequenceText)},
         {"BEZDAT", rt::Value(d.runDate)},
     };
-    for (const auto &[name, value] : fields)
-        if (framework::WriteResult put = framework::putField(work, name, value); !put)
-            return put;
+}
+
+framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord &r)
+{
+    if (!work.USED() || !work.APPEND())
+        return framework::WriteResult::failedOn(work);
+    for (const data::RowBatch::Put &put : workRecordFields(r))
+        if (framework::WriteResult written = framework::putField(work, put.field, put.value); !written)
+            return written;
     return framework::commitRecord(work);
 }
 
-QList<SepaDebit> readSepaDebits(DBSERVER &work)
+dbf::Status SepaWorkBatch::add(const SepaWorkRecord &record)
+{
+    if (static_cast<size_t>(m_rows.queuedRows()) >= DBSERVER::rowBatchLimit())
+        if (dbf::Status flushed = flush(); !flushed.isOk())
+            return flushed;
+    return m_rows.queueRow(workRecordFields(record));
+}
+
+dbf::Status SepaWorkBatch::flush()
+{
+    if (m_rows.queuedRows() == 0)
+        return {};
+    const dbf::Result<long long> first = m_rows.appendQueued();
+    return first ? dbf::Status() : first.status();
+}
+
+QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const SepaDebit &)> &step)
 {
     QList<SepaDebit> rows;
     if (!work.USED())
@@ -69,9 +90,22 @@ QList<SepaDebit> readSepaDebits(DBSERVER &work)
         d.bic = rt::RTRIM(text(work, "BIC"));
         d.period = rt::RTRIM(text(work, "BEITJAHR"));
         d.runDate = value(work, "BEZDAT").toDate();
+        if (step)
+            step(d);
         rows << d;
     }
     return rows;
+}
+
+rt::Decimal DILEIMIN(const rt::Date &from, const rt::Date &to)
+{
+    BEITKASS work;
+    rt::Decimal sum;
+    for (const SepaDebit &d : readSepaDebits(work))
+        if (d.runDate >= from && d.runDate <= to)
+            sum += d.amount;
+    data::closeRead(work);
+    return sum;
 }
 
 Creditor readCreditor()

@@ -4,8 +4,11 @@
 // order (upper-case surname, then first name).
 #pragma once
 
+#include "data/records.h"
 #include "debits/sepadebit.h"
 #include "framework/tablewrite.h"
+
+#include <functional>
 
 class DBSERVER;
 
@@ -25,8 +28,32 @@ struct SepaWorkRecord
 // next search empties the table) and the result says why.
 framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord &record);
 
-// Every live row of `work` in its first order (record order without its bag).
-QList<SepaDebit> readSepaDebits(DBSERVER &work);
+// The fields of a work record with their values, the fixed blanks included.
+std::vector<data::RowBatch::Put> workRecordFields(const SepaWorkRecord &record);
+
+// Work records appended whole in batches of the table layer, for a search of many rows:
+// a full batch goes out when the next record is added, the rest by flush(). A batch that
+// fails appends none of its rows.
+class SepaWorkBatch
+{
+public:
+    // REQUIRES: `work` outlives the batch.
+    explicit SepaWorkBatch(DBSERVER &work) : m_rows(work) {}
+    dbf::Status add(const SepaWorkRecord &record);
+    dbf::Status flush();
+
+private:
+    data::RowBatch m_rows;
+};
+
+// Every live row of `work` in its first order (record order without its bag); `step`, when
+// given, hears of each row read.
+QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const SepaDebit &)> &step = {});
+
+// DILEIMIN: the sum of BEITOFFEN over the work records whose BEZDAT lies between `from`
+// and `to`, both included, read through a BEITKASS server of its own. Nothing in the
+// program asks for it.
+rt::Decimal DILEIMIN(const rt::Date &from, const rt::Date &to);
 
 // The organisation record WIR: LIZ1, IBAN, BIC as stored. Empty values when it cannot be
 // read (creditorProblem then names what is missing).

@@ -23,8 +23,11 @@ inline std::vector<dbf::TableField> fieldsOf(const char *tableClass)
     return out;
 }
 
-// Creates `path` (Spender.dbf) with donors 1..count. REQUIRES: the file does not exist.
-inline dbf::Status generateDonorTable(const std::string &path, uint32_t count, uint32_t seed = 4712)
+// Creates `path` (Spender.dbf) with donors 1..count. With `monthlyDebit` every donor gives
+// monthly ("P") by bank debit with a valid IBAN, BIC and mandate, as a SEPA run selects him.
+// REQUIRES: the file does not exist.
+inline dbf::Status generateDonorTable(const std::string &path, uint32_t count, uint32_t seed = 4712,
+                                      bool monthlyDebit = false)
 {
     if (dbf::Status failed = dbf::Table::create(path, fieldsOf("SPENDER")); !failed.isOk())
         return failed;
@@ -58,6 +61,18 @@ inline dbf::Status generateDonorTable(const std::string &path, uint32_t count, u
         for (const auto &[field, value] : values)
             if (dbf::Status failed = put(field, value); !failed.isOk())
                 return failed;
+        if (monthlyDebit) {
+            const std::pair<const char *, dbf::FieldValue> debit[] = {
+                {"Zahlweise", std::string("P")},
+                {"Iban", std::string("DE02120300000000202051")},
+                {"Bic", std::string("BYLADEM1001")},
+                {"MandatsId", "SP-" + std::to_string(n)},
+                {"Mandatab", rt::Date::fromYmd(2014, 2, 1)},
+            };
+            for (const auto &[field, value] : debit)
+                if (dbf::Status failed = put(field, value); !failed.isOk())
+                    return failed;
+        }
         auto r = (*t)->append(record);
         if (!r)
             return r.status();

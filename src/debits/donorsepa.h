@@ -1,0 +1,92 @@
+// The donor SEPA runs as services: the monthly run collects the monthly donors ("P"), the
+// quarterly run the quarterly ones ("Q"), each the donors who pay by bank debit ("BLA") and
+// hold no donation for the period yet. The search selects them into debit work records; the
+// donations are booked only when the file is written, so a run whose file is never made books
+// nothing, and a file that fails takes its bookings back. Windows and benchmarks call these.
+#pragma once
+
+#include "core/periodtext.h"
+#include "debits/sepafile.h"
+#include "debits/sepasearch.h"
+#include "platform/dbf/status.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace debits {
+
+enum class DonorSepaRun {
+    Monthly,   // ZAHLWEISE "P", booked under MONAT
+    Quarterly, // ZAHLWEISE "Q", booked under VIERTEL
+};
+
+// The period of a run with its text as stored ("07.2025" in MONAT, "3.2016" in VIERTEL).
+struct DonorSepaPeriod
+{
+    DonorSepaRun run = DonorSepaRun::Monthly;
+    core::Period period;
+    QString text;
+};
+
+// The period of the typed text; nothing when it is no month ("mm.yyyy") or quarter
+// ("q.yyyy") as the run needs.
+std::optional<DonorSepaPeriod> donorSepaPeriod(DonorSepaRun run, const QString &typed);
+// The German message for a text donorSepaPeriod refuses; empty when it is fine.
+QString donorSepaPeriodProblem(DonorSepaRun run, const QString &typed);
+
+// KLIENT2 of the monthly run: "Spende Juli 2025".
+QString monthlyDonationText(const core::Period &month);
+
+// The share of a quarter a quarterly donor who entered on `entry` (empty: long ago) is due
+// for: all three months when he entered before the quarter, the months from his entry month
+// to the quarter's end when he entered within it, none when he entered after it. `period`
+// names the months ("Januar-Maerz", "Juni"); empty when none is due.
+struct QuarterShare
+{
+    int months = 0;
+    QString period;
+};
+QuarterShare quarterShare(int year, int quarter, const rt::Date &entry);
+
+// What a donor search did besides the rows and refusals of every SEPA search.
+struct DonorSepaSelection
+{
+    SepaSelection selection;
+    long long donorsRead = 0;
+    long long alreadyBooked = 0; // due, but holding the period's donation
+    long long notYetEntered = 0; // of the run's code, but entered after the period
+};
+
+// The search over every donor of Spender.dbf in name order (progress text per donor:
+// "Spender <Name> wird überprüft") into the work table `work` (open, held and empty).
+// Selected: KASSIERER "BLA" and ZAHLWEISE "P" or "Q" (trimmed, in any case), BEITRAG above
+// zero, no donation of the period in MONAT or VIERTEL (compared trimmed), no entry date after
+// the period. Names are transliterated for the bank; a debit the file of `input.version`
+// could not hold is listed, not appended (appendCheckedDebit). Books nothing.
+DonorSepaSelection selectDonorDebits(DBSERVER &work, const DonorSepaPeriod &period, const SepaSearchInput &input,
+                                     const SepaProgressStep &progress = {});
+
+// What a file step booked and what it left out.
+struct DonorSepaFileResult
+{
+    SepaFileResult file;            // the file step; `file.error` set when it failed
+    QList<RefusedDebit> leftOut;    // not written and not booked: data, booked meanwhile, locked
+    long long booked = 0;           // donations booked (and kept) for the file
+    bool bookingsTakenBack = false; // the file failed after booking: the donations were deleted again
+    bool bookingsLeft = false;      // the step failed and some of its donations could not be deleted
+    QString error;                  // the German reason when nothing was written
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The file step of a donor run: the debits the version may carry are booked as donations
+// (one per donor, by person number, each while the donor's record is locked; a donor booked
+// for the period meanwhile or locked by another user is left out), then the file is written
+// through createSepaFile. When the file fails, the donations of this step are deleted again,
+// so a period is booked exactly when its file exists.
+// REQUIRES: the caller holds the donation run lock, so no other run books in between.
+DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const SepaFileRequest &request,
+                                        const QList<SepaDebit> &debits);
+
+} // namespace debits

@@ -1,0 +1,333 @@
+#include "debits/separunwindow.h"
+
+#include "data/duestables.h"
+#include "data/records.h"
+#include "debits/prnsepa01liste.h"
+#include "framework/busyguard.h"
+#include "framework/progressdialog.h"
+#include "framework/progresssteps.h"
+#include "framework/runstep.h"
+#include "platform/gui/event.h"
+#include "platform/gui/hyperlabel.h"
+#include "platform/gui/textbox.h"
+#include "platform/runtime/datefunctions.h"
+#include "platform/runtime/strings.h"
+#include "print/listframe.h"
+
+#include <QDir>
+
+namespace debits {
+
+namespace {
+
+const std::vector<gui::ListItem> &sequenceItems()
+{
+    static const std::vector<gui::ListItem> items = [] {
+        std::vector<gui::ListItem> out;
+        for (const char *text : {"einmalig", "Erstlastschrift", "Folgelastschrift", "letztmalig"})
+            out.push_back({QString::fromUtf8(text), rt::Value(QString::fromUtf8(text))});
+        return out;
+    }();
+    return items;
+}
+
+// The combo's selected text, or what was typed into it.
+QString comboText(const COMBOBOX &combo)
+{
+    return combo.CURRENTITEMNO() > 0 ? combo.CURRENTITEM() : rt::ALLTRIM(combo.TEXTVALUE());
+}
+
+} // namespace
+
+SepaRunWindow::SepaRunWindow(WINDOW *owner, int controlId, DBSERVER *server)
+    : form::DTASEPALAST_RZ(owner, controlId), m_run(*this, [this](framework::WorkTableRun &run) {
+          if (m_work && emptiesOnClose())
+              static_cast<void>(run.leave(*m_work)); // what cannot be deleted goes with the next search
+      })
+{
+    CAPTION(caption());
+    HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_DTASEPALAST_RZ"), caption(),
+                                              QStringLiteral("SEPA-Lastschrift erstellen")));
+    if (server)
+        USE(server);
+}
+
+SepaRunWindow::~SepaRunWindow() = default;
+
+QString SepaRunWindow::caption()
+{
+    return QStringLiteral("Datei für die SEPA-Lastschrift erstellen");
+}
+
+const gui::HandlerTable &SepaRunWindow::classHandlers()
+{
+    static const gui::HandlerTable table(&form::DTASEPALAST_RZ::classHandlers(),
+                                         {
+                                             {"SETUP", gui::on(&SepaRunWindow::SETUP)},
+                                             {"BUTTONCLICK", gui::on(&SepaRunWindow::BUTTONCLICK)},
+                                             {"PSHSUCHEN", gui::on(&SepaRunWindow::PSHSUCHEN)},
+                                             {"PSHLISTE", gui::on(&SepaRunWindow::PSHLISTE)},
+                                             {"SEPA01LISTE", gui::on(&SepaRunWindow::SEPA01LISTE)},
+                                             {"PSHDATEI", gui::on(&SepaRunWindow::PSHDATEI)},
+                                             {"CREATEPAGE", gui::on(&SepaRunWindow::CREATEPAGE)},
+                                             {"CREATEPAGE1", gui::on(&SepaRunWindow::CREATEPAGE1)},
+                                             {"CREATEPAGE2", gui::on(&SepaRunWindow::CREATEPAGE2)},
+                                             {"PSHCANCEL", gui::on(&SepaRunWindow::PSHCANCEL)},
+                                         });
+    return table;
+}
+
+void SepaRunWindow::SETUP()
+{
+    QString error;
+    const std::optional<int> number = sepaFileNumber(&error);
+    m_MZAHLDAT->VALUE(rt::Value(rt::Date::today()));
+    m_JAHR->TEXTVALUE(QString::number(rt::Date::today().year()).rightJustified(4, QLatin1Char('0')));
+    m_PSHLISTE->DISABLE();
+    m_PSHDATEI->DISABLE();
+    m_VERSION4->PRESSED(false);
+    m_VERSION5->PRESSED(false);
+    m_VERSION7->PRESSED(true);
+    showNextNumber(number.value_or(0));
+    m_CMBMAHNFRIST->FILLUSING(sequenceItems());
+    // Found by its text: the combo sorts its items.
+    m_CMBMAHNFRIST->CURRENTITEMNO(m_CMBMAHNFRIST->FINDITEM(QStringLiteral("Folgelastschrift")));
+    if (!number)
+        ERRORBOX(this, error).SHOW();
+}
+
+void SepaRunWindow::showNextNumber(int number)
+{
+    const QString text = fileNumberText(number);
+    // Past 99 the number keeps all its digits.
+    if (text.size() > m_MRECHNUM->TEXTLIMIT())
+        m_MRECHNUM->TEXTLIMIT(int(text.size()));
+    m_MRECHNUM->TEXTVALUE(text);
+}
+
+void SepaRunWindow::BUTTONCLICK(CONTROLEVENT &event)
+{
+    const rt::Symbol name = event.CONTROLNAMESYM();
+    if (name != rt::Symbol("VERSION4") && name != rt::Symbol("VERSION5") && name != rt::Symbol("VERSION7"))
+        return;
+    m_PSHLISTE->DISABLE();
+    m_PSHDATEI->DISABLE();
+    m_PSHSUCHEN->ENABLE();
+}
+
+PainVersion SepaRunWindow::chosenVersion() const
+{
+    if (m_VERSION4->PRESSED())
+        return PainVersion::V24;
+    if (m_VERSION5->PRESSED())
+        return PainVersion::V25;
+    return PainVersion::V27;
+}
+
+QString SepaRunWindow::searchProblem(const SepaSearchInput &) const
+{
+    return {};
+}
+
+std::shared_ptr<DBSERVER> SepaRunWindow::workTable()
+{
+    if (!m_work || !m_work->USED())
+        m_work = std::make_shared<BEITKASS>();
+    return m_work;
+}
+
+void SepaRunWindow::PSHSUCHEN()
+{
+    SepaSearchInput input;
+    input.version = chosenVersion();
+    input.yearText = m_JAHR->TEXTVALUE();
+    input.year = billingYear(input.yearText).value_or(0);
+    input.sequenceText = comboText(*m_CMBMAHNFRIST);
+    input.collection = m_MZAHLDAT->VALUE().toDate();
+    input.runDate = rt::Date::today();
+
+    QString problem;
+    SequenceType sequence;
+    if (m_MZAHLDAT->holdsInvalidDate() || input.collection.isEmpty()) {
+        m_MZAHLDAT->SETFOCUS();
+        problem = QStringLiteral("Bitte geben Sie das Datum ein, an dem die Zahlungen abgebucht werden.");
+    } else if (!sequenceFromText(input.sequenceText, &sequence)) {
+        m_CMBMAHNFRIST->SETFOCUS();
+        problem = QStringLiteral("Bitte wählen Sie die Lastschriftsequenz aus der Liste.");
+    } else {
+        problem = searchProblem(input);
+    }
+    if (problem.isEmpty()) {
+        input.creditorId = readCreditorId();
+        if (input.creditorId.isEmpty())
+            problem = QStringLiteral("In den Stammdaten des Vereins fehlt die Gläubiger-Identifikationsnummer. Ohne "
+                                     "sie kann nicht eingezogen werden.");
+    }
+    if (!problem.isEmpty()) {
+        WARNINGBOX(this, caption(), problem).SHOW();
+        return;
+    }
+
+    const std::shared_ptr<DBSERVER> work = workTable();
+    if (!work->USED()) {
+        ERRORBOX(this, work->ERRORMESSAGE()).SHOW();
+        return;
+    }
+    if (m_run.inUseElsewhere(*work)) {
+        WARNINGBOX(this, QStringLiteral("Achtung"), framework::WorkTableRun::inUseText(*work)).SHOW();
+        return;
+    }
+
+    m_PSHSUCHEN->DISABLE();
+    m_PSHCANCEL->DISABLE();
+    m_selection = {};
+    dbf::Status status;
+    {
+        framework::InputBlock block(this);
+        framework::Hourglass hourglass(*this);
+        const long long total = progressTotal();
+        PROGRESSDIALOG dialog(this, progressCaption(), framework::ProgressSteps::dialogTotal(total));
+        dialog.SHOW();
+        framework::RunProgress progress(dialog, total);
+        status = m_run.run(*work, [&](DBSERVER &table) {
+            m_selection = search(table, input, progress.callback());
+            return m_selection.status;
+        });
+        dialog.ENDPROGRESS();
+    }
+    m_PSHCANCEL->ENABLE();
+    if (!status.isOk()) {
+        // The table was emptied again: nothing half selected goes to the list or the file.
+        m_selection.appended = 0;
+        m_PSHSUCHEN->ENABLE();
+        if (status.code() == dbf::Code::Locked)
+            WARNINGBOX(this, QStringLiteral("Achtung"), framework::WorkTableRun::inUseText(*work)).SHOW();
+        else
+            ERRORBOX(this, QStringLiteral("Die Daten wurden nicht zusammengestellt.\n") + dbf::germanMessage(status))
+                .SHOW();
+        return;
+    }
+    if (!m_selection.refused.isEmpty())
+        WARNINGBOX(this, QStringLiteral("Achtung"), refusedDebitsText(m_selection.refused)).SHOW();
+    m_PSHLISTE->ENABLE();
+    m_PSHDATEI->ENABLE();
+}
+
+void SepaRunWindow::PSHLISTE()
+{
+    SEPA01LISTE();
+}
+
+void SepaRunWindow::SEPA01LISTE()
+{
+    printSepaPreList(OWNER());
+}
+
+void SepaRunWindow::PSHDATEI()
+{
+    if (m_VERSION4->PRESSED())
+        CREATEPAGE1();
+    if (m_VERSION5->PRESSED())
+        CREATEPAGE();
+    if (m_VERSION7->PRESSED())
+        CREATEPAGE2();
+}
+
+void SepaRunWindow::CREATEPAGE()
+{
+    writeFile(PainVersion::V25);
+}
+
+void SepaRunWindow::CREATEPAGE1()
+{
+    writeFile(PainVersion::V24);
+}
+
+void SepaRunWindow::CREATEPAGE2()
+{
+    writeFile(PainVersion::V27);
+}
+
+void SepaRunWindow::writeFile(PainVersion version)
+{
+    SepaFileRequest request;
+    request.version = version;
+    request.collectionDate = m_MZAHLDAT->VALUE().toDate();
+    QString problem;
+    if (m_MZAHLDAT->holdsInvalidDate() || request.collectionDate.isEmpty()) {
+        m_MZAHLDAT->SETFOCUS();
+        problem = QStringLiteral("Bitte geben Sie das Datum ein, an dem die Zahlungen abgebucht werden.");
+    } else if (!sequenceFromText(comboText(*m_CMBMAHNFRIST), &request.sequence)) {
+        m_CMBMAHNFRIST->SETFOCUS();
+        problem = QStringLiteral("Bitte wählen Sie die Lastschriftsequenz aus der Liste.");
+    }
+    if (!problem.isEmpty()) {
+        WARNINGBOX(this, caption(), problem).SHOW();
+        return;
+    }
+    request.creditor = readCreditor();
+    request.confirmReplace = [this](const QString &existing) {
+        return TEXTBOX(this, caption(),
+                       QStringLiteral("Im Übergabeverzeichnis gibt es schon die Datei %1.\nSoll sie ersetzt werden?")
+                           .arg(QDir::toNativeSeparators(existing)),
+                       BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2)
+                   .SHOW() == BOXREPLYYES;
+    };
+
+    QList<SepaDebit> rows;
+    {
+        framework::InputBlock block(this);
+        framework::Hourglass hourglass(*this, m_PSHDATEI);
+        BEITKASS work;
+        if (!work.USED()) {
+            ERRORBOX(this, work.ERRORMESSAGE()).SHOW();
+            return;
+        }
+        const long long total = work.LASTREC();
+        PROGRESSDIALOG dialog(this, QStringLiteral("Daten für XML-Datei zusammentellen "),
+                              framework::ProgressSteps::dialogTotal(total));
+        dialog.SHOW();
+        framework::RunProgress progress(dialog, total);
+        rows = readSepaDebits(work, [&](const SepaDebit &d) {
+            progress.step(QStringLiteral("Daten für Kunden ") + d.name + QStringLiteral(" übernehmen! "));
+        });
+        dialog.ENDPROGRESS();
+        data::closeRead(work);
+        // The run-time's clock, so the time a test pins is the one the file names.
+        request.created =
+            QDateTime(rt::toQDate(rt::TODAY()), QTime::fromString(rt::TIME(), QStringLiteral("HH:mm:ss")));
+        m_file = deliverFile(request, rows);
+    }
+    if (!m_file.refused.isEmpty())
+        WARNINGBOX(this, QStringLiteral("Achtung"), refusedDebitsText(m_file.refused)).SHOW();
+    if (!m_file.ok()) {
+        // Nothing was delivered and the counter stands: the file can be tried again.
+        ERRORBOX(this, m_file.error).SHOW();
+        return;
+    }
+    showNextNumber(m_file.fileNumber + 1);
+    m_PSHDATEI->DISABLE();
+    INFOBOX(this, caption(),
+            QStringLiteral("Die SEPA-Datei %1 mit %2 Lastschriften über %3 EUR wurde erstellt und nach %4 kopiert.")
+                .arg(QDir::toNativeSeparators(m_file.path))
+                .arg(m_file.written)
+                .arg(print::trimmedAmount(m_file.sum))
+                .arg(QDir::toNativeSeparators(m_file.copyPath)))
+        .SHOW();
+}
+
+SepaFileResult SepaRunWindow::deliverFile(const SepaFileRequest &request, const QList<SepaDebit> &rows)
+{
+    return createSepaFile(request, rows);
+}
+
+void SepaRunWindow::PSHCANCEL()
+{
+    {
+        framework::Hourglass hourglass(*this);
+        m_PSHCANCEL->DISABLE();
+    }
+    ENDWINDOW();
+}
+
+} // namespace debits

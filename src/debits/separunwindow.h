@@ -1,0 +1,85 @@
+// The run window every SEPA run stands on (the form "_DTASEPALAST_RZ"): the format, the
+// sequence, the year and the collection date; "&Daten suchen" empties the debit work table
+// BEITKASS and has the run's own search fill it (debits the file could not hold are left
+// out and listed in a box, with how many); "&Liste drucken" prints the pre-list of what the
+// table holds; "&Datei erstellen" writes the pain.008 file of the chosen version from it,
+// copies it into the transfer directory and moves the file counter on (sepafile.h).
+//
+// A run adds only its selection: it derives from SepaRunWindow and gives `search` (append
+// through appendCheckedDebit), `searchProblem` for its inputs, and the progress texts.
+// The window holds the work table's lock from its first search until it closes, so no
+// other run empties the rows between the search, the pre-list and the file.
+#pragma once
+
+#include "debits/sepafile.h"
+#include "debits/sepasearch.h"
+#include "forms/dtasepalast_rz.h"
+#include "framework/heldresource.h"
+#include "framework/worktablerun.h"
+
+#include <memory>
+
+class CONTROLEVENT;
+class EVENT;
+
+namespace debits {
+
+class SepaRunWindow : public form::DTASEPALAST_RZ
+{
+public:
+    SepaRunWindow(WINDOW *owner, int controlId, DBSERVER *server);
+    ~SepaRunWindow() override;
+    QString className() const override { return QStringLiteral("_DTASEPALAST_RZ"); }
+    static const gui::HandlerTable &classHandlers();
+    const gui::HandlerTable &handlers() const override { return classHandlers(); }
+
+    // The next file number, today as the collection date, the current year, the sequence
+    // "Folgelastschrift", version 2.7; list and file disabled until a search ran.
+    virtual void SETUP();
+    // A format button: a new search is needed before list and file.
+    void BUTTONCLICK(CONTROLEVENT &event);
+    // The search (see the file comment).
+    void PSHSUCHEN();
+    void PSHLISTE();
+    void SEPA01LISTE();
+    // Writes the file in the version of the pressed format button.
+    void PSHDATEI();
+    void CREATEPAGE();  // 2.5/2.6
+    void CREATEPAGE1(); // 2.4
+    void CREATEPAGE2(); // 2.7
+    void PSHCANCEL();
+
+    // The version of the pressed format button.
+    PainVersion chosenVersion() const;
+    // What the last search and the last file did (for the run's own reports and tests).
+    const SepaSelection &lastSelection() const { return m_selection; }
+    const SepaFileResult &lastFile() const { return m_file; }
+
+protected:
+    // The run's selection into `work`, which is open, held and empty.
+    virtual SepaSelection search(DBSERVER &work, const SepaSearchInput &input, const SepaProgressStep &step) = 0;
+    // The German problem of the inputs before a search; empty when it can run.
+    virtual QString searchProblem(const SepaSearchInput &input) const;
+    virtual QString progressCaption() const = 0;
+    virtual long long progressTotal() = 0;
+    // Whether closing the window empties the work table (the donor runs do).
+    virtual bool emptiesOnClose() const { return false; }
+    // The file step over the rows read back from the work table: createSepaFile. The donor
+    // runs book their donations with the file.
+    virtual SepaFileResult deliverFile(const SepaFileRequest &request, const QList<SepaDebit> &rows);
+
+    static QString caption();
+
+private:
+    void writeFile(PainVersion version);
+    void showNextNumber(int number);
+    std::shared_ptr<DBSERVER> workTable();
+
+    std::shared_ptr<DBSERVER> m_work;
+    // Declared after the table, so the lock goes before the table closes.
+    framework::HeldBy<framework::WorkTableRun> m_run;
+    SepaSelection m_selection;
+    SepaFileResult m_file;
+};
+
+} // namespace debits

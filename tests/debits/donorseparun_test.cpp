@@ -1,0 +1,304 @@
+// The two donor SEPA run windows on the real main window, opened from their menu items:
+// their presets, the search into the work table, the file of each version (checked by
+// xmllint) with the donations it books (read back with dbfread), a second search that
+// finds nobody, a format change that keeps the rows, and leaving without a file, which
+// books nothing and empties the work table.
+#include "debitstest.h"
+
+#include "core/settingsfiles.h"
+#include "data/donationtables.h"
+#include "data/donortables.h"
+#include "data/duestables.h"
+#include "data/wir.h"
+#include "debits/dtasepspendmonat.h"
+#include "debits/dtasepspendquart.h"
+#include "framework/runstep.h"
+#include "support/apptest.h"
+#include "support/dbfreadrows.h"
+#include "support/printtesting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using apptest::text;
+using testsupport::findControl;
+
+namespace {
+
+rt::Value money(const char *a)
+{
+    return rt::Value(debitstest::money(a));
+}
+
+class DonorSepaRunTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_shell->SHOW();
+        rt::Date::setToday(rt::Date::fromYmd(2026, 8, 14));
+        ASSERT_TRUE(QDir().mkpath(dataPath(QStringLiteral("uebergabe"))));
+        QFile ini(dataPath(QStringLiteral("MITGLIED.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Uebergabe]\nUeberga=%1\n").arg(dataPath(QStringLiteral("uebergabe"))).toUtf8());
+        ini.close();
+        MITGLIEDINI().INIT(ini.fileName());
+        addRecord<WIR>({{"LIZ1", text("Förderverein Nord")},
+                        {"IBAN", text("DE89370400440532013000")},
+                        {"BIC", text("COBADEFF")},
+                        {"GLAEUID", text("DE98ZZZ09999999999")}});
+        // Monthly: two due, one already booked for August, one placeholder IBAN. Quarterly:
+        // two due, one of another cashier.
+        addDonor(1, "Weiß-Müller", "Jürgen", "BLA", "P", "10.00", "DE02120300000000202051");
+        addDonor(2, "Adler", "Anna", "bla", "p", "12.29", "DE02120300000000202051");
+        addDonor(3, "Berg", "Bernd", "BLA", "P", "5.00", "DE02120300000000202051");
+        addDonor(4, "Cramer", "Carl", "BLA", "P", "7.00", "DEXXXXXXXXXX");
+        addDonor(5, "Dorn", "Dora", "BLA", "Q", "30.00", "DE02120300000000202051");
+        addDonor(6, "Ernst", "Emil", "BLA", "q", "40.00", "DE02120300000000202051");
+        addDonor(7, "Fink", "Frida", "KAS", "Q", "50.00", "DE02120300000000202051");
+        addRecord<SPENDEN>({{"LFD_NR_PER", rt::Value(3)}, {"BETRAG", money("5.00")}, {"MONAT", text("08.2026")}});
+    }
+    void TearDown() override
+    {
+        MITGLIEDINI().INIT(QString());
+        AppTest::TearDown();
+    }
+    void addDonor(int number, const char *name, const char *first, const char *cashier, const char *code,
+                  const char *amount, const char *iban)
+    {
+        addRecord<SPENDER>({{"LFD_NR_PER", rt::Value(number)},
+                            {"NAME", text(name)},
+                            {"VORNAME", text(first)},
+                            {"KASSIERER", text(cashier)},
+                            {"ZAHLWEISE", text(code)},
+                            {"BEITRAG", money(amount)},
+                            {"IBAN", text(iban)},
+                            {"BIC", text("BYLADEM1001")},
+                            {"MANDATSID", rt::Value(QStringLiteral("SP-%1").arg(number))},
+                            {"MANDATAB", rt::Value(rt::Date::fromYmd(2015, 1, 1))}});
+    }
+    static bool enabled(WINDOW &w, const char *c)
+    {
+        return findControl<CONTROL>(w, QString::fromLatin1(c))->ISENABLED();
+    }
+    static QString textOf(WINDOW &w, const char *c)
+    {
+        return findControl<CONTROL>(w, QString::fromLatin1(c))->TEXTVALUE();
+    }
+    static void click(WINDOW &w, const char *radio)
+    {
+        findControl<RADIOBUTTON>(w, QString::fromLatin1(radio))->CLICK();
+    }
+    // Person|amount|day|MONAT|VIERTEL|HALB|JAHR|VEREIN|KASSIERER of every live donation.
+    QStringList donations() const
+    {
+        return testsupport::dbfreadRows(dataPath(QStringLiteral("Spenden.dbf")),
+                                        {QStringLiteral("LFD_NR_PER"), QStringLiteral("BETRAG"),
+                                         QStringLiteral("SPENDTAG"), QStringLiteral("MONAT"), QStringLiteral("VIERTEL"),
+                                         QStringLiteral("HALB"), QStringLiteral("JAHR"), QStringLiteral("VEREIN"),
+                                         QStringLiteral("KASSIERER")});
+    }
+    // The work table's rows as "NAME, VORNAME: BEITOFFEN".
+    QStringList workRows() const
+    {
+        return testsupport::dbfreadRows(dataPath(QStringLiteral("BeitKass.dbf")),
+                                        {QStringLiteral("NAME"), QStringLiteral("VORNAME"), QStringLiteral("BEITOFFEN"),
+                                         QStringLiteral("KLIENT2")});
+    }
+    void expectValid(const QString &file, debits::PainVersion version)
+    {
+        const QString schema = testsupport::fixturePath(QStringLiteral("sepa/") + debits::painSchemaFile(version));
+        if (schema.isEmpty() || !debitstest::haveTool("xmllint"))
+            return;
+        EXPECT_EQ(debitstest::schemaErrors(file, schema), QString()) << file.toStdString();
+    }
+    static void search(WINDOW &w, bool refusedBox)
+    {
+        testsupport::ScriptedReplies r;
+        if (refusedBox)
+            r.boxContaining(QStringLiteral("1 Lastschrift wurde nicht übernommen"), BOXREPLYOK);
+        static_cast<debits::SepaRunWindow &>(w).PSHSUCHEN();
+    }
+    static void writeFile(WINDOW &w, int debits)
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(QStringLiteral(" mit %1 Lastschriften über ").arg(debits), BOXREPLYOK);
+        static_cast<debits::SepaRunWindow &>(w).PSHDATEI();
+    }
+};
+
+TEST_F(DonorSepaRunTest, TheMonthlyRunBooksWhatItsFileDebitsAndOnlyOnce)
+{
+    auto *w = open<DTASEPSPENDMONAT>("PSHDTASEPSPENDMONAT");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isModal());
+    EXPECT_EQ(w->CAPTION(), QStringLiteral("Datei für die SEPA-Lastschrift erstellen"));
+    EXPECT_EQ(textOf(*w, "JAHR"), QStringLiteral("08.2026"));
+    EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("00"));
+    EXPECT_EQ(findControl<FIXEDTEXT>(*w, QStringLiteral("FIXEDTEXT2"))->CAPTION(),
+              QStringLiteral("Spende kassieren für Monat:"));
+    EXPECT_EQ(findControl<FIXEDTEXT>(*w, QStringLiteral("FIXEDTEXT3"))->CAPTION(),
+              QStringLiteral("Spende abbuchen am:"));
+    EXPECT_TRUE(apptest::pressed(*w, "VERSION5"));
+    EXPECT_FALSE(apptest::pressed(*w, "VERSION7"));
+    EXPECT_EQ(textOf(*w, "CMBMAHNFRIST"), QStringLiteral("Folgelastschrift"));
+    EXPECT_FALSE(enabled(*w, "PSHLISTE"));
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+
+    search(*w, true); // Cramer's placeholder IBAN
+    EXPECT_EQ(workRows(),
+              (QStringList{"Adler|Anna|12.29|Spende August 2026", "Weiss-Mueller|Juergen|10.00|Spende August 2026"}));
+    EXPECT_EQ(donations().size(), 1); // nothing booked by the search
+    EXPECT_FALSE(enabled(*w, "PSHSUCHEN"));
+    EXPECT_TRUE(enabled(*w, "PSHDATEI"));
+    {
+        // The pre-list of the rows found, to a PDF read back.
+        printtest::UiGuard ui;
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("liste.pdf"));
+        ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdf));
+        testsupport::pressButton(*w, QStringLiteral("PSHLISTE"));
+        const QString list = printtest::pdfText(pdf);
+        for (const char *part : {"Einziehungsliste", "Adler, Anna", "Weiss-Mueller, Juergen", "SP-1",
+                                 "Folgelastschrift", "Gesamtsumme", "22,29"})
+            EXPECT_TRUE(list.contains(QString::fromUtf8(part))) << part << "\n" << list.toStdString();
+    }
+
+    // Another format: the rows stay and the file can be written at once.
+    click(*w, "VERSION7");
+    EXPECT_TRUE(enabled(*w, "PSHDATEI"));
+    EXPECT_TRUE(enabled(*w, "PSHLISTE"));
+    EXPECT_TRUE(enabled(*w, "PSHSUCHEN"));
+    writeFile(*w, 2);
+    expectValid(dataPath(QStringLiteral("dta00000.xml")), debits::PainVersion::V27);
+    EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("uebergabe/dta00000.xml"))));
+    EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("01"));
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+    EXPECT_EQ(donations(),
+              (QStringList{"3|5.00||08.2026|||||", "2|12.29|20260814|08.2026|||||", "1|10.00|20260814|08.2026|||||"}));
+
+    // After the file a format change asks for a new search, which finds everyone booked.
+    click(*w, "VERSION5");
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+    search(*w, true);
+    EXPECT_TRUE(workRows().isEmpty());
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(QStringLiteral("keine SEPA-Datei"), BOXREPLYOK);
+        w->PSHDATEI();
+    }
+    EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("01"));
+    EXPECT_EQ(donations().size(), 3);
+    w->PSHCANCEL();
+    EXPECT_TRUE(w->isClosed());
+}
+
+TEST_F(DonorSepaRunTest, TheQuarterlyRunLeftWithoutAFileBooksNothing)
+{
+    auto *w = open<DTASEPSPENDQUART>("PSHDTASEPSPENDQUART");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(textOf(*w, "JAHR"), QStringLiteral("1.2026")); // the first quarter, whatever today's
+    EXPECT_EQ(findControl<FIXEDTEXT>(*w, QStringLiteral("FIXEDTEXT2"))->CAPTION(),
+              QStringLiteral("Spende kassieren für Quartal:"));
+    apptest::setText(*w, "JAHR", QStringLiteral("3.2026"));
+    search(*w, false);
+    EXPECT_EQ(workRows(),
+              (QStringList{"Dorn|Dora|30.00|Beitr. Juli-September", "Ernst|Emil|40.00|Beitr. Juli-September"}));
+    w->PSHCANCEL();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_TRUE(workRows().isEmpty());
+    EXPECT_EQ(donations().size(), 1);
+
+    // The next window finds the same donors and books them with its file of version 2.4.
+    w = open<DTASEPSPENDQUART>("PSHDTASEPSPENDQUART");
+    ASSERT_NE(w, nullptr);
+    apptest::setText(*w, "JAHR", QStringLiteral("3.2026"));
+    search(*w, false);
+    click(*w, "VERSION4");
+    writeFile(*w, 2);
+    expectValid(dataPath(QStringLiteral("dta00000.xml")), debits::PainVersion::V24);
+    EXPECT_EQ(donations().mid(1), (QStringList{"5|30.00|20260814||3.2026||||", "6|40.00|20260814||3.2026||||"}));
+    w->ENDWINDOW(); // closing empties the work table too
+    EXPECT_TRUE(workRows().isEmpty());
+
+    // Version 2.5/2.6 for the next quarter; then a third window for 3.2026 finds nobody.
+    w = open<DTASEPSPENDQUART>("PSHDTASEPSPENDQUART");
+    apptest::setText(*w, "JAHR", QStringLiteral("4.2026"));
+    search(*w, false);
+    writeFile(*w, 2);
+    expectValid(dataPath(QStringLiteral("dta00001.xml")), debits::PainVersion::V25);
+    w->PSHCANCEL();
+    w = open<DTASEPSPENDQUART>("PSHDTASEPSPENDQUART");
+    apptest::setText(*w, "JAHR", QStringLiteral("3.2026"));
+    search(*w, false);
+    EXPECT_TRUE(workRows().isEmpty());
+    w->PSHCANCEL();
+    EXPECT_EQ(donations().size(), 5);
+}
+
+TEST_F(DonorSepaRunTest, AWrongPeriodIsRefusedBeforeAnythingIsRead)
+{
+    const struct
+    {
+        const char *event;
+        const char *period;
+        core::PeriodKind kind;
+    } cases[] = {
+        {"PSHDTASEPSPENDMONAT", "13.2025", core::PeriodKind::Month},
+        {"PSHDTASEPSPENDMONAT", "8.26", core::PeriodKind::Month},
+        {"PSHDTASEPSPENDQUART", "5.2026", core::PeriodKind::Quarter},
+        {"PSHDTASEPSPENDQUART", "0.2026", core::PeriodKind::Quarter},
+    };
+    for (const auto &c : cases) {
+        auto *w = open<debits::DonorSepaRunWindow>(c.event);
+        ASSERT_NE(w, nullptr) << c.event;
+        apptest::setText(*w, "JAHR", QString::fromLatin1(c.period));
+        {
+            testsupport::ScriptedReplies r;
+            r.box(QString::fromStdString(core::periodInputProblem(c.kind)), BOXREPLYOK);
+            w->PSHSUCHEN();
+        }
+        EXPECT_TRUE(enabled(*w, "PSHSUCHEN")) << c.period;
+        EXPECT_FALSE(enabled(*w, "PSHDATEI")) << c.period;
+        w->PSHCANCEL();
+    }
+    EXPECT_TRUE(workRows().isEmpty());
+    EXPECT_EQ(donations().size(), 1);
+}
+
+TEST_F(DonorSepaRunTest, AFileStepCutOffIsToldAtTheNextStart)
+{
+    const QString what = QStringLiteral("08.2026 (SEPA-Lastschrift)");
+    ASSERT_TRUE(framework::noteRunBegun(debits::donationLockPath(), QStringLiteral("SepaSpendeMonat"), what).isOk());
+    {
+        testsupport::ScriptedReplies r;
+        r.box(framework::unfinishedRunText(what), BOXREPLYOK);
+        auto *w = open<DTASEPSPENDMONAT>("PSHDTASEPSPENDMONAT");
+        ASSERT_NE(w, nullptr);
+        r.verify();
+        // A file step that runs through takes the note off.
+        search(*w, true);
+        writeFile(*w, 2);
+        w->PSHCANCEL();
+    }
+    EXPECT_TRUE(framework::unfinishedRuns(debits::donationLockPath(), QStringLiteral("SepaSpendeMonat")).isEmpty());
+}
+
+TEST_F(DonorSepaRunTest, TheQuarterlyShareAnswersOverTheHandOverVariables)
+{
+    const int recno = addRecord<SPENDER>(
+        {{"LFD_NR_PER", rt::Value(9)}, {"ZAHLWEISE", text("Q")}, {"EINTR", rt::Value(rt::Date::fromYmd(2026, 5, 3))}});
+    auto *w = open<DTASEPSPENDQUART>("PSHDTASEPSPENDQUART");
+    ASSERT_NE(w, nullptr);
+    SETGLOBAL(rt::Symbol("AKTRECNO"), rt::Value(recno));
+    SETGLOBAL(rt::Symbol("BERECHJAHR"), rt::Value(2026));
+    SETGLOBAL(rt::Symbol("BERECHQUARTAL"), rt::Value(QStringLiteral("2")));
+    w->BEITBERECH();
+    EXPECT_EQ(GETGLOBAL(rt::Symbol("BERECHZEITRAUM")).toString(), QStringLiteral("Mai-Juni"));
+    EXPECT_EQ(GETGLOBAL(rt::Symbol("BERECHMONATE")).toNumber().toLongLong(), 2);
+    w->PSHCANCEL();
+}
+
+} // namespace

@@ -1,0 +1,472 @@
+// The member SEPA run over a small member table in a temporary data directory: the search
+// (who is selected, how names are spelled, who is refused and said so), and the window
+// from the menu with its own buttons writing one file per version, each valid against its
+// schema, the 2.7 text byte for byte, the counter moved once per delivered file only.
+#include "debitstest.h"
+
+#include "core/settingsfiles.h"
+#include "data/duestables.h"
+#include "data/wir.h"
+#include "data/worktablelock.h"
+#include "debits/dtasepalast.h"
+#include "debits/dtasepanum.h"
+#include "platform/runtime/datefunctions.h"
+#include "support/apptest.h"
+#include "support/printtesting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <ctime>
+
+using apptest::text;
+using debits::PainVersion;
+using testsupport::findControl;
+using testsupport::pressButton;
+using testsupport::ScriptedReplies;
+
+namespace {
+
+rt::Value money(const char *amount)
+{
+    return rt::Value(debitstest::money(amount));
+}
+rt::Value day(int y, int m, int d)
+{
+    return rt::Value(rt::Date::fromYmd(y, m, d));
+}
+
+class SepaRunTest : public apptest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        // Local time is an hour ahead of UTC here, so the creation time the golden file
+        // holds is fixed.
+        m_tz = qgetenv("TZ");
+        qputenv("TZ", "CET-1");
+        tzset();
+        AppTest::SetUp();
+        rt::Date::setToday(rt::Date::fromYmd(2016, 3, 19));
+        rt::setTimeOfDay(14 * 3600 + 5 * 60 + 33);
+        m_transfer = dataPath(QStringLiteral("Übergabe"));
+        ASSERT_TRUE(QDir().mkpath(m_transfer));
+        writeIni(QStringLiteral("[Uebergabe]\nUeberga=%1\n").arg(m_transfer));
+        addRecord<WIR>({{"LIZ1", text("  Förderverein Nord  ")},
+                        {"IBAN", text("DE89370400440532013000")},
+                        {"BIC", text("COBADEFF")},
+                        {"GLAEUID", text("DE98ZZZ09999999999")}});
+        setFileNumber(5);
+    }
+    void TearDown() override
+    {
+        AppTest::TearDown();
+        MITGLIEDINI().INIT(QString());
+        rt::setTimeOfDay(-1);
+        if (m_tz.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_tz);
+        tzset();
+    }
+    void writeIni(const QString &content)
+    {
+        const QString ini = dataPath(QStringLiteral("MITGLIED.INI"));
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content.toUtf8());
+        f.close();
+        MITGLIEDINI().INIT(ini);
+    }
+    static void setFileNumber(int n)
+    {
+        QString error;
+        ASSERT_TRUE(debits::setSepaFileNumber(n, &error)) << error.toStdString();
+    }
+    static int fileNumber()
+    {
+        QString error;
+        return debits::sepaFileNumber(&error).value_or(-1);
+    }
+    // A member who pays by bank debit with valid bank data, varied per case.
+    int debtor(const char *name, const char *first, const char *amount,
+               std::initializer_list<apptest::FieldValue> more = {})
+    {
+        const int recno = addMember({{"NAME", text(name)},
+                                     {"VORNAME", text(first)},
+                                     {"KASSIERER", text("BLA")},
+                                     {"BEITRAG", money(amount)},
+                                     {"BEITEURO", money("5")},
+                                     {"LFD_NR_PER", rt::Value(rt::Decimal(recnoSeed++))},
+                                     {"MANDATSID", text("M-0001")},
+                                     {"MANDATAB", day(2014, 2, 1)},
+                                     {"IBAN", text("DE02120300000000202051")},
+                                     {"BIC", text("BYLADEM1001")},
+                                     {"EINTR", day(2010, 1, 1)}});
+        MITGLIED m;
+        EXPECT_TRUE(m.GOTO(recno));
+        for (const apptest::FieldValue &f : more)
+            EXPECT_FALSE(m.FIELDPUT(rt::Value(rt::Symbol(f.first)), f.second).isNil()) << f.first;
+        EXPECT_TRUE(m.COMMIT());
+        EXPECT_TRUE(m.CLOSE());
+        return recno;
+    }
+    // The members of the run: two due debtors whose names need spelling out and escaping,
+    // the members the search passes over, and three it refuses.
+    void smallMemberTable()
+    {
+        debtor("Müßig & Söhne", "Jörg", "60", {{"KASSIERER", text("bla")}, {"EINTR", day(2016, 12, 31)}});
+        debtor("Ölmann", "Käthe <Kä>", "12.5",
+               {{"MANDATSID", text("M-0002")},
+                {"IBAN", text("DE89370400440532013000")},
+                {"BIC", text("COBADEFFXXX")},
+                {"MANDATAB", day(2015, 6, 30)}});
+        debtor("Later", "Lara", "30", {{"EINTR", day(2017, 1, 1)}});
+        debtor("Null", "Nina", "0", {{"BEITEURO", money("9")}});
+        debtor("Kasse", "Karl", "30", {{"KASSIERER", text("K1")}});
+        debtor("Platz", "Paul", "30", {{"IBAN", text("DEXX000000000000000000")}});
+        debtor("Ohne", "Olga", "30", {{"MANDATSID", text("")}});
+        debtor("Zeichen", "Zora", "30", {{"MANDATSID", text("M_01*")}});
+    }
+    DTASEPALAST *openRun()
+    {
+        auto *w = open<DTASEPALAST>("PSHDTASEPALAST");
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    static bool enabled(const WINDOW &w, const char *name)
+    {
+        return findControl<CONTROL>(w, QString::fromLatin1(name))->ISENABLED();
+    }
+    static QString textOf(const WINDOW &w, const char *name)
+    {
+        return findControl<CONTROL>(w, QString::fromLatin1(name))->TEXTVALUE();
+    }
+    void search(DTASEPALAST &w)
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("3 Lastschriften wurden nicht übernommen"), BOXREPLYOK);
+        pressButton(w, QStringLiteral("PSHSUCHEN"));
+    }
+    // "&Datei erstellen" with the delivery note answered; the file's path.
+    QString writeFile(DTASEPALAST &w, int number)
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("dta000%1.xml mit 2 Lastschriften über 72,50 EUR wurde erstellt")
+                                  .arg(debits::fileNumberText(number)),
+                              BOXREPLYOK);
+        pressButton(w, QStringLiteral("PSHDATEI"));
+        return m_transfer + QLatin1Char('/') + debits::sepaFileName(number);
+    }
+    void expectValid(const QString &file, PainVersion version)
+    {
+        ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+        EXPECT_EQ(debitstest::readAll(file), debitstest::readAll(dataPath(QFileInfo(file).fileName())));
+        const QString schema = testsupport::fixturePath(QStringLiteral("sepa/") + debits::painSchemaFile(version));
+        if (schema.isEmpty() || !debitstest::haveTool("xmllint"))
+            return; // the schema check needs the shared fixtures and xmllint
+        EXPECT_EQ(debitstest::schemaErrors(file, schema), QString()) << file.toStdString();
+    }
+
+    QByteArray m_tz;
+    QString m_transfer;
+    int recnoSeed = 1;
+};
+
+TEST_F(SepaRunTest, TheSearchTakesTheDueBankDebitMembersSpelledForTheBank)
+{
+    smallMemberTable();
+    debits::SepaSearchInput input;
+    input.version = PainVersion::V27;
+    input.yearText = QStringLiteral("2016");
+    input.year = 2016;
+    input.sequenceText = QStringLiteral("Erstlastschrift");
+    input.collection = rt::Date::fromYmd(2016, 4, 1);
+    input.runDate = rt::Date::fromYmd(2016, 3, 19);
+    input.creditorId = QStringLiteral("DE98ZZZ09999999999");
+    BEITKASS work;
+    MITGLIED members;
+    const debits::SepaSelection s = debits::selectMemberDebits(members, work, input);
+    ASSERT_TRUE(s.status.isOk());
+    EXPECT_EQ(s.appended, 2);
+    QStringList refused;
+    for (const debits::RefusedDebit &r : s.refused)
+        refused << r.debit.name;
+    EXPECT_EQ(refused, (QStringList{QStringLiteral("Ohne"), QStringLiteral("Platz"), QStringLiteral("Zeichen")}));
+
+    ASSERT_TRUE(work.GOTOP());
+    struct Expected
+    {
+        const char *name, *first, *amount, *mandate;
+    };
+    for (const Expected &e : {Expected{"Muessig & Soehne", "Joerg", "60.00", "M-0001"},
+                              Expected{"Oelmann", "Kaethe <Kae>", "12.50", "M-0002"}}) {
+        ASSERT_FALSE(work.EOF_());
+        EXPECT_EQ(apptest::trimmed(work, "NAME"), QString::fromUtf8(e.name));
+        EXPECT_EQ(apptest::trimmed(work, "VORNAME"), QString::fromUtf8(e.first));
+        EXPECT_EQ(apptest::field(work, "BEITOFFEN").toNumber(), debitstest::money(e.amount));
+        EXPECT_EQ(apptest::field(work, "BEITBEZ").toNumber(), debitstest::money(e.amount));
+        EXPECT_EQ(apptest::trimmed(work, "MANDATSID"), QString::fromUtf8(e.mandate));
+        EXPECT_EQ(apptest::trimmed(work, "KLIENT2"), QStringLiteral("Jahresbeitrag 2016"));
+        EXPECT_EQ(apptest::trimmed(work, "MANFRIST"), QStringLiteral("Erstlastschrift"));
+        EXPECT_EQ(apptest::trimmed(work, "GLAEUID"), QStringLiteral("DE98ZZZ09999999999"));
+        EXPECT_EQ(apptest::field(work, "ZAHLTAG").toDate(), rt::Date::fromYmd(2016, 4, 1));
+        EXPECT_EQ(apptest::field(work, "BEZDAT").toDate(), rt::Date::fromYmd(2016, 3, 19));
+        EXPECT_EQ(apptest::field(work, "BEITEURO").toNumber(), debitstest::money("5"));
+        EXPECT_EQ(apptest::trimmed(work, "BEITJAHR"), QString());
+        static_cast<void>(work.SKIP(1));
+    }
+    EXPECT_TRUE(work.EOF_());
+    EXPECT_TRUE(work.CLOSE());
+    EXPECT_TRUE(members.CLOSE());
+    // The sum over the run days, both ends included.
+    EXPECT_EQ(debits::DILEIMIN(rt::Date::fromYmd(2016, 3, 19), rt::Date::fromYmd(2016, 3, 19)),
+              debitstest::money("72.50"));
+    EXPECT_EQ(debits::DILEIMIN(rt::Date::fromYmd(2016, 3, 20), rt::Date::fromYmd(2016, 12, 31)), rt::Decimal());
+}
+
+TEST_F(SepaRunTest, TheDueTestAndTheNameSpellings)
+{
+    struct Due
+    {
+        rt::Date entry;
+        int year;
+        bool due;
+    };
+    for (const Due &c : {Due{rt::Date::fromYmd(2016, 12, 31), 2016, true},
+                         Due{rt::Date::fromYmd(2017, 1, 1), 2016, false}, Due{rt::Date(), 2016, true}})
+        EXPECT_EQ(debits::memberDueInYear(c.entry, c.year), c.due) << rt::DTOC(c.entry).toStdString();
+    EXPECT_EQ(debits::billingYear(QStringLiteral(" 2016 ")), 2016);
+    for (const char *wrong : {"16", "", "20a6", "20166"})
+        EXPECT_FALSE(debits::billingYear(QString::fromLatin1(wrong))) << wrong;
+}
+
+TEST_F(SepaRunTest, TheWindowWritesOneValidFilePerVersionAndCountsEachOnce)
+{
+    smallMemberTable();
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CAPTION(), QStringLiteral("Datei für die SEPA-Lastschrift erstellen"));
+    EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("05"));
+    EXPECT_EQ(textOf(*w, "JAHR"), QStringLiteral("2016"));
+    EXPECT_EQ(findControl<DATESLE>(*w, QStringLiteral("MZAHLDAT"))->VALUE().toDate(), rt::Date::fromYmd(2016, 3, 19));
+    auto *sequence = findControl<COMBOBOX>(*w, QStringLiteral("CMBMAHNFRIST"));
+    EXPECT_EQ(sequence->CURRENTITEM(), QStringLiteral("Folgelastschrift"));
+    EXPECT_EQ(apptest::comboItems(sequence).size(), 4);
+    EXPECT_TRUE(apptest::pressed(*w, "VERSION7"));
+    EXPECT_FALSE(apptest::pressed(*w, "VERSION4") || apptest::pressed(*w, "VERSION5"));
+    EXPECT_FALSE(enabled(*w, "PSHLISTE") || enabled(*w, "PSHDATEI"));
+    EXPECT_TRUE(enabled(*w, "PSHSUCHEN") && enabled(*w, "PSHCANCEL"));
+
+    findControl<DATESLE>(*w, QStringLiteral("MZAHLDAT"))->VALUE(day(2016, 4, 1));
+    search(*w);
+    EXPECT_FALSE(enabled(*w, "PSHSUCHEN"));
+    EXPECT_TRUE(enabled(*w, "PSHLISTE") && enabled(*w, "PSHDATEI") && enabled(*w, "PSHCANCEL"));
+    EXPECT_EQ(w->lastSelection().appended, 2);
+    {
+        // The pre-list of the rows found, to a PDF read back.
+        printtest::UiGuard ui;
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("liste.pdf"));
+        ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, pdf));
+        pressButton(*w, QStringLiteral("PSHLISTE"));
+        const QString list = printtest::pdfText(pdf);
+        for (const char *part : {"Einziehungsliste", "Muessig & Soehne, Joerg", "Oelmann, Kaethe <Kae>",
+                                 "Folgelastschrift", "Gesamtsumme", "72,50"})
+            EXPECT_TRUE(list.contains(QString::fromUtf8(part))) << part << "\n" << list.toStdString();
+    }
+
+    // The file reads the sequence when it is written, not at the search.
+    sequence->CURRENTITEMNO(sequence->FINDITEM(QStringLiteral("Erstlastschrift")));
+    const QString v27 = writeFile(*w, 5);
+    expectValid(v27, PainVersion::V27);
+    EXPECT_EQ(debitstest::readAll(v27), debitstest::readAll(debitstest::goldenPath("separun_v27.xml")));
+    EXPECT_EQ(fileNumber(), 6);
+    EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("06"));
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+
+    // Another format wants a new search first; each file moves the counter by one.
+    int number = 6;
+    for (const auto &[radio, version] :
+         {std::pair{"VERSION4", PainVersion::V24}, std::pair{"VERSION5", PainVersion::V25}}) {
+        findControl<RADIOBUTTON>(*w, QString::fromLatin1(radio))->CLICK();
+        EXPECT_TRUE(enabled(*w, "PSHSUCHEN")) << radio;
+        EXPECT_FALSE(enabled(*w, "PSHLISTE") || enabled(*w, "PSHDATEI")) << radio;
+        search(*w);
+        expectValid(writeFile(*w, number), version);
+        EXPECT_EQ(fileNumber(), ++number);
+    }
+    EXPECT_EQ(
+        QDir(m_transfer).entryList(QDir::Files),
+        (QStringList{QStringLiteral("dta00005.xml"), QStringLiteral("dta00006.xml"), QStringLiteral("dta00007.xml")}));
+
+    // "Zurück" leaves the work records for the next debit run.
+    pressButton(*w, QStringLiteral("PSHCANCEL"));
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(liveCount<BEITKASS>(), 2);
+}
+
+TEST_F(SepaRunTest, AFileThatIsNotDeliveredKeepsTheCounter)
+{
+    smallMemberTable();
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    search(*w);
+
+    // A copy of the same name in the transfer directory that the user keeps.
+    QFile old(m_transfer + QStringLiteral("/dta00005.xml"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("alt");
+    old.close();
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("Soll sie ersetzt werden?"), BOXREPLYNO);
+        replies.boxContaining(QStringLiteral("sie wurde nicht ersetzt"), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+    }
+    EXPECT_EQ(debitstest::readAll(old.fileName()), QByteArray("alt"));
+    EXPECT_EQ(fileNumber(), 5);
+    EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("05"));
+    EXPECT_TRUE(enabled(*w, "PSHDATEI")); // nothing went out: it can be tried again
+
+    // No transfer directory in MITGLIED.INI: an error, never the root directory.
+    writeIni(QStringLiteral("[Path]\nDBF=x\n"));
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("kein Übergabeverzeichnis"), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+    }
+    EXPECT_EQ(fileNumber(), 5);
+
+    // An organisation account that is a placeholder heads no file.
+    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("dta00005.xml"))));
+    writeIni(QStringLiteral("[Uebergabe]\nUeberga=%1\n").arg(m_transfer));
+    {
+        WIR wir;
+        ASSERT_FALSE(wir.FIELDPUT(apptest::sym("IBAN"), text("DEXX370400440532013000")).isNil());
+        ASSERT_TRUE(wir.COMMIT());
+        EXPECT_TRUE(wir.CLOSE());
+    }
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("Es wurde keine SEPA-Datei erstellt."), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+    }
+    EXPECT_EQ(fileNumber(), 5);
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("dta00005.xml"))));
+}
+
+TEST_F(SepaRunTest, ARunThatSelectsNobodyWritesNoFileAndSaysSo)
+{
+    debtor("Kasse", "Karl", "30", {{"KASSIERER", text("K1")}});
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    pressButton(*w, QStringLiteral("PSHSUCHEN")); // no box: nobody was refused
+    EXPECT_EQ(liveCount<BEITKASS>(), 0);
+    EXPECT_TRUE(enabled(*w, "PSHLISTE") && enabled(*w, "PSHDATEI"));
+    {
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("Es gibt keine Lastschriften. Es wurde keine SEPA-Datei erstellt."), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+    }
+    EXPECT_EQ(fileNumber(), 5);
+    EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(SepaRunTest, WrongInputsAreRefusedBeforeTheWorkTableIsTouched)
+{
+    smallMemberTable();
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    search(*w);
+    findControl<RADIOBUTTON>(*w, QStringLiteral("VERSION5"))->CLICK();
+    struct Case
+    {
+        const char *year;
+        rt::Value date;
+        const char *message;
+    };
+    for (const Case &c : {Case{"16", day(2016, 4, 1), "vierstellig"},
+                          Case{"2016", rt::Value(rt::Date()), "Bitte geben Sie das Datum ein"}}) {
+        apptest::setText(*w, "JAHR", QString::fromLatin1(c.year));
+        findControl<DATESLE>(*w, QStringLiteral("MZAHLDAT"))->VALUE(c.date);
+        ScriptedReplies replies;
+        replies.boxContaining(QString::fromUtf8(c.message), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHSUCHEN"));
+        EXPECT_EQ(liveCount<BEITKASS>(), 2) << c.year; // the earlier search's rows stay
+        EXPECT_TRUE(enabled(*w, "PSHSUCHEN"));
+    }
+    // The due test on the hand-over variables: joined on 31.12.2016 (record 1) is due in
+    // 2016, joined on 01.01.2017 (record 3) is not.
+    SETGLOBAL(rt::Symbol("BERECHJAHR"), rt::Value(2016));
+    for (const auto &[recno, months] : {std::pair{1, 1}, std::pair{3, 0}}) {
+        SETGLOBAL(rt::Symbol("AKTRECNO"), rt::Value(recno));
+        w->BEITBERECH();
+        EXPECT_EQ(GETGLOBAL(rt::Symbol("BERECHMONATE")).toNumber().toLongLong(), months) << recno;
+    }
+}
+
+TEST_F(SepaRunTest, AWorkTableAnotherRunHoldsIsNotEmptied)
+{
+    smallMemberTable();
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    search(*w);
+    EXPECT_EQ(liveCount<BEITKASS>(), 2);
+    pressButton(*w, QStringLiteral("PSHCANCEL")); // gives the table back, keeps its rows
+
+    // Another run holds the table now: the next search says so and leaves its rows.
+    auto other = data::WorkTableLock::acquire(dataPath(QStringLiteral("BeitKass.dbf")).toStdString());
+    ASSERT_TRUE(other);
+    w = openRun();
+    ASSERT_NE(w, nullptr);
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("BeitKass.dbf"), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHSUCHEN"));
+    }
+    EXPECT_EQ(liveCount<BEITKASS>(), 2);
+    EXPECT_TRUE(enabled(*w, "PSHSUCHEN"));
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+}
+
+TEST_F(SepaRunTest, TheFileNumberDialogFromBothMenuItems)
+{
+    setFileNumber(7);
+    auto *d = dynamic_cast<DTASEPANUM *>(gui::makeWindowOfClass(rt::Symbol("DTASEPANUM"), m_shell));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(textOf(*d, "ZIFFER"), QStringLiteral("7"));
+    EXPECT_EQ(d->CAPTION(), QStringLiteral("Nummer für SEPA -  Aktuell: 7"));
+    apptest::setText(*d, "ZIFFER", QStringLiteral("12"));
+    pressButton(*d, QStringLiteral("PSHOK"));
+    EXPECT_TRUE(d->isClosed());
+    EXPECT_EQ(fileNumber(), 12);
+
+    // The menu item opens the class by its name; "Zurück" writes nothing, an empty number
+    // is 0.
+    const rt::Symbol name("DTASEPANUM");
+    const gui::WindowFactory real = gui::windowClassFactory(name);
+    WINDOW *made = nullptr;
+    gui::registerWindowClass(name, [&](WINDOW *owner) { return made = real(owner); });
+    choose("DTASEPANUM");
+    gui::registerWindowClass(name, real);
+    d = dynamic_cast<DTASEPANUM *>(made);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->isClosed());
+    EXPECT_EQ(textOf(*d, "ZIFFER"), QStringLiteral("12"));
+    apptest::setText(*d, "ZIFFER", QString());
+    pressButton(*d, QStringLiteral("PSHCANCEL"));
+    EXPECT_EQ(fileNumber(), 12);
+    d = dynamic_cast<DTASEPANUM *>(gui::makeWindowOfClass(rt::Symbol("DTASEPANUM"), m_shell));
+    ASSERT_NE(d, nullptr);
+    apptest::setText(*d, "ZIFFER", QString());
+    pressButton(*d, QStringLiteral("PSHOK"));
+    EXPECT_EQ(fileNumber(), 0);
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("00"));
+}
+
+} // namespace
