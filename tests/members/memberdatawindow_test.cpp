@@ -537,8 +537,8 @@ namespace {
 TEST_F(MemberDataWindowTest, DuesAreReadAsGermanAmountsAndWhatDoesNotFitIsRefused)
 {
     const std::tuple<const char *, const char *> cases[] = {
-        {"12,5", "12.50"}, {"12.5", "12.50"}, {"7", "7.00"}, {"999,99", "999.99"}, {"", "0.00"},
-        {"1.234,5", nullptr}, {"12,505", nullptr}, {"zwölf", nullptr},
+        {"12,5", "12.50"}, {"12.5", "12.50"},    {"7", "7.00"},       {"999,99", "999.99"},
+        {"", "0.00"},      {"1.234,5", nullptr}, {"12,505", nullptr}, {"zwölf", nullptr},
     };
     for (const auto &[typed, expected] : cases) {
         const int recno = addMember({{"NAME", text("Albers")}, {"BEITEURO", rt::Value(*rt::Decimal::parse("3"))}});

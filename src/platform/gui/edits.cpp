@@ -280,7 +280,9 @@ void SINGLELINEEDIT::rebuildEngine()
         // An amount leaves room for separators and for a text too long for the field,
         // which is refused, not cut.
         if (lineEdit())
-            lineEdit()->setMaxLength(m_germanAmount ? m_amountDigits + m_amountDecimals + 6 : m_length > 0 ? m_length : 32767);
+            lineEdit()->setMaxLength(m_germanAmount ? m_amountDigits + m_amountDecimals + 6
+                                     : m_length > 0 ? m_length
+                                                    : 32767);
         return;
     }
     const QString text = TEXTVALUE();
