@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Datenträgeraustauschdiskette erstellen");
-
 const bool kRegistered = gui::registerWindowClassOf<MONATSPENDKASS>("MONATSPENDKASS") &&
                          gui::registerWindowClassOf<QUARTSPENDKASSWINDOW>("QUARTSPENDKASSWINDOW");
 
@@ -28,11 +26,6 @@ void showOrHide(CONTROL *c, bool on)
         c->HIDE();
 }
 
-QString comboText(const COMBOBOX &combo)
-{
-    return combo.CURRENTITEMNO() > 0 ? combo.VALUE().toString() : combo.TEXTVALUE();
-}
-
 } // namespace
 
 namespace debits {
@@ -40,13 +33,7 @@ namespace debits {
 DonorDtausWindow::DonorDtausWindow(WINDOW *owner, int controlId, DBSERVER *server, DonorRunKind kind)
     : form::QUARTSPENDKASSWINDOW_1(owner, controlId), m_kind(kind)
 {
-    CAPTION(kCaption);
-    HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_QUARTSPENDKASSWINDOW_1"), kCaption));
-    ICON(std::make_shared<BEITRAGICON>());
-    WINDOWS_XP_LOOK(true);
-    for (CMBSTANDARD *box : {m_MLAUFKAP, m_MVEREIN})
-        for (const QString &size : shell::DISKGROESSEN())
-            box->ADDITEM(size);
+    setUpDtausForm(*this, "_QUARTSPENDKASSWINDOW_1", m_MLAUFKAP, m_MVEREIN);
     if (server)
         USE(server);
 }
@@ -75,9 +62,7 @@ void DonorDtausWindow::SETUP()
 {
     CENTER();
     SETMODAL(true);
-    m_MVEREIN->DELETEALL();
-    framework::fillListFrom<VEREINE>(m_MVEREIN, "NAME");
-    framework::selectFirstItem(m_MVEREIN);
+    fillDtausBoxes(m_MLAUFKAP, m_MVEREIN);
     m_ALLEBUTTON->PRESSED(true);
     m_FESTERTEXT2->HIDE();
     m_MVEREIN->HIDE();
@@ -90,7 +75,6 @@ void DonorDtausWindow::SETUP()
     } else {
         m_MONAT->TEXTVALUE(currentQuarter());
     }
-    m_MLAUFKAP->CURRENTITEMNO(m_MLAUFKAP->FINDITEM(shell::DISKGROESSE()));
     m_PSHRECHNEN->ENABLE();
     m_PSHZETTEL->DISABLE();
     m_PSHLISTE->DISABLE();
@@ -153,7 +137,7 @@ void DonorDtausWindow::run(bool oneClub)
     if (period)
         request.period = *period;
     if (oneClub)
-        request.club = comboText(*m_MVEREIN);
+        request.club = chosenClub(*m_MVEREIN);
 
     DtausRunPlan plan;
     plan.caption = CAPTION();

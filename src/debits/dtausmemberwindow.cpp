@@ -22,11 +22,6 @@ const bool kRegistered = gui::registerWindowClassOf<QUARTKASS>("QUARTKASS") &&
                          gui::registerWindowClassOf<QUARTNEU>("QUARTNEU") &&
                          gui::registerWindowClassOf<QUARTNEUNACH>("QUARTNEUNACH");
 
-QString comboText(const COMBOBOX &combo)
-{
-    return combo.CURRENTITEMNO() > 0 ? combo.VALUE().toString() : combo.TEXTVALUE();
-}
-
 } // namespace
 
 namespace debits {
@@ -34,13 +29,7 @@ namespace debits {
 MemberDtausWindow::MemberDtausWindow(WINDOW *owner, int controlId, DBSERVER *server)
     : form::QUARTKASSWINDOW(owner, controlId)
 {
-    CAPTION(kCaption);
-    HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_QUARTKASSWINDOW"), kCaption));
-    ICON(std::make_shared<BEITRAGICON>());
-    WINDOWS_XP_LOOK(true);
-    for (CMBSTANDARD *box : {m_MLAUFKAP, m_MVEREIN})
-        for (const QString &size : shell::DISKGROESSEN())
-            box->ADDITEM(size);
+    setUpDtausForm(*this, "_QUARTKASSWINDOW", m_MLAUFKAP, m_MVEREIN);
     if (server)
         USE(server);
 }
@@ -102,10 +91,7 @@ void MemberDtausRun::SETUP()
     CENTER();
     SETMODAL(true);
     m_MONAT->TEXTVALUE(currentQuarter());
-    m_MVEREIN->DELETEALL();
-    framework::fillListFrom<VEREINE>(m_MVEREIN, "NAME");
-    framework::selectFirstItem(m_MVEREIN);
-    m_MLAUFKAP->CURRENTITEMNO(m_MLAUFKAP->FINDITEM(shell::DISKGROESSE()));
+    fillDtausBoxes(m_MLAUFKAP, m_MVEREIN);
     m_PSHLISTE->DISABLE();
     m_PSHZETTEL1->DISABLE();
 }
@@ -127,7 +113,7 @@ void MemberDtausRun::PSHRECHNEN()
     const std::optional<core::Period> quarter = dues::parseQuarter(typed);
     MemberRunRequest request;
     request.kind = m_kind;
-    request.club = comboText(*m_MVEREIN);
+    request.club = chosenClub(*m_MVEREIN);
     if (quarter)
         request.quarter = *quarter;
     const bool newMembers = m_kind == MemberRunKind::NewMembers;

@@ -348,7 +348,7 @@ dbf::Status appendWorkRows(DBSERVER &table, WorkTable which, const QList<DtausWo
     return flush();
 }
 
-dbf::Result<QList<DtausDebit>> readWorkDebits(DBSERVER &table)
+dbf::Result<QList<DtausDebit>> readWorkDebits(DBSERVER &table, const Advance &advance)
 {
     QList<DtausDebit> debits;
     const dbf::Status read = walk(table, QString(), [&] {
@@ -360,6 +360,8 @@ dbf::Result<QList<DtausDebit>> readWorkDebits(DBSERVER &table)
         d.account = rt::RTRIM(text(table, "KONTONR"));
         d.amount = number(table, "BEITOFFEN");
         d.purpose = rt::RTRIM(text(table, "BEITJAHR"));
+        if (advance)
+            advance(QStringLiteral("Daten von %1 werden übertragen!").arg(d.name));
         debits << d;
     });
     if (!read.isOk())

@@ -120,8 +120,9 @@ enum class WorkTable { Beithilf, Beitkass };
 // Appends the rows whole to an emptied work table (one batch).
 dbf::Status appendWorkRows(DBSERVER &table, WorkTable which, const QList<DtausWorkRow> &rows);
 
-// The debits of a work table in its first order (upper-case surname, then first name).
-dbf::Result<QList<DtausDebit>> readWorkDebits(DBSERVER &table);
+// The debits of a work table in its first order (upper-case surname, then first name);
+// `advance` hears "Daten von … werden übertragen!" for each.
+dbf::Result<QList<DtausDebit>> readWorkDebits(DBSERVER &table, const Advance &advance = {});
 
 // Writes "dtaus1.txt" into the output directory from `debits` and, on success, leaves the
 // totals in the hand-over variables; the totals of an earlier run stay on failure.

@@ -3,13 +3,19 @@
 #include "core/globalstore.h"
 #include "data/duestables.h"
 #include "data/records.h"
+#include "data/referencetables.h"
 #include "debits/dtausslip.h"
 #include "dues/quarterbooking.h"
+#include "framework/dtawindow.h"
+#include "framework/personrecords.h"
 #include "framework/runstep.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/gui/control.h"
+#include "platform/gui/listcontrols.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/window.h"
+#include "shell/resourceclasses.h"
+#include "shell/startup.h"
 
 namespace debits {
 
@@ -102,8 +108,9 @@ DtausRunDesk::End DtausRunDesk::run(const DtausRunPlan &plan)
             data::closeRead(hilf);
             return outcome;
         }
+        const Advance advance = progress.callback();
         dbf::Result<QList<DtausDebit>> debits =
-            plan.fileFrom == WorkTable::Beithilf ? readWorkDebits(hilf) : readWorkDebits(*m_kass);
+            plan.fileFrom == WorkTable::Beithilf ? readWorkDebits(hilf, advance) : readWorkDebits(*m_kass, advance);
         data::closeRead(hilf);
         if (!debits) {
             outcome.failure = dbf::germanMessage(debits.status());
@@ -190,6 +197,31 @@ void showDone(CONTROL *run, CONTROL *leave, CONTROL *slip, CONTROL *list)
     leave->ENABLE();
     slip->ENABLE();
     list->ENABLE();
+}
+
+void setUpDtausForm(DTAWINDOW &window, const char *label, COMBOBOX *capacity, COMBOBOX *club)
+{
+    const QString caption = QStringLiteral("Datenträgeraustauschdiskette erstellen");
+    window.CAPTION(caption);
+    window.HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol(label), caption));
+    window.ICON(std::make_shared<BEITRAGICON>());
+    window.WINDOWS_XP_LOOK(true);
+    for (COMBOBOX *box : {capacity, club})
+        for (const QString &size : shell::DISKGROESSEN())
+            box->ADDITEM(size);
+}
+
+void fillDtausBoxes(COMBOBOX *capacity, COMBOBOX *club)
+{
+    club->DELETEALL();
+    framework::fillListFrom<VEREINE>(club, "NAME");
+    framework::selectFirstItem(club);
+    capacity->CURRENTITEMNO(capacity->FINDITEM(shell::DISKGROESSE()));
+}
+
+QString chosenClub(const COMBOBOX &club)
+{
+    return club.CURRENTITEMNO() > 0 ? club.VALUE().toString() : club.TEXTVALUE();
 }
 
 QString currentQuarter()

@@ -16,7 +16,9 @@
 #include <vector>
 
 class BEITKASS;
+class COMBOBOX;
 class CONTROL;
+class DTAWINDOW;
 class WINDOW;
 
 namespace debits {
@@ -83,6 +85,14 @@ private:
 // The window's state after a run (also one that found nobody): run button off, the print
 // and leave buttons on.
 void showDone(CONTROL *run, CONTROL *leave, CONTROL *slip, CONTROL *list);
+
+// What both DTAUS forms set when they are built: the caption and the label `label` with it,
+// the icon, the grey look, and the disk capacities in the capacity and the club box.
+void setUpDtausForm(DTAWINDOW &window, const char *label, COMBOBOX *capacity, COMBOBOX *club);
+// The set-up's part of it: the clubs in the club box (the first chosen) and "1,44 MB" chosen.
+void fillDtausBoxes(COMBOBOX *capacity, COMBOBOX *club);
+// The club as chosen or typed.
+QString chosenClub(const COMBOBOX &club);
 
 // Today's quarter as the runs preset it ("3.2016").
 QString currentQuarter();

@@ -17,6 +17,7 @@
 #include "debits/dtausslip.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/printing/recorder.h"
+#include "shell/dispatch.h"
 #include "support/apptest.h"
 #include "support/dbfreadrows.h"
 #include "support/printtesting.h"
@@ -471,6 +472,22 @@ TEST_F(DtausRunTest, PeriodicDonorsByTheirDueQuarters)
     testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
     EXPECT_EQ(liveCount<BEITKASS>(), 0);
     EXPECT_EQ(liveCount<BEITHILF>(), 0);
+}
+
+TEST_F(DtausRunTest, ShellMethodsOpenTheRunsByClassName)
+{
+    for (const char *event : {"PSHQUARTKASS", "PSHQUARTNEU", "PSHMONATSPENDKASS", "PSHQUARTSPENDKASSWINDOW"}) {
+        const shell::TaskCommand *command = shell::findTaskCommand(rt::Symbol(event));
+        ASSERT_NE(command, nullptr) << event;
+        WINDOW *w = shell::openTaskWindow(*command, m_shell);
+        ASSERT_NE(w, nullptr) << event;
+        EXPECT_EQ(w->className(), QString::fromLatin1(command->windowClass));
+        EXPECT_TRUE(enabled(*w, "PSHRECHNEN")) << event;
+        EXPECT_FALSE(enabled(*w, "PSHLISTE")) << event;
+        EXPECT_EQ(testsupport::findControl<COMBOBOX>(*w, QStringLiteral("MVEREIN"))->CURRENTITEM(),
+                  QStringLiteral("Förderverein Nord"));
+        w->ENDWINDOW();
+    }
 }
 
 class DtausPrintTest : public DtausRunTest
