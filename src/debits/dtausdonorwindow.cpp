@@ -18,14 +18,6 @@ namespace {
 const bool kRegistered = gui::registerWindowClassOf<MONATSPENDKASS>("MONATSPENDKASS") &&
                          gui::registerWindowClassOf<QUARTSPENDKASSWINDOW>("QUARTSPENDKASSWINDOW");
 
-void showOrHide(CONTROL *c, bool on)
-{
-    if (on)
-        c->SHOW();
-    else
-        c->HIDE();
-}
-
 } // namespace
 
 namespace debits {
@@ -93,8 +85,8 @@ void DonorDtausWindow::BUTTONCLICK(CONTROLEVENT &event)
     if (name != rt::Symbol("ALLEBUTTON") && name != rt::Symbol("VEREINBUTTON"))
         return;
     const bool club = name == rt::Symbol("VEREINBUTTON");
-    showOrHide(m_FESTERTEXT2, club);
-    showOrHide(m_MVEREIN, club);
+    for (CONTROL *c : {static_cast<CONTROL *>(m_FESTERTEXT2), static_cast<CONTROL *>(m_MVEREIN)})
+        club ? c->SHOW() : c->HIDE();
     ready();
 }
 

@@ -12,6 +12,7 @@
 #include "print/letterhead.h"
 #include "print/listframe.h"
 #include "print/recordwalk.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ bool PRNBEIZETTEL::DEFINIERESEITEN()
     STANDARDPAPIER::DEFINIERESEITEN();
     const debits::DtausParty party = debits::handOverParty();
     const debits::DtausTotals totals = debits::handOverTotals();
-    const QString volume = GETGLOBAL(rt::Symbol("VOLUMENLABEL")).toString();
+    // The start-up's label of the diskette unless a caller set another.
+    const rt::Value label = GETGLOBAL(rt::Symbol("VOLUMENLABEL"));
+    const QString volume = label.isString() ? label.toString() : shell::DISKGROESSE();
     const QString euro = print::trimmedAmount(rt::Decimal::fromMantissa(totals.cents, 2));
     const std::pair<const char *, QString> rows[] = {
         {"Sammeleinzugsauftrag an         : ", party.bankName},

@@ -474,6 +474,18 @@ TEST_F(DtausRunTest, PeriodicDonorsByTheirDueQuarters)
     EXPECT_EQ(liveCount<BEITHILF>(), 0);
 }
 
+TEST_F(DtausRunTest, ClosingEmptiesRowsAnotherWindowLeft)
+{
+    addRecord<BEITKASS>({{"NAME", text("Sepa")}});
+    addRecord<BEITHILF>({{"NAME", text("Sepa")}});
+    auto *w = openRun<MONATSPENDKASS>("MONATSPENDKASS");
+    ASSERT_NE(w, nullptr);
+    w->ENDWINDOW(); // the close box
+    apptest::processEvents();
+    EXPECT_EQ(liveCount<BEITKASS>(), 0);
+    EXPECT_EQ(liveCount<BEITHILF>(), 0);
+}
+
 TEST_F(DtausRunTest, ShellMethodsOpenTheRunsByClassName)
 {
     for (const char *event : {"PSHQUARTKASS", "PSHQUARTNEU", "PSHMONATSPENDKASS", "PSHQUARTSPENDKASSWINDOW"}) {
