@@ -182,6 +182,13 @@ bool PRNAUFSTLIST01::DEFINIEREFUSSZEILE()
     return true;
 }
 
+bool PRNAUFSTLIST01::DEFINIERESEITEN()
+{
+    STANDARDPAPIER::DEFINIERESEITEN();
+    SEITE_NEUE_SEITE();
+    return true;
+}
+
 PRNAUFSTETIK3490::PRNAUFSTETIK3490()
     : m_across(print::kLabelColumns), m_rows(print::zweckform3490().defaultRows), m_width(700),
       m_height(print::zweckform3490().rowPitch)

@@ -32,6 +32,8 @@ public:
     // A damaged organisation record is a form error (no list under a blank letterhead).
     bool DEFINIEREKOPFZEILE() override;
     bool DEFINIEREFUSSZEILE() override;
+    // No rows: one page, so a confirmed print shows the frame rather than nothing.
+    bool DEFINIERESEITEN() override;
 };
 
 class PRNAUFSTETIK3490 : public STANDARDPAPIER

@@ -478,10 +478,13 @@ TEST_F(DtausRunTest, ClosingEmptiesRowsAnotherWindowLeft)
 {
     addRecord<BEITKASS>({{"NAME", text("Sepa")}});
     addRecord<BEITHILF>({{"NAME", text("Sepa")}});
+    auto *other = openListener();
     auto *w = openRun<MONATSPENDKASS>("MONATSPENDKASS");
     ASSERT_NE(w, nullptr);
-    w->ENDWINDOW(); // the close box
+    EXPECT_FALSE(other->ISENABLED()); // modal while it is open
+    w->ENDWINDOW();                   // the close box
     apptest::processEvents();
+    EXPECT_TRUE(other->ISENABLED());
     EXPECT_EQ(liveCount<BEITKASS>(), 0);
     EXPECT_EQ(liveCount<BEITHILF>(), 0);
 }
@@ -622,18 +625,46 @@ TEST_F(DtausPrintTest, CollectionListSumsPagesOfFortyFiveLines)
     w->ENDWINDOW();
 }
 
+TEST_F(DtausPrintTest, TheRunPrintsTheSlipOnYes)
+{
+    member("Größer", "Jürgen", "M", "5.00", "4", day(2010, 1, 1), "123456", "J");
+    const QString file = m_dir.filePath(QStringLiteral("lauf.pdf"));
+    m_ui->dialogReplies.push_back(printtest::confirmed(opl::kOutputFile, 1, {}, file));
+    auto *w = openRun<QUARTKASS>("QUARTKASS");
+    ASSERT_NE(w, nullptr);
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("mit 1 Lastschriften über 15,00 EUR"), BOXREPLYOK)
+            .box(QStringLiteral("Datenträgerbegleitzettel drucken?"), BOXREPLYYES)
+            .box(QStringLiteral("Sammeleinziehungsauftragsliste drucken?"), BOXREPLYNO);
+        testsupport::pressButton(*w, QStringLiteral("PSHRECHNEN"));
+    }
+    const QString pdf = printtest::pdfText(file);
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Kontrollsumme Kontonummern"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("123456")));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("15,00")));
+    EXPECT_EQ(GETGLOBAL(rt::Symbol("STATWERT1")).toNumber().toString(2), "0.00");
+
+    // The statement list takes its title from the handler.
+    m_ui->dialogReplies.push_back(printtest::cancelled());
+    w->PSHMARKLIST();
+    EXPECT_EQ(GETGLOBAL(rt::Symbol("LISTENTITEL")).toString(), QStringLiteral("Markenliste"));
+    m_ui->dialogReplies.push_back(printtest::cancelled());
+    w->PSHMARKETIK();
+    w->ENDWINDOW();
+}
+
 TEST_F(DtausPrintTest, StatementListFrameAndLabelGeometry)
 {
     addRecord<WIR>(
         {{"LIZ2", text("Kreisverband Nord")}, {"LIZ3", text("Hauptstr. 1")}, {"LIZ4", text("56130 Bad Ems")}});
     SETGLOBAL(rt::Symbol("LISTENTITEL"), rt::Value(QStringLiteral("Markenliste")));
     const auto pages = layout<PRNAUFSTLIST01>();
-    ASSERT_LE(pages.size(), 1u);
-    if (!pages.empty()) {
-        for (const char *t : {"Kreisverband Nord, Hauptstr. 1, 56130 Bad Ems", "Markenliste", "Name, Vorname",
-                              "Strasse", "Ort", "Beitrag", "Marken", "Stand: 15.08.2016", "Seite: 1 von 1"})
-            EXPECT_TRUE(pages[0].findText(QString::fromUtf8(t))) << t;
-    }
+    // No row and no page of its own: the one page the print layer gives carries the frame.
+    ASSERT_EQ(pages.size(), 1u);
+    for (const char *t : {"Kreisverband Nord, Hauptstr. 1, 56130 Bad Ems", "Markenliste", "Name, Vorname", "Strasse",
+                          "Ort", "Beitrag", "Marken", "Stand: 15.08.2016", "Seite: 1 von 1"})
+        EXPECT_TRUE(pages[0].findText(QString::fromUtf8(t))) << t;
     PRNAUFSTETIK3490 labels;
     EXPECT_EQ(labels.across(), 3);
     EXPECT_EQ(labels.rows(), 7);
