@@ -40,6 +40,44 @@ void emptyIfFree(DBSERVER &table)
         static_cast<void>(guard.leave(table)); // leaving goes on either way
 }
 
+// The debit a work row becomes in the file.
+DtausDebit debitOf(const DtausWorkRow &row)
+{
+    DtausDebit d;
+    d.personNumber = row.personNumber;
+    d.name = row.name;
+    d.firstName = row.firstName;
+    d.bankCode = row.bankCode;
+    d.account = row.account;
+    d.amount = row.amount;
+    d.purpose = row.label;
+    return d;
+}
+
+// Takes the rows the file would refuse out of the file's table and out of BEITKASS, so the
+// collection list prints what the file holds; answers why each went. From BEITHILF the
+// monthly run keeps one BEITKASS row per BEITHILF row, in the same order.
+QStringList dropUnwritable(DtausRows &rows, WorkTable fileFrom)
+{
+    const bool paired = fileFrom == WorkTable::Beithilf && rows.beithilf.size() == rows.beitkass.size();
+    QList<DtausWorkRow> &source = fileFrom == WorkTable::Beithilf ? rows.beithilf : rows.beitkass;
+    QList<DtausWorkRow> kept, keptKass;
+    QStringList refused;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        if (QString problem = dtausDebitProblem(debitOf(source[i])); !problem.isEmpty()) {
+            refused << problem;
+            continue;
+        }
+        kept << source[i];
+        if (paired)
+            keptKass << rows.beitkass[i];
+    }
+    source = kept;
+    if (paired)
+        rows.beitkass = keptKass;
+    return refused;
+}
+
 } // namespace
 
 template <class Table> QString DtausRunDesk::pathOf()
@@ -90,6 +128,10 @@ DtausRunDesk::End DtausRunDesk::run(const DtausRunPlan &plan)
         const DtausParty party = plan.party();
         setHandOverParty(party);
         dbf::Result<DtausRows> rows = plan.select(progress.callback());
+        const QStringList refused = rows ? dropUnwritable(*rows, plan.fileFrom) : QStringList();
+        if (!refused.isEmpty())
+            outcome.warnings << QStringLiteral("Diese Lastschriften wurden nicht in die Datei geschrieben:\n") +
+                                    refused.join(QLatin1Char('\n'));
         dbf::Status filled = rows ? appendWorkRows(hilf, WorkTable::Beithilf, rows->beithilf) : rows.status();
         if (filled.isOk() && !hilf.COMMIT())
             filled = data::failureOf(hilf, "commit");
@@ -103,8 +145,12 @@ DtausRunDesk::End DtausRunDesk::run(const DtausRunPlan &plan)
         }
         static_cast<void>(hilf.UNLOCK());
         if (rows->beitkass.isEmpty()) {
-            outcome.notes << QStringLiteral("Es wurden keine Lastschriften gefunden. Es wurde keine DTAUS-Datei "
-                                            "erstellt.");
+            outcome.notes << (refused.isEmpty()
+                                  ? QStringLiteral("Es wurden keine Lastschriften gefunden. Es wurde keine DTAUS-Datei "
+                                                   "erstellt.")
+                                  : QStringLiteral("Keine der %1 Lastschriften kann in die Datei geschrieben werden. "
+                                                   "Es wurde keine DTAUS-Datei erstellt.")
+                                        .arg(refused.size()));
             data::closeRead(hilf);
             return outcome;
         }
@@ -117,7 +163,7 @@ DtausRunDesk::End DtausRunDesk::run(const DtausRunPlan &plan)
             return outcome;
         }
         const DtausResult file = writeRunFile(party, *debits, rt::Date::today());
-        if (!file.refused.isEmpty())
+        if (!file.refused.isEmpty()) // what the table made of a row, checked again
             outcome.warnings << QStringLiteral("Diese Lastschriften wurden nicht in die Datei geschrieben:\n") +
                                     refusedRows(file).join(QLatin1Char('\n'));
         if (!file.ok()) {

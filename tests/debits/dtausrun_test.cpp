@@ -158,7 +158,8 @@ TEST_F(DtausRunTest, QuarterRunMergesPerAccountAndWritesTheGoldenFile)
 
     EXPECT_EQ(debitstest::readAll(outFile()), debitstest::readAll(debitstest::goldenPath("dtausquart.txt")));
 
-    // One work row per member; the merged rows keep the account holder's first name.
+    // One work row per member; the merged rows keep the account holder's first name. The
+    // debit the file refused is not in BEITKASS either, so the list prints what the file holds.
     EXPECT_EQ(testsupport::dbfreadRows(table("Beithilf.dbf"), {QStringLiteral("NAME"), QStringLiteral("VORNAME"),
                                                                QStringLiteral("KONTONR"), QStringLiteral("BEITOFFEN"),
                                                                QStringLiteral("BEITJAHR"), QStringLiteral("KLIENT2")}),
@@ -172,7 +173,6 @@ TEST_F(DtausRunTest, QuarterRunMergesPerAccountAndWritesTheGoldenFile)
                                         QStringLiteral("BEITOFFEN"), QStringLiteral("BEITJAHR")}),
               (QStringList{QStringLiteral("Groesser|Juergen|123456|22.50|Beitr. Juli-"),
                            QStringLiteral("Groesser||999|15.00|Beitr. Juli-"),
-                           QStringLiteral("Kaiser||47x1|15.00|Beitr. Juli-"),
                            QStringLiteral("Übel||4711|60.00|Jahresbeitra")}));
     const debits::DtausTotals totals = debits::handOverTotals();
     EXPECT_EQ(totals.count, 3);
@@ -365,6 +365,12 @@ TEST_F(DtausRunTest, MonthlyDonorRunWritesFromTheLongLabels)
     donor("Weiß", "Jana", "P", "5.00", "123");
     donor("Null", "Nina", "P", "0.00", "9");
     donor("Quart", "Quentin", "Q", "30.00", "8");
+    addRecord<SPENDER>({{"NAME", text("Krumm")},
+                        {"KASSIERER", text("BLA")},
+                        {"ZAHLWEISE", text("P")},
+                        {"BEITRAG", amount("7.00")},
+                        {"BLZ", text("1203000")},
+                        {"KONTONR", text("77")}});
     rt::Date::setToday(rt::Date::fromYmd(2016, 9, 3));
     auto *w = openRun<MONATSPENDKASS>("MONATSPENDKASS");
     ASSERT_NE(w, nullptr);
@@ -374,10 +380,12 @@ TEST_F(DtausRunTest, MonthlyDonorRunWritesFromTheLongLabels)
     EXPECT_FALSE(testsupport::findControl<CONTROL>(*w, QStringLiteral("MVEREIN"))->ISVISIBLE());
     {
         ScriptedReplies replies;
-        replies.boxContaining(QStringLiteral("mit 2 Lastschriften über 15,00 EUR"), BOXREPLYOK);
+        replies.boxContaining(QStringLiteral("mit 2 Lastschriften über 15,00 EUR"), BOXREPLYOK)
+            .boxContaining(QStringLiteral("Die Bankleitzahl „1203000“ von Krumm"), BOXREPLYOK);
         declinePrints(replies);
         testsupport::pressButton(*w, QStringLiteral("PSHRECHNEN"));
     }
+    // The refused donor is in neither table: the list prints the file's debits.
     EXPECT_EQ(testsupport::dbfreadRows(table("Beithilf.dbf"),
                                        {QStringLiteral("NAME"), QStringLiteral("VORNAME"), QStringLiteral("KONTONR"),
                                         QStringLiteral("BEITJAHR"), QStringLiteral("KLIENT2")}),
