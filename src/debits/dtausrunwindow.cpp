@@ -154,22 +154,26 @@ DtausRunDesk::End DtausRunDesk::run(const DtausRunPlan &plan)
             data::closeRead(hilf);
             return outcome;
         }
+        // Without its file the run leaves no rows behind that a list would show as collected.
+        const auto withoutFile = [&](const QString &why) {
+            static_cast<void>(framework::deleteAllRows(*m_kass));
+            static_cast<void>(framework::deleteAllRows(hilf));
+            data::closeRead(hilf);
+            outcome.failure = why;
+            return outcome;
+        };
         const Advance advance = progress.callback();
         dbf::Result<QList<DtausDebit>> debits =
             plan.fileFrom == WorkTable::Beithilf ? readWorkDebits(hilf, advance) : readWorkDebits(*m_kass, advance);
-        data::closeRead(hilf);
-        if (!debits) {
-            outcome.failure = dbf::germanMessage(debits.status());
-            return outcome;
-        }
+        if (!debits)
+            return withoutFile(dbf::germanMessage(debits.status()));
         const DtausResult file = writeRunFile(party, *debits, rt::Date::today());
         if (!file.refused.isEmpty()) // what the table made of a row, checked again
             outcome.warnings << QStringLiteral("Diese Lastschriften wurden nicht in die Datei geschrieben:\n") +
                                     refusedRows(file).join(QLatin1Char('\n'));
-        if (!file.ok()) {
-            outcome.failure = file.error;
-            return outcome;
-        }
+        if (!file.ok())
+            return withoutFile(file.error);
+        data::closeRead(hilf);
         written = true;
         outcome.notes << runFileReport(file);
         return outcome;

@@ -482,6 +482,35 @@ TEST_F(DtausRunTest, PeriodicDonorsByTheirDueQuarters)
     EXPECT_EQ(liveCount<BEITHILF>(), 0);
 }
 
+TEST_F(DtausRunTest, AFileThatIsRefusedLeavesNoRowsForTheList)
+{
+    // The organisation's bank code has seven digits: the file is refused.
+    addRecord<WIR>({{"LIZ1", text("Kreisverband Nord")},
+                    {"LIZ7", text("99887766")},
+                    {"LIZ8", text("Volksbank")},
+                    {"LIZ9", text("5709000")}});
+    addRecord<SPENDER>({{"NAME", text("Weiß")},
+                        {"KASSIERER", text("BLA")},
+                        {"ZAHLWEISE", text("P")},
+                        {"BEITRAG", amount("10.00")},
+                        {"BLZ", text("12030000")},
+                        {"KONTONR", text("123")}});
+    debits::setHandOverTotals({2, 3000, 11, 22});
+    auto *w = openRun<MONATSPENDKASS>("MONATSPENDKASS");
+    ASSERT_NE(w, nullptr);
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("Die Bankleitzahl „5709000“ des Auftraggebers ist nicht achtstellig."),
+                              BOXREPLYOK);
+        testsupport::pressButton(*w, QStringLiteral("PSHRECHNEN"));
+    }
+    EXPECT_FALSE(QFile::exists(outFile()));
+    EXPECT_EQ(liveCount<BEITKASS>(), 0);
+    EXPECT_EQ(liveCount<BEITHILF>(), 0);
+    EXPECT_EQ(debits::handOverTotals().count, 2);
+    w->ENDWINDOW();
+}
+
 TEST_F(DtausRunTest, ClosingEmptiesRowsAnotherWindowLeft)
 {
     addRecord<BEITKASS>({{"NAME", text("Sepa")}});
