@@ -32,6 +32,12 @@ bool allDigits(const QString &text)
     return !text.isEmpty();
 }
 
+// Digits that name no bank or account: a placeholder the bank would bounce.
+bool onlyZeros(const QString &digits)
+{
+    return digits.count(QLatin1Char('0')) == digits.size();
+}
+
 bool inDtausSet(QChar c)
 {
     static const QString special = QStringLiteral(" .,&-/+*$%\u00C4\u00D6\u00DC\u00DF");
@@ -95,6 +101,9 @@ QString originatorProblem(const DtausOriginator &o)
     if (account.size() > 10 || !allDigits(account))
         return QStringLiteral("Die Kontonummer „%1“ des Auftraggebers besteht nicht aus höchstens zehn Ziffern.")
             .arg(account);
+    if (onlyZeros(code) || onlyZeros(account))
+        return QStringLiteral("Die Bankverbindung des Auftraggebers (BLZ „%1“, Konto „%2“) besteht nur aus Nullen.")
+            .arg(code, account);
     return {};
 }
 
@@ -132,6 +141,9 @@ QString dtausDebitProblem(const DtausDebit &d)
     if (account.size() > 10 || !allDigits(account))
         return QStringLiteral("Die Kontonummer „%1“ von %2 besteht nicht aus höchstens zehn Ziffern.")
             .arg(account, payerLabel(d));
+    if (onlyZeros(code) || onlyZeros(account))
+        return QStringLiteral("Die Bankverbindung von %1 (BLZ „%2“, Konto „%3“) besteht nur aus Nullen.")
+            .arg(payerLabel(d), code, account);
     const int64_t c = cents(d.amount);
     if (c <= 0 || c > kMaxAmountCents)
         return QStringLiteral("Der Betrag %1 von %2 kann nicht eingezogen werden.")

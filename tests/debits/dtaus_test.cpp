@@ -56,6 +56,8 @@ TEST_F(DtausTest, FileEqualsTheGoldenFile)
         debit("Karl", "Falschkonto", "50010517", "12 34", "10"), // left out: not digits
         debit("Erna", "Kurzleitzahl", "3704004", "4711", "10"),  // left out: 7 digits
         debit("Otto", "Nullbetrag", "50010517", "4711", "0"),    // left out: nothing to collect
+        debit("Nina", "Nullkonto", "50010517", "0000", "10"),    // left out: placeholders
+        debit("Bert", "Nullbank", "00000000", "4711", "10"),
     };
     const DtausResult r = writeDtausFile(m_dir.path(), originator(), rows, rt::Date::fromYmd(2016, 3, 19));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
@@ -67,12 +69,18 @@ TEST_F(DtausTest, FileEqualsTheGoldenFile)
     EXPECT_EQ(r.totals.cents, 1250 + 7 + 123400);
     EXPECT_EQ(r.totals.accountSum, 4711 + 1234567 + 9999999999LL);
     EXPECT_EQ(r.totals.bankCodeSum, 50010517 + 76026000 + 12345678);
-    ASSERT_EQ(r.refused.size(), 3);
+    ASSERT_EQ(r.refused.size(), 5);
     EXPECT_EQ(r.refused[0].reason,
               QStringLiteral("Die Kontonummer „12 34“ von Karl Falschkonto besteht nicht aus höchstens zehn Ziffern."));
     EXPECT_EQ(r.refused[1].reason,
               QStringLiteral("Die Bankleitzahl „3704004“ von Erna Kurzleitzahl ist nicht achtstellig."));
     EXPECT_EQ(r.refused[2].reason, QStringLiteral("Der Betrag 0.00 von Otto Nullbetrag kann nicht eingezogen werden."));
+    EXPECT_EQ(r.refused[3].reason,
+              QStringLiteral("Die Bankverbindung von Nina Nullkonto (BLZ „50010517“, Konto „0000“) besteht nur aus "
+                             "Nullen."));
+    EXPECT_EQ(r.refused[4].reason,
+              QStringLiteral("Die Bankverbindung von Bert Nullbank (BLZ „00000000“, Konto „4711“) besteht nur aus "
+                             "Nullen."));
 }
 
 TEST_F(DtausTest, OneDebitOfTwelveFiftyFieldByField)
@@ -164,6 +172,10 @@ TEST_F(DtausTest, NothingIsWrittenWhenTheFileCannotBeRight)
          {QStringLiteral("Verein"), QStringLiteral("37040044"), QStringLiteral("12345678901")},
          "Die Kontonummer „12345678901“ des Auftraggebers besteht nicht aus höchstens zehn Ziffern. Es wurde keine "
          "DTAUS-Datei erstellt."},
+        {"zero account",
+         {QStringLiteral("Verein"), QStringLiteral("37040044"), QStringLiteral("0000000000")},
+         "Die Bankverbindung des Auftraggebers (BLZ „37040044“, Konto „0000000000“) besteht nur aus Nullen. Es wurde "
+         "keine DTAUS-Datei erstellt."},
     };
     const QString path = m_dir.filePath(QStringLiteral("dtaus1.txt"));
     for (const Case &c : cases) {
