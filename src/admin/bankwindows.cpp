@@ -43,7 +43,8 @@ const framework::FormBinding &bankBinding()
     return b;
 }
 
-const BlankStart kBankBlanks[] = {{"MBLZ", 7}, {"MBIC", 7}, {"MKASSE", 7}, {"MSTRASSE", 7}, {"MPLZ", 7}, {"MORT", 7}};
+// Seven blanks each; the postcode only as many as it stores, so its edit keeps that limit.
+const BlankStart kBankBlanks[] = {{"MBLZ", 7}, {"MBIC", 7}, {"MKASSE", 7}, {"MSTRASSE", 7}, {"MPLZ", 5}, {"MORT", 7}};
 
 const ReferenceKind kBank{.tableClass = "BANKEN",
                           .message = "EDITBANKEN",

@@ -119,8 +119,9 @@ TEST_F(BankWindowsTest, NewBankIsAppendedAndShownWithoutMovingTheGrid)
     auto *blank = lastChild<DTANEUBANKEN>();
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(blank->CAPTION(), QStringLiteral("Neue Bank eingeben"));
-    for (const char *c : {"MBLZ", "MBIC", "MKASSE", "MSTRASSE", "MPLZ", "MORT"})
+    for (const char *c : {"MBLZ", "MBIC", "MKASSE", "MSTRASSE", "MORT"})
         EXPECT_EQ(textOf(*blank, c), QString(7, QLatin1Char(' '))) << c;
+    EXPECT_EQ(textOf(*blank, "MPLZ"), QString(5, QLatin1Char(' ')));
     press(*blank, "PSHSPEICHERN");
     EXPECT_TRUE(blank->isClosed());
     ASSERT_EQ(liveCount<BANKEN>(), 2);
@@ -148,8 +149,24 @@ TEST_F(BankWindowsTest, NewBankIsAppendedAndShownWithoutMovingTheGrid)
     for (const auto &t : typed)
         EXPECT_EQ(storedText(3, t.field), QString::fromUtf8(t.value)) << t.field;
 
-    // The grid shows both after the broadcast; its row stays on the first bank.
-    EXPECT_EQ(codesShown(*b), (QStringList{QString(), QStringLiteral("57050120"), QStringLiteral("57050120")}));
+    // Typing stops at the field's width: a name of 27, a postcode of 5 characters.
+    press(*b, "PSHNEU");
+    auto *longer = lastChild<DTANEUBANKEN>();
+    ASSERT_NE(longer, nullptr);
+    for (const char *c : {"MKASSE", "MPLZ"}) {
+        auto *edit = ctl<SINGLELINEEDIT>(*longer, c);
+        edit->SETFOCUS();
+        edit->SELECTALL();
+        testsupport::typeText(edit->lineEdit(), QStringLiteral("Raiffeisenbank Westerwald-Taunus"));
+    }
+    press(*longer, "PSHSPEICHERN");
+    EXPECT_TRUE(longer->isClosed());
+    EXPECT_EQ(storedText(4, "KASSE"), QStringLiteral("Raiffeisenbank Westerwald-T"));
+    EXPECT_EQ(storedText(4, "PLZ"), QStringLiteral("Raiff"));
+
+    // The grid shows them after the broadcast; its row stays on the first bank.
+    EXPECT_EQ(codesShown(*b),
+              (QStringList{QString(), QString(), QStringLiteral("57050120"), QStringLiteral("57050120")}));
     EXPECT_EQ(b->CAPTION(), QStringLiteral("Bankendaten bearbeiten - 57050120 Sparkasse Koblenz"));
 }
 
