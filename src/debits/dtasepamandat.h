@@ -14,7 +14,8 @@ namespace debits {
 inline constexpr const char *kMemberMandateTitle = "Mandatsliste aller Mitglieder mit Banklast";
 inline constexpr const char *kDonorMandateTitle = "Mandatsliste aller Spender mit Banklast";
 
-// The part both windows share; the print operations are each window's own.
+// The part both windows share, on a plain data window (no DTAWINDOW); the print
+// operations are each window's own.
 class MandateWindow : public form::DTASEPALIST
 {
 public:
