@@ -37,6 +37,7 @@ protected:
     }
     QStringList codesShown(DTABANKENBROWSER &b) { return browsertesting::column(*b.grid(), 1); }
     QString storedText(int recno, const char *field) { return stored<BANKEN>(recno, field).toString().trimmed(); }
+    std::unique_ptr<BANKEN> m_server;
 };
 
 TEST_F(BankWindowsTest, BrowserShowsBanksInCodeOrderSearchesAndDeletes)
@@ -250,7 +251,8 @@ TEST_F(BankWindowsTest, OnlyTheBankNoticeRereadsAndAClosedBrowserIgnoresIt)
 TEST_F(BankWindowsTest, ListWindowStoresTheShownBankUnderItsLock)
 {
     const int bank = addBank("57050120", "Sparkasse Koblenz");
-    BANKEN server;
+    m_server = std::make_unique<BANKEN>(); // outlives the window, which the shell deletes
+    BANKEN &server = *m_server;
     ASSERT_TRUE(server.GOTO(bank));
     auto *w = gui::open<DTABANKEN>(m_shell, 0, &server);
     w->SHOW();
