@@ -288,11 +288,24 @@ void SepaRunWindow::writeFile(PainVersion version)
                               framework::ProgressSteps::dialogTotal(total));
         dialog.SHOW();
         framework::RunProgress progress(dialog, total);
-        rows = readSepaDebits(work, [&](const SepaDebit &d) {
-            progress.step(QStringLiteral("Daten für Kunden ") + d.name + QStringLiteral(" übernehmen! "));
-        });
+        dbf::Status read;
+        rows = readSepaDebits(
+            work,
+            [&](const SepaDebit &d) {
+                progress.step(QStringLiteral("Daten für Kunden ") + d.name + QStringLiteral(" übernehmen! "));
+            },
+            &read);
         dialog.ENDPROGRESS();
         data::closeRead(work);
+        if (!read.isOk()) {
+            // A file of the rows before the failure would leave the others uncollected.
+            m_file = {};
+            m_file.error = QStringLiteral("Die Lastschriften in BeitKass.dbf können nicht vollständig gelesen werden. "
+                                          "Es wurde keine SEPA-Datei erstellt.\n") +
+                           dbf::germanMessage(read);
+            ERRORBOX(this, m_file.error).SHOW();
+            return;
+        }
         // The run-time's clock, so the time a test pins is the one the file names.
         request.created =
             QDateTime(rt::toQDate(rt::TODAY()), QTime::fromString(rt::TIME(), QStringLiteral("HH:mm:ss")));

@@ -358,6 +358,33 @@ TEST_F(SepaRunTest, AFileThatIsNotDeliveredKeepsTheCounter)
     EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("dta00005.xml"))));
 }
 
+TEST_F(SepaRunTest, AWorkTableThatCannotBeReadToItsEndWritesNoFile)
+{
+    smallMemberTable();
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    search(*w);
+    ASSERT_EQ(liveCount<BEITKASS>(), 2);
+    // Another program cuts the second row off the work table behind the run's back.
+    QFile file(dataPath(QStringLiteral("BeitKass.dbf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(12);
+    const auto byte = [&](int i) { return qint64(static_cast<unsigned char>(header.at(i))); };
+    const qint64 headerLength = byte(8) | byte(9) << 8;
+    const qint64 recordLength = byte(10) | byte(11) << 8;
+    ASSERT_TRUE(file.resize(headerLength + recordLength));
+    file.close();
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("nicht vollständig gelesen werden. Es wurde keine SEPA-Datei erstellt."),
+                              BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+    }
+    EXPECT_EQ(fileNumber(), 5);
+    EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("dta00005.xml"))));
+}
+
 TEST_F(SepaRunTest, ARunThatSelectsNobodyWritesNoFileAndSaysSo)
 {
     debtor("Kasse", "Karl", "30", {{"KASSIERER", text("K1")}});
