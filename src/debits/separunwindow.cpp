@@ -314,7 +314,10 @@ void SepaRunWindow::writeFile(PainVersion version)
     if (!m_file.refused.isEmpty())
         WARNINGBOX(this, QStringLiteral("Achtung"), refusedDebitsText(m_file.refused)).SHOW();
     if (!m_file.ok()) {
-        // Nothing was delivered and the counter stands: the file can be tried again.
+        // Delivered but not counted: a second file of the same debits would collect twice.
+        if (!m_file.copyPath.isEmpty())
+            m_PSHDATEI->DISABLE();
+        // Otherwise nothing was delivered and the counter stands: the file can be tried again.
         ERRORBOX(this, m_file.error).SHOW();
         return;
     }
