@@ -324,9 +324,10 @@ void SepaRunWindow::writeFile(PainVersion version)
     showNextNumber(m_file.fileNumber + 1);
     m_PSHDATEI->DISABLE();
     INFOBOX(this, caption(),
-            QStringLiteral("Die SEPA-Datei %1 mit %2 Lastschriften über %3 EUR wurde erstellt und nach %4 kopiert.")
+            QStringLiteral("Die SEPA-Datei %1 mit %2 über %3 EUR wurde erstellt und nach %4 kopiert.")
                 .arg(QDir::toNativeSeparators(m_file.path))
-                .arg(m_file.written)
+                .arg(m_file.written == 1 ? QStringLiteral("1 Lastschrift")
+                                         : QStringLiteral("%1 Lastschriften").arg(m_file.written))
                 .arg(print::trimmedAmount(m_file.sum))
                 .arg(QDir::toNativeSeparators(m_file.copyPath)))
         .SHOW();

@@ -443,6 +443,21 @@ TEST_F(SepaRunTest, ARunThatSelectsNobodyWritesNoFileAndSaysSo)
     EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(SepaRunTest, AFileOfOneDebitSaysSoInTheSingular)
+{
+    debtor("Einzel", "Erna", "30");
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    pressButton(*w, QStringLiteral("PSHSUCHEN"));
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("dta00005.xml mit 1 Lastschrift über 30,00 EUR wurde erstellt"),
+                              BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+    }
+    EXPECT_EQ(fileNumber(), 6);
+}
+
 TEST_F(SepaRunTest, WrongInputsAreRefusedBeforeTheWorkTableIsTouched)
 {
     smallMemberTable();
