@@ -1,5 +1,7 @@
 #include "admin/referencebrowsers.h"
 
+#include "forms/dtabankenbrowser_rz.h"
+
 #include "core/gettoken.h"
 #include "core/globalstore.h"
 #include "data/records.h"
@@ -108,7 +110,7 @@ ReferenceBrowser<Form>::ReferenceBrowser(WINDOW *owner, const ReferenceBrowserKi
     : framework::BrowserWindow<Form>(owner, 0), m_kind(kind), m_grid(this->*grid)
 {
     this->SETMODAL(true);
-    this->m_browser.setSearchStyle({.narrows = false, .upperKey = kind.upperKey});
+    this->m_browser.setSearchStyle({.narrows = false, .upperKey = kind.upperKey, .trimTyped = kind.trimTyped});
 }
 
 template <class Form> ReferenceBrowser<Form>::~ReferenceBrowser() = default;
@@ -226,6 +228,7 @@ template <class Form> void ReferenceBrowser<Form>::destroyed()
 template class ReferenceBrowser<form::DTAORTEBROWSER_RZ>;
 template class ReferenceBrowser<form::DTAVEREINEBROWSER_RZ>;
 template class ReferenceBrowser<form::DTAKASSIERERBROWSER_RZ>;
+template class ReferenceBrowser<form::DTABANKENBROWSER_RZ>;
 
 } // namespace admin
 

@@ -31,6 +31,7 @@ struct ReferenceBrowserKind
     const char *message;     // the broadcast that re-reads the grid
     const char *title;       // a window title in place of the record caption after opening (null: none)
     const char *searchLabel; // the label before the search field (null: the template's)
+    bool trimTyped = false;  // the search field has a picture: its trailing blanks are no text
 };
 
 const ReferenceBrowserKind &placeBrowserKind();

@@ -1,5 +1,7 @@
 #include "admin/referencedialogs.h"
 
+#include "forms/newbankenwindow.h"
+
 #include "core/globalstore.h"
 #include "data/records.h"
 #include "data/referencetables.h"
@@ -183,7 +185,7 @@ template <class Form> void ReferenceDialog<Form>::SETUP(const rt::Value &recno)
         this->ENDWINDOW();
         return;
     }
-    if (!m_lock.lock(*m_server, m_recno)) {
+    if (!m_kind.lockOnSave && !m_lock.lock(*m_server, m_recno)) {
         TEXTBOX(this, QString::fromUtf8(framework::kLockedCaption), framework::lockRefused(m_lock.refusal()).reason(),
                 BOXOK | BOXICONEXCLAMATION)
             .SHOW();
@@ -198,9 +200,9 @@ template <class Form> void ReferenceDialog<Form>::PSHSPEICHERN()
     framework::WriteResult saved = framework::WriteResult::ok();
     const auto write = [this](DBSERVER &s) { return m_kind.binding().write(*this, s); };
     if (m_editing) {
-        if (!m_server || !m_lock.held())
+        if (!m_server || (!m_kind.lockOnSave && !m_lock.held()))
             return;
-        saved = framework::saveRecord(*m_server, m_recno, write, true);
+        saved = framework::saveRecord(*m_server, m_recno, write, !m_kind.lockOnSave);
     } else {
         const std::shared_ptr<DBSERVER> table = data::createTableServer(m_kind.tableClass);
         saved = table ? framework::saveRecord(*table, 0, write) : framework::WriteResult::failed(QString());
@@ -231,6 +233,7 @@ template <class Form> void ReferenceDialog<Form>::destroyed()
 template class ReferenceDialog<form::DTAORTENEW>;
 template class ReferenceDialog<form::DTAVEREINEWINDOW_RZ>;
 template class ReferenceDialog<form::DTAKASSIERERNEW_RZ>;
+template class ReferenceDialog<form::NEWBANKENWINDOW>;
 
 } // namespace admin
 

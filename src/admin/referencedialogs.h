@@ -34,6 +34,9 @@ struct ReferenceKind
     const char *firstFocus;
     std::span<const BlankStart> blanks;
     const framework::FormBinding &(*binding)();
+    // The edit dialog locks its record only for the save (the banks): a record another
+    // workstation holds is refused then, and the dialog keeps what was typed.
+    bool lockOnSave = false;
 };
 
 const ReferenceKind &placeKind();
@@ -50,8 +53,8 @@ public:
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
 
     // New dialog: blanks in every edit, the focus on the first. Edit dialog (a record
-    // number): the record's fields, under its lock; a record another workstation holds
-    // is reported and the dialog closes.
+    // number): the record's fields, under its lock (unless the kind locks on save); a
+    // record another workstation holds is reported and the dialog closes.
     void SETUP(const rt::Value &recno);
     // Stores the record, broadcasts, closes.
     void PSHSPEICHERN();

@@ -288,11 +288,24 @@ void SepaRunWindow::writeFile(PainVersion version)
                               framework::ProgressSteps::dialogTotal(total));
         dialog.SHOW();
         framework::RunProgress progress(dialog, total);
-        rows = readSepaDebits(work, [&](const SepaDebit &d) {
-            progress.step(QStringLiteral("Daten für Kunden ") + d.name + QStringLiteral(" übernehmen! "));
-        });
+        dbf::Status read;
+        rows = readSepaDebits(
+            work,
+            [&](const SepaDebit &d) {
+                progress.step(QStringLiteral("Daten für Kunden ") + d.name + QStringLiteral(" übernehmen! "));
+            },
+            &read);
         dialog.ENDPROGRESS();
         data::closeRead(work);
+        if (!read.isOk()) {
+            // A file of the rows before the failure would leave the others uncollected.
+            m_file = {};
+            m_file.error = QStringLiteral("Die Lastschriften in BeitKass.dbf können nicht vollständig gelesen werden. "
+                                          "Es wurde keine SEPA-Datei erstellt.\n") +
+                           dbf::germanMessage(read);
+            ERRORBOX(this, m_file.error).SHOW();
+            return;
+        }
         // The run-time's clock, so the time a test pins is the one the file names.
         request.created =
             QDateTime(rt::toQDate(rt::TODAY()), QTime::fromString(rt::TIME(), QStringLiteral("HH:mm:ss")));
@@ -301,16 +314,20 @@ void SepaRunWindow::writeFile(PainVersion version)
     if (!m_file.refused.isEmpty())
         WARNINGBOX(this, QStringLiteral("Achtung"), refusedDebitsText(m_file.refused)).SHOW();
     if (!m_file.ok()) {
-        // Nothing was delivered and the counter stands: the file can be tried again.
+        // Delivered but not counted: a second file of the same debits would collect twice.
+        if (!m_file.copyPath.isEmpty())
+            m_PSHDATEI->DISABLE();
+        // Otherwise nothing was delivered and the counter stands: the file can be tried again.
         ERRORBOX(this, m_file.error).SHOW();
         return;
     }
     showNextNumber(m_file.fileNumber + 1);
     m_PSHDATEI->DISABLE();
     INFOBOX(this, caption(),
-            QStringLiteral("Die SEPA-Datei %1 mit %2 Lastschriften über %3 EUR wurde erstellt und nach %4 kopiert.")
+            QStringLiteral("Die SEPA-Datei %1 mit %2 über %3 EUR wurde erstellt und nach %4 kopiert.")
                 .arg(QDir::toNativeSeparators(m_file.path))
-                .arg(m_file.written)
+                .arg(m_file.written == 1 ? QStringLiteral("1 Lastschrift")
+                                         : QStringLiteral("%1 Lastschriften").arg(m_file.written))
                 .arg(print::trimmedAmount(m_file.sum))
                 .arg(QDir::toNativeSeparators(m_file.copyPath)))
         .SHOW();

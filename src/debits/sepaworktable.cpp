@@ -70,14 +70,21 @@ dbf::Status SepaWorkBatch::flush()
     return first ? dbf::Status() : first.status();
 }
 
-QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const SepaDebit &)> &step)
+QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const SepaDebit &)> &step, dbf::Status *status)
 {
     QList<SepaDebit> rows;
-    if (!work.USED())
+    if (status)
+        *status = dbf::Status();
+    if (!work.USED()) {
+        if (status)
+            *status = data::failureOf(work, "BeitKass");
         return rows;
+    }
     static_cast<void>(work.SETORDER(rt::Value(1))); // without its bag: record order
-    // A failed move ends the walk, so a damaged table cannot keep it going.
-    for (bool moved = work.GOTOP(); moved && !work.EOF_(); moved = work.SKIP(1)) {
+    // A failed move ends the walk, so a damaged table cannot keep it going; it is told, or a
+    // file would debit only the rows before it.
+    bool moved = work.GOTOP();
+    for (; moved && !work.EOF_(); moved = work.SKIP(1)) {
         SepaDebit d;
         d.personNumber = value(work, "LFD_NR_PER").toNumber().toLongLong();
         d.name = rt::RTRIM(text(work, "NAME"));
@@ -94,6 +101,8 @@ QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const S
             step(d);
         rows << d;
     }
+    if (!moved && status)
+        *status = data::failureOf(work, "BeitKass");
     return rows;
 }
 

@@ -47,8 +47,10 @@ private:
 };
 
 // Every live row of `work` in its first order (record order without its bag); `step`, when
-// given, hears of each row read.
-QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const SepaDebit &)> &step = {});
+// given, hears of each row read. A table that is not open or cannot be read to its end sets
+// `status` (when given) to the failure; the rows read so far are then no whole run.
+QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const SepaDebit &)> &step = {},
+                                dbf::Status *status = nullptr);
 
 // DILEIMIN: the sum of BEITOFFEN over the work records whose BEZDAT lies between `from`
 // and `to`, both included, read through a BEITKASS server of its own. Nothing in the

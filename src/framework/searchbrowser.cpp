@@ -224,7 +224,7 @@ void SearchBrowser::searchChanged(CONTROLEVENT &event)
     if (m_quiet || !s || event.CONTROL() != m_search)
         return;
     if (!m_style.narrows) {
-        m_lastSearch = m_search->CURRENTTEXT();
+        m_lastSearch = m_style.trimTyped ? rt::RTRIM(m_search->CURRENTTEXT()) : m_search->CURRENTTEXT();
         static_cast<void>(jumpTyped(*s, m_lastSearch, m_style.upperKey));
         return;
     }

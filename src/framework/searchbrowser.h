@@ -106,6 +106,9 @@ struct SearchStyle
 {
     bool narrows = true;
     bool upperKey = true;
+    // A jump looks up the text without its trailing blanks (a search edit with a picture
+    // shows blanks for the places not yet typed).
+    bool trimTyped = false;
 };
 
 // The browsing of one window. Until open() it has no grid, and its handlers do nothing.

@@ -358,6 +358,74 @@ TEST_F(SepaRunTest, AFileThatIsNotDeliveredKeepsTheCounter)
     EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("dta00005.xml"))));
 }
 
+TEST_F(SepaRunTest, AWorkTableThatCannotBeReadToItsEndWritesNoFile)
+{
+    smallMemberTable();
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    search(*w);
+    ASSERT_EQ(liveCount<BEITKASS>(), 2);
+    // Another program cuts the second row off the work table behind the run's back.
+    QFile file(dataPath(QStringLiteral("BeitKass.dbf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(12);
+    const auto byte = [&](int i) { return qint64(static_cast<unsigned char>(header.at(i))); };
+    const qint64 headerLength = byte(8) | byte(9) << 8;
+    const qint64 recordLength = byte(10) | byte(11) << 8;
+    ASSERT_TRUE(file.resize(headerLength + recordLength));
+    file.close();
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("nicht vollständig gelesen werden. Es wurde keine SEPA-Datei erstellt."),
+                              BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+    }
+    EXPECT_EQ(fileNumber(), 5);
+    EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("dta00005.xml"))));
+}
+
+TEST_F(SepaRunTest, AFileDeliveredWithoutItsNextNumberIsNotOfferedAgain)
+{
+    smallMemberTable();
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    search(*w);
+    QFile old(m_transfer + QStringLiteral("/dta00005.xml"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("alt");
+    old.close();
+    // While the replace question is open, another program cuts the counter's record off.
+    class CutCounter : public ScriptedReplies
+    {
+    public:
+        explicit CutCounter(QString counter) : m_counter(std::move(counter)) {}
+        int answerBox(const gui::BoxCall &call) override
+        {
+            if (call.text.contains(QStringLiteral("Soll sie ersetzt werden?"))) {
+                QFile file(m_counter);
+                EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+                const QByteArray header = file.read(12);
+                const auto byte = [&](int i) { return qint64(static_cast<unsigned char>(header.at(i))); };
+                EXPECT_TRUE(file.resize(byte(8) | byte(9) << 8));
+            }
+            return ScriptedReplies::answerBox(call);
+        }
+
+    private:
+        QString m_counter;
+    };
+    {
+        CutCounter replies(dataPath(QStringLiteral("SepaNum.dbf")));
+        replies.boxContaining(QStringLiteral("Soll sie ersetzt werden?"), BOXREPLYYES);
+        replies.boxContaining(QStringLiteral("konnte nicht gespeichert werden"), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+    }
+    // The file went out: the same debits are not offered for a second file.
+    EXPECT_NE(debitstest::readAll(old.fileName()), QByteArray("alt"));
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+}
+
 TEST_F(SepaRunTest, ARunThatSelectsNobodyWritesNoFileAndSaysSo)
 {
     debtor("Kasse", "Karl", "30", {{"KASSIERER", text("K1")}});
@@ -373,6 +441,21 @@ TEST_F(SepaRunTest, ARunThatSelectsNobodyWritesNoFileAndSaysSo)
     }
     EXPECT_EQ(fileNumber(), 5);
     EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(SepaRunTest, AFileOfOneDebitSaysSoInTheSingular)
+{
+    debtor("Einzel", "Erna", "30");
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    pressButton(*w, QStringLiteral("PSHSUCHEN"));
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("dta00005.xml mit 1 Lastschrift über 30,00 EUR wurde erstellt"),
+                              BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+    }
+    EXPECT_EQ(fileNumber(), 6);
 }
 
 TEST_F(SepaRunTest, WrongInputsAreRefusedBeforeTheWorkTableIsTouched)

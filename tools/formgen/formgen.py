@@ -25,6 +25,7 @@ import sys
 # Window bases a template may name: header and the constructor's second parameter.
 WINDOW_BASES = {
     "DTAWINDOW": ("framework/dtawindow.h", "int controlId = 0", "controlId"),
+    "DATAWINDOW": ("platform/gui/datawindow.h", "int controlId = 0", "controlId"),
     "DLGWINDOW": ("framework/dlgwindow.h", "bool modal = true", "modal"),
     "DIALOGWINDOW": ("platform/gui/dialogwindow.h", "bool modal = true", "modal"),
     "HOVERDIALOGWINDOW": ("controls/buttons/hoverdialogs.h", "bool modal = true", "modal"),
