@@ -112,6 +112,8 @@ struct ChildRun
 {
     bool ok = false;
     double peakMb = 0;
+    double anonMb = 0; // at the child's end: its own memory
+    double fileMb = 0; // at the child's end: mapped files (tables) resident
     double seconds = 0;
     std::string output;
 };
@@ -161,8 +163,13 @@ inline ChildRun runChild(const std::string &job, const std::string &until = {})
     if (until.empty())
         run.seconds = secondsSince(started);
     // Not the child's rusage: that counts the forked copy of this process before the exec.
-    if (const size_t at = run.output.find("peak_kb="); at != std::string::npos)
-        run.peakMb = std::strtod(run.output.c_str() + at + 8, nullptr) / 1024.0;
+    const auto megabytes = [&](const char *name) {
+        const size_t at = run.output.find(name);
+        return at == std::string::npos ? 0.0 : std::strtod(run.output.c_str() + at + 8, nullptr) / 1024.0;
+    };
+    run.peakMb = megabytes("peak_kb=");
+    run.anonMb = megabytes("anon_kb=");
+    run.fileMb = megabytes("file_kb=");
     run.ok = seen && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
@@ -173,8 +180,13 @@ inline void reportPeakMemory()
     if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, status)) {
+            // The peak, and at the end what of it is the program's own and what mapped files.
             if (std::strncmp(line, "VmHWM:", 6) == 0)
                 std::printf("peak_kb=%ld\n", std::strtol(line + 6, nullptr, 10));
+            else if (std::strncmp(line, "RssAnon:", 8) == 0)
+                std::printf("anon_kb=%ld\n", std::strtol(line + 8, nullptr, 10));
+            else if (std::strncmp(line, "RssFile:", 8) == 0)
+                std::printf("file_kb=%ld\n", std::strtol(line + 8, nullptr, 10));
         }
         std::fclose(status);
     }

@@ -2,7 +2,8 @@
 // written to PDF, each in a process of its own so the figure is that job's alone (goals:
 // 100,000 members to PDF under 200 MB, the layout of 1,000,000 under 300 MB). 100,000
 // members; 1,000,000 as well with QUENDEL_BENCH_LARGE=1. The counters are the child's peak
-// resident memory in MB, its pages and its seconds.
+// resident memory in MB, its pages and its seconds, and at its end the part of its memory
+// that is its own and the part that is the member table mapped in.
 #include "benchsupport.h"
 #include "core/globalstore.h"
 #include "data/membertables.h"
@@ -81,6 +82,8 @@ void BM_MemberListPeakMemory(benchmark::State &state)
     const size_t at = run.output.find("pages=");
     state.counters["pages"] = at == std::string::npos ? 0 : std::atof(run.output.c_str() + at + 6);
     state.counters["peak_MB"] = run.peakMb;
+    state.counters["end_own_MB"] = run.anonMb;
+    state.counters["end_mapped_MB"] = run.fileMb;
 }
 BENCHMARK(BM_MemberListPeakMemory)
     ->Apply([](benchmark::internal::Benchmark *b) {
