@@ -694,8 +694,6 @@ Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOr
         return checkOpen();
     if (recno == 0 || recno > m_count)
         return readRecord(recno, out); // NotFound, or the count read again
-    if (!inRecordOrder && recordOffset(m_count + 1) > kMappedRandomMaxBytes)
-        return readRecord(recno, out);
     const uint64_t offset = recordOffset(recno);
     if (offset + m_recordLength > m_view.length()) {
         // Every record counted now; a record appended later maps the view anew.

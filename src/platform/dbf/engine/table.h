@@ -246,12 +246,8 @@ public:
     // record from anywhere per step) and in record order (inRecordOrder: the records ahead
     // are fetched into the processor's cache meanwhile, and the view's pages further ahead
     // are mapped in by its helper thread). Reads that decide a write use readRecord.
-    // A table larger than kMappedRandomMaxBytes is read from anywhere with readRecord: one
-    // record from anywhere per step would map the whole file in, and its pages would count
-    // as the program's memory (a read costs about what the first touch of a page does).
     Status readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder = false);
     static constexpr uint64_t kScanPrefetchBytes = 3 * 1024;
-    static constexpr uint64_t kMappedRandomMaxBytes = uint64_t(256) << 20;
     // Records first .. first + count - 1 into out (count * recordLength() bytes), read from the
     // file now. Touches no state, so several threads may read at once (tag builds). NotFound
     // when the range passes the records counted or the end of the file.
