@@ -192,7 +192,7 @@ int runProgramStart(int argc, char **argv, const std::string &ini)
             }))
             return;
         std::printf("ready\n");
-        std::fflush(stdout);
+        benchsupport::reportPeakMemory();
         ::_exit(0); // nothing written: the data stay as after a normal end
     });
     framework::START();
