@@ -1,7 +1,8 @@
 // Browse-grid speed on generated member tables (47 fields, eight columns shown, the
 // member browser's layout): attaching a server and painting the first screen, jumping
-// to the end and back, and a line step, each for 1,000 and 100,000 records, so the
-// figures show that the cost does not grow with the table; and, in the name order at
+// to the end and back, and a line step, each for 1,000 and 100,000 records (1,000,000 as
+// well with QUENDEL_BENCH_LARGE=1), so the figures show that the cost does not grow with
+// the table; and, in the name order at
 // 100,000 (1,000,000 with QUENDEL_BENCH_LARGE=1), how long input waits after the first paint.
 #include "benchsupport.h"
 #include "datagen/membertable.h"
@@ -24,6 +25,15 @@
 namespace {
 
 const QStringList kColumns{"NAME", "VORNAME", "STRASSE", "PLZ", "ORT", "STDTTEIL", "VEREIN", "MITNUMMER"};
+
+// A small table beside every size asked for (100,000; 1,000,000 as well with
+// QUENDEL_BENCH_LARGE=1).
+void withSmallTable(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1000);
+    for (int64_t n : benchsupport::recordCounts())
+        b->Arg(n);
+}
 
 std::string memberTable(uint32_t count)
 {
@@ -75,7 +85,7 @@ void BM_AttachAndFirstPaint(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AttachAndFirstPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttachAndFirstPaint)->Apply(withSmallTable)->Unit(benchmark::kMillisecond);
 
 void BM_EndAndBack(benchmark::State &state)
 {
@@ -90,7 +100,7 @@ void BM_EndAndBack(benchmark::State &state)
         w.grid->widget()->grab();
     }
 }
-BENCHMARK(BM_EndAndBack)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndAndBack)->Apply(withSmallTable)->Unit(benchmark::kMillisecond);
 
 void BM_LineStep(benchmark::State &state)
 {
@@ -106,7 +116,7 @@ void BM_LineStep(benchmark::State &state)
         w.grid->widget()->grab();
     }
 }
-BENCHMARK(BM_LineStep)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineStep)->Apply(withSmallTable)->Unit(benchmark::kMicrosecond);
 
 // The member table of `count` records with its name order.
 std::string orderedMemberTable(uint32_t count)

@@ -5,6 +5,9 @@
 // with its empty bag, side by side, so nothing is left to build); then the member
 // browser chosen from the menu until its grid is painted the first time, as it opens and
 // after a search.
+// Beside them the real process start: a new process of this program runs the program's main
+// (application, control classes, MITGLIED.INI, main window) and is timed from its fork
+// until its event loop first waits for input.
 // 100,000 members by default; QUENDEL_BENCH_LARGE=1 adds 1,000,000.
 #include "benchsupport.h"
 
@@ -19,12 +22,17 @@
 #include "platform/gui/windowclasses.h"
 #include "shell/mitwindow.h"
 #include "shell/registration.h"
+#include "shell/startup.h"
 #include "support/scriptedreplies.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFile>
+#include <QMainWindow>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -166,6 +174,68 @@ void BM_MemberBrowserFirstPaint(benchmark::State &state)
         QApplication::processEvents();
 }
 
+// The child: the program's main on the settings file `ini` (its directory the current one),
+// which reports "ready" and ends the process when its event loop first waits for input with
+// the main window up and no dialog open.
+int runProgramStart(int argc, char **argv, const std::string &ini)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (::chdir(fs::path(ini).parent_path().c_str()) != 0)
+        return 3;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quendel-Plus"));
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        if (QApplication::activeModalWidget() || std::none_of(windows.begin(), windows.end(), [](QWidget *w) {
+                return qobject_cast<QMainWindow *>(w) && w->isVisible();
+            }))
+            return;
+        std::printf("ready\n");
+        benchsupport::reportPeakMemory();
+        ::_exit(0); // nothing written: the data stay as after a normal end
+    });
+    framework::START();
+    framework::registerControls();
+    controls::registerControls();
+    shell::registerClasses();
+    START();
+    return 4; // the loop ended without waiting once
+}
+
+// The settings file of a start on `dir` without the login dialog.
+std::string iniFor(const std::string &dir, const std::string &stem)
+{
+    const std::string ini = (fs::path(dir).parent_path() / (stem + "-ini")).string();
+    fs::create_directories(ini);
+    QFile f(QString::fromStdString(ini + "/MITGLIED.INI"));
+    if (!f.open(QIODevice::WriteOnly))
+        std::abort();
+    f.write(QStringLiteral("[Path]\r\nDBF=%1/\r\n[Uebergabe]\r\nUeberga=%1/\r\n[Runtime]\r\nDebug=1\r\n")
+                .arg(QString::fromStdString(dir))
+                .toLocal8Bit());
+    return ini + "/MITGLIED.INI";
+}
+
+// The process start on the prepared data directory (bags present).
+void BM_ProcessWarmStart(benchmark::State &state)
+{
+    const std::string &dir = preparedDirectory(static_cast<uint32_t>(state.range(0)));
+    if (!fs::exists(dir + "/Mitglied.cdx"))
+        startShell(state, dir, false);
+    const std::string ini = iniFor(dir, "warm");
+    double peak = 0;
+    for (auto _ : state) {
+        const benchsupport::ChildRun run = benchsupport::runChild("start " + ini, "ready");
+        if (!run.ok)
+            return state.SkipWithError("the program did not start");
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakMb);
+    }
+    state.counters["peak_MB"] = peak;
+    fs::remove_all(fs::path(ini).parent_path());
+}
+
 void registerAll()
 {
     for (const int64_t members : benchsupport::recordCounts()) {
@@ -179,6 +249,11 @@ void registerAll()
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(10);
+        benchmark::RegisterBenchmark("BM_ProcessWarmStart", BM_ProcessWarmStart)
+            ->Arg(members)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
         benchmark::RegisterBenchmark("BM_MemberBrowserFirstPaint", BM_MemberBrowserFirstPaint)
             ->Args({members, 0})
             ->Args({members, 1})
@@ -196,5 +271,7 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
+    if (const std::string job = benchsupport::childJob(); job.rfind("start ", 0) == 0)
+        return runProgramStart(argc, argv, job.substr(6));
     return benchsupport::runGuiBenchmarks(argc, argv, registerAll);
 }

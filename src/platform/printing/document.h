@@ -5,6 +5,7 @@
 
 #include "platform/printing/opl.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -134,10 +135,16 @@ public:
     // The setup new pages start with; changed with the current page's setup.
     PageSetup &pendingSetup() { return m_setup; }
     // The page drawing in page mode goes to; null before the first NewPage.
-    Page *currentPage() { return m_pages.empty() ? nullptr : &m_pages.back(); }
+    Page *currentPage() { return m_setups.empty() ? nullptr : &m_open; }
     void newPage();
-    int pageCount() const { return int(m_pages.size()); }
-    const Page &page(int index) const { return m_pages[size_t(index)]; }
+    int pageCount() const { return int(m_setups.size()); }
+    // A finished page is kept packed, so a long list does not hold a display list per page:
+    // this unpacks it (the current page comes as it stands).
+    Page page(int index) const;
+    const PageSetup &pageSetup(int index) const
+    {
+        return size_t(index) + 1 == m_setups.size() ? m_open.setup : m_setups[size_t(index)];
+    }
 
     // Appends to the list of the current mode. False in page mode before the first page.
     bool append(Op op);
@@ -178,7 +185,9 @@ private:
     QString m_name;
     Mode m_mode = Mode::Page;
     PageSetup m_setup;
-    std::vector<Page> m_pages;
+    std::vector<PageSetup> m_setups;  // per page; the last one's is m_open.setup
+    std::vector<QByteArray> m_packed; // the ops of every page before the last
+    Page m_open;
     std::vector<Op> m_header;
     std::vector<Op> m_footer;
     std::vector<FontSpec> m_fonts{FontSpec{}};

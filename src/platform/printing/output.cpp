@@ -53,7 +53,7 @@ std::vector<int> outputPages(const Document &d, const QString &selection, int co
 // Draws the pages; the device's layout is set per page before the page begins.
 bool renderPages(const Document &d, const std::vector<int> &pages, QPagedPaintDevice &device, double scale)
 {
-    device.setPageLayout(layoutOf(d.page(pages.front()).setup));
+    device.setPageLayout(layoutOf(d.pageSetup(pages.front())));
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -62,7 +62,7 @@ bool renderPages(const Document &d, const std::vector<int> &pages, QPagedPaintDe
     PainterCanvas canvas(painter);
     for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0) {
-            device.setPageLayout(layoutOf(d.page(pages[i]).setup));
+            device.setPageLayout(layoutOf(d.pageSetup(pages[i])));
             if (!device.newPage())
                 return false;
         }

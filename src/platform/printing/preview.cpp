@@ -111,7 +111,7 @@ QSize PreviewView::pageSizeTenths() const
     const Document *d = opl::document(m_doc);
     if (!d || d->pageCount() == 0)
         return QSize(2100, 2970);
-    const PageSetup &s = d->page(std::min(m_page, d->pageCount() - 1)).setup;
+    const PageSetup &s = d->pageSetup(std::min(m_page, d->pageCount() - 1));
     return QSize(s.width, s.height);
 }
 

@@ -1,9 +1,8 @@
 // Tables changed behind the engine's back or damaged in ways a reader could pass over: a
 // bag another program's appends made stale, index entries for records past the table's
 // end, damage a walk met and the next open must still know, a leaf linked back to an
-// earlier one, a header one byte too long, and a memo file whose next-free pointer lies
-// past its end. Every file is made here and damaged by hand (or by python3-dbf as the
-// other program).
+// earlier one, a search that lands before its key, a header one byte too long, and a memo file whose next-free pointer
+// lies past its end. Every file is made here and damaged by hand (or by python3-dbf as the other program).
 #include "orders_support.h"
 #include "platform/dbf/engine/journal.h"
 #include "support/pythondbf.h"
@@ -257,6 +256,87 @@ TEST_F(BehindOurBackTest, ALeafLinkedBackToAnEarlierLeafStopsTheWalkWithTheDamag
         }
         EXPECT_TRUE(met) << "the walk ended without a word after " << steps << " steps";
         EXPECT_LE(steps, kRecords);
+        EXPECT_EQ(s.STATUS().code(), dbf::Code::Corrupt) << s.STATUS().toString();
+        EXPECT_EQ(s.ERRORMESSAGE(), kDamaged);
+        EXPECT_TRUE(s.READONLY());
+        EXPECT_EQ(walkForward(s), upTo(kRecords));
+    }
+}
+
+// A step from a record outside a conditional, descending order goes on from that record's
+// key. A parent entry of that order pointing two leaves too far right makes the search for
+// the key land behind it, on entries whose leaves and links are all in order: the step
+// would go back in the order (over records already passed) without a word. It stops with
+// the damage; whole, it finds the next record.
+TEST_F(BehindOurBackTest, AStepThatLandsBeforeItsKeyStopsWithTheDamage)
+{
+    constexpr int kRecords = 2000;
+    constexpr int kOutside = 1500; // the record the condition leaves out
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a parent entry pointing two leaves to the right" : "the order whole");
+        for (const std::string &f : {table(), bag()})
+            fs::remove(f);
+        makeTable(kRecords);
+        {
+            DBSERVER s(qtable(), false);
+            std::vector<rt::Value> condition(11);
+            condition[0] = rt::Value("Nr <> 1500");
+            condition[10] = rt::Value(true); // descending
+            ASSERT_TRUE(s.SETORDERCONDITION(condition));
+            ASSERT_TRUE(s.CREATEORDER("MiOhne", "", "Nr")) << s.STATUS().toString();
+            ASSERT_TRUE(s.CLOSE());
+        }
+        if (damaged) {
+            uint32_t root = 0;
+            std::vector<uint32_t> leaves;
+            std::vector<uint32_t> lastRecnos;
+            size_t keyLength = 0;
+            {
+                auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
+                ASSERT_TRUE(t);
+                dbf::cdx::Bag::Options o;
+                o.fields = dbf::cdx::keyFields((*t)->fields());
+                o.readOnly = true;
+                auto b = dbf::cdx::Bag::open(bag(), o);
+                ASSERT_TRUE(b) << b.status().toString();
+                const dbf::cdx::Tag &tag = (*b)->tag(2);
+                ASSERT_EQ(tag.name, "MIOHNE");
+                root = tag.root;
+                keyLength = size_t(tag.keyLength);
+                // The leaves in key order, each with its greatest record number (Nr = recno).
+                const std::string all = readFile(bag());
+                const auto *r = reinterpret_cast<const uint8_t *>(all.data()) + root;
+                ASSERT_FALSE(dbf::cdx::get16(r + dbf::cdx::node::kAttributes) & dbf::cdx::node::kLeafBit);
+                const uint16_t count = dbf::cdx::get16(r + dbf::cdx::node::kCount);
+                for (uint16_t i = 0; i < count; ++i) {
+                    const uint8_t *entry = r + dbf::cdx::node::kInteriorEntries + i * (keyLength + 8);
+                    leaves.push_back(dbf::cdx::get32be(entry + keyLength + 4));
+                    lastRecnos.push_back(dbf::cdx::get32be(entry + keyLength));
+                }
+            }
+            // The parent entry over the leaf the left-out key falls in: its recno bounds it.
+            size_t over = 0;
+            while (over < lastRecnos.size() && lastRecnos[over] < kOutside)
+                ++over;
+            ASSERT_LT(over + 2, leaves.size()) << "the left-out key needs two leaves after its own";
+            corruptAt(bag(), root + dbf::cdx::node::kInteriorEntries + over * (keyLength + 8) + keyLength + 4,
+                      std::string{char(leaves[over + 2] >> 24), char(leaves[over + 2] >> 16),
+                                  char(leaves[over + 2] >> 8), char(leaves[over + 2])});
+        }
+
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.USED());
+        ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+        ASSERT_TRUE(s.SETORDER(QStringLiteral("MiOhne"))) << s.STATUS().toString();
+        ASSERT_TRUE(s.GOTO(kOutside)) << s.STATUS().toString();
+        if (!damaged) {
+            ASSERT_TRUE(s.SKIP(1)) << s.STATUS().toString();
+            EXPECT_EQ(s.RECNO(), kOutside - 1);
+            EXPECT_FALSE(s.READONLY());
+            continue;
+        }
+        const bool stepped = s.SKIP(1);
+        EXPECT_FALSE(stepped) << "the step went to record " << s.RECNO();
         EXPECT_EQ(s.STATUS().code(), dbf::Code::Corrupt) << s.STATUS().toString();
         EXPECT_EQ(s.ERRORMESSAGE(), kDamaged);
         EXPECT_TRUE(s.READONLY());

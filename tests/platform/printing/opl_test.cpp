@@ -262,3 +262,53 @@ TEST(OplDocuments, HandlesAreFreedOnce)
     EXPECT_EQ(document(h), nullptr);
     EXPECT_EQ(CountPages(h), 0);
 }
+
+// A finished page is kept packed: it reads back op for op as drawn, whatever the text
+// (Latin-1, beyond it, empty, placeholders), the colours, positions and drawing state.
+TEST(OplDocuments, AFinishedPageReadsBackAsDrawn)
+{
+    const auto describe = [](const Page &page) {
+        QStringList out;
+        for (const Op &op : page.ops)
+            out << QStringLiteral("%1 %2,%3,%4,%5 a%6 f%7 p%8 b%9 c%10 i%11 t%12 %13 [%14]")
+                       .arg(int(op.kind))
+                       .arg(op.x1)
+                       .arg(op.y1)
+                       .arg(op.x2)
+                       .arg(op.y2)
+                       .arg(op.alignment)
+                       .arg(op.fontIndex)
+                       .arg(op.penIndex)
+                       .arg(op.brushIndex)
+                       .arg(op.textColor.isValid() ? op.textColor.name(QColor::HexArgb) : QStringLiteral("-"))
+                       .arg(op.imageIndex)
+                       .arg(op.tableIndex)
+                       .arg(op.hasPlaceholder)
+                       .arg(op.text);
+        return out;
+    };
+    Doc d;
+    NewPage(d);
+    TextAbsolute(d, 0, 0, QStringLiteral("Müller & Söhne"));
+    SelectFont(d, QStringLiteral("Arial"), 50, 48, kStyleBold | kStyleItalic);
+    SelectColorRGB(d, 200, 10, 30);
+    TextAbsolute(d, -40, 2400, QStringLiteral("12,29 € – Łódź"));
+    TextFormatted(d, 60, kAlignRight, QStringLiteral("Seite: %s von %g"));
+    SelectPen(d, kPenDash, 3);
+    Line(d, 0, 130, 1700, 130);
+    SelectColor(d, 0);
+    Ellipse(d, 1700, 300, 100, 50);
+    TextArea(d, 10, 20, 300, 400, kAlignLeft, QString());
+    TextAbsolute(d, 123456, 7, QString(3000, QLatin1Char('x')));
+    const Document *doc = document(d);
+    ASSERT_TRUE(doc);
+    const QStringList drawn = describe(doc->page(0));
+    ASSERT_EQ(drawn.size(), 7) << drawn.join(QLatin1Char('\n')).toStdString();
+    NewPage(d);
+    TextAbsolute(d, 0, 0, QStringLiteral("zweite"));
+    NewPage(d);
+    EXPECT_EQ(describe(doc->page(0)), drawn);
+    ASSERT_EQ(doc->page(1).ops.size(), 1u);
+    EXPECT_EQ(doc->page(1).ops[0].text, QStringLiteral("zweite"));
+    EXPECT_TRUE(doc->page(2).ops.empty());
+}

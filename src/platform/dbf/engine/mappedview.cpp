@@ -247,14 +247,32 @@ bool MappedView::map(int fd, uint64_t length)
     m_base = base;
     m_length = length;
     m_populateMark = length >= kPopulateMinBytes ? 0 : std::numeric_limits<uint64_t>::max();
+    m_releaseMark = length > kResidentMaxBytes ? kReleaseLagBytes : std::numeric_limits<uint64_t>::max();
+    m_releasedTo = 0;
     m_populateAsked = 0;
     m_scanFrom = std::numeric_limits<uint64_t>::max();
     return true;
 }
 
+void MappedView::releaseBehind(uint64_t offset)
+{
+    const uint64_t page = pageSize();
+    if (offset < m_releasedTo)
+        m_releasedTo = 0; // a scan from further back: what it leaves goes again
+    const uint64_t to = (offset - std::min(offset, kReleaseLagBytes)) / page * page;
+    if (to > m_releasedTo) {
+        static_cast<void>(::madvise(static_cast<char *>(m_base) + m_releasedTo, static_cast<size_t>(to - m_releasedTo),
+                                    MADV_DONTNEED));
+        m_releasedTo = to;
+    }
+    m_releaseMark = offset + kReleaseStepBytes;
+}
+
 void MappedView::reset()
 {
     stopPopulator();
+    m_releaseMark = std::numeric_limits<uint64_t>::max();
+    m_releasedTo = 0;
     m_populateMark = std::numeric_limits<uint64_t>::max();
     m_populateAsked = 0;
     m_scanFrom = std::numeric_limits<uint64_t>::max();

@@ -47,11 +47,19 @@ public:
     // little ahead. Never faults; a view that cannot have the helper is scanned as before.
     // A scan that starts again further back (a new scan from the top after one from the
     // middle) asks anew.
+    // In a view larger than kResidentMaxBytes the pages the scan has left kReleaseLagBytes
+    // behind are given back (the kernel keeps them cached), so a scan of a large table does
+    // not keep the whole file resident in this process.
     void scanReached(uint64_t offset)
     {
         if (offset >= m_populateMark || offset + kPopulateStepBytes < m_populateAsked)
             populateAhead(offset);
+        if (offset >= m_releaseMark || offset < m_releasedTo)
+            releaseBehind(offset);
     }
+    static constexpr uint64_t kResidentMaxBytes = uint64_t(256) << 20;
+    static constexpr uint64_t kReleaseLagBytes = 8 << 20;
+    static constexpr uint64_t kReleaseStepBytes = 8 << 20;
     static constexpr uint64_t kPopulateAheadBytes = 16 << 20;
     static constexpr uint64_t kPopulateStepBytes = 4 << 20;  // the farthest the scan moves before it asks again
     static constexpr uint64_t kPopulateChunkBytes = 1 << 20; // the helper's step; reset() waits for one
@@ -63,13 +71,16 @@ public:
 private:
     struct Populator;
     void populateAhead(uint64_t offset);
+    void releaseBehind(uint64_t offset);
     void stopPopulator();
 
     void *m_base = nullptr;
     uint64_t m_length = 0;
     uint64_t m_populateMark = std::numeric_limits<uint64_t>::max(); // the next ask going forward
     uint64_t m_populateAsked = 0; // where the last ask was made (0: none, or no helper for this view)
-    uint64_t m_scanFrom = std::numeric_limits<uint64_t>::max(); // where the scan that asks began
+    uint64_t m_scanFrom = std::numeric_limits<uint64_t>::max();    // where the scan that asks began
+    uint64_t m_releaseMark = std::numeric_limits<uint64_t>::max(); // the next release going forward
+    uint64_t m_releasedTo = 0;                                     // [0, this) given back by the scan
     std::unique_ptr<Populator> m_populator;
 };
 
