@@ -65,7 +65,8 @@ TEST_F(PeripheryTest, ChangesWindowPresetsThePeriodAndPrintsNoForeignFigures)
     SETGLOBAL(rt::Symbol("STATWERT1"), rt::Value());
     testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
     apptest::processEvents();
-    EXPECT_TRUE(w->isClosed());
+    // Closed, and gone once its deletion ran.
+    EXPECT_FALSE(gui::isLiveWindow(w) && !w->isClosed());
 }
 
 TEST_F(PeripheryTest, StampDemandKeywordCountAndOccupationsAreTheirControls)

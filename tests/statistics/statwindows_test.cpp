@@ -230,7 +230,8 @@ TEST_F(StatWindowsTest, EveryStatisticsItemOpensItsWindowSetUp)
         EXPECT_TRUE(clubs->widget()->isVisibleTo(w->widget()));
         testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
         apptest::processEvents();
-        EXPECT_TRUE(w->isClosed());
+        // Closed, and gone once its deletion ran.
+        EXPECT_FALSE(gui::isLiveWindow(w) && !w->isClosed());
     }
 }
 
