@@ -343,6 +343,13 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
         return out;
     }
     out.file = createSepaFile(request, booked);
+    if (!out.file.ok() && !out.file.copyPath.isEmpty()) {
+        // Delivered, only its next number not stored: the bank collects these debits, so
+        // their donations stay booked.
+        out.booked = static_cast<long long>(records.size());
+        out.error = out.file.error;
+        return out;
+    }
     if (!out.file.ok()) {
         SPENDEN donations;
         out.bookingsTakenBack = takeBack(donations, records);

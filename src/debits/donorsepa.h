@@ -84,7 +84,8 @@ struct DonorSepaFileResult
 // (one per donor, by person number, each while the donor's record is locked; a donor booked
 // for the period meanwhile or locked by another user is left out), then the file is written
 // through createSepaFile. When the file fails, the donations of this step are deleted again,
-// so a period is booked exactly when its file exists.
+// so a period is booked exactly when its file exists; a file delivered to the transfer
+// directory whose next number alone could not be stored keeps them (the bank collects it).
 // REQUIRES: the caller holds the donation run lock, so no other run books in between.
 DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const SepaFileRequest &request,
                                         const QList<SepaDebit> &debits);

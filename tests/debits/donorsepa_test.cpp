@@ -319,4 +319,42 @@ TEST_F(DonorSepaTest, AFileThatFailsTakesItsBookingsBack)
     EXPECT_EQ(second.leftOut[0].debit.personNumber, 2);
 }
 
+// The file reached the transfer directory and only its next number could not be stored:
+// the bank collects these debits, so their donations stay booked and the period is done.
+TEST_F(DonorSepaTest, AFileDeliveredWithoutItsNextNumberKeepsItsBookings)
+{
+    ASSERT_EQ(search(DonorSepaRun::Monthly, "08.2026").selection.appended, 2);
+    const qsizetype before = donations().size();
+    // An older file of the same name waits in the transfer directory; while the question
+    // whether to replace it is open, another program cuts the counter's record off.
+    ASSERT_TRUE(QDir().mkpath(m_transfer));
+    for (const QString &name : {QStringLiteral("dta0000.xml"), QStringLiteral("dta00000.xml")}) {
+        QFile old(m_transfer + QLatin1Char('/') + name);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("alt");
+    }
+    SepaFileRequest request = fileRequest(PainVersion::V27);
+    bool asked = false;
+    request.confirmReplace = [&](const QString &) {
+        asked = true;
+        QFile counter(m_dir.filePath(QStringLiteral("SepaNum.dbf")));
+        EXPECT_TRUE(counter.open(QIODevice::ReadWrite));
+        const QByteArray header = counter.read(12);
+        const auto byte = [&](int i) { return qint64(static_cast<unsigned char>(header.at(i))); };
+        EXPECT_TRUE(counter.resize(byte(8) | byte(9) << 8));
+        return true;
+    };
+    BEITKASS work;
+    const DonorSepaFileResult out = createDonorSepaFile(
+        *donorSepaPeriod(DonorSepaRun::Monthly, QStringLiteral("08.2026")), request, readSepaDebits(work));
+    EXPECT_TRUE(work.CLOSE());
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(out.ok());
+    EXPECT_FALSE(out.file.copyPath.isEmpty());
+    EXPECT_FALSE(out.bookingsTakenBack);
+    EXPECT_EQ(out.booked, 2);
+    EXPECT_EQ(donations().size(), before + 2);
+    EXPECT_EQ(search(DonorSepaRun::Monthly, "08.2026").selection.appended, 0);
+}
+
 } // namespace
