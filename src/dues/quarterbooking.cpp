@@ -188,7 +188,6 @@ struct PendingMember
 // Rows per batch: one engine append for this many, while the run holds at most this many
 // member locks.
 constexpr int kBatchRows = 512;
-
 } // namespace
 
 BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRequest &request,
@@ -218,9 +217,11 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
     std::vector<PendingMember> pending;
     pending.reserve(kBatchRows);
     const auto unlockFrom = [&](size_t from) {
+        std::vector<long long> locked;
         for (size_t i = from; i < pending.size(); ++i)
             if (pending[i].needsMark)
-                static_cast<void>(members.UNLOCK(rt::Value(pending[i].recno)));
+                locked.push_back(pending[i].recno);
+        static_cast<void>(members.UNLOCKRECORDS(locked));
     };
     // Appends the queued rows, then writes the marks of their members, each after its row
     // is on disk. On a failure the members from the failing one on are left as the run found
@@ -261,8 +262,10 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
             const size_t i = markOf[std::min(written, markOf.size() - 1)];
             result.status = data::failureOf(members, "field not written: BEZAHLT", dbf::Code::InvalidArgument);
             result.marked += static_cast<int>(written);
+            std::vector<long long> done;
             for (size_t m = 0; m < written; ++m)
-                static_cast<void>(members.UNLOCK(rt::Value(pending[markOf[m]].recno)));
+                done.push_back(pending[markOf[m]].recno);
+            static_cast<void>(members.UNLOCKRECORDS(done));
             // The rows of this member and the ones after it go again, so a rerun books
             // them whole.
             for (size_t j = i; j < pending.size(); ++j) {
@@ -278,8 +281,11 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
             return false;
         }
         result.marked += static_cast<int>(marks.size());
+        std::vector<long long> done;
+        done.reserve(marks.size());
         for (const DBSERVER::BatchRow &mark : marks)
-            static_cast<void>(members.UNLOCK(rt::Value(mark.recno))); // the batch wrote the marks
+            done.push_back(mark.recno);
+        static_cast<void>(members.UNLOCKRECORDS(done)); // the batch wrote the marks
         pending.clear();
         if (resume && !members.GOTO(here)) { // back where the pass stands, in its order
             result.status = members.STATUS();

@@ -1246,7 +1246,7 @@ bool DBSERVER::CLOSE()
 static Status rereadKeepingChanges(Table &table, uint32_t recno, const std::vector<bool> &dirty, std::string &buffer)
 {
     std::string fresh;
-    if (dbf::Status failed = table.readRecord(recno, fresh); !failed.isOk())
+    if (dbf::Status failed = table.readLockedRecord(recno, fresh); !failed.isOk())
         return failed;
     const auto &fields = table.fields();
     for (size_t i = 0; i < fields.size() && i < dirty.size(); ++i) {
@@ -1304,6 +1304,23 @@ bool DBSERVER::UNLOCK(const rt::Value &recno)
         if (m_autoLocked == rec)
             m_autoLocked = 0;
     }
+    return written;
+}
+
+bool DBSERVER::UNLOCKRECORDS(const std::vector<long long> &recnos)
+{
+    if (!ensureOpen())
+        return false;
+    const bool written = writePending();
+    std::vector<uint32_t> records;
+    records.reserve(recnos.size());
+    for (long long rec : recnos) {
+        if (rec >= 1 && rec <= 0xFFFFFFFFll)
+            records.push_back(static_cast<uint32_t>(rec));
+        if (m_autoLocked == rec)
+            m_autoLocked = 0;
+    }
+    m_table->unlockRecords(records);
     return written;
 }
 

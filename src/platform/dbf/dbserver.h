@@ -212,6 +212,9 @@ public:
     [[nodiscard]] virtual bool RLOCK(const rt::Value &recno = {});
     // NIL: every record lock and the file lock.
     [[nodiscard]] virtual bool UNLOCK(const rt::Value &recno = {});
+    // UNLOCK of each record listed (a run's batch), released together: the ones not held are
+    // passed over, the other locks of this server stay.
+    [[nodiscard]] bool UNLOCKRECORDS(const std::vector<long long> &recnos);
     [[nodiscard]] bool FLOCK();
     // Locks every record of the current order; those taken stay held on failure.
     [[nodiscard]] bool LOCKSELECTION();

@@ -7,13 +7,16 @@
 #include "platform/dbf/cdx/tablehook.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
+#include "platform/dbf/engine/format.h"
 #include "platform/dbf/engine/journal.h"
 #include "platform/runtime/settings.h"
 #include "tablehelpers.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <unistd.h>
 
 using namespace dbftest;
 
@@ -259,3 +262,90 @@ TEST_F(BatchWriteTest, ARefusedBatchWritesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Does another open file description (another workstation) meet a lock on the record?
+bool lockedForOthers(const std::string &path, uint32_t recno)
+{
+    const int fd = ::open(path.c_str(), O_RDWR);
+    if (fd < 0)
+        return false;
+    struct flock fl
+    {
+    };
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(dbf::format::foxRecordLock(recno));
+    fl.l_len = 1;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+// A batch's locks go in one release: exactly the records listed, while the locks of this
+// server between them stay held, for other servers of this program and for other
+// workstations alike.
+TEST_F(BatchWriteTest, ABatchOfLocksGoesTogetherAndKeepsTheOthers)
+{
+    createTable(table(), 40, false);
+    Server s(QString::fromStdString(table()));
+    ASSERT_TRUE(s.USED());
+    std::vector<long long> batch;
+    for (long long r = 1; r <= 30; ++r) {
+        ASSERT_TRUE(s.RLOCK(rt::Value(r)));
+        if (r != 5 && r != 12 && r != 13)
+            batch.push_back(r);
+    }
+    batch.push_back(35); // not held: passed over
+    ASSERT_TRUE(s.UNLOCKRECORDS(batch));
+    EXPECT_EQ(s.DBRLOCKLIST(), (std::vector<long long>{5, 12, 13}));
+    Server other(QString::fromStdString(table()));
+    ASSERT_TRUE(other.USED());
+    for (uint32_t r = 1; r <= 30; ++r) {
+        const bool kept = r == 5 || r == 12 || r == 13;
+        EXPECT_EQ(lockedForOthers(table(), r), kept) << "record " << r;
+        EXPECT_EQ(other.RLOCK(rt::Value(static_cast<long long>(r))), !kept) << "record " << r;
+    }
+    ASSERT_TRUE(other.CLOSE());
+    ASSERT_TRUE(s.CLOSE());
+}
+
+// The bytes read under a record's lock are what the batch writes over: a change this server
+// committed to the record meanwhile stays, and after the lock went and came back another
+// server's change stays too.
+TEST_F(BatchWriteTest, ABatchWritesOverWhatIsOnDiskNow)
+{
+    createTable(table(), 20, false);
+    Server s(QString::fromStdString(table()));
+    ASSERT_TRUE(s.USED());
+    Server other(QString::fromStdString(table()));
+    ASSERT_TRUE(other.USED());
+    for (long long r : {3, 8}) {
+        ASSERT_TRUE(s.GOTO(r));
+        ASSERT_TRUE(s.RLOCK()); // the current record: read again under the lock
+    }
+    ASSERT_TRUE(s.GOTO(3));
+    ASSERT_FALSE(s.FIELDPUT("NAME", QStringLiteral("Own 3")).isNil());
+    ASSERT_TRUE(s.COMMIT());
+    ASSERT_TRUE(s.UNLOCKRECORDS({8}));
+    ASSERT_TRUE(other.GOTO(8));
+    ASSERT_TRUE(other.RLOCK());
+    ASSERT_FALSE(other.FIELDPUT("NAME", QStringLiteral("Other 8")).isNil());
+    ASSERT_TRUE(other.UNLOCK());
+    ASSERT_TRUE(s.RLOCK(rt::Value(8)));
+    ASSERT_TRUE(s.WRITEBATCH(marks({3, 8}, "CASH"))) << s.STATUS().toString();
+    ASSERT_TRUE(s.CLOSE());
+    ASSERT_TRUE(other.CLOSE());
+    auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
+    ASSERT_TRUE(t);
+    std::string rec;
+    for (auto [r, name] : {std::pair<uint32_t, const char *>{3, "Own 3"}, {8, "Other 8"}}) {
+        ASSERT_TRUE((*t)->readRecord(r, rec).isOk());
+        EXPECT_EQ(rec.substr(9, 24), padded(name, 24)) << "record " << r;
+        EXPECT_EQ(rec.substr(33, 4), "CASH") << "record " << r;
+    }
+    expectTagsRight(table());
+}

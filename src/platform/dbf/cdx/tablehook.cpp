@@ -64,10 +64,24 @@ bool BagMaintenance::hasWork(const RecordChange &change)
         if (!known)
             m_inputs.assign(length, 1);
         m_inputsGeneration = m_bag->generation();
+        // The runs of bytes read, so each write compares a few spans, not every byte.
+        m_inputSpans.clear();
+        for (size_t b = 0; b < length; ++b) {
+            if (!m_inputs[b])
+                continue;
+            if (!m_inputSpans.empty() && m_inputSpans.back().first + m_inputSpans.back().second == b)
+                ++m_inputSpans.back().second;
+            else
+                m_inputSpans.emplace_back(b, 1);
+        }
     }
     bool touched = false;
-    for (size_t b = 0; b < length && !touched; ++b)
-        touched = m_inputs[b] && oldRecord[b] != newRecord[b];
+    for (auto [from, bytes] : m_inputSpans) {
+        if (std::memcmp(oldRecord + from, newRecord + from, bytes) != 0) {
+            touched = true;
+            break;
+        }
+    }
     if (!touched)
         return false;
     uint8_t oldKey[kMaxKeyLength], newKey[kMaxKeyLength];

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace dbf::cdx {
@@ -61,6 +62,7 @@ private:
     // The record bytes some tag's key or FOR clause reads (1: read), for the bag as of
     // m_inputsGeneration: a write that changes none of them needs no key evaluated.
     std::vector<uint8_t> m_inputs;
+    std::vector<std::pair<size_t, size_t>> m_inputSpans; // (offset, length) of the runs in m_inputs
     uint64_t m_inputsGeneration = ~uint64_t(0);
     bool m_stale = false;
 };

@@ -1,6 +1,7 @@
 // In-process lock table and OFD byte-range locks.
 #include "platform/dbf/engine/locks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -148,24 +149,58 @@ void Locker::unlock(uint64_t start, uint64_t length)
     if (length > 1)
         m_long.erase(start);
     LockTable::instance().remove(m_identity, start, length, m_owner);
-    if (m_file->isOpen()) {
-        static_cast<void>(ofdLock(m_file->fd(), start, length, F_UNLCK)); // a release is never refused
-        // Re-apply what this Locker still holds inside the released range: the ranges that
-        // start in it, and the few longer ones that may reach into it from before (a batch of
-        // record locks released one by one stays linear).
-        const auto reapply = [&](uint64_t s, const Range &r) {
-            if (s < start + length && s + r.length > start)
-                // Known gap: another process may take the overlap between release and re-apply.
-                static_cast<void>(
-                    ofdLock(m_file->fd(), s, r.length, r.mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK));
-        };
-        for (auto at = m_held.lower_bound(start); at != m_held.end() && at->first < start + length; ++at)
-            reapply(at->first, at->second);
-        for (uint64_t s : m_long) {
-            auto at = m_held.find(s);
-            if (s < start && at != m_held.end())
-                reapply(s, at->second);
+    if (m_file->isOpen())
+        releaseSpan(start, length);
+}
+
+void Locker::releaseSpan(uint64_t start, uint64_t length)
+{
+    static_cast<void>(ofdLock(m_file->fd(), start, length, F_UNLCK)); // a release is never refused
+    // Re-apply what this Locker still holds inside the released range: the ranges that
+    // start in it, and the few longer ones that may reach into it from before (a batch of
+    // record locks released one by one stays linear).
+    const auto reapply = [&](uint64_t s, const Range &r) {
+        if (s < start + length && s + r.length > start)
+            // Known gap: another process may take the overlap between release and re-apply.
+            static_cast<void>(ofdLock(m_file->fd(), s, r.length, r.mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK));
+    };
+    for (auto at = m_held.lower_bound(start); at != m_held.end() && at->first < start + length; ++at)
+        reapply(at->first, at->second);
+    for (uint64_t s : m_long) {
+        auto at = m_held.find(s);
+        if (s < start && at != m_held.end())
+            reapply(s, at->second);
+    }
+}
+
+void Locker::unlockBytes(std::vector<uint64_t> starts)
+{
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    size_t kept = 0;
+    for (uint64_t s : starts) {
+        auto it = m_held.find(s);
+        if (it == m_held.end() || it->second.length != 1)
+            continue;
+        m_held.erase(it);
+        LockTable::instance().remove(m_identity, s, 1, m_owner);
+        starts[kept++] = s;
+    }
+    starts.resize(kept);
+    if (starts.empty() || !m_file->isOpen())
+        return;
+    // One release per run of bytes with no other range of ours starting between them: the
+    // kernel walks its lock list once per call, and a range we keep is never let go, even
+    // for a moment (only a longer one reaching in from before is re-applied, as in unlock).
+    size_t from = 0;
+    for (size_t i = 1; i <= starts.size(); ++i) {
+        if (i < starts.size()) {
+            auto between = m_held.lower_bound(starts[i - 1] + 1);
+            if (between == m_held.end() || between->first >= starts[i])
+                continue;
         }
+        releaseSpan(starts[from], starts[i - 1] + 1 - starts[from]);
+        from = i;
     }
 }
 

@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace dbf {
 
@@ -38,6 +39,9 @@ public:
     // Taking a range this Locker already holds in the same mode succeeds at once.
     Status lock(uint64_t start, uint64_t length, LockMode mode);
     void unlock(uint64_t start, uint64_t length);
+    // Releases the one-byte ranges starting at `starts` that this Locker holds (record locks
+    // of a batch) in as few system calls as the ranges it keeps between them allow.
+    void unlockBytes(std::vector<uint64_t> starts);
     void unlockAll();
     bool holds(uint64_t start, uint64_t length) const;
     size_t heldCount() const { return m_held.size(); }
@@ -51,6 +55,8 @@ public:
 
 private:
     Status ofdLock(int fd, uint64_t start, uint64_t length, short type);
+    // The OFD release of a range whose entries are gone, with what is still held in it re-applied.
+    void releaseSpan(uint64_t start, uint64_t length);
     struct Range
     {
         uint64_t length;

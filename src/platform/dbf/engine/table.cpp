@@ -547,6 +547,7 @@ void Table::close()
         m_journal.reset();
     }
     m_lockedRecords.clear();
+    m_lockedBytes.clear();
     m_fileLocked = false;
     if (m_memoLocker)
         m_memoLocker->unlockAll();
@@ -661,6 +662,15 @@ Status Table::countKeptRecords()
     m_modified = true;
     bumpGeneration();
     return writeHeaderCount(*count);
+}
+
+Status Table::readLockedRecord(uint32_t recno, std::string &out)
+{
+    if (dbf::Status failed = readRecord(recno, out); !failed.isOk())
+        return failed;
+    if (m_lockedRecords.count(recno) != 0)
+        m_lockedBytes[recno] = out;
+    return {};
 }
 
 Status Table::readRecord(uint32_t recno, std::string &out)
@@ -1234,16 +1244,35 @@ void Table::unlockRecord(uint32_t recno)
 {
     if (m_lockedRecords.erase(recno) == 0)
         return;
+    m_lockedBytes.erase(recno);
     m_locker->unlock(recordLockOffset(recno), 1);
+}
+
+void Table::unlockRecords(const std::vector<uint32_t> &recnos)
+{
+    std::vector<uint64_t> offsets;
+    offsets.reserve(recnos.size());
+    for (uint32_t recno : recnos) {
+        if (m_lockedRecords.erase(recno) == 0)
+            continue;
+        m_lockedBytes.erase(recno);
+        offsets.push_back(recordLockOffset(recno));
+    }
+    if (!offsets.empty())
+        m_locker->unlockBytes(std::move(offsets));
 }
 
 void Table::unlockAllRecords()
 {
     if (!m_locker)
         return;
+    std::vector<uint64_t> offsets;
+    offsets.reserve(m_lockedRecords.size());
     for (uint32_t r : m_lockedRecords)
-        m_locker->unlock(recordLockOffset(r), 1);
+        offsets.push_back(recordLockOffset(r));
     m_lockedRecords.clear();
+    m_lockedBytes.clear();
+    m_locker->unlockBytes(std::move(offsets));
 }
 
 bool Table::holdsRecordLock(uint32_t recno) const
@@ -1547,6 +1576,12 @@ Status Table::writeOne(uint32_t recno, const std::string &old, std::string_view 
         }
     }
     Status st = m_dbf.writeAt(recordOffset(recno), bytes);
+    if (auto kept = m_lockedBytes.find(recno); kept != m_lockedBytes.end()) {
+        if (st)
+            kept->second.assign(bytes);
+        else
+            m_lockedBytes.erase(kept); // what the file holds now is not known
+    }
     if (!st) {
         // A short write of a record in place: put the old bytes back where we can.
         // The entry stays: the old bytes may not have gone back.
@@ -1606,7 +1641,10 @@ Status Table::writeRecords(const std::vector<uint32_t> &recnos, const RecordEdit
     std::string old, bytes;
     for (size_t i = 0; i < recnos.size(); ++i) {
         const uint32_t recno = recnos[i];
-        if (dbf::Status failed = readRecord(recno, old); !failed.isOk())
+        // Read under its lock already (readLockedRecord): no one else has written it since.
+        if (auto kept = m_lockedBytes.find(recno); kept != m_lockedBytes.end())
+            old = kept->second;
+        else if (dbf::Status failed = readRecord(recno, old); !failed.isOk())
             return failed;
         bytes = old;
         if (dbf::Status failed = edit(recno, bytes); !failed.isOk())

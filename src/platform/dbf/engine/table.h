@@ -81,6 +81,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -234,6 +235,10 @@ public:
     // Raw bytes of record recno (1-based), deleted flag first, read from the file now.
     // NotFound beyond the end.
     Status readRecord(uint32_t recno, std::string &out);
+    // readRecord for a record whose lock this Table holds: the bytes are kept until the lock
+    // goes, so a batch write under it (writeRecords) starts from them without a second read
+    // (nobody else writes a record while we hold its lock; our own writes keep them current).
+    Status readLockedRecord(uint32_t recno, std::string &out);
     // The same for forward scans (the index builds' record reader): serves the record from
     // a read-ahead window of the following records. Invariant: a window is used only while no Table of this process
     // has written the file since it was read and for at most kReadAheadMaxAge, so a
@@ -304,6 +309,8 @@ public:
     // Locks (no-ops in exclusive mode, where the open took the whole file).
     Status lockRecord(uint32_t recno);
     void unlockRecord(uint32_t recno);
+    // Releases the record locks of a batch at once (see Locker::unlockBytes).
+    void unlockRecords(const std::vector<uint32_t> &recnos);
     void unlockAllRecords();
     bool holdsRecordLock(uint32_t recno) const;
     // Ascending.
@@ -372,6 +379,7 @@ private:
     bool m_fileLocked = false;
     bool m_modified = false;
     std::set<uint32_t> m_lockedRecords; // many held at once by a run: found and released in O(log n)
+    std::unordered_map<uint32_t, std::string> m_lockedBytes; // readLockedRecord, while the lock is held
     std::vector<std::shared_ptr<RecordHook>> m_hooks;
     // Journal entry of one record write (invariant 10); slot -1: none written. An update
     // gives the bytes before it and those it writes (`after`).
