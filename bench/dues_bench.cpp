@@ -29,16 +29,6 @@
 
 namespace {
 
-// The member files of `from` copied over those of `to` (the marks as they were made).
-void copyMembers(const QString &from, const QString &to)
-{
-    for (const QString &f : QDir(from).entryList({QStringLiteral("Mitglied.*")}, QDir::Files)) {
-        QFile::remove(to + f);
-        if (!QFile::copy(from + f, to + f))
-            fail("copy " + f.toStdString());
-    }
-}
-
 // range(1): 1 when every member needs the mark written ("SOLL"), 0 when all are "CASH".
 void BM_QuarterBooking(benchmark::State &state)
 {

@@ -14,28 +14,27 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
-void fail(const std::string &what)
+inline void fail(const std::string &what)
 {
     std::fprintf(stderr, "%s\n", what.c_str());
     std::abort();
 }
 
-// A data directory whose Mitglied.dbf holds `count` members of club "Nord", cashier "K01",
-// monthly rate, four payments a year, each marked `mark`, with its index bag.
-QString dataDirectory(uint32_t count, const std::string &mark = "CASH")
+using FieldValues = std::initializer_list<std::pair<const char *, const char *>>;
+
+// `directory`'s Mitglied.dbf with `count` generated members, each marked `mark` and with
+// `fields` set as given, and its index bag.
+inline void writeMemberTable(const QString &directory, uint32_t count, const std::string &mark, FieldValues fields)
 {
-    static std::map<std::pair<uint32_t, std::string>, std::unique_ptr<QTemporaryDir>> made;
-    auto &dir = made[{count, mark}];
-    if (dir)
-        return dir->path() + QLatin1Char('/');
-    dir = std::make_unique<QTemporaryDir>();
-    const std::string path = dir->path().toStdString() + "/Mitglied.dbf";
+    const std::string path = (QDir(directory).filePath(QStringLiteral("Mitglied.dbf"))).toStdString();
     if (dbf::Status st = dbf::Table::create(path, datagen::memberFields()); !st.isOk())
         fail(st.toString());
     {
@@ -46,8 +45,7 @@ QString dataDirectory(uint32_t count, const std::string &mark = "CASH")
         std::string record;
         for (uint32_t n = 1; n <= count; ++n) {
             dbf::Status st = gen.fill(**t, n, record);
-            for (auto [field, value] :
-                 {std::pair{"Verein", "Nord"}, {"Kassierer", "K01"}, {"Beitfris", "M"}, {"Zahlweise", "4"}}) {
+            for (auto [field, value] : fields) {
                 if (st.isOk())
                     st = (*t)->encode((*t)->fieldIndex(field), std::string(value), record);
             }
@@ -58,14 +56,37 @@ QString dataDirectory(uint32_t count, const std::string &mark = "CASH")
         }
     }
     const framework::RebuildOutcome built =
-        framework::rebuildBags(QString::fromStdString(path), dir->path(), data::tableInfo("MITGLIED").indexes);
+        framework::rebuildBags(QString::fromStdString(path), directory, data::tableInfo("MITGLIED").indexes);
     if (built.result != framework::RebuildResult::Rebuilt)
         fail("member bag: " + built.detail.toStdString());
+}
+
+// A data directory whose Mitglied.dbf holds `count` members of club "Nord", cashier "K01",
+// monthly rate, four payments a year, each marked `mark`, with its index bag.
+inline QString dataDirectory(uint32_t count, const std::string &mark = "CASH")
+{
+    static std::map<std::pair<uint32_t, std::string>, std::unique_ptr<QTemporaryDir>> made;
+    auto &dir = made[{count, mark}];
+    if (dir)
+        return dir->path() + QLatin1Char('/');
+    dir = std::make_unique<QTemporaryDir>();
+    writeMemberTable(dir->path(), count, mark,
+                     {{"Verein", "Nord"}, {"Kassierer", "K01"}, {"Beitfris", "M"}, {"Zahlweise", "4"}});
     return dir->path() + QLatin1Char('/');
 }
 
+// The member files of `from` copied over those of `to` (the marks as they were made).
+inline void copyMembers(const QString &from, const QString &to)
+{
+    for (const QString &f : QDir(from).entryList({QStringLiteral("Mitglied.*")}, QDir::Files)) {
+        QFile::remove(to + f);
+        if (!QFile::copy(from + f, to + f))
+            fail("copy " + f.toStdString());
+    }
+}
+
 // An empty ledger with its bag.
-void freshLedger(const QString &directory)
+inline void freshLedger(const QString &directory)
 {
     QDir d(directory);
     for (const QString &f : d.entryList({QStringLiteral("Beitrag.*")}, QDir::Files))

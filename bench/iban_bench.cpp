@@ -11,6 +11,7 @@
 #include "datagen/membertable.h"
 #include "dues/ledgerrows.h"
 #include "dues/quarterbooking.h"
+#include "duesbenchdata.h"
 #include "framework/bagrebuild.h"
 #include "iban/conversion.h"
 
@@ -25,64 +26,12 @@
 
 namespace {
 
-void fail(const std::string &what)
-{
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
-
 // `count` bank-debit members of club "Nord", quarterly, not yet booked ("SOLL"), without
 // IBAN, with their index bag.
 void memberTable(const QString &directory, uint32_t count)
 {
-    const std::string path = (directory + QStringLiteral("Mitglied.dbf")).toStdString();
-    if (dbf::Status st = dbf::Table::create(path, datagen::memberFields()); !st.isOk())
-        fail(st.toString());
-    {
-        auto t = dbf::Table::open(path, {.shared = false});
-        if (!t)
-            fail(t.status().toString());
-        datagen::MemberGenerator gen(4711, "SOLL");
-        std::string record;
-        for (uint32_t n = 1; n <= count; ++n) {
-            dbf::Status st = gen.fill(**t, n, record);
-            for (auto [field, value] : {std::pair{"Verein", "Nord"},
-                                        {"Kassierer", "BLA"},
-                                        {"Beitfris", "M"},
-                                        {"Zahlweise", "4"},
-                                        {"Iban", ""}}) {
-                if (st.isOk())
-                    st = (*t)->encode((*t)->fieldIndex(field), std::string(value), record);
-            }
-            if (!st.isOk())
-                fail(st.toString());
-            if (auto r = (*t)->append(record); !r)
-                fail(r.status().toString());
-        }
-    }
-    const framework::RebuildOutcome built =
-        framework::rebuildBags(QString::fromStdString(path), directory, data::tableInfo("MITGLIED").indexes);
-    if (built.result != framework::RebuildResult::Rebuilt)
-        fail("member bag: " + built.detail.toStdString());
-}
-
-void copyMembers(const QString &from, const QString &to)
-{
-    for (const QString &f : QDir(from).entryList({QStringLiteral("Mitglied.*")}, QDir::Files)) {
-        QFile::remove(to + f);
-        if (!QFile::copy(from + f, to + f))
-            fail("copy " + f.toStdString());
-    }
-}
-
-void freshLedger(const QString &directory)
-{
-    QDir d(directory);
-    for (const QString &f : d.entryList({QStringLiteral("Beitrag.*")}, QDir::Files))
-        QFile::remove(d.filePath(f));
-    BEITRAG ledger;
-    if (!ledger.USED() || !ledger.CLOSE())
-        fail("ledger: " + ledger.ERRORMESSAGE().toStdString());
+    writeMemberTable(directory, count, "SOLL",
+                     {{"Verein", "Nord"}, {"Kassierer", "BLA"}, {"Beitfris", "M"}, {"Zahlweise", "4"}, {"Iban", ""}});
 }
 
 void BM_IbanConversionVsQuarterBooking(benchmark::State &state)
