@@ -2,7 +2,8 @@
 // their presets, the search into the work table, the file of each version (checked by
 // xmllint) with the donations it books (read back with dbfread), a second search that
 // finds nobody, a format change that keeps the rows, and leaving without a file, which
-// books nothing and empties the work table.
+// books nothing and empties the work table. File steps killed part way (the killrun helper)
+// are finished at the next open: taken back before their file, kept once it was delivered.
 #include "debitstest.h"
 
 #include "core/settingsfiles.h"
