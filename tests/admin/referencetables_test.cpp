@@ -7,9 +7,12 @@
 #include "admin/referencedialogs.h"
 #include "data/referencetables.h"
 #include "platform/grid/bbrowser.h"
+#include "platform/gui/shellwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 using apptest::text;
 
@@ -183,6 +186,41 @@ TEST_F(ReferenceTablesTest, NewDialogsAppendWhatIsTyped)
     EXPECT_EQ(liveNames<KASSIERER>(), (QStringList{QStringLiteral("Bank"), QStringLiteral("Zweitbank")}));
     search(*browser, QStringLiteral("bl"));
     EXPECT_EQ(browser->CAPTION().left(29), QStringLiteral("Kassierung bearbeiten - BLA B"));
+}
+
+// A dialog of a browser left or saved: the browser is the active window again and in front,
+// not a task window opened before it ("Spenderdaten" came up instead of the cashiers).
+TEST_F(ReferenceTablesTest, TheBrowserThatOpenedADialogIsActiveWhenItCloses)
+{
+    for (const char *caption : {"Spenderdaten", "Zahlungen"}) {
+        auto *task = gui::open<DATAWINDOW>(m_shell);
+        task->CAPTION(QString::fromLatin1(caption));
+        task->SHOW();
+    }
+    apptest::processEvents();
+    auto *cashiers = openBrowser<DTAKASSIERERBROWSER>("PSHDTAKASSIERERBROWSER");
+    ASSERT_NE(cashiers, nullptr);
+    const auto newCashier = [&](const char *button) {
+        press(*cashiers, "PSHNEU");
+        auto *dialog = dialogOpened<DTANEUKASSIERER>();
+        ASSERT_NE(dialog, nullptr);
+        apptest::processEvents();
+        EXPECT_EQ(m_shell->activeChild(), dialog);
+        apptest::setText(*dialog, "MKASSIERER", QStringLiteral("BLA"));
+        apptest::setText(*dialog, "MNAME", QStringLiteral("Bank"));
+        press(*dialog, button);
+        ASSERT_TRUE(dialog->isClosed()); // the window goes once the events run
+        apptest::processEvents();
+        EXPECT_EQ(m_shell->activeChild(), cashiers);
+        const auto stacked = m_shell->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        ASSERT_FALSE(stacked.isEmpty());
+        EXPECT_EQ(stacked.last(), cashiers->subWindow()) << "the browser is in front";
+    };
+    for (const char *button : {"PSHCANCEL", "PSHSPEICHERN"}) {
+        SCOPED_TRACE(button);
+        newCashier(button);
+    }
+    EXPECT_EQ(liveCount<KASSIERER>(), 1) << "only the save stores";
 }
 
 TEST_F(ReferenceTablesTest, EditDialogRefusesARecordHeldElsewhere)
