@@ -7,12 +7,14 @@
 #include "admin/referencedialogs.h"
 #include "data/referencetables.h"
 #include "platform/grid/bbrowser.h"
+#include "platform/grid/gridview.h"
 #include "platform/gui/shellwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 
 using apptest::text;
 
@@ -221,6 +223,38 @@ TEST_F(ReferenceTablesTest, TheBrowserThatOpenedADialogIsActiveWhenItCloses)
         newCashier(button);
     }
     EXPECT_EQ(liveCount<KASSIERER>(), 1) << "only the save stores";
+}
+
+// Enter on a row of a reference browser opens the row as its edit button does.
+TEST_F(ReferenceTablesTest, EnterOnARowOpensItsEditDialog)
+{
+    addRecord<ORTE>({{"PLZ", text("56130")}, {"ORT", text("Bad Ems")}});
+    addRecord<VEREINE>({{"KURZ", text("NORD")}, {"NAME", text("Ortsverein Nord")}});
+    addRecord<KASSIERER>({{"KASSIERER", text("BLA")}, {"NAME", text("Bank")}});
+    const struct
+    {
+        const char *event;
+        const char *grid;
+        const char *dialog;
+    } cases[] = {{"PSHDTAORTEBROWSER", "ORTEBBROWSER", "DTAEDITORTE"},
+                 {"PSHDTAVEREINEBROWSER", "BANKENBBROWSER", "DTAEDITVEREINE"},
+                 {"PSHDTAKASSIERERBROWSER", "KASSIERERBBROWSER", "DTAEDITKASSIERER"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.event);
+        auto *browser = openBrowser<DTAWINDOW>(c.event);
+        ASSERT_NE(browser, nullptr);
+        QWidget *view = ctl<BBROWSER>(*browser, c.grid)->view();
+        view->setFocus();
+        apptest::processEvents();
+        QTest::keyClick(view, Qt::Key_Return);
+        apptest::processEvents();
+        WINDOW *dialog = lastChild<WINDOW>();
+        ASSERT_NE(dialog, browser) << "Enter opened nothing";
+        EXPECT_EQ(dialog->className(), QString::fromLatin1(c.dialog));
+        press(*dialog, "PSHCANCEL");
+        press(*browser, "PSHCANCEL");
+        apptest::processEvents();
+    }
 }
 
 TEST_F(ReferenceTablesTest, EditDialogRefusesARecordHeldElsewhere)
