@@ -1,11 +1,11 @@
 #include "debits/dtausrunwindow.h"
 
 #include "core/globalstore.h"
+#include "core/periodtext.h"
 #include "data/duestables.h"
 #include "data/records.h"
 #include "data/referencetables.h"
 #include "debits/dtausslip.h"
-#include "dues/quarterbooking.h"
 #include "framework/dtawindow.h"
 #include "framework/personrecords.h"
 #include "framework/runstep.h"
@@ -276,7 +276,7 @@ QString chosenClub(const COMBOBOX &club)
 
 QString currentQuarter()
 {
-    return dues::currentQuarterText(rt::Date::today());
+    return QString::fromStdString(core::periodContaining(core::PeriodKind::Quarter, rt::Date::today()).text());
 }
 
 } // namespace debits

@@ -1,17 +1,15 @@
-#include "donors/duerule.h"
+#include "data/donordue.h"
 
+#include "core/periodtext.h"
 #include "platform/runtime/strings.h"
 
-namespace donors {
+namespace data::donor {
 
 namespace {
 
-const char *const kMonths[12] = {"Januar", "Februar", "Maerz",     "April",   "Mai",      "Juni",
-                                 "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-
 QString monthName(int month)
 {
-    return QString::fromLatin1(kMonths[month - 1]);
+    return QString::fromStdString(core::monthName(month));
 }
 
 // "<first>-<last>", or the last month alone when both are the same.
@@ -96,4 +94,4 @@ Due BEITBERECH(int year, const QString &quarter, const rt::Date &entry, const QS
     return dueInQuarter(year, ok ? q : 0, entry, code);
 }
 
-} // namespace donors
+} // namespace data::donor
