@@ -1,6 +1,9 @@
 #include "data/donordue.h"
 
+#include "core/globalstore.h"
 #include "core/periodtext.h"
+#include "data/donortables.h"
+#include "data/records.h"
 #include "platform/runtime/strings.h"
 
 namespace data::donor {
@@ -92,6 +95,22 @@ Due BEITBERECH(int year, const QString &quarter, const rt::Date &entry, const QS
     bool ok = false;
     const int q = quarter.trimmed().toInt(&ok);
     return dueInQuarter(year, ok ? q : 0, entry, code);
+}
+
+void BEITBERECH()
+{
+    const int year = int(GETGLOBAL(rt::Symbol("BERECHJAHR")).toNumber().toLongLong());
+    const QString quarter = GETGLOBAL(rt::Symbol("BERECHQUARTAL")).toString();
+    const long long recno = GETGLOBAL(rt::Symbol("AKTRECNO")).toNumber().toLongLong();
+    Due due;
+    {
+        SPENDER donors;
+        if (donors.USED() && recno > 0 && donors.GOTO(recno) && !donors.EOF_())
+            due = BEITBERECH(year, quarter, date(donors, "EINTR"), text(donors, "ZAHLWEISE"));
+        closeRead(donors);
+    }
+    SETGLOBAL(rt::Symbol("BERECHMONATE"), rt::Value(due.flag));
+    SETGLOBAL(rt::Symbol("BERECHZEITRAUM"), rt::Value(due.period));
 }
 
 } // namespace data::donor

@@ -32,4 +32,10 @@ Due BEITBERECH(int year, const QString &quarter, const rt::Date &entry, const QS
 // The same with the quarter as a number.
 Due dueInQuarter(int year, int quarter, const rt::Date &entry, const QString &code);
 
+// The hand-over form: reads BERECHJAHR (number), BERECHQUARTAL (text) and AKTRECNO (a
+// record of SPENDER, read through a donor view of its own), and writes BERECHMONATE and
+// BERECHZEITRAUM. A record number that names no donor gives 0 and an empty text. Shows no
+// message and changes no table.
+void BEITBERECH();
+
 } // namespace data::donor

@@ -106,16 +106,7 @@ void DonorDtausWindow::PSHRECHNEN()
 
 void DonorDtausWindow::BEITBERECH()
 {
-    const long long recno = GETGLOBAL(rt::Symbol("AKTRECNO")).toNumber().toLongLong();
-    data::donor::Due due;
-    SPENDER donors;
-    if (donors.USED() && donors.GOTO(recno) && !donors.EOF_())
-        due = data::donor::BEITBERECH(static_cast<int>(GETGLOBAL(rt::Symbol("BERECHJAHR")).toNumber().toLongLong()),
-                                      GETGLOBAL(rt::Symbol("BERECHQUARTAL")).toString(), data::date(donors, "EINTR"),
-                                      data::text(donors, "ZAHLWEISE"));
-    data::closeRead(donors);
-    SETGLOBAL(rt::Symbol("BERECHMONATE"), rt::Value(due.flag));
-    SETGLOBAL(rt::Symbol("BERECHZEITRAUM"), rt::Value(due.period));
+    data::donor::BEITBERECH();
 }
 
 void DonorDtausWindow::run(bool oneClub)

@@ -212,17 +212,7 @@ void DTASPENDBUCH::run(donors::BookingRun runKind)
 
 void DTASPENDBUCH::BEITBERECH()
 {
-    const int year = int(GETGLOBAL(rt::Symbol("BERECHJAHR")).toNumber().toLongLong());
-    const QString quarter = GETGLOBAL(rt::Symbol("BERECHQUARTAL")).toString();
-    const long long recno = GETGLOBAL(rt::Symbol("AKTRECNO")).toNumber().toLongLong();
-    donors::Due due;
-    SPENDER donor;
-    if (donor.USED() && recno > 0 && donor.GOTO(recno) && !donor.EOF_())
-        due = donors::BEITBERECH(year, quarter, donor.FIELDGET(rt::Value(rt::Symbol("EINTR"))).toDate(),
-                                 donor.FIELDGET(rt::Value(rt::Symbol("ZAHLWEISE"))).toString());
-    data::closeRead(donor);
-    SETGLOBAL(rt::Symbol("BERECHMONATE"), rt::Value(due.flag));
-    SETGLOBAL(rt::Symbol("BERECHZEITRAUM"), rt::Value(due.period));
+    donors::BEITBERECH();
 }
 
 void DTASPENDBUCH::PSHCANCEL()
