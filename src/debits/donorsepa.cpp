@@ -3,7 +3,6 @@
 #include "data/donationtables.h"
 #include "data/donortables.h"
 #include "data/records.h"
-#include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/strings.h"
 
@@ -322,11 +321,10 @@ constexpr const char *kJournalHead = "Spendenlauf 1";
 
 QString journalPath(DonorSepaRun run)
 {
-    SPENDEN donations;
-    const QString table = donations.FILESPEC() ? donations.FILESPEC()->FULLPATH() : QString();
-    data::closeRead(donations); // opened for its path only
-    return QFileInfo(table).dir().filePath(run == DonorSepaRun::Monthly ? QStringLiteral("SepaSpendeMonat.buchung")
-                                                                        : QStringLiteral("SepaSpendeQuartal.buchung"));
+    return QFileInfo(data::tablePath<SPENDEN>())
+        .dir()
+        .filePath(run == DonorSepaRun::Monthly ? QStringLiteral("SepaSpendeMonat.buchung")
+                                               : QStringLiteral("SepaSpendeQuartal.buchung"));
 }
 
 QString journalUnwritten(const QString &path)

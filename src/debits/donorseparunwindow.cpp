@@ -5,7 +5,6 @@
 #include "data/donortables.h"
 #include "data/records.h"
 #include "data/worktablelock.h"
-#include "platform/dbf/dbfilespec.h"
 #include "platform/gui/event.h"
 #include "platform/gui/textbox.h"
 
@@ -20,21 +19,13 @@ const QString kBookingElsewhere =
 // A step under way elsewhere holds the lock: its note is not one of a step cut off.
 DonorSepaRecovery finishCutOffUnderLock(DonorSepaRun run)
 {
-    auto lock = data::WorkTableLock::acquire(donationLockPath().toStdString());
+    auto lock = data::WorkTableLock::acquire(data::tablePath<SPENDEN>().toStdString());
     if (!lock)
         return {};
     return finishCutOffDonorSepaRun(run);
 }
 
 } // namespace
-
-QString donationLockPath()
-{
-    SPENDEN donations;
-    const QString path = donations.FILESPEC() ? donations.FILESPEC()->FULLPATH() : QString();
-    data::closeRead(donations); // opened for its path only
-    return path;
-}
 
 DonorSepaRunWindow::DonorSepaRunWindow(WINDOW *owner, int controlId, DBSERVER *server, DonorSepaRun run)
     : SepaRunWindow(owner, controlId, server), m_kind(run)
@@ -147,7 +138,7 @@ SepaFileResult DonorSepaRunWindow::deliverFile(const SepaFileRequest &request, c
         return refusedAll;
     }
     // One booking of donations at a time on every workstation, the booking window's too.
-    const QString lockPath = donationLockPath();
+    const QString lockPath = data::tablePath<SPENDEN>();
     auto lock = data::WorkTableLock::acquire(lockPath.toStdString());
     if (!lock) {
         refusedAll.error =

@@ -55,7 +55,4 @@ private:
     std::optional<DonorSepaPeriod> m_searched;
 };
 
-// The file of Spenden.dbf, whose run lock keeps every donation booking to one at a time.
-QString donationLockPath();
-
 } // namespace debits
