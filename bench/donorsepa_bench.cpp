@@ -13,6 +13,7 @@
 #include "data/membertables.h"
 #include "datagen/donationtables.h"
 #include "debits/donorsepa.h"
+#include "debits/sepadebit.h"
 #include "dues/ledgerrows.h"
 #include "dues/quarterbooking.h"
 
@@ -73,8 +74,15 @@ debits::SepaFileRequest fileRequest(const QString &directory)
     return r;
 }
 
+// Seconds of the donor run's steps: the search into the work table, reading it back, and the
+// file step (booking and file).
+struct DonorSteps
+{
+    double search = 0, readBack = 0, file = 0;
+};
+
 // The donor run; `rows` gets what its work table held, the debits of the member file.
-double donorRun(const QString &directory, long long *booked, QList<debits::SepaDebit> *rows)
+double donorRun(const QString &directory, long long *booked, QList<debits::SepaDebit> *rows, DonorSteps *steps)
 {
     removeFiles(directory, {QStringLiteral("Spenden.*"), QStringLiteral("BeitKass.*"), QStringLiteral("dta*.xml"),
                             QStringLiteral("SepaNum.*")});
@@ -101,10 +109,15 @@ double donorRun(const QString &directory, long long *booked, QList<debits::SepaD
     const debits::DonorSepaSelection selected = debits::selectDonorDebits(work, period, input);
     if (!selected.selection.status.isOk())
         fail(selected.selection.status.toString());
+    const auto searched = benchsupport::Clock::now();
+    steps->search += std::chrono::duration<double>(searched - start).count();
     *rows = debits::readSepaDebits(work);
+    const auto read = benchsupport::Clock::now();
+    steps->readBack += std::chrono::duration<double>(read - searched).count();
     const debits::DonorSepaFileResult file = debits::createDonorSepaFile(period, fileRequest(directory), *rows);
     if (!file.ok())
         fail(file.error.toStdString());
+    steps->file += benchsupport::secondsSince(read);
     if (!work.CLOSE())
         fail("work table");
     *booked = file.booked;
@@ -144,9 +157,10 @@ void BM_MonthlyDonorRunVsMemberRun(benchmark::State &state)
     QList<debits::SepaDebit> debits;
     double donorSeconds = 0, memberSeconds = 0;
     long long booked = 0;
+    DonorSteps steps;
     for (auto _ : state) {
         useSettings(donors);
-        const double d = donorRun(donors, &booked, &debits);
+        const double d = donorRun(donors, &booked, &debits, &steps);
         useSettings(members);
         const double m = memberRun(members, count, debits);
         state.SetIterationTime(d);
@@ -158,7 +172,38 @@ void BM_MonthlyDonorRunVsMemberRun(benchmark::State &state)
     state.counters["booked"] = double(booked);
     state.counters["donor_run_s"] = donorSeconds / n;
     state.counters["member_s"] = memberSeconds / n;
+    state.counters["search_s"] = steps.search / n;
+    state.counters["read_back_s"] = steps.readBack / n;
+    state.counters["file_step_s"] = steps.file / n;
     state.counters["donor_over_member"] = donorSeconds / memberSeconds;
+}
+
+// The checks a debit passes before the file holds it, which the donor run makes at the
+// search, the booking and the file: `count` valid debits each time.
+void BM_DebitChecks(benchmark::State &state)
+{
+    QList<debits::SepaDebit> rows;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        debits::SepaDebit d;
+        d.personNumber = i + 1;
+        d.name = QStringLiteral("Mustermann");
+        d.firstName = QStringLiteral("Erika");
+        d.amount = rt::Decimal::fromMantissa(1250 + i % 1000, 2);
+        d.mandateId = QStringLiteral("SP-%1").arg(i + 1);
+        d.mandateDate = rt::Date::fromYmd(2014, 2, 1);
+        d.creditorId = QStringLiteral("DE98ZZZ09999999999");
+        d.iban = QStringLiteral("DE02120300000000202051");
+        d.bic = QStringLiteral("BYLADEM1001");
+        d.period = QStringLiteral("03.2026");
+        d.runDate = rt::Date::fromYmd(2026, 2, 20);
+        rows << d;
+    }
+    for (auto _ : state) {
+        const debits::CheckedDebits checked = debits::checkDebits(rows, debits::PainVersion::V27);
+        if (checked.accepted.size() != rows.size())
+            fail("checks refused a valid debit");
+        benchmark::DoNotOptimize(checked.accepted.data());
+    }
 }
 
 } // namespace
@@ -170,5 +215,9 @@ int main(int argc, char **argv)
         for (int64_t count : benchsupport::recordCounts())
             b->Arg(count);
         b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+        auto *checks = benchmark::RegisterBenchmark("DebitChecks", BM_DebitChecks);
+        for (int64_t count : benchsupport::recordCounts())
+            checks->Arg(count);
+        checks->Unit(benchmark::kMillisecond);
     });
 }

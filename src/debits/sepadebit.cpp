@@ -4,7 +4,8 @@
 #include "data/bankdata.h"
 #include "platform/runtime/strings.h"
 
-#include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
 
 namespace debits {
 
@@ -14,37 +15,75 @@ constexpr int kMaxNameLength = 70;        // Max70Text
 constexpr int kMaxRemittanceLength = 140; // Max140Text
 constexpr int kMaxIdentifierLength = 35;
 
-bool matches(const QRegularExpression &re, const QString &text)
+// The character classes of the schemas, checked by hand: a debit is checked several times
+// per run, and a pattern match per field cost more than the rest of the check.
+bool upper(QChar c)
 {
-    return re.match(text).hasMatch();
+    return c.unicode() >= 'A' && c.unicode() <= 'Z';
 }
 
-// A mandate reference: letters, digits and + ? / - : ( ) . , ' (no blank), 1 to 35.
-const QRegularExpression &mandatePattern()
+bool letter(QChar c)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9+?/\\-:().,']{1,35}$"));
-    return re;
+    return upper(c) || (c.unicode() >= 'a' && c.unicode() <= 'z');
 }
 
-// The creditor identifier: 2.4 allows letters and digits only after the check digits.
-const QRegularExpression &creditorIdPattern(PainVersion version)
+bool digit(QChar c)
 {
-    static const QRegularExpression v24(QStringLiteral("^[a-zA-Z]{2}[0-9]{2}[a-zA-Z0-9]{3}[a-zA-Z0-9]{1,28}$"));
-    static const QRegularExpression later(
-        QStringLiteral("^[a-zA-Z]{2}[0-9]{2}[A-Za-z0-9+?/\\-:().,']{3}[A-Za-z0-9+?/\\-:().,']{1,28}$"));
-    return version == PainVersion::V24 ? v24 : later;
+    return c.unicode() >= '0' && c.unicode() <= '9';
 }
 
-const QRegularExpression &ibanPattern()
+bool alnum(QChar c)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Z]{2}[0-9]{2}[a-zA-Z0-9]{1,30}$"));
-    return re;
+    return letter(c) || digit(c);
 }
 
-const QRegularExpression &bicPattern()
+// Letters, digits and + ? / - : ( ) . , ' (no blank).
+bool identifierCharacter(QChar c)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Z]{6}[A-Z2-9][A-NP-Z0-9]([A-Z0-9]{3})?$"));
-    return re;
+    return alnum(c) || (c.unicode() < 0x80 && std::strchr("+?/-:().,'", char(c.unicode())) && c.unicode() != 0);
+}
+
+template <class Test> bool all(QStringView text, Test test)
+{
+    return std::all_of(text.begin(), text.end(), test);
+}
+
+// A mandate reference: 1 to 35 of the identifier characters.
+bool mandateWellFormed(const QString &text)
+{
+    return !text.isEmpty() && text.size() <= 35 && all(text, identifierCharacter);
+}
+
+// The creditor identifier: two letters, two check digits, then 4 to 31 characters; 2.4 allows
+// letters and digits only there.
+bool creditorIdWellFormed(const QString &text, PainVersion version)
+{
+    if (text.size() < 8 || text.size() > 35 || !letter(text[0]) || !letter(text[1]) || !digit(text[2]) ||
+        !digit(text[3]))
+        return false;
+    return version == PainVersion::V24 ? all(QStringView(text).mid(4), alnum)
+                                       : all(QStringView(text).mid(4), identifierCharacter);
+}
+
+// Two capitals, two digits, 1 to 30 letters or digits.
+bool ibanWellFormed(const QString &text)
+{
+    return text.size() >= 5 && text.size() <= 34 && upper(text[0]) && upper(text[1]) && digit(text[2]) &&
+           digit(text[3]) && all(QStringView(text).mid(4), alnum);
+}
+
+// Six capitals, a capital or 2-9, a capital but O or a digit, and three capitals or digits
+// more or none.
+bool bicWellFormed(const QString &text)
+{
+    if ((text.size() != 8 && text.size() != 11) || !all(QStringView(text).left(6), upper))
+        return false;
+    const QChar location = text[6], second = text[7];
+    if (!upper(location) && !(location.unicode() >= '2' && location.unicode() <= '9'))
+        return false;
+    if (!(upper(second) && second != QLatin1Char('O')) && !digit(second))
+        return false;
+    return all(QStringView(text).mid(8), [](QChar c) { return upper(c) || digit(c); });
 }
 
 bool hasControlCharacter(const QString &text)
@@ -63,7 +102,7 @@ Fault ibanFault(const QString &iban)
         return Fault::Missing;
     if (iban.left(4).toUpper() == QLatin1String("DEXX"))
         return Fault::Placeholder;
-    if (!matches(ibanPattern(), iban) || !data::ibanValid(iban))
+    if (!ibanWellFormed(iban) || !data::ibanValid(iban))
         return Fault::Invalid;
     return Fault::None;
 }
@@ -74,7 +113,7 @@ Fault bicFault(const QString &bic)
         return Fault::Missing;
     if (bic.left(4).toUpper() == QLatin1String("XXXX"))
         return Fault::Placeholder;
-    if (!matches(bicPattern(), bic))
+    if (!bicWellFormed(bic))
         return Fault::Invalid;
     return Fault::None;
 }
@@ -133,52 +172,57 @@ QString personLabel(const SepaDebit &debit)
 
 QString debitProblem(const SepaDebit &d, PainVersion version)
 {
-    const QString who = personLabel(d).isEmpty() ? QStringLiteral("Eine Person ohne Namen") : personLabel(d);
+    // Named only for a refusal: most debits pass.
+    const auto who = [&d] {
+        const QString label = personLabel(d);
+        return label.isEmpty() ? QStringLiteral("Eine Person ohne Namen") : label;
+    };
     const QString iban = rt::ALLTRIM(d.iban);
     switch (ibanFault(iban)) {
     case Fault::None:
         break;
     case Fault::Missing:
-        return QStringLiteral("%1 hat keine IBAN.").arg(who);
+        return QStringLiteral("%1 hat keine IBAN.").arg(who());
     case Fault::Placeholder:
-        return QStringLiteral("%1 hat statt der IBAN den Platzhalter „%2“.").arg(who, iban);
+        return QStringLiteral("%1 hat statt der IBAN den Platzhalter „%2“.").arg(who(), iban);
     case Fault::Invalid:
-        return QStringLiteral("Die IBAN „%2“ von %1 ist nicht gültig.").arg(who, iban);
+        return QStringLiteral("Die IBAN „%2“ von %1 ist nicht gültig.").arg(who(), iban);
     }
     const QString bic = rt::ALLTRIM(d.bic);
     switch (bicFault(bic)) {
     case Fault::None:
         break;
     case Fault::Missing:
-        return QStringLiteral("%1 hat keine BIC.").arg(who);
+        return QStringLiteral("%1 hat keine BIC.").arg(who());
     case Fault::Placeholder:
-        return QStringLiteral("%1 hat statt der BIC den Platzhalter „%2“.").arg(who, bic);
+        return QStringLiteral("%1 hat statt der BIC den Platzhalter „%2“.").arg(who(), bic);
     case Fault::Invalid:
-        return QStringLiteral("Die BIC „%2“ von %1 ist nicht gültig.").arg(who, bic);
+        return QStringLiteral("Die BIC „%2“ von %1 ist nicht gültig.").arg(who(), bic);
     }
     const QString mandate = rt::ALLTRIM(d.mandateId);
     if (mandate.isEmpty())
-        return QStringLiteral("%1 hat keine Mandatsreferenz.").arg(who);
-    if (!matches(mandatePattern(), mandate))
+        return QStringLiteral("%1 hat keine Mandatsreferenz.").arg(who());
+    if (!mandateWellFormed(mandate))
         return QStringLiteral("Die Mandatsreferenz „%2“ von %1 enthält Zeichen, die in der SEPA-Datei nicht "
                               "erlaubt sind.")
-            .arg(who, mandate);
+            .arg(who(), mandate);
     if (d.mandateDate.isEmpty())
-        return QStringLiteral("%1 hat kein Datum des Mandats.").arg(who);
+        return QStringLiteral("%1 hat kein Datum des Mandats.").arg(who());
     const QString creditorId = rt::ALLTRIM(d.creditorId);
-    if (creditorId.size() > kMaxIdentifierLength || !matches(creditorIdPattern(version), creditorId))
-        return QStringLiteral("Die Gläubiger-ID „%2“ bei %1 ist nicht gültig.").arg(who, creditorId);
+    if (creditorId.size() > kMaxIdentifierLength || !creditorIdWellFormed(creditorId, version))
+        return QStringLiteral("Die Gläubiger-ID „%2“ bei %1 ist nicht gültig.").arg(who(), creditorId);
     static const rt::Decimal smallest = rt::Decimal::fromMantissa(1, 2);
     static const rt::Decimal largest = rt::Decimal::fromMantissa(99999999999, 2);
     if (const rt::Decimal cents = d.amount.rounded(2); cents < smallest || cents > largest)
         return QStringLiteral("Der Betrag %2 von %1 kann nicht eingezogen werden.")
-            .arg(who, QString::fromStdString(d.amount.rounded(2).toString(2)));
+            .arg(who(), QString::fromStdString(d.amount.rounded(2).toString(2)));
     const QString debtorName = rt::ALLTRIM(d.firstName) + QLatin1Char(' ') + rt::ALLTRIM(d.name);
     if (debtorName.size() > kMaxNameLength || hasControlCharacter(debtorName))
-        return QStringLiteral("Der Name von %1 ist zu lang oder enthält nicht erlaubte Zeichen.").arg(who);
+        return QStringLiteral("Der Name von %1 ist zu lang oder enthält nicht erlaubte Zeichen.").arg(who());
     const QString remittance = rt::ALLTRIM(d.period) + QLatin1Char(' ') + QString::fromStdString(d.runDate.toText());
     if (remittance.size() > kMaxRemittanceLength || hasControlCharacter(remittance))
-        return QStringLiteral("Der Verwendungszweck von %1 ist zu lang oder enthält nicht erlaubte Zeichen.").arg(who);
+        return QStringLiteral("Der Verwendungszweck von %1 ist zu lang oder enthält nicht erlaubte Zeichen.")
+            .arg(who());
     return {};
 }
 

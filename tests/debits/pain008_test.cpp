@@ -214,6 +214,48 @@ TEST_F(Pain008Test, DebitsThatMustNotBeWrittenAreRefused)
     EXPECT_TRUE(debitProblem(d, PainVersion::V27).isEmpty());
 }
 
+// The edges of the shapes the schemas allow for IBAN, BIC, mandate and creditor identifier:
+// each row is written or refused as a whole debit.
+TEST_F(Pain008Test, IdentifierShapesAreCheckedToTheirEdges)
+{
+    struct Case
+    {
+        void (*change)(SepaDebit &);
+        bool written;
+        const char *what;
+    };
+    const Case cases[] = {
+        {[](SepaDebit &d) { d.iban = QStringLiteral("de02120300000000202051"); }, false,
+         "IBAN country in small letters"},
+        {[](SepaDebit &d) { d.iban = QStringLiteral("DE02120300000000202051\n"); }, false, "IBAN with a line end"},
+        {[](SepaDebit &d) { d.bic = QStringLiteral("BYLADEM1001"); }, true, "BIC of 11"},
+        {[](SepaDebit &d) { d.bic = QStringLiteral("BYLADE21"); }, true, "BIC location 2 and digit"},
+        {[](SepaDebit &d) { d.bic = QStringLiteral("BYLADE1M"); }, false, "BIC location 1"},
+        {[](SepaDebit &d) { d.bic = QStringLiteral("BYLADEMO"); }, false, "BIC location O"},
+        {[](SepaDebit &d) { d.bic = QStringLiteral("BYLADEMX10a"); }, false, "BIC branch small letter"},
+        {[](SepaDebit &d) { d.bic = QStringLiteral("bylademm"); }, false, "BIC small letters"},
+        {[](SepaDebit &d) { d.mandateId = QStringLiteral("A+?/-:().,'z9"); }, true, "mandate of every sign"},
+        {[](SepaDebit &d) { d.mandateId = QString(35, QLatin1Char('M')); }, true, "mandate of 35"},
+        {[](SepaDebit &d) { d.mandateId = QString(36, QLatin1Char('M')); }, false, "mandate of 36"},
+        {[](SepaDebit &d) { d.mandateId = QStringLiteral("M 1"); }, false, "mandate with inner blank"},
+        {[](SepaDebit &d) { d.mandateId = QStringLiteral("M1\n"); }, false, "mandate with a line end"},
+        {[](SepaDebit &d) { d.mandateId = QStringLiteral("M_1"); }, false, "mandate with underscore"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98ZZZ0"); }, true, "creditor id of 8"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98ZZZ"); }, false, "creditor id of 7"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98") + QString(31, QLatin1Char('Z')); }, true,
+         "creditor id of 35"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98") + QString(32, QLatin1Char('Z')); }, false,
+         "creditor id of 36"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("D198ZZZ09999999999"); }, false, "creditor id digit country"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE9AZZZ09999999999"); }, false, "creditor id letter check"},
+    };
+    for (const Case &c : cases) {
+        SepaDebit d = validDebit();
+        c.change(d);
+        EXPECT_EQ(debitProblem(d, PainVersion::V27).isEmpty(), c.written) << c.what;
+    }
+}
+
 TEST_F(Pain008Test, AnUnfitCreditorOrNoDebitWritesNoFile)
 {
     struct Case
