@@ -3,12 +3,21 @@
 #include "data/donationtables.h"
 #include "data/donortables.h"
 #include "data/records.h"
+#include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/strings.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <unistd.h>
 
 namespace debits {
 
@@ -219,11 +228,9 @@ bool takeBack(DBSERVER &donations, const std::vector<long long> &records)
 // The donations of the debits, appended in batches while the donors of each batch are
 // locked. Debits of donors booked meanwhile, missing or locked go to `leftOut`.
 dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, const QList<SepaDebit> &debits,
+                          const std::unordered_set<long long> &already, const DonorSepaSteps &reached,
                           QList<SepaDebit> &booked, QList<RefusedDebit> &leftOut, std::vector<long long> &records)
 {
-    const dbf::Result<std::unordered_set<long long>> already = personsBooked(period);
-    if (!already)
-        return already.status();
     SPENDER donors;
     if (!donors.USED())
         return data::failureOf(donors, "Spender.dbf not open");
@@ -261,11 +268,13 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
             records.push_back(*first + i);
         booked << queued;
         queued.clear();
+        if (reached)
+            reached(DonorSepaStep::BatchBooked);
         return {};
     };
 
     for (const SepaDebit &d : debits) {
-        if (already->count(d.personNumber) || seen.count(d.personNumber)) {
+        if (already.count(d.personNumber) || seen.count(d.personNumber)) {
             leftOut << RefusedDebit{d, QStringLiteral("Für %1 ist schon eine Spende gebucht.").arg(period.text)};
             continue;
         }
@@ -303,8 +312,251 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
 
 } // namespace
 
+namespace {
+
+// The note of a file step under way, beside Spenden.dbf: written before the first donation
+// is booked, so a step cut off (a killed workstation) leaves what it may have booked; the
+// line of its file follows before the file is written anywhere. The step takes the note off
+// once its file is delivered or its bookings are taken back.
+constexpr const char *kJournalHead = "Spendenlauf 1";
+
+QString journalPath(DonorSepaRun run)
+{
+    SPENDEN donations;
+    const QString table = donations.FILESPEC() ? donations.FILESPEC()->FULLPATH() : QString();
+    data::closeRead(donations); // opened for its path only
+    return QFileInfo(table).dir().filePath(run == DonorSepaRun::Monthly ? QStringLiteral("SepaSpendeMonat.buchung")
+                                                                        : QStringLiteral("SepaSpendeQuartal.buchung"));
+}
+
+QString journalUnwritten(const QString &path)
+{
+    return QStringLiteral("Die Notiz %1 des Laufs kann nicht geschrieben werden. Es wurden keine Spenden gebucht, es "
+                          "wurde keine Datei erstellt.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+struct Journal
+{
+    QString periodText;
+    rt::Date day;
+    long long after = 0; // the donations booked before the step
+    std::unordered_set<long long> persons;
+    // The file, once its line is there.
+    bool hasFile = false;
+    int fileNumber = 0;
+    QByteArray fileHash;
+    QString target;
+    // The copy reached the transfer directory: the bank's program may take it away from there.
+    bool handedOver = false;
+};
+
+QByteArray hashOf(const QByteArray &bytes)
+{
+    // Tells the step's own file from any other of its name; several times as fast as SHA-256
+    // over a file of 100,000 debits.
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex();
+}
+
+bool writeJournal(const QString &path, const Journal &j)
+{
+    QByteArray text = QByteArray(kJournalHead) + '\n';
+    text += "zeitraum " + j.periodText.toUtf8() + '\n';
+    text += "tag " + QByteArray::fromStdString(j.day.toDtos()) + '\n';
+    text += "nach " + QByteArray::number(j.after) + '\n';
+    text += "personen";
+    for (long long p : j.persons)
+        text += ' ' + QByteArray::number(p);
+    text += "\nende\n";
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
+}
+
+// Adds a line to the note and puts it on disk.
+bool noteLine(const QString &path, const QByteArray &line)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    return f.write(line) == line.size() && f.flush() && ::fsync(f.handle()) == 0;
+}
+
+// The file's line, before the file is written.
+bool noteFile(const QString &path, const QString &target, int number, const QByteArray &bytes)
+{
+    return noteLine(path, "datei " + QByteArray::number(number) + ' ' + hashOf(bytes) + ' ' + target.toUtf8() + '\n');
+}
+
+// The note as read; nothing when it is missing. `damaged` is set when it is there but unreadable.
+std::optional<Journal> readJournal(const QString &path, bool &damaged)
+{
+    damaged = false;
+    QFile f(path);
+    if (!f.exists())
+        return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly)) {
+        damaged = true;
+        return std::nullopt;
+    }
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    Journal j;
+    bool ended = false;
+    bool ok = lines.value(0) == kJournalHead;
+    for (qsizetype i = 1; ok && i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        const qsizetype blank = line.indexOf(' ');
+        const QByteArray key = blank < 0 ? line : line.left(blank);
+        const QByteArray value = blank < 0 ? QByteArray() : line.mid(blank + 1);
+        if (!ended) {
+            if (key == "zeitraum")
+                j.periodText = QString::fromUtf8(value);
+            else if (key == "tag")
+                j.day = rt::Date::fromDtos(value.toStdString());
+            else if (key == "nach")
+                j.after = value.toLongLong(&ok);
+            else if (key == "personen") {
+                for (const QByteArray &p : value.split(' '))
+                    if (!p.isEmpty())
+                        j.persons.insert(p.toLongLong());
+            } else if (key == "ende")
+                ended = true;
+            else
+                ok = false;
+        } else if (key == "uebergeben" && i + 1 < lines.size()) {
+            j.handedOver = j.hasFile;
+        } else if (key == "datei" && i + 1 < lines.size()) {
+            // Only a whole line counts (one followed by its line end).
+            const QList<QByteArray> parts = value.split(' ');
+            if (parts.size() >= 3) {
+                j.fileNumber = parts[0].toInt(&j.hasFile);
+                j.fileHash = parts[1];
+                j.target = QString::fromUtf8(value.mid(parts[0].size() + parts[1].size() + 2));
+            }
+        }
+    }
+    if (!ok || !ended) {
+        damaged = true;
+        return std::nullopt;
+    }
+    return j;
+}
+
+// Whether the note's file reached the transfer directory: told by the note, or, for a step cut
+// off between the copy and that line, by the very file lying there.
+bool fileDelivered(const Journal &j)
+{
+    if (!j.hasFile)
+        return false;
+    if (j.handedOver)
+        return true;
+    QFile f(j.target);
+    return f.open(QIODevice::ReadOnly) && hashOf(f.readAll()) == j.fileHash;
+}
+
+// The live donations of the note: booked after its start, by one of its donors, for its
+// period, on its collection day, as the step books them.
+dbf::Result<std::vector<long long>> bookingsOf(const Journal &j, DonorSepaRun run)
+{
+    SPENDEN donations;
+    if (!donations.USED())
+        return data::failureOf(donations, "Spenden.dbf not open");
+    auto scan = data::FileScan::open(donations);
+    data::closeRead(donations);
+    if (!scan)
+        return scan.status();
+    const int person = scan->fieldIndex("lfd_nr_per");
+    const int slot = scan->fieldIndex(periodField(run));
+    const int day = scan->fieldIndex("spendtag");
+    if (person < 0 || slot < 0 || day < 0)
+        return dbf::Status(dbf::Code::Corrupt, scan->path(), "donation field missing");
+    const std::string text = j.periodText.toStdString();
+    const std::string dayText = j.day.toDtos();
+    std::vector<long long> records;
+    const dbf::Status read = scan->forEach([&](const data::FileScan::Record &r) {
+        if (r.recno() > j.after && r.trimmed(slot) == text && r.raw(day) == dayText &&
+            j.persons.count(digitsValue(r.trimmed(person))))
+            records.push_back(r.recno());
+    });
+    if (!read.isOk())
+        return read;
+    return records;
+}
+
+QString bookingsText(long long n)
+{
+    return n == 1 ? QStringLiteral("eine Spendenbuchung") : QStringLiteral("%1 Spendenbuchungen").arg(n);
+}
+
+} // namespace
+
+DonorSepaRecovery finishCutOffDonorSepaRun(DonorSepaRun run)
+{
+    DonorSepaRecovery out;
+    const QString path = journalPath(run);
+    bool damaged = false;
+    const std::optional<Journal> j = readJournal(path, damaged);
+    if (damaged) {
+        out.found = true;
+        out.error = QStringLiteral("Die Notiz %1 eines abgebrochenen Laufs kann nicht gelesen werden. Bitte prüfen Sie "
+                                   "die Spenden des Laufs und löschen Sie die Notiz dann.")
+                        .arg(QDir::toNativeSeparators(path));
+        return out;
+    }
+    if (!j)
+        return out;
+    out.found = true;
+    out.periodText = j->periodText;
+    const dbf::Result<std::vector<long long>> records = bookingsOf(*j, run);
+    if (!records) {
+        out.error = QStringLiteral("Der abgebrochene Lauf für %1 kann nicht beendet werden.\n").arg(j->periodText) +
+                    dbf::germanMessage(records.status());
+        return out;
+    }
+    out.bookings = static_cast<long long>(records->size());
+    out.delivered = fileDelivered(*j);
+    if (out.delivered) {
+        // The bank collects the file, so its donations stay; a counter the step did not
+        // move yet is moved past the file's number, so no later file takes it again.
+        QString counterError;
+        const std::optional<bool> moved = moveSepaFileNumberPast(j->fileNumber, &counterError);
+        out.message = QStringLiteral("Die SEPA-Lastschrift für %1 wurde abgebrochen, nachdem ihre Datei %2 übergeben "
+                                     "war. Ihre %3 bleiben gebucht.")
+                          .arg(j->periodText, QDir::toNativeSeparators(j->target), bookingsText(out.bookings));
+        if (!moved) {
+            out.error = out.message + QStringLiteral("\nDie Nummer der nächsten SEPA-Datei konnte nicht gesetzt "
+                                                     "werden: %1")
+                                          .arg(counterError);
+            out.message.clear();
+            return out;
+        }
+        if (*moved)
+            out.message += QStringLiteral(" Die Nummer der nächsten SEPA-Datei ist jetzt %1.")
+                               .arg(fileNumberText(j->fileNumber + 1));
+    } else if (!records->empty()) {
+        SPENDEN donations;
+        if (!takeBack(donations, *records)) {
+            out.error = QStringLiteral("Die SEPA-Lastschrift für %1 wurde abgebrochen, bevor ihre Datei erstellt "
+                                       "war, und ihre Spendenbuchungen konnten nicht alle zurückgenommen werden.\n%2")
+                            .arg(j->periodText, donations.ERRORMESSAGE());
+            return out;
+        }
+        out.takenBack = true;
+        out.message = QStringLiteral("Die SEPA-Lastschrift für %1 wurde abgebrochen, bevor ihre Datei erstellt war. "
+                                     "Ihre %2 %3 zurückgenommen.\nSuchen Sie die Daten noch einmal, um die Datei zu "
+                                     "erstellen.")
+                          .arg(j->periodText, bookingsText(out.bookings),
+                               out.bookings == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden"));
+    }
+    if (!QFile::remove(path) && QFile::exists(path)) {
+        out.error = QStringLiteral("Die Notiz %1 des abgebrochenen Laufs kann nicht gelöscht werden.")
+                        .arg(QDir::toNativeSeparators(path));
+        out.message.clear();
+    }
+    return out;
+}
+
 DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const SepaFileRequest &request,
-                                        const QList<SepaDebit> &debits)
+                                        const QList<SepaDebit> &debits, const DonorSepaSteps &reached)
 {
     DonorSepaFileResult out;
     // Only what the file can carry is booked.
@@ -324,28 +576,80 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
         out.error = out.file.error;
         return out;
     }
+    // A step cut off before is finished first: its bookings would hide its donors.
+    const DonorSepaRecovery earlier = finishCutOffDonorSepaRun(period.run);
+    if (!earlier.ok()) {
+        out.error = earlier.error;
+        return out;
+    }
+    out.earlierRun = earlier.message;
+    const dbf::Result<std::unordered_set<long long>> already = personsBooked(period);
+    if (!already) {
+        out.error = QStringLiteral("Die Spenden wurden nicht gebucht, es wurde keine Datei erstellt.\n") +
+                    dbf::germanMessage(already.status());
+        return out;
+    }
+    Journal journal;
+    journal.periodText = period.text;
+    journal.day = request.collectionDate;
+    {
+        SPENDEN donations;
+        if (!donations.USED()) {
+            out.error = QStringLiteral("Die Spenden wurden nicht gebucht, es wurde keine Datei erstellt.\n") +
+                        dbf::germanMessage(data::failureOf(donations, "Spenden.dbf not open"));
+            return out;
+        }
+        journal.after = donations.LASTREC();
+        data::closeRead(donations);
+    }
+    for (const SepaDebit &d : checked.accepted)
+        if (!already->count(d.personNumber))
+            journal.persons.insert(d.personNumber);
+    const QString notePath = journalPath(period.run);
+    if (!writeJournal(notePath, journal)) {
+        out.error = journalUnwritten(notePath);
+        return out;
+    }
+    const auto done = [&] { static_cast<void>(QFile::remove(notePath)); };
+
     QList<SepaDebit> booked;
     std::vector<long long> records;
-
-    if (dbf::Status status =
-            bookDonations(period, request.collectionDate, checked.accepted, booked, out.leftOut, records);
+    if (dbf::Status status = bookDonations(period, request.collectionDate, checked.accepted, *already, reached, booked,
+                                           out.leftOut, records);
         !status.isOk()) {
         SPENDEN donations;
         out.bookingsTakenBack = takeBack(donations, records);
         out.bookingsLeft = !out.bookingsTakenBack && !records.empty();
+        if (!out.bookingsLeft)
+            done();
         out.error = QStringLiteral("Die Spenden wurden nicht gebucht, es wurde keine Datei erstellt.\n") +
                     dbf::germanMessage(status);
         return out;
     }
+    if (reached)
+        reached(DonorSepaStep::Booked);
     if (booked.isEmpty()) {
+        done();
         out.file = createSepaFile(request, {});
         out.error = out.file.error;
         return out;
     }
-    out.file = createSepaFile(request, booked);
+    SepaFileRequest noted = request;
+    noted.beforeWrite = [&](const QString &target, int number, const QByteArray &bytes) {
+        return noteFile(notePath, target, number, bytes) ? QString() : journalUnwritten(notePath);
+    };
+    noted.delivered = [&] {
+        // The file is the bank's now, whatever becomes of the copy; a line that cannot be
+        // written leaves the copy itself to tell.
+        static_cast<void>(noteLine(notePath, "uebergeben\n"));
+        if (reached)
+            reached(DonorSepaStep::Delivered);
+    };
+    out.file = createSepaFile(noted, booked);
     if (!out.file.ok() && !out.file.copyPath.isEmpty()) {
         // Delivered, only its next number not stored: the bank collects these debits, so
         // their donations stay booked.
+        done();
         out.booked = static_cast<long long>(records.size());
         out.error = out.file.error;
         return out;
@@ -354,11 +658,16 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
         SPENDEN donations;
         out.bookingsTakenBack = takeBack(donations, records);
         out.bookingsLeft = !out.bookingsTakenBack;
+        if (!out.bookingsLeft)
+            done();
         out.error = out.file.error;
         if (!out.bookingsTakenBack)
             out.error += QStringLiteral("\nDie Spenden dieser Datei konnten nicht alle zurückgenommen werden.");
         return out;
     }
+    if (reached)
+        reached(DonorSepaStep::Counted);
+    done();
     out.booked = static_cast<long long>(records.size());
     return out;
 }

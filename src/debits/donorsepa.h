@@ -2,7 +2,8 @@
 // quarterly run the quarterly ones ("Q"), each the donors who pay by bank debit ("BLA") and
 // hold no donation for the period yet. The search selects them into debit work records; the
 // donations are booked only when the file is written, so a run whose file is never made books
-// nothing, and a file that fails takes its bookings back. Windows and benchmarks call these.
+// nothing, and a file that fails (or a step cut off) takes its bookings back. Windows and
+// benchmarks call these.
 #pragma once
 
 #include "core/periodtext.h"
@@ -76,9 +77,19 @@ struct DonorSepaFileResult
     bool bookingsTakenBack = false; // the file failed after booking: the donations were deleted again
     bool bookingsLeft = false;      // the step failed and some of its donations could not be deleted
     QString error;                  // the German reason when nothing was written
+    QString earlierRun;             // what finishing a step cut off before did, to be told
 
     bool ok() const { return error.isEmpty(); }
 };
+
+// Where a file step stands, told to its `reached` callback (a test stops it there).
+enum class DonorSepaStep {
+    BatchBooked, // a batch of donations is on disk
+    Booked,      // every donation is booked, the file not yet written
+    Delivered,   // the file is in the transfer directory, the counter not yet moved
+    Counted,     // the counter moved on, the step not yet closed
+};
+using DonorSepaSteps = std::function<void(DonorSepaStep)>;
 
 // The file step of a donor run: the debits the version may carry are booked as donations
 // (one per donor, by person number, each while the donor's record is locked; a donor booked
@@ -86,8 +97,32 @@ struct DonorSepaFileResult
 // through createSepaFile. When the file fails, the donations of this step are deleted again,
 // so a period is booked exactly when its file exists; a file delivered to the transfer
 // directory whose next number alone could not be stored keeps them (the bank collects it).
+// What the step may book is noted beside Spenden.dbf before the first booking, and its file
+// before the file is written, so a step cut off is finished by finishCutOffDonorSepaRun (the
+// step itself calls it first).
 // REQUIRES: the caller holds the donation run lock, so no other run books in between.
 DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const SepaFileRequest &request,
-                                        const QList<SepaDebit> &debits);
+                                        const QList<SepaDebit> &debits, const DonorSepaSteps &reached = {});
+
+// What finishing a file step cut off did.
+struct DonorSepaRecovery
+{
+    bool found = false;     // a step of the run had been cut off
+    bool delivered = false; // its file had reached the transfer directory: its bookings stay
+    bool takenBack = false; // its bookings were deleted
+    long long bookings = 0; // taken back, or kept
+    QString periodText;
+    QString message; // the German report of what was done; empty when there is nothing to tell
+    QString error;   // why it could not be finished; its note stays for the next try
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Finishes the file step of `run` that was cut off: its file reached the transfer directory
+// (the very bytes noted), then its donations stay and a counter it did not move yet is moved
+// past the file's number; otherwise the donations it booked are deleted, so a new search
+// selects their donors again. Nothing to do when no step was cut off.
+// REQUIRES: the caller holds the donation run lock, so the step is not running elsewhere.
+DonorSepaRecovery finishCutOffDonorSepaRun(DonorSepaRun run);
 
 } // namespace debits

@@ -5,9 +5,9 @@
 #include "data/donortables.h"
 #include "data/records.h"
 #include "data/worktablelock.h"
-#include "framework/runstep.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/gui/event.h"
+#include "platform/gui/textbox.h"
 
 namespace debits {
 
@@ -16,6 +16,15 @@ namespace {
 const QString kBookingElsewhere =
     QStringLiteral("Die Spenden werden gerade in einem anderen Fenster oder an einem anderen Arbeitsplatz gebucht.\n"
                    "Bitte versuchen Sie es später noch einmal.");
+
+// A step under way elsewhere holds the lock: its note is not one of a step cut off.
+DonorSepaRecovery finishCutOffUnderLock(DonorSepaRun run)
+{
+    auto lock = data::WorkTableLock::acquire(donationLockPath().toStdString());
+    if (!lock)
+        return {};
+    return finishCutOffDonorSepaRun(run);
+}
 
 } // namespace
 
@@ -60,7 +69,20 @@ void DonorSepaRunWindow::SETUP()
     m_VERSION4->PRESSED(false);
     m_VERSION5->PRESSED(true);
     m_VERSION7->PRESSED(false);
-    framework::tellUnfinishedRuns(*this, caption(), donationLockPath(), runName());
+    finishCutOffRun();
+}
+
+void DonorSepaRunWindow::finishCutOffRun()
+{
+    const DonorSepaRecovery done = finishCutOffUnderLock(m_kind);
+    if (!done.ok())
+        ERRORBOX(this, done.error).SHOW();
+    else if (!done.message.isEmpty())
+        INFOBOX(this, caption(), done.message).SHOW();
+    QString unread;
+    if (done.delivered)
+        if (const std::optional<int> next = sepaFileNumber(&unread))
+            showNextNumber(*next); // the counter may have been moved past the step's file
 }
 
 void DonorSepaRunWindow::BUTTONCLICK(CONTROLEVENT &event)
@@ -78,9 +100,14 @@ void DonorSepaRunWindow::BUTTONCLICK(CONTROLEVENT &event)
 QString DonorSepaRunWindow::searchProblem(const SepaSearchInput &input) const
 {
     const QString problem = donorSepaPeriodProblem(m_kind, input.yearText);
-    if (!problem.isEmpty())
+    if (!problem.isEmpty()) {
         m_JAHR->SETFOCUS();
-    return problem;
+        return problem;
+    }
+    // The bookings of a step cut off would hide their donors: it is finished first and
+    // told, and the next search selects them.
+    const DonorSepaRecovery done = finishCutOffUnderLock(m_kind);
+    return done.ok() ? done.message : done.error;
 }
 
 QString DonorSepaRunWindow::progressCaption() const
@@ -127,15 +154,9 @@ SepaFileResult DonorSepaRunWindow::deliverFile(const SepaFileRequest &request, c
             lock.status().code() == dbf::Code::Locked ? kBookingElsewhere : dbf::germanMessage(lock.status());
         return refusedAll;
     }
-    const QString what = QStringLiteral("%1 (SEPA-Lastschrift)").arg(m_searched->text);
-    if (dbf::Status noted = framework::noteRunBegun(lockPath, runName(), what); !noted.isOk()) {
-        refusedAll.error = dbf::germanMessage(noted);
-        return refusedAll;
-    }
     const DonorSepaFileResult done = createDonorSepaFile(*m_searched, request, rows);
-    // Only donations a failed step could not take back are left to finish.
-    if (!done.bookingsLeft)
-        framework::noteRunFinished(lockPath, runName(), what);
+    if (!done.earlierRun.isEmpty())
+        INFOBOX(this, caption(), done.earlierRun).SHOW();
     SepaFileResult out = done.file;
     out.refused = done.leftOut + out.refused;
     if (!done.ok())

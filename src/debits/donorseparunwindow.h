@@ -20,7 +20,7 @@ public:
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
 
     // The shared set-up, then: the period edit (picture and limit of a month or quarter and
-    // its default), the donor labels, version 2.5/2.6; tells of a file step cut off.
+    // its default), the donor labels, version 2.5/2.6; finishes a file step cut off.
     void SETUP() override;
     // A format button asks for no new search: what the search found can be listed and
     // written in the new format until its file is written.
@@ -41,6 +41,10 @@ protected:
     // Books the donations of the rows under the donation run lock, then writes the file;
     // a file that fails takes the bookings back.
     SepaFileResult deliverFile(const SepaFileRequest &request, const QList<SepaDebit> &rows) override;
+
+    // Finishes a file step of this run cut off (donorsepa.h) and tells what it did; nothing
+    // while the donation run lock is held elsewhere.
+    void finishCutOffRun();
 
     // The period text the edit proposes after SETUP.
     virtual QString defaultPeriod() const = 0;

@@ -72,7 +72,10 @@ QString counterLockedText()
 
 } // namespace
 
-SepaFileResult writePain008File(const QString &path, const Pain008Header &header, const QList<SepaDebit> &debits)
+namespace {
+
+// The checks and the document of writePain008File; `bytes` is left empty when `error` is set.
+SepaFileResult preparePain008(const Pain008Header &header, const QList<SepaDebit> &debits, QByteArray &bytes)
 {
     SepaFileResult result;
     result.fileNumber = header.fileNumber;
@@ -98,7 +101,19 @@ SepaFileResult writePain008File(const QString &path, const Pain008Header &header
     for (const SepaDebit &d : checked.accepted)
         result.sum += d.amount.rounded(2);
     result.written = int(checked.accepted.size());
-    if (QString failed = saveWhole(path, pain008Document(header, checked.accepted)); !failed.isEmpty()) {
+    bytes = pain008Document(header, checked.accepted);
+    return result;
+}
+
+} // namespace
+
+SepaFileResult writePain008File(const QString &path, const Pain008Header &header, const QList<SepaDebit> &debits)
+{
+    QByteArray bytes;
+    SepaFileResult result = preparePain008(header, debits, bytes);
+    if (!result.ok())
+        return result;
+    if (QString failed = saveWhole(path, bytes); !failed.isEmpty()) {
         result.error = failed;
         return result;
     }
@@ -152,11 +167,25 @@ SepaFileResult createSepaFile(const SepaFileRequest &request, const QList<SepaDe
     header.created = request.created;
     header.creditor = request.creditor;
     const QString name = sepaFileName(*number);
-    result = writePain008File(QDir(outputDirectoryOf(request)).filePath(name), header, debits);
+    const QString target = transfer + name;
+    QByteArray bytes;
+    result = preparePain008(header, debits, bytes);
     if (!result.ok())
         return result;
+    if (request.beforeWrite) {
+        // Told before the file lands anywhere, the transfer directory included.
+        if (QString refused = request.beforeWrite(target, *number, bytes); !refused.isEmpty()) {
+            result.error = refused;
+            return result;
+        }
+    }
+    const QString path = QDir(outputDirectoryOf(request)).filePath(name);
+    if (QString failed = saveWhole(path, bytes); !failed.isEmpty()) {
+        result.error = failed;
+        return result;
+    }
+    result.path = path;
 
-    const QString target = transfer + name;
     // A transfer directory that is the directory of the file itself already holds it.
     const bool sameFile = QFileInfo(target).canonicalFilePath() == QFileInfo(result.path).canonicalFilePath();
     if (!sameFile && QFileInfo::exists(target) && !(request.confirmReplace && request.confirmReplace(target))) {
@@ -180,6 +209,8 @@ SepaFileResult createSepaFile(const SepaFileRequest &request, const QList<SepaDe
         }
     }
     result.copyPath = target;
+    if (request.delivered)
+        request.delivered();
 
     if (auto stored = framework::putField(counter, "ZIFFER", rt::Value(rt::Decimal(*number + 1)));
         !stored || !(stored = framework::commitRecord(counter))) {
@@ -196,6 +227,37 @@ std::optional<int> sepaFileNumber(QString *error)
 {
     SEPANUM counter;
     return counterValue(counter, error);
+}
+
+std::optional<bool> moveSepaFileNumberPast(int number, QString *error)
+{
+    SEPANUM counter;
+    if (!counter.USED() || counter.RECNO() > counter.LASTREC()) {
+        *error = counterUnreadable(counter);
+        return std::nullopt;
+    }
+    framework::RecordLock lock;
+    if (!lock.lock(counter, counter.RECNO())) {
+        *error = counterLockedText();
+        return std::nullopt;
+    }
+    if (!counter.GOTO(counter.RECNO())) {
+        *error = counter.ERRORMESSAGE();
+        return std::nullopt;
+    }
+    const std::optional<int> now = counterValue(counter, error);
+    if (!now)
+        return std::nullopt;
+    if (*now != number)
+        return false;
+    framework::WriteResult stored = framework::putField(counter, "ZIFFER", rt::Value(rt::Decimal(number + 1)));
+    if (stored)
+        stored = framework::commitRecord(counter);
+    if (!stored) {
+        *error = stored.reason();
+        return std::nullopt;
+    }
+    return true;
 }
 
 bool setSepaFileNumber(int number, QString *error)

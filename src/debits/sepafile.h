@@ -46,6 +46,11 @@ struct SepaFileRequest
     QString outputDirectory;
     // Asked before a same-named file in the transfer directory is replaced; none: never.
     ConfirmReplace confirmReplace;
+    // Told the file's place in the transfer directory, its number and its bytes before it is
+    // written anywhere; a German text back stops the step with nothing written.
+    std::function<QString(const QString &target, int number, const QByteArray &bytes)> beforeWrite;
+    // Told once the copy is in the transfer directory, before the counter moves on.
+    std::function<void()> delivered;
 };
 
 // The whole file step of a run. Under the lock of the counter record: takes the number,
@@ -58,6 +63,11 @@ SepaFileResult createSepaFile(const SepaFileRequest &request, const QList<SepaDe
 // The number the next file gets (SepaNum.dbf is created with one record holding 0 when
 // missing); nothing with `error` set when the table cannot be read.
 std::optional<int> sepaFileNumber(QString *error);
+// Stores `number` + 1 as the next file number when the counter still holds `number` (a file
+// of that number delivered, its step cut off before the counter moved): true when moved,
+// false when the counter stands elsewhere, nothing with `error` set when it cannot be read or
+// stored.
+std::optional<bool> moveSepaFileNumberPast(int number, QString *error);
 // Stores `number` as the next file number under the record's lock. False with `error`.
 bool setSepaFileNumber(int number, QString *error);
 

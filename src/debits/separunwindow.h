@@ -69,10 +69,11 @@ protected:
     virtual SepaFileResult deliverFile(const SepaFileRequest &request, const QList<SepaDebit> &rows);
 
     static QString caption();
+    // MRECHNUM: the number the next file gets.
+    void showNextNumber(int number);
 
 private:
     void writeFile(PainVersion version);
-    void showNextNumber(int number);
     std::shared_ptr<DBSERVER> workTable();
 
     std::shared_ptr<DBSERVER> m_work;

@@ -2,7 +2,8 @@
 // their presets, the search into the work table, the file of each version (checked by
 // xmllint) with the donations it books (read back with dbfread), a second search that
 // finds nobody, a format change that keeps the rows, and leaving without a file, which
-// books nothing and empties the work table.
+// books nothing and empties the work table. File steps killed part way (the killrun helper)
+// are finished at the next open: taken back before their file, kept once it was delivered.
 #include "debitstest.h"
 
 #include "core/settingsfiles.h"
@@ -15,11 +16,14 @@
 #include "framework/runstep.h"
 #include "support/apptest.h"
 #include "support/dbfreadrows.h"
+#include "support/killedrun.h"
 #include "support/printtesting.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <map>
 
 using apptest::text;
 using testsupport::findControl;
@@ -268,22 +272,158 @@ TEST_F(DonorSepaRunTest, AWrongPeriodIsRefusedBeforeAnythingIsRead)
     EXPECT_EQ(donations().size(), 1);
 }
 
-TEST_F(DonorSepaRunTest, AFileStepCutOffIsToldAtTheNextStart)
+// A monthly file step killed part way by the killrun helper, and the window that finishes it:
+// 400 more monthly donors, so the step books in several batches.
+class CutOffDonorSepaRunTest : public DonorSepaRunTest
 {
-    const QString what = QStringLiteral("08.2026 (SEPA-Lastschrift)");
-    ASSERT_TRUE(framework::noteRunBegun(debits::donationLockPath(), QStringLiteral("SepaSpendeMonat"), what).isOk());
+protected:
+    static constexpr int kExtra = 400;
+    static constexpr int kDue = kExtra + 2; // with Weiß-Müller and Adler
+
+    void SetUp() override
+    {
+        DonorSepaRunTest::SetUp();
+        SPENDER donors;
+        for (int n = 101; n <= 100 + kExtra; ++n) {
+            ASSERT_TRUE(donors.APPEND());
+            for (const auto &[name, value] : std::initializer_list<std::pair<const char *, rt::Value>>{
+                     {"LFD_NR_PER", rt::Value(n)},
+                     {"NAME", rt::Value(QStringLiteral("Spender%1").arg(n))},
+                     {"KASSIERER", text("BLA")},
+                     {"ZAHLWEISE", text("P")},
+                     {"BEITRAG", money("3.00")},
+                     {"IBAN", text("DE02120300000000202051")},
+                     {"BIC", text("BYLADEM1001")},
+                     {"MANDATSID", rt::Value(QStringLiteral("SP-%1").arg(n))},
+                     {"MANDATAB", rt::Value(rt::Date::fromYmd(2015, 1, 1))}})
+                ASSERT_FALSE(donors.FIELDPUT(rt::Value(rt::Symbol(name)), value).isNil()) << name;
+        }
+        ASSERT_TRUE(donors.COMMIT());
+        ASSERT_TRUE(donors.CLOSE());
+    }
+    // The monthly file step in the killrun helper, killed the `nth` time it reaches `step`.
+    void cutOff(const char *period, const char *step, int nth)
+    {
+        ASSERT_TRUE(testsupport::runCutOff(QStringLiteral(QUENDEL_KILLRUN), m_dir.path(), nth,
+                                           {QStringLiteral("donorsepa"), QStringLiteral("Monat"),
+                                            QString::fromLatin1(period), QString::fromLatin1(step)}));
+    }
+    // Live donations per person for the month, as dbfread reads them.
+    std::map<long long, int> bookedFor(const char *month) const
+    {
+        std::map<long long, int> n;
+        for (const QString &row : donations())
+            if (row.section(QLatin1Char('|'), 3, 3) == QLatin1String(month))
+                ++n[row.section(QLatin1Char('|'), 0, 0).toLongLong()];
+        return n;
+    }
+    static int sepaCounter()
+    {
+        QString error;
+        return debits::sepaFileNumber(&error).value_or(-1);
+    }
+    // A window of the monthly run opened, telling `told`.
+    DTASEPSPENDMONAT *openTelling(const QString &told)
     {
         testsupport::ScriptedReplies r;
-        r.box(framework::unfinishedRunText(what), BOXREPLYOK);
+        r.box(told, BOXREPLYOK);
         auto *w = open<DTASEPSPENDMONAT>("PSHDTASEPSPENDMONAT");
-        ASSERT_NE(w, nullptr);
         r.verify();
-        // A file step that runs through takes the note off.
-        search(*w, true);
-        writeFile(*w, 2);
-        w->PSHCANCEL();
+        return w;
     }
-    EXPECT_TRUE(framework::unfinishedRuns(debits::donationLockPath(), QStringLiteral("SepaSpendeMonat")).isEmpty());
+    static QString takenBackText(int n)
+    {
+        return QStringLiteral("Die SEPA-Lastschrift für 08.2026 wurde abgebrochen, bevor ihre Datei erstellt war. Ihre "
+                              "%1 Spendenbuchungen wurden zurückgenommen.\nSuchen Sie die Daten noch einmal, um die "
+                              "Datei zu erstellen.")
+            .arg(n);
+    }
+    QString keptText(const char *period, const char *file, int n, const char *next) const
+    {
+        return QStringLiteral("Die SEPA-Lastschrift für %1 wurde abgebrochen, nachdem ihre Datei %2 übergeben war. "
+                              "Ihre %3 Spendenbuchungen bleiben gebucht.%4")
+            .arg(QString::fromLatin1(period),
+                 QDir::toNativeSeparators(dataPath(QStringLiteral("uebergabe/") + QString::fromLatin1(file))))
+            .arg(n)
+            .arg(
+                *next
+                    ? QStringLiteral(" Die Nummer der nächsten SEPA-Datei ist jetzt %1.").arg(QString::fromLatin1(next))
+                    : QString());
+    }
+    static void expectEachOnce(const std::map<long long, int> &n, int people)
+    {
+        EXPECT_EQ(static_cast<int>(n.size()), people);
+        for (const auto &[person, count] : n)
+            EXPECT_EQ(count, 1) << "person " << person;
+    }
+};
+
+TEST_F(CutOffDonorSepaRunTest, AStepCutOffBeforeItsFileIsTakenBackAndTheNextRunDebitsEveryoneOnce)
+{
+    // Killed among its bookings: after two batches.
+    ASSERT_NO_FATAL_FAILURE(cutOff("08.2026", "batch", 2));
+    const int partly = static_cast<int>(bookedFor("08.2026").size()) - 1; // Berg's earlier donation
+    EXPECT_GT(partly, 0);
+    EXPECT_LT(partly, kDue);
+    auto *w = openTelling(takenBackText(partly));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(bookedFor("08.2026"), (std::map<long long, int>{{3, 1}})); // the earlier donation stays
+    w->PSHCANCEL();
+
+    // Killed with every donation booked, before its file: no file anywhere, all taken back.
+    ASSERT_NO_FATAL_FAILURE(cutOff("08.2026", "booked", 1));
+    EXPECT_EQ(static_cast<int>(bookedFor("08.2026").size()), kDue + 1);
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("uebergabe/dta00000.xml"))));
+    w = openTelling(takenBackText(kDue));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(sepaCounter(), 0);
+
+    // The next run finds every due donor and books and debits each exactly once.
+    search(*w, true);
+    EXPECT_EQ(workRows().size(), kDue);
+    writeFile(*w, kDue);
+    std::map<long long, int> booked = bookedFor("08.2026");
+    booked.erase(3);
+    expectEachOnce(booked, kDue);
+    const QByteArray file = debitstest::readAll(dataPath(QStringLiteral("uebergabe/dta00000.xml")));
+    EXPECT_EQ(file.count("<DrctDbtTxInf>"), kDue);
+    expectValid(dataPath(QStringLiteral("uebergabe/dta00000.xml")), debits::PainVersion::V25);
+    w->PSHCANCEL();
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("SepaSpendeMonat.buchung"))));
+}
+
+TEST_F(CutOffDonorSepaRunTest, AStepCutOffAfterItsFileWasDeliveredKeepsItsBookings)
+{
+    // Killed with the file in the transfer directory, before the counter moved on: the
+    // bookings stay and the counter is moved past the file.
+    ASSERT_NO_FATAL_FAILURE(cutOff("08.2026", "delivered", 1));
+    EXPECT_EQ(sepaCounter(), 0);
+    auto *w = openTelling(keptText("08.2026", "dta00000.xml", kDue, "01"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("01"));
+    EXPECT_EQ(sepaCounter(), 1);
+    search(*w, true);
+    EXPECT_TRUE(workRows().isEmpty()); // a second run selects nobody
+    w->PSHCANCEL();
+
+    // Killed after the counter moved on: the bookings stay, the counter as it is. (Berg, booked
+    // for August by hand, is due for September too.)
+    ASSERT_NO_FATAL_FAILURE(cutOff("09.2026", "counted", 1));
+    EXPECT_EQ(sepaCounter(), 2);
+    // The bank's program has taken the file from the transfer directory meanwhile: the
+    // bookings of a delivered file stay all the same.
+    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("uebergabe/dta00001.xml"))));
+    w = openTelling(keptText("09.2026", "dta00001.xml", kDue + 1, ""));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(sepaCounter(), 2);
+    apptest::setText(*w, "JAHR", QStringLiteral("09.2026"));
+    search(*w, true);
+    EXPECT_TRUE(workRows().isEmpty());
+    w->PSHCANCEL();
+    std::map<long long, int> august = bookedFor("08.2026");
+    august.erase(3);
+    expectEachOnce(august, kDue);
+    expectEachOnce(bookedFor("09.2026"), kDue + 1);
 }
 
 TEST_F(DonorSepaRunTest, TheQuarterlyShareAnswersOverTheHandOverVariables)

@@ -9,19 +9,28 @@
 //     quarter|newmembers <q.yyyy> <club> <cashier> <note text>
 //     donations <q.yyyy> <cashier> <note text>
 //     receipts <yyyy> <first number> <note text>
+//     donorsepa <Monat|Quartal> <period> <batch|booked|delivered|counted>
+//     (the file step of a donor SEPA run over its search, killed when it reaches the step
+//     for the <kill at step>-th time)
 #include "core/globalstore.h"
+#include "core/settingsfiles.h"
 #include "data/donationtables.h"
 #include "data/duestables.h"
 #include "data/membertables.h"
 #include "data/worktablelock.h"
+#include "debits/donorsepa.h"
+#include "debits/sepaworktable.h"
 #include "donors/donationbooking.h"
 #include "donors/yearlyreceipts.h"
 #include "dues/ledgerrows.h"
 #include "dues/quarterbooking.h"
 #include "framework/runstep.h"
+#include "framework/worktablerun.h"
 #include "platform/dbf/dbfilespec.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTimeZone>
 
 #include <csignal>
 #include <cstdio>
@@ -113,6 +122,48 @@ int main(int argc, char **argv)
             return fail("note not written");
         const auto result = donors::runYearlyReceipts(*checked, false, progress);
         return result ? 0 : fail("run failed");
+    }
+    if (run == QLatin1String("donorsepa") && args.size() == 7) {
+        const debits::DonorSepaRun kind =
+            args[4] == QLatin1String("Monat") ? debits::DonorSepaRun::Monthly : debits::DonorSepaRun::Quarterly;
+        const std::optional<debits::DonorSepaPeriod> period = debits::donorSepaPeriod(kind, args[5]);
+        const QString at = args[6];
+        const debits::DonorSepaStep stopAt = at == QLatin1String("batch")       ? debits::DonorSepaStep::BatchBooked
+                                             : at == QLatin1String("booked")    ? debits::DonorSepaStep::Booked
+                                             : at == QLatin1String("delivered") ? debits::DonorSepaStep::Delivered
+                                                                                : debits::DonorSepaStep::Counted;
+        if (!period)
+            return fail("period refused");
+        MITGLIEDINI().INIT(QDir(args[1]).filePath(QStringLiteral("MITGLIED.INI")));
+        debits::SepaSearchInput input;
+        input.version = debits::PainVersion::V25;
+        input.yearText = args[5];
+        input.collection = rt::Date::today();
+        input.sequenceText = QStringLiteral("Folgelastschrift");
+        input.runDate = rt::Date::today();
+        input.creditorId = QStringLiteral("DE98ZZZ09999999999");
+        BEITKASS work;
+        if (!work.USED() || !framework::deleteAllRows(work).isOk())
+            return fail("work table not emptied");
+        if (!debits::selectDonorDebits(work, *period, input).selection.status.isOk())
+            return fail("search failed");
+        const QList<debits::SepaDebit> rows = debits::readSepaDebits(work);
+        SPENDEN donations;
+        auto lock = data::WorkTableLock::acquire(pathOf(donations).toStdString());
+        if (!lock)
+            return fail("run lock held");
+        debits::SepaFileRequest request;
+        request.version = input.version;
+        request.collectionDate = input.collection;
+        request.created = QDateTime(QDate(2026, 8, 14), QTime(10, 0), QTimeZone::utc());
+        request.creditor = {QStringLiteral("Förderverein Nord"), QStringLiteral("DE89370400440532013000"),
+                            QStringLiteral("COBADEFF")};
+        long long reached = 0;
+        const auto result = debits::createDonorSepaFile(*period, request, rows, [&](debits::DonorSepaStep step) {
+            if (step == stopAt && ++reached == killAt)
+                std::raise(SIGKILL);
+        });
+        return result.ok() ? 0 : fail("file step failed");
     }
     return fail("unknown run");
 }
