@@ -139,7 +139,7 @@ double memberRun(const QString &directory, uint32_t count, const QList<debits::S
         MITGLIED members;
         dues::LedgerRows ledger;
         const dues::BookingResult result = dues::bookQuarter(members, ledger, request);
-        if (!result.status.isOk() || result.rows != count || !ledger.CLOSE() || !members.CLOSE())
+        if (!result.status.isOk() || result.rows != static_cast<int>(count) || !ledger.CLOSE() || !members.CLOSE())
             fail("booking: " + result.status.toString());
     }
     const debits::SepaFileResult file = debits::createSepaFile(fileRequest(directory), debits);

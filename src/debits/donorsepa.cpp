@@ -345,6 +345,8 @@ struct Journal
     int fileNumber = 0;
     QByteArray fileHash;
     QString target;
+    // The copy reached the transfer directory: the bank's program may take it away from there.
+    bool handedOver = false;
 };
 
 QByteArray hashOf(const QByteArray &bytes)
@@ -368,14 +370,19 @@ bool writeJournal(const QString &path, const Journal &j)
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
 }
 
-// Adds the file's line and puts it on disk before the file is written.
-bool noteFile(const QString &path, const QString &target, int number, const QByteArray &bytes)
+// Adds a line to the note and puts it on disk.
+bool noteLine(const QString &path, const QByteArray &line)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
-    const QByteArray line = "datei " + QByteArray::number(number) + ' ' + hashOf(bytes) + ' ' + target.toUtf8() + '\n';
     return f.write(line) == line.size() && f.flush() && ::fsync(f.handle()) == 0;
+}
+
+// The file's line, before the file is written.
+bool noteFile(const QString &path, const QString &target, int number, const QByteArray &bytes)
+{
+    return noteLine(path, "datei " + QByteArray::number(number) + ' ' + hashOf(bytes) + ' ' + target.toUtf8() + '\n');
 }
 
 // The note as read; nothing when it is missing. `damaged` is set when it is there but unreadable.
@@ -413,6 +420,8 @@ std::optional<Journal> readJournal(const QString &path, bool &damaged)
                 ended = true;
             else
                 ok = false;
+        } else if (key == "uebergeben" && i + 1 < lines.size()) {
+            j.handedOver = j.hasFile;
         } else if (key == "datei" && i + 1 < lines.size()) {
             // Only a whole line counts (one followed by its line end).
             const QList<QByteArray> parts = value.split(' ');
@@ -430,11 +439,14 @@ std::optional<Journal> readJournal(const QString &path, bool &damaged)
     return j;
 }
 
-// Whether the transfer directory holds the very file of the note.
+// Whether the note's file reached the transfer directory: told by the note, or, for a step cut
+// off between the copy and that line, by the very file lying there.
 bool fileDelivered(const Journal &j)
 {
     if (!j.hasFile)
         return false;
+    if (j.handedOver)
+        return true;
     QFile f(j.target);
     return f.open(QIODevice::ReadOnly) && hashOf(f.readAll()) == j.fileHash;
 }
@@ -625,6 +637,9 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
         return noteFile(notePath, target, number, bytes) ? QString() : journalUnwritten(notePath);
     };
     noted.delivered = [&] {
+        // The file is the bank's now, whatever becomes of the copy; a line that cannot be
+        // written leaves the copy itself to tell.
+        static_cast<void>(noteLine(notePath, "uebergeben\n"));
         if (reached)
             reached(DonorSepaStep::Delivered);
     };

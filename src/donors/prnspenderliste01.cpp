@@ -29,7 +29,8 @@ bool PRNSPENDERLISTE01::DEFINIEREKOPFZEILE()
     const print::PageHeader header{.withDate = false,
                                    .columns = {{0, QStringLiteral("Name, Vorname")},
                                                {600, QStringLiteral("Strasse")},
-                                               {1100, QStringLiteral("Ort")}}};
+                                               {1100, QStringLiteral("Ort")}},
+                                   .rightColumn = {}};
     print::drawPageHeader(*this, letterhead, title, header);
     return true;
 }

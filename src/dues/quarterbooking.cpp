@@ -163,9 +163,11 @@ struct PendingMember
     rt::Decimal amount;
 };
 
-// Rows per batch: one engine append for this many, while the run holds at most this many
-// member locks.
+// Rows per batch: one engine append for this many. A batch whose members need their mark
+// is settled at kBatchLocks already: every lock call walks the locks the file holds, so
+// more held locks cost more than the ledger's extra appends.
 constexpr int kBatchRows = 512;
+constexpr int kBatchLocks = 128;
 } // namespace
 
 BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRequest &request,
@@ -194,6 +196,7 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
     }
     std::vector<PendingMember> pending;
     pending.reserve(kBatchRows);
+    int locks = 0; // of the members pending
     const auto unlockFrom = [&](size_t from) {
         std::vector<long long> locked;
         for (size_t i = from; i < pending.size(); ++i)
@@ -372,8 +375,12 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
         }
         if (member.hasRow || member.needsMark)
             pending.push_back(member);
-        if (int(pending.size()) >= kBatchRows && !settle(true))
-            return result;
+        locks += member.needsMark ? 1 : 0;
+        if (int(pending.size()) >= kBatchRows || locks >= kBatchLocks) {
+            locks = 0;
+            if (!settle(true))
+                return result;
+        }
         if (!next())
             return stop(result.status);
     }

@@ -200,8 +200,9 @@ TEST_F(StaffTest, EditDialogShowsTheStoredTextsAndReachesTheSexByTab)
     for (const auto &c : shown) {
         QLineEdit *line = ctl<SINGLELINEEDIT>(*edit, c.control)->lineEdit();
         EXPECT_EQ(line->text(), QString::fromLatin1(c.shown)) << c.control;
-        if (!line->hasFocus())
+        if (!line->hasFocus()) {
             EXPECT_EQ(line->cursorPosition(), 0) << c.control;
+        }
     }
     QWidget *male = ctl<RADIOBUTTON>(*edit, "MANNBUTTON")->widget();
     QWidget *female = ctl<RADIOBUTTON>(*edit, "FRAUBUTTON")->widget();

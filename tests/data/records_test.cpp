@@ -238,8 +238,9 @@ TEST_F(RecordsTest, AFileScanReadsEveryLiveRecordInBlocks)
         const dbf::Status queued =
             rows.queueRow({{"LFD_NR_PER", Value(rt::Decimal(i))}, {"JAHR", Value(QStringLiteral("2025"))}});
         ASSERT_TRUE(queued.isOk()) << i << ": " << queued.toString();
-        if (i % 1000 == 0)
+        if (i % 1000 == 0) {
             ASSERT_TRUE(rows.appendQueued());
+        }
     }
     ASSERT_TRUE(donations.GOTO(17));
     ASSERT_TRUE(donations.DELETE());

@@ -410,6 +410,9 @@ TEST_F(CutOffDonorSepaRunTest, AStepCutOffAfterItsFileWasDeliveredKeepsItsBookin
     // for August by hand, is due for September too.)
     ASSERT_NO_FATAL_FAILURE(cutOff("09.2026", "counted", 1));
     EXPECT_EQ(sepaCounter(), 2);
+    // The bank's program has taken the file from the transfer directory meanwhile: the
+    // bookings of a delivered file stay all the same.
+    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("uebergabe/dta00001.xml"))));
     w = openTelling(keptText("09.2026", "dta00001.xml", kDue + 1, ""));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(sepaCounter(), 2);

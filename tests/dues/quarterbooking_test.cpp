@@ -353,6 +353,52 @@ TEST_F(QuarterBookingTest, ARunOfSeveralBatchesBooksAndMarksEveryMemberOnce)
     EXPECT_TRUE(ledger.CLOSE());
 }
 
+// Members that all need their mark: a batch is settled once it holds 128 member locks, so
+// no lock call walks more than that many; while a batch's rows are written its members are
+// locked for every other workstation, and when the run ends it holds none.
+TEST_F(QuarterBookingTest, MembersThatNeedTheirMarkAreSettledAtABoundOfHeldLocks)
+{
+    constexpr int kMembers = 300;
+    {
+        MITGLIED s;
+        for (int person = 1; person <= kMembers; ++person)
+            ASSERT_NO_FATAL_FAILURE(appendRunMember(s, person, "Nord", "SOLL"));
+        ASSERT_TRUE(s.CLOSE());
+    }
+    MITGLIED members;
+    MITGLIED other;
+    ASSERT_TRUE(other.USED());
+    dues::LedgerRows ledger;
+    dues::BookingRequest r;
+    r.quarter = *dues::parseQuarter(QStringLiteral("2.2016"));
+    r.club = QStringLiteral("Nord");
+    r.cashier = QStringLiteral("K1");
+    r.today = rt::Date::fromYmd(2016, 5, 20);
+    std::vector<size_t> held; // member locks at each batch's rows
+    r.rowsWritten = [&] {
+        const std::vector<long long> locked = members.DBRLOCKLIST();
+        held.push_back(locked.size());
+        for (long long recno : {locked.front(), locked.back()})
+            EXPECT_FALSE(other.RLOCK(rt::Value(recno))) << recno;
+    };
+    const dues::BookingResult result = dues::bookQuarter(members, ledger, r);
+    ASSERT_TRUE(result.status.isOk()) << result.status.toString();
+    EXPECT_EQ(result.rows, kMembers);
+    EXPECT_EQ(result.marked, kMembers);
+    EXPECT_EQ(held, (std::vector<size_t>{128, 128, 44}));
+    EXPECT_TRUE(members.DBRLOCKLIST().empty());
+    ASSERT_TRUE(ledger.CLOSE());
+    ASSERT_TRUE(members.CLOSE());
+    for (long long recno = 1; recno <= kMembers; ++recno) {
+        ASSERT_TRUE(other.GOTO(recno));
+        EXPECT_EQ(rt::RTRIM(other.FIELDGET(rt::Value(rt::Symbol("BEZAHLT"))).toString()), QStringLiteral("CASH"))
+            << recno;
+        EXPECT_TRUE(other.RLOCK()) << recno; // let go by the run
+    }
+    ASSERT_TRUE(other.CLOSE());
+    EXPECT_EQ(duestest::rowsOf<BEITRAG>().size(), size_t(kMembers));
+}
+
 } // namespace
 
 namespace {

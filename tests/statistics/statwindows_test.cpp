@@ -218,9 +218,10 @@ TEST_F(StatWindowsTest, EveryStatisticsItemOpensItsWindowSetUp)
         } else if (!presets.isEmpty()) {
             EXPECT_EQ(findControl<CONTROL>(*w, QStringLiteral("ALTER"))->TEXTVALUE(), presets);
         }
-        if (c.keyDate)
+        if (c.keyDate) {
             EXPECT_EQ(findControl<CONTROL>(*w, QStringLiteral("DATUM1"))->VALUE().toDate(),
                       rt::Date::fromYmd(2025, 3, 15));
+        }
         EXPECT_EQ(w->control(QStringLiteral("PSHPRINT")) != nullptr, c.list);
         const QString firstResult = shown(*w, w->control(QStringLiteral("HERRZAHL")) ? "HERRZAHL"
                                               : w->control(QStringLiteral("MANN"))   ? "MANN"

@@ -1243,9 +1243,9 @@ bool DBSERVER::CLOSE()
 // ---------------------------------------------------------------- locks
 
 // The record as it is on disk now, with this server's changes not yet written on top.
-static Status rereadKeepingChanges(Table &table, uint32_t recno, const std::vector<bool> &dirty, std::string &buffer)
+static Status rereadKeepingChanges(Table &table, uint32_t recno, const std::vector<bool> &dirty, std::string &buffer,
+                                   std::string &fresh)
 {
-    std::string fresh;
     if (dbf::Status failed = table.readLockedRecord(recno, fresh); !failed.isOk())
         return failed;
     const auto &fields = table.fields();
@@ -1275,7 +1275,7 @@ bool DBSERVER::RLOCK(const rt::Value &recno)
     }
     // A read-modify-write under the lock must start from what other workstations committed.
     if (!m_eof && rec == m_recno) {
-        st = rereadKeepingChanges(*m_table, m_recno, m_dirty, m_buffer);
+        st = rereadKeepingChanges(*m_table, m_recno, m_dirty, m_buffer, m_reread);
         if (!st) {
             if (!heldBefore)
                 m_table->unlockRecord(m_recno);

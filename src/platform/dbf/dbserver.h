@@ -395,6 +395,7 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     std::string m_buffer;
+    std::string m_reread; // the record read again under a lock, swapped with m_buffer (no allocation a lock)
     std::vector<bool> m_dirty;
     bool m_anyDirty = false; // some field or memo changed and not yet written
     std::map<int, std::string> m_pendingMemos;

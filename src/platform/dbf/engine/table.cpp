@@ -546,8 +546,7 @@ void Table::close()
         m_blankSlot = -1;
         m_journal.reset();
     }
-    m_lockedRecords.clear();
-    m_lockedBytes.clear();
+    releaseAllHeld();
     m_fileLocked = false;
     if (m_memoLocker)
         m_memoLocker->unlockAll();
@@ -666,10 +665,14 @@ Status Table::countKeptRecords()
 
 Status Table::readLockedRecord(uint32_t recno, std::string &out)
 {
-    if (dbf::Status failed = readRecord(recno, out); !failed.isOk())
+    auto held = m_lockedRecords.find(recno);
+    if (held == m_lockedRecords.end())
+        return readRecord(recno, out);
+    held->second.read = false;
+    if (dbf::Status failed = readRecord(recno, held->second.bytes); !failed.isOk())
         return failed;
-    if (m_lockedRecords.count(recno) != 0)
-        m_lockedBytes[recno] = out;
+    held->second.read = true;
+    out.assign(held->second.bytes);
     return {};
 }
 
@@ -1236,15 +1239,49 @@ Status Table::lockRecord(uint32_t recno)
     Status st = m_locker->lock(recordLockOffset(recno), 1, LockMode::Exclusive);
     if (!st)
         return st;
-    m_lockedRecords.insert(recno);
+    if (m_spareHeld.empty()) {
+        m_lockedRecords.try_emplace(recno);
+    } else {
+        HeldRecords::node_type node = std::move(m_spareHeld.back());
+        m_spareHeld.pop_back();
+        node.key() = recno;
+        node.mapped().read = false;
+        m_lockedRecords.insert(std::move(node));
+    }
     return {};
+}
+
+bool Table::releaseHeld(uint32_t recno)
+{
+    HeldRecords::node_type node = m_lockedRecords.extract(recno);
+    if (node.empty())
+        return false;
+    if (m_spareHeld.size() < kSpareHeldRecords)
+        m_spareHeld.push_back(std::move(node));
+    return true;
+}
+
+void Table::releaseAllHeld()
+{
+    while (!m_lockedRecords.empty() && m_spareHeld.size() < kSpareHeldRecords)
+        m_spareHeld.push_back(m_lockedRecords.extract(m_lockedRecords.begin()));
+    m_lockedRecords.clear();
+}
+
+std::vector<uint32_t> Table::lockedRecords() const
+{
+    std::vector<uint32_t> recnos;
+    recnos.reserve(m_lockedRecords.size());
+    for (const auto &held : m_lockedRecords)
+        recnos.push_back(held.first);
+    std::sort(recnos.begin(), recnos.end());
+    return recnos;
 }
 
 void Table::unlockRecord(uint32_t recno)
 {
-    if (m_lockedRecords.erase(recno) == 0)
+    if (!releaseHeld(recno))
         return;
-    m_lockedBytes.erase(recno);
     m_locker->unlock(recordLockOffset(recno), 1);
 }
 
@@ -1253,10 +1290,8 @@ void Table::unlockRecords(const std::vector<uint32_t> &recnos)
     std::vector<uint64_t> offsets;
     offsets.reserve(recnos.size());
     for (uint32_t recno : recnos) {
-        if (m_lockedRecords.erase(recno) == 0)
-            continue;
-        m_lockedBytes.erase(recno);
-        offsets.push_back(recordLockOffset(recno));
+        if (releaseHeld(recno))
+            offsets.push_back(recordLockOffset(recno));
     }
     if (!offsets.empty())
         m_locker->unlockBytes(std::move(offsets));
@@ -1268,10 +1303,9 @@ void Table::unlockAllRecords()
         return;
     std::vector<uint64_t> offsets;
     offsets.reserve(m_lockedRecords.size());
-    for (uint32_t r : m_lockedRecords)
-        offsets.push_back(recordLockOffset(r));
-    m_lockedRecords.clear();
-    m_lockedBytes.clear();
+    for (const auto &held : m_lockedRecords)
+        offsets.push_back(recordLockOffset(held.first));
+    releaseAllHeld();
     m_locker->unlockBytes(std::move(offsets));
 }
 
@@ -1576,11 +1610,11 @@ Status Table::writeOne(uint32_t recno, const std::string &old, std::string_view 
         }
     }
     Status st = m_dbf.writeAt(recordOffset(recno), bytes);
-    if (auto kept = m_lockedBytes.find(recno); kept != m_lockedBytes.end()) {
+    if (auto kept = m_lockedRecords.find(recno); kept != m_lockedRecords.end() && kept->second.read) {
         if (st)
-            kept->second.assign(bytes);
+            kept->second.bytes.assign(bytes);
         else
-            m_lockedBytes.erase(kept); // what the file holds now is not known
+            kept->second.read = false; // what the file holds now is not known
     }
     if (!st) {
         // A short write of a record in place: put the old bytes back where we can.
@@ -1642,8 +1676,8 @@ Status Table::writeRecords(const std::vector<uint32_t> &recnos, const RecordEdit
     for (size_t i = 0; i < recnos.size(); ++i) {
         const uint32_t recno = recnos[i];
         // Read under its lock already (readLockedRecord): no one else has written it since.
-        if (auto kept = m_lockedBytes.find(recno); kept != m_lockedBytes.end())
-            old = kept->second;
+        if (auto kept = m_lockedRecords.find(recno); kept != m_lockedRecords.end() && kept->second.read)
+            old = kept->second.bytes;
         else if (dbf::Status failed = readRecord(recno, old); !failed.isOk())
             return failed;
         bytes = old;

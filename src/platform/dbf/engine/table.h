@@ -78,7 +78,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -314,7 +313,7 @@ public:
     void unlockAllRecords();
     bool holdsRecordLock(uint32_t recno) const;
     // Ascending.
-    std::vector<uint32_t> lockedRecords() const { return {m_lockedRecords.begin(), m_lockedRecords.end()}; }
+    std::vector<uint32_t> lockedRecords() const;
     Status lockFile();
     void unlockFile();
     bool holdsFileLock() const { return m_fileLocked; }
@@ -378,8 +377,20 @@ private:
     Status m_refusal;
     bool m_fileLocked = false;
     bool m_modified = false;
-    std::set<uint32_t> m_lockedRecords; // many held at once by a run: found and released in O(log n)
-    std::unordered_map<uint32_t, std::string> m_lockedBytes; // readLockedRecord, while the lock is held
+    // A record lock we hold, with the bytes read under it (readLockedRecord) once they are.
+    struct HeldRecord
+    {
+        std::string bytes;
+        bool read = false;
+    };
+    // Many held at once by a run: found and released in O(1). Released entries are kept
+    // (up to kSpareHeldRecords) for the next locks, so a run's marks allocate nothing.
+    using HeldRecords = std::unordered_map<uint32_t, HeldRecord>;
+    static constexpr size_t kSpareHeldRecords = 1024;
+    HeldRecords m_lockedRecords;
+    std::vector<HeldRecords::node_type> m_spareHeld;
+    bool releaseHeld(uint32_t recno);
+    void releaseAllHeld();
     std::vector<std::shared_ptr<RecordHook>> m_hooks;
     // Journal entry of one record write (invariant 10); slot -1: none written. An update
     // gives the bytes before it and those it writes (`after`).
