@@ -7,8 +7,10 @@
 #include "benchsupport.h"
 #include "core/globalstore.h"
 #include "data/membertables.h"
+#include "data/tablecatalogue.h"
 #include "data/wir.h"
 #include "datagen/membertable.h"
+#include "framework/bagrebuild.h"
 #include "lists/countedlists.h"
 #include "platform/printing/opl.h"
 #include "platform/runtime/settings.h"
@@ -34,11 +36,16 @@ const benchsupport::TempDir &dataSet(uint32_t count)
     if (set)
         return *set;
     set = std::make_unique<benchsupport::TempDir>("printmem");
+    const QString dir = QString::fromStdString(set->path()) + QLatin1Char('/');
     benchsupport::memberTable(set->path() + "/Mitglied.dbf", count);
-    SETGLOBAL(rt::Symbol("DBF"), rt::Value(QString::fromStdString(set->path()) + QLatin1Char('/')));
-    MITGLIED members; // builds the missing bag
-    WIR wir;          // creates the organisation table
-    if (!members.USED() || !wir.USED() || !wir.APPEND() ||
+    // Opening a table builds no missing bag: without it the list would walk in record order.
+    if (framework::rebuildBags(dir + QStringLiteral("Mitglied.dbf"), dir, data::tableInfo("MITGLIED").indexes).result !=
+        framework::RebuildResult::Rebuilt)
+        std::abort();
+    SETGLOBAL(rt::Symbol("DBF"), rt::Value(dir));
+    MITGLIED members;
+    WIR wir; // creates the organisation table
+    if (!members.USED() || !members.SETORDER(rt::Value(QStringLiteral("MINAME"))) || !wir.USED() || !wir.APPEND() ||
         wir.FIELDPUT(rt::Value(rt::Symbol("LIZ1")), rt::Value(QStringLiteral("Sozialverband"))).isNil() ||
         !wir.COMMIT() || !wir.CLOSE() || !members.CLOSE())
         std::abort();
