@@ -9,15 +9,11 @@
 
 namespace data {
 
-namespace {
-
 std::string pathOf(const DBSERVER &server)
 {
     const std::shared_ptr<DBFILESPEC> spec = server.FILESPEC();
     return spec ? spec->FULLPATH().toStdString() : std::string();
 }
-
-} // namespace
 
 const rt::Value &field(const char *name)
 {

@@ -71,6 +71,20 @@ dbf::Status appendCopy(DBSERVER &target, DBSERVER &source, std::initializer_list
 // REQUIRES: no field change of `server` is pending.
 void closeRead(DBSERVER &server);
 
+// --- paths
+
+// The full path of the file `server` has open; empty when it has none.
+std::string pathOf(const DBSERVER &server);
+// The file of table class `Table` in the data directory, as a run lock names it: the table
+// is opened for its path only.
+template <class Table> QString tablePath()
+{
+    Table table;
+    const QString path = QString::fromStdString(pathOf(table));
+    closeRead(table);
+    return path;
+}
+
 // --- whole rows in batches
 
 // A run's rows appended whole (every key once, no empty record filled after) through the

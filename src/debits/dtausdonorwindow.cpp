@@ -1,10 +1,10 @@
 #include "debits/dtausdonorwindow.h"
 
 #include "core/globalstore.h"
+#include "data/donordue.h"
 #include "data/donortables.h"
 #include "data/records.h"
 #include "data/referencetables.h"
-#include "donors/duerule.h"
 #include "framework/personrecords.h"
 #include "platform/gui/drawobjects.h"
 #include "platform/gui/event.h"
@@ -106,16 +106,7 @@ void DonorDtausWindow::PSHRECHNEN()
 
 void DonorDtausWindow::BEITBERECH()
 {
-    const long long recno = GETGLOBAL(rt::Symbol("AKTRECNO")).toNumber().toLongLong();
-    donors::Due due;
-    SPENDER donors;
-    if (donors.USED() && donors.GOTO(recno) && !donors.EOF_())
-        due = donors::BEITBERECH(static_cast<int>(GETGLOBAL(rt::Symbol("BERECHJAHR")).toNumber().toLongLong()),
-                                 GETGLOBAL(rt::Symbol("BERECHQUARTAL")).toString(), data::date(donors, "EINTR"),
-                                 data::text(donors, "ZAHLWEISE"));
-    data::closeRead(donors);
-    SETGLOBAL(rt::Symbol("BERECHMONATE"), rt::Value(due.flag));
-    SETGLOBAL(rt::Symbol("BERECHZEITRAUM"), rt::Value(due.period));
+    data::donor::BEITBERECH();
 }
 
 void DonorDtausWindow::run(bool oneClub)

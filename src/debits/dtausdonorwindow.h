@@ -25,7 +25,7 @@ public:
     void PSHRECHNEN();
     void RECHNENALLE() { run(false); }
     void RECHNENVEREIN() { run(true); }
-    // The due rule of the periodic run behind the hand-over variables (donors::BEITBERECH).
+    // The due rule of the periodic run behind the hand-over variables (data::donor::BEITBERECH).
     void BEITBERECH();
     void PSHZETTEL() { BEIZETTEL(); }
     void BEIZETTEL() { m_desk.BEIZETTEL(); }

@@ -1,11 +1,11 @@
 #include "debits/dtausmemberwindow.h"
 
 #include "core/globalstore.h"
+#include "core/periodtext.h"
+#include "data/beitberech.h"
 #include "data/membertables.h"
 #include "data/records.h"
 #include "data/referencetables.h"
-#include "dues/beitberech.h"
-#include "dues/quarterbooking.h"
 #include "framework/personrecords.h"
 #include "platform/gui/drawobjects.h"
 #include "platform/gui/event.h"
@@ -104,13 +104,13 @@ void MemberDtausRun::LISTBOXSELECT(CONTROLEVENT &event)
 
 void MemberDtausRun::BEITBERECH()
 {
-    dues::BEITBERECH();
+    data::BEITBERECH();
 }
 
 void MemberDtausRun::PSHRECHNEN()
 {
     const QString typed = m_MONAT->TEXTVALUE();
-    const std::optional<core::Period> quarter = dues::parseQuarter(typed);
+    const std::optional<core::Period> quarter = core::parsePeriod(core::PeriodKind::Quarter, typed.toStdString());
     MemberRunRequest request;
     request.kind = m_kind;
     request.club = chosenClub(*m_MVEREIN);
@@ -125,7 +125,7 @@ void MemberDtausRun::PSHRECHNEN()
     plan.check = [&]() -> QString {
         if (!quarter) {
             m_MONAT->SETFOCUS();
-            return dues::quarterInputProblem();
+            return QString::fromStdString(core::periodInputProblem(core::PeriodKind::Quarter));
         }
         QString problem;
         if (dtausOutputDirectory(&problem).isEmpty())

@@ -48,7 +48,7 @@ public:
     void SETUP();
     void LISTBOXSELECT(CONTROLEVENT &event);
     void PSHRECHNEN() override;
-    // The month rule behind the hand-over variables (dues::BEITBERECH).
+    // The month rule behind the hand-over variables (data::BEITBERECH).
     void BEITBERECH();
 
 private:

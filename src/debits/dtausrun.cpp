@@ -3,12 +3,11 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/settingsfiles.h"
+#include "data/beitberech.h"
+#include "data/donordue.h"
 #include "data/records.h"
 #include "data/referencetables.h"
 #include "data/wir.h"
-#include "donors/duerule.h"
-#include "dues/beitberech.h"
-#include "dues/quarterbooking.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/strings.h"
 
@@ -173,8 +172,8 @@ dbf::Result<QList<DtausWorkRow>> selectMembers(DBSERVER &members, const MemberRu
             return;
         const QString kind = upperTrim(members, "BEITFRIS");
         const rt::Decimal rate = number(members, "BEITEURO");
-        const std::optional<dues::MemberDue> due =
-            dues::memberDue(text(members, "BEITFRIS"), text(members, "BEITQUAR"), rate, date(members, "EINTR"),
+        const std::optional<data::MemberDue> due =
+            data::memberDue(text(members, "BEITFRIS"), text(members, "BEITQUAR"), rate, date(members, "EINTR"),
                             text(members, "ZAHLWEISE"), q);
         if (!due || due->amount <= rt::Decimal(0))
             return;
@@ -193,8 +192,8 @@ dbf::Result<QList<DtausWorkRow>> selectMembers(DBSERVER &members, const MemberRu
         } else {
             row.label = due->label;
             if (newMembers)
-                row.stamps = dues::BEITBERECH(q.year, q.number, date(members, "EINTR"),
-                                              dues::codeNumber(text(members, "ZAHLWEISE").toStdString()))
+                row.stamps = data::BEITBERECH(q.year, q.number, date(members, "EINTR"),
+                                              data::codeNumber(text(members, "ZAHLWEISE").toStdString()))
                                  .months;
         }
         if (newMembers)
@@ -248,7 +247,7 @@ dbf::Result<QList<DtausWorkRow>> selectDonors(DBSERVER &donors, const DonorRunRe
     const core::Period &p = request.period;
     const QString periodText = QString::fromStdString(p.text());
     const QString club = request.club ? rt::ALLTRIM(*request.club) : QString();
-    const QString monthlyLabel = QStringLiteral("Spende ") + QString::fromStdString(dues::monthName(p.number)) +
+    const QString monthlyLabel = QStringLiteral("Spende ") + QString::fromStdString(core::monthName(p.number)) +
                                  QLatin1Char(' ') + QString::number(p.year);
     const dbf::Status read = walk(donors, QStringLiteral("Spname"), [&] {
         const auto tell = [&] {
@@ -278,7 +277,7 @@ dbf::Result<QList<DtausWorkRow>> selectDonors(DBSERVER &donors, const DonorRunRe
         } else {
             if (code != QLatin1String("Q") && code != QLatin1String("R") && code != QLatin1String("S"))
                 return;
-            const donors::Due due = donors::dueInQuarter(p.year, p.number, date(donors, "EINTR"), code);
+            const data::donor::Due due = data::donor::dueInQuarter(p.year, p.number, date(donors, "EINTR"), code);
             row.amount = rt::Decimal(due.flag) * rate;
             if (row.amount <= rt::Decimal(0))
                 return;

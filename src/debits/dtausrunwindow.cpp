@@ -1,11 +1,11 @@
 #include "debits/dtausrunwindow.h"
 
 #include "core/globalstore.h"
+#include "core/periodtext.h"
 #include "data/duestables.h"
 #include "data/records.h"
 #include "data/referencetables.h"
 #include "debits/dtausslip.h"
-#include "dues/quarterbooking.h"
 #include "framework/dtawindow.h"
 #include "framework/personrecords.h"
 #include "framework/runstep.h"
@@ -80,14 +80,6 @@ QStringList dropUnwritable(DtausRows &rows, WorkTable fileFrom)
 
 } // namespace
 
-template <class Table> QString DtausRunDesk::pathOf()
-{
-    Table t;
-    const QString path = t.FILESPEC() ? t.FILESPEC()->FULLPATH() : QString();
-    data::closeRead(t); // opened for its path only
-    return path;
-}
-
 DtausRunDesk::DtausRunDesk(WINDOW &window) : m_window(window) {}
 
 // The window empties the tables when it is left (leave()); a guard going away only gives
@@ -99,7 +91,7 @@ DtausRunDesk::End DtausRunDesk::run(const DtausRunPlan &plan)
     framework::RunSpec spec;
     spec.caption = plan.caption;
     spec.check = plan.check;
-    spec.lockPath = pathOf<BEITHILF>();
+    spec.lockPath = data::tablePath<BEITHILF>();
     spec.busyElsewhere = kInUse;
     spec.runName = plan.runName;
     spec.what = plan.what;
@@ -276,7 +268,7 @@ QString chosenClub(const COMBOBOX &club)
 
 QString currentQuarter()
 {
-    return dues::currentQuarterText(rt::Date::today());
+    return QString::fromStdString(core::periodContaining(core::PeriodKind::Quarter, rt::Date::today()).text());
 }
 
 } // namespace debits

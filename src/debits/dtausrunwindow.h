@@ -72,9 +72,6 @@ public:
     // and gives the locks back. Leaving the window goes on either way.
     void leave();
 
-    // The work table's file, for the run lock and the messages.
-    template <class Table> static QString pathOf();
-
 private:
     WINDOW &m_window;
     framework::WorkTableRun m_kassRun;

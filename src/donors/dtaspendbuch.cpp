@@ -24,15 +24,6 @@ const QString kBookingInProgress =
     QStringLiteral("Die Spenden werden gerade in einem anderen Fenster oder an einem anderen Arbeitsplatz gebucht.\n"
                    "Bitte versuchen Sie es später noch einmal.");
 
-// The donation table's path, for the lock of one booking run at a time.
-std::string donationTablePath()
-{
-    SPENDEN donations;
-    const std::string path = donations.FILESPEC() ? donations.FILESPEC()->FULLPATH().toStdString() : std::string();
-    data::closeRead(donations); // opened for its path only
-    return path;
-}
-
 const bool kRegistered = gui::registerWindowClassOf<DTASPENDBUCH>("DTASPENDBUCH");
 
 void showOrHide(CONTROL *c, bool on)
@@ -87,8 +78,7 @@ void DTASPENDBUCH::SETUP()
     m_BUCHTAG->VALUE(rt::Value(rt::TODAY()));
     m_PSHRECHNEN->ENABLE();
     m_PSHCANCEL->ENABLE();
-    framework::tellUnfinishedRuns(*this, kCaption, QString::fromStdString(donationTablePath()),
-                                  QStringLiteral("Spendbuch"));
+    framework::tellUnfinishedRuns(*this, kCaption, data::tablePath<SPENDEN>(), QStringLiteral("Spendbuch"));
 }
 
 void DTASPENDBUCH::quarterMode()
@@ -163,7 +153,7 @@ void DTASPENDBUCH::run(donors::BookingRun runKind)
             return QStringLiteral("Bitte geben Sie einen gültigen Buchungstag ein.");
         return donors::requestProblem(request);
     };
-    spec.lockPath = QString::fromStdString(donationTablePath());
+    spec.lockPath = data::tablePath<SPENDEN>();
     spec.busyElsewhere = kBookingInProgress;
     spec.runName = QStringLiteral("Spendbuch");
     spec.what = runKind == donors::BookingRun::QuarterClub
@@ -212,17 +202,7 @@ void DTASPENDBUCH::run(donors::BookingRun runKind)
 
 void DTASPENDBUCH::BEITBERECH()
 {
-    const int year = int(GETGLOBAL(rt::Symbol("BERECHJAHR")).toNumber().toLongLong());
-    const QString quarter = GETGLOBAL(rt::Symbol("BERECHQUARTAL")).toString();
-    const long long recno = GETGLOBAL(rt::Symbol("AKTRECNO")).toNumber().toLongLong();
-    donors::Due due;
-    SPENDER donor;
-    if (donor.USED() && recno > 0 && donor.GOTO(recno) && !donor.EOF_())
-        due = donors::BEITBERECH(year, quarter, donor.FIELDGET(rt::Value(rt::Symbol("EINTR"))).toDate(),
-                                 donor.FIELDGET(rt::Value(rt::Symbol("ZAHLWEISE"))).toString());
-    data::closeRead(donor);
-    SETGLOBAL(rt::Symbol("BERECHMONATE"), rt::Value(due.flag));
-    SETGLOBAL(rt::Symbol("BERECHZEITRAUM"), rt::Value(due.period));
+    donors::BEITBERECH();
 }
 
 void DTASPENDBUCH::PSHCANCEL()

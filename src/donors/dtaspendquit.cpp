@@ -62,7 +62,7 @@ void DTASPENDQUIT::SETUP()
     m_QUITTAG->VALUE(rt::Value(today));
     m_UNTERSCHR->TEXTVALUE(QStringLiteral("Falkenrot, Vorstand") + rt::SPACE(19));
     m_PSHPRINT->DISABLE();
-    framework::tellUnfinishedRuns(*this, kCaption, receiptTablePath(), kRunName);
+    framework::tellUnfinishedRuns(*this, kCaption, data::tablePath<SPENDENQUITTUNG>(), kRunName);
 }
 
 void DTASPENDQUIT::BUTTONCLICK(CONTROLEVENT &event)
@@ -111,7 +111,7 @@ void DTASPENDQUIT::runFor(bool oneClub)
         run = donors::checkYearlyRun(input, &problem);
         return problem;
     };
-    spec.lockPath = receiptTablePath();
+    spec.lockPath = data::tablePath<SPENDENQUITTUNG>();
     spec.busyElsewhere = kRunInProgress;
     spec.runName = kRunName;
     spec.what = oneClub ? QStringLiteral("die Spendenquittungen %1 (Verein %2)")
@@ -156,14 +156,6 @@ void DTASPENDQUIT::runFor(bool oneClub)
     };
     if (framework::runStep(*this, spec) == framework::RunEnd::Done)
         m_PSHPRINT->ENABLE();
-}
-
-QString DTASPENDQUIT::receiptTablePath()
-{
-    SPENDENQUITTUNG receipts;
-    const QString path = receipts.FILESPEC() ? receipts.FILESPEC()->FULLPATH() : QString();
-    data::closeRead(receipts); // opened for its path only
-    return path;
 }
 
 void DTASPENDQUIT::PSHPRINT()

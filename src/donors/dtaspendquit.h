@@ -33,6 +33,4 @@ private:
     // ALLEBUTTON, VEREINBUTTON, the club combo and its caption.
     framework::ClubChoice clubChoice() const { return {m_ALLEBUTTON, m_VEREINBUTTON, m_FESTERTEXT4, m_MVEREIN}; }
     void runFor(bool oneClub);
-    // The receipt table's file, whose run lock keeps to one yearly run at a time.
-    static QString receiptTablePath();
 };

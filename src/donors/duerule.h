@@ -1,35 +1,13 @@
-// The donor due rule: whether a donor's fixed donation is due in one quarter of one year,
-// and which months the due donation covers. The quarter runs of the donation booking
-// apply it to every quarterly, half-yearly and yearly donor before they book. Plain
-// function over the two donor fields it reads; no table, no message.
+// The donor due rule of the data layer (shared with the debit runs), under the names the
+// donor code has always used.
 #pragma once
 
-#include "platform/runtime/date.h"
-
-#include <QString>
+#include "data/donordue.h"
 
 namespace donors {
 
-struct Due
-{
-    // BERECHMONATE: 1 when the donation is due in the quarter, else 0.
-    int flag = 0;
-    // BERECHZEITRAUM: the months the donation covers ("Januar-Maerz", "Dezember"); empty
-    // when no rule applies. A row that is not due may still name its months.
-    QString period;
-
-    bool due() const { return flag == 1; }
-};
-
-// The rule for a donor who entered on `entry` (empty: an earlier year) with payment code
-// `code` ("S" yearly, "R" half-yearly, "Q" quarterly, in any case; anything else is never
-// due), for `quarter` (its numeric value 1 to 4; any other text matches no quarter) of
-// `year`. In the entry year the quarter of entry has its own row (from the entry month);
-// the quarters after it are due as in any later year, those before it are not. Month
-// names are written without umlaut ("Maerz").
-Due BEITBERECH(int year, const QString &quarter, const rt::Date &entry, const QString &code);
-
-// The same with the quarter as a number.
-Due dueInQuarter(int year, int quarter, const rt::Date &entry, const QString &code);
+using data::donor::BEITBERECH;
+using data::donor::Due;
+using data::donor::dueInQuarter;
 
 } // namespace donors

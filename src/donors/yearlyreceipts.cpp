@@ -47,11 +47,6 @@ bool sameClub(const QString &a, const QString &b)
     return rt::ALLTRIM(a) == rt::ALLTRIM(b);
 }
 
-std::string pathOf(const DBSERVER &s)
-{
-    return s.FILESPEC() ? s.FILESPEC()->FULLPATH().toStdString() : std::string();
-}
-
 // Deletes the records of `recnos` again; the first failure is kept.
 dbf::Status takeBack(DBSERVER &receipts, const std::vector<long long> &recnos)
 {
@@ -317,7 +312,7 @@ dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry, c
     entry.amount = *sum;
     // The check for a receipt of the year and the numbering under one lock, so no yearly run
     // gives the donor one in between and no number is given twice.
-    auto lock = data::NumberingLock::acquire(pathOf(receipts));
+    auto lock = data::NumberingLock::acquire(data::pathOf(receipts));
     if (!lock)
         return lock.status();
     dbf::Result<YearReceipts> year = readYearReceipts(receipts, entry.year);
@@ -330,7 +325,7 @@ dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry, c
     }
     entry.number = firstFreeNumber(entry.number, year->highest);
     if (entry.number.size() > 10)
-        return dbf::Status(dbf::Code::DoesNotFit, pathOf(receipts), "receipt number beyond 10 digits")
+        return dbf::Status(dbf::Code::DoesNotFit, data::pathOf(receipts), "receipt number beyond 10 digits")
             .withSubject("SPENUM");
     dbf::Result<long long> recno = storeReceipt(receipts, donor, entry);
     data::closeRead(receipts); // committed by storeReceipt or reported
@@ -359,7 +354,7 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
         if (!s->USED())
             return failure(*s, "table not open");
 
-    auto lock = data::NumberingLock::acquire(pathOf(receipts));
+    auto lock = data::NumberingLock::acquire(data::pathOf(receipts));
     if (!lock)
         return lock.status();
 
@@ -413,7 +408,7 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
             continue;
         }
         if (current.size() > 10)
-            return fail(dbf::Status(dbf::Code::DoesNotFit, pathOf(receipts), "receipt number beyond 10 digits")
+            return fail(dbf::Status(dbf::Code::DoesNotFit, data::pathOf(receipts), "receipt number beyond 10 digits")
                             .withSubject("SPENUM"));
         ReceiptEntry entry{run.year, current, run.donationDay, run.receiptDay, run.signature, sum};
         if (dbf::Status failed = receipts.queueWhole(receiptValues(donorTable, entry)); !failed.isOk())

@@ -81,10 +81,7 @@ private:
 // The refused lock's own status (another holder's Locked, a table opened read-only ...).
 dbf::Status lockedStatus(DBSERVER &s)
 {
-    if (!s.STATUS().isOk())
-        return s.STATUS();
-    return dbf::Status(dbf::Code::Locked, s.FILESPEC() ? s.FILESPEC()->FULLPATH().toStdString() : "",
-                       "record held elsewhere");
+    return data::failureOf(s, "record held elsewhere", dbf::Code::Locked);
 }
 
 } // namespace
@@ -143,8 +140,7 @@ dbf::Result<BookingRow> readBooking(BEITRAG &ledger, const BookingKey &key)
     if (!rows)
         return rows.status();
     if (rows->empty() || !ledger.GOTO(rows->front()))
-        return dbf::Status(dbf::Code::NotFound, ledger.FILESPEC() ? ledger.FILESPEC()->FULLPATH().toStdString() : "",
-                           "booking not in the ledger");
+        return dbf::Status(dbf::Code::NotFound, data::pathOf(ledger), "booking not in the ledger");
     BookingRow row;
     row.amounts = {number(ledger, "BEITEURO"), number(ledger, "BEITOFFEN"), number(ledger, "BEITBEZ")};
     row.surname = rt::ALLTRIM(text(ledger, "NAME"));
@@ -185,9 +181,7 @@ PaymentResult bookPayment(BEITRAG &ledger, BEITHILF &work, MITGLIED &members, co
         return result;
     }
     if (ledgerRows->empty()) {
-        result.status =
-            dbf::Status(dbf::Code::NotFound, ledger.FILESPEC() ? ledger.FILESPEC()->FULLPATH().toStdString() : "",
-                        "booking not in the ledger");
+        result.status = dbf::Status(dbf::Code::NotFound, data::pathOf(ledger), "booking not in the ledger");
         return result;
     }
     // The work rows of the booking: the handed-over one while it still holds it, and any
@@ -235,11 +229,7 @@ PaymentResult bookPayment(BEITRAG &ledger, BEITHILF &work, MITGLIED &members, co
 
     // Under the locks: the amounts as they are now.
     if (!ledger.GOTO(ledgerRows->front()) || !holdsBooking(ledger, key)) {
-        result.status =
-            ledger.STATUS().isOk()
-                ? dbf::Status(dbf::Code::NotFound, ledger.FILESPEC() ? ledger.FILESPEC()->FULLPATH().toStdString() : "",
-                              "booking changed meanwhile")
-                : ledger.STATUS();
+        result.status = data::failureOf(ledger, "booking changed meanwhile", dbf::Code::NotFound);
         return result;
     }
     result.amounts = applyPayment({number(ledger, "BEITEURO"), number(ledger, "BEITOFFEN"), number(ledger, "BEITBEZ")},

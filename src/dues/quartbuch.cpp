@@ -79,7 +79,7 @@ void QuarterBookingWindow::SETUP()
     }
     m_MVEREIN->CURRENTITEMNO(1);
     fillCashiers();
-    framework::tellUnfinishedRuns(*this, kCaption, ledgerPath(), runName());
+    framework::tellUnfinishedRuns(*this, kCaption, data::tablePath<BEITRAG>(), runName());
 }
 
 void QuarterBookingWindow::fillCashiers()
@@ -128,7 +128,7 @@ void QuarterBookingWindow::PSHRECHNEN()
             return !members.USED() ? members.ERRORMESSAGE() : ledger.ERRORMESSAGE();
         return {};
     };
-    run.lockPath = ledgerPath();
+    run.lockPath = data::tablePath<BEITRAG>();
     run.busyElsewhere = kBookingInProgress;
     run.runName = runName();
     run.what = QStringLiteral("%1 (Verein %2, Kassierer %3)")
@@ -182,14 +182,6 @@ void QuarterBookingWindow::PSHRECHNEN()
             ENDWINDOW();
         return;
     }
-}
-
-QString QuarterBookingWindow::ledgerPath()
-{
-    BEITRAG ledger;
-    const QString path = ledger.FILESPEC() ? ledger.FILESPEC()->FULLPATH() : QString();
-    data::closeRead(ledger); // opened for its path only
-    return path;
 }
 
 QString QuarterBookingWindow::runName() const

@@ -37,8 +37,6 @@ private:
     // The value of a combo: the selected entry's value, else the typed text.
     static QString comboText(const COMBOBOX &combo);
     void fillCashiers();
-    // The ledger's file, whose run lock keeps to one booking at a time.
-    static QString ledgerPath();
     // The name of this booking's note of runs begun.
     QString runName() const;
     void showError(const QString &text);

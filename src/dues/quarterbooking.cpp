@@ -46,12 +46,6 @@ QString periodKey(const core::Period &quarter)
     return QStringLiteral("Beitrag ") + QString::fromStdString(quarter.text());
 }
 
-QString periodLabel(const std::string &period, int year)
-{
-    return QStringLiteral("Beitr. ") + QString::fromStdString(period) + QLatin1Char(' ') +
-           QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
-}
-
 QString bookingProgressText(const QString &surname, const QString &firstName)
 {
     return QStringLiteral("Beitrag berechnen für Mitglied ") + rt::ALLTRIM(surname) + QStringLiteral(", ") +
@@ -155,22 +149,6 @@ QString bookingReport(const BookingRequest &request, const BookingResult &result
     return QStringLiteral("Es wurde nichts gebucht: alle %1 Mitglieder mit einem Beitrag für %2 sind schon gebucht.")
         .arg(result.alreadyBooked)
         .arg(quarter);
-}
-
-std::optional<MemberDue> memberDue(const QString &beitfris, const QString &beitquar, const rt::Decimal &rate,
-                                   rt::Date entry, const QString &zahlweise, const core::Period &quarter)
-{
-    const QString kind = rt::ALLTRIM(rt::UPPER(beitfris));
-    const bool monthly = kind == QLatin1String("M");
-    const bool yearlyDue = kind == QLatin1String("J") && codeNumber(beitquar.toStdString()) == quarter.number;
-    if (!monthly && !yearlyDue)
-        return std::nullopt;
-    const ProRata rule = BEITBERECH(quarter.year, quarter.number, entry, codeNumber(zahlweise.toStdString()));
-    MemberDue due;
-    // A yearly rate is never split into months.
-    due.amount = (monthly ? rt::Decimal(rule.months) * rate : rate).rounded(2);
-    due.label = periodLabel(rule.period, quarter.year);
-    return due;
 }
 
 namespace {

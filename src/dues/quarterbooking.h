@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/periodtext.h"
+#include "data/beitberech.h"
 #include "platform/dbf/status.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/decimal.h"
@@ -42,9 +43,10 @@ QString currentQuarterText(rt::Date today);
 
 // KLIENT2 of a booking: "Beitrag " + quarter text.
 QString periodKey(const core::Period &quarter);
-// BEITJAHR of a booking: "Beitr. " + period text + " " + the two-digit year; an empty
-// period text leaves two blanks ("Beitr.  16").
-QString periodLabel(const std::string &period, int year);
+// BEITJAHR of a booking and a member's due for a quarter, shared with the debit runs.
+using data::MemberDue;
+using data::memberDue;
+using data::periodLabel;
 
 // The rows of the ledger that a rerun would repeat: trimmed KLIENT2 equal to the period
 // key, trimmed VEREIN equal to the trimmed club, trimmed KASSIERER equal to the trimmed
@@ -90,18 +92,6 @@ struct BookingResult
     int owing = 0;         // of them selected and owing an amount above 0
     int alreadyBooked = 0; // of those, left without a row: the quarter holds one of theirs
 };
-
-// The amount a member owes for the quarter and the BEITJAHR text, from the member's
-// BEITFRIS, BEITQUAR, BEITEURO, EINTR and ZAHLWEISE; nothing when the member is not due
-// in this quarter at all (no mark either): BEITFRIS neither "M" nor "J", or a yearly rate
-// outside its collection quarter.
-struct MemberDue
-{
-    rt::Decimal amount;
-    QString label;
-};
-std::optional<MemberDue> memberDue(const QString &beitfris, const QString &beitquar, const rt::Decimal &rate,
-                                   rt::Date entry, const QString &zahlweise, const core::Period &quarter);
 
 // The run. Goes through `members` in order "Miname" (its order and position change);
 // `advance` is called for every member of the club with the progress text. Stops at the

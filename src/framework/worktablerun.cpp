@@ -28,18 +28,13 @@ dbf::Status deleteAllRows(DBSERVER &table)
     return status;
 }
 
-std::string WorkTableRun::pathOf(DBSERVER &table)
-{
-    return table.FILESPEC() ? table.FILESPEC()->FULLPATH().toStdString() : std::string();
-}
-
 dbf::Status WorkTableRun::begin(DBSERVER &table)
 {
     if (!table.USED())
         return failureOf(table, "work table not open");
     const bool fresh = !held();
     if (fresh) {
-        auto lock = data::WorkTableLock::acquire(pathOf(table));
+        auto lock = data::WorkTableLock::acquire(data::pathOf(table));
         if (!lock)
             return lock.status();
         m_lock = std::move(lock.value());
@@ -90,12 +85,12 @@ dbf::Status WorkTableRun::leave(DBSERVER &table)
 
 bool WorkTableRun::inUseElsewhere(DBSERVER &table) const
 {
-    return !held() && data::WorkTableLock::heldElsewhere(pathOf(table));
+    return !held() && data::WorkTableLock::heldElsewhere(data::pathOf(table));
 }
 
 QString WorkTableRun::inUseText(DBSERVER &table)
 {
-    return data::workTableInUseText(QFileInfo(QString::fromStdString(pathOf(table))).fileName());
+    return data::workTableInUseText(QFileInfo(QString::fromStdString(data::pathOf(table))).fileName());
 }
 
 bool takeWorkTable(WINDOW &window, data::WorkTableLock &lock, const std::string &path, const QString &inUseCaption,

@@ -58,8 +58,6 @@ public:
     static QString inUseText(DBSERVER &table);
 
 private:
-    static std::string pathOf(DBSERVER &table);
-
     data::WorkTableLock m_lock;
 };
 

@@ -434,13 +434,18 @@ template <class Form> void StatisticsWindow<Form>::calculate(const std::optional
     else
         fields = fieldsForMonthly();
 
-    framework::Hourglass busy(*this, this->m_SHOWBUTTON);
     PersonTable table;
-    if (const dbf::Status status = readPersons(v.side, club, table, fields); !status.isOk()) {
-        busy.release();
+    // The box of a refused read finds the window free: the read's hourglass ends first.
+    dbf::Status status;
+    {
+        const framework::Hourglass reading(*this, this->m_SHOWBUTTON);
+        status = readPersons(v.side, club, table, fields);
+    }
+    if (!status.isOk()) {
         ERRORBOX(this, dbf::germanMessage(status)).SHOW();
         return;
     }
+    const framework::Hourglass busy(*this, this->m_SHOWBUTTON);
     if constexpr (kCounts<Form>) {
         const SexCounts c = countBySex(table);
         show("HERRZAHL", count(c.men));

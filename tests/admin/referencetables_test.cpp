@@ -7,9 +7,14 @@
 #include "admin/referencedialogs.h"
 #include "data/referencetables.h"
 #include "platform/grid/bbrowser.h"
+#include "platform/grid/gridview.h"
+#include "platform/gui/shellwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
 
 using apptest::text;
 
@@ -183,6 +188,73 @@ TEST_F(ReferenceTablesTest, NewDialogsAppendWhatIsTyped)
     EXPECT_EQ(liveNames<KASSIERER>(), (QStringList{QStringLiteral("Bank"), QStringLiteral("Zweitbank")}));
     search(*browser, QStringLiteral("bl"));
     EXPECT_EQ(browser->CAPTION().left(29), QStringLiteral("Kassierung bearbeiten - BLA B"));
+}
+
+// A dialog of a browser left or saved: the browser is the active window again and in front,
+// not a task window opened before it ("Spenderdaten" came up instead of the cashiers).
+TEST_F(ReferenceTablesTest, TheBrowserThatOpenedADialogIsActiveWhenItCloses)
+{
+    for (const char *caption : {"Spenderdaten", "Zahlungen"}) {
+        auto *task = gui::open<DATAWINDOW>(m_shell);
+        task->CAPTION(QString::fromLatin1(caption));
+        task->SHOW();
+    }
+    apptest::processEvents();
+    auto *cashiers = openBrowser<DTAKASSIERERBROWSER>("PSHDTAKASSIERERBROWSER");
+    ASSERT_NE(cashiers, nullptr);
+    const auto newCashier = [&](const char *button) {
+        press(*cashiers, "PSHNEU");
+        auto *dialog = dialogOpened<DTANEUKASSIERER>();
+        ASSERT_NE(dialog, nullptr);
+        apptest::processEvents();
+        EXPECT_EQ(m_shell->activeChild(), dialog);
+        apptest::setText(*dialog, "MKASSIERER", QStringLiteral("BLA"));
+        apptest::setText(*dialog, "MNAME", QStringLiteral("Bank"));
+        press(*dialog, button);
+        ASSERT_TRUE(dialog->isClosed()); // the window goes once the events run
+        apptest::processEvents();
+        EXPECT_EQ(m_shell->activeChild(), cashiers);
+        const auto stacked = m_shell->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        ASSERT_FALSE(stacked.isEmpty());
+        EXPECT_EQ(stacked.last(), cashiers->subWindow()) << "the browser is in front";
+    };
+    for (const char *button : {"PSHCANCEL", "PSHSPEICHERN"}) {
+        SCOPED_TRACE(button);
+        newCashier(button);
+    }
+    EXPECT_EQ(liveCount<KASSIERER>(), 1) << "only the save stores";
+}
+
+// Enter on a row of a reference browser opens the row as its edit button does.
+TEST_F(ReferenceTablesTest, EnterOnARowOpensItsEditDialog)
+{
+    addRecord<ORTE>({{"PLZ", text("56130")}, {"ORT", text("Bad Ems")}});
+    addRecord<VEREINE>({{"KURZ", text("NORD")}, {"NAME", text("Ortsverein Nord")}});
+    addRecord<KASSIERER>({{"KASSIERER", text("BLA")}, {"NAME", text("Bank")}});
+    const struct
+    {
+        const char *event;
+        const char *grid;
+        const char *dialog;
+    } cases[] = {{"PSHDTAORTEBROWSER", "ORTEBBROWSER", "DTAEDITORTE"},
+                 {"PSHDTAVEREINEBROWSER", "BANKENBBROWSER", "DTAEDITVEREINE"},
+                 {"PSHDTAKASSIERERBROWSER", "KASSIERERBBROWSER", "DTAEDITKASSIERER"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.event);
+        auto *browser = openBrowser<DTAWINDOW>(c.event);
+        ASSERT_NE(browser, nullptr);
+        QWidget *view = ctl<BBROWSER>(*browser, c.grid)->view();
+        view->setFocus();
+        apptest::processEvents();
+        QTest::keyClick(view, Qt::Key_Return);
+        apptest::processEvents();
+        WINDOW *dialog = lastChild<WINDOW>();
+        ASSERT_NE(dialog, browser) << "Enter opened nothing";
+        EXPECT_EQ(dialog->className(), QString::fromLatin1(c.dialog));
+        press(*dialog, "PSHCANCEL");
+        press(*browser, "PSHCANCEL");
+        apptest::processEvents();
+    }
 }
 
 TEST_F(ReferenceTablesTest, EditDialogRefusesARecordHeldElsewhere)

@@ -217,7 +217,7 @@ TEST_F(FinishRunTest, ANewMemberBookingKilledBetweenRowsAndMarksIsCompleted)
 }
 
 // A kill between a member's row and its mark: the new-member booking asks, and "Nur fehlende
-// buchen" writes the mark without a second row; "Ja" keeps the Part's meaning.
+// buchen" writes the mark without a second row; "Ja" still books everyone again.
 TEST_F(FinishRunTest, ARowWithoutItsMarkIsCompletedNotBookedAgain)
 {
     const int b = member("Bauer", "Berta", "Nord", "K1", "M", "4", "4.00", date(2016, 5, 10), 2, "", "SOLL");

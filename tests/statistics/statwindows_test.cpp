@@ -15,6 +15,7 @@
 #include "support/apptest.h"
 #include "support/printtesting.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 using apptest::text;
@@ -451,6 +452,56 @@ TEST_F(StatWindowsTest, DonorCountsTakeTheSecondPersonIntoTheBaseOnly)
     calculate(*w);
     EXPECT_EQ(shownAll(*w, {"HERRZAHL", "HERRPROZ", "FRAUZAHL", "FRAUPROZ", "SUMMZAHL", "MITTOTAL"}),
               (QStringList{"1", "50,00", "1", "50,00", "2", "2"}));
+}
+
+// Answers the one box of a refused read and notes how the window stood when it came.
+class BoxWatch : public gui::ModalResponder
+{
+public:
+    explicit BoxWatch(WINDOW &w) : m_window(w), m_previous(gui::setModalResponder(this)) {}
+    ~BoxWatch() override { gui::setModalResponder(m_previous); }
+    int answerBox(const gui::BoxCall &call) override
+    {
+        texts << call.text;
+        buttonFree = testsupport::findControl<CONTROL>(m_window, QStringLiteral("SHOWBUTTON"))->ISENABLED();
+        arrow = m_window.widget()->cursor().shape() == Qt::ArrowCursor;
+        return BOXREPLYOK;
+    }
+    void runDialog(DIALOGWINDOW &dialog) override { m_previous->runDialog(dialog); }
+    QString answerFileDialog(const gui::FileDialogCall &call) override { return m_previous->answerFileDialog(call); }
+
+    QStringList texts;
+    bool buttonFree = false;
+    bool arrow = false;
+
+private:
+    WINDOW &m_window;
+    gui::ModalResponder *m_previous;
+};
+
+// A member table that cannot be read is one error box, shown over a window that is free
+// again (no hourglass, the button enabled), and no figure is shown.
+TEST_F(StatWindowsTest, ATableThatCannotBeReadIsOneBoxOverAFreeWindow)
+{
+    members();
+    auto *w = openStat("MITZAHLWINDOW");
+    ASSERT_TRUE(w);
+    {
+        QFile f(dataPath(QStringLiteral("Mitglied.dbf")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(40));
+    }
+    {
+        BoxWatch watch(*w);
+        calculate(*w);
+        ASSERT_EQ(watch.texts.size(), 1);
+        EXPECT_TRUE(watch.texts[0].contains(QStringLiteral("Mitglied.dbf"))) << watch.texts[0].toStdString();
+        EXPECT_TRUE(watch.buttonFree);
+        EXPECT_TRUE(watch.arrow);
+    }
+    EXPECT_TRUE(findControl<CONTROL>(*w, QStringLiteral("SHOWBUTTON"))->ISENABLED());
+    EXPECT_EQ(w->widget()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(shown(*w, "MITTOTAL"), QStringLiteral("0"));
 }
 
 } // namespace

@@ -1,18 +1,15 @@
-#include "dues/beitberech.h"
+#include "data/beitberech.h"
 
 #include "core/globalstore.h"
 #include "data/membertables.h"
 #include "data/records.h"
+#include "platform/runtime/strings.h"
 
-#include <array>
-
-namespace dues {
+namespace data {
 
 namespace {
 
-constexpr std::array<const char *, 12> kMonthNames = {"Januar",    "Februar", "Maerz",    "April",
-                                                      "Mai",       "Juni",    "Juli",     "August",
-                                                      "September", "Oktober", "November", "Dezember"};
+using core::monthName;
 
 ProRata span(int first, int last)
 {
@@ -58,13 +55,6 @@ ProRata fromEntryMonth(int quarter, int month, int paymentsPerYear)
 }
 
 } // namespace
-
-std::string monthName(int month)
-{
-    if (month < 1 || month > 12)
-        return {};
-    return kMonthNames[std::size_t(month - 1)];
-}
 
 int codeNumber(std::string_view text)
 {
@@ -117,10 +107,32 @@ void BEITBERECH()
                 codeNumber(members.FIELDGET(rt::Value(rt::Symbol("ZAHLWEISE"))).toString().toStdString());
             result = BEITBERECH(year, quarter, entry, payments);
         }
-        data::closeRead(members);
+        closeRead(members);
     }
     SETGLOBAL(rt::Symbol("BERECHMONATE"), rt::Value(result.months));
     SETGLOBAL(rt::Symbol("BERECHZEITRAUM"), rt::Value(QString::fromStdString(result.period)));
 }
 
-} // namespace dues
+QString periodLabel(const std::string &period, int year)
+{
+    return QStringLiteral("Beitr. ") + QString::fromStdString(period) + QLatin1Char(' ') +
+           QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<MemberDue> memberDue(const QString &beitfris, const QString &beitquar, const rt::Decimal &rate,
+                                   rt::Date entry, const QString &zahlweise, const core::Period &quarter)
+{
+    const QString kind = rt::ALLTRIM(rt::UPPER(beitfris));
+    const bool monthly = kind == QLatin1String("M");
+    const bool yearlyDue = kind == QLatin1String("J") && codeNumber(beitquar.toStdString()) == quarter.number;
+    if (!monthly && !yearlyDue)
+        return std::nullopt;
+    const ProRata rule = BEITBERECH(quarter.year, quarter.number, entry, codeNumber(zahlweise.toStdString()));
+    MemberDue due;
+    // A yearly rate is never split into months.
+    due.amount = (monthly ? rt::Decimal(rule.months) * rate : rate).rounded(2);
+    due.label = periodLabel(rule.period, quarter.year);
+    return due;
+}
+
+} // namespace data

@@ -1,17 +1,18 @@
-#include "donors/duerule.h"
+#include "data/donordue.h"
 
+#include "core/globalstore.h"
+#include "core/periodtext.h"
+#include "data/donortables.h"
+#include "data/records.h"
 #include "platform/runtime/strings.h"
 
-namespace donors {
+namespace data::donor {
 
 namespace {
 
-const char *const kMonths[12] = {"Januar", "Februar", "Maerz",     "April",   "Mai",      "Juni",
-                                 "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-
 QString monthName(int month)
 {
-    return QString::fromLatin1(kMonths[month - 1]);
+    return QString::fromStdString(core::monthName(month));
 }
 
 // "<first>-<last>", or the last month alone when both are the same.
@@ -96,4 +97,20 @@ Due BEITBERECH(int year, const QString &quarter, const rt::Date &entry, const QS
     return dueInQuarter(year, ok ? q : 0, entry, code);
 }
 
-} // namespace donors
+void BEITBERECH()
+{
+    const int year = int(GETGLOBAL(rt::Symbol("BERECHJAHR")).toNumber().toLongLong());
+    const QString quarter = GETGLOBAL(rt::Symbol("BERECHQUARTAL")).toString();
+    const long long recno = GETGLOBAL(rt::Symbol("AKTRECNO")).toNumber().toLongLong();
+    Due due;
+    {
+        SPENDER donors;
+        if (donors.USED() && recno > 0 && donors.GOTO(recno) && !donors.EOF_())
+            due = BEITBERECH(year, quarter, date(donors, "EINTR"), text(donors, "ZAHLWEISE"));
+        closeRead(donors);
+    }
+    SETGLOBAL(rt::Symbol("BERECHMONATE"), rt::Value(due.flag));
+    SETGLOBAL(rt::Symbol("BERECHZEITRAUM"), rt::Value(due.period));
+}
+
+} // namespace data::donor
