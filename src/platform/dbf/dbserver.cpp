@@ -156,13 +156,14 @@ void DBSERVER::positionPhantom()
 }
 
 // Walks from recno in the cursor's direction past records hidden by the deleted setting;
-// recno becomes 0 when none is left. False (with STATUS) on a read error.
+// recno becomes 0 when none is left. False (with STATUS) on a read error. A walk (a step of
+// SKIP, a pass over the order) says so: over a large table it keeps to the mapping's budget.
 static bool visibleFrom(Table &table, dbf::Cursor &cursor, uint32_t &recno, std::string &buf, bool forward,
-                        Status &status, bool inRecordOrder = false)
+                        Status &status, bool inRecordOrder = false, bool walk = false)
 {
     const bool hide = rt::settings().deletedHidden;
     while (recno != 0) {
-        Status st = table.readRecordMapped(recno, buf, inRecordOrder);
+        Status st = table.readRecordMapped(recno, buf, inRecordOrder, walk && !inRecordOrder);
         if (st.code() == Code::NotFound) { // the count was read again: past the end now
             if (Status why = cursor.pastTheEnd(recno); !why) {
                 status = why; // an index entry for no record: damage, never a silent end
@@ -288,7 +289,7 @@ bool DBSERVER::SKIP(long long n)
                 return false;
             }
             rec = *next;
-            if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status, m_cursor->sequential()))
+            if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status, m_cursor->sequential(), true))
                 return false;
         }
         if (rec == 0)
@@ -320,7 +321,7 @@ bool DBSERVER::SKIP(long long n)
             }
             const uint32_t from = rec;
             rec = *prev;
-            ok = visibleFrom(*m_table, *m_cursor, rec, buf, false, m_status);
+            ok = visibleFrom(*m_table, *m_cursor, rec, buf, false, m_status, false, true);
             if (ok && rec == 0) { // before the first record: stand on the first, BOF
                 rec = from;
                 ok = m_table->readRecord(rec, buf).isOk();
@@ -1132,7 +1133,7 @@ bool DBSERVER::COPYDB(const QString &target, const rt::Value &fields, const rt::
     std::string copy;
     while (true) {
         Status readStatus;
-        if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, readStatus))
+        if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, readStatus, false, true))
             return fail(readStatus);
         if (rec == 0)
             break;
@@ -1346,7 +1347,7 @@ bool DBSERVER::LOCKSELECTION()
     uint32_t rec = *first;
     std::string buf;
     while (true) {
-        if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status))
+        if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status, false, true))
             return false;
         if (rec == 0)
             return true;

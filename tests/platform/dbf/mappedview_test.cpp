@@ -1,7 +1,8 @@
 // The mapped view's helper that maps pages ahead of a forward scan: it keeps ahead, comes
 // back after a pause, stops when the view goes away in the middle of its work, survives a
 // file cut shorter under it, and a scan of a table large enough for it shows the file as it
-// is, as without it.
+// is, as without it. Reads from anywhere (walks in key order) use no more of a large view
+// than its budget and read the file beyond it, as fresh as the mapping.
 #include "platform/dbf/dbserver.h"
 #include "platform/dbf/engine/mappedview.h"
 #include "platform/dbf/engine/threads.h"
@@ -9,9 +10,12 @@
 #include "tablehelpers.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
+#include <set>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace dbftest;
 using dbf::MappedView;
@@ -225,6 +229,124 @@ TEST_F(MappedViewTest, AServerScanOfALargeTableFollowsTheFile)
     EXPECT_EQ(changed, "FREMD");
     EXPECT_EQ(last, kCut - 1);
     EXPECT_EQ(sum, static_cast<long long>(kCut - 1) * kCut / 2);
+}
+
+// Restores the lending budget of the views mapped after a test.
+struct TouchBudget
+{
+    explicit TouchBudget(uint64_t bytes) { dbf::faults::setTouchBudget(bytes); }
+    ~TouchBudget() { dbf::faults::setTouchBudget(0); }
+};
+
+TEST_F(MappedViewTest, ReadsFromAnywhereUseNoMoreWindowsOfALargeViewThanItsBudget)
+{
+    constexpr uint64_t kWindow = MappedView::kTouchUnitBytes, kBudgetWindows = 4;
+    const TouchBudget budget(kBudgetWindows * kWindow);
+    const uint64_t length = 32 * kWindow + 12345;
+    const int fd = makeFile("large.bin", length);
+    MappedView view;
+    ASSERT_TRUE(view.map(fd, length));
+    const uint64_t record = 777;
+    std::string got(record, '\0');
+    std::set<uint64_t> lent;
+    std::vector<uint64_t> refused;
+    for (uint64_t i = 0, at = 4321; i < 200; ++i, at = (at + 300007) % (length - record)) {
+        const uint64_t first = at / kWindow, last = (at + record - 1) / kWindow;
+        if (!view.mayReadAnywhere(at, record)) {
+            refused.push_back(at);
+            EXPECT_TRUE(lent.size() + (lent.count(first) == 0) + (first != last && lent.count(last) == 0) >
+                        kBudgetWindows)
+                << at; // refused only when the budget is spent
+            continue;
+        }
+        lent.insert(first);
+        lent.insert(last);
+        ASSERT_TRUE(view.copy(at, got.data(), record));
+        EXPECT_TRUE(got[0] == expected(at) && got[record - 1] == expected(at + record - 1)) << at;
+    }
+    EXPECT_EQ(lent.size(), kBudgetWindows);
+    ASSERT_FALSE(refused.empty());
+    // A window lent stays lent, and none is lent beyond the budget.
+    for (uint64_t w : lent)
+        EXPECT_TRUE(view.mayReadAnywhere(w * kWindow + 10, 20)) << w;
+    EXPECT_FALSE(view.mayReadAnywhere(refused.front(), record));
+
+    // A view mapped anew lends anew; one no larger than the budget lends everything.
+    ASSERT_TRUE(view.map(fd, length));
+    EXPECT_TRUE(view.mayReadAnywhere(refused.front(), record));
+    ASSERT_TRUE(view.map(fd, kBudgetWindows * kWindow));
+    for (uint64_t at = 0; at + record <= kBudgetWindows * kWindow; at += 5000)
+        EXPECT_TRUE(view.mayReadAnywhere(at, record)) << at;
+    ::close(fd);
+}
+
+// A walk in key order over a table larger than the budget reads most records from the file;
+// every record is the file's, before and after another program changes them all.
+TEST_F(MappedViewTest, AWalkInKeyOrderOverATableLargerThanItsBudgetReadsTheFileAsItIs)
+{
+    rt::applyGermanDefaults();
+    const TouchBudget budget(2 * MappedView::kTouchUnitBytes);
+    const std::string file = path("Gross.dbf");
+    ASSERT_TRUE(dbf::Table::create(file, {{"NAME", 'C', 12, 0}, {"NUMMER", 'N', 8, 0}}).isOk());
+    constexpr uint32_t kRecords = 40000; // about 840 KB
+    uint64_t headerLength = 0, recordLength = 0;
+    auto keyOf = [](uint32_t r) { return (r * 7919u) % kRecords; }; // a key order all over the file
+    {
+        auto opened = dbf::Table::open(file);
+        ASSERT_TRUE(opened.isOk());
+        dbf::Table &t = **opened;
+        headerLength = t.headerLength();
+        recordLength = t.recordLength();
+        std::string batch;
+        for (uint32_t r = 1; r <= kRecords; ++r) {
+            std::string rec = t.blankRecord();
+            char name[16];
+            std::snprintf(name, sizeof name, "K%08u", keyOf(r));
+            ASSERT_TRUE(t.encode(0, std::string(name), rec).isOk());
+            ASSERT_TRUE(t.encode(1, rt::Decimal(static_cast<long long>(r)), rec).isOk());
+            batch += rec;
+            if (r % dbf::Table::kMaxBatchRecords == 0 || r == kRecords) {
+                ASSERT_TRUE(t.appendBatch(batch).isOk());
+                batch.clear();
+            }
+        }
+    }
+    ASSERT_GT(headerLength + kRecords * recordLength, 4 * MappedView::kTouchUnitBytes);
+    {
+        DBSERVER builder(QString::fromStdString(file), false);
+        ASSERT_TRUE(builder.CREATEORDER(QStringLiteral("NAME"), {}, QStringLiteral("NAME")));
+        ASSERT_TRUE(builder.CLOSE());
+    }
+
+    DBSERVER reader(QString::fromStdString(file));
+    ASSERT_TRUE(reader.USED());
+    ASSERT_TRUE(reader.SETORDER(rt::Value(QStringLiteral("NAME"))));
+    ASSERT_TRUE(reader.GOTOP());
+    constexpr uint32_t kChangeAt = kRecords / 3;
+    uint32_t seen = 0, wrong = 0, previousKey = 0;
+    while (!reader.EOF_()) {
+        const auto recno = static_cast<uint32_t>(reader.RECNO());
+        if (seen == kChangeAt) { // another program renumbers every record, this one read already
+            const int fd = ::open(file.c_str(), O_RDWR);
+            ASSERT_GE(fd, 0);
+            for (uint32_t r = 1; r <= kRecords; ++r) {
+                char number[9];
+                std::snprintf(number, sizeof number, "%8u", r + 1000000);
+                ASSERT_EQ(::pwrite(fd, number, 8, off_t(headerLength + (r - 1) * recordLength + 13)), 8);
+            }
+            ::close(fd);
+        }
+        const long long number = reader.FIELDGET("NUMMER").toNumber().toLongLong();
+        wrong += number != static_cast<long long>(recno) + (seen > kChangeAt ? 1000000 : 0);
+        const QString name = reader.FIELDGET("NAME").toString().trimmed();
+        wrong += name != QStringLiteral("K%1").arg(keyOf(recno), 8, 10, QLatin1Char('0'));
+        wrong += seen > 0 && keyOf(recno) != previousKey + 1;
+        previousKey = keyOf(recno);
+        ++seen;
+        ASSERT_TRUE(reader.SKIP()) << recno;
+    }
+    EXPECT_EQ(seen, kRecords);
+    EXPECT_EQ(wrong, 0u);
 }
 
 } // namespace

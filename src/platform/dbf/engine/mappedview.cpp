@@ -95,6 +95,8 @@ bool populate(const char *p, uint64_t n)
 #endif
 }
 
+std::atomic<uint64_t> g_touchBudget{0};
+
 } // namespace
 
 // The helper thread and what the scan asked of it. It maps [done, wanted) a chunk at a
@@ -144,6 +146,9 @@ struct MappedView::Populator
         ended = true;
     }
 };
+
+// With the program's own memory, a list of 1,000,000 members stays under 300 MB.
+const uint64_t MappedView::kTouchBudgetBytes = uint64_t(96) << 20;
 
 MappedView::MappedView() = default;
 
@@ -246,6 +251,8 @@ bool MappedView::map(int fd, uint64_t length)
         return false;
     m_base = base;
     m_length = length;
+    const uint64_t budget = g_touchBudget;
+    m_touchBudget = budget != 0 ? budget : kTouchBudgetBytes;
     m_populateMark = length >= kPopulateMinBytes ? 0 : std::numeric_limits<uint64_t>::max();
     m_releaseMark = length > kResidentMaxBytes ? kReleaseLagBytes : std::numeric_limits<uint64_t>::max();
     m_releasedTo = 0;
@@ -268,6 +275,24 @@ void MappedView::releaseBehind(uint64_t offset)
     m_releaseMark = offset + kReleaseStepBytes;
 }
 
+bool MappedView::lendWindows(uint64_t first, uint64_t last)
+{
+    if (m_lent.empty())
+        m_lent.resize(static_cast<size_t>(m_length / kTouchUnitBytes / 64 + 1));
+    uint64_t fresh = 0;
+    for (uint64_t w = first; w <= last; ++w)
+        fresh += (m_lent[w / 64] >> (w % 64) & 1) == 0;
+    if (fresh == 0)
+        return true;
+    // The windows lent stay lent: a walk keeps using them at the speed of the mapping.
+    if ((m_lentWindows + fresh) * kTouchUnitBytes > m_touchBudget)
+        return false;
+    for (uint64_t w = first; w <= last; ++w)
+        m_lent[w / 64] |= uint64_t(1) << (w % 64);
+    m_lentWindows += fresh;
+    return true;
+}
+
 void MappedView::reset()
 {
     stopPopulator();
@@ -276,6 +301,8 @@ void MappedView::reset()
     m_populateMark = std::numeric_limits<uint64_t>::max();
     m_populateAsked = 0;
     m_scanFrom = std::numeric_limits<uint64_t>::max();
+    m_lent.clear();
+    m_lentWindows = 0;
     if (m_base)
         ::munmap(m_base, static_cast<size_t>(m_length));
     m_base = nullptr;
@@ -293,6 +320,11 @@ bool MappedView::copy(uint64_t offset, void *out, size_t n) const
     std::memcpy(out, static_cast<const char *>(m_base) + offset, n);
     t_guard = nullptr;
     return true;
+}
+
+void faults::setTouchBudget(uint64_t bytes)
+{
+    g_touchBudget = bytes;
 }
 
 } // namespace dbf

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace dbf {
 
@@ -65,6 +66,19 @@ public:
     static constexpr uint64_t kPopulateChunkBytes = 1 << 20; // the helper's step; reset() waits for one
     static constexpr uint64_t kPopulateMinBytes = 4 << 20;   // smaller views gain less than a thread costs
 
+    // May a read from anywhere in the view (a walk in key order) copy [offset, offset + n)
+    // from it? The first touch of a page maps the kernel's window around it, so such walks
+    // would keep all of a large table resident: the view lends itself to the windows of up
+    // to kTouchBudgetBytes (counted in kTouchUnitBytes, at least what one touch maps) and
+    // false means: read the file. A view no larger than the budget always says yes.
+    bool mayReadAnywhere(uint64_t offset, size_t n)
+    {
+        return m_length <= m_touchBudget || n == 0 ||
+               lendWindows(offset / kTouchUnitBytes, (offset + n - 1) / kTouchUnitBytes);
+    }
+    static const uint64_t kTouchBudgetBytes; // 100,000 members (78 MB) never reach it
+    static constexpr uint64_t kTouchUnitBytes = 128 << 10;
+
     // How many bytes the helper has mapped in so far (for tests).
     uint64_t populatedUpTo() const;
 
@@ -73,6 +87,7 @@ private:
     void populateAhead(uint64_t offset);
     void releaseBehind(uint64_t offset);
     void stopPopulator();
+    bool lendWindows(uint64_t first, uint64_t last);
 
     void *m_base = nullptr;
     uint64_t m_length = 0;
@@ -82,6 +97,15 @@ private:
     uint64_t m_releaseMark = std::numeric_limits<uint64_t>::max(); // the next release going forward
     uint64_t m_releasedTo = 0;                                     // [0, this) given back by the scan
     std::unique_ptr<Populator> m_populator;
+    std::vector<uint64_t> m_lent; // one bit per window a read from anywhere may use
+    uint64_t m_lentWindows = 0;
+    uint64_t m_touchBudget = 0; // set by map()
 };
+
+namespace faults {
+// Views mapped from now on lend reads from anywhere `bytes` instead of kTouchBudgetBytes
+// (0: that again), so that small tables show what large ones do.
+void setTouchBudget(uint64_t bytes);
+} // namespace faults
 
 } // namespace dbf

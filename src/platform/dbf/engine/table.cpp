@@ -701,7 +701,7 @@ Status Table::readRecord(uint32_t recno, std::string &out)
     return {};
 }
 
-Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder)
+Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder, bool inKeyOrder)
 {
     if (!m_dbf.isOpen())
         return checkOpen();
@@ -721,6 +721,9 @@ Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOr
     if (inRecordOrder) {
         m_view.prefetch(offset + m_scanPrefetchAhead, m_recordLength);
         m_view.scanReached(offset);
+    } else if (inKeyOrder &&
+               !m_view.mayReadAnywhere(offset, m_recordLength + 1)) { // with the next flag looked at below
+        return readRecord(recno, out); // keeps a walk in key order over a large table from mapping it all in
     }
     if (m_view.copy(offset, out.data(), m_recordLength)) {
         // Past a cut inside the file's last page the mapping shows zeros (or the end mark)

@@ -249,8 +249,11 @@ public:
     // records counted, without a system call: for the server's walks, in index order (one
     // record from anywhere per step) and in record order (inRecordOrder: the records ahead
     // are fetched into the processor's cache meanwhile, and the view's pages further ahead
-    // are mapped in by its helper thread). Reads that decide a write use readRecord.
-    Status readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder = false);
+    // are mapped in by its helper thread). A walk in key order (inKeyOrder) over a large
+    // table reads the file outside the mapping's budget (MappedView::mayReadAnywhere), so it
+    // does not keep the whole table resident; a single read (SEEK, GOTO) always maps.
+    // Reads that decide a write use readRecord.
+    Status readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder = false, bool inKeyOrder = false);
     static constexpr uint64_t kScanPrefetchBytes = 3 * 1024;
     // Records first .. first + count - 1 into out (count * recordLength() bytes), read from the
     // file now. Touches no state, so several threads may read at once (tag builds). NotFound
