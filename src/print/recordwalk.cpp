@@ -25,6 +25,7 @@ bool walkRecords(STANDARDPAPIER &form, DBSERVER &server, const QString &order,
         if (!sorted && !server.STATUS().isOk())
             return failRead(form, server);
     }
+    server.WHOLEPASS(true);
     if (!server.GOTOP())
         return failRead(form, server);
     while (!server.EOF_()) {

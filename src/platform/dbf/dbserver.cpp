@@ -156,8 +156,9 @@ void DBSERVER::positionPhantom()
 }
 
 // Walks from recno in the cursor's direction past records hidden by the deleted setting;
-// recno becomes 0 when none is left. False (with STATUS) on a read error. A walk (a step of
-// SKIP, a pass over the order) says so: over a large table it keeps to the mapping's budget.
+// recno becomes 0 when none is left. False (with STATUS) on a read error. A pass over the
+// whole order (WHOLEPASS, a copy, a lock of the selection) says so: over a large table it
+// keeps to the mapping's budget.
 static bool visibleFrom(Table &table, dbf::Cursor &cursor, uint32_t &recno, std::string &buf, bool forward,
                         Status &status, bool inRecordOrder = false, bool walk = false)
 {
@@ -289,7 +290,7 @@ bool DBSERVER::SKIP(long long n)
                 return false;
             }
             rec = *next;
-            if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status, m_cursor->sequential(), true))
+            if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status, m_cursor->sequential(), m_wholePass))
                 return false;
         }
         if (rec == 0)
@@ -321,7 +322,7 @@ bool DBSERVER::SKIP(long long n)
             }
             const uint32_t from = rec;
             rec = *prev;
-            ok = visibleFrom(*m_table, *m_cursor, rec, buf, false, m_status, false, true);
+            ok = visibleFrom(*m_table, *m_cursor, rec, buf, false, m_status, false, m_wholePass);
             if (ok && rec == 0) { // before the first record: stand on the first, BOF
                 rec = from;
                 ok = m_table->readRecord(rec, buf).isOk();

@@ -134,6 +134,10 @@ public:
     [[nodiscard]] virtual bool GOTO(long long recno);
     // n records in the current order; SKIP(0) re-reads the current record.
     [[nodiscard]] virtual bool SKIP(long long n = 1);
+    // A pass over the whole order (a printed list) keeps a large table's mapping within its
+    // budget, so the walk does not hold the whole file resident; a browser's few steps map
+    // freely, for speed. Off until asked for.
+    void WHOLEPASS(bool on) { m_wholePass = on; }
     bool BOF() const { return m_bof; }
     // EOF is a C macro, hence the underscore (late-bound #EOF reaches it).
     bool EOF_() const { return m_eof; }
@@ -394,6 +398,7 @@ private:
     uint32_t m_recno = 0;
     bool m_bof = true;
     bool m_eof = true;
+    bool m_wholePass = false;
     std::string m_buffer;
     std::string m_reread; // the record read again under a lock, swapped with m_buffer (no allocation a lock)
     std::vector<bool> m_dirty;

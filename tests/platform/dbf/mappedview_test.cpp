@@ -321,6 +321,7 @@ TEST_F(MappedViewTest, AWalkInKeyOrderOverATableLargerThanItsBudgetReadsTheFileA
     DBSERVER reader(QString::fromStdString(file));
     ASSERT_TRUE(reader.USED());
     ASSERT_TRUE(reader.SETORDER(rt::Value(QStringLiteral("NAME"))));
+    reader.WHOLEPASS(true);
     ASSERT_TRUE(reader.GOTOP());
     constexpr uint32_t kChangeAt = kRecords / 3;
     uint32_t seen = 0, wrong = 0, previousKey = 0;
