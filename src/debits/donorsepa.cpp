@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -59,8 +60,10 @@ long long digitsValue(std::string_view text)
     return value;
 }
 
-// The person numbers holding a donation of the period, from one pass over Spenden.dbf.
-dbf::Result<std::unordered_set<long long>> personsBooked(const DonorSepaPeriod &period)
+// One pass over Spenden.dbf: `visit` gets each donation of the period text (in the run's
+// period field) with its person number and its date as stored.
+dbf::Status forEachDonationOf(DonorSepaRun run, const QString &periodText,
+                              const std::function<void(long long recno, long long person, std::string_view day)> &visit)
 {
     SPENDEN donations;
     if (!donations.USED())
@@ -70,16 +73,24 @@ dbf::Result<std::unordered_set<long long>> personsBooked(const DonorSepaPeriod &
     if (!scan)
         return scan.status();
     const int person = scan->fieldIndex("lfd_nr_per");
-    const int slot = scan->fieldIndex(periodField(period.run));
-    if (person < 0 || slot < 0)
+    const int slot = scan->fieldIndex(periodField(run));
+    const int day = scan->fieldIndex("spendtag");
+    if (person < 0 || slot < 0 || day < 0)
         return dbf::Status(dbf::Code::Corrupt, scan->path(), "donation field missing");
-    const std::string text = period.text.toStdString();
-    std::unordered_set<long long> booked;
-    const dbf::Status read = scan->forEach([&](const data::FileScan::Record &r) {
+    const std::string text = periodText.toStdString();
+    return scan->forEach([&](const data::FileScan::Record &r) {
         if (r.trimmed(slot) == text)
-            booked.insert(digitsValue(r.trimmed(person)));
+            visit(r.recno(), digitsValue(r.trimmed(person)), r.raw(day));
     });
-    if (!read.isOk())
+}
+
+// The person numbers holding a donation of the period.
+dbf::Result<std::unordered_set<long long>> personsBooked(const DonorSepaPeriod &period)
+{
+    std::unordered_set<long long> booked;
+    if (dbf::Status read = forEachDonationOf(
+            period.run, period.text, [&](long long, long long person, std::string_view) { booked.insert(person); });
+        !read.isOk())
         return read;
     return booked;
 }
@@ -455,27 +466,14 @@ bool fileDelivered(const Journal &j)
 // period, on its collection day, as the step books them.
 dbf::Result<std::vector<long long>> bookingsOf(const Journal &j, DonorSepaRun run)
 {
-    SPENDEN donations;
-    if (!donations.USED())
-        return data::failureOf(donations, "Spenden.dbf not open");
-    auto scan = data::FileScan::open(donations);
-    data::closeRead(donations);
-    if (!scan)
-        return scan.status();
-    const int person = scan->fieldIndex("lfd_nr_per");
-    const int slot = scan->fieldIndex(periodField(run));
-    const int day = scan->fieldIndex("spendtag");
-    if (person < 0 || slot < 0 || day < 0)
-        return dbf::Status(dbf::Code::Corrupt, scan->path(), "donation field missing");
-    const std::string text = j.periodText.toStdString();
     const std::string dayText = j.day.toDtos();
     std::vector<long long> records;
-    const dbf::Status read = scan->forEach([&](const data::FileScan::Record &r) {
-        if (r.recno() > j.after && r.trimmed(slot) == text && r.raw(day) == dayText &&
-            j.persons.count(digitsValue(r.trimmed(person))))
-            records.push_back(r.recno());
-    });
-    if (!read.isOk())
+    if (dbf::Status read = forEachDonationOf(run, j.periodText,
+                                             [&](long long recno, long long person, std::string_view day) {
+                                                 if (recno > j.after && day == dayText && j.persons.count(person))
+                                                     records.push_back(recno);
+                                             });
+        !read.isOk())
         return read;
     return records;
 }
