@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -175,6 +176,30 @@ TEST_F(MappedViewTest, AViewDroppedOrCutUnderItsHelperEndsItSafely)
     ::close(fd);
 }
 
+// A table of `count` records, NAME from `nameOf` and NUMMER the record number, appended in
+// batches; its header and record lengths into the last two.
+void makeTable(const std::string &file, uint16_t nameWidth, uint32_t count,
+               const std::function<std::string(uint32_t)> &nameOf, uint64_t &headerLength, uint64_t &recordLength)
+{
+    ASSERT_TRUE(dbf::Table::create(file, {{"NAME", 'C', nameWidth, 0}, {"NUMMER", 'N', 8, 0}}).isOk());
+    auto opened = dbf::Table::open(file);
+    ASSERT_TRUE(opened.isOk());
+    dbf::Table &t = **opened;
+    headerLength = t.headerLength();
+    recordLength = t.recordLength();
+    std::string batch;
+    for (uint32_t r = 1; r <= count; ++r) {
+        std::string rec = t.blankRecord();
+        ASSERT_TRUE(t.encode(0, nameOf(r), rec).isOk());
+        ASSERT_TRUE(t.encode(1, rt::Decimal(static_cast<long long>(r)), rec).isOk());
+        batch += rec;
+        if (r % dbf::Table::kMaxBatchRecords == 0 || r == count) {
+            ASSERT_TRUE(t.appendBatch(batch).isOk());
+            batch.clear();
+        }
+    }
+}
+
 // A table of several megabytes, scanned through the server while another program changes a
 // record ahead of the scan and then cuts the file inside a record: the scan shows the change
 // and ends before the cut record, as in a small table.
@@ -182,27 +207,10 @@ TEST_F(MappedViewTest, AServerScanOfALargeTableFollowsTheFile)
 {
     rt::applyGermanDefaults();
     const std::string file = path("Gross.dbf");
-    ASSERT_TRUE(dbf::Table::create(file, {{"NAME", 'C', 40, 0}, {"NUMMER", 'N', 8, 0}}).isOk());
     constexpr uint32_t kRecords = 150000; // about 7.5 MB
     uint64_t headerLength = 0, recordLength = 0;
-    {
-        auto opened = dbf::Table::open(file);
-        ASSERT_TRUE(opened.isOk());
-        dbf::Table &t = **opened;
-        headerLength = t.headerLength();
-        recordLength = t.recordLength();
-        std::string batch;
-        for (uint32_t r = 1; r <= kRecords; ++r) {
-            std::string rec = t.blankRecord();
-            ASSERT_TRUE(t.encode(0, "N" + std::to_string(r), rec).isOk());
-            ASSERT_TRUE(t.encode(1, rt::Decimal(static_cast<long long>(r)), rec).isOk());
-            batch += rec;
-            if (r % dbf::Table::kMaxBatchRecords == 0 || r == kRecords) {
-                ASSERT_TRUE(t.appendBatch(batch).isOk());
-                batch.clear();
-            }
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(makeTable(
+        file, 40, kRecords, [](uint32_t r) { return "N" + std::to_string(r); }, headerLength, recordLength));
     ASSERT_GT(headerLength + kRecords * recordLength, MappedView::kPopulateMinBytes); // has a helper
 
     DBSERVER reader(QString::fromStdString(file));
@@ -287,30 +295,15 @@ TEST_F(MappedViewTest, AWalkInKeyOrderOverATableLargerThanItsBudgetReadsTheFileA
     rt::applyGermanDefaults();
     const TouchBudget budget(2 * MappedView::kTouchUnitBytes);
     const std::string file = path("Gross.dbf");
-    ASSERT_TRUE(dbf::Table::create(file, {{"NAME", 'C', 12, 0}, {"NUMMER", 'N', 8, 0}}).isOk());
     constexpr uint32_t kRecords = 40000; // about 840 KB
     uint64_t headerLength = 0, recordLength = 0;
     auto keyOf = [](uint32_t r) { return (r * 7919u) % kRecords; }; // a key order all over the file
-    {
-        auto opened = dbf::Table::open(file);
-        ASSERT_TRUE(opened.isOk());
-        dbf::Table &t = **opened;
-        headerLength = t.headerLength();
-        recordLength = t.recordLength();
-        std::string batch;
-        for (uint32_t r = 1; r <= kRecords; ++r) {
-            std::string rec = t.blankRecord();
-            char name[16];
-            std::snprintf(name, sizeof name, "K%08u", keyOf(r));
-            ASSERT_TRUE(t.encode(0, std::string(name), rec).isOk());
-            ASSERT_TRUE(t.encode(1, rt::Decimal(static_cast<long long>(r)), rec).isOk());
-            batch += rec;
-            if (r % dbf::Table::kMaxBatchRecords == 0 || r == kRecords) {
-                ASSERT_TRUE(t.appendBatch(batch).isOk());
-                batch.clear();
-            }
-        }
-    }
+    const auto nameOf = [&](uint32_t r) {
+        char name[16];
+        std::snprintf(name, sizeof name, "K%08u", keyOf(r));
+        return std::string(name);
+    };
+    ASSERT_NO_FATAL_FAILURE(makeTable(file, 12, kRecords, nameOf, headerLength, recordLength));
     ASSERT_GT(headerLength + kRecords * recordLength, 4 * MappedView::kTouchUnitBytes);
     {
         DBSERVER builder(QString::fromStdString(file), false);
