@@ -19,6 +19,13 @@ inline QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
+// An older file of that name, as a user keeps it where a run writes (its text "alt").
+inline bool writeOldCopy(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write("alt") == 3;
+}
+
 inline QString goldenPath(const char *name)
 {
     return QStringLiteral(QUENDEL_TEST_DATA_DIR "/debits/") + QString::fromLatin1(name);

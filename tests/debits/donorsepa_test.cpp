@@ -330,9 +330,7 @@ TEST_F(DonorSepaTest, AFileDeliveredWithoutItsNextNumberKeepsItsBookings)
     // whether to replace it is open, another program cuts the counter's record off.
     ASSERT_TRUE(QDir().mkpath(m_transfer));
     for (const QString &name : {QStringLiteral("dta0000.xml"), QStringLiteral("dta00000.xml")}) {
-        QFile old(m_transfer + QLatin1Char('/') + name);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("alt");
+        ASSERT_TRUE(debitstest::writeOldCopy(m_transfer + QLatin1Char('/') + name));
     }
     SepaFileRequest request = fileRequest(PainVersion::V27);
     bool asked = false;

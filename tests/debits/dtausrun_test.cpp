@@ -238,10 +238,7 @@ TEST_F(DtausRunTest, QuarterRunRecordLayout)
 TEST_F(DtausRunTest, NobodyDueWritesNoFileAndTheSlipKeepsTheLastTotals)
 {
     debits::setHandOverTotals({2, 3000, 11, 22});
-    QFile old(outFile());
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("alt");
-    old.close();
+    ASSERT_TRUE(debitstest::writeOldCopy(outFile()));
     member("Adler", "Axel", "M", "5.00", "4", day(2010, 1, 1), "1", "N", "Förderverein Nord", "K1");
     auto *w = openRun<QUARTKASS>("QUARTKASS");
     ASSERT_NE(w, nullptr);

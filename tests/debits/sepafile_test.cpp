@@ -120,10 +120,7 @@ TEST_F(SepaFileTest, PastNinetyNineTheNumberKeepsThreeDigits)
 TEST_F(SepaFileTest, ASameNamedCopyIsReplacedOnlyWhenTheCallerSaysYes)
 {
     setCounter(7);
-    QFile old(transferFile("dta00007.xml"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("alt");
-    old.close();
+    ASSERT_TRUE(debitstest::writeOldCopy(transferFile("dta00007.xml")));
 
     QStringList asked;
     SepaFileRequest no = request();

@@ -316,17 +316,15 @@ TEST_F(SepaRunTest, AFileThatIsNotDeliveredKeepsTheCounter)
     search(*w);
 
     // A copy of the same name in the transfer directory that the user keeps.
-    QFile old(m_transfer + QStringLiteral("/dta00005.xml"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("alt");
-    old.close();
+    const QString old = m_transfer + QStringLiteral("/dta00005.xml");
+    ASSERT_TRUE(debitstest::writeOldCopy(old));
     {
         ScriptedReplies replies;
         replies.boxContaining(QStringLiteral("Soll sie ersetzt werden?"), BOXREPLYNO);
         replies.boxContaining(QStringLiteral("sie wurde nicht ersetzt"), BOXREPLYOK);
         pressButton(*w, QStringLiteral("PSHDATEI"));
     }
-    EXPECT_EQ(debitstest::readAll(old.fileName()), QByteArray("alt"));
+    EXPECT_EQ(debitstest::readAll(old), QByteArray("alt"));
     EXPECT_EQ(fileNumber(), 5);
     EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("05"));
     EXPECT_TRUE(enabled(*w, "PSHDATEI")); // nothing went out: it can be tried again
@@ -391,10 +389,8 @@ TEST_F(SepaRunTest, AFileDeliveredWithoutItsNextNumberIsNotOfferedAgain)
     DTASEPALAST *w = openRun();
     ASSERT_NE(w, nullptr);
     search(*w);
-    QFile old(m_transfer + QStringLiteral("/dta00005.xml"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("alt");
-    old.close();
+    const QString old = m_transfer + QStringLiteral("/dta00005.xml");
+    ASSERT_TRUE(debitstest::writeOldCopy(old));
     // While the replace question is open, another program cuts the counter's record off.
     class CutCounter : public ScriptedReplies
     {
@@ -422,7 +418,7 @@ TEST_F(SepaRunTest, AFileDeliveredWithoutItsNextNumberIsNotOfferedAgain)
         pressButton(*w, QStringLiteral("PSHDATEI"));
     }
     // The file went out: the same debits are not offered for a second file.
-    EXPECT_NE(debitstest::readAll(old.fileName()), QByteArray("alt"));
+    EXPECT_NE(debitstest::readAll(old), QByteArray("alt"));
     EXPECT_FALSE(enabled(*w, "PSHDATEI"));
 }
 
