@@ -27,6 +27,38 @@ protected:
     void SetUp() override { rt::applyGermanDefaults(); }
     std::string table() const { return path("Mitglied.dbf"); }
     std::string bag() const { return path("Mitglied.cdx"); }
+
+    // The root of the bag's tag `index`, an interior page: its child pages and the greatest
+    // record number under each, as stored.
+    struct Root
+    {
+        uint32_t page = 0;
+        size_t keyLength = 0;
+        std::vector<uint32_t> children, lastRecnos;
+    };
+    void readRoot(size_t index, const char *name, Root &out) const
+    {
+        auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
+        ASSERT_TRUE(t);
+        dbf::cdx::Bag::Options o;
+        o.fields = dbf::cdx::keyFields((*t)->fields());
+        o.readOnly = true;
+        auto b = dbf::cdx::Bag::open(bag(), o);
+        ASSERT_TRUE(b) << b.status().toString();
+        const dbf::cdx::Tag &tag = (*b)->tag(index);
+        ASSERT_EQ(tag.name, name);
+        out.page = tag.root;
+        out.keyLength = size_t(tag.keyLength);
+        const std::string all = readFile(bag());
+        const auto *r = reinterpret_cast<const uint8_t *>(all.data()) + out.page;
+        ASSERT_FALSE(dbf::cdx::get16(r + dbf::cdx::node::kAttributes) & dbf::cdx::node::kLeafBit);
+        const uint16_t count = dbf::cdx::get16(r + dbf::cdx::node::kCount);
+        for (uint16_t i = 0; i < count; ++i) {
+            const uint8_t *entry = r + dbf::cdx::node::kInteriorEntries + i * (out.keyLength + 8);
+            out.children.push_back(dbf::cdx::get32be(entry + out.keyLength + 4));
+            out.lastRecnos.push_back(dbf::cdx::get32be(entry + out.keyLength));
+        }
+    }
     QString qtable() const { return QString::fromStdString(table()); }
 
     // `records` members with a name order and a number order.
@@ -216,24 +248,11 @@ TEST_F(BehindOurBackTest, ALeafLinkedBackToAnEarlierLeafStopsTheWalkWithTheDamag
         for (const std::string &f : {table(), bag()})
             fs::remove(f);
         makeTable(kRecords);
-        std::vector<uint32_t> leaves;
+        Root root;
+        ASSERT_NO_FATAL_FAILURE(readRoot(1, "MINR", root));
+        const std::vector<uint32_t> &leaves = root.children;
         {
-            auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
-            ASSERT_TRUE(t);
-            dbf::cdx::Bag::Options o;
-            o.fields = dbf::cdx::keyFields((*t)->fields());
-            o.readOnly = true;
-            auto b = dbf::cdx::Bag::open(bag(), o);
-            ASSERT_TRUE(b) << b.status().toString();
-            const dbf::cdx::Tag &tag = (*b)->tag(1);
-            ASSERT_EQ(tag.name, "MINR");
             const std::string all = readFile(bag());
-            const auto *root = reinterpret_cast<const uint8_t *>(all.data()) + tag.root;
-            ASSERT_FALSE(dbf::cdx::get16(root + dbf::cdx::node::kAttributes) & dbf::cdx::node::kLeafBit);
-            const uint16_t count = dbf::cdx::get16(root + dbf::cdx::node::kCount);
-            for (uint16_t i = 0; i < count; ++i)
-                leaves.push_back(dbf::cdx::get32be(root + dbf::cdx::node::kInteriorEntries + i * (tag.keyLength + 8) +
-                                                   tag.keyLength + 4));
             for (uint32_t leaf : leaves)
                 ASSERT_TRUE(dbf::cdx::get16(reinterpret_cast<const uint8_t *>(all.data()) + leaf) &
                             dbf::cdx::node::kLeafBit);
@@ -287,33 +306,13 @@ TEST_F(BehindOurBackTest, AStepThatLandsBeforeItsKeyStopsWithTheDamage)
             ASSERT_TRUE(s.CLOSE());
         }
         if (damaged) {
-            uint32_t root = 0;
-            std::vector<uint32_t> leaves;
-            std::vector<uint32_t> lastRecnos;
-            size_t keyLength = 0;
-            {
-                auto t = dbf::Table::open(table(), {.shared = true, .readOnly = true});
-                ASSERT_TRUE(t);
-                dbf::cdx::Bag::Options o;
-                o.fields = dbf::cdx::keyFields((*t)->fields());
-                o.readOnly = true;
-                auto b = dbf::cdx::Bag::open(bag(), o);
-                ASSERT_TRUE(b) << b.status().toString();
-                const dbf::cdx::Tag &tag = (*b)->tag(2);
-                ASSERT_EQ(tag.name, "MIOHNE");
-                root = tag.root;
-                keyLength = size_t(tag.keyLength);
-                // The leaves in key order, each with its greatest record number (Nr = recno).
-                const std::string all = readFile(bag());
-                const auto *r = reinterpret_cast<const uint8_t *>(all.data()) + root;
-                ASSERT_FALSE(dbf::cdx::get16(r + dbf::cdx::node::kAttributes) & dbf::cdx::node::kLeafBit);
-                const uint16_t count = dbf::cdx::get16(r + dbf::cdx::node::kCount);
-                for (uint16_t i = 0; i < count; ++i) {
-                    const uint8_t *entry = r + dbf::cdx::node::kInteriorEntries + i * (keyLength + 8);
-                    leaves.push_back(dbf::cdx::get32be(entry + keyLength + 4));
-                    lastRecnos.push_back(dbf::cdx::get32be(entry + keyLength));
-                }
-            }
+            // The leaves in key order, each with its greatest record number (Nr = recno).
+            Root r;
+            ASSERT_NO_FATAL_FAILURE(readRoot(2, "MIOHNE", r));
+            const uint32_t root = r.page;
+            const size_t keyLength = r.keyLength;
+            const std::vector<uint32_t> &leaves = r.children;
+            const std::vector<uint32_t> &lastRecnos = r.lastRecnos;
             // The parent entry over the leaf the left-out key falls in: its recno bounds it.
             size_t over = 0;
             while (over < lastRecnos.size() && lastRecnos[over] < kOutside)
