@@ -2,8 +2,8 @@
 // 1,000,000 with QUENDEL_BENCH_LARGE=1): the search into the work table, the booking of one
 // donation each and the pain.008 file, against the quarter booking of as many members plus
 // the member SEPA file of as many debits (those the donor run's work table held). Reported
-// per size: donor_run_s, member_s (booking plus file) and their ratio donor_over_member
-// (goal: at most 1).
+// per size: donor_run_s, member_s (booking plus file step) and their ratio donor_over_member
+// (goal: at most 1), and the steps of each side.
 #include "benchsupport.h"
 #include "duesbenchdata.h"
 
@@ -75,10 +75,17 @@ debits::SepaFileRequest fileRequest(const QString &directory)
 }
 
 // Seconds of the donor run's steps: the search into the work table, reading it back, and the
-// file step (booking and file).
+// file step (booking and file), and of the booking within it.
 struct DonorSteps
 {
-    double search = 0, readBack = 0, file = 0;
+    double search = 0, readBack = 0, file = 0, booking = 0;
+};
+
+// Seconds of the member side: the quarter booking, and the file step: reading the work table
+// back as the member run's window does, and the file.
+struct MemberSteps
+{
+    double booking = 0, readBack = 0, file = 0;
 };
 
 // The donor run; `rows` gets what its work table held, the debits of the member file.
@@ -114,7 +121,11 @@ double donorRun(const QString &directory, long long *booked, QList<debits::SepaD
     *rows = debits::readSepaDebits(work);
     const auto read = benchsupport::Clock::now();
     steps->readBack += std::chrono::duration<double>(read - searched).count();
-    const debits::DonorSepaFileResult file = debits::createDonorSepaFile(period, fileRequest(directory), *rows);
+    const debits::DonorSepaFileResult file =
+        debits::createDonorSepaFile(period, fileRequest(directory), *rows, [&](debits::DonorSepaStep step) {
+            if (step == debits::DonorSepaStep::Booked)
+                steps->booking += benchsupport::secondsSince(read);
+        });
     if (!file.ok())
         fail(file.error.toStdString());
     steps->file += benchsupport::secondsSince(read);
@@ -124,9 +135,14 @@ double donorRun(const QString &directory, long long *booked, QList<debits::SepaD
     return benchsupport::secondsSince(start);
 }
 
-double memberRun(const QString &directory, uint32_t count, const QList<debits::SepaDebit> &debits)
+// The member side; its work table holds the debits the donor run's work table held.
+double memberRun(const QString &directory, uint32_t count, const QString &workFrom, MemberSteps *steps)
 {
     freshLedger(directory);
+    removeFiles(directory, {QStringLiteral("BeitKass.*")});
+    for (const QString &name : {QStringLiteral("BeitKass.dbf"), QStringLiteral("BeitKass.cdx")})
+        if (!QFile::copy(workFrom + name, directory + name))
+            fail("work table copy");
     removeFiles(directory, {QStringLiteral("dta*.xml"), QStringLiteral("SepaNum.*")});
     removeFiles(directory + QStringLiteral("uebergabe"), {QStringLiteral("*")});
     const auto start = benchsupport::Clock::now();
@@ -142,9 +158,22 @@ double memberRun(const QString &directory, uint32_t count, const QList<debits::S
         if (!result.status.isOk() || result.rows != static_cast<int>(count) || !ledger.CLOSE() || !members.CLOSE())
             fail("booking: " + result.status.toString());
     }
+    const auto booked = benchsupport::Clock::now();
+    steps->booking += std::chrono::duration<double>(booked - start).count();
+    QList<debits::SepaDebit> debits;
+    {
+        BEITKASS work;
+        debits = debits::readSepaDebits(work);
+        data::closeRead(work);
+    }
+    if (debits.size() != qsizetype(count))
+        fail("member work table");
+    const auto read = benchsupport::Clock::now();
+    steps->readBack += std::chrono::duration<double>(read - booked).count();
     const debits::SepaFileResult file = debits::createSepaFile(fileRequest(directory), debits);
     if (!file.ok())
         fail(file.error.toStdString());
+    steps->file += benchsupport::secondsSince(read);
     return benchsupport::secondsSince(start);
 }
 
@@ -158,11 +187,12 @@ void BM_MonthlyDonorRunVsMemberRun(benchmark::State &state)
     double donorSeconds = 0, memberSeconds = 0;
     long long booked = 0;
     DonorSteps steps;
+    MemberSteps memberSteps;
     for (auto _ : state) {
         useSettings(donors);
         const double d = donorRun(donors, &booked, &debits, &steps);
         useSettings(members);
-        const double m = memberRun(members, count, debits);
+        const double m = memberRun(members, count, donors, &memberSteps);
         state.SetIterationTime(d);
         donorSeconds += d;
         memberSeconds += m;
@@ -175,6 +205,14 @@ void BM_MonthlyDonorRunVsMemberRun(benchmark::State &state)
     state.counters["search_s"] = steps.search / n;
     state.counters["read_back_s"] = steps.readBack / n;
     state.counters["file_step_s"] = steps.file / n;
+    state.counters["donor_booking_s"] = steps.booking / n;
+    state.counters["member_booking_s"] = memberSteps.booking / n;
+    state.counters["member_read_back_s"] = memberSteps.readBack / n;
+    state.counters["member_file_s"] = memberSteps.file / n;
+    // Without the pain.008 files, which both sides write alike (and whose time swings most):
+    // the search, read-back and booking against the quarter booking and the read-back.
+    state.counters["without_files_ratio"] =
+        (steps.search + steps.readBack + steps.booking) / (memberSteps.booking + memberSteps.readBack);
     state.counters["donor_over_member"] = donorSeconds / memberSeconds;
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -236,7 +237,10 @@ bool takeBack(DBSERVER &donations, const std::vector<long long> &records)
 }
 
 // The donations of the debits, appended in batches while the donors of each batch are
-// locked. Debits of donors booked meanwhile, missing or locked go to `leftOut`.
+// locked. Debits of donors booked meanwhile, missing or locked go to `leftOut`. They are
+// booked in the order of their person numbers, so each batch adds to the end of the
+// donations' person order instead of to pages all over it; `booked` and `leftOut` keep the
+// order of `debits`.
 dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, const QList<SepaDebit> &debits,
                           const std::unordered_set<long long> &already, const DonorSepaSteps &reached,
                           QList<SepaDebit> &booked, QList<RefusedDebit> &leftOut, std::vector<long long> &records)
@@ -253,6 +257,7 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
         const int person = scan->fieldIndex("lfd_nr_per");
         if (person < 0)
             return dbf::Status(dbf::Code::Corrupt, scan->path(), "donor field missing");
+        recordOf.reserve(size_t(debits.size()));
         if (dbf::Status read = scan->forEach(
                 [&](const data::FileScan::Record &r) { recordOf.emplace(digitsValue(r.trimmed(person)), r.recno()); });
             !read.isOk())
@@ -263,9 +268,24 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
         return data::failureOf(donations, "Spenden.dbf not open");
     data::RowBatch batch(donations);
     const char *slot = periodField(period.run);
-    std::unordered_set<long long> seen;
-    QList<SepaDebit> queued;
 
+    std::vector<qsizetype> order(size_t(debits.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return debits[a].personNumber < debits[b].personNumber; });
+    std::vector<bool> bookedAt(size_t(debits.size()), false);
+    std::vector<std::pair<qsizetype, QString>> refusals;
+    std::vector<qsizetype> queued;
+    const auto report = [&] {
+        booked.reserve(booked.size() + debits.size());
+        for (qsizetype i = 0; i < debits.size(); ++i)
+            if (bookedAt[size_t(i)])
+                booked << debits[i];
+        std::sort(refusals.begin(), refusals.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (auto &[i, reason] : refusals)
+            leftOut << RefusedDebit{debits[i], std::move(reason)};
+    };
     const auto flush = [&]() -> dbf::Status {
         if (batch.queuedRows() == 0)
             return {};
@@ -276,28 +296,34 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
             return first.status();
         for (int i = 0; i < count; ++i)
             records.push_back(*first + i);
-        booked << queued;
+        for (qsizetype i : queued)
+            bookedAt[size_t(i)] = true;
         queued.clear();
         if (reached)
             reached(DonorSepaStep::BatchBooked);
         return {};
     };
+    const auto fail = [&](const dbf::Status &status) {
+        report();
+        return status;
+    };
 
-    for (const SepaDebit &d : debits) {
-        if (already.count(d.personNumber) || seen.count(d.personNumber)) {
-            leftOut << RefusedDebit{d, QStringLiteral("Für %1 ist schon eine Spende gebucht.").arg(period.text)};
+    std::optional<long long> lastQueued; // equal person numbers are neighbours in `order`
+    for (qsizetype i : order) {
+        const SepaDebit &d = debits[i];
+        if (d.personNumber == lastQueued || already.count(d.personNumber)) {
+            refusals.emplace_back(i, QStringLiteral("Für %1 ist schon eine Spende gebucht.").arg(period.text));
             continue;
         }
         const auto found = recordOf.find(d.personNumber);
         if (found == recordOf.end()) {
-            leftOut << RefusedDebit{d, QStringLiteral("Der Spender ist nicht mehr in der Spenderdatei.")};
+            refusals.emplace_back(i, QStringLiteral("Der Spender ist nicht mehr in der Spenderdatei."));
             continue;
         }
         if (!donors.RLOCK(rt::Value(found->second))) {
-            leftOut << RefusedDebit{d, QStringLiteral("Datensatz wird gerade bearbeitet")};
+            refusals.emplace_back(i, QStringLiteral("Datensatz wird gerade bearbeitet"));
             continue;
         }
-        seen.insert(d.personNumber);
         const dbf::Status queuedRow = batch.queueRow({{"SPENDTAG", rt::Value(day)},
                                                       {"LFD_NR_PER", rt::Value(rt::Decimal(d.personNumber))},
                                                       {"BETRAG", rt::Value(d.amount)},
@@ -305,15 +331,17 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
                                                       {"VEREIN", rt::Value(QStringLiteral("   "))}});
         if (!queuedRow.isOk()) {
             static_cast<void>(donors.UNLOCK());
-            return queuedRow;
+            return fail(queuedRow);
         }
-        queued << d;
+        queued.push_back(i);
+        lastQueued = d.personNumber;
         if (static_cast<size_t>(batch.queuedRows()) >= std::min(DBSERVER::rowBatchLimit(), kLockedDonors))
             if (dbf::Status flushed = flush(); !flushed.isOk())
-                return flushed;
+                return fail(flushed);
     }
     if (dbf::Status flushed = flush(); !flushed.isOk())
-        return flushed;
+        return fail(flushed);
+    report();
     data::closeRead(donors);
     if (!donations.CLOSE())
         return data::failureOf(donations, "close of Spenden.dbf");
@@ -360,11 +388,46 @@ struct Journal
     bool handedOver = false;
 };
 
-QByteArray hashOf(const QByteArray &bytes)
+// A fingerprint of the step's file, to tell it from any other file of its name: 64 bits over
+// four lanes of eight-byte words and the length, a few times as fast as any digest Qt offers
+// over a file of 100,000 debits (the note is written while the user waits).
+QByteArray fingerprintOf(const QByteArray &bytes)
 {
-    // Tells the step's own file from any other of its name; several times as fast as SHA-256
-    // over a file of 100,000 debits.
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex();
+    constexpr uint64_t k1 = 0x9E3779B185EBCA87ULL, k2 = 0xC2B2AE3D27D4EB4FULL, k3 = 0x165667B19E3779F9ULL;
+    const auto rotl = [](uint64_t x, int r) { return (x << r) | (x >> (64 - r)); };
+    const auto mix = [&](uint64_t lane, uint64_t word) { return rotl(lane + word * k2, 31) * k1; };
+    const auto word = [](const char *p) {
+        uint64_t w = 0;
+        for (int i = 7; i >= 0; --i) // little-endian on every machine
+            w = (w << 8) | uint8_t(p[i]);
+        return w;
+    };
+    uint64_t lanes[4] = {k1 + k2, k2, 0, 0 - k1};
+    const char *p = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 32 <= n; i += 32)
+        for (int l = 0; l < 4; ++l)
+            lanes[l] = mix(lanes[l], word(p + i + 8 * l));
+    uint64_t h = rotl(lanes[0], 1) + rotl(lanes[1], 7) + rotl(lanes[2], 12) + rotl(lanes[3], 18);
+    h ^= uint64_t(n) * k3;
+    for (; i < n; ++i)
+        h = rotl(h ^ (uint8_t(p[i]) * k3), 11) * k1;
+    h ^= h >> 33;
+    h *= k2;
+    h ^= h >> 29;
+    h *= k3;
+    h ^= h >> 32;
+    return "f" + QByteArray::number(qulonglong(h), 16).rightJustified(16, '0');
+}
+
+// The file's mark in a note as this step writes it, or as a note of an earlier version of
+// the step did (a 256-bit BLAKE2b digest in hex), which a step cut off then may have left.
+QByteArray markOf(const QByteArray &bytes, const QByteArray &asNoted)
+{
+    if (asNoted.size() == 64)
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex();
+    return fingerprintOf(bytes);
 }
 
 bool writeJournal(const QString &path, const Journal &j)
@@ -393,7 +456,7 @@ bool noteLine(const QString &path, const QByteArray &line)
 // The file's line, before the file is written.
 bool noteFile(const QString &path, const QString &target, int number, const QByteArray &bytes)
 {
-    return noteLine(path, "datei " + QByteArray::number(number) + ' ' + hashOf(bytes) + ' ' + target.toUtf8() + '\n');
+    return noteLine(path, "datei " + QByteArray::number(number) + ' ' + fingerprintOf(bytes) + ' ' + target.toUtf8() + '\n');
 }
 
 // The note as read; nothing when it is missing. `damaged` is set when it is there but unreadable.
@@ -459,7 +522,7 @@ bool fileDelivered(const Journal &j)
     if (j.handedOver)
         return true;
     QFile f(j.target);
-    return f.open(QIODevice::ReadOnly) && hashOf(f.readAll()) == j.fileHash;
+    return f.open(QIODevice::ReadOnly) && markOf(f.readAll(), j.fileHash) == j.fileHash;
 }
 
 // The live donations of the note: booked after its start, by one of its donors, for its

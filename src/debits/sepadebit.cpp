@@ -118,16 +118,46 @@ Fault bicFault(const QString &bic)
     return Fault::None;
 }
 
-QString spelledOut(QString text, bool withSharpS)
+const char *spelling(char16_t c, bool withSharpS)
 {
-    static const std::pair<const char16_t *, const char *> replacements[] = {
-        {u"Ä", "Ae"}, {u"Ö", "Oe"}, {u"Ü", "Ue"}, {u"ä", "ae"}, {u"ö", "oe"}, {u"ü", "ue"},
-    };
-    for (const auto &[from, to] : replacements)
-        text.replace(QString::fromUtf16(from), QLatin1String(to));
-    if (withSharpS)
-        text.replace(QChar(0x00DF), QLatin1String("ss"));
-    return text;
+    switch (c) {
+    case u'Ä':
+        return "Ae";
+    case u'Ö':
+        return "Oe";
+    case u'Ü':
+        return "Ue";
+    case u'ä':
+        return "ae";
+    case u'ö':
+        return "oe";
+    case u'ü':
+        return "ue";
+    case u'ß':
+        return withSharpS ? "ss" : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// One pass; most names have nothing to spell out and come back as they are.
+QString spelledOut(const QString &text, bool withSharpS)
+{
+    qsizetype first = 0;
+    while (first < text.size() && !spelling(text[first].unicode(), withSharpS))
+        ++first;
+    if (first == text.size())
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    out.append(QStringView(text).first(first));
+    for (qsizetype i = first; i < text.size(); ++i) {
+        if (const char *to = spelling(text[i].unicode(), withSharpS))
+            out.append(QLatin1String(to));
+        else
+            out.append(text[i]);
+    }
+    return out;
 }
 
 } // namespace

@@ -18,16 +18,11 @@ using data::value;
 
 std::vector<data::RowBatch::Put> workRecordFields(const SepaWorkRecord &r)
 {
-    const rt::Value blank(QStringLiteral(" "));
+    // KASSIERER, BLZ, KASSE and ZAHLWEISE stay blank, as a new record has them.
     const SepaDebit &d = r.debit;
-    return {
+    std::vector<data::RowBatch::Put> puts = {
         {"VORNAME", rt::Value(d.firstName)},
         {"NAME", rt::Value(d.name)},
-        {"KASSIERER", blank},
-        {"BEITJAHR", d.period.isEmpty() ? blank : rt::Value(d.period)},
-        {"BLZ", blank},
-        {"KASSE", blank},
-        {"ZAHLWEISE", blank},
         {"BEITOFFEN", rt::Value(d.amount)},
         {"BEITBEZ", rt::Value(d.amount)},
         {"BEITEURO", rt::Value(r.euro)},
@@ -42,6 +37,9 @@ std::vector<data::RowBatch::Put> workRecordFields(const SepaWorkRecord &r)
         {"MANFRIST", rt::Value(r.sequenceText)},
         {"BEZDAT", rt::Value(d.runDate)},
     };
+    if (!d.period.isEmpty())
+        puts.push_back({"BEITJAHR", rt::Value(d.period)});
+    return puts;
 }
 
 framework::WriteResult appendSepaWorkRecord(DBSERVER &work, const SepaWorkRecord &r)

@@ -19,6 +19,7 @@
 #include "support/killedrun.h"
 #include "support/printtesting.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -180,8 +181,9 @@ TEST_F(DonorSepaRunTest, TheMonthlyRunBooksWhatItsFileDebitsAndOnlyOnce)
     EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("uebergabe/dta00000.xml"))));
     EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("01"));
     EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+    // The run's donations follow one another in person order.
     EXPECT_EQ(donations(),
-              (QStringList{"3|5.00||08.2026|||||", "2|12.29|20260814|08.2026|||||", "1|10.00|20260814|08.2026|||||"}));
+              (QStringList{"3|5.00||08.2026|||||", "1|10.00|20260814|08.2026|||||", "2|12.29|20260814|08.2026|||||"}));
 
     // After the file a format change asks for a new search, which finds everyone booked.
     click(*w, "VERSION5");
@@ -424,6 +426,74 @@ TEST_F(CutOffDonorSepaRunTest, AStepCutOffAfterItsFileWasDeliveredKeepsItsBookin
     august.erase(3);
     expectEachOnce(august, kDue);
     expectEachOnce(bookedFor("09.2026"), kDue + 1);
+}
+
+TEST_F(CutOffDonorSepaRunTest, AFileCopiedBeforeItsHandOverLineIsKnownByItsMark)
+{
+    // The step cut off between the copy and the note's line after it: whether the file in the
+    // transfer directory is the step's own decides, by the mark the note holds of it (as this
+    // step writes it, or as a note of the earlier version of the step did).
+    struct Case
+    {
+        const char *what;
+        bool otherFile;   // another file of the name lies there instead
+        bool earlierMark; // the note marks the file with a 256-bit BLAKE2b digest
+    };
+    for (const Case &c : {Case{"own file", false, false}, Case{"another file", true, false},
+                          Case{"own file, earlier note", false, true}, Case{"another file, earlier note", true, true}}) {
+        SCOPED_TRACE(c.what);
+        const QString notePath = dataPath(QStringLiteral("SepaSpendeMonat.buchung"));
+        const QString target = dataPath(QStringLiteral("uebergabe/dta00000.xml"));
+        ASSERT_NO_FATAL_FAILURE(cutOff("08.2026", "delivered", 1));
+        QByteArray note = debitstest::readAll(notePath);
+        ASSERT_TRUE(note.endsWith("uebergeben\n"));
+        note.chop(int(qstrlen("uebergeben\n")));
+        const QByteArray own = debitstest::readAll(target);
+        if (c.earlierMark) {
+            const qsizetype line = note.indexOf("\ndatei 0 ") + 1;
+            ASSERT_GT(line, 0);
+            const qsizetype from = line + qsizetype(qstrlen("datei 0 "));
+            const qsizetype to = note.indexOf(' ', from);
+            note.replace(from, to - from,
+                         QCryptographicHash::hash(own, QCryptographicHash::Blake2b_256).toHex());
+        }
+        {
+            QFile f(notePath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(note), note.size());
+        }
+        if (c.otherFile) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray other = own;
+            other.replace("<NbOfTxs>", "<NbOfTxs>1");
+            ASSERT_EQ(f.write(other), other.size());
+        }
+        auto *w = openTelling(c.otherFile ? takenBackText(kDue) : keptText("08.2026", "dta00000.xml", kDue, "01"));
+        ASSERT_NE(w, nullptr);
+        std::map<long long, int> booked = bookedFor("08.2026");
+        booked.erase(3); // Berg's earlier donation
+        if (c.otherFile)
+            EXPECT_TRUE(booked.empty());
+        else
+            expectEachOnce(booked, kDue);
+        EXPECT_EQ(sepaCounter(), c.otherFile ? 0 : 1);
+        w->PSHCANCEL();
+        EXPECT_FALSE(QFile::exists(notePath));
+        // The next case starts from the same tables.
+        SPENDEN donations;
+        for (bool moved = donations.GOTOP(); moved && !donations.EOF_(); moved = donations.SKIP(1)) {
+            if (donations.FIELDGET(rt::Value(rt::Symbol("MONAT"))).toString().trimmed() == QLatin1String("08.2026") &&
+                donations.FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber().toLongLong() != 3) {
+                ASSERT_TRUE(donations.DELETE());
+            }
+        }
+        ASSERT_TRUE(donations.COMMIT());
+        ASSERT_TRUE(donations.CLOSE());
+        QString error;
+        ASSERT_TRUE(debits::setSepaFileNumber(0, &error)) << error.toStdString();
+        ASSERT_TRUE(QFile::remove(target));
+    }
 }
 
 TEST_F(DonorSepaRunTest, TheQuarterlyShareAnswersOverTheHandOverVariables)
