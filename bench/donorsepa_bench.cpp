@@ -188,11 +188,27 @@ void BM_MonthlyDonorRunVsMemberRun(benchmark::State &state)
     long long booked = 0;
     DonorSteps steps;
     MemberSteps memberSteps;
+    // The side that runs second finds the page cache as the first left it: the sides take
+    // turns (the member side needs the donor run's work table, so the donor side begins).
+    bool donorFirst = true;
     for (auto _ : state) {
-        useSettings(donors);
-        const double d = donorRun(donors, &booked, &debits, &steps);
-        useSettings(members);
-        const double m = memberRun(members, count, donors, &memberSteps);
+        double d = 0, m = 0;
+        const auto donorSide = [&] {
+            useSettings(donors);
+            d = donorRun(donors, &booked, &debits, &steps);
+        };
+        const auto memberSide = [&] {
+            useSettings(members);
+            m = memberRun(members, count, donors, &memberSteps);
+        };
+        if (donorFirst) {
+            donorSide();
+            memberSide();
+        } else {
+            memberSide();
+            donorSide();
+        }
+        donorFirst = !donorFirst;
         state.SetIterationTime(d);
         donorSeconds += d;
         memberSeconds += m;

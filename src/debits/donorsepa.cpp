@@ -167,6 +167,8 @@ DonorSepaSelection selectDonorDebits(DBSERVER &work, const DonorSepaPeriod &peri
                     code = field("ZAHLWEISE"), amount = field("BEITRAG"), euro = field("BEITEURO"),
                     entry = field("EINTR"), person = field("LFD_NR_PER"), mandate = field("MANDATSID"),
                     mandateDate = field("MANDATAB"), iban = field("IBAN"), bic = field("BIC");
+    // A monthly run's text is the month's, whenever the donor entered.
+    const QString monthlyText = period.run == DonorSepaRun::Monthly ? monthlyDonationText(period.period) : QString();
     SepaWorkBatch rows(work);
     bool moved = donors.GOTOP();
     while (moved && !donors.EOF_()) {
@@ -201,7 +203,7 @@ DonorSepaSelection selectDonorDebits(DBSERVER &work, const DonorSepaPeriod &peri
                 row.euro = donors.FIELDGET(euro).toNumber();
                 row.collection = input.collection;
                 row.sequenceText = input.sequenceText;
-                row.periodText = periodTextOf(period, entered);
+                row.periodText = period.run == DonorSepaRun::Monthly ? monthlyText : periodTextOf(period, entered);
                 // What the work record would cut is never written cut.
                 if (d.mandateId.size() > kWorkMandateWidth)
                     selection.refused << RefusedDebit{
@@ -281,8 +283,7 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
         for (qsizetype i = 0; i < debits.size(); ++i)
             if (bookedAt[size_t(i)])
                 booked << debits[i];
-        std::sort(refusals.begin(), refusals.end(),
-                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::sort(refusals.begin(), refusals.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         for (auto &[i, reason] : refusals)
             leftOut << RefusedDebit{debits[i], std::move(reason)};
     };
@@ -456,7 +457,8 @@ bool noteLine(const QString &path, const QByteArray &line)
 // The file's line, before the file is written.
 bool noteFile(const QString &path, const QString &target, int number, const QByteArray &bytes)
 {
-    return noteLine(path, "datei " + QByteArray::number(number) + ' ' + fingerprintOf(bytes) + ' ' + target.toUtf8() + '\n');
+    return noteLine(path,
+                    "datei " + QByteArray::number(number) + ' ' + fingerprintOf(bytes) + ' ' + target.toUtf8() + '\n');
 }
 
 // The note as read; nothing when it is missing. `damaged` is set when it is there but unreadable.

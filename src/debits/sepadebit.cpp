@@ -100,7 +100,7 @@ Fault ibanFault(const QString &iban)
 {
     if (iban.isEmpty())
         return Fault::Missing;
-    if (iban.left(4).toUpper() == QLatin1String("DEXX"))
+    if (QStringView(iban).left(4).compare(QLatin1String("DEXX"), Qt::CaseInsensitive) == 0)
         return Fault::Placeholder;
     if (!ibanWellFormed(iban) || !data::ibanValid(iban))
         return Fault::Invalid;
@@ -111,7 +111,7 @@ Fault bicFault(const QString &bic)
 {
     if (bic.isEmpty())
         return Fault::Missing;
-    if (bic.left(4).toUpper() == QLatin1String("XXXX"))
+    if (QStringView(bic).left(4).compare(QLatin1String("XXXX"), Qt::CaseInsensitive) == 0)
         return Fault::Placeholder;
     if (!bicWellFormed(bic))
         return Fault::Invalid;

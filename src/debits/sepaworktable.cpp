@@ -21,20 +21,13 @@ std::vector<data::RowBatch::Put> workRecordFields(const SepaWorkRecord &r)
     // KASSIERER, BLZ, KASSE and ZAHLWEISE stay blank, as a new record has them.
     const SepaDebit &d = r.debit;
     std::vector<data::RowBatch::Put> puts = {
-        {"VORNAME", rt::Value(d.firstName)},
-        {"NAME", rt::Value(d.name)},
-        {"BEITOFFEN", rt::Value(d.amount)},
-        {"BEITBEZ", rt::Value(d.amount)},
-        {"BEITEURO", rt::Value(r.euro)},
-        {"LFD_NR_PER", rt::Value(rt::Decimal(d.personNumber))},
-        {"KLIENT2", rt::Value(r.periodText)},
-        {"ZAHLTAG", rt::Value(r.collection)},
-        {"MANDATSID", rt::Value(d.mandateId)},
-        {"MANDATAB", rt::Value(d.mandateDate)},
-        {"IBAN", rt::Value(d.iban)},
-        {"BIC", rt::Value(d.bic)},
-        {"GLAEUID", rt::Value(d.creditorId)},
-        {"MANFRIST", rt::Value(r.sequenceText)},
+        {"VORNAME", rt::Value(d.firstName)},   {"NAME", rt::Value(d.name)},
+        {"BEITOFFEN", rt::Value(d.amount)},    {"BEITBEZ", rt::Value(d.amount)},
+        {"BEITEURO", rt::Value(r.euro)},       {"LFD_NR_PER", rt::Value(rt::Decimal(d.personNumber))},
+        {"KLIENT2", rt::Value(r.periodText)},  {"ZAHLTAG", rt::Value(r.collection)},
+        {"MANDATSID", rt::Value(d.mandateId)}, {"MANDATAB", rt::Value(d.mandateDate)},
+        {"IBAN", rt::Value(d.iban)},           {"BIC", rt::Value(d.bic)},
+        {"GLAEUID", rt::Value(d.creditorId)},  {"MANFRIST", rt::Value(r.sequenceText)},
         {"BEZDAT", rt::Value(d.runDate)},
     };
     if (!d.period.isEmpty())

@@ -439,8 +439,9 @@ TEST_F(CutOffDonorSepaRunTest, AFileCopiedBeforeItsHandOverLineIsKnownByItsMark)
         bool otherFile;   // another file of the name lies there instead
         bool earlierMark; // the note marks the file with a 256-bit BLAKE2b digest
     };
-    for (const Case &c : {Case{"own file", false, false}, Case{"another file", true, false},
-                          Case{"own file, earlier note", false, true}, Case{"another file, earlier note", true, true}}) {
+    for (const Case &c :
+         {Case{"own file", false, false}, Case{"another file", true, false},
+          Case{"own file, earlier note", false, true}, Case{"another file, earlier note", true, true}}) {
         SCOPED_TRACE(c.what);
         const QString notePath = dataPath(QStringLiteral("SepaSpendeMonat.buchung"));
         const QString target = dataPath(QStringLiteral("uebergabe/dta00000.xml"));
@@ -454,8 +455,7 @@ TEST_F(CutOffDonorSepaRunTest, AFileCopiedBeforeItsHandOverLineIsKnownByItsMark)
             ASSERT_GT(line, 0);
             const qsizetype from = line + qsizetype(qstrlen("datei 0 "));
             const qsizetype to = note.indexOf(' ', from);
-            note.replace(from, to - from,
-                         QCryptographicHash::hash(own, QCryptographicHash::Blake2b_256).toHex());
+            note.replace(from, to - from, QCryptographicHash::hash(own, QCryptographicHash::Blake2b_256).toHex());
         }
         {
             QFile f(notePath);
