@@ -215,7 +215,9 @@ Status TagCursor::checkLanding(std::string *landed)
         return {};
     std::string own;
     std::string &record = landed ? *landed : own;
-    Status st = m_table.readRecord(recno, record);
+    // From the mapping, as fresh as a read: the landing is a single read like GOTO's, and a
+    // SEEK hands these bytes on instead of reading the record again.
+    Status st = m_table.readRecordMapped(recno, record);
     if (st.code() == Code::NotFound) {
         record.clear();
         return entryPastTheEnd(recno);
@@ -1166,7 +1168,7 @@ bool DBSERVER::SEEK(const rt::Value &key, const rt::Value &softSeek)
         return false;
     }
     bool hit = *found;
-    // The record the seek's check read under its lock is the one found: not read again.
+    // The record the seek's check read is the one found: not read again.
     bool landed = !buf.empty();
     const bool hide = rt::settings().deletedHidden;
     while (rec != 0) {
