@@ -239,9 +239,8 @@ bool DBSERVER::GOTO(long long recno)
         return false;
     std::string buf;
     // A single read from the mapping, as fresh as a read by a call (a lock re-reads anyway).
-    Status st = recno >= 1 && recno <= 0xFFFFFFFFll
-                    ? m_table->readRecordMapped(static_cast<uint32_t>(recno), buf)
-                    : Status(Code::NotFound, m_table->path(), "no such record");
+    Status st = recno >= 1 && recno <= 0xFFFFFFFFll ? m_table->readRecordMapped(static_cast<uint32_t>(recno), buf)
+                                                    : Status(Code::NotFound, m_table->path(), "no such record");
     if (st) {
         m_buffer.swap(buf);
         positionOn(static_cast<uint32_t>(recno));
