@@ -238,8 +238,8 @@ bool DBSERVER::GOTO(long long recno)
     if (!ensureOpen() || !intentToMove() || !writePending())
         return false;
     std::string buf;
-    // A single read from the mapping, as fresh as a read by a call (a lock re-reads anyway).
-    Status st = recno >= 1 && recno <= 0xFFFFFFFFll ? m_table->readRecordMapped(static_cast<uint32_t>(recno), buf)
+    // A single read by a call, as SEEK's (see TagCursor::checkLanding).
+    Status st = recno >= 1 && recno <= 0xFFFFFFFFll ? m_table->readRecord(static_cast<uint32_t>(recno), buf)
                                                     : Status(Code::NotFound, m_table->path(), "no such record");
     if (st) {
         m_buffer.swap(buf);

@@ -215,9 +215,10 @@ Status TagCursor::checkLanding(std::string *landed)
         return {};
     std::string own;
     std::string &record = landed ? *landed : own;
-    // From the mapping, as fresh as a read: the landing is a single read like GOTO's, and a
-    // SEEK hands these bytes on instead of reading the record again.
-    Status st = m_table.readRecordMapped(recno, record);
+    // A single read by a call, not from the mapping: a SEEK lands anywhere in the file, and
+    // in a fresh mapping of a large table nearly every landing would be a first touch, whose
+    // fault costs many times the read. A SEEK hands these bytes on instead of reading again.
+    Status st = m_table.readRecord(recno, record);
     if (st.code() == Code::NotFound) {
         record.clear();
         return entryPastTheEnd(recno);

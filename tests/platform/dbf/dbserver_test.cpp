@@ -403,9 +403,8 @@ TEST_F(DbServerTest, ACutInsideARecordEndsTheScanBeforeIt)
     EXPECT_EQ(last, 149);
 }
 
-// GOTO and SEEK take their record from the mapping once it is there: still as fresh as a
-// read, so what another program wrote behind our back shows at once, and a record it cut
-// off is gone for GOTO.
+// GOTO and SEEK after a walk has mapped the table: what another program wrote behind our
+// back shows at once, and a record it cut off is gone for GOTO.
 TEST_F(DbServerTest, GotoAndSeekShowWhatAnotherProgramWroteAndCut)
 {
     fill(300);
@@ -419,7 +418,8 @@ TEST_F(DbServerTest, GotoAndSeekShowWhatAnotherProgramWroteAndCut)
     opened->reset();
     DBSERVER reader(table());
     ASSERT_TRUE(reader.SETORDER(QStringLiteral("NAME")));
-    ASSERT_TRUE(reader.GOTO(250) && reader.SEEK(QStringLiteral("N120"))); // both mapped now
+    ASSERT_TRUE(reader.GOTOP() && reader.SKIP(299)); // the walk maps every record
+    ASSERT_TRUE(reader.GOTO(250) && reader.SEEK(QStringLiteral("N120")));
     ASSERT_EQ(reader.RECNO(), 120);
     EXPECT_EQ(reader.FIELDGET("BETRAG").toNumber().toString(2), "120.00");
 

@@ -62,6 +62,24 @@ Status PageFile::read(uint64_t offset, void *buffer, size_t length) const
     return {};
 }
 
+Result<size_t> PageFile::readUpTo(uint64_t offset, void *buffer, size_t length) const
+{
+    auto *p = static_cast<uint8_t *>(buffer);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(m_fd, p + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return ioError(m_path, "read", errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
 Status PageFile::write(uint64_t offset, const void *buffer, size_t length)
 {
     const auto *p = static_cast<const uint8_t *>(buffer);
