@@ -238,6 +238,7 @@ bool DBSERVER::GOTO(long long recno)
     if (!ensureOpen() || !intentToMove() || !writePending())
         return false;
     std::string buf;
+    // A single read by a call, as SEEK's (see TagCursor::checkLanding).
     Status st = recno >= 1 && recno <= 0xFFFFFFFFll ? m_table->readRecord(static_cast<uint32_t>(recno), buf)
                                                     : Status(Code::NotFound, m_table->path(), "no such record");
     if (st) {

@@ -215,6 +215,9 @@ Status TagCursor::checkLanding(std::string *landed)
         return {};
     std::string own;
     std::string &record = landed ? *landed : own;
+    // A single read by a call, not from the mapping: a SEEK lands anywhere in the file, and
+    // in a fresh mapping of a large table nearly every landing would be a first touch, whose
+    // fault costs many times the read. A SEEK hands these bytes on instead of reading again.
     Status st = m_table.readRecord(recno, record);
     if (st.code() == Code::NotFound) {
         record.clear();
@@ -1166,7 +1169,7 @@ bool DBSERVER::SEEK(const rt::Value &key, const rt::Value &softSeek)
         return false;
     }
     bool hit = *found;
-    // The record the seek's check read under its lock is the one found: not read again.
+    // The record the seek's check read is the one found: not read again.
     bool landed = !buf.empty();
     const bool hide = rt::settings().deletedHidden;
     while (rec != 0) {

@@ -403,6 +403,47 @@ TEST_F(DbServerTest, ACutInsideARecordEndsTheScanBeforeIt)
     EXPECT_EQ(last, 149);
 }
 
+// GOTO and SEEK after a walk has mapped the table: what another program wrote behind our
+// back shows at once, and a record it cut off is gone for GOTO.
+TEST_F(DbServerTest, GotoAndSeekShowWhatAnotherProgramWroteAndCut)
+{
+    fill(300);
+    {
+        DBSERVER s(table(), false);
+        ASSERT_TRUE(s.CREATEORDER(QStringLiteral("NAME"), {}, QStringLiteral("NAME"))) << s.STATUS().toString();
+    }
+    auto opened = dbf::Table::open(path("Mitglied.dbf"));
+    ASSERT_TRUE(opened.isOk());
+    const uint64_t headerLength = (*opened)->headerLength(), recordLength = (*opened)->recordLength();
+    opened->reset();
+    DBSERVER reader(table());
+    ASSERT_TRUE(reader.SETORDER(QStringLiteral("NAME")));
+    ASSERT_TRUE(reader.GOTOP() && reader.SKIP(299)); // the walk maps every record
+    ASSERT_TRUE(reader.GOTO(250) && reader.SEEK(QStringLiteral("N120")));
+    ASSERT_EQ(reader.RECNO(), 120);
+    EXPECT_EQ(reader.FIELDGET("BETRAG").toNumber().toString(2), "120.00");
+
+    const int fd = ::open(path("Mitglied.dbf").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    const std::string amount = "    999.50"; // BETRAG, behind the flag and NAME
+    for (uint64_t recno : {120u, 250u})
+        ASSERT_EQ(::pwrite(fd, amount.data(), amount.size(), off_t(headerLength + (recno - 1) * recordLength + 21)),
+                  ssize_t(amount.size()));
+
+    ASSERT_TRUE(reader.SEEK(QStringLiteral("N120")));
+    EXPECT_EQ(reader.FIELDGET("BETRAG").toNumber().toString(2), "999.50") << "SEEK";
+    ASSERT_TRUE(reader.GOTO(250));
+    EXPECT_EQ(reader.FIELDGET("BETRAG").toNumber().toString(2), "999.50") << "GOTO";
+
+    ASSERT_EQ(::ftruncate(fd, off_t(headerLength + 200 * recordLength)), 0);
+    ::close(fd);
+    ASSERT_TRUE(reader.GOTO(250));
+    EXPECT_TRUE(reader.EOF_()) << "a record cut off is the phantom record";
+    ASSERT_TRUE(reader.GOTO(200));
+    EXPECT_FALSE(reader.EOF_());
+    EXPECT_EQ(reader.FIELDGET("NAME").toString().trimmed(), "N200");
+}
+
 TEST_F(DbServerTest, SumOverTheVisibleRecords)
 {
     fill(5, {4});

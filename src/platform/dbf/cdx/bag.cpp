@@ -7,6 +7,7 @@
 #include "platform/dbf/engine/journal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <unordered_set>
 
@@ -177,6 +178,8 @@ Status Bag::writeFile(uint64_t offset, const void *buffer, size_t length)
 {
     if (dbf::Status failed = announceWrite(); !failed.isOk())
         return failed;
+    for (uint64_t page = offset / kPageSize; page * kPageSize < offset + length; ++page)
+        aheadErase(static_cast<size_t>(page)); // what was read ahead of it is old now
     return m_file.write(offset, buffer, length);
 }
 
@@ -399,13 +402,18 @@ Result<std::shared_ptr<Node>> Bag::node(const Tag &tag, uint32_t offset)
     const size_t slot = offset / kPageSize;
     if (slot < m_cache.size() && m_cache[slot])
         return m_cache[slot];
-    if (m_cacheOnly) {
+    uint8_t read[kPageSize];
+    std::unique_ptr<uint8_t[]> ahead;
+    if (slot < m_ahead.size() && m_ahead[slot]) {
+        ahead = std::move(m_ahead[slot]);
+        m_aheadBytes -= std::min<size_t>(m_aheadBytes, kPageSize);
+    } else if (m_cacheOnly) {
         m_cacheMissed = true; // the caller retries under the lock
         return Status(Code::Locked, m_file.path(), "page not cached");
-    }
-    uint8_t page[kPageSize];
-    if (dbf::Status failed = m_file.read(offset, page, sizeof page); !failed.isOk())
+    } else if (dbf::Status failed = readPage(offset, read); !failed.isOk()) {
         return failed;
+    }
+    const uint8_t *page = ahead ? ahead.get() : read;
     auto n = std::make_shared<Node>();
     if (dbf::Status failed = decodeNode(page, offset, tag.keyLength, tag.pad(), m_file.path(), *n); !failed.isOk())
         return failed;
@@ -430,6 +438,7 @@ void Bag::cachePut(uint32_t offset, std::shared_ptr<Node> n)
         }
     }
     const size_t page = offset / kPageSize;
+    aheadErase(page);
     if (page >= m_cache.size())
         m_cache.resize(std::max<size_t>(page + 1, m_fileSize / kPageSize + 1));
     if (m_cache[page])
@@ -438,9 +447,47 @@ void Bag::cachePut(uint32_t offset, std::shared_ptr<Node> n)
     m_cache[page] = std::move(n);
 }
 
+Status Bag::readPage(uint32_t offset, uint8_t *page)
+{
+    const size_t first = offset / kPageSize;
+    const uint64_t wanted = std::min<uint64_t>(kReadAheadPages * kPageSize, m_fileSize - offset);
+    std::vector<uint8_t> buffer(static_cast<size_t>(wanted));
+    auto got = m_file.readUpTo(offset, buffer.data(), buffer.size());
+    if (!got)
+        return got.status();
+    if (*got < kPageSize)
+        return corruption(m_file.path(), static_cast<int64_t>(offset), "page beyond the end of the file");
+    std::memcpy(page, buffer.data(), kPageSize);
+    const size_t pages = *got / kPageSize;
+    if (pages > 1 && m_aheadBytes + (pages - 1) * kPageSize > kReadAheadMaxBytes) {
+        m_ahead.clear(); // bounded: a long run of seeks starts a fresh set
+        m_aheadBytes = 0;
+    }
+    if (m_ahead.size() < first + pages)
+        m_ahead.resize(std::max<size_t>(first + pages, m_fileSize / kPageSize + 1));
+    for (size_t i = 1; i < pages; ++i) {
+        const size_t at = first + i;
+        if ((at < m_cache.size() && m_cache[at]) || m_ahead[at])
+            continue; // the decoded page may be newer (a deferred batch writes it later)
+        m_ahead[at] = std::make_unique<uint8_t[]>(kPageSize);
+        std::memcpy(m_ahead[at].get(), buffer.data() + i * kPageSize, kPageSize);
+        m_aheadBytes += kPageSize;
+    }
+    return {};
+}
+
+void Bag::aheadErase(size_t page)
+{
+    if (page < m_ahead.size() && m_ahead[page]) {
+        m_ahead[page].reset();
+        m_aheadBytes -= std::min<size_t>(m_aheadBytes, kPageSize);
+    }
+}
+
 void Bag::cacheErase(uint32_t offset)
 {
     const size_t page = offset / kPageSize;
+    aheadErase(page);
     if (page >= m_cache.size() || !m_cache[page])
         return;
     m_cacheBytes -= std::min(m_cacheBytes, footprint(*m_cache[page]));
@@ -451,6 +498,8 @@ void Bag::cacheDrop()
 {
     m_cache.clear();
     m_cacheBytes = 0;
+    m_ahead.clear();
+    m_aheadBytes = 0;
     m_liveKnown = false; // another writer may have changed which pages are in use
     m_liveUnknown = false;
     m_live.clear();

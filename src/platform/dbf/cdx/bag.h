@@ -211,6 +211,15 @@ private:
     void cachePut(uint32_t offset, std::shared_ptr<Node> node);
     void cacheErase(uint32_t offset);
     void cacheDrop();
+    // A page missed is read with the pages behind it, which are kept as they are (which tag
+    // a page belongs to, and so how to decode it, is known only when it is asked for): a
+    // walk or a run of seeks over a cold cache then makes one read per kReadAheadPages
+    // pages instead of one per page. They are as valid as the decoded pages (dropped with
+    // them, and each one when it is written or decoded), at most kReadAheadMaxBytes.
+    Status readPage(uint32_t offset, uint8_t *page);
+    void aheadErase(size_t page);
+    static constexpr size_t kReadAheadPages = 16;
+    static constexpr size_t kReadAheadMaxBytes = size_t(8) << 20;
 
     PageFile m_file;
     Options m_options;
@@ -220,6 +229,8 @@ private:
     // Decoded pages by page number (offset / 512): one load per look-up on the hot path.
     std::vector<std::shared_ptr<Node>> m_cache;
     size_t m_cacheBytes = 0;
+    std::vector<std::unique_ptr<uint8_t[]>> m_ahead; // pages read ahead, by page number
+    size_t m_aheadBytes = 0;
     size_t m_evictFrom = 0; // where the next eviction sweep starts
     uint32_t m_counter = 0;
     // The last unlocked counter check: the counter it found, when, and the process's write

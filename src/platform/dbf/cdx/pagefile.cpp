@@ -2,6 +2,7 @@
 #include "platform/dbf/cdx/pagefile.h"
 
 #include "platform/dbf/cdx/format.h"
+#include "platform/dbf/engine/file.h"
 
 #include <cerrno>
 #include <chrono>
@@ -46,20 +47,17 @@ void PageFile::close()
 
 Status PageFile::read(uint64_t offset, void *buffer, size_t length) const
 {
-    auto *p = static_cast<uint8_t *>(buffer);
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(m_fd, p + done, length - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return ioError(m_path, "read", errno);
-        }
-        if (n == 0)
-            return corruption(m_path, static_cast<int64_t>(offset), "page beyond the end of the file");
-        done += static_cast<size_t>(n);
-    }
+    auto got = readUpTo(offset, buffer, length);
+    if (!got)
+        return got.status();
+    if (*got < length)
+        return corruption(m_path, static_cast<int64_t>(offset), "page beyond the end of the file");
     return {};
+}
+
+Result<size_t> PageFile::readUpTo(uint64_t offset, void *buffer, size_t length) const
+{
+    return readAtFd(m_fd, m_path, offset, buffer, length);
 }
 
 Status PageFile::write(uint64_t offset, const void *buffer, size_t length)

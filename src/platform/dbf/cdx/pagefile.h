@@ -27,6 +27,8 @@ public:
 
     // Whole reads; a short read is Corrupt (the file ends inside the range).
     Status read(uint64_t offset, void *buffer, size_t length) const;
+    // What the file holds of the range: up to length bytes, fewer where the file ends first.
+    Result<size_t> readUpTo(uint64_t offset, void *buffer, size_t length) const;
     Status write(uint64_t offset, const void *buffer, size_t length);
     Result<uint64_t> size() const;
     Status sync();

@@ -77,22 +77,27 @@ Result<File> File::createNew(const std::string &path)
     return f;
 }
 
-Result<size_t> File::readAt(uint64_t offset, void *buffer, size_t length) const
+Result<size_t> readAtFd(int fd, const std::string &path, uint64_t offset, void *buffer, size_t length)
 {
     size_t done = 0;
     auto *out = static_cast<char *>(buffer);
     while (done < length) {
-        const ssize_t n = ::pread(m_fd, out + done, length - done, static_cast<off_t>(offset + done));
+        const ssize_t n = ::pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return ioError(m_path, "read", errno);
+            return ioError(path, "read", errno);
         }
         if (n == 0)
             break;
         done += static_cast<size_t>(n);
     }
     return done;
+}
+
+Result<size_t> File::readAt(uint64_t offset, void *buffer, size_t length) const
+{
+    return readAtFd(m_fd, m_path, offset, buffer, length);
 }
 
 Status File::readExact(uint64_t offset, void *buffer, size_t length) const

@@ -51,6 +51,10 @@ private:
     std::string m_path;
 };
 
+// Reads up to `length` bytes of fd at `offset` (File::readAt for a descriptor another class
+// owns); returns the number read (short at the end); path names the file in an error.
+Result<size_t> readAtFd(int fd, const std::string &path, uint64_t offset, void *buffer, size_t length);
+
 // Fault seam for tests: a disk with `bytes` more bytes of free space. Writes that extend a
 // file beyond it fail with ENOSPC after a short write, as a full disk does; overwriting
 // bytes inside a file needs no space. A negative budget (the default) switches it off.

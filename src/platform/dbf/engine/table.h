@@ -251,7 +251,7 @@ public:
     // are fetched into the processor's cache meanwhile, and the view's pages further ahead
     // are mapped in by its helper thread). A walk in key order (inKeyOrder) over a large
     // table reads the file outside the mapping's budget (MappedView::mayReadAnywhere), so it
-    // does not keep the whole table resident; a single read (SEEK, GOTO) always maps.
+    // does not keep the whole table resident. A single read (SEEK, GOTO) uses readRecord.
     // Reads that decide a write use readRecord.
     Status readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder = false, bool inKeyOrder = false);
     static constexpr uint64_t kScanPrefetchBytes = 3 * 1024;

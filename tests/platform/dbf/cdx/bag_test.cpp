@@ -611,6 +611,96 @@ TEST_F(CursorTest, AStepWaitsForTheLockWhileAnotherBagObjectIsWriting)
     EXPECT_EQ(c.keyString(), "B25 ");
 }
 
+// A page missed is read with the pages behind it, kept undecoded until asked for. Those
+// pages may belong to another tag (another key length), be rewritten by this bag or by
+// another bag object meanwhile: every walk still shows the file's keys.
+TEST(ReadAhead, PagesReadWithAnotherStayTrueToTheirTagAndToEveryWrite)
+{
+    TempDir dir;
+    const std::string path = dir.file("ahead.cdx");
+    std::set<Entry> shortKeys, longKeys;
+    {
+        auto bag = newBag(path);
+        ASSERT_TRUE(bag);
+        for (uint32_t r = 1; r <= 3000; ++r) {
+            shortKeys.emplace(charKey("S" + std::to_string(r * 7919 % 5000), 6), r);
+            longKeys.emplace(charKey("L" + std::to_string(r * 104729 % 9000), 24), r);
+        }
+        addBuilt(*bag, charSpec("SHORT", 6), {shortKeys.begin(), shortKeys.end()});
+        addBuilt(*bag, charSpec("LONG", 24), {longKeys.begin(), longKeys.end()});
+    }
+    auto reader = Bag::open(path, {});
+    ASSERT_TRUE(reader) << reader.status().toString();
+    auto writer = Bag::open(path, {});
+    ASSERT_TRUE(writer) << writer.status().toString();
+    const std::vector<Entry> shortOrder(shortKeys.begin(), shortKeys.end());
+    const std::vector<Entry> longOrder(longKeys.begin(), longKeys.end());
+    {
+        // The last leaf of the first tag brings the pages behind it: the second tag's.
+        Cursor c(**reader, 0);
+        ASSERT_TRUE(c.seek(shortOrder.back().first));
+        ASSERT_EQ(c.recno(), shortOrder.back().second);
+        Cursor l(**reader, 1);
+        EXPECT_EQ(readAll(l), longOrder);
+        EXPECT_EQ(readAll(c), shortOrder);
+    }
+    // Cold again (the counter moves): the other object rewrites leaves the reader has read
+    // ahead, then the reader's own inserts split the leaves it holds undecoded.
+    ASSERT_TRUE((*writer)->insertKey(1, bytes(charKey("L0", 24)), 9001));
+    longKeys.emplace(charKey("L0", 24), 9001);
+    {
+        Cursor l(**reader, 1);
+        ASSERT_TRUE(l.seek(charKey("L0", 24)));
+        EXPECT_EQ(l.recno(), 9001u);
+    }
+    for (uint32_t r = 0; r < 400; ++r) {
+        const auto &e = *std::next(longKeys.begin(), static_cast<long>(r * 7 % longKeys.size()));
+        ASSERT_TRUE((*writer)->deleteKey(1, bytes(e.first), e.second));
+        longKeys.erase(e);
+        const std::string k = charKey("L" + std::to_string(r * 31 % 9000) + "X", 24);
+        ASSERT_TRUE((*reader)->insertKey(1, bytes(k), 10000 + r));
+        longKeys.emplace(k, 10000 + r);
+    }
+    const std::vector<Entry> now(longKeys.begin(), longKeys.end());
+    for (Bag *b : {reader->get(), writer->get()}) {
+        Cursor l(*b, 1);
+        EXPECT_EQ(readAll(l), now);
+        std::vector<Entry> reversed(now.rbegin(), now.rend());
+        EXPECT_EQ(readAll(l, true), reversed);
+        auto keys = b->verify(1);
+        ASSERT_TRUE(keys) << keys.status().toString();
+        EXPECT_EQ(*keys, now.size());
+    }
+    Cursor c(**reader, 0);
+    EXPECT_EQ(readAll(c), shortOrder);
+
+    // A cache that keeps next to nothing: leaves a run of deletes freed are read ahead with
+    // their neighbours, then reused by inserts, then asked for again.
+    Bag::Options tiny;
+    tiny.cacheBytes = 1;
+    auto small = Bag::open(path, tiny);
+    ASSERT_TRUE(small) << small.status().toString();
+    auto from = std::next(longKeys.begin(), 200);
+    for (int i = 0; i < 900; ++i) {
+        ASSERT_TRUE((*small)->deleteKey(1, bytes(from->first), from->second));
+        from = longKeys.erase(from);
+    }
+    {
+        Cursor l(**small, 1);
+        ASSERT_EQ(readAll(l), std::vector<Entry>(longKeys.begin(), longKeys.end()));
+    }
+    for (uint32_t r = 0; r < 900; ++r) {
+        const std::string k = charKey("L" + std::to_string(r % 9000) + "Y", 24);
+        ASSERT_TRUE((*small)->insertKey(1, bytes(k), 20000 + r));
+        longKeys.emplace(k, 20000 + r);
+    }
+    Cursor l(**small, 1);
+    EXPECT_EQ(readAll(l), std::vector<Entry>(longKeys.begin(), longKeys.end()));
+    auto keys = (*small)->verify(1);
+    ASSERT_TRUE(keys) << keys.status().toString();
+    EXPECT_EQ(*keys, longKeys.size());
+}
+
 // ---- random operations against a model -------------------------------------------------
 
 struct RandomCase
