@@ -1246,9 +1246,9 @@ bool DBSERVER::CLOSE()
 
 // The record as it is on disk now, with this server's changes not yet written on top.
 static Status rereadKeepingChanges(Table &table, uint32_t recno, const std::vector<bool> &dirty, std::string &buffer,
-                                   std::string &fresh, bool inWholePass)
+                                   std::string &fresh)
 {
-    if (dbf::Status failed = table.readLockedRecord(recno, fresh, inWholePass); !failed.isOk())
+    if (dbf::Status failed = table.readLockedRecord(recno, fresh); !failed.isOk())
         return failed;
     const auto &fields = table.fields();
     for (size_t i = 0; i < fields.size() && i < dirty.size(); ++i) {
@@ -1277,7 +1277,7 @@ bool DBSERVER::RLOCK(const rt::Value &recno)
     }
     // A read-modify-write under the lock must start from what other workstations committed.
     if (!m_eof && rec == m_recno) {
-        st = rereadKeepingChanges(*m_table, m_recno, m_dirty, m_buffer, m_reread, m_wholePass);
+        st = rereadKeepingChanges(*m_table, m_recno, m_dirty, m_buffer, m_reread);
         if (!st) {
             if (!heldBefore)
                 m_table->unlockRecord(m_recno);

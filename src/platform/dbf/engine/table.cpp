@@ -664,16 +664,17 @@ Status Table::countKeptRecords()
     return writeHeaderCount(*count);
 }
 
-Status Table::readLockedRecord(uint32_t recno, std::string &out, bool inWholePass)
+Status Table::readLockedRecord(uint32_t recno, std::string &out)
 {
     auto held = m_lockedRecords.find(recno);
     if (held == m_lockedRecords.end())
         return readRecord(recno, out);
     held->second.read = false;
     // Where the mapping shows every write at once it is as current as a read, and under
-    // the lock no one else changes the record; elsewhere the file is read. A whole pass
-    // keeps to the mapping's budget, as its walk does.
-    if (dbf::Status failed = m_lockedReadsMapped ? readRecordMapped(recno, held->second.bytes, false, inWholePass)
+    // the lock no one else changes the record; elsewhere the file is read. Only within the
+    // mapping's budget: past it, records scattered over a large table copy slower from the
+    // mapping than a read brings them.
+    if (dbf::Status failed = m_lockedReadsMapped ? readRecordMapped(recno, held->second.bytes, false, true)
                                                  : readRecord(recno, held->second.bytes);
         !failed.isOk())
         return failed;

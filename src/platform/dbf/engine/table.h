@@ -238,9 +238,9 @@ public:
     // goes, so a batch write under it (writeRecords) starts from them without a second read
     // (nobody else writes a record while we hold its lock; our own writes keep them current).
     // On a file system whose mapping shows every write at once (File::mappingShowsWrites)
-    // the record comes from the mapping (readRecordMapped; in a pass over a whole order,
-    // inWholePass, within the mapping's budget as the pass's own reads), elsewhere from the file.
-    Status readLockedRecord(uint32_t recno, std::string &out, bool inWholePass = false);
+    // the record comes from the mapping within its budget (readRecordMapped, as a walk in key
+    // order), elsewhere from the file.
+    Status readLockedRecord(uint32_t recno, std::string &out);
     // The same for forward scans (the index builds' record reader): serves the record from
     // a read-ahead window of the following records. Invariant: a window is used only while no Table of this process
     // has written the file since it was read and for at most kReadAheadMaxAge, so a
