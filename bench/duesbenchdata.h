@@ -14,10 +14,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -75,13 +77,19 @@ inline QString dataDirectory(uint32_t count, const std::string &mark = "CASH")
     return dir->path() + QLatin1Char('/');
 }
 
-// The member files of `from` copied over those of `to` (the marks as they were made).
+// The member files of `from` copied over those of `to` (the marks as they were made), on
+// disk before the timed part: writing the copy's dirty pages back would otherwise slow the
+// booking's own writes.
 inline void copyMembers(const QString &from, const QString &to)
 {
     for (const QString &f : QDir(from).entryList({QStringLiteral("Mitglied.*")}, QDir::Files)) {
         QFile::remove(to + f);
         if (!QFile::copy(from + f, to + f))
             fail("copy " + f.toStdString());
+        const int fd = ::open(QFile::encodeName(to + f).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 || ::fdatasync(fd) != 0)
+            fail("sync " + f.toStdString());
+        ::close(fd);
     }
 }
 

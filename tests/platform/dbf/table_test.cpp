@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
+#include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -348,6 +350,60 @@ TEST_F(TableTest, MappedReadsFollowTheFileAndSurviveItBeingCut)
     ASSERT_EQ(::truncate(path("mapped.dbf").c_str(), off_t(r.headerLength()) + 3 * off_t(r.recordLength())), 0);
     EXPECT_EQ(r.readRecordMapped(180, rec).code(), Code::NotFound);
     EXPECT_EQ(nameOf(2), "N1  ");
+}
+
+// The reread under a record lock decides what a write keeps: wherever it comes from the
+// mapping, it must show what another Table or another program wrote before the lock, even
+// on a page this Table had mapped and read already.
+TEST_F(TableTest, TheRereadUnderALockShowsWhatOthersWroteBeforeIt)
+{
+    auto t = createAndOpen("locked.dbf");
+    for (int i = 0; i < 200; ++i)
+        appendRow(*t, "N" + std::to_string(i), "1");
+    auto reader = Table::open(path("locked.dbf"));
+    ASSERT_TRUE(reader.isOk());
+    Table &r = **reader;
+    std::string rec;
+    ASSERT_TRUE(r.readRecordMapped(150, rec).isOk()); // its page is in our view now
+    std::string changed;
+    ASSERT_TRUE(t->readRecord(150, changed).isOk());
+    ASSERT_TRUE(t->encode(0, std::string("NEU"), changed).isOk());
+    ASSERT_TRUE(t->lockRecord(150).isOk());
+    ASSERT_TRUE(t->writeRecord(150, changed).isOk());
+    t->unlockRecord(150);
+    ASSERT_TRUE(r.lockRecord(150).isOk());
+    ASSERT_TRUE(r.readLockedRecord(150, rec).isOk());
+    EXPECT_EQ(std::get<std::string>(r.decode(0, rec)).substr(0, 4), "NEU ");
+    r.unlockRecord(150);
+    // Another program writes the file with plain writes.
+    const int fd = ::open(path("locked.dbf").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    const std::string other = "ANDERS";
+    const off_t at = off_t(r.headerLength()) + 149 * off_t(r.recordLength()) + 1;
+    ASSERT_EQ(::pwrite(fd, other.data(), other.size(), at), ssize_t(other.size()));
+    ::close(fd);
+    ASSERT_TRUE(r.lockRecord(150).isOk());
+    ASSERT_TRUE(r.readLockedRecord(150, rec).isOk());
+    EXPECT_EQ(std::get<std::string>(r.decode(0, rec)).substr(0, 6), "ANDERS");
+    r.unlockRecord(150);
+}
+
+// Only file systems whose mappings are their page cache are trusted for it.
+TEST_F(TableTest, OnlyLocalFileSystemsLendTheirMappingToTheLockedReread)
+{
+    ASSERT_TRUE(Table::create(path("x.dbf"), allTypes()).isOk());
+    auto local = File::open(path("x.dbf"), false);
+    ASSERT_TRUE(local.isOk());
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::fstatfs(local->fd(), &fs), 0);
+    if (fs.f_type == 0xEF53 || fs.f_type == 0x01021994 || fs.f_type == 0x58465342)
+        EXPECT_TRUE(local->mappingShowsWrites());
+    auto proc = File::open("/proc/self/status", false);
+    ASSERT_TRUE(proc.isOk());
+    EXPECT_FALSE(proc->mappingShowsWrites());
+    EXPECT_FALSE(File().mappingShowsWrites());
 }
 
 // A file cut shorter at a record's end (with or without the end mark) keeps the tail of its

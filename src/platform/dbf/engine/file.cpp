@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace dbf {
@@ -181,6 +182,26 @@ Result<std::pair<uint64_t, uint64_t>> File::identity() const
     if (::fstat(m_fd, &st) != 0)
         return ioError(m_path, "stat", errno);
     return std::make_pair(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+}
+
+bool File::mappingShowsWrites() const
+{
+    struct statfs fs
+    {
+    };
+    if (m_fd < 0 || ::fstatfs(m_fd, &fs) != 0)
+        return false;
+    // Local disk file systems (ext2/3/4, XFS, Btrfs, F2FS) and tmpfs.
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53ul:
+    case 0x58465342ul:
+    case 0x9123683Eul:
+    case 0xF2F52010ul:
+    case 0x01021994ul:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void File::close()

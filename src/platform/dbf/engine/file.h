@@ -44,6 +44,12 @@ public:
     Status sync();
     // Device and inode: the identity that the in-process lock table keys on.
     Result<std::pair<uint64_t, uint64_t>> identity() const;
+    // Does a mapping of this file show every write the moment it is made, by any process of
+    // any workstation that can write it? So on a local disk file system, whose mappings are
+    // its page cache; not on a network share, whose client may check the server only when
+    // the file is read (a lock there makes the next read fetch, not the mapped pages).
+    // False when unsure.
+    bool mappingShowsWrites() const;
     void close();
 
 private:

@@ -359,6 +359,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &path, const OpenOp
     if (!file)
         return file.status();
     t->m_dbf = std::move(*file);
+    t->m_lockedReadsMapped = t->m_dbf.mappingShowsWrites();
     t->m_locker = std::make_unique<Locker>(t->m_dbf);
     // Exclusive and shared opens refuse each other (our own open-mode byte).
     // A read-only descriptor cannot hold a write lock; a read-only open never excludes.
@@ -669,7 +670,13 @@ Status Table::readLockedRecord(uint32_t recno, std::string &out)
     if (held == m_lockedRecords.end())
         return readRecord(recno, out);
     held->second.read = false;
-    if (dbf::Status failed = readRecord(recno, held->second.bytes); !failed.isOk())
+    // Where the mapping shows every write at once it is as current as a read, and under
+    // the lock no one else changes the record; elsewhere the file is read. Only within the
+    // mapping's budget: past it, records scattered over a large table copy slower from the
+    // mapping than a read brings them.
+    if (dbf::Status failed = m_lockedReadsMapped ? readRecordMapped(recno, held->second.bytes, false, true)
+                                                 : readRecord(recno, held->second.bytes);
+        !failed.isOk())
         return failed;
     held->second.read = true;
     out.assign(held->second.bytes);

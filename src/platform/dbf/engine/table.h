@@ -237,6 +237,9 @@ public:
     // readRecord for a record whose lock this Table holds: the bytes are kept until the lock
     // goes, so a batch write under it (writeRecords) starts from them without a second read
     // (nobody else writes a record while we hold its lock; our own writes keep them current).
+    // On a file system whose mapping shows every write at once (File::mappingShowsWrites)
+    // the record comes from the mapping within its budget (readRecordMapped, as a walk in key
+    // order), elsewhere from the file.
     Status readLockedRecord(uint32_t recno, std::string &out);
     // The same for forward scans (the index builds' record reader): serves the record from
     // a read-ahead window of the following records. Invariant: a window is used only while no Table of this process
@@ -252,7 +255,8 @@ public:
     // are mapped in by its helper thread). A walk in key order (inKeyOrder) over a large
     // table reads the file outside the mapping's budget (MappedView::mayReadAnywhere), so it
     // does not keep the whole table resident. A single read (SEEK, GOTO) uses readRecord.
-    // Reads that decide a write use readRecord.
+    // Reads that decide a write use readRecord (readLockedRecord: this, where the mapping
+    // shows every write at once).
     Status readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder = false, bool inKeyOrder = false);
     static constexpr uint64_t kScanPrefetchBytes = 3 * 1024;
     // Records first .. first + count - 1 into out (count * recordLength() bytes), read from the
@@ -362,6 +366,7 @@ private:
     Status encodeBinary(const TableField &f, const FieldValue &value, uint8_t *out) const;
 
     OpenOptions m_options;
+    bool m_lockedReadsMapped = false; // readLockedRecord from the mapping (File::mappingShowsWrites)
     File m_dbf;
     File m_memo;
     std::unique_ptr<Locker> m_locker;
