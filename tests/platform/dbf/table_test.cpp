@@ -36,6 +36,17 @@ protected:
         EXPECT_TRUE(r.isOk()) << r.status().toString();
         return r ? *r : 0;
     }
+
+    // Gives record `recno` the name `name`, written under its lock as a run writes it.
+    static void rename(Table &t, uint32_t recno, const std::string &name)
+    {
+        std::string changed;
+        ASSERT_TRUE(t.readRecord(recno, changed).isOk());
+        ASSERT_TRUE(t.encode(0, name, changed).isOk());
+        ASSERT_TRUE(t.lockRecord(recno).isOk());
+        ASSERT_TRUE(t.writeRecord(recno, changed).isOk());
+        t.unlockRecord(recno);
+    }
 };
 
 TEST_F(TableTest, CreatedTableReadsBackEveryType)
@@ -336,12 +347,7 @@ TEST_F(TableTest, MappedReadsFollowTheFileAndSurviveItBeingCut)
         return std::get<std::string>(r.decode(0, rec)).substr(0, 4);
     };
     EXPECT_EQ(nameOf(150), "N149");
-    std::string changed;
-    ASSERT_TRUE(t->readRecord(150, changed).isOk());
-    ASSERT_TRUE(t->encode(0, std::string("NEU"), changed).isOk());
-    ASSERT_TRUE(t->lockRecord(150).isOk());
-    ASSERT_TRUE(t->writeRecord(150, changed).isOk());
-    t->unlockRecord(150);
+    ASSERT_NO_FATAL_FAILURE(rename(*t, 150, "NEU"));
     EXPECT_EQ(nameOf(150), "NEU ");
     EXPECT_EQ(appendRow(*t, "ANGE", "1"), 201u);
     EXPECT_EQ(nameOf(201), "ANGE");
@@ -365,12 +371,7 @@ TEST_F(TableTest, TheRereadUnderALockShowsWhatOthersWroteBeforeIt)
     Table &r = **reader;
     std::string rec;
     ASSERT_TRUE(r.readRecordMapped(150, rec).isOk()); // its page is in our view now
-    std::string changed;
-    ASSERT_TRUE(t->readRecord(150, changed).isOk());
-    ASSERT_TRUE(t->encode(0, std::string("NEU"), changed).isOk());
-    ASSERT_TRUE(t->lockRecord(150).isOk());
-    ASSERT_TRUE(t->writeRecord(150, changed).isOk());
-    t->unlockRecord(150);
+    ASSERT_NO_FATAL_FAILURE(rename(*t, 150, "NEU"));
     ASSERT_TRUE(r.lockRecord(150).isOk());
     ASSERT_TRUE(r.readLockedRecord(150, rec).isOk());
     EXPECT_EQ(std::get<std::string>(r.decode(0, rec)).substr(0, 4), "NEU ");
