@@ -399,8 +399,9 @@ TEST_F(TableTest, OnlyLocalFileSystemsLendTheirMappingToTheLockedReread)
     {
     };
     ASSERT_EQ(::fstatfs(local->fd(), &fs), 0);
-    if (fs.f_type == 0xEF53 || fs.f_type == 0x01021994 || fs.f_type == 0x58465342)
+    if (fs.f_type == 0xEF53 || fs.f_type == 0x01021994 || fs.f_type == 0x58465342) {
         EXPECT_TRUE(local->mappingShowsWrites());
+    }
     auto proc = File::open("/proc/self/status", false);
     ASSERT_TRUE(proc.isOk());
     EXPECT_FALSE(proc->mappingShowsWrites());
