@@ -6,6 +6,7 @@
 // (goal: at most 1), and the steps of each side.
 #include "benchsupport.h"
 #include "duesbenchdata.h"
+#include "sepabenchdata.h"
 
 #include "core/globalstore.h"
 #include "core/settingsfiles.h"
@@ -236,22 +237,7 @@ void BM_MonthlyDonorRunVsMemberRun(benchmark::State &state)
 // search, the booking and the file: `count` valid debits each time.
 void BM_DebitChecks(benchmark::State &state)
 {
-    QList<debits::SepaDebit> rows;
-    for (int64_t i = 0; i < state.range(0); ++i) {
-        debits::SepaDebit d;
-        d.personNumber = i + 1;
-        d.name = QStringLiteral("Mustermann");
-        d.firstName = QStringLiteral("Erika");
-        d.amount = rt::Decimal::fromMantissa(1250 + i % 1000, 2);
-        d.mandateId = QStringLiteral("SP-%1").arg(i + 1);
-        d.mandateDate = rt::Date::fromYmd(2014, 2, 1);
-        d.creditorId = QStringLiteral("DE98ZZZ09999999999");
-        d.iban = QStringLiteral("DE02120300000000202051");
-        d.bic = QStringLiteral("BYLADEM1001");
-        d.period = QStringLiteral("03.2026");
-        d.runDate = rt::Date::fromYmd(2026, 2, 20);
-        rows << d;
-    }
+    const QList<debits::SepaDebit> rows = makeDebits(state.range(0));
     for (auto _ : state) {
         const debits::CheckedDebits checked = debits::checkDebits(rows, debits::PainVersion::V27);
         if (checked.accepted.size() != rows.size())
