@@ -241,11 +241,11 @@ bool takeBack(DBSERVER &donations, const std::vector<long long> &records)
 // The donations of the debits, appended in batches while the donors of each batch are
 // locked. Debits of donors booked meanwhile, missing or locked go to `leftOut`. They are
 // booked in the order of their person numbers, so each batch adds to the end of the
-// donations' person order instead of to pages all over it; `booked` and `leftOut` keep the
-// order of `debits`.
+// donations' person order instead of to pages all over it; `bookedAt` is set for each debit
+// booked, and `leftOut` keeps the order of `debits`.
 dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, const QList<SepaDebit> &debits,
                           const std::unordered_set<long long> &already, const DonorSepaSteps &reached,
-                          QList<SepaDebit> &booked, QList<RefusedDebit> &leftOut, std::vector<long long> &records)
+                          std::vector<bool> &bookedAt, QList<RefusedDebit> &leftOut, std::vector<long long> &records)
 {
     SPENDER donors;
     if (!donors.USED())
@@ -275,14 +275,10 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
     std::iota(order.begin(), order.end(), qsizetype(0));
     std::stable_sort(order.begin(), order.end(),
                      [&](qsizetype a, qsizetype b) { return debits[a].personNumber < debits[b].personNumber; });
-    std::vector<bool> bookedAt(size_t(debits.size()), false);
+    bookedAt.assign(size_t(debits.size()), false);
     std::vector<std::pair<qsizetype, QString>> refusals;
     std::vector<qsizetype> queued;
     const auto report = [&] {
-        booked.reserve(booked.size() + debits.size());
-        for (qsizetype i = 0; i < debits.size(); ++i)
-            if (bookedAt[size_t(i)])
-                booked << debits[i];
         std::sort(refusals.begin(), refusals.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         for (auto &[i, reason] : refusals)
             leftOut << RefusedDebit{debits[i], std::move(reason)};
@@ -633,7 +629,7 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
     }
     if (checked.accepted.isEmpty()) {
         // The file step's own refusal of a file without debits.
-        out.file = createSepaFile(request, {});
+        out.file = createSepaFile(request, QList<SepaDebit>());
         out.error = out.file.error;
         return out;
     }
@@ -663,7 +659,7 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
         journal.after = donations.LASTREC();
         data::closeRead(donations);
     }
-    for (const SepaDebit &d : checked.accepted)
+    for (const SepaDebit &d : checked.passed.rows())
         if (!already->count(d.personNumber))
             journal.persons.insert(d.personNumber);
     const QString notePath = journalPath(period.run);
@@ -673,10 +669,10 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
     }
     const auto done = [&] { static_cast<void>(QFile::remove(notePath)); };
 
-    QList<SepaDebit> booked;
+    std::vector<bool> bookedAt;
     std::vector<long long> records;
-    if (dbf::Status status = bookDonations(period, request.collectionDate, checked.accepted, *already, reached, booked,
-                                           out.leftOut, records);
+    if (dbf::Status status = bookDonations(period, request.collectionDate, checked.passed.rows(), *already, reached,
+                                           bookedAt, out.leftOut, records);
         !status.isOk()) {
         SPENDEN donations;
         out.bookingsTakenBack = takeBack(donations, records);
@@ -689,9 +685,11 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
     }
     if (reached)
         reached(DonorSepaStep::Booked);
-    if (booked.isEmpty()) {
+    // Checked above, so the file does not check them again.
+    const PassedDebits booked = checked.passed.part(bookedAt);
+    if (booked.rows().isEmpty()) {
         done();
-        out.file = createSepaFile(request, {});
+        out.file = createSepaFile(request, QList<SepaDebit>());
         out.error = out.file.error;
         return out;
     }

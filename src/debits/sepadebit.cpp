@@ -307,6 +307,19 @@ CheckedDebits checkDebits(const QList<SepaDebit> &debits, PainVersion version)
         else
             out.refused.push_back({d, std::move(reason)});
     }
+    out.passed.m_rows = out.accepted; // shared, not copied
+    out.passed.m_version = version;
+    return out;
+}
+
+PassedDebits PassedDebits::part(const std::vector<bool> &keep) const
+{
+    PassedDebits out;
+    out.m_version = m_version;
+    out.m_rows.reserve(m_rows.size());
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        if (size_t(i) < keep.size() && keep[size_t(i)])
+            out.m_rows.push_back(m_rows[i]);
     return out;
 }
 

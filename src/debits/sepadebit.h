@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 namespace debits {
 
 // The three document versions the run window offers.
@@ -73,13 +75,34 @@ QString debitProblem(const SepaDebit &debit, PainVersion version);
 // the BIC's form. Values are taken trimmed. Empty when they can be written.
 QString creditorProblem(const Creditor &creditor);
 
-// The debits split into those a file can hold and those left out with their reasons.
+struct CheckedDebits;
+CheckedDebits checkDebits(const QList<SepaDebit> &debits, PainVersion version);
+
+// Debits that passed checkDebits for one version. Only checkDebits makes them (and a part of
+// them is a part of checked debits), so a file step handed them need not check them again.
+class PassedDebits
+{
+public:
+    PassedDebits() = default;
+    const QList<SepaDebit> &rows() const { return m_rows; }
+    PainVersion version() const { return m_version; }
+    // The rows whose `keep` is set, in their order.
+    PassedDebits part(const std::vector<bool> &keep) const;
+
+private:
+    friend CheckedDebits checkDebits(const QList<SepaDebit> &debits, PainVersion version);
+    QList<SepaDebit> m_rows;
+    PainVersion m_version = PainVersion::V27;
+};
+
+// The debits split into those a file can hold and those left out with their reasons;
+// `passed` holds the accepted ones as checked.
 struct CheckedDebits
 {
     QList<SepaDebit> accepted;
     QList<RefusedDebit> refused;
+    PassedDebits passed;
 };
-CheckedDebits checkDebits(const QList<SepaDebit> &debits, PainVersion version);
 
 // The transliterations of the SEPA search: the surname with Ä Ö Ü ä ö ü spelled out and ß
 // as ss; the first name the same but keeping ß.

@@ -74,13 +74,15 @@ QString counterLockedText()
 
 namespace {
 
-// The checks and the document of writePain008File; `bytes` is left empty when `error` is set.
-SepaFileResult preparePain008(const Pain008Header &header, const QList<SepaDebit> &debits, QByteArray &bytes)
+// The document of debits checked for the header's version, with the checks of the header's
+// data; `bytes` is left empty when `error` is set. `handed` is how many debits the caller
+// gave, `refused` those the checks left out.
+SepaFileResult preparePain008(const Pain008Header &header, const PassedDebits &passed, qsizetype handed,
+                              QList<RefusedDebit> refused, QByteArray &bytes)
 {
     SepaFileResult result;
     result.fileNumber = header.fileNumber;
-    CheckedDebits checked = checkDebits(debits, header.version);
-    result.refused = std::move(checked.refused);
+    result.refused = std::move(refused);
     if (QString problem = creditorProblem(header.creditor); !problem.isEmpty()) {
         result.error = problem + QStringLiteral(" Es wurde keine SEPA-Datei erstellt.");
         return result;
@@ -90,20 +92,42 @@ SepaFileResult preparePain008(const Pain008Header &header, const QList<SepaDebit
                                       "SEPA-Datei erstellt.");
         return result;
     }
-    if (checked.accepted.isEmpty()) {
-        result.error = debits.isEmpty() ? QStringLiteral("Es gibt keine Lastschriften. Es wurde keine SEPA-Datei "
-                                                         "erstellt.")
-                                        : QStringLiteral("Keine der %1 Lastschriften kann in die Datei geschrieben "
-                                                         "werden. Es wurde keine SEPA-Datei erstellt.")
-                                              .arg(debits.size());
+    const QList<SepaDebit> &accepted = passed.rows();
+    if (accepted.isEmpty()) {
+        result.error = handed == 0 ? QStringLiteral("Es gibt keine Lastschriften. Es wurde keine SEPA-Datei "
+                                                    "erstellt.")
+                                   : QStringLiteral("Keine der %1 Lastschriften kann in die Datei geschrieben "
+                                                    "werden. Es wurde keine SEPA-Datei erstellt.")
+                                         .arg(handed);
         return result;
     }
-    for (const SepaDebit &d : checked.accepted)
+    for (const SepaDebit &d : accepted)
         result.sum += d.amount.rounded(2);
-    result.written = int(checked.accepted.size());
-    bytes = pain008Document(header, checked.accepted);
+    result.written = int(accepted.size());
+    bytes = pain008Document(header, accepted);
     return result;
 }
+
+// The checks and the document of writePain008File.
+SepaFileResult preparePain008(const Pain008Header &header, const QList<SepaDebit> &debits, QByteArray &bytes)
+{
+    CheckedDebits checked = checkDebits(debits, header.version);
+    return preparePain008(header, checked.passed, debits.size(), std::move(checked.refused), bytes);
+}
+
+// Debits checked for another version than the file's are checked again for the file's.
+CheckedDebits checkedFor(const PassedDebits &passed, PainVersion version)
+{
+    if (passed.version() == version) {
+        CheckedDebits same;
+        same.passed = passed;
+        return same;
+    }
+    return checkDebits(passed.rows(), version);
+}
+
+SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &passed, qsizetype handed,
+                        QList<RefusedDebit> refused);
 
 } // namespace
 
@@ -122,6 +146,21 @@ SepaFileResult writePain008File(const QString &path, const Pain008Header &header
 }
 
 SepaFileResult createSepaFile(const SepaFileRequest &request, const QList<SepaDebit> &debits)
+{
+    CheckedDebits checked = checkDebits(debits, request.version);
+    return fileStep(request, checked.passed, debits.size(), std::move(checked.refused));
+}
+
+SepaFileResult createSepaFile(const SepaFileRequest &request, const PassedDebits &debits)
+{
+    CheckedDebits checked = checkedFor(debits, request.version);
+    return fileStep(request, checked.passed, debits.rows().size(), std::move(checked.refused));
+}
+
+namespace {
+
+SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &passed, qsizetype handed,
+                        QList<RefusedDebit> refused)
 {
     SepaFileResult result;
     const QString transfer =
@@ -169,7 +208,7 @@ SepaFileResult createSepaFile(const SepaFileRequest &request, const QList<SepaDe
     const QString name = sepaFileName(*number);
     const QString target = transfer + name;
     QByteArray bytes;
-    result = preparePain008(header, debits, bytes);
+    result = preparePain008(header, passed, handed, std::move(refused), bytes);
     if (!result.ok())
         return result;
     if (request.beforeWrite) {
@@ -222,6 +261,8 @@ SepaFileResult createSepaFile(const SepaFileRequest &request, const QList<SepaDe
     }
     return result;
 }
+
+} // namespace
 
 std::optional<int> sepaFileNumber(QString *error)
 {

@@ -59,6 +59,9 @@ struct SepaFileRequest
 // another workstation holds, a file that cannot be written or copied, or a copy the caller
 // does not allow to replace ends the step with the counter where it was.
 SepaFileResult createSepaFile(const SepaFileRequest &request, const QList<SepaDebit> &debits);
+// The same for debits checked already (a step that books before its file): they are checked
+// again only when they were checked for another version than the request's.
+SepaFileResult createSepaFile(const SepaFileRequest &request, const PassedDebits &debits);
 
 // The number the next file gets (SepaNum.dbf is created with one record holding 0 when
 // missing); nothing with `error` set when the table cannot be read.

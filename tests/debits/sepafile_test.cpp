@@ -117,6 +117,39 @@ TEST_F(SepaFileTest, PastNinetyNineTheNumberKeepsThreeDigits)
               QStringList{QStringLiteral("101")});
 }
 
+// Debits checked before the file step are written as checked; checked for another version
+// than the file's, they are checked again, so a debit that version refuses stays out.
+TEST_F(SepaFileTest, DebitsCheckedBeforeAreCheckedAgainOnlyForAnotherVersion)
+{
+    SepaDebit dashed = validDebit();
+    dashed.personNumber = 2;
+    dashed.creditorId = QStringLiteral("DE98ZZZ-9999999999"); // a dash: 2.5 and 2.7 only
+    const CheckedDebits checked = checkDebits({validDebit(), dashed}, PainVersion::V27);
+    ASSERT_EQ(checked.passed.rows().size(), 2);
+    const PassedDebits second = checked.passed.part({false, true});
+    ASSERT_EQ(second.rows().size(), 1);
+    EXPECT_EQ(second.rows()[0].personNumber, 2);
+
+    SepaFileRequest same = request();
+    same.version = PainVersion::V27;
+    const SepaFileResult written = createSepaFile(same, checked.passed);
+    ASSERT_TRUE(written.ok()) << written.error.toStdString();
+    EXPECT_EQ(written.written, 2);
+
+    SepaFileRequest older = request();
+    older.version = PainVersion::V24;
+    const SepaFileResult rechecked = createSepaFile(older, checked.passed);
+    ASSERT_TRUE(rechecked.ok()) << rechecked.error.toStdString();
+    EXPECT_EQ(rechecked.written, 1);
+    ASSERT_EQ(rechecked.refused.size(), 1);
+    EXPECT_EQ(rechecked.refused[0].debit.personNumber, 2);
+    EXPECT_FALSE(readAll(rechecked.path).contains("DE98ZZZ-9999999999"));
+
+    // Nothing checked is nothing to write.
+    EXPECT_EQ(createSepaFile(same, PassedDebits()).error,
+              QStringLiteral("Es gibt keine Lastschriften. Es wurde keine SEPA-Datei erstellt."));
+}
+
 TEST_F(SepaFileTest, ASameNamedCopyIsReplacedOnlyWhenTheCallerSaysYes)
 {
     setCounter(7);
