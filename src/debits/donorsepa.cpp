@@ -305,36 +305,79 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
         return status;
     };
 
-    std::optional<long long> lastQueued; // equal person numbers are neighbours in `order`
-    for (qsizetype i : order) {
-        const SepaDebit &d = debits[i];
-        if (d.personNumber == lastQueued || already.count(d.personNumber)) {
-            refusals.emplace_back(i, QStringLiteral("Für %1 ist schon eine Spende gebucht.").arg(period.text));
-            continue;
+    // The donors of a batch are locked together: in person order their records mostly lie
+    // side by side, and each run of neighbours takes one lock call. A debit of the same
+    // donor as the one before follows it into its batch and is booked never twice.
+    const size_t limit = std::min(DBSERVER::rowBatchLimit(), kLockedDonors);
+    struct Wanted
+    {
+        qsizetype debit;
+        long long record;
+    };
+    std::vector<Wanted> wanted;
+    std::vector<std::pair<qsizetype, size_t>> repeats; // a debit and the one it repeats
+    std::vector<bool> locked;
+    wanted.reserve(limit);
+    size_t at = 0;
+    while (at < order.size()) {
+        wanted.clear();
+        repeats.clear();
+        while (at < order.size()) {
+            const qsizetype i = order[at];
+            const SepaDebit &d = debits[i];
+            const bool repeat = !wanted.empty() && debits[wanted.back().debit].personNumber == d.personNumber;
+            if (!repeat && wanted.size() >= limit)
+                break;
+            ++at;
+            if (repeat) {
+                repeats.emplace_back(i, wanted.size() - 1);
+                continue;
+            }
+            if (already.count(d.personNumber)) {
+                refusals.emplace_back(i, QStringLiteral("Für %1 ist schon eine Spende gebucht.").arg(period.text));
+                continue;
+            }
+            const auto found = recordOf.find(d.personNumber);
+            if (found == recordOf.end()) {
+                refusals.emplace_back(i, QStringLiteral("Der Spender ist nicht mehr in der Spenderdatei."));
+                continue;
+            }
+            wanted.push_back({i, found->second});
         }
-        const auto found = recordOf.find(d.personNumber);
-        if (found == recordOf.end()) {
-            refusals.emplace_back(i, QStringLiteral("Der Spender ist nicht mehr in der Spenderdatei."));
-            continue;
+        locked.assign(wanted.size(), false);
+        for (size_t from = 0; from < wanted.size();) {
+            size_t to = from + 1;
+            while (to < wanted.size() && wanted[to].record == wanted[to - 1].record + 1)
+                ++to;
+            const std::vector<bool> run = donors.RLOCKRECORDS(wanted[from].record, static_cast<long long>(to - from));
+            std::copy(run.begin(), run.end(), locked.begin() + static_cast<std::ptrdiff_t>(from));
+            from = to;
         }
-        if (!donors.RLOCK(rt::Value(found->second))) {
-            refusals.emplace_back(i, QStringLiteral("Datensatz wird gerade bearbeitet"));
-            continue;
+        for (size_t w = 0; w < wanted.size(); ++w) {
+            const qsizetype i = wanted[w].debit;
+            if (!locked[w]) {
+                refusals.emplace_back(i, QStringLiteral("Datensatz wird gerade bearbeitet"));
+                continue;
+            }
+            const SepaDebit &d = debits[i];
+            const dbf::Status queuedRow = batch.queueRow({{"SPENDTAG", rt::Value(day)},
+                                                          {"LFD_NR_PER", rt::Value(rt::Decimal(d.personNumber))},
+                                                          {"BETRAG", rt::Value(d.amount)},
+                                                          {slot, rt::Value(period.text)},
+                                                          {"VEREIN", rt::Value(QStringLiteral("   "))}});
+            if (!queuedRow.isOk()) {
+                static_cast<void>(donors.UNLOCK());
+                return fail(queuedRow);
+            }
+            queued.push_back(i);
         }
-        const dbf::Status queuedRow = batch.queueRow({{"SPENDTAG", rt::Value(day)},
-                                                      {"LFD_NR_PER", rt::Value(rt::Decimal(d.personNumber))},
-                                                      {"BETRAG", rt::Value(d.amount)},
-                                                      {slot, rt::Value(period.text)},
-                                                      {"VEREIN", rt::Value(QStringLiteral("   "))}});
-        if (!queuedRow.isOk()) {
-            static_cast<void>(donors.UNLOCK());
-            return fail(queuedRow);
-        }
-        queued.push_back(i);
-        lastQueued = d.personNumber;
-        if (static_cast<size_t>(batch.queuedRows()) >= std::min(DBSERVER::rowBatchLimit(), kLockedDonors))
-            if (dbf::Status flushed = flush(); !flushed.isOk())
-                return fail(flushed);
+        // A repeat is told as its first debit fares: booked, or its donor's record in use.
+        for (const auto &[i, of] : repeats)
+            refusals.emplace_back(i, locked[of]
+                                         ? QStringLiteral("Für %1 ist schon eine Spende gebucht.").arg(period.text)
+                                         : QStringLiteral("Datensatz wird gerade bearbeitet"));
+        if (dbf::Status flushed = flush(); !flushed.isOk())
+            return fail(flushed);
     }
     if (dbf::Status flushed = flush(); !flushed.isOk())
         return fail(flushed);

@@ -320,6 +320,55 @@ TEST_F(DonorSepaTest, AFileThatFailsTakesItsBookingsBack)
     EXPECT_EQ(second.leftOut[0].debit.personNumber, 2);
 }
 
+// A donor whose record another user holds is left out alone, neither booked nor written; a
+// debit repeated for one donor is booked once. Released, the next step books the donor.
+TEST_F(DonorSepaTest, ADonorInUseIsLeftOutAloneAndARepeatIsBookedOnce)
+{
+    ASSERT_EQ(search(DonorSepaRun::Monthly, "08.2026").selection.appended, 2);
+    QList<SepaDebit> debits;
+    {
+        BEITKASS work;
+        debits = readSepaDebits(work);
+        EXPECT_TRUE(work.CLOSE());
+    }
+    ASSERT_EQ(debits.size(), 2);
+    debits << debits[1]; // person 2 twice
+    SPENDER elsewhere;   // another workstation holds donor 1
+    long long heldRecord = 0;
+    for (bool moved = elsewhere.GOTOP(); moved && !elsewhere.EOF_(); moved = elsewhere.SKIP(1))
+        if (data::number(elsewhere, "LFD_NR_PER").toLongLong() == 1)
+            heldRecord = elsewhere.RECNO();
+    ASSERT_GT(heldRecord, 0);
+    ASSERT_TRUE(elsewhere.RLOCK(rt::Value(heldRecord)));
+
+    const std::optional<DonorSepaPeriod> period = donorSepaPeriod(DonorSepaRun::Monthly, QStringLiteral("08.2026"));
+    const DonorSepaFileResult out = createDonorSepaFile(*period, fileRequest(PainVersion::V27), debits);
+    ASSERT_TRUE(out.ok()) << out.error.toStdString();
+    EXPECT_EQ(out.booked, 1);
+    EXPECT_EQ(out.file.written, 1);
+    ASSERT_EQ(out.leftOut.size(), 2);
+    EXPECT_EQ(out.leftOut[0].debit.personNumber, 1);
+    EXPECT_EQ(out.leftOut[0].reason, QStringLiteral("Datensatz wird gerade bearbeitet"));
+    EXPECT_EQ(out.leftOut[1].debit.personNumber, 2);
+    EXPECT_EQ(out.leftOut[1].reason, QStringLiteral("Für 08.2026 ist schon eine Spende gebucht."));
+    EXPECT_FALSE(readAll(out.file.path).contains("Muessig"));
+    EXPECT_EQ(donations().filter(QStringLiteral("|20260901|08.2026|")),
+              QStringList{QStringLiteral("2|12.29|20260901|08.2026|||||")});
+
+    // The step let go of every donor it locked; the one held elsewhere is booked once free.
+    SPENDER another;
+    for (long long r = 1; r <= another.LASTREC(); ++r)
+        if (r != heldRecord)
+            EXPECT_TRUE(another.RLOCK(rt::Value(r))) << r;
+    ASSERT_TRUE(another.UNLOCK());
+    ASSERT_TRUE(elsewhere.UNLOCK());
+    const DonorSepaFileResult next = createDonorSepaFile(*period, fileRequest(PainVersion::V27), debits.mid(0, 1));
+    ASSERT_TRUE(next.ok()) << next.error.toStdString();
+    EXPECT_EQ(next.booked, 1);
+    EXPECT_TRUE(next.leftOut.isEmpty());
+    EXPECT_EQ(donations().filter(QStringLiteral("|20260901|08.2026|")).size(), 2);
+}
+
 // The file reached the transfer directory and only its next number could not be stored:
 // the bank collects these debits, so their donations stay booked and the period is done.
 TEST_F(DonorSepaTest, AFileDeliveredWithoutItsNextNumberKeepsItsBookings)

@@ -1291,6 +1291,34 @@ bool DBSERVER::RLOCK(const rt::Value &recno)
     return true;
 }
 
+std::vector<bool> DBSERVER::RLOCKRECORDS(long long first, long long count)
+{
+    if (count <= 0 || !ensureOpen())
+        return std::vector<bool>(size_t(std::max(count, 0LL)), false);
+    const long long last = first + count - 1;
+    if (first < 1 || (last > static_cast<long long>(m_table->recordCount()) && last > LASTREC())) {
+        m_status = Status(Code::NotFound, m_table->path(), "no record to lock").withSubject(std::to_string(last));
+        return std::vector<bool>(size_t(count), false);
+    }
+    const bool currentIn = !m_eof && m_recno >= first && m_recno <= last;
+    const bool currentHeld = currentIn && m_table->holdsRecordLock(static_cast<uint32_t>(m_recno));
+    std::vector<bool> locked;
+    if (Status st = m_table->lockRecords(static_cast<uint32_t>(first), static_cast<uint32_t>(count), locked); !st)
+        m_status = st;
+    if (currentIn && locked[size_t(m_recno - first)]) {
+        // A read-modify-write under the lock must start from what other workstations committed.
+        if (Status st = rereadKeepingChanges(*m_table, m_recno, m_dirty, m_buffer, m_reread); !st) {
+            if (!currentHeld)
+                m_table->unlockRecord(static_cast<uint32_t>(m_recno));
+            locked[size_t(m_recno - first)] = false;
+            m_status = st.withSubject(std::to_string(m_recno));
+        }
+    }
+    if (m_autoLocked >= first && m_autoLocked <= last && locked[size_t(m_autoLocked - first)])
+        m_autoLocked = 0; // now held on purpose
+    return locked;
+}
+
 bool DBSERVER::UNLOCK(const rt::Value &recno)
 {
     if (!ensureOpen())

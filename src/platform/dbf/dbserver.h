@@ -215,6 +215,11 @@ public:
     // NIL: the current record. Other locks of this server stay.
     [[nodiscard]] virtual bool RLOCK(const rt::Value &recno = {});
     // NIL: every record lock and the file lock.
+    // RLOCK of the records first..first+count-1 (a run's neighbouring records) in as few
+    // system calls as the lock scheme allows; answers which of them are locked. One another
+    // user holds is left out alone, as RLOCK one by one would; ERRORMESSAGE tells the last
+    // refusal. The current record among them is read again under its lock, as by RLOCK.
+    std::vector<bool> RLOCKRECORDS(long long first, long long count);
     [[nodiscard]] virtual bool UNLOCK(const rt::Value &recno = {});
     // UNLOCK of each record listed (a run's batch), released together: the ones not held are
     // passed over, the other locks of this server stay.

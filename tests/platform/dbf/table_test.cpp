@@ -558,6 +558,110 @@ TEST_F(TableTest, TwoTablesOfOneProcessConflictLikeWorkstations)
     EXPECT_EQ(ex.status().code(), Code::Locked);
 }
 
+namespace {
+
+// An OFD lock on one record's byte through a descriptor of its own: another workstation.
+class OtherWorkstation
+{
+public:
+    explicit OtherWorkstation(const std::string &path) : m_fd(::open(path.c_str(), O_RDWR)) {}
+    ~OtherWorkstation() { ::close(m_fd); }
+    bool lock(uint32_t recno, short type = F_WRLCK) const
+    {
+        struct flock fl = byteOf(recno, type);
+        return ::fcntl(m_fd, F_OFD_SETLK, &fl) == 0;
+    }
+    void unlock(uint32_t recno) const { static_cast<void>(lock(recno, F_UNLCK)); }
+    // Would this workstation meet a lock on the record?
+    bool seesLocked(uint32_t recno) const
+    {
+        struct flock fl = byteOf(recno, F_WRLCK);
+        return ::fcntl(m_fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    }
+
+private:
+    static struct flock byteOf(uint32_t recno, short type)
+    {
+        struct flock fl
+        {
+        };
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = static_cast<off_t>(format::foxRecordLock(recno));
+        fl.l_len = 1;
+        return fl;
+    }
+    int m_fd;
+};
+
+} // namespace
+
+// Neighbouring records are locked in one call and held as record locks each: another
+// workstation and another Table of this program see every one of them locked, and each is
+// released on its own. One held elsewhere is left out alone.
+TEST_F(TableTest, NeighbouringRecordsAreLockedTogetherAndEachLeftOutAlone)
+{
+    auto a = createAndOpen("run.dbf");
+    for (int i = 0; i < 8; ++i)
+        appendRow(*a, "REIHE", "1");
+    a->unlockAllRecords();
+    auto b = Table::open(path("run.dbf"));
+    ASSERT_TRUE(b.isOk());
+    const OtherWorkstation other(path("run.dbf"));
+
+    std::vector<bool> locked;
+    ASSERT_TRUE(a->lockRecords(2, 4, locked).isOk());
+    EXPECT_EQ(locked, std::vector<bool>(4, true));
+    EXPECT_EQ(a->lockedRecords(), (std::vector<uint32_t>{2, 3, 4, 5}));
+    for (uint32_t r = 1; r <= 6; ++r) {
+        const bool inRun = r >= 2 && r <= 5;
+        EXPECT_EQ(a->holdsRecordLock(r), inRun) << r;
+        EXPECT_EQ(other.seesLocked(r), inRun) << r;
+        EXPECT_EQ((*b)->lockRecord(r).code(), inRun ? Code::Locked : Code::Ok) << r;
+        (*b)->unlockRecord(r);
+    }
+    a->unlockRecord(3); // one of the run, on its own
+    EXPECT_FALSE(other.seesLocked(3));
+    EXPECT_TRUE(other.seesLocked(2));
+    EXPECT_TRUE(other.seesLocked(4));
+    EXPECT_TRUE((*b)->lockRecord(3).isOk());
+    EXPECT_EQ((*b)->lockRecord(4).code(), Code::Locked);
+    a->unlockRecords({2, 4, 5});
+    // With 3 held by b: the run is had record by record, without 3.
+    ASSERT_EQ(a->lockRecords(2, 4, locked).code(), Code::Locked);
+    EXPECT_EQ(locked, (std::vector<bool>{true, false, true, true}));
+    EXPECT_EQ(a->lockedRecords(), (std::vector<uint32_t>{2, 4, 5}));
+    // One of them held already: the others are taken one by one.
+    (*b)->unlockAllRecords();
+    ASSERT_TRUE(a->lockRecords(1, 6, locked).isOk());
+    EXPECT_EQ(locked, std::vector<bool>(6, true));
+    a->unlockAllRecords();
+    EXPECT_TRUE(a->lockedRecords().empty());
+    for (uint32_t r = 1; r <= 8; ++r)
+        EXPECT_FALSE(other.seesLocked(r)) << r;
+
+    // A record another workstation holds in the middle of the run.
+    ASSERT_TRUE(other.lock(6));
+    ASSERT_EQ(a->lockRecords(4, 5, locked).code(), Code::Locked);
+    EXPECT_EQ(locked, (std::vector<bool>{true, true, false, true, true}));
+    EXPECT_FALSE(a->holdsRecordLock(6));
+    other.unlock(6);
+    a->unlockAllRecords();
+    EXPECT_TRUE((*b)->lockRecord(4).isOk()) << "released after the fallback too";
+    EXPECT_TRUE((*b)->lockRecord(7).isOk());
+    (*b)->unlockAllRecords();
+
+    // The Clipper scheme's lock bytes lie a record apart: one call each, the same answer.
+    auto c = createAndOpen("runclip.dbf", {.scheme = LockScheme::Clipper});
+    for (int i = 0; i < 3; ++i)
+        appendRow(*c, "REIHE", "1");
+    c->unlockAllRecords();
+    ASSERT_TRUE(c->lockRecords(1, 3, locked).isOk());
+    EXPECT_EQ(c->lockedRecords(), (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(a->lockRecords(0, 2, locked).code(), Code::InvalidArgument);
+    EXPECT_EQ(locked, std::vector<bool>(2, false));
+}
+
 // The append lock is held for one write only, so an append waits for it a short while
 // instead of failing at once; record locks never wait.
 TEST_F(TableTest, AppendWaitsForAnotherAppendToFinish)

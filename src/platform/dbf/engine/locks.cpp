@@ -41,18 +41,31 @@ public:
     {
         std::lock_guard guard(m_mutex);
         FileEntry &entry = m_files[id];
-        const uint64_t from = start >= entry.maxLength - 1 ? start - (entry.maxLength - 1) : 0;
-        for (auto it = entry.byStart.lower_bound(from); it != entry.byStart.end() && it->first < start + length; ++it) {
-            const uint64_t end = it->first + it->second.length;
-            if (end <= start || it->second.owner == owner)
-                continue;
-            if (mode == LockMode::Exclusive || it->second.mode == LockMode::Exclusive)
-                return false;
-        }
+        if (conflicts(entry, start, length, owner, mode))
+            return false;
         entry.byStart.emplace(start, Held{length, owner, mode});
         if (length > entry.maxLength)
             entry.maxLength = length;
         return true;
+    }
+
+    // tryAdd of [start, start+count) kept as `count` one-byte entries.
+    bool tryAddBytes(std::pair<uint64_t, uint64_t> id, uint64_t start, uint64_t count, uint64_t owner, LockMode mode)
+    {
+        std::lock_guard guard(m_mutex);
+        FileEntry &entry = m_files[id];
+        if (conflicts(entry, start, count, owner, mode))
+            return false;
+        auto hint = entry.byStart.end();
+        for (uint64_t b = start + count; b-- > start;)
+            hint = entry.byStart.emplace_hint(hint, b, Held{1, owner, mode});
+        return true;
+    }
+
+    void removeBytes(std::pair<uint64_t, uint64_t> id, uint64_t start, uint64_t count, uint64_t owner)
+    {
+        for (uint64_t b = start; b < start + count; ++b)
+            remove(id, b, 1, owner);
     }
 
     void remove(std::pair<uint64_t, uint64_t> id, uint64_t start, uint64_t length, uint64_t owner)
@@ -73,6 +86,19 @@ public:
     }
 
 private:
+    static bool conflicts(const FileEntry &entry, uint64_t start, uint64_t length, uint64_t owner, LockMode mode)
+    {
+        const uint64_t from = start >= entry.maxLength - 1 ? start - (entry.maxLength - 1) : 0;
+        for (auto it = entry.byStart.lower_bound(from); it != entry.byStart.end() && it->first < start + length; ++it) {
+            const uint64_t end = it->first + it->second.length;
+            if (end <= start || it->second.owner == owner)
+                continue;
+            if (mode == LockMode::Exclusive || it->second.mode == LockMode::Exclusive)
+                return true;
+        }
+        return false;
+    }
+
     std::mutex m_mutex;
     std::map<std::pair<uint64_t, uint64_t>, FileEntry> m_files;
 };
@@ -137,6 +163,23 @@ Status Locker::lock(uint64_t start, uint64_t length, LockMode mode)
     m_held[start] = Range{length, mode};
     if (length > 1)
         m_long.insert(start);
+    return {};
+}
+
+Status Locker::lockBytes(uint64_t start, uint64_t count, LockMode mode)
+{
+    if (count <= 1)
+        return count == 0 ? Status() : lock(start, 1, mode);
+    if (!LockTable::instance().tryAddBytes(m_identity, start, count, m_owner, mode))
+        return Status(Code::Locked, m_file->path(), "range " + std::to_string(start) + " held by this program");
+    Status st = ofdLock(m_file->fd(), start, count, mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK);
+    if (!st) {
+        LockTable::instance().removeBytes(m_identity, start, count, m_owner);
+        return st;
+    }
+    auto hint = m_held.end();
+    for (uint64_t b = start + count; b-- > start;)
+        hint = m_held.emplace_hint(hint, b, Range{1, mode});
     return {};
 }
 

@@ -38,6 +38,10 @@ public:
     // Takes [start, start+length) or fails with Locked when another holder has it.
     // Taking a range this Locker already holds in the same mode succeeds at once.
     Status lock(uint64_t start, uint64_t length, LockMode mode);
+    // Takes the `count` bytes from `start` on with one system call, kept as `count` one-byte
+    // ranges (each released on its own, as if taken one by one). Fails with Locked, taking
+    // none, when another holder has any of them. REQUIRES: this Locker holds none of them.
+    Status lockBytes(uint64_t start, uint64_t count, LockMode mode);
     void unlock(uint64_t start, uint64_t length);
     // Releases the one-byte ranges starting at `starts` that this Locker holds (record locks
     // of a batch) in as few system calls as the ranges it keeps between them allow.

@@ -1249,6 +1249,50 @@ Status Table::lockRecord(uint32_t recno)
     Status st = m_locker->lock(recordLockOffset(recno), 1, LockMode::Exclusive);
     if (!st)
         return st;
+    addHeld(recno);
+    return {};
+}
+
+Status Table::lockRecords(uint32_t first, uint32_t count, std::vector<bool> &locked)
+{
+    locked.assign(count, false);
+    if (count == 0)
+        return {};
+    if (dbf::Status failed = checkOpen(); !failed.isOk())
+        return failed;
+    const uint64_t last = uint64_t(first) + count - 1;
+    if (first == 0 || last > UINT32_MAX || (m_options.scheme == LockScheme::Fox && last > kFoxMaxRecords))
+        return Status(Code::InvalidArgument, path(), "no record " + std::to_string(last));
+    if (m_options.readOnly)
+        return checkWritable();
+    if (!m_options.shared) {
+        locked.assign(count, true);
+        return {};
+    }
+    // Fox lock bytes run downwards from the header lock, one per record: the run's bytes are
+    // one range, which the kernel keeps as one lock instead of a list entry per record.
+    bool whole = m_options.scheme == LockScheme::Fox && count > 1;
+    for (uint32_t i = 0; whole && i < count; ++i)
+        whole = !holdsRecordLock(first + i);
+    if (whole &&
+        m_locker->lockBytes(recordLockOffset(static_cast<uint32_t>(last)), count, LockMode::Exclusive).isOk()) {
+        for (uint32_t i = 0; i < count; ++i)
+            addHeld(first + i);
+        locked.assign(count, true);
+        return {};
+    }
+    Status refused;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (Status st = lockRecord(first + i); st.isOk())
+            locked[i] = true;
+        else
+            refused = st;
+    }
+    return refused;
+}
+
+void Table::addHeld(uint32_t recno)
+{
     if (m_spareHeld.empty()) {
         m_lockedRecords.try_emplace(recno);
     } else {
@@ -1258,7 +1302,6 @@ Status Table::lockRecord(uint32_t recno)
         node.mapped().read = false;
         m_lockedRecords.insert(std::move(node));
     }
-    return {};
 }
 
 bool Table::releaseHeld(uint32_t recno)

@@ -314,6 +314,11 @@ public:
 
     // Locks (no-ops in exclusive mode, where the open took the whole file).
     Status lockRecord(uint32_t recno);
+    // Locks the records first..first+count-1 (a run's neighbours): with one system call where
+    // their lock bytes lie side by side and none is held yet, else, or when another holder has
+    // one of them, one by one. `locked` tells which are held afterwards; the status is the
+    // last refusal (Ok when all are held).
+    Status lockRecords(uint32_t first, uint32_t count, std::vector<bool> &locked);
     void unlockRecord(uint32_t recno);
     // Releases the record locks of a batch at once (see Locker::unlockBytes).
     void unlockRecords(const std::vector<uint32_t> &recnos);
@@ -397,6 +402,7 @@ private:
     static constexpr size_t kSpareHeldRecords = 1024;
     HeldRecords m_lockedRecords;
     std::vector<HeldRecords::node_type> m_spareHeld;
+    void addHeld(uint32_t recno);
     bool releaseHeld(uint32_t recno);
     void releaseAllHeld();
     std::vector<std::shared_ptr<RecordHook>> m_hooks;
