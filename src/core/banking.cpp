@@ -1,6 +1,8 @@
 // IBAN and bank-code rules.
 #include "core/banking.h"
 
+#include <algorithm>
+
 namespace banking {
 
 namespace {
@@ -27,13 +29,16 @@ bool allDigits(std::string_view text)
     return true;
 }
 
-std::string withoutBlanks(std::string_view text)
+// One digit or letter more of the number of mod97; false for any other character.
+bool mod97Step(int &r, char c)
 {
-    std::string out;
-    for (char c : text)
-        if (c != ' ')
-            out += c;
-    return out;
+    if (isDigit(c))
+        r = (r * 10 + (c - '0')) % 97;
+    else if (isUpper(c))
+        r = (r * 100 + (c - 'A' + 10)) % 97;
+    else
+        return false;
+    return true;
 }
 
 // Remainder modulo 97 of a number written in digits and letters (A = 10 ... Z = 35), read
@@ -41,14 +46,9 @@ std::string withoutBlanks(std::string_view text)
 std::optional<int> mod97(std::string_view text)
 {
     int r = 0;
-    for (char c : text) {
-        if (isDigit(c))
-            r = (r * 10 + (c - '0')) % 97;
-        else if (isUpper(c))
-            r = (r * 100 + (c - 'A' + 10)) % 97;
-        else
+    for (char c : text)
+        if (!mod97Step(r, c))
             return std::nullopt;
-    }
     return r;
 }
 
@@ -79,25 +79,53 @@ std::string germanIban(std::string_view blz, std::string_view kontonr)
     return iban + std::string(bank) + account;
 }
 
+// The IBAN's characters without blanks (lower case raised when `raise`): `count` of them,
+// the first four in `head`, and the mod-97 remainder of the rest followed by those four
+// (ISO 13616), read in one pass without a copy (a run checks every debit's IBAN).
+struct IbanPass
+{
+    size_t count = 0;
+    char head[4] = {};
+    std::optional<int> remainder;
+};
+
+IbanPass ibanPass(std::string_view iban, bool raise)
+{
+    IbanPass p;
+    int r = 0;
+    bool fit = true;
+    const auto step = [&](char c) { fit = mod97Step(r, c) && fit; };
+    for (char c : iban) {
+        if (c == ' ')
+            continue;
+        if (raise && c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (p.count < 4)
+            p.head[p.count] = c;
+        else
+            step(c);
+        ++p.count;
+    }
+    for (size_t i = 0; i < std::min<size_t>(p.count, 4); ++i)
+        step(p.head[i]);
+    if (fit)
+        p.remainder = r;
+    return p;
+}
+
 bool ibanChecksumValid(std::string_view iban)
 {
-    const std::string s = withoutBlanks(iban);
-    if (s.size() < 5)
-        return false;
-    const std::optional<int> r = mod97(s.substr(4) + s.substr(0, 4));
-    return r && *r == 1;
+    const IbanPass p = ibanPass(iban, false);
+    return p.count >= 5 && p.remainder == 1;
 }
 
 bool ibanValid(std::string_view iban)
 {
-    std::string s = withoutBlanks(iban);
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    if (s.size() < kShortestIban || s.size() > kLongestIban || !isUpper(s[0]) || !isUpper(s[1]) || !isDigit(s[2]) ||
-        !isDigit(s[3]))
+    const IbanPass p = ibanPass(iban, true);
+    if (p.count < kShortestIban || p.count > kLongestIban || !isUpper(p.head[0]) || !isUpper(p.head[1]) ||
+        !isDigit(p.head[2]) || !isDigit(p.head[3]))
         return false;
-    return ibanChecksumValid(s);
+    return p.remainder == 1;
 }
 
 bool bicValid(std::string_view bic)

@@ -66,7 +66,13 @@ bool ibanChecksumValid(const QString &iban)
 
 bool ibanValid(const QString &iban)
 {
-    return banking::ibanValid(ascii(iban));
+    // An IBAN fits on the stack; only a longer text (never valid) is copied.
+    char bytes[64];
+    if (iban.size() > qsizetype(sizeof bytes))
+        return banking::ibanValid(ascii(iban));
+    for (qsizetype i = 0; i < iban.size(); ++i)
+        bytes[i] = iban[i].unicode() < 0x80 ? char(iban[i].unicode()) : '?';
+    return banking::ibanValid(std::string_view(bytes, size_t(iban.size())));
 }
 
 QString ibanInputProblem(const QString &typed)

@@ -73,7 +73,9 @@ TEST(Banking, IbanShapeAndCheck)
         {"DE89370400440532013000", true},
         {"de89370400440532013000", true}, // any case
         {"DE89 3704 0044 0532 0130 00", true},
-        {"AT611904300234573201", true}, // 20 characters
+        {" de89 3704 0044 0532 0130 00 ", true},
+        {"DE89 3704 0044 0532 0130 0", false}, // a digit short
+        {"AT611904300234573201", true},        // 20 characters
         {"DE89370400440532013001", false},
         {"DE88370400440532013000", false},
         {"DE5212345678", false},      // passes mod-97, but too short for an IBAN
@@ -86,6 +88,9 @@ TEST(Banking, IbanShapeAndCheck)
         EXPECT_EQ(banking::ibanValid(c.iban), c.valid) << c.iban;
     // The bare check knows no shape: that is why forms ask ibanValid.
     EXPECT_TRUE(banking::ibanChecksumValid("DE5212345678"));
+    EXPECT_TRUE(banking::ibanChecksumValid("DE52 1234 5678"));
+    EXPECT_FALSE(banking::ibanChecksumValid("de5212345678")); // letters of the number in capitals only
+    EXPECT_FALSE(banking::ibanChecksumValid("DE52"));
     EXPECT_FALSE(banking::ibanValid(std::string(35, '1')));
 }
 
