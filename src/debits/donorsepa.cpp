@@ -28,9 +28,10 @@ using data::field;
 
 constexpr int kWorkMandateWidth = 12; // MANDATSID of BeitKass.dbf
 constexpr int kWorkIbanWidth = 22;    // IBAN
-// Donors locked at one time while their donations are appended: the system's lock list of
-// a file is searched on every lock, so a long one makes each further lock slower.
-constexpr size_t kLockedDonors = 128;
+// Runs of neighbouring donor records locked at one time while their donations are appended:
+// the system keeps a lock per run and searches that list on every lock, so a long one makes
+// each further lock slower. The donors of a batch are as many as a row batch holds.
+constexpr size_t kLockedRuns = 128;
 
 core::PeriodKind kindOf(DonorSepaRun run)
 {
@@ -308,7 +309,7 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
     // The donors of a batch are locked together: in person order their records mostly lie
     // side by side, and each run of neighbours takes one lock call. A debit of the same
     // donor as the one before follows it into its batch and is booked never twice.
-    const size_t limit = std::min(DBSERVER::rowBatchLimit(), kLockedDonors);
+    const size_t limit = DBSERVER::rowBatchLimit();
     struct Wanted
     {
         qsizetype debit;
@@ -322,14 +323,11 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
     while (at < order.size()) {
         wanted.clear();
         repeats.clear();
-        while (at < order.size()) {
+        size_t runs = 0;
+        for (; at < order.size(); ++at) {
             const qsizetype i = order[at];
             const SepaDebit &d = debits[i];
-            const bool repeat = !wanted.empty() && debits[wanted.back().debit].personNumber == d.personNumber;
-            if (!repeat && wanted.size() >= limit)
-                break;
-            ++at;
-            if (repeat) {
+            if (!wanted.empty() && debits[wanted.back().debit].personNumber == d.personNumber) {
                 repeats.emplace_back(i, wanted.size() - 1);
                 continue;
             }
@@ -342,6 +340,10 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
                 refusals.emplace_back(i, QStringLiteral("Der Spender ist nicht mehr in der Spenderdatei."));
                 continue;
             }
+            const bool newRun = wanted.empty() || found->second != wanted.back().record + 1;
+            if (wanted.size() >= limit || (newRun && runs >= kLockedRuns))
+                break;
+            runs += newRun ? 1 : 0;
             wanted.push_back({i, found->second});
         }
         locked.assign(wanted.size(), false);

@@ -286,12 +286,16 @@ protected:
     {
         DonorSepaRunTest::SetUp();
         SPENDER donors;
-        for (int n = 101; n <= 100 + kExtra; ++n) {
+        // Each due donor is followed by one who pays cash: no two due records are neighbours,
+        // so a batch locks as few donors as it locks runs of records, and the step books in
+        // several batches.
+        for (int n = 101; n <= 100 + 2 * kExtra; ++n) {
             ASSERT_TRUE(donors.APPEND());
+            const bool due = n % 2 == 1;
             for (const auto &[name, value] : std::initializer_list<std::pair<const char *, rt::Value>>{
                      {"LFD_NR_PER", rt::Value(n)},
                      {"NAME", rt::Value(QStringLiteral("Spender%1").arg(n))},
-                     {"KASSIERER", text("BLA")},
+                     {"KASSIERER", text(due ? "BLA" : "BAR")},
                      {"ZAHLWEISE", text("P")},
                      {"BEITRAG", money("3.00")},
                      {"IBAN", text("DE02120300000000202051")},
