@@ -86,12 +86,23 @@ bool bicWellFormed(const QString &text)
     return all(QStringView(text).mid(8), [](QChar c) { return upper(c) || digit(c); });
 }
 
-bool hasControlCharacter(const QString &text)
+bool hasControlCharacter(QStringView text)
 {
     for (QChar c : text)
         if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
             return true;
     return false;
+}
+
+// The text without leading and trailing blanks, as ALLTRIM gives it, without a copy.
+QStringView blankTrimmed(const QString &text)
+{
+    QStringView v(text);
+    while (!v.isEmpty() && v.front() == QLatin1Char(' '))
+        v = v.sliced(1);
+    while (!v.isEmpty() && v.back() == QLatin1Char(' '))
+        v.chop(1);
+    return v;
 }
 
 enum class Fault { None, Missing, Placeholder, Invalid };
@@ -246,11 +257,14 @@ QString debitProblem(const SepaDebit &d, PainVersion version)
     if (const rt::Decimal cents = d.amount.rounded(2); cents < smallest || cents > largest)
         return QStringLiteral("Der Betrag %2 von %1 kann nicht eingezogen werden.")
             .arg(who(), QString::fromStdString(d.amount.rounded(2).toString(2)));
-    const QString debtorName = rt::ALLTRIM(d.firstName) + QLatin1Char(' ') + rt::ALLTRIM(d.name);
-    if (debtorName.size() > kMaxNameLength || hasControlCharacter(debtorName))
+    // The debtor's name and the remittance text as the document joins them, told by their parts.
+    const QStringView first = blankTrimmed(d.firstName), surname = blankTrimmed(d.name);
+    if (first.size() + 1 + surname.size() > kMaxNameLength || hasControlCharacter(first) ||
+        hasControlCharacter(surname))
         return QStringLiteral("Der Name von %1 ist zu lang oder enthält nicht erlaubte Zeichen.").arg(who());
-    const QString remittance = rt::ALLTRIM(d.period) + QLatin1Char(' ') + QString::fromStdString(d.runDate.toText());
-    if (remittance.size() > kMaxRemittanceLength || hasControlCharacter(remittance))
+    const QStringView period = blankTrimmed(d.period);
+    const qsizetype day = qsizetype(d.runDate.toText().size()); // digits, dots or blanks
+    if (period.size() + 1 + day > kMaxRemittanceLength || hasControlCharacter(period))
         return QStringLiteral("Der Verwendungszweck von %1 ist zu lang oder enthält nicht erlaubte Zeichen.")
             .arg(who());
     return {};

@@ -248,6 +248,24 @@ TEST_F(Pain008Test, IdentifierShapesAreCheckedToTheirEdges)
          "creditor id of 36"},
         {[](SepaDebit &d) { d.creditorId = QStringLiteral("D198ZZZ09999999999"); }, false, "creditor id digit country"},
         {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE9AZZZ09999999999"); }, false, "creditor id letter check"},
+        // The debtor "first last" up to 70, the remittance "period day" up to 140, blanks
+        // around each part not counted.
+        {[](SepaDebit &d) {
+             d.firstName = QString(34, QLatin1Char('V')) + QStringLiteral("  ");
+             d.name = QStringLiteral(" ") + QString(35, QLatin1Char('N'));
+         },
+         true, "name of 70"},
+        {[](SepaDebit &d) {
+             d.firstName = QString(34, QLatin1Char('V'));
+             d.name = QString(36, QLatin1Char('N'));
+         },
+         false, "name of 71"},
+        {[](SepaDebit &d) { d.firstName = QStringLiteral("Ha\tns"); }, false, "first name with a tab"},
+        {[](SepaDebit &d) { d.name = QStringLiteral("M\u0085ller"); }, false, "name with a C1 control"},
+        {[](SepaDebit &d) { d.period = QString(129, QLatin1Char('P')) + QStringLiteral(" "); }, true,
+         "remittance of 140"},
+        {[](SepaDebit &d) { d.period = QString(130, QLatin1Char('P')); }, false, "remittance of 141"},
+        {[](SepaDebit &d) { d.period = QStringLiteral("Spende\r"); }, false, "remittance with a line end"},
     };
     for (const Case &c : cases) {
         SepaDebit d = validDebit();
