@@ -1,7 +1,8 @@
-// The mapped view and its guard: a bus error inside a guarded copy (the file was cut
-// shorter than the view) jumps back to the copy, which then fails; any other bus error
-// goes to the handler that was there before. The helper that maps pages ahead of a scan
-// asks the kernel to (MADV_POPULATE_READ), which answers a failure instead of a bus error.
+// The mapped views and their guard: a bus error inside a guarded copy or store (the file was
+// cut shorter than the view; no room for a page written) jumps back to it, which then fails;
+// any other bus error goes to the handler that was there before. The helper that maps pages
+// ahead of a scan asks the kernel to (MADV_POPULATE_READ), which answers a failure instead
+// of a bus error.
 #include "platform/dbf/engine/mappedview.h"
 #include "platform/dbf/engine/threads.h"
 
@@ -320,6 +321,88 @@ bool MappedView::copy(uint64_t offset, void *out, size_t n) const
     std::memcpy(out, static_cast<const char *>(m_base) + offset, n);
     t_guard = nullptr;
     return true;
+}
+
+WritableView::~WritableView()
+{
+    reset();
+}
+
+bool WritableView::map(int fd, uint64_t length)
+{
+    reset();
+    if (fd < 0 || length == 0)
+        return false;
+    installGuard();
+    void *base = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (base == MAP_FAILED)
+        return false;
+    m_base = static_cast<char *>(base);
+    m_length = length;
+    m_stored.assign(static_cast<size_t>(length / pageSize() / 64 + 1), 0);
+    m_storedPages = 0;
+    return true;
+}
+
+void WritableView::reset()
+{
+    if (m_base)
+        ::munmap(m_base, static_cast<size_t>(m_length));
+    m_base = nullptr;
+    m_length = 0;
+    m_stored.clear();
+    m_storedPages = 0;
+}
+
+namespace {
+
+// One byte-aligned word: the compiler must emit a single 8-byte store for it (x86-64: one
+// mov to memory, checked in the object code), never a pair of smaller ones.
+typedef uint64_t __attribute__((aligned(1), may_alias)) UnalignedWord;
+
+std::atomic<uint64_t> g_stores{0};
+
+} // namespace
+
+uint64_t WritableView::storesMade()
+{
+    return g_stores.load(std::memory_order_relaxed);
+}
+
+bool WritableView::store8(uint64_t offset, const char *bytes)
+{
+    if (!m_base || offset > m_length || 8 > m_length - offset)
+        return false;
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    sigjmp_buf guard;
+    if (sigsetjmp(guard, 0) != 0)
+        return false; // the file lost the page, or has no room for it
+    t_guard = &guard;
+    *reinterpret_cast<volatile UnalignedWord *>(m_base + offset) = word;
+    t_guard = nullptr;
+    g_stores.fetch_add(1, std::memory_order_relaxed);
+    noteStored(offset);
+    return true;
+}
+
+void WritableView::noteStored(uint64_t offset)
+{
+    const uint64_t page = pageSize();
+    for (uint64_t p = offset / page; p <= (offset + 7) / page; ++p) {
+        uint64_t &bits = m_stored[p / 64];
+        const uint64_t bit = uint64_t(1) << (p % 64);
+        if (bits & bit)
+            continue;
+        bits |= bit;
+        ++m_storedPages;
+    }
+    if (m_storedPages * page < kResidentBytes)
+        return;
+    // Unmapped, a stored page stays in the page cache, dirty, and is written back as ever.
+    static_cast<void>(::madvise(m_base, static_cast<size_t>(m_length), MADV_DONTNEED));
+    std::fill(m_stored.begin(), m_stored.end(), 0);
+    m_storedPages = 0;
 }
 
 void faults::setTouchBudget(uint64_t bytes)
