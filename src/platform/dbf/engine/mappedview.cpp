@@ -339,8 +339,8 @@ bool WritableView::map(int fd, uint64_t length)
         return false;
     m_base = static_cast<char *>(base);
     m_length = length;
-    m_stored.assign(static_cast<size_t>(length / pageSize() / 64 + 1), 0);
-    m_storedPages = 0;
+    m_stored.assign(static_cast<size_t>(length / kRegionBytes / 64 + 1), 0);
+    m_storedRegions = 0;
     return true;
 }
 
@@ -351,7 +351,7 @@ void WritableView::reset()
     m_base = nullptr;
     m_length = 0;
     m_stored.clear();
-    m_storedPages = 0;
+    m_storedRegions = 0;
 }
 
 namespace {
@@ -388,21 +388,20 @@ bool WritableView::store8(uint64_t offset, const char *bytes)
 
 void WritableView::noteStored(uint64_t offset)
 {
-    const uint64_t page = pageSize();
-    for (uint64_t p = offset / page; p <= (offset + 7) / page; ++p) {
-        uint64_t &bits = m_stored[p / 64];
-        const uint64_t bit = uint64_t(1) << (p % 64);
+    for (uint64_t r = offset / kRegionBytes; r <= (offset + 7) / kRegionBytes; ++r) {
+        uint64_t &bits = m_stored[r / 64];
+        const uint64_t bit = uint64_t(1) << (r % 64);
         if (bits & bit)
             continue;
         bits |= bit;
-        ++m_storedPages;
+        ++m_storedRegions;
     }
-    if (m_storedPages * page < kResidentBytes)
+    if (m_storedRegions * kRegionBytes < kResidentBytes)
         return;
     // Unmapped, a stored page stays in the page cache, dirty, and is written back as ever.
     static_cast<void>(::madvise(m_base, static_cast<size_t>(m_length), MADV_DONTNEED));
     std::fill(m_stored.begin(), m_stored.end(), 0);
-    m_storedPages = 0;
+    m_storedRegions = 0;
 }
 
 void faults::setTouchBudget(uint64_t bytes)

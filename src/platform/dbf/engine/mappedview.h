@@ -108,8 +108,10 @@ private:
 // mapping shows every write at once (File::mappingShowsWrites). A store that meets a page
 // the file no longer has, or one the file system cannot give room for, fails instead of
 // ending the process; the caller writes the file then. The pages stored to are given back
-// (the kernel keeps them cached, dirty as they are) whenever kResidentBytes of them were
-// stored to, so a run writing all over a large table does not keep it resident.
+// (the kernel keeps them cached, dirty as they are) whenever kResidentBytes may be mapped,
+// so a run writing all over a large table does not keep it resident. A store's fault maps
+// the whole page-cache folio around it (up to kRegionBytes, a file written in large pieces
+// has large ones), so what is mapped is counted in regions of that size.
 class WritableView
 {
 public:
@@ -126,6 +128,7 @@ public:
     // the view or the page could not be written.
     bool store8(uint64_t offset, const char *bytes);
     static constexpr uint64_t kResidentBytes = uint64_t(96) << 20;
+    static constexpr uint64_t kRegionBytes = uint64_t(2) << 20;
     // Stores made by this process so far (for tests).
     static uint64_t storesMade();
 
@@ -134,8 +137,8 @@ private:
 
     char *m_base = nullptr;
     uint64_t m_length = 0;
-    std::vector<uint64_t> m_stored; // one bit per page stored to since the last give-back
-    uint64_t m_storedPages = 0;
+    std::vector<uint64_t> m_stored; // one bit per region stored to since the last give-back
+    uint64_t m_storedRegions = 0;
 };
 
 namespace faults {
