@@ -382,26 +382,25 @@ bool WritableView::store8(uint64_t offset, const char *bytes)
     *reinterpret_cast<volatile UnalignedWord *>(m_base + offset) = word;
     t_guard = nullptr;
     g_stores.fetch_add(1, std::memory_order_relaxed);
-    noteStored(offset);
     return true;
 }
 
-void WritableView::noteStored(uint64_t offset)
+bool WritableView::mayStore(uint64_t offset)
 {
-    for (uint64_t r = offset / kRegionBytes; r <= (offset + 7) / kRegionBytes; ++r) {
-        uint64_t &bits = m_stored[r / 64];
-        const uint64_t bit = uint64_t(1) << (r % 64);
-        if (bits & bit)
-            continue;
-        bits |= bit;
-        ++m_storedRegions;
-    }
-    if (m_storedRegions * kRegionBytes < kResidentBytes)
-        return;
-    // Unmapped, a stored page stays in the page cache, dirty, and is written back as ever.
-    static_cast<void>(::madvise(m_base, static_cast<size_t>(m_length), MADV_DONTNEED));
-    std::fill(m_stored.begin(), m_stored.end(), 0);
-    m_storedRegions = 0;
+    if (!m_base || offset > m_length || 8 > m_length - offset)
+        return false;
+    const uint64_t first = offset / kRegionBytes, last = (offset + 7) / kRegionBytes;
+    uint64_t fresh = 0;
+    for (uint64_t r = first; r <= last; ++r)
+        fresh += (m_stored[r / 64] >> (r % 64) & 1) == 0;
+    if (fresh == 0)
+        return true;
+    if ((m_storedRegions + fresh) * kRegionBytes > kResidentBytes)
+        return false;
+    for (uint64_t r = first; r <= last; ++r)
+        m_stored[r / 64] |= uint64_t(1) << (r % 64);
+    m_storedRegions += fresh;
+    return true;
 }
 
 void faults::setTouchBudget(uint64_t bytes)

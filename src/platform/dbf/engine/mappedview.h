@@ -107,11 +107,11 @@ private:
 // kill cannot cut a store in two, so the bytes are old or new after it. Only where the
 // mapping shows every write at once (File::mappingShowsWrites). A store that meets a page
 // the file no longer has, or one the file system cannot give room for, fails instead of
-// ending the process; the caller writes the file then. The pages stored to are given back
-// (the kernel keeps them cached, dirty as they are) whenever kResidentBytes may be mapped,
-// so a run writing all over a large table does not keep it resident. A store's fault maps
-// the whole page-cache folio around it (up to kRegionBytes, a file written in large pieces
-// has large ones), so what is mapped is counted in regions of that size.
+// ending the process; the caller writes the file then. A store's fault maps the whole
+// page-cache folio around it (up to kRegionBytes: a file written in large pieces has large
+// ones), so the view stores into at most kResidentBytes of such regions and leaves writes
+// elsewhere to the call: a run writing all over a large table does not keep it resident, and
+// pays no faults for pages mapped and given back again (which cost more than the call).
 class WritableView
 {
 public:
@@ -124,6 +124,8 @@ public:
     bool map(int fd, uint64_t length);
     void reset();
     uint64_t length() const { return m_length; }
+    // May [offset, offset + 8) be stored to: inside the view and within the regions it keeps?
+    bool mayStore(uint64_t offset);
     // Stores bytes[0..8) at [offset, offset + 8) as one store; false when that lies outside
     // the view or the page could not be written.
     bool store8(uint64_t offset, const char *bytes);
@@ -133,11 +135,9 @@ public:
     static uint64_t storesMade();
 
 private:
-    void noteStored(uint64_t offset);
-
     char *m_base = nullptr;
     uint64_t m_length = 0;
-    std::vector<uint64_t> m_stored; // one bit per region stored to since the last give-back
+    std::vector<uint64_t> m_stored; // one bit per region that may be stored to
     uint64_t m_storedRegions = 0;
 };
 

@@ -1625,7 +1625,7 @@ Status Table::writeOne(uint32_t recno, const std::string &old, std::string_view 
     Status st;
     if (window < 0 || !storeRecordWord(recno, window, bytes)) {
         if (window >= 0 && *slot < 0) {
-            // The store failed: the write that takes its place can be cut like any other.
+            // No store (outside what the view keeps, or it failed): the call can be cut.
             slot = journalRecord(recno, false, hooked, old, bytes);
             if (!slot)
                 return slot.status();
@@ -1688,6 +1688,8 @@ bool Table::storeRecordWord(uint32_t recno, int at, std::string_view bytes)
         if (!m_store.map(m_dbf.fd(), end))
             return false;
     }
+    if (!m_store.mayStore(offset))
+        return false;
     if (m_store.store8(offset, bytes.data() + at))
         return true;
     m_store.reset(); // the file was cut behind our back (or is full): the write call answers
