@@ -57,38 +57,6 @@ uint64_t prefixHash(std::string_view bytes, uint64_t h = kPrefixHashStart)
     return h;
 }
 
-// The offset of the first byte where the two (equally long) differ; their length when none.
-size_t firstDifference(std::string_view a, std::string_view b)
-{
-    size_t i = 0;
-    for (; i + 8 <= a.size(); i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y)
-            break;
-    }
-    while (i < a.size() && a[i] == b[i])
-        ++i;
-    return i;
-}
-
-// One past the last byte where the two (equally long) differ; 0 when none.
-size_t endOfDifference(std::string_view a, std::string_view b)
-{
-    size_t i = a.size();
-    for (; i >= 8; i -= 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a.data() + i - 8, 8);
-        std::memcpy(&y, b.data() + i - 8, 8);
-        if (x != y)
-            break;
-    }
-    while (i > 0 && a[i - 1] == b[i - 1])
-        --i;
-    return i;
-}
-
 // The cut list's checksum, bound to its entry by the entry's own checksum.
 uint32_t cutListChecksum(uint32_t entryChecksum, const uint8_t *list, size_t length)
 {
@@ -518,6 +486,36 @@ Result<std::vector<JournalEntry>> Journal::peek(const std::string &tablePath)
 }
 
 // ---------------------------------------------------------------- cut writes
+
+size_t firstDifference(std::string_view a, std::string_view b)
+{
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            break;
+    }
+    while (i < a.size() && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+size_t endOfDifference(std::string_view a, std::string_view b)
+{
+    size_t i = a.size();
+    for (; i >= 8; i -= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i - 8, 8);
+        std::memcpy(&y, b.data() + i - 8, 8);
+        if (x != y)
+            break;
+    }
+    while (i > 0 && a[i - 1] == b[i - 1])
+        --i;
+    return i;
+}
 
 void noteCutPoint(JournalEntry &entry, uint64_t offset, std::string_view after)
 {

@@ -101,6 +101,10 @@ struct JournalEntry
 // page of the machines we run on; larger pages cut at a subset of these boundaries).
 constexpr uint64_t kFilePageBytes = 4096;
 
+// The offset of the first byte where the two (equally long) differ; their length when none.
+size_t firstDifference(std::string_view a, std::string_view b);
+// One past the last byte where the two (equally long) differ; 0 when none.
+size_t endOfDifference(std::string_view a, std::string_view b);
 // Fills in the entry's cut check for an update of the record at file offset `offset` from
 // entry.bytes (the record before) to `after`: the page boundaries inside the record that lie
 // after its first changed byte and not after its last (a cut at any other leaves the whole

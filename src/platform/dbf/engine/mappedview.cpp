@@ -1,7 +1,8 @@
-// The mapped view and its guard: a bus error inside a guarded copy (the file was cut
-// shorter than the view) jumps back to the copy, which then fails; any other bus error
-// goes to the handler that was there before. The helper that maps pages ahead of a scan
-// asks the kernel to (MADV_POPULATE_READ), which answers a failure instead of a bus error.
+// The mapped views and their guard: a bus error inside a guarded copy or store (the file was
+// cut shorter than the view; no room for a page written) jumps back to it, which then fails;
+// any other bus error goes to the handler that was there before. The helper that maps pages
+// ahead of a scan asks the kernel to (MADV_POPULATE_READ), which answers a failure instead
+// of a bus error.
 #include "platform/dbf/engine/mappedview.h"
 #include "platform/dbf/engine/threads.h"
 
@@ -319,6 +320,86 @@ bool MappedView::copy(uint64_t offset, void *out, size_t n) const
     t_guard = &guard;
     std::memcpy(out, static_cast<const char *>(m_base) + offset, n);
     t_guard = nullptr;
+    return true;
+}
+
+WritableView::~WritableView()
+{
+    reset();
+}
+
+bool WritableView::map(int fd, uint64_t length)
+{
+    reset();
+    if (fd < 0 || length == 0)
+        return false;
+    installGuard();
+    void *base = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (base == MAP_FAILED)
+        return false;
+    m_base = static_cast<char *>(base);
+    m_length = length;
+    m_stored.assign(static_cast<size_t>(length / kRegionBytes / 64 + 1), 0);
+    m_storedRegions = 0;
+    return true;
+}
+
+void WritableView::reset()
+{
+    if (m_base)
+        ::munmap(m_base, static_cast<size_t>(m_length));
+    m_base = nullptr;
+    m_length = 0;
+    m_stored.clear();
+    m_storedRegions = 0;
+}
+
+namespace {
+
+// One byte-aligned word: the compiler must emit a single 8-byte store for it (x86-64: one
+// mov to memory, checked in the object code), never a pair of smaller ones.
+typedef uint64_t __attribute__((aligned(1), may_alias)) UnalignedWord;
+
+std::atomic<uint64_t> g_stores{0};
+
+} // namespace
+
+uint64_t WritableView::storesMade()
+{
+    return g_stores.load(std::memory_order_relaxed);
+}
+
+bool WritableView::store8(uint64_t offset, const char *bytes)
+{
+    if (!m_base || offset > m_length || 8 > m_length - offset)
+        return false;
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    sigjmp_buf guard;
+    if (sigsetjmp(guard, 0) != 0)
+        return false; // the file lost the page, or has no room for it
+    t_guard = &guard;
+    *reinterpret_cast<volatile UnalignedWord *>(m_base + offset) = word;
+    t_guard = nullptr;
+    g_stores.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+bool WritableView::mayStore(uint64_t offset)
+{
+    if (!m_base || offset > m_length || 8 > m_length - offset)
+        return false;
+    const uint64_t first = offset / kRegionBytes, last = (offset + 7) / kRegionBytes;
+    uint64_t fresh = 0;
+    for (uint64_t r = first; r <= last; ++r)
+        fresh += (m_stored[r / 64] >> (r % 64) & 1) == 0;
+    if (fresh == 0)
+        return true;
+    if ((m_storedRegions + fresh) * kRegionBytes > kResidentBytes)
+        return false;
+    for (uint64_t r = first; r <= last; ++r)
+        m_stored[r / 64] |= uint64_t(1) << (r % 64);
+    m_storedRegions += fresh;
     return true;
 }
 

@@ -102,6 +102,45 @@ private:
     uint64_t m_touchBudget = 0; // set by map()
 };
 
+// A writable shared view of the start of a file, for record writes that change at most 8
+// bytes: those are made as one store into the kernel's pages instead of a write call. A
+// kill cannot cut a store in two, so the bytes are old or new after it. Only where the
+// mapping shows every write at once (File::mappingShowsWrites). A store that meets a page
+// the file no longer has, or one the file system cannot give room for, fails instead of
+// ending the process; the caller writes the file then. A store's fault maps the whole
+// page-cache folio around it (up to kRegionBytes: a file written in large pieces has large
+// ones), so the view stores into at most kResidentBytes of such regions and leaves writes
+// elsewhere to the call: a run writing all over a large table does not keep it resident, and
+// pays no faults for pages mapped and given back again (which cost more than the call).
+class WritableView
+{
+public:
+    WritableView() = default;
+    WritableView(const WritableView &) = delete;
+    WritableView &operator=(const WritableView &) = delete;
+    ~WritableView();
+
+    // Maps bytes [0, length) of fd (open for writing); false (and no view) when that fails.
+    bool map(int fd, uint64_t length);
+    void reset();
+    uint64_t length() const { return m_length; }
+    // May [offset, offset + 8) be stored to: inside the view and within the regions it keeps?
+    bool mayStore(uint64_t offset);
+    // Stores bytes[0..8) at [offset, offset + 8) as one store; false when that lies outside
+    // the view or the page could not be written.
+    bool store8(uint64_t offset, const char *bytes);
+    static constexpr uint64_t kResidentBytes = uint64_t(96) << 20;
+    static constexpr uint64_t kRegionBytes = uint64_t(2) << 20;
+    // Stores made by this process so far (for tests).
+    static uint64_t storesMade();
+
+private:
+    char *m_base = nullptr;
+    uint64_t m_length = 0;
+    std::vector<uint64_t> m_stored; // one bit per region that may be stored to
+    uint64_t m_storedRegions = 0;
+};
+
 namespace faults {
 // Views mapped from now on lend reads from anywhere `bytes` instead of kTouchBudgetBytes
 // (0: that again), so that small tables show what large ones do.

@@ -553,7 +553,7 @@ void Table::close()
         m_memoLocker->unlockAll();
     if (m_locker)
         m_locker->unlockAll();
-    m_view.reset();
+    dropViews();
     m_memo.close();
     m_dbf.close();
     m_memoLocker.reset();
@@ -647,7 +647,7 @@ Status Table::countKeptRecords()
     // A record cut short at the end goes, so no reader takes its bytes for a record.
     const uint64_t end = recordOffset(*count + 1);
     if (*size > end + 1) {
-        m_view.reset();
+        dropViews();
         if (dbf::Status failed = m_dbf.truncate(end); !failed.isOk())
             return failed;
         if (dbf::Status failed = m_dbf.writeAt(end, std::string(1, static_cast<char>(kEndOfFile))); !failed.isOk())
@@ -1653,7 +1653,10 @@ Status Table::writeOne(uint32_t recno, const std::string &old, std::string_view 
     const RecordChange change{recno, kind, old, bytes};
     // Keys that stay need no bag: the write is one step, as without hooks (10).
     const bool hooked = hooksHaveWork(change);
-    auto slot = journalRecord(recno, false, hooked, old, bytes); // (10)
+    // A write without index work that changes no more than 8 bytes is one store, which a
+    // kill cannot cut: old or new after it, as a write needs to be without an entry (10).
+    const int window = hooked ? -1 : storeWindow(old, bytes);
+    auto slot = journalRecord(recno, false, hooked, old, bytes, window >= 0); // (10)
     if (!slot)
         return slot.status();
     if (hooked) {
@@ -1662,7 +1665,16 @@ Status Table::writeOne(uint32_t recno, const std::string &old, std::string_view 
             return st;
         }
     }
-    Status st = m_dbf.writeAt(recordOffset(recno), bytes);
+    Status st;
+    if (window < 0 || !storeRecordWord(recno, window, bytes)) {
+        if (window >= 0 && *slot < 0) {
+            // No store (outside what the view keeps, or it failed): the call can be cut.
+            slot = journalRecord(recno, false, hooked, old, bytes);
+            if (!slot)
+                return slot.status();
+        }
+        st = m_dbf.writeAt(recordOffset(recno), bytes);
+    }
     if (auto kept = m_lockedRecords.find(recno); kept != m_lockedRecords.end() && kept->second.read) {
         if (st)
             kept->second.bytes.assign(bytes);
@@ -1691,6 +1703,40 @@ Status Table::writeOne(uint32_t recno, const std::string &old, std::string_view 
     if (m_refusal.isOk()) // as in append: else a hook let the write stand without all its keys
         journalDone(*slot, recno, false);
     return {};
+}
+
+int Table::storeWindow(std::string_view old, std::string_view bytes) const
+{
+    if (!m_lockedReadsMapped || m_recordLength < 8 || old.size() != bytes.size())
+        return -1;
+    const size_t first = firstDifference(old, bytes);
+    if (first == bytes.size())
+        return -1;
+    if (endOfDifference(old, bytes) - first > 8)
+        return -1;
+    // Inside the record, so not a byte of a neighbour (another workstation's to write) is
+    // touched; the unchanged bytes in the word are stored as they are.
+    return static_cast<int>(std::min<size_t>(first, m_recordLength - 8));
+}
+
+bool Table::storeRecordWord(uint32_t recno, int at, std::string_view bytes)
+{
+    const uint64_t offset = recordOffset(recno) + static_cast<uint64_t>(at);
+    if (offset + 8 > m_store.length()) {
+        // The records counted; records appended since are written by a call until there are
+        // enough of them to be worth mapping the view anew.
+        const uint64_t end = recordOffset(m_count + 1);
+        if (offset + 8 > end || (m_store.length() != 0 && end - m_store.length() < kStoreRemapBytes))
+            return false;
+        if (!m_store.map(m_dbf.fd(), end))
+            return false;
+    }
+    if (!m_store.mayStore(offset))
+        return false;
+    if (m_store.store8(offset, bytes.data() + at))
+        return true;
+    m_store.reset(); // the file was cut behind our back (or is full): the write call answers
+    return false;
 }
 
 Status Table::writeRecords(const std::vector<uint32_t> &recnos, const RecordEdit &edit, size_t *settled)
@@ -1765,13 +1811,13 @@ Result<Journal *> Table::journal(bool create)
 }
 
 Result<int> Table::journalRecord(uint32_t recno, bool append, bool hooked, std::string_view bytes,
-                                 std::string_view after)
+                                 std::string_view after, bool uncut)
 {
     const bool afterBlank = !append && m_blankSlot >= 0 && recno == m_blankRecno;
     // Without hooks a write is one step (an append's header count follows by invariant 2),
     // guarded only where a kill can cut it into a record neither old nor new.
     const bool oneStep = !hooked && !afterBlank && !(append && bytes == blankRecord());
-    if (oneStep && (append || !crossesPage(recordOffset(recno), m_recordLength)))
+    if (oneStep && (append || uncut || !crossesPage(recordOffset(recno), m_recordLength)))
         return -1;
     JournalEntry e;
     e.recno = recno;
@@ -1815,7 +1861,7 @@ Status Table::zap()
         return failed;
     if (m_options.shared)
         return Status(Code::NotExclusive, path(), "zap needs the table opened exclusively");
-    m_view.reset();
+    dropViews();
     // The count first: a kill before the cut leaves every record (counted by the file size
     // on the next open), one after it an empty table, never a count beyond the file.
     if (dbf::Status failed = writeHeaderCount(0); !failed.isOk())
@@ -1909,7 +1955,7 @@ Status Table::pack()
     faults::crashPoint("pack.renamed");
     const std::string keptPath = path();
     tmp->setPath(keptPath);
-    m_view.reset();
+    dropViews();
     m_dbf = std::move(*tmp);
     if (dbf::Status failed = m_locker->rebind(m_dbf); !failed.isOk())
         return failed;

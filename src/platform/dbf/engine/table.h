@@ -37,7 +37,9 @@
 //       new) is guarded by an entry of the table's journal (journal.h), written before the
 //       record and cleared once the record, its keys and (for an append) the header count
 //       are written, or once a failure undid them; a failure that leaves keys behind keeps it,
-//       and so does a write a hook let stand without all its keys (it refused writes, 9);
+//       and so does a write a hook let stand without all its keys (it refused writes, 9); an
+//       update without index work whose changes lie within 8 bytes is one store through a
+//       writable mapping where that shows every write at once, which no kill can cut;
 //   (11) a blank record we appended stays marked in the journal until its first write or
 //       a clean close, so the repair of a killed writer marks it deleted;
 //   (12) an exclusive open removes the temporary files of ours that a killed pack or index
@@ -409,8 +411,9 @@ private:
     // Journal entry of one record write (invariant 10); slot -1: none written. An update
     // gives the bytes before it and those it writes (`after`).
     // hooked: a hook follows the write (else it is one step, guarded only against a cut).
+    // uncut: the write cannot be cut (one store), so no cut check is needed for it.
     Result<int> journalRecord(uint32_t recno, bool append, bool hooked, std::string_view bytes,
-                              std::string_view after = {});
+                              std::string_view after = {}, bool uncut = false);
     void journalDone(int slot, uint32_t recno, bool blankAppend);
     std::unique_ptr<Journal> m_journal;
     int m_blankSlot = -1;
@@ -422,8 +425,20 @@ private:
     uint32_t m_windowFirst = 0;
     uint32_t m_windowCount = 0;
     uint64_t m_windowGeneration = 0;
-    int64_t m_windowTime = 0;         // when the window was read (coarseClockNs)
-    MappedView m_view;                // readRecordMapped; dropped whenever the file is replaced or cut
+    int64_t m_windowTime = 0; // when the window was read (coarseClockNs)
+    MappedView m_view;        // readRecordMapped; dropped whenever the file is replaced or cut
+    // Record writes of one store (storeWindow, storeRecordWord); dropped with m_view.
+    WritableView m_store;
+    // Where in the record the 8 bytes lie that hold every byte changed from old to bytes, or
+    // -1 when one store cannot make the write (or the mapping would not show it at once).
+    int storeWindow(std::string_view old, std::string_view bytes) const;
+    bool storeRecordWord(uint32_t recno, int at, std::string_view bytes);
+    static constexpr uint64_t kStoreRemapBytes = 1 << 20;
+    void dropViews()
+    {
+        m_view.reset();
+        m_store.reset();
+    }
     uint64_t m_scanPrefetchAhead = 0; // kScanPrefetchBytes in whole records, set as the view is made
 };
 
