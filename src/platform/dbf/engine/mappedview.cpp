@@ -254,6 +254,8 @@ bool MappedView::map(int fd, uint64_t length)
     m_length = length;
     const uint64_t budget = g_touchBudget;
     m_touchBudget = budget != 0 ? budget : kTouchBudgetBytes;
+    // The windows lent stay lent: a walk keeps using them at the speed of the mapping.
+    m_lent.clear(length / kTouchUnitBytes + 1, m_touchBudget / kTouchUnitBytes);
     m_populateMark = length >= kPopulateMinBytes ? 0 : std::numeric_limits<uint64_t>::max();
     m_releaseMark = length > kResidentMaxBytes ? kReleaseLagBytes : std::numeric_limits<uint64_t>::max();
     m_releasedTo = 0;
@@ -276,21 +278,28 @@ void MappedView::releaseBehind(uint64_t offset)
     m_releaseMark = offset + kReleaseStepBytes;
 }
 
-bool MappedView::lendWindows(uint64_t first, uint64_t last)
+void LentUnits::clear(uint64_t units, uint64_t budget)
 {
-    if (m_lent.empty())
-        m_lent.resize(static_cast<size_t>(m_length / kTouchUnitBytes / 64 + 1));
+    m_bits.clear();
+    m_units = units;
+    m_budget = budget;
+    m_lent = 0;
+}
+
+bool LentUnits::lend(uint64_t first, uint64_t last)
+{
+    if (m_bits.empty())
+        m_bits.resize(static_cast<size_t>(m_units / 64 + 1));
     uint64_t fresh = 0;
-    for (uint64_t w = first; w <= last; ++w)
-        fresh += (m_lent[w / 64] >> (w % 64) & 1) == 0;
+    for (uint64_t u = first; u <= last; ++u)
+        fresh += (m_bits[u / 64] >> (u % 64) & 1) == 0;
     if (fresh == 0)
         return true;
-    // The windows lent stay lent: a walk keeps using them at the speed of the mapping.
-    if ((m_lentWindows + fresh) * kTouchUnitBytes > m_touchBudget)
+    if (m_lent + fresh > m_budget)
         return false;
-    for (uint64_t w = first; w <= last; ++w)
-        m_lent[w / 64] |= uint64_t(1) << (w % 64);
-    m_lentWindows += fresh;
+    for (uint64_t u = first; u <= last; ++u)
+        m_bits[u / 64] |= uint64_t(1) << (u % 64);
+    m_lent += fresh;
     return true;
 }
 
@@ -303,7 +312,6 @@ void MappedView::reset()
     m_populateAsked = 0;
     m_scanFrom = std::numeric_limits<uint64_t>::max();
     m_lent.clear();
-    m_lentWindows = 0;
     if (m_base)
         ::munmap(m_base, static_cast<size_t>(m_length));
     m_base = nullptr;
@@ -339,8 +347,7 @@ bool WritableView::map(int fd, uint64_t length)
         return false;
     m_base = static_cast<char *>(base);
     m_length = length;
-    m_stored.assign(static_cast<size_t>(length / kRegionBytes / 64 + 1), 0);
-    m_storedRegions = 0;
+    m_stored.clear(length / kRegionBytes + 1, kResidentBytes / kRegionBytes);
     return true;
 }
 
@@ -351,7 +358,6 @@ void WritableView::reset()
     m_base = nullptr;
     m_length = 0;
     m_stored.clear();
-    m_storedRegions = 0;
 }
 
 namespace {
@@ -389,18 +395,7 @@ bool WritableView::mayStore(uint64_t offset)
 {
     if (!m_base || offset > m_length || 8 > m_length - offset)
         return false;
-    const uint64_t first = offset / kRegionBytes, last = (offset + 7) / kRegionBytes;
-    uint64_t fresh = 0;
-    for (uint64_t r = first; r <= last; ++r)
-        fresh += (m_stored[r / 64] >> (r % 64) & 1) == 0;
-    if (fresh == 0)
-        return true;
-    if ((m_storedRegions + fresh) * kRegionBytes > kResidentBytes)
-        return false;
-    for (uint64_t r = first; r <= last; ++r)
-        m_stored[r / 64] |= uint64_t(1) << (r % 64);
-    m_storedRegions += fresh;
-    return true;
+    return m_stored.lend(offset / kRegionBytes, (offset + 7) / kRegionBytes);
 }
 
 void faults::setTouchBudget(uint64_t bytes)

@@ -13,6 +13,24 @@
 
 namespace dbf {
 
+// Units of a view (windows, regions) lent out up to a budget, one bit each: a unit once lent
+// stays lent until the next clear().
+class LentUnits
+{
+public:
+    // Forgets every unit lent: the view has `units` of them and lends at most `budget`.
+    void clear(uint64_t units = 0, uint64_t budget = 0);
+    // Lends units first..last (all of them or none); false when the fresh ones would pass the
+    // budget. REQUIRES: last < the units of the last clear().
+    bool lend(uint64_t first, uint64_t last);
+
+private:
+    std::vector<uint64_t> m_bits; // allocated on the first lend
+    uint64_t m_units = 0;
+    uint64_t m_budget = 0;
+    uint64_t m_lent = 0;
+};
+
 class MappedView
 {
 public:
@@ -74,7 +92,7 @@ public:
     bool mayReadAnywhere(uint64_t offset, size_t n)
     {
         return m_length <= m_touchBudget || n == 0 ||
-               lendWindows(offset / kTouchUnitBytes, (offset + n - 1) / kTouchUnitBytes);
+               m_lent.lend(offset / kTouchUnitBytes, (offset + n - 1) / kTouchUnitBytes);
     }
     static const uint64_t kTouchBudgetBytes; // 100,000 members (78 MB) never reach it
     static constexpr uint64_t kTouchUnitBytes = 128 << 10;
@@ -87,7 +105,6 @@ private:
     void populateAhead(uint64_t offset);
     void releaseBehind(uint64_t offset);
     void stopPopulator();
-    bool lendWindows(uint64_t first, uint64_t last);
 
     void *m_base = nullptr;
     uint64_t m_length = 0;
@@ -97,8 +114,7 @@ private:
     uint64_t m_releaseMark = std::numeric_limits<uint64_t>::max(); // the next release going forward
     uint64_t m_releasedTo = 0;                                     // [0, this) given back by the scan
     std::unique_ptr<Populator> m_populator;
-    std::vector<uint64_t> m_lent; // one bit per window a read from anywhere may use
-    uint64_t m_lentWindows = 0;
+    LentUnits m_lent;           // the windows a read from anywhere may use
     uint64_t m_touchBudget = 0; // set by map()
 };
 
@@ -137,8 +153,7 @@ public:
 private:
     char *m_base = nullptr;
     uint64_t m_length = 0;
-    std::vector<uint64_t> m_stored; // one bit per region that may be stored to
-    uint64_t m_storedRegions = 0;
+    LentUnits m_stored; // the regions that may be stored to
 };
 
 namespace faults {
