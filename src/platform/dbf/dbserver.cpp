@@ -1276,10 +1276,14 @@ bool DBSERVER::RLOCK(const rt::Value &recno)
         m_status = st.withSubject(std::to_string(rec));
         return false;
     }
+    return settleRecordLock(rec, heldBefore);
+}
+
+bool DBSERVER::settleRecordLock(long long rec, bool heldBefore)
+{
     // A read-modify-write under the lock must start from what other workstations committed.
     if (!m_eof && rec == m_recno) {
-        st = rereadKeepingChanges(*m_table, m_recno, m_dirty, m_buffer, m_reread);
-        if (!st) {
+        if (Status st = rereadKeepingChanges(*m_table, m_recno, m_dirty, m_buffer, m_reread); !st) {
             if (!heldBefore)
                 m_table->unlockRecord(m_recno);
             m_status = st.withSubject(std::to_string(rec));
@@ -1305,15 +1309,8 @@ std::vector<bool> DBSERVER::RLOCKRECORDS(long long first, long long count)
     std::vector<bool> locked;
     if (Status st = m_table->lockRecords(static_cast<uint32_t>(first), static_cast<uint32_t>(count), locked); !st)
         m_status = st;
-    if (currentIn && locked[size_t(m_recno - first)]) {
-        // A read-modify-write under the lock must start from what other workstations committed.
-        if (Status st = rereadKeepingChanges(*m_table, m_recno, m_dirty, m_buffer, m_reread); !st) {
-            if (!currentHeld)
-                m_table->unlockRecord(static_cast<uint32_t>(m_recno));
-            locked[size_t(m_recno - first)] = false;
-            m_status = st.withSubject(std::to_string(m_recno));
-        }
-    }
+    if (currentIn && locked[size_t(m_recno - first)] && !settleRecordLock(m_recno, currentHeld))
+        locked[size_t(m_recno - first)] = false;
     if (m_autoLocked >= first && m_autoLocked <= last && locked[size_t(m_autoLocked - first)])
         m_autoLocked = 0; // now held on purpose
     return locked;

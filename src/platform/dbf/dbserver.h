@@ -214,12 +214,12 @@ public:
     // --- locks (never wait)
     // NIL: the current record. Other locks of this server stay.
     [[nodiscard]] virtual bool RLOCK(const rt::Value &recno = {});
-    // NIL: every record lock and the file lock.
     // RLOCK of the records first..first+count-1 (a run's neighbouring records) in as few
     // system calls as the lock scheme allows; answers which of them are locked. One another
     // user holds is left out alone, as RLOCK one by one would; ERRORMESSAGE tells the last
     // refusal. The current record among them is read again under its lock, as by RLOCK.
     std::vector<bool> RLOCKRECORDS(long long first, long long count);
+    // NIL: every record lock and the file lock.
     [[nodiscard]] virtual bool UNLOCK(const rt::Value &recno = {});
     // UNLOCK of each record listed (a run's batch), released together: the ones not held are
     // passed over, the other locks of this server stay.
@@ -387,6 +387,10 @@ private:
     bool writePending();
     dbf::Status convertPut(int field, const rt::Value &value, dbf::FieldValue &converted) const;
     bool lockForWrite(uint32_t recno, bool &autoLocked);
+    // What RLOCK does once record `rec` is locked (`heldBefore`: it was held already): the
+    // current record is read again under the lock; false (the lock given back where it was
+    // new, STATUS the failure) when that read fails.
+    bool settleRecordLock(long long rec, bool heldBefore);
     bool writeFlag(char flag, dbf::ChangeKind kind);
     rt::Value emptyValue(int field) const;
     // `value` as field `f` stores it by FIELDPUT's type rules; the refusal names the field.
