@@ -357,9 +357,11 @@ TEST_F(DonorSepaTest, ADonorInUseIsLeftOutAloneAndARepeatIsBookedOnce)
 
     // The step let go of every donor it locked; the one held elsewhere is booked once free.
     SPENDER another;
-    for (long long r = 1; r <= another.LASTREC(); ++r)
-        if (r != heldRecord)
+    for (long long r = 1; r <= another.LASTREC(); ++r) {
+        if (r != heldRecord) {
             EXPECT_TRUE(another.RLOCK(rt::Value(r))) << r;
+        }
+    }
     ASSERT_TRUE(another.UNLOCK());
     ASSERT_TRUE(elsewhere.UNLOCK());
     const DonorSepaFileResult next = createDonorSepaFile(*period, fileRequest(PainVersion::V27), debits.mid(0, 1));
