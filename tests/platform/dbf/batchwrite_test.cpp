@@ -263,28 +263,6 @@ TEST_F(BatchWriteTest, ARefusedBatchWritesNothing)
 
 } // namespace
 
-namespace {
-
-// Does another open file description (another workstation) meet a lock on the record?
-bool lockedForOthers(const std::string &path, uint32_t recno)
-{
-    const int fd = ::open(path.c_str(), O_RDWR);
-    if (fd < 0)
-        return false;
-    struct flock fl
-    {
-    };
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(dbf::format::foxRecordLock(recno));
-    fl.l_len = 1;
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
-}
-
-} // namespace
-
 // A batch's locks go in one release: exactly the records listed, while the locks of this
 // server between them stay held, for other servers of this program and for other
 // workstations alike.
@@ -306,7 +284,7 @@ TEST_F(BatchWriteTest, ABatchOfLocksGoesTogetherAndKeepsTheOthers)
     ASSERT_TRUE(other.USED());
     for (uint32_t r = 1; r <= 30; ++r) {
         const bool kept = r == 5 || r == 12 || r == 13;
-        EXPECT_EQ(lockedForOthers(table(), r), kept) << "record " << r;
+        EXPECT_EQ(OtherWorkstation(table()).seesLocked(r), kept) << "record " << r;
         EXPECT_EQ(other.RLOCK(rt::Value(static_cast<long long>(r))), !kept) << "record " << r;
     }
     ASSERT_TRUE(other.CLOSE());

@@ -558,44 +558,6 @@ TEST_F(TableTest, TwoTablesOfOneProcessConflictLikeWorkstations)
     EXPECT_EQ(ex.status().code(), Code::Locked);
 }
 
-namespace {
-
-// An OFD lock on one record's byte through a descriptor of its own: another workstation.
-class OtherWorkstation
-{
-public:
-    explicit OtherWorkstation(const std::string &path) : m_fd(::open(path.c_str(), O_RDWR)) {}
-    ~OtherWorkstation() { ::close(m_fd); }
-    bool lock(uint32_t recno, short type = F_WRLCK) const
-    {
-        struct flock fl = byteOf(recno, type);
-        return ::fcntl(m_fd, F_OFD_SETLK, &fl) == 0;
-    }
-    void unlock(uint32_t recno) const { static_cast<void>(lock(recno, F_UNLCK)); }
-    // Would this workstation meet a lock on the record?
-    bool seesLocked(uint32_t recno) const
-    {
-        struct flock fl = byteOf(recno, F_WRLCK);
-        return ::fcntl(m_fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-    }
-
-private:
-    static struct flock byteOf(uint32_t recno, short type)
-    {
-        struct flock fl
-        {
-        };
-        fl.l_type = type;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = static_cast<off_t>(format::foxRecordLock(recno));
-        fl.l_len = 1;
-        return fl;
-    }
-    int m_fd;
-};
-
-} // namespace
-
 // Neighbouring records are locked in one call and held as record locks each: another
 // workstation and another Table of this program see every one of them locked, and each is
 // released on its own. One held elsewhere is left out alone.

@@ -1,15 +1,19 @@
-// Small helpers of the engine tests: a temporary data directory, raw file edits and a
-// standard field list with every field type.
+// Small helpers of the engine tests: a temporary data directory, raw file edits, a
+// standard field list with every field type and another workstation's record locks.
 #pragma once
 
+#include "platform/dbf/engine/format.h"
 #include "platform/dbf/engine/table.h"
 
 #include <QTemporaryDir>
+
+#include <fcntl.h>
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace dbftest {
@@ -61,6 +65,42 @@ protected:
     std::string path(const std::string &name) const { return m_dir.path().toStdString() + "/" + name; }
     std::string dir() const { return m_dir.path().toStdString(); }
     QTemporaryDir m_dir;
+};
+
+// An OFD lock on one record's byte through a descriptor of its own: another workstation.
+class OtherWorkstation
+{
+public:
+    explicit OtherWorkstation(const std::string &path) : m_fd(::open(path.c_str(), O_RDWR)) {}
+    OtherWorkstation(const OtherWorkstation &) = delete;
+    OtherWorkstation &operator=(const OtherWorkstation &) = delete;
+    ~OtherWorkstation() { ::close(m_fd); }
+    bool lock(uint32_t recno, short type = F_WRLCK) const
+    {
+        struct flock fl = byteOf(recno, type);
+        return ::fcntl(m_fd, F_OFD_SETLK, &fl) == 0;
+    }
+    void unlock(uint32_t recno) const { static_cast<void>(lock(recno, F_UNLCK)); }
+    // Would this workstation meet a lock on the record?
+    bool seesLocked(uint32_t recno) const
+    {
+        struct flock fl = byteOf(recno, F_WRLCK);
+        return ::fcntl(m_fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    }
+
+private:
+    static struct flock byteOf(uint32_t recno, short type)
+    {
+        struct flock fl
+        {
+        };
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = static_cast<off_t>(dbf::format::foxRecordLock(recno));
+        fl.l_len = 1;
+        return fl;
+    }
+    int m_fd;
 };
 
 } // namespace dbftest
