@@ -1,10 +1,15 @@
 #include "data/records.h"
 
+#include "platform/dbf/cdx/tablehook.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/engine/table.h"
+#include "platform/dbf/keyexpr.h"
+#include "platform/runtime/cp1252.h"
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <optional>
 #include <unordered_map>
 
 namespace data {
@@ -132,13 +137,20 @@ dbf::Result<long long> RowBatch::appendRow(const std::vector<Put> &puts)
 
 dbf::Status RowBatch::queueRow(const std::vector<Put> &puts)
 {
+    m_values.clear();
+    for (const Put &p : puts)
+        m_values.push_back({field(p.field), p.value});
+    return queueValues(m_values);
+}
+
+dbf::Status RowBatch::queueValues(const std::vector<DBSERVER::RowValue> &row)
+{
     if (size_t(m_queued) >= DBSERVER::rowBatchLimit())
         return dbf::Status(dbf::Code::DoesNotFit,
                            m_table.FILESPEC() ? m_table.FILESPEC()->FULLPATH().toStdString() : "", "row batch full");
-    std::string record;
-    if (dbf::Status failed = encode(puts, record); !failed.isOk())
+    if (dbf::Status failed = m_table.encodeRow(row, m_record); !failed.isOk())
         return failed;
-    m_queue += record;
+    m_queue += m_record;
     ++m_queued;
     return {};
 }
@@ -199,6 +211,21 @@ std::string_view FileScan::Record::trimmed(int field) const
     return s;
 }
 
+QString FileScan::Record::text(int field) const
+{
+    return rt::fromAnsi(raw(field));
+}
+
+rt::Decimal FileScan::Record::number(int field) const
+{
+    return dbf::Table::numberOf(raw(field));
+}
+
+rt::Date FileScan::Record::date(int field) const
+{
+    return rt::Date::fromDtos(raw(field));
+}
+
 dbf::Status FileScan::forEach(const std::function<void(const Record &)> &visit) const
 {
     constexpr uint32_t kBlock = 4096;
@@ -223,6 +250,52 @@ dbf::Status FileScan::forEach(const std::function<void(const Record &)> &visit) 
         }
     }
     return {};
+}
+
+dbf::Result<std::vector<uint32_t>> FileScan::forEachInOrder(DBSERVER &server, const QString &order,
+                                                            const std::function<bool(const Record &)> &take) const
+{
+    constexpr int kCondition = 1, kExpression = 2, kDescending = 12, kUnique = 13; // ORDERINFO kinds
+    const rt::Value tag(order);
+    const QString keyText = server.ORDERINFO(kExpression, tag).toString();
+    if (keyText.isEmpty())
+        return dbf::Status(dbf::Code::NotFound, path(), "no order " + order.toStdString());
+    const std::vector<dbf::FieldDef> fields = dbf::cdx::keyFields(m_table->fields());
+    auto key = dbf::KeyExpr::compile(rt::toAnsi(keyText), fields);
+    if (!key)
+        return key.status();
+    std::optional<dbf::KeyExpr> condition;
+    if (const QString forText = server.ORDERINFO(kCondition, tag).toString(); !forText.isEmpty()) {
+        auto compiled = dbf::KeyExpr::compileCondition(rt::toAnsi(forText), fields);
+        if (!compiled)
+            return compiled.status();
+        condition = std::move(*compiled);
+    }
+    const size_t length = size_t(key->keyLength());
+    std::string keys;
+    uint32_t taken = 0;
+    if (dbf::Status read = forEach([&](const Record &r) {
+            if ((condition && !condition->matches(r.m_bytes)) || !take(r))
+                return;
+            keys.resize(keys.size() + length);
+            key->evaluate(r.m_bytes, reinterpret_cast<uint8_t *>(keys.data()) + size_t(taken) * length);
+            ++taken;
+        });
+        !read.isOk())
+        return read;
+    const auto keyAt = [&](uint32_t i) { return keys.data() + size_t(i) * length; };
+    std::vector<uint32_t> places(taken);
+    std::iota(places.begin(), places.end(), 0u);
+    // Taken in record order, so a stable sort keeps equal keys in it, as the tag does.
+    std::stable_sort(places.begin(), places.end(),
+                     [&](uint32_t a, uint32_t b) { return std::memcmp(keyAt(a), keyAt(b), length) < 0; });
+    if (server.ORDERINFO(kUnique, tag).toLogic())
+        places.erase(std::unique(places.begin(), places.end(),
+                                 [&](uint32_t a, uint32_t b) { return std::memcmp(keyAt(a), keyAt(b), length) == 0; }),
+                     places.end());
+    if (server.ORDERINFO(kDescending, tag).toLogic())
+        std::reverse(places.begin(), places.end());
+    return places;
 }
 
 } // namespace data

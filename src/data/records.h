@@ -109,6 +109,8 @@ public:
     // A queue holds at most DBSERVER::rowBatchLimit() rows: one more is refused (DoesNotFit)
     // until appendQueued, so every batch is one append whose rows follow one another.
     dbf::Status queueRow(const std::vector<Put> &puts);
+    // The same for a row whose fields are named already (symbols made once for many rows).
+    dbf::Status queueValues(const std::vector<DBSERVER::RowValue> &row);
     int queuedRows() const { return m_queued; }
     // Appends every queued row in one batch of the table layer, in queue order, and answers
     // the first one's record number (the others follow it one by one; 0 for none). On
@@ -120,6 +122,7 @@ private:
     DBSERVER &m_table;
     std::vector<DBSERVER::RowValue> m_values;
     std::string m_queue;
+    std::string m_record; // the row being encoded, kept for its buffer
     int m_queued = 0;
 };
 
@@ -154,6 +157,10 @@ public:
         std::string_view trimmed(int field) const;
         // The record's number in the file (RECNO).
         long long recno() const { return m_recno; }
+        // A character, number or date field as FIELDGET reads it (a text padded to its width).
+        QString text(int field) const;
+        rt::Decimal number(int field) const;
+        rt::Date date(int field) const;
 
     private:
         friend class FileScan;
@@ -163,6 +170,16 @@ public:
     };
     // Calls `visit` for every record not marked deleted; a failed read stops the pass.
     dbf::Status forEach(const std::function<void(const Record &)> &visit) const;
+    // The same pass, offering `take` only the records that `server`'s order `order` (a tag
+    // name of the scanned table's bags) lists, and then answers the places of the records
+    // taken (0 for the first taken, and so on) in the order a walk of that order from its
+    // top would meet them: by the key the tag computes from each record, equal keys in
+    // record order (reversed for a descending order), only the first record of a key for a
+    // unique tag. `take` answers whether it keeps the record. The order is computed from the
+    // records, so a damaged tag cannot change it; the server's scopes are not applied.
+    // NotFound for an order the server does not have.
+    dbf::Result<std::vector<uint32_t>> forEachInOrder(DBSERVER &server, const QString &order,
+                                                      const std::function<bool(const Record &)> &take) const;
 
 private:
     FileScan();

@@ -24,7 +24,6 @@ namespace debits {
 
 namespace {
 
-using data::field;
 
 constexpr int kWorkMandateWidth = 12; // MANDATSID of BeitKass.dbf
 constexpr int kWorkIbanWidth = 22;    // IBAN
@@ -156,73 +155,112 @@ DonorSepaSelection selectDonorDebits(DBSERVER &work, const DonorSepaPeriod &peri
         return out;
     }
     SPENDER donors;
-    if (!donors.USED() || !donors.SETORDER(rt::Value(QStringLiteral("Spname")))) {
-        selection.status = data::failureOf(donors, "order Spname of Spender.dbf");
+    if (!donors.USED()) {
+        selection.status = data::failureOf(donors, "Spender.dbf not open");
+        return out;
+    }
+    auto scan = data::FileScan::open(donors);
+    if (!scan) {
+        selection.status = scan.status();
+        return out;
+    }
+    const int name = scan->fieldIndex("NAME"), firstName = scan->fieldIndex("VORNAME"),
+              cashier = scan->fieldIndex("KASSIERER"), code = scan->fieldIndex("ZAHLWEISE"),
+              amount = scan->fieldIndex("BEITRAG"), euro = scan->fieldIndex("BEITEURO"),
+              entry = scan->fieldIndex("EINTR"), person = scan->fieldIndex("LFD_NR_PER"),
+              mandate = scan->fieldIndex("MANDATSID"), mandateDate = scan->fieldIndex("MANDATAB"),
+              iban = scan->fieldIndex("IBAN"), bic = scan->fieldIndex("BIC");
+    if (std::min({name, firstName, cashier, code, amount, euro, entry, person, mandate, mandateDate, iban, bic}) < 0) {
+        selection.status = dbf::Status(dbf::Code::Corrupt, scan->path(), "donor field missing");
         return out;
     }
 
+    // Every donor from one pass over the file, then in the order of the name tag, which the
+    // pass computes from the records instead of a seek and a read of each record by the tag.
+    // Only the run's donors are kept whole; of the others only the name a progress shows.
+    struct Due
+    {
+        QString surname, firstName, mandate, iban, bic;
+        rt::Decimal given, euro;
+        rt::Date entered, mandateDate;
+        long long number = 0;
+    };
+    std::vector<Due> due;
+    std::vector<int32_t> dueAt; // per donor of the pass: its place in `due`, -1 for none
+    QStringList names;          // per donor, for the progress
     const QString wantedCode = codeOf(period.run);
+    const dbf::Result<std::vector<uint32_t>> order =
+        scan->forEachInOrder(donors, QStringLiteral("Spname"), [&](const data::FileScan::Record &r) {
+            const QString surname = rt::RTRIM(r.text(name));
+            if (progress)
+                names << surname;
+            dueAt.push_back(-1);
+            if (rt::UPPER(r.text(cashier).trimmed()) != QLatin1String("BLA") ||
+                rt::UPPER(r.text(code).trimmed()) != wantedCode)
+                return true;
+            const rt::Decimal given = r.number(amount);
+            if (given.sign() <= 0)
+                return true;
+            dueAt.back() = int32_t(due.size());
+            due.push_back({surname, rt::RTRIM(r.text(firstName)), r.text(mandate).trimmed(), r.text(iban).trimmed(),
+                           r.text(bic).trimmed(), given, r.number(euro), r.date(entry), r.date(mandateDate),
+                           r.number(person).toLongLong()});
+            return true;
+        });
+    data::closeRead(donors);
+    if (!order) {
+        selection.status = order.status();
+        return out;
+    }
+
     const rt::Date periodEnd = period.period.lastDay();
-    // The field names are looked up once for the whole run.
-    const rt::Value name = field("NAME"), firstName = field("VORNAME"), cashier = field("KASSIERER"),
-                    code = field("ZAHLWEISE"), amount = field("BEITRAG"), euro = field("BEITEURO"),
-                    entry = field("EINTR"), person = field("LFD_NR_PER"), mandate = field("MANDATSID"),
-                    mandateDate = field("MANDATAB"), iban = field("IBAN"), bic = field("BIC");
     // A monthly run's text is the month's, whenever the donor entered.
     const QString monthlyText = period.run == DonorSepaRun::Monthly ? monthlyDonationText(period.period) : QString();
     SepaWorkBatch rows(work);
-    bool moved = donors.GOTOP();
-    while (moved && !donors.EOF_()) {
+    for (uint32_t place : *order) {
         ++out.donorsRead;
-        const QString surname = donors.FIELDGET(name).toString();
         if (progress)
-            progress(QStringLiteral("Spender ") + rt::RTRIM(surname) + QStringLiteral(" wird überprüft"));
-        const bool ofRun = rt::UPPER(donors.FIELDGET(cashier).toString().trimmed()) == QLatin1String("BLA") &&
-                           rt::UPPER(donors.FIELDGET(code).toString().trimmed()) == wantedCode;
-        const rt::Decimal given = ofRun ? donors.FIELDGET(amount).toNumber() : rt::Decimal();
-        if (ofRun && given.sign() > 0) {
-            const rt::Date entered = donors.FIELDGET(entry).toDate();
-            const long long number = donors.FIELDGET(person).toNumber().toLongLong();
-            if (!entered.isEmpty() && entered > periodEnd) {
-                // A period before the donor entered is owed nothing.
-                ++out.notYetEntered;
-            } else if (booked->count(number)) {
-                ++out.alreadyBooked;
-            } else {
-                SepaWorkRecord row;
-                SepaDebit &d = row.debit;
-                d.personNumber = number;
-                d.name = sepaSurname(rt::RTRIM(surname));
-                d.firstName = sepaFirstName(rt::RTRIM(donors.FIELDGET(firstName).toString()));
-                d.amount = given;
-                d.mandateId = donors.FIELDGET(mandate).toString().trimmed();
-                d.mandateDate = donors.FIELDGET(mandateDate).toDate();
-                d.creditorId = input.creditorId.trimmed();
-                d.iban = donors.FIELDGET(iban).toString().trimmed();
-                d.bic = donors.FIELDGET(bic).toString().trimmed();
-                d.runDate = input.runDate;
-                row.euro = donors.FIELDGET(euro).toNumber();
-                row.collection = input.collection;
-                row.sequenceText = input.sequenceText;
-                row.periodText = period.run == DonorSepaRun::Monthly ? monthlyText : periodTextOf(period, entered);
-                // What the work record would cut is never written cut.
-                if (d.mandateId.size() > kWorkMandateWidth)
-                    selection.refused << RefusedDebit{
-                        d, QStringLiteral("Die Mandatsreferenz ist länger als %1 Zeichen.").arg(kWorkMandateWidth)};
-                else if (d.iban.size() > kWorkIbanWidth)
-                    selection.refused << RefusedDebit{
-                        d, QStringLiteral("Die IBAN ist länger als %1 Zeichen.").arg(kWorkIbanWidth)};
-                else if (!appendCheckedDebit(rows, row, input.version, selection))
-                    return out;
-            }
+            progress(QStringLiteral("Spender ") + names[place] + QStringLiteral(" wird überprüft"));
+        if (dueAt[place] < 0)
+            continue;
+        const Due &donor = due[size_t(dueAt[place])];
+        if (!donor.entered.isEmpty() && donor.entered > periodEnd) {
+            // A period before the donor entered is owed nothing.
+            ++out.notYetEntered;
+            continue;
         }
-        moved = donors.SKIP(1);
+        if (booked->count(donor.number)) {
+            ++out.alreadyBooked;
+            continue;
+        }
+        SepaWorkRecord row;
+        SepaDebit &d = row.debit;
+        d.personNumber = donor.number;
+        d.name = sepaSurname(donor.surname);
+        d.firstName = sepaFirstName(donor.firstName);
+        d.amount = donor.given;
+        d.mandateId = donor.mandate;
+        d.mandateDate = donor.mandateDate;
+        d.creditorId = input.creditorId.trimmed();
+        d.iban = donor.iban;
+        d.bic = donor.bic;
+        d.runDate = input.runDate;
+        row.euro = donor.euro;
+        row.collection = input.collection;
+        row.sequenceText = input.sequenceText;
+        row.periodText = period.run == DonorSepaRun::Monthly ? monthlyText : periodTextOf(period, donor.entered);
+        // What the work record would cut is never written cut.
+        if (d.mandateId.size() > kWorkMandateWidth)
+            selection.refused << RefusedDebit{
+                d, QStringLiteral("Die Mandatsreferenz ist länger als %1 Zeichen.").arg(kWorkMandateWidth)};
+        else if (d.iban.size() > kWorkIbanWidth)
+            selection.refused << RefusedDebit{d,
+                                              QStringLiteral("Die IBAN ist länger als %1 Zeichen.").arg(kWorkIbanWidth)};
+        else if (!appendCheckedDebit(rows, row, input.version, selection))
+            return out;
     }
-    if (!moved)
-        selection.status = data::failureOf(donors, "read of Spender.dbf");
-    else if (dbf::Status flushed = rows.flush(); !flushed.isOk())
+    if (dbf::Status flushed = rows.flush(); !flushed.isOk())
         selection.status = flushed;
-    data::closeRead(donors);
     return out;
 }
 

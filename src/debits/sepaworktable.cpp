@@ -7,6 +7,8 @@
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/strings.h"
 
+#include <algorithm>
+
 namespace debits {
 
 namespace {
@@ -50,7 +52,21 @@ dbf::Status SepaWorkBatch::add(const SepaWorkRecord &record)
     if (static_cast<size_t>(m_rows.queuedRows()) >= DBSERVER::rowBatchLimit())
         if (dbf::Status flushed = flush(); !flushed.isOk())
             return flushed;
-    return m_rows.queueRow(workRecordFields(record));
+    // The fields' symbols are made once for the rows that name the same fields.
+    std::vector<data::RowBatch::Put> puts = workRecordFields(record);
+    const bool sameFields = std::equal(puts.begin(), puts.end(), m_names.begin(), m_names.end(),
+                                       [](const data::RowBatch::Put &p, const char *n) { return p.field == n; });
+    if (!sameFields) {
+        m_row.clear();
+        m_names.clear();
+        for (const data::RowBatch::Put &put : puts) {
+            m_row.push_back({data::field(put.field), rt::Value()});
+            m_names.push_back(put.field);
+        }
+    }
+    for (size_t i = 0; i < puts.size(); ++i)
+        m_row[i].value = std::move(puts[i].value);
+    return m_rows.queueValues(m_row);
 }
 
 dbf::Status SepaWorkBatch::flush()

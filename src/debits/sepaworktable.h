@@ -44,6 +44,8 @@ public:
 
 private:
     data::RowBatch m_rows;
+    std::vector<DBSERVER::RowValue> m_row;
+    std::vector<const char *> m_names; // the literals m_row's symbols were made from
 };
 
 // Every live row of `work` in its first order (record order without its bag); `step`, when

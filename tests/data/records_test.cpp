@@ -1,11 +1,12 @@
 // The record module on real tables in a temporary data directory: whole rows appended in
 // batches (keys included, FIELDPUT's type rules, nothing of a refused row or batch left),
 // work rows copied from a source record, the failure of a refused step, and the pass over
-// a table file in blocks.
+// a table file in blocks, and that pass in the order of a tag.
 #include "data/records.h"
 
 #include "core/globalstore.h"
 #include "data/donationtables.h"
+#include "data/donortables.h"
 #include "data/geblist.h"
 #include "data/membertables.h"
 #include "platform/runtime/settings.h"
@@ -266,6 +267,69 @@ TEST_F(RecordsTest, AFileScanReadsEveryLiveRecordInBlocks)
     GEBLIST closed;
     data::closeRead(closed);
     EXPECT_FALSE(data::FileScan::open(closed));
+}
+
+// The pass in a tag's order lists the records as a walk of the tag does: equal keys (also
+// by case, umlauts upper-cased) in record order, deleted records left out, and the FOR,
+// unique and descending tags each as their own walk; `take` keeps what it wants.
+TEST_F(RecordsTest, APassInATagsOrderListsTheRecordsAsTheTagWalkDoes)
+{
+    SPENDER donors;
+    ASSERT_TRUE(donors.USED()) << donors.STATUS().toString();
+    const std::vector<std::pair<const char *, const char *>> people = {
+        {"Müller", "Anna"}, {"Adler", "Zoe"}, {"müller", "anna"}, {"Zander", "Bert"}, {"Ärger", "Otto"},
+        {"Adler", "Zoe"},   {"", ""},        {"Müller", "Anna"}, {"Berg", "Uli"},    {"adler", "Carl"}};
+    data::RowBatch rows(donors);
+    for (const auto &[name, first] : people)
+        ASSERT_TRUE(
+            rows.queueRow({{"NAME", Value(QString::fromUtf8(name))}, {"VORNAME", Value(QString::fromUtf8(first))}})
+                .isOk());
+    ASSERT_TRUE(rows.appendQueued());
+    ASSERT_TRUE(donors.GOTO(4) && donors.DELETE() && donors.COMMIT());
+    ASSERT_TRUE(donors.SETORDERCONDITION({Value(QStringLiteral("Upper(Name) > 'B'"))}));
+    ASSERT_TRUE(donors.CREATEORDER(QStringLiteral("SpFor"), QString(), QStringLiteral("Upper(Name)")));
+    ASSERT_TRUE(donors.SETORDERCONDITION({}));
+    ASSERT_TRUE(donors.CREATEORDER(QStringLiteral("SpOnce"), QString(), QStringLiteral("Upper(Name)+Upper(Vorname)"),
+                                   {}, Value(true)));
+    ASSERT_TRUE(donors.SETORDERCONDITION({Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(),
+                                          Value(), Value(), Value(true)}));
+    ASSERT_TRUE(donors.CREATEORDER(QStringLiteral("SpDown"), QString(), QStringLiteral("Upper(Name)")));
+    ASSERT_TRUE(donors.SETORDERCONDITION({}));
+
+    auto scan = data::FileScan::open(donors);
+    ASSERT_TRUE(scan) << scan.status().toString();
+    for (const char *tag : {"Spname", "SpFor", "SpOnce", "SpDown"}) {
+        SCOPED_TRACE(tag);
+        ASSERT_TRUE(donors.SETORDER(Value(QString::fromLatin1(tag))));
+        std::vector<long long> walked;
+        for (bool moved = donors.GOTOP(); moved && !donors.EOF_(); moved = donors.SKIP(1))
+            walked.push_back(donors.RECNO());
+        std::vector<long long> taken;
+        auto places = scan->forEachInOrder(donors, QString::fromLatin1(tag), [&](const data::FileScan::Record &r) {
+            taken.push_back(r.recno());
+            return true;
+        });
+        ASSERT_TRUE(places) << places.status().toString();
+        std::vector<long long> listed;
+        for (uint32_t p : *places)
+            listed.push_back(taken.at(p));
+        EXPECT_EQ(listed, walked);
+    }
+    // Only what `take` keeps is listed, in the tag's order (by the code-page bytes: "Ä" after "Z").
+    std::vector<long long> taken;
+    auto places = scan->forEachInOrder(donors, QStringLiteral("Spname"), [&](const data::FileScan::Record &r) {
+        if (r.recno() % 2 == 0)
+            return false;
+        taken.push_back(r.recno());
+        return true;
+    });
+    ASSERT_TRUE(places);
+    std::vector<long long> listed;
+    for (uint32_t p : *places)
+        listed.push_back(taken.at(p));
+    EXPECT_EQ(listed, (std::vector<long long>{7, 9, 1, 3, 5}));
+    EXPECT_EQ(scan->forEachInOrder(donors, QStringLiteral("NoSuch"), [](const auto &) { return true; }).status().code(),
+              dbf::Code::NotFound);
 }
 
 } // namespace
