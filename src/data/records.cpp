@@ -211,11 +211,6 @@ std::string_view FileScan::Record::trimmed(int field) const
     return s;
 }
 
-QString FileScan::Record::text(int field) const
-{
-    return rt::fromAnsi(raw(field));
-}
-
 rt::Decimal FileScan::Record::number(int field) const
 {
     return dbf::Table::numberOf(raw(field));

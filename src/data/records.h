@@ -157,8 +157,7 @@ public:
         std::string_view trimmed(int field) const;
         // The record's number in the file (RECNO).
         long long recno() const { return m_recno; }
-        // A character, number or date field as FIELDGET reads it (a text padded to its width).
-        QString text(int field) const;
+        // A number or date field as FIELDGET reads it.
         rt::Decimal number(int field) const;
         rt::Date date(int field) const;
 

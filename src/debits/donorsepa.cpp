@@ -4,6 +4,7 @@
 #include "data/donortables.h"
 #include "data/records.h"
 #include "platform/dbf/dbserver.h"
+#include "platform/runtime/cp1252.h"
 #include "platform/runtime/strings.h"
 
 #include <QCryptographicHash>
@@ -59,6 +60,50 @@ long long digitsValue(std::string_view text)
         if (c >= '0' && c <= '9')
             value = value * 10 + (c - '0');
     return value;
+}
+
+// The blanks that QString::trimmed takes off a text read from the code page: the bytes 9 to
+// 13, 32 and 160.
+bool trimmedByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b == ' ' || (b >= 9 && b <= 13) || b == 0xA0;
+}
+
+// A text field's bytes as FIELDGET(...).trimmed() reads them, and as rt::RTRIM(FIELDGET(...))
+// does (trailing blanks only), without the copies in between.
+QString trimmedText(std::string_view raw)
+{
+    while (!raw.empty() && trimmedByte(raw.front()))
+        raw.remove_prefix(1);
+    while (!raw.empty() && trimmedByte(raw.back()))
+        raw.remove_suffix(1);
+    return rt::fromAnsi(raw);
+}
+
+QString rtrimmedText(std::string_view raw)
+{
+    while (!raw.empty() && raw.back() == ' ')
+        raw.remove_suffix(1);
+    return rt::fromAnsi(raw);
+}
+
+// Whether rt::UPPER(trimmedText(raw)) is `wanted` (upper-case ASCII): the code page's upper
+// case makes an ASCII letter only of an ASCII letter.
+bool trimmedUpperIs(std::string_view raw, std::string_view wanted)
+{
+    while (!raw.empty() && trimmedByte(raw.front()))
+        raw.remove_prefix(1);
+    while (!raw.empty() && trimmedByte(raw.back()))
+        raw.remove_suffix(1);
+    if (raw.size() != wanted.size())
+        return false;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i] >= 'a' && raw[i] <= 'z' ? char(raw[i] - 'a' + 'A') : raw[i];
+        if (c != wanted[i])
+            return false;
+    }
+    return true;
 }
 
 // One pass over Spenden.dbf: `visit` gets each donation of the period text (in the run's
@@ -188,23 +233,21 @@ DonorSepaSelection selectDonorDebits(DBSERVER &work, const DonorSepaPeriod &peri
     std::vector<Due> due;
     std::vector<int32_t> dueAt; // per donor of the pass: its place in `due`, -1 for none
     QStringList names;          // per donor, for the progress
-    const QString wantedCode = codeOf(period.run);
+    const std::string wantedCode = codeOf(period.run).toStdString();
     const dbf::Result<std::vector<uint32_t>> order =
         scan->forEachInOrder(donors, QStringLiteral("Spname"), [&](const data::FileScan::Record &r) {
-            const QString surname = rt::RTRIM(r.text(name));
             if (progress)
-                names << surname;
+                names << rtrimmedText(r.raw(name));
             dueAt.push_back(-1);
-            if (rt::UPPER(r.text(cashier).trimmed()) != QLatin1String("BLA") ||
-                rt::UPPER(r.text(code).trimmed()) != wantedCode)
+            if (!trimmedUpperIs(r.raw(cashier), "BLA") || !trimmedUpperIs(r.raw(code), wantedCode))
                 return true;
             const rt::Decimal given = r.number(amount);
             if (given.sign() <= 0)
                 return true;
             dueAt.back() = int32_t(due.size());
-            due.push_back({surname, rt::RTRIM(r.text(firstName)), r.text(mandate).trimmed(), r.text(iban).trimmed(),
-                           r.text(bic).trimmed(), given, r.number(euro), r.date(entry), r.date(mandateDate),
-                           r.number(person).toLongLong()});
+            due.push_back({rtrimmedText(r.raw(name)), rtrimmedText(r.raw(firstName)), trimmedText(r.raw(mandate)),
+                           trimmedText(r.raw(iban)), trimmedText(r.raw(bic)), given, r.number(euro), r.date(entry),
+                           r.date(mandateDate), r.number(person).toLongLong()});
             return true;
         });
     data::closeRead(donors);

@@ -132,7 +132,9 @@ protected:
         EXPECT_TRUE(framework::deleteAllRows(work).isOk());
         const DonorSepaSelection out = selectDonorDebits(work, *p, input, [&steps](const QString &t) { steps << t; });
         EXPECT_TRUE(out.selection.status.isOk()) << out.selection.status.toString();
-        EXPECT_EQ(steps.size(), 12);
+        SPENDER donors;
+        EXPECT_EQ(steps.size(), donors.LASTREC());
+        EXPECT_TRUE(donors.CLOSE());
         EXPECT_EQ(steps.value(0), QStringLiteral("Spender Adler wird überprüft"));
         if (rows) {
             rows->clear();
@@ -208,6 +210,21 @@ TEST_F(DonorSepaTest, EachSearchSelectsTheDueDonorsOfItsCode)
     EXPECT_TRUE(quarter.selection.refused.isEmpty());
     EXPECT_EQ(quarter.alreadyBooked, 1);
     EXPECT_EQ(quarter.notYetEntered, 1);
+}
+
+// The cashier and the payment code count in any case but only whole: a shorter text, or an
+// umlaut whose upper case is no ASCII letter, is another code.
+TEST_F(DonorSepaTest, CashierAndCodeCountInAnyCaseButOnlyWhole)
+{
+    addDonor(20, "Mixed", "Mia", "bLa", "p", "5.00", rt::Date(), kIban);
+    addDonor(21, "Short", "Sina", "BL", "P", "6.00", rt::Date(), kIban);
+    addDonor(22, "Umlaut", "Uwe", "BLÄ", "P", "7.00", rt::Date(), kIban);
+    addDonor(23, "Other", "Otto", "BLA", "Ü", "8.00", rt::Date(), kIban);
+    QStringList rows;
+    search(DonorSepaRun::Monthly, "08.2026", PainVersion::V25, &rows);
+    EXPECT_EQ(rows.join(QLatin1Char(';')).toStdString(),
+              "20 Mia Mixed 5.00|Spende August 2026;1 Joerg Muessig 10.00|Spende August 2026;"
+              "2 Grueße Oelmann 12.29|Spende August 2026");
 }
 
 TEST_F(DonorSepaTest, PeriodTextsAreCheckedAndQuarterSharesNamed)
