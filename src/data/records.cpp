@@ -143,13 +143,51 @@ dbf::Status RowBatch::queueRow(const std::vector<Put> &puts)
     return queueValues(m_values);
 }
 
+dbf::Status RowBatch::full() const
+{
+    if (size_t(m_queued) < DBSERVER::rowBatchLimit())
+        return {};
+    return dbf::Status(dbf::Code::DoesNotFit, m_table.FILESPEC() ? m_table.FILESPEC()->FULLPATH().toStdString() : "",
+                       "row batch full");
+}
+
 dbf::Status RowBatch::queueValues(const std::vector<DBSERVER::RowValue> &row)
 {
-    if (size_t(m_queued) >= DBSERVER::rowBatchLimit())
-        return dbf::Status(dbf::Code::DoesNotFit,
-                           m_table.FILESPEC() ? m_table.FILESPEC()->FULLPATH().toStdString() : "", "row batch full");
+    if (dbf::Status refused = full(); !refused.isOk())
+        return refused;
+    m_lastValid = false;
     if (dbf::Status failed = m_table.encodeRow(row, m_record); !failed.isOk())
         return failed;
+    m_queue += m_record;
+    ++m_queued;
+    return {};
+}
+
+dbf::Status RowBatch::queueNext(const std::vector<DBSERVER::RowValue> &row)
+{
+    const bool sameFields =
+        m_lastValid && std::equal(row.begin(), row.end(), m_last.begin(), m_last.end(),
+                                  [](const DBSERVER::RowValue &a, const DBSERVER::RowValue &b) { return a.field == b.field; });
+    if (!sameFields) {
+        if (dbf::Status queued = queueValues(row); !queued.isOk())
+            return queued;
+        m_last = row;
+        m_lastValid = true;
+        return {};
+    }
+    if (dbf::Status refused = full(); !refused.isOk())
+        return refused;
+    m_changed.clear();
+    for (size_t i = 0; i < row.size(); ++i)
+        if (!(row[i].value == m_last[i].value)) {
+            m_changed.push_back(row[i]);
+            m_last[i].value = row[i].value;
+        }
+    // A refused value leaves m_record and m_last apart: the next row is encoded whole.
+    m_lastValid = false;
+    if (dbf::Status failed = m_table.encodeFields(m_changed, m_record); !failed.isOk())
+        return failed;
+    m_lastValid = true;
     m_queue += m_record;
     ++m_queued;
     return {};

@@ -111,6 +111,9 @@ public:
     dbf::Status queueRow(const std::vector<Put> &puts);
     // The same for a row whose fields are named already (symbols made once for many rows).
     dbf::Status queueValues(const std::vector<DBSERVER::RowValue> &row);
+    // The same again, encoding only the values that differ from the row queued before when
+    // that one named the same fields in the same order (a run's rows share many values).
+    dbf::Status queueNext(const std::vector<DBSERVER::RowValue> &row);
     int queuedRows() const { return m_queued; }
     // Appends every queued row in one batch of the table layer, in queue order, and answers
     // the first one's record number (the others follow it one by one; 0 for none). On
@@ -119,10 +122,14 @@ public:
 
 private:
     dbf::Status encode(const std::vector<Put> &puts, std::string &record);
+    dbf::Status full() const; // DoesNotFit when the queue holds a batch
     DBSERVER &m_table;
     std::vector<DBSERVER::RowValue> m_values;
     std::string m_queue;
-    std::string m_record; // the row being encoded, kept for its buffer
+    std::string m_record; // the row last encoded
+    // The values m_record holds when m_lastValid, for queueNext; m_changed is its buffer.
+    std::vector<DBSERVER::RowValue> m_last, m_changed;
+    bool m_lastValid = false;
     int m_queued = 0;
 };
 

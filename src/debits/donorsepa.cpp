@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -353,10 +352,17 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
     data::RowBatch batch(donations);
     const char *slot = periodField(period.run);
 
-    std::vector<qsizetype> order(size_t(debits.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return debits[a].personNumber < debits[b].personNumber; });
+    // By person number, equal numbers in list order: sorted as pairs, without a look into
+    // the debits at each comparison.
+    std::vector<std::pair<long long, qsizetype>> byPerson;
+    byPerson.reserve(size_t(debits.size()));
+    for (qsizetype i = 0; i < debits.size(); ++i)
+        byPerson.emplace_back(debits[i].personNumber, i);
+    std::sort(byPerson.begin(), byPerson.end());
+    std::vector<qsizetype> order;
+    order.reserve(byPerson.size());
+    for (const auto &entry : byPerson)
+        order.push_back(entry.second);
     bookedAt.assign(size_t(debits.size()), false);
     std::vector<std::pair<qsizetype, QString>> refusals;
     std::vector<qsizetype> queued;

@@ -234,13 +234,8 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
         return result;
     }
     if (!sameFile) {
-        QFile written(result.path);
-        if (!written.open(QIODevice::ReadOnly)) {
-            result.error = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                               .arg(native(result.path), written.errorString());
-            return result;
-        }
-        if (QString failed = saveWhole(target, written.readAll()); !failed.isEmpty()) {
+        // The copy is made from the bytes just written, not from a second read of the file.
+        if (QString failed = saveWhole(target, bytes); !failed.isEmpty()) {
             result.error =
                 failed + QStringLiteral(" Die SEPA-Datei liegt nur in %1; die Nummer der SEPA-Datei bleibt %2.")
                              .arg(native(result.path), fileNumberText(*number));

@@ -66,7 +66,7 @@ dbf::Status SepaWorkBatch::add(const SepaWorkRecord &record)
     }
     for (size_t i = 0; i < puts.size(); ++i)
         m_row[i].value = std::move(puts[i].value);
-    return m_rows.queueValues(m_row);
+    return m_rows.queueNext(m_row);
 }
 
 dbf::Status SepaWorkBatch::flush()

@@ -134,6 +134,41 @@ TEST_F(RecordsTest, ARefusedRowIsNeitherAppendedNorQueued)
     EXPECT_EQ(members.LASTREC(), 0);
 }
 
+// Rows queued one after another with the same fields encode only what changed, and a row
+// refused between them, or one of other fields, does not leave a value of another row behind.
+TEST_F(RecordsTest, ANextRowKeepsNoValueOfTheRowBefore)
+{
+    SPENDENQUITTUNG receipts;
+    ASSERT_TRUE(receipts.USED());
+    data::RowBatch batch(receipts);
+    const auto row = [](long long person, const char *name, const char *year, const Value &amount) {
+        return std::vector<DBSERVER::RowValue>{{data::field("LFD_NR_PER"), Value(rt::Decimal(person))},
+                                               {data::field("NAME"), Value(QString::fromUtf8(name))},
+                                               {data::field("SPEJAHR"), Value(QString::fromLatin1(year))},
+                                               {data::field("SPEBETRAG"), amount}};
+    };
+    const Value five(*rt::Decimal::parse("5.00"));
+    ASSERT_TRUE(batch.queueNext(row(1, "Anna", "2025", five)).isOk());
+    ASSERT_TRUE(batch.queueNext(row(2, "Anna", "2025", five)).isOk());
+    ASSERT_TRUE(batch.queueNext(row(3, "Bert", "2025", five)).isOk());
+    EXPECT_EQ(batch.queueNext(row(4, "Łukasz", "2026", five)).code(), dbf::Code::InvalidArgument);
+    EXPECT_EQ(batch.queueNext(row(4, "Carl", "2026", Value(rt::Decimal(1000000000)))).code(), dbf::Code::DoesNotFit);
+    ASSERT_TRUE(batch.queueNext(row(5, "Bert", "2025", five)).isOk());
+    ASSERT_TRUE(batch.queueRow({{"LFD_NR_PER", Value(rt::Decimal(6))}}).isOk()); // other fields: the rest blank
+    ASSERT_TRUE(batch.queueNext(row(7, "Bert", "2025", five)).isOk());
+    ASSERT_TRUE(batch.appendQueued());
+    QStringList rows;
+    for (long long r = 1; r <= receipts.LASTREC(); ++r) {
+        ASSERT_TRUE(receipts.GOTO(r));
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(data::number(receipts, "LFD_NR_PER").toLongLong())
+                    .arg(rt::RTRIM(data::text(receipts, "NAME")), rt::RTRIM(data::text(receipts, "SPEJAHR")),
+                         QString::fromStdString(data::number(receipts, "SPEBETRAG").toString(2)));
+    }
+    EXPECT_EQ(rows, (QStringList{"1 Anna 2025 5.00", "2 Anna 2025 5.00", "3 Bert 2025 5.00", "5 Bert 2025 5.00",
+                                 "6   0.00", "7 Bert 2025 5.00"}));
+}
+
 TEST_F(RecordsTest, ABatchTheTableRefusesLeavesNoRowAndAnEmptyQueue)
 {
     {

@@ -341,6 +341,9 @@ public:
     // the wrong type, a character without a code-page byte, a number that does not fit, a
     // memo field (written through FIELDPUT only), a closed server. Changes nothing else.
     [[nodiscard]] dbf::Status encodeRow(const std::vector<RowValue> &values, std::string &record) const;
+    // The same over `record`, a row encodeRow made: the fields named get these values, the
+    // others keep theirs. On failure `record` is unusable.
+    [[nodiscard]] dbf::Status encodeFields(const std::vector<RowValue> &values, std::string &record) const;
     // Appends `count` records that encodeRow made (concatenated) as new records in one
     // batch, at most rowBatchLimit() a call; answers the first one's number (the others
     // follow it). None of them stays locked, the position does not change, and clients hear

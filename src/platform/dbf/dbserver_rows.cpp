@@ -6,12 +6,20 @@ using dbf::Status;
 
 dbf::Status DBSERVER::encodeRow(const std::vector<RowValue> &values, std::string &record) const
 {
+    if (m_table)
+        record = m_table->blankRecord();
+    return encodeFields(values, record);
+}
+
+dbf::Status DBSERVER::encodeFields(const std::vector<RowValue> &values, std::string &record) const
+{
     if (!m_table)
         return m_status.isOk()
                    ? Status(Code::Closed, m_fileSpec ? m_fileSpec->FULLPATH().toStdString() : "", "table not open")
                    : m_status;
     const std::string &path = m_table->path();
-    record = m_table->blankRecord();
+    if (record.size() != m_table->recordLength())
+        return Status(Code::InvalidArgument, path, "row does not match the record length");
     for (const RowValue &v : values) {
         const int i = FIELDPOS(v.field) - 1;
         if (i < 0) {
