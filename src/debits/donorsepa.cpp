@@ -397,6 +397,12 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
     // side by side, and each run of neighbours takes one lock call. A debit of the same
     // donor as the one before follows it into its batch and is booked never twice.
     const size_t limit = DBSERVER::rowBatchLimit();
+    // A donation's fields; the person and the amount change from row to row.
+    std::vector<DBSERVER::RowValue> row = {{data::field("SPENDTAG"), rt::Value(day)},
+                                           {data::field("LFD_NR_PER"), rt::Value()},
+                                           {data::field("BETRAG"), rt::Value()},
+                                           {data::field(slot), rt::Value(period.text)},
+                                           {data::field("VEREIN"), rt::Value(QStringLiteral("   "))}};
     struct Wanted
     {
         qsizetype debit;
@@ -449,11 +455,9 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
                 continue;
             }
             const SepaDebit &d = debits[i];
-            const dbf::Status queuedRow = batch.queueRow({{"SPENDTAG", rt::Value(day)},
-                                                          {"LFD_NR_PER", rt::Value(rt::Decimal(d.personNumber))},
-                                                          {"BETRAG", rt::Value(d.amount)},
-                                                          {slot, rt::Value(period.text)},
-                                                          {"VEREIN", rt::Value(QStringLiteral("   "))}});
+            row[1].value = rt::Value(rt::Decimal(d.personNumber));
+            row[2].value = rt::Value(d.amount);
+            const dbf::Status queuedRow = batch.queueNext(row);
             if (!queuedRow.isOk()) {
                 static_cast<void>(donors.UNLOCK());
                 return fail(queuedRow);
