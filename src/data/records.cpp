@@ -165,9 +165,10 @@ dbf::Status RowBatch::queueValues(const std::vector<DBSERVER::RowValue> &row)
 
 dbf::Status RowBatch::queueNext(const std::vector<DBSERVER::RowValue> &row)
 {
-    const bool sameFields =
-        m_lastValid && std::equal(row.begin(), row.end(), m_last.begin(), m_last.end(),
-                                  [](const DBSERVER::RowValue &a, const DBSERVER::RowValue &b) { return a.field == b.field; });
+    const bool sameFields = m_lastValid && std::equal(row.begin(), row.end(), m_last.begin(), m_last.end(),
+                                                      [](const DBSERVER::RowValue &a, const DBSERVER::RowValue &b) {
+                                                          return a.field == b.field;
+                                                      });
     if (!sameFields) {
         if (dbf::Status queued = queueValues(row); !queued.isOk())
             return queued;

@@ -24,7 +24,6 @@ namespace debits {
 
 namespace {
 
-
 constexpr int kWorkMandateWidth = 12; // MANDATSID of BeitKass.dbf
 constexpr int kWorkIbanWidth = 22;    // IBAN
 // Runs of neighbouring donor records locked at one time while their donations are appended:
@@ -296,8 +295,8 @@ DonorSepaSelection selectDonorDebits(DBSERVER &work, const DonorSepaPeriod &peri
             selection.refused << RefusedDebit{
                 d, QStringLiteral("Die Mandatsreferenz ist länger als %1 Zeichen.").arg(kWorkMandateWidth)};
         else if (d.iban.size() > kWorkIbanWidth)
-            selection.refused << RefusedDebit{d,
-                                              QStringLiteral("Die IBAN ist länger als %1 Zeichen.").arg(kWorkIbanWidth)};
+            selection.refused << RefusedDebit{
+                d, QStringLiteral("Die IBAN ist länger als %1 Zeichen.").arg(kWorkIbanWidth)};
         else if (!appendCheckedDebit(rows, row, input.version, selection))
             return out;
     }

@@ -313,7 +313,7 @@ TEST_F(RecordsTest, APassInATagsOrderListsTheRecordsAsTheTagWalkDoes)
     ASSERT_TRUE(donors.USED()) << donors.STATUS().toString();
     const std::vector<std::pair<const char *, const char *>> people = {
         {"Müller", "Anna"}, {"Adler", "Zoe"}, {"müller", "anna"}, {"Zander", "Bert"}, {"Ärger", "Otto"},
-        {"Adler", "Zoe"},   {"", ""},        {"Müller", "Anna"}, {"Berg", "Uli"},    {"adler", "Carl"}};
+        {"Adler", "Zoe"},   {"", ""},         {"Müller", "Anna"}, {"Berg", "Uli"},    {"adler", "Carl"}};
     data::RowBatch rows(donors);
     for (const auto &[name, first] : people)
         ASSERT_TRUE(
@@ -326,8 +326,8 @@ TEST_F(RecordsTest, APassInATagsOrderListsTheRecordsAsTheTagWalkDoes)
     ASSERT_TRUE(donors.SETORDERCONDITION({}));
     ASSERT_TRUE(donors.CREATEORDER(QStringLiteral("SpOnce"), QString(), QStringLiteral("Upper(Name)+Upper(Vorname)"),
                                    {}, Value(true)));
-    ASSERT_TRUE(donors.SETORDERCONDITION({Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(),
-                                          Value(), Value(), Value(true)}));
+    ASSERT_TRUE(donors.SETORDERCONDITION(
+        {Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(true)}));
     ASSERT_TRUE(donors.CREATEORDER(QStringLiteral("SpDown"), QString(), QStringLiteral("Upper(Name)")));
     ASSERT_TRUE(donors.SETORDERCONDITION({}));
 
