@@ -254,7 +254,7 @@ int main(int argc, char **argv)
         auto *b = benchmark::RegisterBenchmark("MonthlyDonorRunVsMemberRun", BM_MonthlyDonorRunVsMemberRun);
         for (int64_t count : benchsupport::recordCounts())
             b->Arg(count);
-        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4); // each side first twice
+        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8); // each side first four times
         auto *checks = benchmark::RegisterBenchmark("DebitChecks", BM_DebitChecks);
         for (int64_t count : benchsupport::recordCounts())
             checks->Arg(count);

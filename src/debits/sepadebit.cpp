@@ -313,14 +313,23 @@ QString creditorProblem(const Creditor &c)
 CheckedDebits checkDebits(const QList<SepaDebit> &debits, PainVersion version)
 {
     CheckedDebits out;
-    out.accepted.reserve(debits.size());
-    for (const SepaDebit &d : debits) {
+    // While none is refused the accepted ones are the list itself, shared instead of copied.
+    for (qsizetype i = 0; i < debits.size(); ++i) {
+        const SepaDebit &d = debits[i];
         QString reason = debitProblem(d, version);
-        if (reason.isEmpty())
-            out.accepted.push_back(d);
-        else
-            out.refused.push_back({d, std::move(reason)});
+        if (reason.isEmpty()) {
+            if (!out.refused.isEmpty())
+                out.accepted.push_back(d);
+            continue;
+        }
+        if (out.refused.isEmpty()) {
+            out.accepted.reserve(debits.size() - 1);
+            out.accepted.append(debits.constBegin(), debits.constBegin() + i);
+        }
+        out.refused.push_back({d, std::move(reason)});
     }
+    if (out.refused.isEmpty())
+        out.accepted = debits;
     out.passed.m_rows = out.accepted; // shared, not copied
     out.passed.m_version = version;
     return out;
@@ -330,6 +339,11 @@ PassedDebits PassedDebits::part(const std::vector<bool> &keep) const
 {
     PassedDebits out;
     out.m_version = m_version;
+    if (keep.size() >= size_t(m_rows.size()) && std::find(keep.begin(), keep.begin() + m_rows.size(), false) ==
+                                                     keep.begin() + m_rows.size()) {
+        out.m_rows = m_rows; // all of them: shared, not copied
+        return out;
+    }
     out.m_rows.reserve(m_rows.size());
     for (qsizetype i = 0; i < m_rows.size(); ++i)
         if (size_t(i) < keep.size() && keep[size_t(i)])

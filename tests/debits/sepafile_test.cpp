@@ -117,6 +117,45 @@ TEST_F(SepaFileTest, PastNinetyNineTheNumberKeepsThreeDigits)
               QStringList{QStringLiteral("101")});
 }
 
+// The accepted debits keep their order wherever the refused ones stand, and a part keeps
+// what its flags keep (all of them when every flag is set; a flag missing keeps nothing).
+TEST_F(SepaFileTest, CheckedDebitsAndTheirPartsKeepTheirOrder)
+{
+    const auto list = [](const char *pattern) { // 'v' valid, 'x' refused, person numbers from 1
+        QList<SepaDebit> rows;
+        for (int i = 0; pattern[i]; ++i) {
+            SepaDebit d = validDebit();
+            d.personNumber = i + 1;
+            if (pattern[i] == 'x')
+                d.iban = QStringLiteral("DE00000000000000000000");
+            rows << d;
+        }
+        return rows;
+    };
+    const auto numbers = [](const QList<SepaDebit> &rows) {
+        QString out;
+        for (const SepaDebit &d : rows)
+            out += QString::number(d.personNumber);
+        return out.toStdString();
+    };
+    const struct
+    {
+        const char *pattern, *accepted;
+        qsizetype refused;
+    } cases[] = {{"vvv", "123", 0}, {"xvv", "23", 1}, {"vxv", "13", 1}, {"vvx", "12", 1}, {"xxx", "", 3}, {"", "", 0}};
+    for (const auto &c : cases) {
+        const CheckedDebits checked = checkDebits(list(c.pattern), PainVersion::V27);
+        EXPECT_EQ(numbers(checked.accepted), c.accepted) << c.pattern;
+        EXPECT_EQ(numbers(checked.passed.rows()), c.accepted) << c.pattern;
+        EXPECT_EQ(checked.refused.size(), c.refused) << c.pattern;
+    }
+    const PassedDebits passed = checkDebits(list("vvvv"), PainVersion::V27).passed;
+    EXPECT_EQ(numbers(passed.part({true, true, true, true}).rows()), "1234");
+    EXPECT_EQ(numbers(passed.part({true, false, true, true}).rows()), "134");
+    EXPECT_EQ(numbers(passed.part({true, true}).rows()), "12");
+    EXPECT_EQ(numbers(passed.part({}).rows()), "");
+}
+
 // Debits checked before the file step are written as checked; checked for another version
 // than the file's, they are checked again, so a debit that version refuses stays out.
 TEST_F(SepaFileTest, DebitsCheckedBeforeAreCheckedAgainOnlyForAnotherVersion)
