@@ -339,8 +339,8 @@ PassedDebits PassedDebits::part(const std::vector<bool> &keep) const
 {
     PassedDebits out;
     out.m_version = m_version;
-    if (keep.size() >= size_t(m_rows.size()) && std::find(keep.begin(), keep.begin() + m_rows.size(), false) ==
-                                                     keep.begin() + m_rows.size()) {
+    if (keep.size() >= size_t(m_rows.size()) &&
+        std::find(keep.begin(), keep.begin() + m_rows.size(), false) == keep.begin() + m_rows.size()) {
         out.m_rows = m_rows; // all of them: shared, not copied
         return out;
     }
