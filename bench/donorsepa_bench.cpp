@@ -240,9 +240,9 @@ void BM_DebitChecks(benchmark::State &state)
     const QList<debits::SepaDebit> rows = makeDebits(state.range(0));
     for (auto _ : state) {
         const debits::CheckedDebits checked = debits::checkDebits(rows, debits::PainVersion::V27);
-        if (checked.accepted.size() != rows.size())
+        if (checked.passed.rows().size() != rows.size())
             fail("checks refused a valid debit");
-        benchmark::DoNotOptimize(checked.accepted.data());
+        benchmark::DoNotOptimize(checked.passed.rows().data());
     }
 }
 

@@ -68,15 +68,21 @@ bool trimmedByte(char c)
     return b == ' ' || (b >= 9 && b <= 13) || b == 0xA0;
 }
 
-// A text field's bytes as FIELDGET(...).trimmed() reads them, and as rt::RTRIM(FIELDGET(...))
-// does (trailing blanks only), without the copies in between.
-QString trimmedText(std::string_view raw)
+// The bytes without those blanks at either end.
+std::string_view withoutTrimmedBytes(std::string_view raw)
 {
     while (!raw.empty() && trimmedByte(raw.front()))
         raw.remove_prefix(1);
     while (!raw.empty() && trimmedByte(raw.back()))
         raw.remove_suffix(1);
-    return rt::fromAnsi(raw);
+    return raw;
+}
+
+// A text field's bytes as FIELDGET(...).trimmed() reads them, and as rt::RTRIM(FIELDGET(...))
+// does (trailing blanks only), without the copies in between.
+QString trimmedText(std::string_view raw)
+{
+    return rt::fromAnsi(withoutTrimmedBytes(raw));
 }
 
 QString rtrimmedText(std::string_view raw)
@@ -90,10 +96,7 @@ QString rtrimmedText(std::string_view raw)
 // case makes an ASCII letter only of an ASCII letter.
 bool trimmedUpperIs(std::string_view raw, std::string_view wanted)
 {
-    while (!raw.empty() && trimmedByte(raw.front()))
-        raw.remove_prefix(1);
-    while (!raw.empty() && trimmedByte(raw.back()))
-        raw.remove_suffix(1);
+    raw = withoutTrimmedBytes(raw);
     if (raw.size() != wanted.size())
         return false;
     for (size_t i = 0; i < raw.size(); ++i) {
@@ -351,17 +354,13 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
     data::RowBatch batch(donations);
     const char *slot = periodField(period.run);
 
-    // By person number, equal numbers in list order: sorted as pairs, without a look into
-    // the debits at each comparison.
-    std::vector<std::pair<long long, qsizetype>> byPerson;
-    byPerson.reserve(size_t(debits.size()));
+    // (person number, place) by person number, equal numbers in list order: sorted as pairs,
+    // without a look into the debits at each comparison.
+    std::vector<std::pair<long long, qsizetype>> order;
+    order.reserve(size_t(debits.size()));
     for (qsizetype i = 0; i < debits.size(); ++i)
-        byPerson.emplace_back(debits[i].personNumber, i);
-    std::sort(byPerson.begin(), byPerson.end());
-    std::vector<qsizetype> order;
-    order.reserve(byPerson.size());
-    for (const auto &entry : byPerson)
-        order.push_back(entry.second);
+        order.emplace_back(debits[i].personNumber, i);
+    std::sort(order.begin(), order.end());
     bookedAt.assign(size_t(debits.size()), false);
     std::vector<std::pair<qsizetype, QString>> refusals;
     std::vector<qsizetype> queued;
@@ -417,7 +416,7 @@ dbf::Status bookDonations(const DonorSepaPeriod &period, const rt::Date &day, co
         repeats.clear();
         size_t runs = 0;
         for (; at < order.size(); ++at) {
-            const qsizetype i = order[at];
+            const qsizetype i = order[at].second;
             const SepaDebit &d = debits[i];
             if (!wanted.empty() && debits[wanted.back().debit].personNumber == d.personNumber) {
                 repeats.emplace_back(i, wanted.size() - 1);
@@ -762,7 +761,7 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
         out.error = QStringLiteral("Bitte geben Sie einen gültigen Abbuchungstag ein.");
         return out;
     }
-    if (checked.accepted.isEmpty()) {
+    if (checked.passed.rows().isEmpty()) {
         // The file step's own refusal of a file without debits.
         out.file = createSepaFile(request, QList<SepaDebit>());
         out.error = out.file.error;

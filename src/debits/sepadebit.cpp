@@ -313,24 +313,24 @@ QString creditorProblem(const Creditor &c)
 CheckedDebits checkDebits(const QList<SepaDebit> &debits, PainVersion version)
 {
     CheckedDebits out;
+    QList<SepaDebit> &accepted = out.passed.m_rows;
     // While none is refused the accepted ones are the list itself, shared instead of copied.
     for (qsizetype i = 0; i < debits.size(); ++i) {
         const SepaDebit &d = debits[i];
         QString reason = debitProblem(d, version);
         if (reason.isEmpty()) {
             if (!out.refused.isEmpty())
-                out.accepted.push_back(d);
+                accepted.push_back(d);
             continue;
         }
         if (out.refused.isEmpty()) {
-            out.accepted.reserve(debits.size() - 1);
-            out.accepted.append(debits.constBegin(), debits.constBegin() + i);
+            accepted.reserve(debits.size() - 1);
+            accepted.append(debits.constBegin(), debits.constBegin() + i);
         }
         out.refused.push_back({d, std::move(reason)});
     }
     if (out.refused.isEmpty())
-        out.accepted = debits;
-    out.passed.m_rows = out.accepted; // shared, not copied
+        accepted = debits;
     out.passed.m_version = version;
     return out;
 }

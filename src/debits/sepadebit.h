@@ -95,11 +95,10 @@ private:
     PainVersion m_version = PainVersion::V27;
 };
 
-// The debits split into those a file can hold and those left out with their reasons;
-// `passed` holds the accepted ones as checked.
+// The debits split into those a file can hold (`passed`, as checked) and those left out
+// with their reasons.
 struct CheckedDebits
 {
-    QList<SepaDebit> accepted;
     QList<RefusedDebit> refused;
     PassedDebits passed;
 };

@@ -145,7 +145,6 @@ TEST_F(SepaFileTest, CheckedDebitsAndTheirPartsKeepTheirOrder)
     } cases[] = {{"vvv", "123", 0}, {"xvv", "23", 1}, {"vxv", "13", 1}, {"vvx", "12", 1}, {"xxx", "", 3}, {"", "", 0}};
     for (const auto &c : cases) {
         const CheckedDebits checked = checkDebits(list(c.pattern), PainVersion::V27);
-        EXPECT_EQ(numbers(checked.accepted), c.accepted) << c.pattern;
         EXPECT_EQ(numbers(checked.passed.rows()), c.accepted) << c.pattern;
         EXPECT_EQ(checked.refused.size(), c.refused) << c.pattern;
     }
