@@ -119,28 +119,25 @@ void closeRead(DBSERVER &server)
 
 RowBatch::RowBatch(DBSERVER &table) : m_table(table) {}
 
-dbf::Status RowBatch::encode(const std::vector<Put> &puts, std::string &record)
+const std::vector<DBSERVER::RowValue> &RowBatch::named(const std::vector<Put> &puts)
 {
     m_values.clear();
     for (const Put &p : puts)
         m_values.push_back({field(p.field), p.value});
-    return m_table.encodeRow(m_values, record);
+    return m_values;
 }
 
 dbf::Result<long long> RowBatch::appendRow(const std::vector<Put> &puts)
 {
     std::string record;
-    if (dbf::Status failed = encode(puts, record); !failed.isOk())
+    if (dbf::Status failed = m_table.encodeRow(named(puts), record); !failed.isOk())
         return failed;
     return m_table.appendRows(record, 1);
 }
 
 dbf::Status RowBatch::queueRow(const std::vector<Put> &puts)
 {
-    m_values.clear();
-    for (const Put &p : puts)
-        m_values.push_back({field(p.field), p.value});
-    return queueValues(m_values);
+    return queueValues(named(puts));
 }
 
 dbf::Status RowBatch::full() const

@@ -121,7 +121,8 @@ public:
     dbf::Result<long long> appendQueued();
 
 private:
-    dbf::Status encode(const std::vector<Put> &puts, std::string &record);
+    // The puts with their fields' symbols, in m_values.
+    const std::vector<DBSERVER::RowValue> &named(const std::vector<Put> &puts);
     dbf::Status full() const; // DoesNotFit when the queue holds a batch
     DBSERVER &m_table;
     std::vector<DBSERVER::RowValue> m_values;

@@ -237,8 +237,7 @@ DonorSepaSelection selectDonorDebits(DBSERVER &work, const DonorSepaPeriod &peri
     const std::string wantedCode = codeOf(period.run).toStdString();
     const dbf::Result<std::vector<uint32_t>> order =
         scan->forEachInOrder(donors, QStringLiteral("Spname"), [&](const data::FileScan::Record &r) {
-            if (progress)
-                names << rtrimmedText(r.raw(name));
+            const QString surname = progress ? names.emplace_back(rtrimmedText(r.raw(name))) : QString();
             dueAt.push_back(-1);
             if (!trimmedUpperIs(r.raw(cashier), "BLA") || !trimmedUpperIs(r.raw(code), wantedCode))
                 return true;
@@ -246,9 +245,9 @@ DonorSepaSelection selectDonorDebits(DBSERVER &work, const DonorSepaPeriod &peri
             if (given.sign() <= 0)
                 return true;
             dueAt.back() = int32_t(due.size());
-            due.push_back({rtrimmedText(r.raw(name)), rtrimmedText(r.raw(firstName)), trimmedText(r.raw(mandate)),
-                           trimmedText(r.raw(iban)), trimmedText(r.raw(bic)), given, r.number(euro), r.date(entry),
-                           r.date(mandateDate), r.number(person).toLongLong()});
+            due.push_back({progress ? surname : rtrimmedText(r.raw(name)), rtrimmedText(r.raw(firstName)),
+                           trimmedText(r.raw(mandate)), trimmedText(r.raw(iban)), trimmedText(r.raw(bic)), given,
+                           r.number(euro), r.date(entry), r.date(mandateDate), r.number(person).toLongLong()});
             return true;
         });
     data::closeRead(donors);
