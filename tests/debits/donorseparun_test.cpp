@@ -434,14 +434,16 @@ TEST_F(CutOffDonorSepaRunTest, AStepCutOffAfterItsFileWasDeliveredKeepsItsBookin
 
 TEST_F(CutOffDonorSepaRunTest, AFileCopiedBeforeItsHandOverLineIsKnownByItsMark)
 {
-    // The step cut off between the copy and the note's line after it: whether the file in the
-    // transfer directory is the step's own decides, by the mark the note holds of it (as this
-    // step writes it, or as a note of the earlier version of the step did).
+    // The step cut off between the copy and the note's line after it: the step's own file in
+    // the transfer directory (known by the mark the note holds of it, as this step writes it
+    // or as a note of the earlier version of the step did) was delivered; another file of the
+    // name there leaves the step's own beside MITGLIED.INI perhaps delivered, which the user
+    // decides ("Nein" here: it is made void and its bookings go).
     struct Case
     {
         const char *what;
         bool otherFile;   // another file of the name lies there instead
-        bool earlierMark; // the note marks the file with a 256-bit BLAKE2b digest
+        bool earlierNote; // the note as the earlier version wrote it: no line marks, a BLAKE2b digest
     };
     for (const Case &c :
          {Case{"own file", false, false}, Case{"another file", true, false},
@@ -449,22 +451,32 @@ TEST_F(CutOffDonorSepaRunTest, AFileCopiedBeforeItsHandOverLineIsKnownByItsMark)
         SCOPED_TRACE(c.what);
         const QString notePath = dataPath(QStringLiteral("SepaSpendeMonat.buchung"));
         const QString target = dataPath(QStringLiteral("uebergabe/dta00000.xml"));
-        ASSERT_NO_FATAL_FAILURE(cutOff("08.2026", "delivered", 1));
+        const QString local = dataPath(QStringLiteral("dta00000.xml"));
+        ASSERT_NO_FATAL_FAILURE(cutOff("08.2026", "copied", 1));
         QByteArray note = debitstest::readAll(notePath);
-        ASSERT_TRUE(note.endsWith("uebergeben\n"));
-        note.chop(int(qstrlen("uebergeben\n")));
+        ASSERT_FALSE(note.contains("uebergeben"));
         const QByteArray own = debitstest::readAll(target);
-        if (c.earlierMark) {
-            const qsizetype line = note.indexOf("\ndatei 0 ") + 1;
-            ASSERT_GT(line, 0);
-            const qsizetype from = line + qsizetype(qstrlen("datei 0 "));
-            const qsizetype to = note.indexOf(' ', from);
-            note.replace(from, to - from, QCryptographicHash::hash(own, QCryptographicHash::Blake2b_256).toHex());
-        }
-        {
+        EXPECT_EQ(debitstest::readAll(local), own);
+        if (c.earlierNote) {
+            QByteArray earlier;
+            for (const QByteArray &line : note.split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                QByteArray text = line.left(line.lastIndexOf(" #"));
+                if (text.startsWith("inhalt "))
+                    continue;
+                if (text == "Spendenlauf 2")
+                    text = "Spendenlauf 1";
+                if (text.startsWith("datei ")) {
+                    QList<QByteArray> parts = text.split(' ');
+                    parts[2] = QCryptographicHash::hash(own, QCryptographicHash::Blake2b_256).toHex();
+                    text = parts.join(' ');
+                }
+                earlier += text + '\n';
+            }
             QFile f(notePath);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(f.write(note), note.size());
+            ASSERT_EQ(f.write(earlier), earlier.size());
         }
         if (c.otherFile) {
             QFile f(target);
@@ -473,7 +485,16 @@ TEST_F(CutOffDonorSepaRunTest, AFileCopiedBeforeItsHandOverLineIsKnownByItsMark)
             other.replace("<NbOfTxs>", "<NbOfTxs>1");
             ASSERT_EQ(f.write(other), other.size());
         }
-        auto *w = openTelling(c.otherFile ? takenBackText(kDue) : keptText("08.2026", "dta00000.xml", kDue, "01"));
+        DTASEPSPENDMONAT *w = nullptr;
+        if (c.otherFile) {
+            testsupport::ScriptedReplies r;
+            r.boxContaining(QStringLiteral("wurde vielleicht schon an die Bank gegeben"), BOXREPLYNO);
+            r.boxContaining(QStringLiteral("gilt als nicht an die Bank gegeben"), BOXREPLYOK);
+            w = open<DTASEPSPENDMONAT>("PSHDTASEPSPENDMONAT");
+            r.verify();
+        } else {
+            w = openTelling(keptText("08.2026", "dta00000.xml", kDue, "01"));
+        }
         ASSERT_NE(w, nullptr);
         std::map<long long, int> booked = bookedFor("08.2026");
         booked.erase(3); // Berg's earlier donation
@@ -482,6 +503,9 @@ TEST_F(CutOffDonorSepaRunTest, AFileCopiedBeforeItsHandOverLineIsKnownByItsMark)
         else
             expectEachOnce(booked, kDue);
         EXPECT_EQ(sepaCounter(), c.otherFile ? 0 : 1);
+        // A file whose bookings went is nowhere under a name that could be sent.
+        EXPECT_EQ(QFile::exists(local), !c.otherFile);
+        EXPECT_EQ(QFile::exists(local + QStringLiteral(".ungueltig")), c.otherFile);
         w->PSHCANCEL();
         EXPECT_FALSE(QFile::exists(notePath));
         // The next case starts from the same tables.
@@ -497,6 +521,8 @@ TEST_F(CutOffDonorSepaRunTest, AFileCopiedBeforeItsHandOverLineIsKnownByItsMark)
         QString error;
         ASSERT_TRUE(debits::setSepaFileNumber(0, &error)) << error.toStdString();
         ASSERT_TRUE(QFile::remove(target));
+        QFile::remove(local);
+        QFile::remove(local + QStringLiteral(".ungueltig"));
     }
 }
 

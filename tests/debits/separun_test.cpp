@@ -325,6 +325,7 @@ TEST_F(SepaRunTest, AFileThatIsNotDeliveredKeepsTheCounter)
         pressButton(*w, QStringLiteral("PSHDATEI"));
     }
     EXPECT_EQ(debitstest::readAll(old), QByteArray("alt"));
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("dta00005.xml")))); // no file that could be sent by hand
     EXPECT_EQ(fileNumber(), 5);
     EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("05"));
     EXPECT_TRUE(enabled(*w, "PSHDATEI")); // nothing went out: it can be tried again
@@ -339,7 +340,6 @@ TEST_F(SepaRunTest, AFileThatIsNotDeliveredKeepsTheCounter)
     EXPECT_EQ(fileNumber(), 5);
 
     // An organisation account that is a placeholder heads no file.
-    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("dta00005.xml"))));
     writeIni(QStringLiteral("[Uebergabe]\nUeberga=%1\n").arg(m_transfer));
     {
         WIR wir;
