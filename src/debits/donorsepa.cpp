@@ -563,8 +563,8 @@ bool noteFile(const QString &path, const NotedSepaFile &file, const QByteArray &
     return noteLines(path, signedLine("inhalt " + QByteArray::number(file.debits) + ' ' +
                                       QByteArray::fromStdString(file.sum.toString(2)) + ' ' +
                                       file.created.toString(Qt::ISODate).toUtf8() + ' ' + file.path.toUtf8()) +
-                               signedLine("datei " + QByteArray::number(file.number) + ' ' + sepaFileMark(bytes) +
-                                          ' ' + file.target.toUtf8()));
+                               signedLine("datei " + QByteArray::number(file.number) + ' ' + sepaFileMark(bytes) + ' ' +
+                                          file.target.toUtf8()));
 }
 
 // The note's lines as texts, each with whether it is whole (followed by its line end); false
@@ -637,8 +637,7 @@ std::optional<Journal> readJournal(const QString &path, bool &damaged)
                 j.file.debits = parts[0].toLongLong();
                 j.file.sum = rt::Decimal::parse(parts[1].toStdString()).value_or(rt::Decimal());
                 j.file.created = QDateTime::fromString(QString::fromUtf8(parts[2]), Qt::ISODate);
-                localPath =
-                    QString::fromUtf8(value.mid(parts[0].size() + parts[1].size() + parts[2].size() + 3));
+                localPath = QString::fromUtf8(value.mid(parts[0].size() + parts[1].size() + parts[2].size() + 3));
             }
         } else if (key == "datei") {
             const QList<QByteArray> parts = value.split(' ');
@@ -654,8 +653,8 @@ std::optional<Journal> readJournal(const QString &path, bool &damaged)
         return std::nullopt;
     }
     // A note of the earlier version names no file beside MITGLIED.INI: the step wrote it there.
-    j.file.path = !localPath.isEmpty() ? localPath
-                                       : QDir(sepaOutputDirectory()).filePath(QFileInfo(j.file.target).fileName());
+    j.file.path =
+        !localPath.isEmpty() ? localPath : QDir(sepaOutputDirectory()).filePath(QFileInfo(j.file.target).fileName());
     return j;
 }
 
@@ -707,18 +706,19 @@ DonorSepaRecovery finishCutOffDonorSepaRun(DonorSepaRun run, const AskDelivered 
         return out;
     }
     out.bookings = static_cast<long long>(records->size());
-    const CutOffFileState state =
-        !j->hasFile ? CutOffFileState::NotWritten
-                    : cutOffFileState(j->file, j->handedOver,
-                                      [&](const QByteArray &bytes) { return markOf(bytes, j->fileHash) == j->fileHash; });
-    DeliveryAnswer answer = state == CutOffFileState::Delivered ? DeliveryAnswer::Delivered : DeliveryAnswer::NotDelivered;
+    const CutOffFileState state = !j->hasFile ? CutOffFileState::NotWritten
+                                              : cutOffFileState(j->file, j->handedOver, [&](const QByteArray &bytes) {
+                                                    return markOf(bytes, j->fileHash) == j->fileHash;
+                                                });
+    DeliveryAnswer answer =
+        state == CutOffFileState::Delivered ? DeliveryAnswer::Delivered : DeliveryAnswer::NotDelivered;
     if (state == CutOffFileState::MaybeDelivered) {
         const QString n = bookingsText(out.bookings);
-        answer = ask ? ask(j->file, maybeDeliveredQuestion(
-                                        j->file,
-                                        QStringLiteral("Ihre %1 für %2 bleiben gebucht.").arg(n, j->periodText),
-                                        QStringLiteral("Ihre %1 für %2 werden zurückgenommen.").arg(n, j->periodText)))
-                     : DeliveryAnswer::Undecided;
+        answer =
+            ask ? ask(j->file, maybeDeliveredQuestion(
+                                   j->file, QStringLiteral("Ihre %1 für %2 bleiben gebucht.").arg(n, j->periodText),
+                                   QStringLiteral("Ihre %1 für %2 werden zurückgenommen.").arg(n, j->periodText)))
+                : DeliveryAnswer::Undecided;
     }
     if (answer == DeliveryAnswer::Undecided) {
         out.undecided = true;
@@ -770,12 +770,12 @@ DonorSepaRecovery finishCutOffDonorSepaRun(DonorSepaRun run, const AskDelivered 
         }
         const QString were = out.bookings == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden");
         if (state == CutOffFileState::MaybeDelivered)
-            out.message = QStringLiteral("Die SEPA-Datei %1 gilt als nicht an die Bank gegeben; sie heißt jetzt %2. "
-                                         "Die %3 der SEPA-Lastschrift für %4 %5 zurückgenommen.\nSuchen Sie die Daten "
-                                         "noch einmal, um die Datei zu erstellen.")
-                              .arg(QDir::toNativeSeparators(j->file.path),
-                                   QDir::toNativeSeparators(voidFilePath(j->file.path)), bookingsText(out.bookings),
-                                   j->periodText, were);
+            out.message =
+                QStringLiteral("Die SEPA-Datei %1 gilt als nicht an die Bank gegeben; sie heißt jetzt %2. "
+                               "Die %3 der SEPA-Lastschrift für %4 %5 zurückgenommen.\nSuchen Sie die Daten "
+                               "noch einmal, um die Datei zu erstellen.")
+                    .arg(QDir::toNativeSeparators(j->file.path), QDir::toNativeSeparators(voidFilePath(j->file.path)),
+                         bookingsText(out.bookings), j->periodText, were);
         else if (out.takenBack)
             out.message = QStringLiteral("Die SEPA-Lastschrift für %1 wurde abgebrochen, bevor ihre Datei erstellt "
                                          "war. Ihre %2 %3 zurückgenommen.\nSuchen Sie die Daten noch einmal, um die "

@@ -98,8 +98,7 @@ QString DonorSepaRunWindow::searchProblem(const SepaSearchInput &input) const
     }
     // The bookings of a step cut off would hide their donors: it is finished first and
     // told, and the next search selects them.
-    const DonorSepaRecovery done =
-        finishCutOffUnderLock(m_kind, deliveryQuestion());
+    const DonorSepaRecovery done = finishCutOffUnderLock(m_kind, deliveryQuestion());
     return done.ok() ? done.message : done.error;
 }
 

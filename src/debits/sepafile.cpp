@@ -283,8 +283,8 @@ struct NotedEntry
 {
     NotedSepaFile file;
     QByteArray mark;
-    QString entry;         // as noted
-    QString handOver;      // its hand-over entry, when there is one
+    QString entry;    // as noted
+    QString handOver; // its hand-over entry, when there is one
     bool handedOver = false;
 };
 
@@ -374,8 +374,8 @@ void settleLocked(SEPANUM &counter, int *number, const AskDelivered &ask, Settle
             forget(e);
             continue;
         }
-        const CutOffFileState state =
-            cutOffFileState(e.file, e.handedOver, [&](const QByteArray &bytes) { return sepaFileMark(bytes) == e.mark; });
+        const CutOffFileState state = cutOffFileState(
+            e.file, e.handedOver, [&](const QByteArray &bytes) { return sepaFileMark(bytes) == e.mark; });
         DeliveryAnswer answer = DeliveryAnswer::NotDelivered;
         if (state == CutOffFileState::Delivered)
             answer = DeliveryAnswer::Delivered;
@@ -414,7 +414,8 @@ bool numberInQuestion(int number)
 {
     bool damaged = false;
     const std::vector<NotedEntry> files = notedFiles(damaged);
-    return damaged || std::any_of(files.begin(), files.end(), [&](const NotedEntry &e) { return e.file.number == number; });
+    return damaged ||
+           std::any_of(files.begin(), files.end(), [&](const NotedEntry &e) { return e.file.number == number; });
 }
 
 SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &passed, qsizetype handed,
@@ -466,10 +467,10 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
     }
     number = next;
     if (numberInQuestion(*number)) {
-        result.error = QStringLiteral("Die SEPA-Datei %1 wurde vielleicht schon an die Bank gegeben. Solange das nicht "
-                                      "entschieden ist, wird keine SEPA-Datei mit der Nummer %2 erstellt.")
-                           .arg(native(QDir(outputDirectoryOf(request)).filePath(sepaFileName(*number))),
-                                fileNumberText(*number));
+        result.error =
+            QStringLiteral("Die SEPA-Datei %1 wurde vielleicht schon an die Bank gegeben. Solange das nicht "
+                           "entschieden ist, wird keine SEPA-Datei mit der Nummer %2 erstellt.")
+                .arg(native(QDir(outputDirectoryOf(request)).filePath(sepaFileName(*number))), fileNumberText(*number));
         return result;
     }
 
@@ -494,13 +495,14 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
     // directory that is the directory of the file itself gets no second copy.
     const bool sameFile = QDir(transfer).canonicalPath() == QDir(outputDirectoryOf(request)).canonicalPath();
     if (QFileInfo::exists(target) && !(request.confirmReplace && request.confirmReplace(target))) {
-        result.error =
-            QStringLiteral("Im Übergabeverzeichnis gibt es schon eine Datei %1; sie wurde nicht ersetzt.").arg(native(target)) +
-            kept;
+        result.error = QStringLiteral("Im Übergabeverzeichnis gibt es schon eine Datei %1; sie wurde nicht ersetzt.")
+                           .arg(native(target)) +
+                       kept;
         return result;
     }
     if (!sameFile && QFileInfo::exists(path) && !(request.confirmReplaceLocal && request.confirmReplaceLocal(path))) {
-        result.error = QStringLiteral("Die SEPA-Datei %1 gibt es schon; sie wurde nicht ersetzt.").arg(native(path)) + kept;
+        result.error =
+            QStringLiteral("Die SEPA-Datei %1 gibt es schon; sie wurde nicht ersetzt.").arg(native(path)) + kept;
         return result;
     }
 

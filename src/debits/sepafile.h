@@ -70,8 +70,7 @@ CutOffFileState cutOffFileState(const NotedSepaFile &file, bool handedOver,
 // The question about such a file: "Die SEPA-Datei … wurde vielleicht schon an die Bank
 // gegeben …" with its number, debits, sum and time, what "Ja", "Nein" and "Abbrechen" do;
 // `ifDelivered` and `ifNot` add what each answer does to a run's bookings.
-QString maybeDeliveredQuestion(const NotedSepaFile &file, const QString &ifDelivered = {},
-                               const QString &ifNot = {});
+QString maybeDeliveredQuestion(const NotedSepaFile &file, const QString &ifDelivered = {}, const QString &ifNot = {});
 // The directory the step writes its file to when the request names none: beside MITGLIED.INI.
 QString sepaOutputDirectory();
 // The name a void file gets, so that nobody sends it: "dta00005.xml.ungueltig".

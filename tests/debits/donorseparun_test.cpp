@@ -463,9 +463,9 @@ TEST_F(CutOffDonorSepaRunTest, AFileTheBankTookBeforeItsHandOverLineIsAskedAbout
     {
         testsupport::ScriptedReplies r;
         r.boxContaining(question, BOXREPLYCANCEL);
-        r.boxContaining(QStringLiteral("Solange das nicht entschieden ist, bleiben ihre %1 Spendenbuchungen gebucht")
-                            .arg(kDue),
-                        BOXREPLYOK);
+        r.boxContaining(
+            QStringLiteral("Solange das nicht entschieden ist, bleiben ihre %1 Spendenbuchungen gebucht").arg(kDue),
+            BOXREPLYOK);
         w->PSHSUCHEN();
         r.verify();
     }
@@ -523,7 +523,8 @@ TEST_F(CutOffDonorSepaRunTest, AFileTheBankTookBeforeItsHandOverLineIsAskedAbout
     search(*w, true);
     writeFile(*w, kDue + 1);
     expectEachOnce(bookedFor("09.2026"), kDue + 1);
-    EXPECT_EQ(debitstest::readAll(dataPath(QStringLiteral("uebergabe/dta00001.xml"))).count("<DrctDbtTxInf>"), kDue + 1);
+    EXPECT_EQ(debitstest::readAll(dataPath(QStringLiteral("uebergabe/dta00001.xml"))).count("<DrctDbtTxInf>"),
+              kDue + 1);
     EXPECT_EQ(sepaCounter(), 2);
     w->PSHCANCEL();
 }
@@ -541,9 +542,10 @@ TEST_F(CutOffDonorSepaRunTest, ADamagedNoteIsRefusedWholeAndTakesNothingBack)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(f.write(bytes), bytes.size());
     };
-    const QString refused = QStringLiteral("Die Notiz %1 eines abgebrochenen Laufs ist beschädigt; nach ihr wird nichts "
-                                           "zurückgenommen und nichts gebucht.")
-                                .arg(QDir::toNativeSeparators(notePath));
+    const QString refused =
+        QStringLiteral("Die Notiz %1 eines abgebrochenen Laufs ist beschädigt; nach ihr wird nichts "
+                       "zurückgenommen und nichts gebucht.")
+            .arg(QDir::toNativeSeparators(notePath));
     // Every byte of the head and the lines after the persons, and a sample of the persons.
     const qsizetype persons = note.indexOf("personen");
     const qsizetype after = note.indexOf('\n', persons);
@@ -564,8 +566,8 @@ TEST_F(CutOffDonorSepaRunTest, ADamagedNoteIsRefusedWholeAndTakesNothingBack)
             ASSERT_NO_FATAL_FAILURE(put(damaged));
             const debits::DonorSepaRecovery done = debits::finishCutOffDonorSepaRun(debits::DonorSepaRun::Monthly);
             ++tried;
-            EXPECT_TRUE(done.error.startsWith(refused)) << "byte " << at << " kind " << kind << ": "
-                                                        << done.error.toStdString();
+            EXPECT_TRUE(done.error.startsWith(refused))
+                << "byte " << at << " kind " << kind << ": " << done.error.toStdString();
             EXPECT_FALSE(done.takenBack) << "byte " << at << " kind " << kind;
             EXPECT_EQ(debitstest::readAll(notePath), damaged) << "byte " << at << " kind " << kind;
         }

@@ -530,10 +530,11 @@ TEST_F(CutOffSepaRunTest, AFileSaidNotToHaveGoneOutIsMadeVoidAndItsNumberWritten
     {
         ScriptedReplies replies;
         replies.box(question(), BOXREPLYNO);
-        replies.box(QStringLiteral("Die SEPA-Datei %1 gilt als nicht an die Bank gegeben; sie heißt jetzt %1.ungueltig. "
-                                   "Die nächste SEPA-Datei bekommt wieder die Nummer 05.")
-                        .arg(QDir::toNativeSeparators(local())),
-                    BOXREPLYOK);
+        replies.box(
+            QStringLiteral("Die SEPA-Datei %1 gilt als nicht an die Bank gegeben; sie heißt jetzt %1.ungueltig. "
+                           "Die nächste SEPA-Datei bekommt wieder die Nummer 05.")
+                .arg(QDir::toNativeSeparators(local())),
+            BOXREPLYOK);
         w = openRun();
         replies.verify();
     }
