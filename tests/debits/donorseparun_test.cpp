@@ -573,6 +573,7 @@ TEST_F(CutOffDonorSepaRunTest, ADamagedNoteIsRefusedWholeAndTakesNothingBack)
         }
     }
     EXPECT_GT(tried, 300);
+    RecordProperty("damagedNotes", tried);
     EXPECT_EQ(static_cast<int>(bookedFor("08.2026").size()), kDue + 1);
     // The note as written still finishes the step whole.
     ASSERT_NO_FATAL_FAILURE(put(note));
