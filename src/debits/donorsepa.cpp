@@ -484,9 +484,12 @@ namespace {
 
 // The note of a file step under way, beside Spenden.dbf: written before the first donation
 // is booked, so a step cut off (a killed workstation) leaves what it may have booked; the
-// line of its file follows before the file is written anywhere. The step takes the note off
-// once its file is delivered or its bookings are taken back.
-constexpr const char *kJournalHead = "Spendenlauf 1";
+// lines of its file follow before the file is written anywhere. The step takes the note off
+// once its file is delivered or its bookings are taken back. Each line ends in the mark of
+// its own text, so a damaged note is refused whole instead of half believed; a note of the
+// earlier version (its head "Spendenlauf 1") has no marks.
+constexpr const char *kJournalHead = "Spendenlauf 2";
+constexpr const char *kEarlierJournalHead = "Spendenlauf 1";
 
 QString journalPath(DonorSepaRun run)
 {
@@ -511,45 +514,11 @@ struct Journal
     std::unordered_set<long long> persons;
     // The file, once its line is there.
     bool hasFile = false;
-    int fileNumber = 0;
+    NotedSepaFile file; // path, debits, sum and time only from a note of this version
     QByteArray fileHash;
-    QString target;
     // The copy reached the transfer directory: the bank's program may take it away from there.
     bool handedOver = false;
 };
-
-// A fingerprint of the step's file, to tell it from any other file of its name: 64 bits over
-// four lanes of eight-byte words and the length, a few times as fast as any digest Qt offers
-// over a file of 100,000 debits (the note is written while the user waits).
-QByteArray fingerprintOf(const QByteArray &bytes)
-{
-    constexpr uint64_t k1 = 0x9E3779B185EBCA87ULL, k2 = 0xC2B2AE3D27D4EB4FULL, k3 = 0x165667B19E3779F9ULL;
-    const auto rotl = [](uint64_t x, int r) { return (x << r) | (x >> (64 - r)); };
-    const auto mix = [&](uint64_t lane, uint64_t word) { return rotl(lane + word * k2, 31) * k1; };
-    const auto word = [](const char *p) {
-        uint64_t w = 0;
-        for (int i = 7; i >= 0; --i) // little-endian on every machine
-            w = (w << 8) | uint8_t(p[i]);
-        return w;
-    };
-    uint64_t lanes[4] = {k1 + k2, k2, 0, 0 - k1};
-    const char *p = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    for (; i + 32 <= n; i += 32)
-        for (int l = 0; l < 4; ++l)
-            lanes[l] = mix(lanes[l], word(p + i + 8 * l));
-    uint64_t h = rotl(lanes[0], 1) + rotl(lanes[1], 7) + rotl(lanes[2], 12) + rotl(lanes[3], 18);
-    h ^= uint64_t(n) * k3;
-    for (; i < n; ++i)
-        h = rotl(h ^ (uint8_t(p[i]) * k3), 11) * k1;
-    h ^= h >> 33;
-    h *= k2;
-    h ^= h >> 29;
-    h *= k3;
-    h ^= h >> 32;
-    return "f" + QByteArray::number(qulonglong(h), 16).rightJustified(16, '0');
-}
 
 // The file's mark in a note as this step writes it, or as a note of an earlier version of
 // the step did (a 256-bit BLAKE2b digest in hex), which a step cut off then may have left.
@@ -557,56 +526,89 @@ QByteArray markOf(const QByteArray &bytes, const QByteArray &asNoted)
 {
     if (asNoted.size() == 64)
         return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex();
-    return fingerprintOf(bytes);
+    return sepaFileMark(bytes);
+}
+
+// A line of the note with its mark.
+QByteArray signedLine(const QByteArray &text)
+{
+    return text + " #" + sepaFileMark(text) + '\n';
 }
 
 bool writeJournal(const QString &path, const Journal &j)
 {
-    QByteArray text = QByteArray(kJournalHead) + '\n';
-    text += "zeitraum " + j.periodText.toUtf8() + '\n';
-    text += "tag " + QByteArray::fromStdString(j.day.toDtos()) + '\n';
-    text += "nach " + QByteArray::number(j.after) + '\n';
-    text += "personen";
+    QByteArray persons = "personen";
     for (long long p : j.persons)
-        text += ' ' + QByteArray::number(p);
-    text += "\nende\n";
+        persons += ' ' + QByteArray::number(p);
+    const QByteArray text = signedLine(kJournalHead) + signedLine("zeitraum " + j.periodText.toUtf8()) +
+                            signedLine("tag " + QByteArray::fromStdString(j.day.toDtos())) +
+                            signedLine("nach " + QByteArray::number(j.after)) + signedLine(persons) +
+                            signedLine("ende");
     QSaveFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
 }
 
-// Adds a line to the note and puts it on disk.
-bool noteLine(const QString &path, const QByteArray &line)
+// Adds lines to the note and puts them on disk.
+bool noteLines(const QString &path, const QByteArray &lines)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
-    return f.write(line) == line.size() && f.flush() && ::fsync(f.handle()) == 0;
+    return f.write(lines) == lines.size() && f.flush() && ::fsync(f.handle()) == 0;
 }
 
-// The file's line, before the file is written.
-bool noteFile(const QString &path, const QString &target, int number, const QByteArray &bytes)
+// The file's lines, in one write before the file is written: what it holds, then its mark.
+bool noteFile(const QString &path, const NotedSepaFile &file, const QByteArray &bytes)
 {
-    return noteLine(path,
-                    "datei " + QByteArray::number(number) + ' ' + fingerprintOf(bytes) + ' ' + target.toUtf8() + '\n');
+    return noteLines(path, signedLine("inhalt " + QByteArray::number(file.debits) + ' ' +
+                                      QByteArray::fromStdString(file.sum.toString(2)) + ' ' +
+                                      file.created.toString(Qt::ISODate).toUtf8() + ' ' + file.path.toUtf8()) +
+                               signedLine("datei " + QByteArray::number(file.number) + ' ' + sepaFileMark(bytes) + ' ' +
+                                          file.target.toUtf8()));
 }
 
-// The note as read; nothing when it is missing. `damaged` is set when it is there but unreadable.
+// The note's lines as texts, each with whether it is whole (followed by its line end); false
+// when a line does not check.
+bool journalLines(const QByteArray &all, std::vector<std::pair<QByteArray, bool>> &out)
+{
+    const QList<QByteArray> lines = all.split('\n');
+    if (lines.value(0) == kEarlierJournalHead) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            out.emplace_back(lines[i], i + 1 < lines.size());
+        return true;
+    }
+    // Each line is written whole in one call, so one without its line end is damage.
+    if (!lines.last().isEmpty())
+        return false;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        const qsizetype cut = line.lastIndexOf(" #");
+        if (cut < 0 || sepaFileMark(line.left(cut)) != line.mid(cut + 2))
+            return false;
+        out.emplace_back(line.left(cut), true);
+    }
+    return !out.empty() && out.front().first == kJournalHead;
+}
+
+// The note as read; nothing when it is missing. `damaged` is set when it is there but
+// unreadable or does not check.
 std::optional<Journal> readJournal(const QString &path, bool &damaged)
 {
     damaged = false;
     QFile f(path);
     if (!f.exists())
         return std::nullopt;
-    if (!f.open(QIODevice::ReadOnly)) {
+    std::vector<std::pair<QByteArray, bool>> lines;
+    if (!f.open(QIODevice::ReadOnly) || !journalLines(f.readAll(), lines)) {
         damaged = true;
         return std::nullopt;
     }
-    const QList<QByteArray> lines = f.readAll().split('\n');
     Journal j;
     bool ended = false;
-    bool ok = lines.value(0) == kJournalHead;
-    for (qsizetype i = 1; ok && i < lines.size(); ++i) {
-        const QByteArray &line = lines[i];
+    bool ok = true;
+    QString localPath;
+    for (size_t i = 1; ok && i < lines.size(); ++i) {
+        const auto &[line, whole] = lines[i];
         const qsizetype blank = line.indexOf(' ');
         const QByteArray key = blank < 0 ? line : line.left(blank);
         const QByteArray value = blank < 0 ? QByteArray() : line.mid(blank + 1);
@@ -625,15 +627,24 @@ std::optional<Journal> readJournal(const QString &path, bool &damaged)
                 ended = true;
             else
                 ok = false;
-        } else if (key == "uebergeben" && i + 1 < lines.size()) {
-            j.handedOver = j.hasFile;
-        } else if (key == "datei" && i + 1 < lines.size()) {
+        } else if (!whole) {
             // Only a whole line counts (one followed by its line end).
+        } else if (key == "uebergeben") {
+            j.handedOver = j.hasFile;
+        } else if (key == "inhalt") {
+            const QList<QByteArray> parts = value.split(' ');
+            if (parts.size() >= 4) {
+                j.file.debits = parts[0].toLongLong();
+                j.file.sum = rt::Decimal::parse(parts[1].toStdString()).value_or(rt::Decimal());
+                j.file.created = QDateTime::fromString(QString::fromUtf8(parts[2]), Qt::ISODate);
+                localPath = QString::fromUtf8(value.mid(parts[0].size() + parts[1].size() + parts[2].size() + 3));
+            }
+        } else if (key == "datei") {
             const QList<QByteArray> parts = value.split(' ');
             if (parts.size() >= 3) {
-                j.fileNumber = parts[0].toInt(&j.hasFile);
+                j.file.number = parts[0].toInt(&j.hasFile);
                 j.fileHash = parts[1];
-                j.target = QString::fromUtf8(value.mid(parts[0].size() + parts[1].size() + 2));
+                j.file.target = QString::fromUtf8(value.mid(parts[0].size() + parts[1].size() + 2));
             }
         }
     }
@@ -641,19 +652,10 @@ std::optional<Journal> readJournal(const QString &path, bool &damaged)
         damaged = true;
         return std::nullopt;
     }
+    // A note of the earlier version names no file beside MITGLIED.INI: the step wrote it there.
+    j.file.path =
+        !localPath.isEmpty() ? localPath : QDir(sepaOutputDirectory()).filePath(QFileInfo(j.file.target).fileName());
     return j;
-}
-
-// Whether the note's file reached the transfer directory: told by the note, or, for a step cut
-// off between the copy and that line, by the very file lying there.
-bool fileDelivered(const Journal &j)
-{
-    if (!j.hasFile)
-        return false;
-    if (j.handedOver)
-        return true;
-    QFile f(j.target);
-    return f.open(QIODevice::ReadOnly) && markOf(f.readAll(), j.fileHash) == j.fileHash;
 }
 
 // The live donations of the note: booked after its start, by one of its donors, for its
@@ -679,7 +681,7 @@ QString bookingsText(long long n)
 
 } // namespace
 
-DonorSepaRecovery finishCutOffDonorSepaRun(DonorSepaRun run)
+DonorSepaRecovery finishCutOffDonorSepaRun(DonorSepaRun run, const AskDelivered &ask)
 {
     DonorSepaRecovery out;
     const QString path = journalPath(run);
@@ -687,8 +689,9 @@ DonorSepaRecovery finishCutOffDonorSepaRun(DonorSepaRun run)
     const std::optional<Journal> j = readJournal(path, damaged);
     if (damaged) {
         out.found = true;
-        out.error = QStringLiteral("Die Notiz %1 eines abgebrochenen Laufs kann nicht gelesen werden. Bitte prüfen Sie "
-                                   "die Spenden des Laufs und löschen Sie die Notiz dann.")
+        out.error = QStringLiteral("Die Notiz %1 eines abgebrochenen Laufs ist beschädigt; nach ihr wird nichts "
+                                   "zurückgenommen und nichts gebucht. Bitte prüfen Sie die Spenden des Laufs und ob "
+                                   "seine SEPA-Datei an die Bank gegeben wurde, und löschen Sie die Notiz dann.")
                         .arg(QDir::toNativeSeparators(path));
         return out;
     }
@@ -703,15 +706,38 @@ DonorSepaRecovery finishCutOffDonorSepaRun(DonorSepaRun run)
         return out;
     }
     out.bookings = static_cast<long long>(records->size());
-    out.delivered = fileDelivered(*j);
+    const CutOffFileState state = !j->hasFile ? CutOffFileState::NotWritten
+                                              : cutOffFileState(j->file, j->handedOver, [&](const QByteArray &bytes) {
+                                                    return markOf(bytes, j->fileHash) == j->fileHash;
+                                                });
+    DeliveryAnswer answer =
+        state == CutOffFileState::Delivered ? DeliveryAnswer::Delivered : DeliveryAnswer::NotDelivered;
+    if (state == CutOffFileState::MaybeDelivered) {
+        const QString n = bookingsText(out.bookings);
+        answer =
+            ask ? ask(j->file, maybeDeliveredQuestion(
+                                   j->file, QStringLiteral("Ihre %1 für %2 bleiben gebucht.").arg(n, j->periodText),
+                                   QStringLiteral("Ihre %1 für %2 werden zurückgenommen.").arg(n, j->periodText)))
+                : DeliveryAnswer::Undecided;
+    }
+    if (answer == DeliveryAnswer::Undecided) {
+        out.undecided = true;
+        out.error = QStringLiteral("Die SEPA-Datei %1 der SEPA-Lastschrift für %2 wurde vielleicht schon an die Bank "
+                                   "gegeben. Solange das nicht entschieden ist, bleiben ihre %3 gebucht, und es wird "
+                                   "keine SEPA-Datei für die Spender erstellt. Öffnen Sie das Fenster noch einmal, um "
+                                   "zu entscheiden.")
+                        .arg(QDir::toNativeSeparators(j->file.path), j->periodText, bookingsText(out.bookings));
+        return out;
+    }
+    out.delivered = answer == DeliveryAnswer::Delivered;
     if (out.delivered) {
         // The bank collects the file, so its donations stay; a counter the step did not
         // move yet is moved past the file's number, so no later file takes it again.
         QString counterError;
-        const std::optional<bool> moved = moveSepaFileNumberPast(j->fileNumber, &counterError);
+        const std::optional<bool> moved = moveSepaFileNumberPast(j->file.number, &counterError);
         out.message = QStringLiteral("Die SEPA-Lastschrift für %1 wurde abgebrochen, nachdem ihre Datei %2 übergeben "
                                      "war. Ihre %3 bleiben gebucht.")
-                          .arg(j->periodText, QDir::toNativeSeparators(j->target), bookingsText(out.bookings));
+                          .arg(j->periodText, QDir::toNativeSeparators(j->file.target), bookingsText(out.bookings));
         if (!moved) {
             out.error = out.message + QStringLiteral("\nDie Nummer der nächsten SEPA-Datei konnte nicht gesetzt "
                                                      "werden: %1")
@@ -721,21 +747,40 @@ DonorSepaRecovery finishCutOffDonorSepaRun(DonorSepaRun run)
         }
         if (*moved)
             out.message += QStringLiteral(" Die Nummer der nächsten SEPA-Datei ist jetzt %1.")
-                               .arg(fileNumberText(j->fileNumber + 1));
-    } else if (!records->empty()) {
-        SPENDEN donations;
-        if (!takeBack(donations, *records)) {
-            out.error = QStringLiteral("Die SEPA-Lastschrift für %1 wurde abgebrochen, bevor ihre Datei erstellt "
-                                       "war, und ihre Spendenbuchungen konnten nicht alle zurückgenommen werden.\n%2")
-                            .arg(j->periodText, donations.ERRORMESSAGE());
-            return out;
+                               .arg(fileNumberText(j->file.number + 1));
+    } else {
+        // A file the user says did not go out is made void first, so nobody sends it once
+        // its donations are gone.
+        if (state == CutOffFileState::MaybeDelivered) {
+            if (const QString failed = makeFileVoid(j->file.path); !failed.isEmpty()) {
+                out.error = failed;
+                return out;
+            }
         }
-        out.takenBack = true;
-        out.message = QStringLiteral("Die SEPA-Lastschrift für %1 wurde abgebrochen, bevor ihre Datei erstellt war. "
-                                     "Ihre %2 %3 zurückgenommen.\nSuchen Sie die Daten noch einmal, um die Datei zu "
-                                     "erstellen.")
-                          .arg(j->periodText, bookingsText(out.bookings),
-                               out.bookings == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden"));
+        if (!records->empty()) {
+            SPENDEN donations;
+            if (!takeBack(donations, *records)) {
+                out.error = QStringLiteral("Die SEPA-Lastschrift für %1 wurde abgebrochen, bevor ihre Datei übergeben "
+                                           "war, und ihre Spendenbuchungen konnten nicht alle zurückgenommen "
+                                           "werden.\n%2")
+                                .arg(j->periodText, donations.ERRORMESSAGE());
+                return out;
+            }
+            out.takenBack = true;
+        }
+        const QString were = out.bookings == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden");
+        if (state == CutOffFileState::MaybeDelivered)
+            out.message =
+                QStringLiteral("Die SEPA-Datei %1 gilt als nicht an die Bank gegeben; sie heißt jetzt %2. "
+                               "Die %3 der SEPA-Lastschrift für %4 %5 zurückgenommen.\nSuchen Sie die Daten "
+                               "noch einmal, um die Datei zu erstellen.")
+                    .arg(QDir::toNativeSeparators(j->file.path), QDir::toNativeSeparators(voidFilePath(j->file.path)),
+                         bookingsText(out.bookings), j->periodText, were);
+        else if (out.takenBack)
+            out.message = QStringLiteral("Die SEPA-Lastschrift für %1 wurde abgebrochen, bevor ihre Datei erstellt "
+                                         "war. Ihre %2 %3 zurückgenommen.\nSuchen Sie die Daten noch einmal, um die "
+                                         "Datei zu erstellen.")
+                              .arg(j->periodText, bookingsText(out.bookings), were);
     }
     if (!QFile::remove(path) && QFile::exists(path)) {
         out.error = QStringLiteral("Die Notiz %1 des abgebrochenen Laufs kann nicht gelöscht werden.")
@@ -767,7 +812,7 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
         return out;
     }
     // A step cut off before is finished first: its bookings would hide its donors.
-    const DonorSepaRecovery earlier = finishCutOffDonorSepaRun(period.run);
+    const DonorSepaRecovery earlier = finishCutOffDonorSepaRun(period.run, request.askDelivered);
     if (!earlier.ok()) {
         out.error = earlier.error;
         return out;
@@ -827,13 +872,15 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
         return out;
     }
     SepaFileRequest noted = request;
-    noted.beforeWrite = [&](const QString &target, int number, const QByteArray &bytes) {
-        return noteFile(notePath, target, number, bytes) ? QString() : journalUnwritten(notePath);
+    noted.beforeWrite = [&](const NotedSepaFile &file, const QByteArray &bytes) {
+        return noteFile(notePath, file, bytes) ? QString() : journalUnwritten(notePath);
     };
     noted.delivered = [&] {
+        if (reached)
+            reached(DonorSepaStep::Copied);
         // The file is the bank's now, whatever becomes of the copy; a line that cannot be
         // written leaves the copy itself to tell.
-        static_cast<void>(noteLine(notePath, "uebergeben\n"));
+        static_cast<void>(noteLines(notePath, signedLine("uebergeben")));
         if (reached)
             reached(DonorSepaStep::Delivered);
     };

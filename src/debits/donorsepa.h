@@ -86,7 +86,8 @@ struct DonorSepaFileResult
 enum class DonorSepaStep {
     BatchBooked, // a batch of donations is on disk
     Booked,      // every donation is booked, the file not yet written
-    Delivered,   // the file is in the transfer directory, the counter not yet moved
+    Copied,      // the file is in the transfer directory, its hand-over not yet noted
+    Delivered,   // the hand-over is noted, the counter not yet moved
     Counted,     // the counter moved on, the step not yet closed
 };
 using DonorSepaSteps = std::function<void(DonorSepaStep)>;
@@ -99,7 +100,7 @@ using DonorSepaSteps = std::function<void(DonorSepaStep)>;
 // directory whose next number alone could not be stored keeps them (the bank collects it).
 // What the step may book is noted beside Spenden.dbf before the first booking, and its file
 // before the file is written, so a step cut off is finished by finishCutOffDonorSepaRun (the
-// step itself calls it first).
+// step itself calls it first, asking `request.askDelivered`).
 // REQUIRES: the caller holds the donation run lock, so no other run books in between.
 DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const SepaFileRequest &request,
                                         const QList<SepaDebit> &debits, const DonorSepaSteps &reached = {});
@@ -108,8 +109,9 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
 struct DonorSepaRecovery
 {
     bool found = false;     // a step of the run had been cut off
-    bool delivered = false; // its file had reached the transfer directory: its bookings stay
+    bool delivered = false; // its file had reached the bank (or the user says so): its bookings stay
     bool takenBack = false; // its bookings were deleted
+    bool undecided = false; // its file may have reached the bank, the user decides later: all stays
     long long bookings = 0; // taken back, or kept
     QString periodText;
     QString message; // the German report of what was done; empty when there is nothing to tell
@@ -119,10 +121,15 @@ struct DonorSepaRecovery
 };
 
 // Finishes the file step of `run` that was cut off: its file reached the transfer directory
-// (the very bytes noted), then its donations stay and a counter it did not move yet is moved
-// past the file's number; otherwise the donations it booked are deleted, so a new search
-// selects their donors again. Nothing to do when no step was cut off.
+// (the note says so, or the very bytes noted lie there), then its donations stay and a
+// counter it did not move yet is moved past the file's number. A file written beside
+// MITGLIED.INI but not in the transfer directory may have been taken away by the bank's
+// program: `ask` decides (delivered: as above; not delivered: the file is made void and the
+// donations are deleted; undecided, or no `ask`: everything stays, `error` says why). A file
+// never written: the donations it booked are deleted, so a new search selects their donors
+// again. A note that does not check is refused with nothing changed. Nothing to do when no
+// step was cut off.
 // REQUIRES: the caller holds the donation run lock, so the step is not running elsewhere.
-DonorSepaRecovery finishCutOffDonorSepaRun(DonorSepaRun run);
+DonorSepaRecovery finishCutOffDonorSepaRun(DonorSepaRun run, const AskDelivered &ask = {});
 
 } // namespace debits

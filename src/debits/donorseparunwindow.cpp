@@ -17,12 +17,12 @@ const QString kBookingElsewhere =
                    "Bitte versuchen Sie es später noch einmal.");
 
 // A step under way elsewhere holds the lock: its note is not one of a step cut off.
-DonorSepaRecovery finishCutOffUnderLock(DonorSepaRun run)
+DonorSepaRecovery finishCutOffUnderLock(DonorSepaRun run, const AskDelivered &ask)
 {
     auto lock = data::WorkTableLock::acquire(data::tablePath<SPENDEN>().toStdString());
     if (!lock)
         return {};
-    return finishCutOffDonorSepaRun(run);
+    return finishCutOffDonorSepaRun(run, ask);
 }
 
 } // namespace
@@ -65,8 +65,9 @@ void DonorSepaRunWindow::SETUP()
 
 void DonorSepaRunWindow::finishCutOffRun()
 {
-    const DonorSepaRecovery done = finishCutOffUnderLock(m_kind);
-    if (!done.ok())
+    const DonorSepaRecovery done = finishCutOffUnderLock(m_kind, deliveryQuestion());
+    // Left for later by the user's own answer: the search and the file say so when tried.
+    if (!done.ok() && !done.undecided)
         ERRORBOX(this, done.error).SHOW();
     else if (!done.message.isEmpty())
         INFOBOX(this, caption(), done.message).SHOW();
@@ -97,7 +98,7 @@ QString DonorSepaRunWindow::searchProblem(const SepaSearchInput &input) const
     }
     // The bookings of a step cut off would hide their donors: it is finished first and
     // told, and the next search selects them.
-    const DonorSepaRecovery done = finishCutOffUnderLock(m_kind);
+    const DonorSepaRecovery done = finishCutOffUnderLock(m_kind, deliveryQuestion());
     return done.ok() ? done.message : done.error;
 }
 

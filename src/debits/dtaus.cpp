@@ -3,12 +3,12 @@
 
 #include "core/inifile.h"
 #include "core/settingsfiles.h"
+#include "debits/filewrite.h"
 #include "platform/runtime/cp1252.h"
 #include "platform/runtime/strings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cassert>
 
@@ -218,7 +218,7 @@ QByteArray dtausERecord(const DtausTotals &t)
 }
 
 DtausResult writeDtausFile(const QString &directory, const DtausOriginator &originator, const QList<DtausDebit> &debits,
-                           const rt::Date &created)
+                           const rt::Date &created, const DtausConfirmReplace &confirmReplace)
 {
     DtausResult result;
     QList<DtausDebit> accepted;
@@ -265,10 +265,15 @@ DtausResult writeDtausFile(const QString &directory, const DtausOriginator &orig
     file += dtausERecord(t);
 
     const QString path = QDir(directory).filePath(QString::fromLatin1(kDtausFileName));
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit()) {
-        result.error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                           .arg(QDir::toNativeSeparators(path), out.errorString());
+    // The file of an earlier run may not have gone to the bank yet.
+    if (QFileInfo::exists(path) && !(confirmReplace && confirmReplace(path))) {
+        result.error = QStringLiteral("Die DTAUS-Datei %1 gibt es schon; sie wurde nicht ersetzt. Es wurde keine "
+                                      "DTAUS-Datei erstellt.")
+                           .arg(QDir::toNativeSeparators(path));
+        return result;
+    }
+    if (const QString failed = saveFileWhole(path, file); !failed.isEmpty()) {
+        result.error = failed + QStringLiteral(" Es wurde keine DTAUS-Datei erstellt.");
         return result;
     }
     result.path = path;

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace debits {
 
@@ -84,12 +85,16 @@ QByteArray dtausERecord(const DtausTotals &totals);
 // The file name the runs write.
 inline constexpr const char *kDtausFileName = "dtaus1.txt";
 
+// Answers whether an existing file may be replaced.
+using DtausConfirmReplace = std::function<bool(const QString &existingPath)>;
+
 // Writes "dtaus1.txt" into `directory` from the rows that pass their checks, in the order
 // given (the runs read their work table by name), through a temporary file renamed into
 // place. Refuses with nothing written: an originator without name or with a bank code or
-// account of the wrong form, no row left to write, or a total beyond its field.
+// account of the wrong form, no row left to write, a total beyond its field, or a file of
+// the name already there that `confirmReplace` does not allow to replace (none: never).
 DtausResult writeDtausFile(const QString &directory, const DtausOriginator &originator, const QList<DtausDebit> &debits,
-                           const rt::Date &created);
+                           const rt::Date &created, const DtausConfirmReplace &confirmReplace = {});
 
 // The directory the DTAUS file goes to: MITGLIED.INI [Uebergabe] DtausPfad, else the
 // transfer directory [Uebergabe] Ueberga, with a closing "/". Empty with `error` when

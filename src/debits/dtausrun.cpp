@@ -368,7 +368,8 @@ dbf::Result<QList<DtausDebit>> readWorkDebits(DBSERVER &table, const Advance &ad
     return debits;
 }
 
-DtausResult writeRunFile(const DtausParty &party, const QList<DtausDebit> &debits, const rt::Date &today)
+DtausResult writeRunFile(const DtausParty &party, const QList<DtausDebit> &debits, const rt::Date &today,
+                         const DtausConfirmReplace &confirmReplace)
 {
     DtausResult result;
     const QString directory = dtausOutputDirectory(&result.error);
@@ -376,7 +377,7 @@ DtausResult writeRunFile(const DtausParty &party, const QList<DtausDebit> &debit
         result.error += QStringLiteral(" Es wurde keine DTAUS-Datei erstellt.");
         return result;
     }
-    result = writeDtausFile(directory, party.originator(), debits, today);
+    result = writeDtausFile(directory, party.originator(), debits, today, confirmReplace);
     if (result.ok())
         setHandOverTotals(result.totals);
     return result;

@@ -125,8 +125,10 @@ dbf::Status appendWorkRows(DBSERVER &table, WorkTable which, const QList<DtausWo
 dbf::Result<QList<DtausDebit>> readWorkDebits(DBSERVER &table, const Advance &advance = {});
 
 // Writes "dtaus1.txt" into the output directory from `debits` and, on success, leaves the
-// totals in the hand-over variables; the totals of an earlier run stay on failure.
-DtausResult writeRunFile(const DtausParty &party, const QList<DtausDebit> &debits, const rt::Date &today);
+// totals in the hand-over variables; the totals of an earlier run stay on failure. A file of
+// an earlier run is replaced only when `confirmReplace` says yes.
+DtausResult writeRunFile(const DtausParty &party, const QList<DtausDebit> &debits, const rt::Date &today,
+                         const DtausConfirmReplace &confirmReplace = {});
 
 // What the window tells after a run: the file and its count, or why none.
 QString runFileReport(const DtausResult &result);

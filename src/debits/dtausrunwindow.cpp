@@ -17,6 +17,8 @@
 #include "shell/resourceclasses.h"
 #include "shell/startup.h"
 
+#include <QDir>
+
 namespace debits {
 
 namespace {
@@ -159,7 +161,14 @@ DtausRunDesk::End DtausRunDesk::run(const DtausRunPlan &plan)
             plan.fileFrom == WorkTable::Beithilf ? readWorkDebits(hilf, advance) : readWorkDebits(*m_kass, advance);
         if (!debits)
             return withoutFile(dbf::germanMessage(debits.status()));
-        const DtausResult file = writeRunFile(party, *debits, rt::Date::today());
+        const DtausResult file = writeRunFile(party, *debits, rt::Date::today(), [&](const QString &existing) {
+            return TEXTBOX(&m_window, spec.caption,
+                           QStringLiteral("Die DTAUS-Datei %1 gibt es schon; vielleicht ist sie noch nicht bei der "
+                                          "Bank.\nSoll sie ersetzt werden?")
+                               .arg(QDir::toNativeSeparators(existing)),
+                           BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2)
+                       .SHOW() == BOXREPLYYES;
+        });
         if (!file.refused.isEmpty()) // what the table made of a row, checked again
             outcome.warnings << QStringLiteral("Diese Lastschriften wurden nicht in die Datei geschrieben:\n") +
                                     refusedRows(file).join(QLatin1Char('\n'));

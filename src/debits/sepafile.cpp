@@ -4,12 +4,16 @@
 #include "core/inifile.h"
 #include "core/settingsfiles.h"
 #include "data/countertables.h"
+#include "data/records.h"
+#include "debits/filewrite.h"
 #include "framework/recordlock.h"
+#include "framework/runstep.h"
 #include "framework/tablewrite.h"
+#include "print/listframe.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace debits {
 
@@ -26,21 +30,14 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// Writes `bytes` to `path` through a temporary file renamed into place.
 QString saveWhole(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(native(path), file.errorString());
-    return {};
+    return saveFileWhole(path, bytes);
 }
 
 QString outputDirectoryOf(const SepaFileRequest &request)
 {
-    if (!request.outputDirectory.isEmpty())
-        return request.outputDirectory;
-    const QString ini = MITGLIEDINI().FULLPATH();
-    return ini.isEmpty() ? QDir::currentPath() : QFileInfo(ini).absolutePath();
+    return request.outputDirectory.isEmpty() ? sepaOutputDirectory() : request.outputDirectory;
 }
 
 QString counterUnreadable(const SEPANUM &counter)
@@ -157,7 +154,269 @@ SepaFileResult createSepaFile(const SepaFileRequest &request, const PassedDebits
     return fileStep(request, checked.passed, debits.rows().size(), std::move(checked.refused));
 }
 
+QByteArray sepaFileMark(const QByteArray &bytes)
+{
+    // 64 bits over four lanes of eight-byte words and the length: a few times as fast as any
+    // digest Qt offers over a file of 100,000 debits (the note is written while the user waits).
+    constexpr uint64_t k1 = 0x9E3779B185EBCA87ULL, k2 = 0xC2B2AE3D27D4EB4FULL, k3 = 0x165667B19E3779F9ULL;
+    const auto rotl = [](uint64_t x, int r) { return (x << r) | (x >> (64 - r)); };
+    const auto mix = [&](uint64_t lane, uint64_t word) { return rotl(lane + word * k2, 31) * k1; };
+    const auto word = [](const char *p) {
+        uint64_t w = 0;
+        for (int i = 7; i >= 0; --i) // little-endian on every machine
+            w = (w << 8) | uint8_t(p[i]);
+        return w;
+    };
+    uint64_t lanes[4] = {k1 + k2, k2, 0, 0 - k1};
+    const char *p = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 32 <= n; i += 32)
+        for (int l = 0; l < 4; ++l)
+            lanes[l] = mix(lanes[l], word(p + i + 8 * l));
+    uint64_t h = rotl(lanes[0], 1) + rotl(lanes[1], 7) + rotl(lanes[2], 12) + rotl(lanes[3], 18);
+    h ^= uint64_t(n) * k3;
+    for (; i < n; ++i)
+        h = rotl(h ^ (uint8_t(p[i]) * k3), 11) * k1;
+    h ^= h >> 33;
+    h *= k2;
+    h ^= h >> 29;
+    h *= k3;
+    h ^= h >> 32;
+    return "f" + QByteArray::number(qulonglong(h), 16).rightJustified(16, '0');
+}
+
+CutOffFileState cutOffFileState(const NotedSepaFile &file, bool handedOver,
+                                const std::function<bool(const QByteArray &bytes)> &isOwn)
+{
+    if (handedOver)
+        return CutOffFileState::Delivered;
+    const auto own = [&](const QString &path) {
+        QFile f(path);
+        return !path.isEmpty() && f.open(QIODevice::ReadOnly) && isOwn(f.readAll());
+    };
+    if (own(file.target))
+        return CutOffFileState::Delivered;
+    // The copy is made only after the file beside MITGLIED.INI is in place: without that
+    // file the step never reached the transfer directory.
+    if (own(file.path))
+        return CutOffFileState::MaybeDelivered;
+    return CutOffFileState::NotWritten;
+}
+
+QString sepaOutputDirectory()
+{
+    const QString ini = MITGLIEDINI().FULLPATH();
+    return ini.isEmpty() ? QDir::currentPath() : QFileInfo(ini).absolutePath();
+}
+
+QString voidFilePath(const QString &path)
+{
+    return path + QStringLiteral(".ungueltig");
+}
+
+QString makeFileVoid(const QString &path)
+{
+    if (!QFile::exists(path))
+        return {};
+    const QString to = voidFilePath(path);
+    QFile::remove(to);
+    QFile f(path);
+    if (f.rename(to))
+        return {};
+    return QStringLiteral("Die Datei %1 kann nicht in %2 umbenannt werden. %3 Bitte löschen Sie sie; sie darf nicht "
+                          "an die Bank gegeben werden.")
+        .arg(native(path), native(to), fileFailureReason(0, f.error()));
+}
+
+QString maybeDeliveredQuestion(const NotedSepaFile &file, const QString &ifDelivered, const QString &ifNot)
+{
+    const QString number = fileNumberText(file.number);
+    return QStringLiteral("Die SEPA-Datei %1 (Nummer %2, %3 über %4 EUR, erstellt am %5 um %6 Uhr) wurde vielleicht "
+                          "schon an die Bank gegeben: Ihr Lauf wurde abgebrochen, nachdem sie geschrieben war, und im "
+                          "Übergabeverzeichnis liegt sie nicht als %7; vielleicht hat das Bankprogramm sie dort schon "
+                          "abgeholt.\n\nWurde die Datei an die Bank gegeben?\n"
+                          "Ja: Sie gilt als übergeben; die nächste SEPA-Datei bekommt die Nummer %8.%9\n"
+                          "Nein: Sie wird in %10 umbenannt, damit niemand sie an die Bank gibt; die nächste SEPA-Datei "
+                          "bekommt wieder die Nummer %2.%11\n"
+                          "Abbrechen: Später entscheiden; bis dahin wird keine SEPA-Datei mit der Nummer %2 erstellt.")
+        .arg(native(file.path), number,
+             file.debits == 1 ? QStringLiteral("1 Lastschrift") : QStringLiteral("%1 Lastschriften").arg(file.debits),
+             print::trimmedAmount(file.sum), file.created.toString(QStringLiteral("dd.MM.yyyy")),
+             file.created.toString(QStringLiteral("HH:mm")), native(file.target), fileNumberText(file.number + 1),
+             ifDelivered.isEmpty() ? QString() : QLatin1Char(' ') + ifDelivered)
+        .arg(native(voidFilePath(file.path)), ifNot.isEmpty() ? QString() : QLatin1Char(' ') + ifNot);
+}
+
 namespace {
+
+// The note of the files the step writes, a run note beside SepaNum.dbf: an entry of the file
+// before it is written, one of its hand-over once its copy is in the transfer directory;
+// both go once the counter moved past it. Each entry carries the mark of its own text, so a
+// damaged note is refused, never half believed.
+const QString kFileNote = QStringLiteral("SepaDatei");
+
+QString notePlace()
+{
+    return data::tablePath<SEPANUM>();
+}
+
+QString signedEntry(QStringList fields)
+{
+    const QString text = fields.join(QLatin1Char('\t'));
+    return text + QLatin1Char('\t') + QString::fromLatin1(sepaFileMark(text.toUtf8()));
+}
+
+QString fileEntry(const NotedSepaFile &f, const QByteArray &mark)
+{
+    return signedEntry({QStringLiteral("datei"), QString::number(f.number), QString::fromLatin1(mark),
+                        QString::number(f.debits), QString::fromStdString(f.sum.toString(2)),
+                        f.created.toString(Qt::ISODate), f.path, f.target});
+}
+
+QString handOverEntry(int number, const QByteArray &mark)
+{
+    return signedEntry({QStringLiteral("uebergeben"), QString::number(number), QString::fromLatin1(mark)});
+}
+
+struct NotedEntry
+{
+    NotedSepaFile file;
+    QByteArray mark;
+    QString entry;    // as noted
+    QString handOver; // its hand-over entry, when there is one
+    bool handedOver = false;
+};
+
+QString damagedNoteText()
+{
+    return QStringLiteral("Die Notiz %1 der SEPA-Dateien ist beschädigt und wird nicht benutzt. Bitte prüfen Sie, "
+                          "welche SEPA-Dateien an die Bank gegeben wurden, stellen Sie die Nummer der nächsten "
+                          "SEPA-Datei danach ein und löschen Sie die Notiz dann.")
+        .arg(native(QFileInfo(notePlace()).dir().filePath(kFileNote + QStringLiteral(".lauf"))));
+}
+
+// The files of the note; nothing with `damaged` set when an entry does not check.
+std::vector<NotedEntry> notedFiles(bool &damaged)
+{
+    damaged = false;
+    std::vector<NotedEntry> files;
+    QStringList handOvers;
+    for (const QString &entry : framework::unfinishedRuns(notePlace(), kFileNote)) {
+        QStringList fields = entry.split(QLatin1Char('\t'));
+        const QString mark = fields.isEmpty() ? QString() : fields.takeLast();
+        if (fields.isEmpty() || QString::fromLatin1(sepaFileMark(fields.join(QLatin1Char('\t')).toUtf8())) != mark) {
+            damaged = true;
+            return {};
+        }
+        if (fields[0] == QLatin1String("uebergeben") && fields.size() == 3) {
+            handOvers << entry;
+            continue;
+        }
+        bool numberOk = false, countOk = false;
+        NotedEntry e;
+        if (fields[0] == QLatin1String("datei") && fields.size() == 8) {
+            e.file.number = fields[1].toInt(&numberOk);
+            e.mark = fields[2].toLatin1();
+            e.file.debits = fields[3].toLongLong(&countOk);
+            e.file.sum = rt::Decimal::parse(fields[4].toStdString()).value_or(rt::Decimal());
+            e.file.created = QDateTime::fromString(fields[5], Qt::ISODate);
+            e.file.path = fields[6];
+            e.file.target = fields[7];
+            e.entry = entry;
+        }
+        if (!numberOk || !countOk) {
+            damaged = true;
+            return {};
+        }
+        files.push_back(std::move(e));
+    }
+    for (const QString &entry : handOvers) {
+        const QStringList fields = entry.split(QLatin1Char('\t'));
+        for (NotedEntry &e : files)
+            if (fields[1].toInt() == e.file.number && fields[2].toLatin1() == e.mark) {
+                e.handedOver = true;
+                e.handOver = entry;
+            }
+    }
+    return files;
+}
+
+void forget(const NotedEntry &e)
+{
+    if (!e.handOver.isEmpty())
+        framework::noteRunFinished(notePlace(), kFileNote, e.handOver);
+    framework::noteRunFinished(notePlace(), kFileNote, e.entry);
+}
+
+// Stores `next` as the counter, whose record the caller holds.
+framework::WriteResult storeCounter(SEPANUM &counter, int next)
+{
+    framework::WriteResult stored = framework::putField(counter, "ZIFFER", rt::Value(rt::Decimal(next)));
+    if (stored)
+        stored = framework::commitRecord(counter);
+    return stored;
+}
+
+// Settles the noted files while the caller holds the counter's record, which stands at
+// `*number`; `*number` follows the counter.
+void settleLocked(SEPANUM &counter, int *number, const AskDelivered &ask, SettledSepaFiles &out)
+{
+    bool damaged = false;
+    const std::vector<NotedEntry> files = notedFiles(damaged);
+    if (damaged) {
+        out.error = damagedNoteText();
+        return;
+    }
+    for (const NotedEntry &e : files) {
+        if (e.file.number != *number) {
+            // The counter stands elsewhere: the step moved it, or it was set by hand since.
+            forget(e);
+            continue;
+        }
+        const CutOffFileState state = cutOffFileState(
+            e.file, e.handedOver, [&](const QByteArray &bytes) { return sepaFileMark(bytes) == e.mark; });
+        DeliveryAnswer answer = DeliveryAnswer::NotDelivered;
+        if (state == CutOffFileState::Delivered)
+            answer = DeliveryAnswer::Delivered;
+        else if (state == CutOffFileState::MaybeDelivered)
+            answer = ask ? ask(e.file, maybeDeliveredQuestion(e.file)) : DeliveryAnswer::Undecided;
+        if (answer == DeliveryAnswer::Undecided) {
+            out.undecided = true;
+            continue;
+        }
+        if (answer == DeliveryAnswer::Delivered) {
+            if (framework::WriteResult stored = storeCounter(counter, e.file.number + 1); !stored) {
+                out.error = QStringLiteral("Die Nummer der nächsten SEPA-Datei konnte nicht gespeichert werden: %1")
+                                .arg(stored.reason());
+                return;
+            }
+            *number = e.file.number + 1;
+            out.told << QStringLiteral("Die SEPA-Datei %1 ist an die Bank übergeben; ihr Lauf wurde abgebrochen, "
+                                       "bevor die Nummer der nächsten Datei gespeichert war. Die Nummer der nächsten "
+                                       "SEPA-Datei ist jetzt %2.")
+                            .arg(native(e.file.path), fileNumberText(*number));
+        } else if (state == CutOffFileState::MaybeDelivered) {
+            if (const QString failed = makeFileVoid(e.file.path); !failed.isEmpty()) {
+                out.error = failed;
+                return;
+            }
+            out.told << QStringLiteral("Die SEPA-Datei %1 gilt als nicht an die Bank gegeben; sie heißt jetzt %2. Die "
+                                       "nächste SEPA-Datei bekommt wieder die Nummer %3.")
+                            .arg(native(e.file.path), native(voidFilePath(e.file.path)), fileNumberText(*number));
+        }
+        forget(e);
+    }
+}
+
+// Whether the note holds a file of `number` still to be decided on.
+bool numberInQuestion(int number)
+{
+    bool damaged = false;
+    const std::vector<NotedEntry> files = notedFiles(damaged);
+    return damaged ||
+           std::any_of(files.begin(), files.end(), [&](const NotedEntry &e) { return e.file.number == number; });
+}
 
 SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &passed, qsizetype handed,
                         QList<RefusedDebit> refused)
@@ -192,9 +451,26 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
         result.error = counter.ERRORMESSAGE();
         return result;
     }
-    const std::optional<int> number = counterValue(counter, &error);
+    std::optional<int> number = counterValue(counter, &error);
     if (!number) {
         result.error = error;
+        return result;
+    }
+    // A file of a step cut off that may have gone to the bank is decided on before its
+    // number is written again.
+    SettledSepaFiles settled;
+    int next = *number;
+    settleLocked(counter, &next, request.askDelivered, settled);
+    if (!settled.error.isEmpty()) {
+        result.error = settled.error + QStringLiteral(" Es wurde keine SEPA-Datei erstellt.");
+        return result;
+    }
+    number = next;
+    if (numberInQuestion(*number)) {
+        result.error =
+            QStringLiteral("Die SEPA-Datei %1 wurde vielleicht schon an die Bank gegeben. Solange das nicht "
+                           "entschieden ist, wird keine SEPA-Datei mit der Nummer %2 erstellt.")
+                .arg(native(QDir(outputDirectoryOf(request)).filePath(sepaFileName(*number))), fileNumberText(*number));
         return result;
     }
 
@@ -211,53 +487,116 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
     result = preparePain008(header, passed, handed, std::move(refused), bytes);
     if (!result.ok())
         return result;
-    if (request.beforeWrite) {
-        // Told before the file lands anywhere, the transfer directory included.
-        if (QString refused = request.beforeWrite(target, *number, bytes); !refused.isEmpty()) {
-            result.error = refused;
+    const QString path = QDir(outputDirectoryOf(request)).filePath(name);
+    const QString kept = QStringLiteral(" Es wurde keine SEPA-Datei erstellt; die Nummer der SEPA-Datei bleibt %1.")
+                             .arg(fileNumberText(*number));
+
+    // Nothing of the name is replaced unasked, before anything is written. A transfer
+    // directory that is the directory of the file itself gets no second copy.
+    const bool sameFile = QDir(transfer).canonicalPath() == QDir(outputDirectoryOf(request)).canonicalPath();
+    if (QFileInfo::exists(target) && !(request.confirmReplace && request.confirmReplace(target))) {
+        result.error = QStringLiteral("Im Übergabeverzeichnis gibt es schon eine Datei %1; sie wurde nicht ersetzt.")
+                           .arg(native(target)) +
+                       kept;
+        return result;
+    }
+    if (!sameFile && QFileInfo::exists(path) && !(request.confirmReplaceLocal && request.confirmReplaceLocal(path))) {
+        result.error =
+            QStringLiteral("Die SEPA-Datei %1 gibt es schon; sie wurde nicht ersetzt.").arg(native(path)) + kept;
+        return result;
+    }
+
+    NotedSepaFile noted{*number, path, target, result.written, result.sum, request.created};
+    const QByteArray mark = sepaFileMark(bytes);
+    const bool ownNote = !request.beforeWrite;
+    const QString entry = ownNote ? fileEntry(noted, mark) : QString();
+    const QString handOver = ownNote ? handOverEntry(*number, mark) : QString();
+    const auto unnote = [&] {
+        if (!ownNote)
+            return;
+        framework::noteRunFinished(notePlace(), kFileNote, handOver);
+        framework::noteRunFinished(notePlace(), kFileNote, entry);
+    };
+    // Told before the file lands anywhere, the transfer directory included.
+    if (!ownNote) {
+        if (QString refusedWrite = request.beforeWrite(noted, bytes); !refusedWrite.isEmpty()) {
+            result.error = refusedWrite;
             return result;
         }
+    } else if (dbf::Status written = framework::noteRunBegun(notePlace(), kFileNote, entry); !written.isOk()) {
+        result.error = QStringLiteral("Die Notiz der SEPA-Dateien kann nicht geschrieben werden: %1 Es wurde keine "
+                                      "SEPA-Datei erstellt.")
+                           .arg(dbf::germanMessage(written));
+        return result;
     }
-    const QString path = QDir(outputDirectoryOf(request)).filePath(name);
     if (QString failed = saveWhole(path, bytes); !failed.isEmpty()) {
-        result.error = failed;
+        unnote();
+        result.error = failed + kept;
         return result;
     }
     result.path = path;
 
-    // A transfer directory that is the directory of the file itself already holds it.
-    const bool sameFile = QFileInfo(target).canonicalFilePath() == QFileInfo(result.path).canonicalFilePath();
-    if (!sameFile && QFileInfo::exists(target) && !(request.confirmReplace && request.confirmReplace(target))) {
-        result.error = QStringLiteral("Im Übergabeverzeichnis gibt es schon eine Datei %1; sie wurde nicht ersetzt. "
-                                      "Die SEPA-Datei liegt nur in %2; die Nummer der SEPA-Datei bleibt %3.")
-                           .arg(native(target), native(result.path), fileNumberText(*number));
-        return result;
-    }
     if (!sameFile) {
         // The copy is made from the bytes just written, not from a second read of the file.
         if (QString failed = saveWhole(target, bytes); !failed.isEmpty()) {
-            result.error =
-                failed + QStringLiteral(" Die SEPA-Datei liegt nur in %1; die Nummer der SEPA-Datei bleibt %2.")
-                             .arg(native(result.path), fileNumberText(*number));
+            // Never delivered: the file goes, so nobody sends it by hand.
+            result.path.clear();
+            result.error = failed + kept;
+            if (!QFile::remove(path) && QFile::exists(path)) {
+                if (const QString notVoid = makeFileVoid(path); !notVoid.isEmpty())
+                    result.error += QLatin1Char('\n') + notVoid;
+            }
+            unnote();
             return result;
         }
     }
     result.copyPath = target;
     if (request.delivered)
         request.delivered();
+    if (ownNote)
+        static_cast<void>(framework::noteRunBegun(notePlace(), kFileNote, handOver)); // else the copy tells
 
-    if (auto stored = framework::putField(counter, "ZIFFER", rt::Value(rt::Decimal(*number + 1)));
-        !stored || !(stored = framework::commitRecord(counter))) {
+    if (auto stored = storeCounter(counter, *number + 1); !stored) {
+        // The note stays: the next open moves the counter past the delivered file.
         result.error = QStringLiteral("Die SEPA-Datei %1 wurde erstellt und kopiert, aber die Nummer der nächsten "
                                       "Datei konnte nicht gespeichert werden: %2 Bitte die Nummer von Hand auf %3 "
                                       "setzen.")
                            .arg(native(target), stored.reason(), fileNumberText(*number + 1));
         return result;
     }
+    unnote();
     return result;
 }
 
 } // namespace
+
+SettledSepaFiles settleCutOffSepaFiles(const AskDelivered &ask)
+{
+    SettledSepaFiles out;
+    if (framework::unfinishedRuns(notePlace(), kFileNote).isEmpty())
+        return out;
+    SEPANUM counter;
+    if (!counter.USED() || counter.RECNO() > counter.LASTREC()) {
+        out.error = counterUnreadable(counter);
+        return out;
+    }
+    // A step that holds the counter may be running: its file is not one of a step cut off.
+    framework::RecordLock lock;
+    if (!lock.lock(counter, counter.RECNO()))
+        return out;
+    if (!counter.GOTO(counter.RECNO())) {
+        out.error = counter.ERRORMESSAGE();
+        return out;
+    }
+    QString error;
+    std::optional<int> number = counterValue(counter, &error);
+    if (!number) {
+        out.error = error;
+        return out;
+    }
+    settleLocked(counter, &*number, ask, out);
+    return out;
+}
 
 std::optional<int> sepaFileNumber(QString *error)
 {

@@ -7,12 +7,15 @@
 
 #include "debits/pain008.h"
 
+#include <QStringList>
+
 #include <functional>
 
 namespace debits {
 
-// What a file write did. On failure `error` says why in German and no counter moved; a
-// file already written stays where `path` says (the copy is the delivered one).
+// What a file write did. On failure `error` says why in German and no counter moved; the
+// step's file is left nowhere, unless its copy reached the transfer directory (`copyPath`
+// set: only its next number could not be stored).
 struct SepaFileResult
 {
     QString error;
@@ -35,6 +38,49 @@ SepaFileResult writePain008File(const QString &path, const Pain008Header &header
 // Answers whether a file of the same name in the transfer directory may be replaced.
 using ConfirmReplace = std::function<bool(const QString &existingPath)>;
 
+// A file a step noted before writing it: what a step cut off (a killed workstation) leaves
+// to tell the user.
+struct NotedSepaFile
+{
+    int number = 0;
+    QString path;   // beside MITGLIED.INI
+    QString target; // its copy in the transfer directory
+    long long debits = 0;
+    rt::Decimal sum;
+    QDateTime created;
+};
+
+// The user's word on a file that may have been handed to the bank.
+enum class DeliveryAnswer {
+    Delivered,    // it went to the bank: the counter moves past it, bookings stay
+    NotDelivered, // it did not: it is made void, bookings are taken back
+    Undecided,    // later: nothing changes, and no file of its number is written meanwhile
+};
+// `question` is the text to put to the user (maybeDeliveredQuestion).
+using AskDelivered = std::function<DeliveryAnswer(const NotedSepaFile &file, const QString &question)>;
+
+// Where the file of a step cut off stands: handed over (the note says so, or its very bytes
+// lie in the transfer directory), written beside MITGLIED.INI only (it may have been copied
+// and taken away by the bank's program meanwhile), or never written. `isOwn` tells the
+// step's bytes from any other file of the name.
+enum class CutOffFileState { NotWritten, Delivered, MaybeDelivered };
+CutOffFileState cutOffFileState(const NotedSepaFile &file, bool handedOver,
+                                const std::function<bool(const QByteArray &bytes)> &isOwn);
+
+// The question about such a file: "Die SEPA-Datei … wurde vielleicht schon an die Bank
+// gegeben …" with its number, debits, sum and time, what "Ja", "Nein" and "Abbrechen" do;
+// `ifDelivered` and `ifNot` add what each answer does to a run's bookings.
+QString maybeDeliveredQuestion(const NotedSepaFile &file, const QString &ifDelivered = {}, const QString &ifNot = {});
+// The directory the step writes its file to when the request names none: beside MITGLIED.INI.
+QString sepaOutputDirectory();
+// The name a void file gets, so that nobody sends it: "dta00005.xml.ungueltig".
+QString voidFilePath(const QString &path);
+// Renames the file to voidFilePath (an older void file of the name goes). Empty when done or
+// when there is no file; otherwise the German reason.
+QString makeFileVoid(const QString &path);
+// A 64-bit fingerprint of a file's bytes ("f" and 16 hex digits), to know the file again.
+QByteArray sepaFileMark(const QByteArray &bytes);
+
 struct SepaFileRequest
 {
     PainVersion version = PainVersion::V27;
@@ -46,18 +92,41 @@ struct SepaFileRequest
     QString outputDirectory;
     // Asked before a same-named file in the transfer directory is replaced; none: never.
     ConfirmReplace confirmReplace;
-    // Told the file's place in the transfer directory, its number and its bytes before it is
-    // written anywhere; a German text back stops the step with nothing written.
-    std::function<QString(const QString &target, int number, const QByteArray &bytes)> beforeWrite;
+    // Asked before a file of the same number beside MITGLIED.INI is replaced (it may have
+    // gone to the bank); none: never.
+    ConfirmReplace confirmReplaceLocal;
+    // Asked about the file of a step cut off after it may have been handed over, before a
+    // file of its number is written; none: undecided, and no file is written.
+    AskDelivered askDelivered;
+    // Told the file before it is written anywhere (its bytes too); a German text back stops
+    // the step with nothing written. A caller that gives it keeps the note of the file
+    // itself; otherwise the step notes it (settleCutOffSepaFiles).
+    std::function<QString(const NotedSepaFile &file, const QByteArray &bytes)> beforeWrite;
     // Told once the copy is in the transfer directory, before the counter moves on.
     std::function<void()> delivered;
 };
 
-// The whole file step of a run. Under the lock of the counter record: takes the number,
-// writes the file, copies it into the transfer directory of MITGLIED.INI ([Uebergabe]
-// Ueberga) and stores the number plus one. A missing transfer directory setting, a counter
-// another workstation holds, a file that cannot be written or copied, or a copy the caller
-// does not allow to replace ends the step with the counter where it was.
+// What settling the files of steps cut off did.
+struct SettledSepaFiles
+{
+    QStringList told;       // German reports of what was done
+    QString error;          // why it could not be done; the note stays
+    bool undecided = false; // a file was left for later: no file of its number may be written
+};
+
+// Settles the files the step noted (all runs but the donor runs, which keep their own note)
+// whose step was cut off: a file handed over moves the counter past its number; a file that
+// may have been is asked about; one never written is forgotten. Nothing while another
+// workstation holds the counter (a step may be running there).
+SettledSepaFiles settleCutOffSepaFiles(const AskDelivered &ask);
+
+// The whole file step of a run. Under the lock of the counter record: settles a file of a
+// step cut off, takes the number, writes the file, copies it into the transfer directory of
+// MITGLIED.INI ([Uebergabe] Ueberga) and stores the number plus one. A missing transfer
+// directory setting, a counter another workstation holds, a file of the number that may
+// have gone to the bank and is not decided on, a file that cannot be written or copied, or
+// a same-named file the caller does not allow to replace ends the step with the counter
+// where it was and no file of the step left anywhere.
 SepaFileResult createSepaFile(const SepaFileRequest &request, const QList<SepaDebit> &debits);
 // The same for debits checked already (a step that books before its file): they are checked
 // again only when they were checked for another version than the request's.

@@ -92,8 +92,30 @@ void SepaRunWindow::SETUP()
     m_CMBMAHNFRIST->FILLUSING(sequenceItems());
     // Found by its text: the combo sorts its items.
     m_CMBMAHNFRIST->CURRENTITEMNO(m_CMBMAHNFRIST->FINDITEM(QStringLiteral("Folgelastschrift")));
-    if (!number)
+    if (!number) {
         ERRORBOX(this, error).SHOW();
+        return;
+    }
+    const SettledSepaFiles settled = settleCutOffSepaFiles(deliveryQuestion());
+    for (const QString &told : settled.told)
+        INFOBOX(this, caption(), told).SHOW();
+    if (!settled.error.isEmpty())
+        ERRORBOX(this, settled.error).SHOW();
+    if (const std::optional<int> now = sepaFileNumber(&error); now && *now != *number)
+        showNextNumber(*now);
+}
+
+AskDelivered SepaRunWindow::deliveryQuestion() const
+{
+    // The box stands over the window, which asking does not change.
+    auto *self = const_cast<SepaRunWindow *>(this);
+    return [self](const NotedSepaFile &, const QString &question) {
+        const int reply =
+            TEXTBOX(self, caption(), question, BOXYESNOCANCEL | BOXICONQUESTIONMARK | BUTTONDEFAULT3).SHOW();
+        return reply == BOXREPLYYES  ? DeliveryAnswer::Delivered
+               : reply == BOXREPLYNO ? DeliveryAnswer::NotDelivered
+                                     : DeliveryAnswer::Undecided;
+    };
 }
 
 void SepaRunWindow::showNextNumber(int number)
@@ -273,6 +295,16 @@ void SepaRunWindow::writeFile(PainVersion version)
                        BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2)
                    .SHOW() == BOXREPLYYES;
     };
+    request.confirmReplaceLocal = [this](const QString &existing) {
+        return TEXTBOX(this, caption(),
+                       QStringLiteral("Die SEPA-Datei %1 gibt es schon. Sie wurde vielleicht schon an die Bank "
+                                      "gegeben; eine neue Datei mit ihrer Nummer zieht dann Lastschriften ein zweites "
+                                      "Mal ein.\nSoll die Datei trotzdem ersetzt werden?")
+                           .arg(QDir::toNativeSeparators(existing)),
+                       BOXYESNO | BOXICONEXCLAMATION | BUTTONDEFAULT2)
+                   .SHOW() == BOXREPLYYES;
+    };
+    request.askDelivered = deliveryQuestion();
 
     QList<SepaDebit> rows;
     {
@@ -317,7 +349,11 @@ void SepaRunWindow::writeFile(PainVersion version)
         // Delivered but not counted: a second file of the same debits would collect twice.
         if (!m_file.copyPath.isEmpty())
             m_PSHDATEI->DISABLE();
-        // Otherwise nothing was delivered and the counter stands: the file can be tried again.
+        // Otherwise nothing was delivered and the counter stands, or was moved past a file
+        // of a step cut off: the file can be tried again.
+        QString unread;
+        if (const std::optional<int> next = sepaFileNumber(&unread))
+            showNextNumber(*next);
         ERRORBOX(this, m_file.error).SHOW();
         return;
     }

@@ -34,7 +34,8 @@ public:
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
 
     // The next file number, today as the collection date, the current year, the sequence
-    // "Folgelastschrift", version 2.7; list and file disabled until a search ran.
+    // "Folgelastschrift", version 2.7; list and file disabled until a search ran. A file of
+    // a step cut off that may have gone to the bank is asked about (settleCutOffSepaFiles).
     virtual void SETUP();
     // A format button: a new search is needed before list and file.
     void BUTTONCLICK(CONTROLEVENT &event);
@@ -71,6 +72,9 @@ protected:
     static QString caption();
     // MRECHNUM: the number the next file gets.
     void showNextNumber(int number);
+    // The question about a file that may have gone to the bank: "Ja" delivered, "Nein" not,
+    // "Abbrechen" (the default) later.
+    AskDelivered deliveryQuestion() const;
 
 private:
     void writeFile(PainVersion version);

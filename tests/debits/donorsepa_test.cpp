@@ -337,6 +337,35 @@ TEST_F(DonorSepaTest, AFileThatFailsTakesItsBookingsBack)
     EXPECT_EQ(second.leftOut[0].debit.personNumber, 2);
 }
 
+// The copy into the transfer directory fails (a folder stands under the file's name): the
+// bookings are taken back and no complete file of their debits stays anywhere to be sent.
+TEST_F(DonorSepaTest, ACopyThatFailsLeavesNoFileOfItsDebits)
+{
+    ASSERT_EQ(search(DonorSepaRun::Monthly, "08.2026").selection.appended, 2);
+    const qsizetype before = donations().size();
+    const QString target = m_transfer + QStringLiteral("/dta00000.xml");
+    ASSERT_TRUE(QDir().mkpath(target));
+    SepaFileRequest request = fileRequest(PainVersion::V27);
+    request.confirmReplace = [](const QString &) { return true; };
+    BEITKASS work;
+    const DonorSepaFileResult out = createDonorSepaFile(
+        *donorSepaPeriod(DonorSepaRun::Monthly, QStringLiteral("08.2026")), request, readSepaDebits(work));
+    EXPECT_TRUE(work.CLOSE());
+    EXPECT_FALSE(out.ok());
+    EXPECT_TRUE(out.error.startsWith(QStringLiteral("Die Datei %1 kann nicht geschrieben werden. ").arg(target)))
+        << out.error.toStdString();
+    EXPECT_TRUE(out.error.endsWith(QStringLiteral(". Es wurde keine SEPA-Datei erstellt; die Nummer der SEPA-Datei "
+                                                  "bleibt 00.")))
+        << out.error.toStdString();
+    EXPECT_TRUE(out.bookingsTakenBack);
+    EXPECT_EQ(donations().size(), before);
+    EXPECT_TRUE(out.file.path.isEmpty());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("dta*")}, QDir::Files).isEmpty());
+    QString error;
+    EXPECT_EQ(sepaFileNumber(&error), 0);
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("SepaSpendeMonat.buchung"))));
+}
+
 // A donor whose record another user holds is left out alone, neither booked nor written; a
 // debit repeated for one donor is booked once. Released, the next step books the donor.
 TEST_F(DonorSepaTest, ADonorInUseIsLeftOutAloneAndARepeatIsBookedOnce)

@@ -432,16 +432,169 @@ TEST_F(CutOffDonorSepaRunTest, AStepCutOffAfterItsFileWasDeliveredKeepsItsBookin
     expectEachOnce(bookedFor("09.2026"), kDue + 1);
 }
 
+TEST_F(CutOffDonorSepaRunTest, AFileTheBankTookBeforeItsHandOverLineIsAskedAboutAndItsBookingsKept)
+{
+    // Killed between the copy and its hand-over line; the bank's program then takes the copy.
+    ASSERT_NO_FATAL_FAILURE(cutOff("08.2026", "copied", 1));
+    const QString target = dataPath(QStringLiteral("uebergabe/dta00000.xml"));
+    const QString local = dataPath(QStringLiteral("dta00000.xml"));
+    ASSERT_TRUE(QFile::remove(target));
+    const QByteArray first = debitstest::readAll(local);
+    const QString question =
+        QStringLiteral("Die SEPA-Datei %1 (Nummer 00, %2 Lastschriften über 1222,29 EUR, erstellt am 14.08.2026 um "
+                       "10:00 Uhr) wurde vielleicht schon an die Bank gegeben")
+            .arg(QDir::toNativeSeparators(local))
+            .arg(kDue);
+    const QString ifYes = QStringLiteral("Ja: Sie gilt als übergeben; die nächste SEPA-Datei bekommt die Nummer 01. "
+                                         "Ihre %1 Spendenbuchungen für 08.2026 bleiben gebucht.\n")
+                              .arg(kDue);
+
+    // "Abbrechen": all stays; the search and the file say why they do not run.
+    DTASEPSPENDMONAT *w = nullptr;
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(question, BOXREPLYCANCEL);
+        w = open<DTASEPSPENDMONAT>("PSHDTASEPSPENDMONAT");
+        r.verify();
+        ASSERT_EQ(r.boxesShown().size(), 1u);
+        EXPECT_TRUE(r.boxesShown()[0].text.contains(ifYes)) << r.boxesShown()[0].text.toStdString();
+    }
+    ASSERT_NE(w, nullptr);
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(question, BOXREPLYCANCEL);
+        r.boxContaining(
+            QStringLiteral("Solange das nicht entschieden ist, bleiben ihre %1 Spendenbuchungen gebucht").arg(kDue),
+            BOXREPLYOK);
+        w->PSHSUCHEN();
+        r.verify();
+    }
+    std::map<long long, int> booked = bookedFor("08.2026");
+    booked.erase(3); // Berg's earlier donation
+    expectEachOnce(booked, kDue);
+    EXPECT_EQ(sepaCounter(), 0);
+    EXPECT_EQ(debitstest::readAll(local), first);
+    w->PSHCANCEL();
+
+    // "Ja": the bookings stay, the number moves past the file, and a new search finds nobody.
+    w = nullptr;
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(question, BOXREPLYYES);
+        r.box(keptText("08.2026", "dta00000.xml", kDue, "01"), BOXREPLYOK);
+        w = open<DTASEPSPENDMONAT>("PSHDTASEPSPENDMONAT");
+        r.verify();
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("01"));
+    search(*w, true);
+    EXPECT_TRUE(workRows().isEmpty());
+    w->PSHCANCEL();
+    booked = bookedFor("08.2026");
+    booked.erase(3);
+    expectEachOnce(booked, kDue);
+    EXPECT_EQ(debitstest::readAll(local), first);
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("SepaSpendeMonat.buchung"))));
+
+    // September, "Nein": the file is made void, its bookings go, and the next file debits
+    // everyone once under the same number.
+    ASSERT_NO_FATAL_FAILURE(cutOff("09.2026", "copied", 1));
+    const QString september = dataPath(QStringLiteral("dta00001.xml"));
+    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("uebergabe/dta00001.xml"))));
+    const QByteArray void1 = debitstest::readAll(september);
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(QStringLiteral("wurde vielleicht schon an die Bank gegeben"), BOXREPLYNO);
+        r.box(QStringLiteral("Die SEPA-Datei %1 gilt als nicht an die Bank gegeben; sie heißt jetzt %1.ungueltig. Die "
+                             "%2 Spendenbuchungen der SEPA-Lastschrift für 09.2026 wurden zurückgenommen.\nSuchen Sie "
+                             "die Daten noch einmal, um die Datei zu erstellen.")
+                  .arg(QDir::toNativeSeparators(september))
+                  .arg(kDue + 1),
+              BOXREPLYOK);
+        w = open<DTASEPSPENDMONAT>("PSHDTASEPSPENDMONAT");
+        r.verify();
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(bookedFor("09.2026").empty());
+    EXPECT_EQ(debitstest::readAll(september + QStringLiteral(".ungueltig")), void1);
+    EXPECT_FALSE(QFile::exists(september));
+    EXPECT_EQ(sepaCounter(), 1);
+    apptest::setText(*w, "JAHR", QStringLiteral("09.2026"));
+    search(*w, true);
+    writeFile(*w, kDue + 1);
+    expectEachOnce(bookedFor("09.2026"), kDue + 1);
+    EXPECT_EQ(debitstest::readAll(dataPath(QStringLiteral("uebergabe/dta00001.xml"))).count("<DrctDbtTxInf>"),
+              kDue + 1);
+    EXPECT_EQ(sepaCounter(), 2);
+    w->PSHCANCEL();
+}
+
+// A note damaged anywhere (a byte changed, dropped or added) is refused with a German message,
+// and nothing of the step is taken back or kept on its word.
+TEST_F(CutOffDonorSepaRunTest, ADamagedNoteIsRefusedWholeAndTakesNothingBack)
+{
+    ASSERT_NO_FATAL_FAILURE(cutOff("08.2026", "booked", 1));
+    const QString notePath = dataPath(QStringLiteral("SepaSpendeMonat.buchung"));
+    const QByteArray note = debitstest::readAll(notePath);
+    ASSERT_FALSE(note.isEmpty());
+    const auto put = [&](const QByteArray &bytes) {
+        QFile f(notePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    const QString refused =
+        QStringLiteral("Die Notiz %1 eines abgebrochenen Laufs ist beschädigt; nach ihr wird nichts "
+                       "zurückgenommen und nichts gebucht.")
+            .arg(QDir::toNativeSeparators(notePath));
+    // Every byte of the head and the lines after the persons, and a sample of the persons.
+    const qsizetype persons = note.indexOf("personen");
+    const qsizetype after = note.indexOf('\n', persons);
+    int tried = 0;
+    for (qsizetype at = 0; at <= note.size(); ++at) {
+        if (at > persons + 64 && at < after - 32 && at % 97 != 0)
+            continue;
+        for (int kind = 0; kind < 3; ++kind) {
+            QByteArray damaged = note;
+            if (kind == 0 && at < note.size())
+                damaged[at] = char(damaged[at] ^ (1 << (at % 7)));
+            else if (kind == 1 && at < note.size())
+                damaged.remove(at, 1);
+            else if (kind == 2)
+                damaged.insert(at, at % 2 ? ' ' : '7');
+            else
+                continue;
+            ASSERT_NO_FATAL_FAILURE(put(damaged));
+            const debits::DonorSepaRecovery done = debits::finishCutOffDonorSepaRun(debits::DonorSepaRun::Monthly);
+            ++tried;
+            EXPECT_TRUE(done.error.startsWith(refused))
+                << "byte " << at << " kind " << kind << ": " << done.error.toStdString();
+            EXPECT_FALSE(done.takenBack) << "byte " << at << " kind " << kind;
+            EXPECT_EQ(debitstest::readAll(notePath), damaged) << "byte " << at << " kind " << kind;
+        }
+    }
+    EXPECT_GT(tried, 300);
+    RecordProperty("damagedNotes", tried);
+    EXPECT_EQ(static_cast<int>(bookedFor("08.2026").size()), kDue + 1);
+    // The note as written still finishes the step whole.
+    ASSERT_NO_FATAL_FAILURE(put(note));
+    const debits::DonorSepaRecovery done = debits::finishCutOffDonorSepaRun(debits::DonorSepaRun::Monthly);
+    EXPECT_TRUE(done.ok()) << done.error.toStdString();
+    EXPECT_EQ(done.bookings, kDue);
+    EXPECT_EQ(bookedFor("08.2026"), (std::map<long long, int>{{3, 1}}));
+}
+
 TEST_F(CutOffDonorSepaRunTest, AFileCopiedBeforeItsHandOverLineIsKnownByItsMark)
 {
-    // The step cut off between the copy and the note's line after it: whether the file in the
-    // transfer directory is the step's own decides, by the mark the note holds of it (as this
-    // step writes it, or as a note of the earlier version of the step did).
+    // The step cut off between the copy and the note's line after it: the step's own file in
+    // the transfer directory (known by the mark the note holds of it, as this step writes it
+    // or as a note of the earlier version of the step did) was delivered; another file of the
+    // name there leaves the step's own beside MITGLIED.INI perhaps delivered, which the user
+    // decides ("Nein" here: it is made void and its bookings go).
     struct Case
     {
         const char *what;
         bool otherFile;   // another file of the name lies there instead
-        bool earlierMark; // the note marks the file with a 256-bit BLAKE2b digest
+        bool earlierNote; // the note as the earlier version wrote it: no line marks, a BLAKE2b digest
     };
     for (const Case &c :
          {Case{"own file", false, false}, Case{"another file", true, false},
@@ -449,22 +602,32 @@ TEST_F(CutOffDonorSepaRunTest, AFileCopiedBeforeItsHandOverLineIsKnownByItsMark)
         SCOPED_TRACE(c.what);
         const QString notePath = dataPath(QStringLiteral("SepaSpendeMonat.buchung"));
         const QString target = dataPath(QStringLiteral("uebergabe/dta00000.xml"));
-        ASSERT_NO_FATAL_FAILURE(cutOff("08.2026", "delivered", 1));
+        const QString local = dataPath(QStringLiteral("dta00000.xml"));
+        ASSERT_NO_FATAL_FAILURE(cutOff("08.2026", "copied", 1));
         QByteArray note = debitstest::readAll(notePath);
-        ASSERT_TRUE(note.endsWith("uebergeben\n"));
-        note.chop(int(qstrlen("uebergeben\n")));
+        ASSERT_FALSE(note.contains("uebergeben"));
         const QByteArray own = debitstest::readAll(target);
-        if (c.earlierMark) {
-            const qsizetype line = note.indexOf("\ndatei 0 ") + 1;
-            ASSERT_GT(line, 0);
-            const qsizetype from = line + qsizetype(qstrlen("datei 0 "));
-            const qsizetype to = note.indexOf(' ', from);
-            note.replace(from, to - from, QCryptographicHash::hash(own, QCryptographicHash::Blake2b_256).toHex());
-        }
-        {
+        EXPECT_EQ(debitstest::readAll(local), own);
+        if (c.earlierNote) {
+            QByteArray earlier;
+            for (const QByteArray &line : note.split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                QByteArray text = line.left(line.lastIndexOf(" #"));
+                if (text.startsWith("inhalt "))
+                    continue;
+                if (text == "Spendenlauf 2")
+                    text = "Spendenlauf 1";
+                if (text.startsWith("datei ")) {
+                    QList<QByteArray> parts = text.split(' ');
+                    parts[2] = QCryptographicHash::hash(own, QCryptographicHash::Blake2b_256).toHex();
+                    text = parts.join(' ');
+                }
+                earlier += text + '\n';
+            }
             QFile f(notePath);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(f.write(note), note.size());
+            ASSERT_EQ(f.write(earlier), earlier.size());
         }
         if (c.otherFile) {
             QFile f(target);
@@ -473,7 +636,16 @@ TEST_F(CutOffDonorSepaRunTest, AFileCopiedBeforeItsHandOverLineIsKnownByItsMark)
             other.replace("<NbOfTxs>", "<NbOfTxs>1");
             ASSERT_EQ(f.write(other), other.size());
         }
-        auto *w = openTelling(c.otherFile ? takenBackText(kDue) : keptText("08.2026", "dta00000.xml", kDue, "01"));
+        DTASEPSPENDMONAT *w = nullptr;
+        if (c.otherFile) {
+            testsupport::ScriptedReplies r;
+            r.boxContaining(QStringLiteral("wurde vielleicht schon an die Bank gegeben"), BOXREPLYNO);
+            r.boxContaining(QStringLiteral("gilt als nicht an die Bank gegeben"), BOXREPLYOK);
+            w = open<DTASEPSPENDMONAT>("PSHDTASEPSPENDMONAT");
+            r.verify();
+        } else {
+            w = openTelling(keptText("08.2026", "dta00000.xml", kDue, "01"));
+        }
         ASSERT_NE(w, nullptr);
         std::map<long long, int> booked = bookedFor("08.2026");
         booked.erase(3); // Berg's earlier donation
@@ -482,6 +654,9 @@ TEST_F(CutOffDonorSepaRunTest, AFileCopiedBeforeItsHandOverLineIsKnownByItsMark)
         else
             expectEachOnce(booked, kDue);
         EXPECT_EQ(sepaCounter(), c.otherFile ? 0 : 1);
+        // A file whose bookings went is nowhere under a name that could be sent.
+        EXPECT_EQ(QFile::exists(local), !c.otherFile);
+        EXPECT_EQ(QFile::exists(local + QStringLiteral(".ungueltig")), c.otherFile);
         w->PSHCANCEL();
         EXPECT_FALSE(QFile::exists(notePath));
         // The next case starts from the same tables.
@@ -497,6 +672,8 @@ TEST_F(CutOffDonorSepaRunTest, AFileCopiedBeforeItsHandOverLineIsKnownByItsMark)
         QString error;
         ASSERT_TRUE(debits::setSepaFileNumber(0, &error)) << error.toStdString();
         ASSERT_TRUE(QFile::remove(target));
+        QFile::remove(local);
+        QFile::remove(local + QStringLiteral(".ungueltig"));
     }
 }
 

@@ -209,9 +209,9 @@ TEST_F(DtausTest, AFileThatCannotBeWrittenIsReported)
     const QString missing = m_dir.filePath(QStringLiteral("fehlt"));
     const DtausResult r =
         writeDtausFile(missing, originator(), {debit("A", "B", "50010517", "1", "1")}, rt::Date::fromYmd(2016, 3, 19));
-    EXPECT_TRUE(
-        r.error.startsWith(QStringLiteral("Die Datei %1/dtaus1.txt kann nicht geschrieben werden: ").arg(missing)))
-        << r.error.toStdString();
+    EXPECT_EQ(r.error, QStringLiteral("Die Datei %1/dtaus1.txt kann nicht geschrieben werden. Das Verzeichnis gibt es "
+                                      "nicht. Es wurde keine DTAUS-Datei erstellt.")
+                           .arg(missing));
     EXPECT_TRUE(r.path.isEmpty());
     EXPECT_EQ(r.totals.count, 0);
 }

@@ -328,8 +328,15 @@ TEST_F(DtausRunTest, NewMemberRunMergesWithoutFirstNamesAndLeavesTheLedger)
     // A yearly payer is collected in his quarter only; the monthly payers of the entry year
     // go on with the quarters after their entry, as the dues booking books them.
     apptest::setText(*w, "MONAT", QStringLiteral("3.2016"));
+    const QByteArray first = debitstest::readAll(outFile());
     {
+        // The file of the first run is replaced only when the user says so.
         ScriptedReplies replies;
+        replies.box(
+            QStringLiteral("Die DTAUS-Datei %1 gibt es schon; vielleicht ist sie noch nicht bei der Bank.\nSoll "
+                           "sie ersetzt werden?")
+                .arg(QDir::toNativeSeparators(outFile())),
+            BOXREPLYYES);
         replies.boxContaining(QStringLiteral("mit 2 Lastschriften über 72,00 EUR"), BOXREPLYOK);
         declinePrints(replies);
         testsupport::findControl<CONTROL>(*w, QStringLiteral("PSHRECHNEN"))->ENABLE(); // a club chosen again
@@ -337,6 +344,23 @@ TEST_F(DtausRunTest, NewMemberRunMergesWithoutFirstNamesAndLeavesTheLedger)
     }
     EXPECT_EQ(testsupport::dbfreadRows(table("BeitKass.dbf"), {QStringLiteral("NAME"), QStringLiteral("BEITJAHR")}),
               (QStringList{QStringLiteral("Adler|Jahresbeitra"), QStringLiteral("Weiss|Beitr. Juli-")}));
+    const QByteArray second = debitstest::readAll(outFile());
+    EXPECT_NE(second, first);
+
+    // "Nein" keeps the file there: nothing is written, and no rows stay for a list.
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("Soll sie ersetzt werden?"), BOXREPLYNO);
+        replies.box(QStringLiteral("Die DTAUS-Datei %1 gibt es schon; sie wurde nicht ersetzt. Es wurde keine "
+                                   "DTAUS-Datei erstellt.")
+                        .arg(QDir::toNativeSeparators(outFile())),
+                    BOXREPLYOK);
+        testsupport::findControl<CONTROL>(*w, QStringLiteral("PSHRECHNEN"))->ENABLE();
+        testsupport::pressButton(*w, QStringLiteral("PSHRECHNEN"));
+        replies.verify();
+    }
+    EXPECT_EQ(debitstest::readAll(outFile()), second);
+    EXPECT_TRUE(testsupport::dbfreadRows(table("BeitKass.dbf"), {QStringLiteral("NAME")}).isEmpty());
     w->ENDWINDOW();
 }
 

@@ -203,9 +203,10 @@ TEST_F(SepaFileTest, ASameNamedCopyIsReplacedOnlyWhenTheCallerSaysYes)
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(asked, QStringList{transferFile("dta00007.xml")});
     EXPECT_EQ(r.error, QStringLiteral("Im Übergabeverzeichnis gibt es schon eine Datei %1; sie wurde nicht ersetzt. "
-                                      "Die SEPA-Datei liegt nur in %2; die Nummer der SEPA-Datei bleibt 07.")
-                           .arg(transferFile("dta00007.xml"), workFile("dta00007.xml")));
+                                      "Es wurde keine SEPA-Datei erstellt; die Nummer der SEPA-Datei bleibt 07.")
+                           .arg(transferFile("dta00007.xml")));
     EXPECT_EQ(readAll(transferFile("dta00007.xml")), QByteArray("alt"));
+    EXPECT_FALSE(QFile::exists(workFile("dta00007.xml"))); // asked before anything is written
     EXPECT_EQ(counter(), 7);
 
     // Without a question nothing is replaced either.
@@ -286,9 +287,9 @@ TEST_F(SepaFileTest, AFileThatCannotBeWrittenIsReportedAndNotCounted)
     SepaFileRequest r = request();
     r.outputDirectory = m_dir.filePath(QStringLiteral("fehlt"));
     const SepaFileResult result = createSepaFile(r, {validDebit()});
-    EXPECT_TRUE(result.error.startsWith(
-        QStringLiteral("Die Datei %1 kann nicht geschrieben werden: ").arg(r.outputDirectory + "/dta00006.xml")))
-        << result.error.toStdString();
+    EXPECT_EQ(result.error, QStringLiteral("Die Datei %1 kann nicht geschrieben werden. Das Verzeichnis gibt es nicht. "
+                                           "Es wurde keine SEPA-Datei erstellt; die Nummer der SEPA-Datei bleibt 06.")
+                                .arg(r.outputDirectory + "/dta00006.xml"));
     EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(counter(), 6);
 }

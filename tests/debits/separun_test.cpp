@@ -12,6 +12,7 @@
 #include "debits/dtasepanum.h"
 #include "platform/runtime/datefunctions.h"
 #include "support/apptest.h"
+#include "support/killedrun.h"
 #include "support/printtesting.h"
 
 #include <QDir>
@@ -325,6 +326,7 @@ TEST_F(SepaRunTest, AFileThatIsNotDeliveredKeepsTheCounter)
         pressButton(*w, QStringLiteral("PSHDATEI"));
     }
     EXPECT_EQ(debitstest::readAll(old), QByteArray("alt"));
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("dta00005.xml")))); // no file that could be sent by hand
     EXPECT_EQ(fileNumber(), 5);
     EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("05"));
     EXPECT_TRUE(enabled(*w, "PSHDATEI")); // nothing went out: it can be tried again
@@ -339,7 +341,6 @@ TEST_F(SepaRunTest, AFileThatIsNotDeliveredKeepsTheCounter)
     EXPECT_EQ(fileNumber(), 5);
 
     // An organisation account that is a placeholder heads no file.
-    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("dta00005.xml"))));
     writeIni(QStringLiteral("[Uebergabe]\nUeberga=%1\n").arg(m_transfer));
     {
         WIR wir;
@@ -420,6 +421,132 @@ TEST_F(SepaRunTest, AFileDeliveredWithoutItsNextNumberIsNotOfferedAgain)
     // The file went out: the same debits are not offered for a second file.
     EXPECT_NE(debitstest::readAll(old), QByteArray("alt"));
     EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+}
+
+// The file step killed in a process of its own with its copy in the transfer directory,
+// before the counter moved on; the bank's program then takes the copy away. The next window
+// asks about the file, whose local file and number stay until the user decides.
+class CutOffSepaRunTest : public SepaRunTest
+{
+protected:
+    void cutOff()
+    {
+        ASSERT_TRUE(testsupport::runCutOff(QStringLiteral(QUENDEL_KILLRUN), m_dir.path(), 1,
+                                           {QStringLiteral("sepafile"), QStringLiteral("2016")}));
+        ASSERT_TRUE(QFile::exists(m_transfer + QStringLiteral("/dta00005.xml")));
+        ASSERT_TRUE(QFile::remove(m_transfer + QStringLiteral("/dta00005.xml"))); // taken by the bank
+        EXPECT_EQ(fileNumber(), 5);
+    }
+    QString local() const { return dataPath(QStringLiteral("dta00005.xml")); }
+    QString question() const
+    {
+        return QStringLiteral("Die SEPA-Datei %1 (Nummer 05, 2 Lastschriften über 72,50 EUR, erstellt am 14.08.2026 um "
+                              "10:00 Uhr) wurde vielleicht schon an die Bank gegeben: Ihr Lauf wurde abgebrochen, "
+                              "nachdem sie geschrieben war, und im Übergabeverzeichnis liegt sie nicht als %2; "
+                              "vielleicht hat das Bankprogramm sie dort schon abgeholt.\n\nWurde die Datei an die Bank "
+                              "gegeben?\nJa: Sie gilt als übergeben; die nächste SEPA-Datei bekommt die Nummer 06.\n"
+                              "Nein: Sie wird in %1.ungueltig umbenannt, damit niemand sie an die Bank gibt; die "
+                              "nächste SEPA-Datei bekommt wieder die Nummer 05.\nAbbrechen: Später entscheiden; bis "
+                              "dahin wird keine SEPA-Datei mit der Nummer 05 erstellt.")
+            .arg(QDir::toNativeSeparators(local()),
+                 QDir::toNativeSeparators(m_transfer + QStringLiteral("/dta00005.xml")));
+    }
+};
+
+TEST_F(CutOffSepaRunTest, AFileTheBankMayHaveIsAskedAboutAndNeverWrittenAgainUnasked)
+{
+    smallMemberTable();
+    ASSERT_NO_FATAL_FAILURE(cutOff());
+    const QByteArray first = debitstest::readAll(local());
+    ASSERT_TRUE(first.contains("<NbOfTxs>2</NbOfTxs>"));
+
+    // "Abbrechen": all stays, and no file of the number is written meanwhile.
+    DTASEPALAST *w = nullptr;
+    {
+        ScriptedReplies replies;
+        replies.box(question(), BOXREPLYCANCEL);
+        w = openRun();
+        replies.verify();
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("05"));
+    search(*w);
+    {
+        ScriptedReplies replies;
+        replies.box(question(), BOXREPLYCANCEL);
+        replies.boxContaining(QStringLiteral("Solange das nicht entschieden ist, wird keine SEPA-Datei mit der Nummer "
+                                             "05 erstellt."),
+                              BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+        replies.verify();
+    }
+    EXPECT_EQ(debitstest::readAll(local()), first);
+    EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(fileNumber(), 5);
+
+    // "Ja", asked again before the file: the number moves past it, the file stays as it went
+    // out, and the new file gets the next number.
+    {
+        ScriptedReplies replies;
+        replies.box(question(), BOXREPLYYES);
+        replies.boxContaining(QStringLiteral("dta00006.xml mit 2 Lastschriften über 72,50 EUR wurde erstellt"),
+                              BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+        replies.verify();
+    }
+    EXPECT_EQ(debitstest::readAll(local()), first);
+    EXPECT_EQ(QDir(m_transfer).entryList(QDir::Files), QStringList{QStringLiteral("dta00006.xml")});
+    EXPECT_EQ(fileNumber(), 7);
+    EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("07"));
+    pressButton(*w, QStringLiteral("PSHCANCEL"));
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("SepaDatei.lauf"))));
+
+    // The counter set back by hand: the file of the number is not replaced unasked.
+    setFileNumber(6);
+    ASSERT_TRUE(QFile::remove(m_transfer + QStringLiteral("/dta00006.xml")));
+    const QByteArray sixth = debitstest::readAll(dataPath(QStringLiteral("dta00006.xml")));
+    w = openRun();
+    ASSERT_NE(w, nullptr);
+    search(*w);
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("Soll die Datei trotzdem ersetzt werden?"), BOXREPLYNO);
+        replies.boxContaining(QStringLiteral("sie wurde nicht ersetzt. Es wurde keine SEPA-Datei erstellt"),
+                              BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+        replies.verify();
+    }
+    EXPECT_EQ(debitstest::readAll(dataPath(QStringLiteral("dta00006.xml"))), sixth);
+    EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(fileNumber(), 6);
+}
+
+TEST_F(CutOffSepaRunTest, AFileSaidNotToHaveGoneOutIsMadeVoidAndItsNumberWrittenAnew)
+{
+    smallMemberTable();
+    ASSERT_NO_FATAL_FAILURE(cutOff());
+    const QByteArray first = debitstest::readAll(local());
+    DTASEPALAST *w = nullptr;
+    {
+        ScriptedReplies replies;
+        replies.box(question(), BOXREPLYNO);
+        replies.box(
+            QStringLiteral("Die SEPA-Datei %1 gilt als nicht an die Bank gegeben; sie heißt jetzt %1.ungueltig. "
+                           "Die nächste SEPA-Datei bekommt wieder die Nummer 05.")
+                .arg(QDir::toNativeSeparators(local())),
+            BOXREPLYOK);
+        w = openRun();
+        replies.verify();
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(QFile::exists(local()));
+    EXPECT_EQ(debitstest::readAll(local() + QStringLiteral(".ungueltig")), first);
+    EXPECT_EQ(fileNumber(), 5);
+    search(*w);
+    const QString copy = writeFile(*w, 5);
+    EXPECT_EQ(debitstest::readAll(copy), debitstest::readAll(local()));
+    EXPECT_EQ(fileNumber(), 6);
+    EXPECT_EQ(QDir(m_transfer).entryList(QDir::Files), QStringList{QStringLiteral("dta00005.xml")});
 }
 
 TEST_F(SepaRunTest, ARunThatSelectsNobodyWritesNoFileAndSaysSo)

@@ -9,9 +9,12 @@
 //     quarter|newmembers <q.yyyy> <club> <cashier> <note text>
 //     donations <q.yyyy> <cashier> <note text>
 //     receipts <yyyy> <first number> <note text>
-//     donorsepa <Monat|Quartal> <period> <batch|booked|delivered|counted>
+//     donorsepa <Monat|Quartal> <period> <batch|booked|copied|delivered|counted>
 //     (the file step of a donor SEPA run over its search, killed when it reaches the step
 //     for the <kill at step>-th time)
+//     sepafile <year>
+//     (the file step of the member SEPA run over its search, killed once its copy is in the
+//     transfer directory, before the counter moves on)
 #include "core/globalstore.h"
 #include "core/settingsfiles.h"
 #include "data/donationtables.h"
@@ -19,6 +22,7 @@
 #include "data/membertables.h"
 #include "data/worktablelock.h"
 #include "debits/donorsepa.h"
+#include "debits/sepasearch.h"
 #include "debits/sepaworktable.h"
 #include "donors/donationbooking.h"
 #include "donors/yearlyreceipts.h"
@@ -130,6 +134,7 @@ int main(int argc, char **argv)
         const QString at = args[6];
         const debits::DonorSepaStep stopAt = at == QLatin1String("batch")       ? debits::DonorSepaStep::BatchBooked
                                              : at == QLatin1String("booked")    ? debits::DonorSepaStep::Booked
+                                             : at == QLatin1String("copied")    ? debits::DonorSepaStep::Copied
                                              : at == QLatin1String("delivered") ? debits::DonorSepaStep::Delivered
                                                                                 : debits::DonorSepaStep::Counted;
         if (!period)
@@ -163,6 +168,36 @@ int main(int argc, char **argv)
             if (step == stopAt && ++reached == killAt)
                 std::raise(SIGKILL);
         });
+        return result.ok() ? 0 : fail("file step failed");
+    }
+    if (run == QLatin1String("sepafile") && args.size() == 5) {
+        MITGLIEDINI().INIT(QDir(args[1]).filePath(QStringLiteral("MITGLIED.INI")));
+        debits::SepaSearchInput input;
+        input.version = debits::PainVersion::V27;
+        input.yearText = args[4];
+        input.year = args[4].toInt();
+        input.collection = rt::Date::today();
+        input.sequenceText = QStringLiteral("Folgelastschrift");
+        input.runDate = rt::Date::today();
+        input.creditorId = QStringLiteral("DE98ZZZ09999999999");
+        BEITKASS work;
+        if (!work.USED() || !framework::deleteAllRows(work).isOk())
+            return fail("work table not emptied");
+        MITGLIED members;
+        if (!members.USED() || !debits::selectMemberDebits(members, work, input).status.isOk())
+            return fail("search failed");
+        const QList<debits::SepaDebit> rows = debits::readSepaDebits(work);
+        debits::SepaFileRequest request;
+        request.version = input.version;
+        request.collectionDate = input.collection;
+        request.created = QDateTime(QDate(2026, 8, 14), QTime(10, 0));
+        request.creditor = {QStringLiteral("Förderverein Nord"), QStringLiteral("DE89370400440532013000"),
+                            QStringLiteral("COBADEFF")};
+        request.delivered = [&] {
+            if (killAt == 1)
+                std::raise(SIGKILL);
+        };
+        const debits::SepaFileResult result = debits::createSepaFile(request, rows);
         return result.ok() ? 0 : fail("file step failed");
     }
     return fail("unknown run");

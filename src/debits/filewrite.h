@@ -1,0 +1,20 @@
+// Writing a bank file whole: a temporary file renamed into place, and the German reason
+// when that fails, never the system's English text.
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+namespace debits {
+
+// The German reason why a file operation failed, one sentence with its full stop: from the
+// system's error number where it says more, else from the kind of the device's error.
+QString fileFailureReason(int systemError, QFileDevice::FileError error);
+
+// Writes `bytes` to `path` through a temporary file renamed into place, so a failed write
+// leaves the file of that name as it was. Empty when done; otherwise "Die Datei … kann nicht
+// geschrieben werden." and the reason.
+QString saveFileWhole(const QString &path, const QByteArray &bytes);
+
+} // namespace debits
