@@ -61,7 +61,14 @@ QString memberListTitle(bool oneMonth, int month, int last, const QString &year,
     if (oneMonth && isMonth(month))
         title = QStringLiteral("Monatsgeburtstagsliste Mitglieder für ") + monthNames()[month - 1] + QLatin1Char(' ') +
                 year;
-    else if (!oneMonth && isMonth(month) && isMonth(last))
+    else if (!oneMonth && isMonth(month) && isMonth(last) && last < month) {
+        // Over the year's end: each month with its year (November 2026 bis Februar 2027).
+        bool numeric = false;
+        const int first = year.trimmed().toInt(&numeric);
+        const QString following = numeric ? QString::number(first + 1) : year;
+        title = QStringLiteral("Geburtstagsliste für die Monate ") + monthNames()[month - 1] + QLatin1Char(' ') + year +
+                QStringLiteral(" bis ") + monthNames()[last - 1] + QLatin1Char(' ') + following;
+    } else if (!oneMonth && isMonth(month) && isMonth(last))
         title = QStringLiteral("Geburtstagsliste für die Monate ") + monthNames()[month - 1] + QStringLiteral(" bis ") +
                 monthNames()[last - 1] + QLatin1Char(' ') + year;
     return withClub(title, club);
@@ -257,7 +264,8 @@ void BirthdayWindow::PRINTBUTTON()
 
 void BirthdayWindow::MOGEBLIST()
 {
-    print(QStringLiteral("PRNGEBLIST"), kListDocument, 1);
+    // A range over the year's end lists its months from the first one (November ... Februar).
+    print(QStringLiteral("PRNGEBLIST"), kListDocument, rangeMode() ? m_CMBMON1->CURRENTITEMNO() : 1);
 }
 
 void BirthdayWindow::ETIKETBUTTON()

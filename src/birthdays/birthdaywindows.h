@@ -15,8 +15,9 @@
 
 namespace birthdays {
 
-// The list title of a member list: one month of the chosen year, or a range of months; then
-// the club when one is chosen. `month` and `last` are list positions (0: none chosen).
+// The list title of a member list: one month of the chosen year, or a range of months (one
+// over the year's end names both years); then the club when one is chosen. `month` and `last` are list positions (0:
+// none chosen).
 QString memberListTitle(bool oneMonth, int month, int last, const QString &year, const std::optional<QString> &club);
 // The list title of a donor list of `month` in `year`, then the club when one is chosen.
 QString donorListTitle(int month, const QString &year, const std::optional<QString> &club);

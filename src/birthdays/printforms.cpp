@@ -14,7 +14,16 @@ template <class Form> bool registerForm(const char *name)
     return true;
 }
 
-const bool kRegistered = registerForm<PRNGEBLIST>("PRNGEBLIST") && registerForm<PRNGEBLIST2>("PRNGEBLIST2") &&
+// The birthday list's fourth argument is the month it begins with.
+bool registerBirthdayList()
+{
+    framework::registerPrintForm(QStringLiteral("PRNGEBLIST"), [](const QString &document, WINDOW *owner, int extra) {
+        return printForm<PRNGEBLIST>(document, owner, extra);
+    });
+    return true;
+}
+
+const bool kRegistered = registerBirthdayList() && registerForm<PRNGEBLIST2>("PRNGEBLIST2") &&
                          registerForm<PRNGEBLIST3>("PRNGEBLIST3") && registerForm<PRNGEBLIST4>("PRNGEBLIST4") &&
                          registerForm<PRNRUNDZW3490>("PRNRUNDZW3490") && registerForm<PRNETIKET>("PRNETIKET");
 

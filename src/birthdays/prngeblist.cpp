@@ -67,7 +67,7 @@ bool BirthdayList::DEFINIEREFUSSZEILE()
     STANDARDPAPIER::DEFINIEREFUSSZEILE();
     WAEHLE_SCHRIFT(kArial, 50, 48, 8);
     GDI_LINE(0, 2450, kWidth, 2450);
-    TXT_GERICHTET(2550, kRight, QStringLiteral("Seite: %s von %g"));
+    TXT_GERICHTET(2550, kRight, PageText(QStringLiteral("Seite: %s von %g")));
     if (!m_variant.dateInHeader)
         TXT_GERICHTET(2550, kLeft, print::asOfText());
     return true;
@@ -76,12 +76,11 @@ bool BirthdayList::DEFINIEREFUSSZEILE()
 bool BirthdayList::DEFINIERESEITEN()
 {
     STANDARDPAPIER::DEFINIERESEITEN();
-    GEBLIST work;
     print::CountedListLayout layout;
     layout.firstRow = 280;
     layout.pageLimit = 2400; // eleven blocks a page; the last one's third line at 2380
     print::CountedList blocks(*this, layout);
-    return print::walkRecords(*this, work, QString::fromLatin1(m_variant.order), [&](DBSERVER &row) {
+    const auto block = [&](DBSERVER &row) {
         const int y = blocks.beginRow(kBlockHeight);
         WAEHLE_SCHRIFT(kArial, 35, 48, 0);
         TXT_ABSOLUT(0, y, rt::RTRIM(data::text(row, "VORNAME")) + QLatin1Char(' ') + data::text(row, "NAME"));
@@ -90,7 +89,24 @@ bool BirthdayList::DEFINIERESEITEN()
         TXT_ABSOLUT(1100, y + 50, data::text(row, "TELEFON"));
         TXT_ABSOLUT(0, y + 100, data::text(row, "PLZ") + QLatin1Char(' ') + data::text(row, "ORT"));
         TXT_ABSOLUT(1350, y + 100, yearsText(data::number(row, "ALTER1").toLongLong()));
-    });
+    };
+    const QString order = QString::fromLatin1(m_variant.order);
+    GEBLIST work;
+    if (m_firstMonth <= 1)
+        return print::walkRecords(*this, work, order, block);
+    // Over the year's end: the months from the first one, then those of the following year.
+    const auto fromFirst = [&](DBSERVER &row) {
+        if (data::date(row, "DAT").month() >= m_firstMonth)
+            block(row);
+    };
+    const auto beforeFirst = [&](DBSERVER &row) {
+        if (data::date(row, "DAT").month() < m_firstMonth)
+            block(row);
+    };
+    if (!print::walkRecords(*this, work, order, fromFirst))
+        return false;
+    GEBLIST following;
+    return print::walkRecords(*this, following, order, beforeFirst);
 }
 
 } // namespace birthdays

@@ -26,7 +26,12 @@ extern const BirthdayListVariant kPrnGebList, kPrnGebList2, kPrnGebList3, kPrnGe
 class BirthdayList : public STANDARDPAPIER
 {
 public:
-    explicit BirthdayList(const BirthdayListVariant &variant) : m_variant(variant) {}
+    // `firstMonth`: the month the list begins with; the months before it follow at the end,
+    // as a range over the year's end runs (November ... Februar).
+    explicit BirthdayList(const BirthdayListVariant &variant, int firstMonth = 1)
+        : m_variant(variant), m_firstMonth(firstMonth)
+    {
+    }
     QString className() const override { return QString::fromLatin1(m_variant.name); }
     bool DEFINIEREKOPFZEILE() override;
     bool DEFINIEREFUSSZEILE() override;
@@ -35,6 +40,7 @@ public:
 
 private:
     const BirthdayListVariant &m_variant;
+    int m_firstMonth;
 };
 
 // The years of a row as printed: right-aligned in three characters, then "  Jahre".
@@ -45,7 +51,7 @@ QString yearsText(long long years);
 class PRNGEBLIST final : public birthdays::BirthdayList
 {
 public:
-    PRNGEBLIST() : BirthdayList(birthdays::kPrnGebList) {}
+    explicit PRNGEBLIST(int firstMonth = 1) : BirthdayList(birthdays::kPrnGebList, firstMonth) {}
 };
 class PRNGEBLIST2 final : public birthdays::BirthdayList
 {

@@ -51,7 +51,7 @@ void DTASPENDERNEU::SETUP()
     const rt::Date today = rt::TODAY();
     for (DATESLE *d : {m_MGEBDAT, m_MEINTR, m_MMANDATAB})
         d->VALUE(rt::Value(today));
-    m_MBEITRAG->TEXTVALUE(QStringLiteral("120.00"));
+    m_MBEITRAG->TEXTVALUE(QStringLiteral("120,00"));
     m_MZAHLWEISE->VALUE(rt::Value(QStringLiteral(" ")));
     fillTableLists();
 }

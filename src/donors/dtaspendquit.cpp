@@ -53,7 +53,7 @@ void DTASPENDQUIT::SETUP()
 {
     CENTER();
     clubChoice().setUp();
-    m_SPENDSUM->TEXTVALUE(QStringLiteral("50.00"));
+    m_SPENDSUM->TEXTVALUE(QStringLiteral("50,00"));
     const rt::Date today = rt::Date::today();
     const QString lastYear = QStringLiteral("%1").arg(today.year() - 1, 4, 10, QLatin1Char('0'));
     m_SPENDJAHR->TEXTVALUE(lastYear);

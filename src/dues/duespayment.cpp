@@ -161,7 +161,7 @@ std::optional<rt::Decimal> parsePayment(const QString &input)
 {
     QString t = rt::ALLTRIM(input);
     const bool negative = t.startsWith(QLatin1Char('-'));
-    if (negative)
+    if (negative || t.startsWith(QLatin1Char('+')))
         t = rt::ALLTRIM(t.mid(1));
     if (t.isEmpty())
         return negative ? std::nullopt : std::optional<rt::Decimal>(rt::Decimal(0));

@@ -95,9 +95,14 @@ struct NewAmounts
 };
 NewAmounts applyPayment(const BookingAmounts &now, const rt::Decimal &payment);
 
-// The payment as typed: decimal comma or point, a leading minus for a reversal, at most
-// four places before the point (the edit's picture); nothing for anything else.
+// The payment as typed: decimal comma or point, thousands points (rt::parseAmount), a
+// leading minus for a reversal or plus, at most four places before the point (the edit's
+// picture: 9.999,99); nothing for anything else.
 std::optional<rt::Decimal> parsePayment(const QString &text);
+// The message for a payment parsePayment refuses: it names the limit.
+inline const QString kPaymentAmountMessage =
+    QStringLiteral("Bitte geben Sie die Zahlung als Betrag bis höchstens 9.999,99 mit höchstens zwei "
+                   "Nachkommastellen ein.");
 
 struct PaymentEntry
 {

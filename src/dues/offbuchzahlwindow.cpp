@@ -123,11 +123,9 @@ void OFFBUCHZAHLWINDOW::OKBUTTON()
     const rt::Value payment = MBEITBEZ();
     const rt::Value date = MBEZDAT();
     if (payment.isNil() || date.isNil()) {
-        WARNINGBOX(
-            this, QStringLiteral("Achtung"),
-            payment.isNil()
-                ? QStringLiteral("Bitte geben Sie die Zahlung als Betrag mit höchstens zwei Nachkommastellen ein.")
-                : QStringLiteral("Bitte geben Sie das Datum der Zahlung ein."))
+        WARNINGBOX(this, QStringLiteral("Achtung"),
+                   payment.isNil() ? dues::kPaymentAmountMessage
+                                   : QStringLiteral("Bitte geben Sie das Datum der Zahlung ein."))
             .SHOW();
         return;
     }

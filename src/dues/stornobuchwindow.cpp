@@ -105,9 +105,7 @@ void PaymentDialog::PSHRECHNEN()
     if (!payment) {
         m_payment.reset();
         m_PSHOK->DISABLE(); // "Buchen" books only an amount "Rechnen" has read
-        WARNINGBOX(this, QStringLiteral("Achtung"),
-                   QStringLiteral("Bitte geben Sie die Zahlung als Betrag mit höchstens zwei Nachkommastellen ein."))
-            .SHOW();
+        WARNINGBOX(this, QStringLiteral("Achtung"), dues::kPaymentAmountMessage).SHOW();
         m_MBEZAHLT->SETFOCUS();
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/datefunctions.h"
 #include "shell/mitwindow.h"
+#include "shell/startup.h"
 
 namespace members {
 
@@ -79,11 +80,10 @@ void DTAMITGLIEDNEU::SETUP()
         d->VALUE(rt::Value(today));
     for (DATESLE *d : {m_MGEBGAT, m_MEINTRGAT})
         d->VALUE(rt::Value(rt::Date()));
-    // The dialog offers the amounts with decimal points, the first one chosen.
+    // The dialog offers the amounts as the edit form shows them ("5,00"), the first one chosen.
     std::vector<gui::ListItem> amounts;
-    for (const char *a :
-         {"5.00", "6.00", "8.00", "10.00", "15.00", "20.00", "30.00", "60.00", "72.00", "96.00", "120.00"})
-        amounts.push_back({QString::fromLatin1(a), rt::Value(*rt::Decimal::parse(a))});
+    for (const rt::Decimal &amount : shell::BEITRAGSBETRAEGE())
+        amounts.push_back({members::amountText(amount), rt::Value(amount)});
     m_MBEITEURO->FILLUSING(amounts);
     m_MBEITEURO->CURRENTITEMNO(1);
     for (RADIOBUTTONGROUP *g : {m_MZAHLWEISE, m_MBEITFRIS, m_MBEITQUAR})

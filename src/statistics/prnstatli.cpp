@@ -23,7 +23,7 @@ const QString kArial = QStringLiteral("Arial");
 
 } // namespace
 
-bool StatisticsSheet::drawHead(bool printoutLine)
+bool StatisticsSheet::drawHead()
 {
     const QString title = GETGLOBAL(rt::Symbol("LISTENTITEL")).toString();
     Letterhead letterhead;
@@ -32,10 +32,8 @@ bool StatisticsSheet::drawHead(bool printoutLine)
     STANDARDPAPIER::DEFINIERESEITEN();
     SEITE_NEUE_SEITE();
     WAEHLE_SCHRIFT(kArial, 50, 48, 1);
-    if (printoutLine) {
-        TXT_GERICHTET(150, 1, QStringLiteral("Ausdruck aus der Mitgliederstatistik "));
-        TXT_GERICHTET(150, 2, QStringLiteral("gedruckt am: ") + rt::DTOC(rt::TODAY()));
-    }
+    TXT_GERICHTET(150, 1, QStringLiteral("Ausdruck aus der Mitgliederstatistik "));
+    TXT_GERICHTET(150, 2, QStringLiteral("gedruckt am: ") + rt::DTOC(rt::TODAY()));
     GDI_LINE(0, 230, 1700, 230);
     TXT_GERICHTET(310, 1, letterhead.LIZ1);
     TXT_GERICHTET(310, 2, trimTrailingBlanks(letterhead.LIZ2));
@@ -100,7 +98,7 @@ bool PRNSTATLI02::DEFINIERESEITEN()
 
 bool PRNSTATLI04::DEFINIERESEITEN()
 {
-    if (!drawHead(false))
+    if (!drawHead())
         return false;
     const struct
     {

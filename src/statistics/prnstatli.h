@@ -21,8 +21,8 @@ QString sheetNumber(const std::optional<rt::Decimal> &value, int decimals);
 
 } // namespace statistics
 
-// The head every statistics sheet shares: "Ausdruck aus der Mitgliederstatistik " and the
-// print date (not on the changes sheet), the organisation's lines between rules and the
+// The head every statistics sheet shares, the changes sheet too: "Ausdruck aus der
+// Mitgliederstatistik " and the print date, the organisation's lines between rules and the
 // title centred at y 630. False (the form's error) when the organisation record cannot be
 // read.
 class StatisticsSheet : public STANDARDPAPIER
@@ -31,7 +31,7 @@ public:
     explicit StatisticsSheet(statistics::SheetFigures figures) : m_figures(std::move(figures)) {}
 
 protected:
-    bool drawHead(bool printoutLine = true);
+    bool drawHead();
     const statistics::SheetFigures &figures() const { return m_figures; }
 
 private:

@@ -190,6 +190,40 @@ TEST_F(ReferenceTablesTest, NewDialogsAppendWhatIsTyped)
     EXPECT_EQ(browser->CAPTION().left(29), QStringLiteral("Kassierung bearbeiten - BLA B"));
 }
 
+// A new cashier typed as the user does: code, Tab, first name, Tab, name, Alt+S. Tab goes
+// from field to field in the order they stand, so the name is not lost behind the buttons.
+TEST_F(ReferenceTablesTest, ANewCashierTypedWithTabKeepsItsName)
+{
+    auto *browser = openBrowser<DTAKASSIERERBROWSER>("PSHDTAKASSIERERBROWSER");
+    ASSERT_NE(browser, nullptr);
+    press(*browser, "PSHNEU");
+    auto *cashier = dialogOpened<DTANEUKASSIERER>();
+    ASSERT_NE(cashier, nullptr);
+    apptest::processEvents();
+    ctl<SINGLELINEEDIT>(*cashier, "MKASSIERER")->SETFOCUS();
+    apptest::processEvents();
+    const auto typed = [](const QString &t) {
+        testsupport::typeText(QApplication::focusWidget(), t);
+        apptest::processEvents();
+    };
+    const auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
+        apptest::processEvents();
+    };
+    typed(QStringLiteral("K02"));
+    key(Qt::Key_Tab);
+    typed(QStringLiteral("Paula"));
+    key(Qt::Key_Tab);
+    typed(QStringLiteral("Pfennig"));
+    key(Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(cashier->isClosed());
+    ASSERT_EQ(liveCount<KASSIERER>(), 1);
+    EXPECT_EQ(stored<KASSIERER>(1, "KASSIERER").toString().trimmed(), QStringLiteral("K02"));
+    EXPECT_EQ(stored<KASSIERER>(1, "VORNAME").toString().trimmed(), QStringLiteral("Paula"));
+    EXPECT_EQ(stored<KASSIERER>(1, "NAME").toString().trimmed(), QStringLiteral("Pfennig"));
+    press(*browser, "PSHCANCEL");
+}
+
 // A dialog of a browser left or saved: the browser is the active window again and in front,
 // not a task window opened before it ("Spenderdaten" came up instead of the cashiers).
 TEST_F(ReferenceTablesTest, TheBrowserThatOpenedADialogIsActiveWhenItCloses)

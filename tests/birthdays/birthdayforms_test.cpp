@@ -43,7 +43,8 @@ TEST_F(BirthdayFormsTest, ListBlocksFillElevenAPageUnderTheHeader)
                                      std::tuple{"Straße, Ort", 0, 200}, std::tuple{"Alter", 1350, 200}})
         EXPECT_TRUE(hasAt(first, QString::fromUtf8(text), x, y)) << text;
     EXPECT_TRUE(item(first, QStringLiteral("Stand: 18.12.2026"))) << "the date in the footer";
-    EXPECT_TRUE(item(first, QStringLiteral("Seite: %s von %g")));
+    EXPECT_TRUE(item(first, QStringLiteral("Seite: 1 von 2")));
+    EXPECT_TRUE(item(pages[1], QStringLiteral("Seite: 2 von 2")));
 
     // Blocks of three lines, 200 apart; rows come by day of the year (GebList1).
     const QString name = QStringLiteral("Anna ") + rt::PADR(QStringLiteral("Name 12"), 50);
@@ -89,7 +90,7 @@ TEST_F(BirthdayFormsTest, AnEmptyWorkTableGivesOnePageWithHeaderAndFooter)
     const auto pages = layout<PRNGEBLIST3>();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(item(pages[0], QStringLiteral("Vorname Name")));
-    EXPECT_TRUE(item(pages[0], QStringLiteral("Seite: %s von %g")));
+    EXPECT_TRUE(item(pages[0], QStringLiteral("Seite: 1 von 1")));
     EXPECT_TRUE(textsWith(pages[0], QStringLiteral("Jahre")).isEmpty());
 }
 

@@ -135,7 +135,14 @@ TEST_F(BirthdayWindowsTest, MemberWindowSearchesARangeOverTheYearsEndAndOneClub)
                                         {"Anna", "Fink", "30.11.1950", 76}}));
     QStringList list = printed(*w, "PRINTBUTTON");
     ASSERT_EQ(list.size(), 1);
-    EXPECT_TRUE(list[0].contains(QStringLiteral("Geburtstagsliste für die Monate November bis Februar 2026")));
+    EXPECT_TRUE(list[0].contains(QStringLiteral("Geburtstagsliste für die Monate November 2026 bis Februar 2027")))
+        << list[0].toStdString();
+    // The months in the order of the range: November, then January and February.
+    const qsizetype fink = list[0].indexOf(QStringLiteral("Anna Fink"));
+    const qsizetype ende = list[0].indexOf(QStringLiteral("Anna Ende"));
+    const qsizetype dorn = list[0].indexOf(QStringLiteral("Anna Dorn"));
+    EXPECT_TRUE(fink >= 0 && fink < ende && ende < dorn) << list[0].toStdString();
+    EXPECT_TRUE(list[0].contains(QStringLiteral("Seite: 1 von 1")));
 
     click(*w, "VEREINBUTTON");
     EXPECT_TRUE(visible(*w, "MVEREIN"));
@@ -150,7 +157,7 @@ TEST_F(BirthdayWindowsTest, MemberWindowSearchesARangeOverTheYearsEndAndOneClub)
               std::make_pair(50, 250));
     list = printed(*w, "PRINTBUTTON");
     ASSERT_EQ(list.size(), 1);
-    EXPECT_TRUE(list[0].contains(QStringLiteral("Geburtstagsliste für die Monate November bis Februar 2026 Süd")));
+    EXPECT_TRUE(list[0].contains(QStringLiteral("Geburtstagsliste für die Monate November 2026 bis Februar 2027 Süd")));
     pressButton(*w, "CANCELBUTTON");
 }
 

@@ -8,6 +8,7 @@
 #include "donors/dtaspenderbrowser.h"
 #include "donors/dtaspenderedit.h"
 #include "donors/dtaspenderneu.h"
+#include "donors/dtaspendquit.h"
 
 using donorstest::text;
 using testsupport::findControl;
@@ -47,6 +48,32 @@ protected:
     }
 };
 
+// Amounts a window presets stand in German form, as the edit form shows them ("7,50").
+TEST_F(DonorDialogsTest, AmountPresetsShowTheDecimalComma)
+{
+    const struct
+    {
+        const char *window;
+        const char *control;
+        const char *shown;
+    } cases[] = {
+        {"DTASPENDERNEU", "MBEITRAG", "120,00"},
+        {"DTASPENDQUIT", "SPENDSUM", "50,00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        WINDOW *w = nullptr;
+        if (QByteArray(c.window) == "DTASPENDERNEU")
+            w = openNew();
+        else
+            w = open<DTASPENDQUIT>("PSHDTASPENDQUIT");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(textOf(*w, c.control), QString::fromLatin1(c.shown));
+        w->ENDWINDOW();
+        apptest::processEvents();
+    }
+}
+
 TEST_F(DonorDialogsTest, NewDonorIsPresetNumberedAfterFormerDonorsAndStored)
 {
     setCounter(QStringLiteral("           99"));
@@ -62,7 +89,7 @@ TEST_F(DonorDialogsTest, NewDonorIsPresetNumberedAfterFormerDonorsAndStored)
     EXPECT_TRUE(d->isModal());
     EXPECT_EQ(textOf(*d, "MNAME"), QStringLiteral("Mustermann"));
     EXPECT_EQ(textOf(*d, "MMITNUMMER").trimmed(), QStringLiteral("99"));
-    EXPECT_EQ(textOf(*d, "MBEITRAG"), QStringLiteral("120.00"));
+    EXPECT_EQ(textOf(*d, "MBEITRAG"), QStringLiteral("120,00"));
     EXPECT_EQ(textOf(*d, "MORT"), QStringLiteral("Bremen"));
     EXPECT_EQ(textOf(*d, "MKASSIERER"), QStringLiteral("BLA"));
     EXPECT_EQ(apptest::comboItems(findControl<COMBOBOX>(*d, QStringLiteral("MANREDE"))),

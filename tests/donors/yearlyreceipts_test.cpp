@@ -231,7 +231,7 @@ TEST_F(YearlyReceiptsTest, DialogAsksBeforeASecondSetAndPrintsTheYear)
     EXPECT_EQ(testsupport::findControl<CONTROL>(*w, QStringLiteral("SPENDJAHR"))->TEXTVALUE(), QStringLiteral("2025"));
     EXPECT_EQ(testsupport::findControl<CONTROL>(*w, QStringLiteral("SPENDNUM"))->TEXTVALUE(),
               QStringLiteral("20250001"));
-    EXPECT_EQ(testsupport::findControl<CONTROL>(*w, QStringLiteral("SPENDSUM"))->TEXTVALUE(), QStringLiteral("50.00"));
+    EXPECT_EQ(testsupport::findControl<CONTROL>(*w, QStringLiteral("SPENDSUM"))->TEXTVALUE(), QStringLiteral("50,00"));
     EXPECT_EQ(apptest::comboItems(testsupport::findControl<COMBOBOX>(*w, QStringLiteral("MVEREIN"))),
               QStringList({QStringLiteral("Nord"), QStringLiteral("Süd")}));
     auto *print = testsupport::findControl<PUSHBUTTON>(*w, QStringLiteral("PSHPRINT"));

@@ -336,10 +336,12 @@ TEST_F(DuesWindowsTest, PaymentEditTakesGermanAmountsAndRefusesTheRest)
     auto *d = lastChild<OFFENBEITBUCHWINDOW>();
     ASSERT_NE(d, nullptr);
     auto *edit = findControl<SINGLELINEEDIT>(*d, QStringLiteral("MBEZAHLT"));
-    for (const char *bad : {"1,2,3", "12.345", "1.23.4", "abc", "7,505", "12345,00", "--5"}) {
+    for (const char *bad :
+         {"1,2,3", "12.345", "1.23.4", "abc", "7,505", "12345,00", "--5", "10000", "99999999", "12.34,5", "1.2345"}) {
         apptest::setText(*d, "MBEZAHLT", QString::fromLatin1(bad));
         ScriptedReplies replies;
-        replies.box(QStringLiteral("Bitte geben Sie die Zahlung als Betrag mit höchstens zwei Nachkommastellen ein."),
+        replies.box(QStringLiteral("Bitte geben Sie die Zahlung als Betrag bis höchstens 9.999,99 mit höchstens zwei "
+                                   "Nachkommastellen ein."),
                     BOXREPLYOK);
         pressButton(*d, QStringLiteral("PSHRECHNEN"));
         EXPECT_FALSE(findControl<CONTROL>(*d, QStringLiteral("PSHOK"))->ISENABLED()) << bad;

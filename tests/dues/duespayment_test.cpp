@@ -101,10 +101,12 @@ TEST(PaymentAmountTest, PaymentsAndReversals)
     {
         const char *open, *paid, *payment, *newOpen, *newPaid;
     } cases[] = {
-        {"7.50", "0.00", "7,50", "0.00", "7.50"},    // full
-        {"7.50", "0.00", "5", "2.50", "5.00"},       // partial
-        {"7.50", "0.00", "10.00", "-2.50", "10.00"}, // more than open: stored as computed
-        {"0.00", "7.50", "-7,50", "7.50", "0.00"},   // reversal
+        {"7.50", "0.00", "7,50", "0.00", "7.50"},            // full
+        {"7.50", "0.00", "5", "2.50", "5.00"},               // partial
+        {"7.50", "0.00", "10.00", "-2.50", "10.00"},         // more than open: stored as computed
+        {"0.00", "7.50", "-7,50", "7.50", "0.00"},           // reversal
+        {"7.50", "0.00", "+5", "2.50", "5.00"},              // a plus sign
+        {"0.00", "0.00", "9.999,99", "-9999.99", "9999.99"}, // the highest
     };
     for (const auto &c : cases) {
         const auto payment = dues::parsePayment(QString::fromLatin1(c.payment));
@@ -114,7 +116,8 @@ TEST(PaymentAmountTest, PaymentsAndReversals)
         EXPECT_EQ(n.open.toString(2), c.newOpen) << c.payment;
         EXPECT_EQ(n.paid.toString(2), c.newPaid) << c.payment;
     }
-    for (const char *bad : {"abc", "1,234", "12345", "-", "1.2.3"})
+    for (const char *bad : {"abc", "1,234", "12345", "-", "1.2.3", "10000", "99999999", "-10000", "12.34,5", "1.2345",
+                            "+-5", "-+5", "++5"})
         EXPECT_FALSE(dues::parsePayment(QString::fromLatin1(bad))) << bad;
 }
 

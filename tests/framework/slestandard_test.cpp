@@ -99,14 +99,15 @@ TEST_F(EditsTest, FocusColoursOverwriteModeAndCaretByFieldType)
 
 TEST_F(EditsTest, DownUpAndEnterMoveTheFocusLikeTab)
 {
+    // Tab runs in reading order: NAME, SUCHEN beside it, then VORNAME below.
     focus(edit("NAME"));
     ASSERT_TRUE(edit("NAME")->HASFOCUS());
     key(edit("NAME"), Qt::Key_Down);
+    EXPECT_TRUE(edit("SUCHEN")->HASFOCUS());
+    key(edit("SUCHEN"), Qt::Key_Return);
     EXPECT_TRUE(edit("VORNAME")->HASFOCUS());
-    key(edit("VORNAME"), Qt::Key_Return);
-    EXPECT_TRUE(edit("BEITRAG")->HASFOCUS());
-    key(edit("BEITRAG"), Qt::Key_Up);
-    EXPECT_TRUE(edit("VORNAME")->HASFOCUS());
+    key(edit("VORNAME"), Qt::Key_Up);
+    EXPECT_TRUE(edit("SUCHEN")->HASFOCUS());
     // Up on the first field: the dialog manager wraps around to the last tab stop.
     focus(edit("NAME"));
     key(edit("NAME"), Qt::Key_Up);

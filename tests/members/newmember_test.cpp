@@ -73,7 +73,11 @@ TEST_F(NewMemberTest, OpensWithThePresetsAndTheCounterNumber)
         EXPECT_EQ(findControl<DATESLE>(*d, QString::fromLatin1(date))->VALUE().toDate(), rt::Date::fromYmd(2026, 3, 14))
             << date;
     EXPECT_TRUE(findControl<DATESLE>(*d, QStringLiteral("MGEBGAT"))->VALUE().toDate().isEmpty());
-    EXPECT_EQ(findControl<CONTROL>(*d, QStringLiteral("MBEITEURO"))->TEXTVALUE(), QStringLiteral("5.00"));
+    EXPECT_EQ(findControl<CONTROL>(*d, QStringLiteral("MBEITEURO"))->TEXTVALUE(), QStringLiteral("5,00"));
+    EXPECT_EQ(
+        apptest::comboItems(findControl<COMBOBOX>(*d, QStringLiteral("MBEITEURO"))),
+        (QStringList{"5,00", "6,00", "8,00", "10,00", "15,00", "20,00", "30,00", "60,00", "72,00", "96,00", "120,00"}))
+        << "the amounts as the edit form shows them";
     EXPECT_EQ(findControl<CONTROL>(*d, QStringLiteral("MANREDE"))->TEXTVALUE(), QString());
     EXPECT_EQ(findControl<CONTROL>(*d, QStringLiteral("MORT"))->TEXTVALUE(), QStringLiteral("Köln"));
     EXPECT_TRUE(findControl<RADIOBUTTON>(*d, QStringLiteral("MANNBUTTON"))->PRESSED());

@@ -153,11 +153,12 @@ TEST_F(PeripheryTest, SheetsPrintTheirFiguresRightAlignedUnderTheLetterhead)
     EXPECT_EQ(twelve->x1 - stock->x1, 700);
     EXPECT_EQ(last->y1 - stock->y1, 1510 - 790);
     EXPECT_TRUE(changePages[0].findText(QStringLiteral("Ausschluß:")));
-    // The changes sheet begins with the rule under which the letterhead stands: it has no
-    // line of the statistics printout and no print date above it.
-    EXPECT_FALSE(changePages[0].findText(QStringLiteral("Ausdruck aus der Mitgliederstatistik ")));
-    for (const QString &t : changePages[0].texts())
-        EXPECT_FALSE(t.startsWith(QStringLiteral("gedruckt am:"))) << t.toStdString();
+    // The changes sheet has the head line of every statistics sheet above its letterhead.
+    const auto *changesHead = changePages[0].findText(QStringLiteral("Ausdruck aus der Mitgliederstatistik "));
+    const auto *printed = changePages[0].findText(QStringLiteral("gedruckt am: 01.03.2016"));
+    ASSERT_TRUE(changesHead && printed);
+    EXPECT_EQ(changesHead->y1, printed->y1);
+    EXPECT_EQ(stock->y1 - changesHead->y1, 790 - 150);
     const auto *changesTitle = changePages[0].findText(QStringLiteral("Titel der Liste"));
     ASSERT_TRUE(changesTitle);
     EXPECT_EQ(stock->y1 - changesTitle->y1, 790 - 630);

@@ -140,8 +140,21 @@ void growLimitFor(QLineEdit *line, const QString &inserted, int fieldLength)
     if (fieldLength > 0)
         return;
     const qsizetype kept = line->text().size() - line->selectedText().size();
-    if (kept + inserted.size() > line->maxLength())
-        line->setMaxLength(int(kept + inserted.size()));
+    if (kept + inserted.size() <= line->maxLength())
+        return;
+    // A new limit sets the text again, which drops the selection the paste is to replace.
+    const bool selected = line->hasSelectedText();
+    const int start = line->selectionStart();
+    const int length = int(line->selectedText().size());
+    const bool caretAtStart = line->cursorPosition() == start;
+    const int caret = line->cursorPosition();
+    line->setMaxLength(int(kept + inserted.size()));
+    if (!selected)
+        line->setCursorPosition(caret);
+    else if (caretAtStart)
+        line->setSelection(start + length, -length);
+    else
+        line->setSelection(start, length);
 }
 
 } // namespace

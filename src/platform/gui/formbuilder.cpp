@@ -11,6 +11,8 @@
 #include <QFrame>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace gui {
 
 namespace {
@@ -57,6 +59,46 @@ void applyStyles(CONTROL &c, const ControlTemplate &t)
 }
 
 } // namespace
+
+std::vector<CONTROL *> readingTabOrder(std::vector<CONTROL *> controls)
+{
+    // Templates list their controls in the order they were drawn, which often puts a late
+    // edit after the buttons; Tab would skip it on the way to "Speichern".
+    const auto isButton = [](const CONTROL *c) { return dynamic_cast<const PUSHBUTTON *>(c) != nullptr; };
+    const auto top = [](const CONTROL *c) { return c->widget()->geometry().top(); };
+    std::stable_sort(controls.begin(), controls.end(), [&](const CONTROL *a, const CONTROL *b) {
+        if (isButton(a) != isButton(b))
+            return !isButton(a);
+        return top(a) < top(b);
+    });
+    // Rows: a control joins a row when it stands beside one of its controls, each one's
+    // middle within the other's height (a tall list beside small edits starts a row of its
+    // own); a row is read left to right.
+    const auto sideBySide = [](const QRect &a, const QRect &b) {
+        return a.center().y() >= b.top() && a.center().y() <= b.bottom() && b.center().y() >= a.top() &&
+               b.center().y() <= a.bottom();
+    };
+    std::vector<CONTROL *> out;
+    out.reserve(controls.size());
+    for (size_t begin = 0; begin < controls.size();) {
+        size_t end = begin + 1;
+        const auto joins = [&](const CONTROL *c) {
+            if (isButton(c) != isButton(controls[begin]))
+                return false;
+            for (size_t i = begin; i < end; ++i)
+                if (sideBySide(controls[i]->widget()->geometry(), c->widget()->geometry()))
+                    return true;
+            return false;
+        };
+        while (end < controls.size() && joins(controls[end]))
+            ++end;
+        std::stable_sort(controls.begin() + long(begin), controls.begin() + long(end),
+                         [](const CONTROL *a, const CONTROL *b) { return a->widget()->x() < b->widget()->x(); });
+        out.insert(out.end(), controls.begin() + long(begin), controls.begin() + long(end));
+        begin = end;
+    }
+    return out;
+}
 
 BuildResult buildForm(WINDOW &window, const DialogTemplate &t)
 {
@@ -112,15 +154,21 @@ BuildResult buildForm(WINDOW &window, const DialogTemplate &t)
         made.emplace_back(window.addControl(std::move(c)), &ct);
     }
 
-    // Tab order follows the template.
-    QWidget *previous = nullptr;
-    for (auto &[c, ct] : made) {
-        if (!c->widget() || c->widget()->focusPolicy() == Qt::NoFocus)
-            continue;
-        if (previous)
-            QWidget::setTabOrder(previous, c->widget());
+    std::vector<CONTROL *> stops;
+    for (auto &[c, ct] : made)
+        if (c->widget() && c->widget()->focusPolicy() != Qt::NoFocus)
+            stops.push_back(c);
+    // Qt leaves a pair alone when only non-stops lie between them, so the chain is hung
+    // behind the surface itself, made a stop for the while: Tab from the surface (a window
+    // opening, a dialog's first control) then begins with the first stop too.
+    const Qt::FocusPolicy surfacePolicy = surface->focusPolicy();
+    surface->setFocusPolicy(Qt::TabFocus);
+    QWidget *previous = surface;
+    for (CONTROL *c : readingTabOrder(stops)) {
+        QWidget::setTabOrder(previous, c->widget());
         previous = c->widget();
     }
+    surface->setFocusPolicy(surfacePolicy);
 
     // Radio buttons form exclusive runs: a run starts at WS_GROUP or after another control.
     QButtonGroup *group = nullptr;

@@ -237,6 +237,48 @@ TEST(MultiLineEdit, TextLimitCutsPastedText)
     EXPECT_LE(memo.TEXTVALUE().size(), 10);
 }
 
+// A paste replaces the selection, then the length rule holds as for a paste at the end: a
+// text limit grows to take it, a field length cuts it. By PASTE and by Ctrl+V alike.
+TEST(SingleLineEdit, PasteReplacesTheSelectionOfALimitedEdit)
+{
+    const struct
+    {
+        int limit;       // TEXTLIMIT; 0: none
+        int fieldLength; // setFieldType('C', n); 0: none
+        const char *text;
+        int selStart, selEnd; // equal: the caret there
+        const char *clip;
+        const char *out;
+    } cases[] = {
+        {4, 0, "Berl", 0, 4, "Berlin", "Berlin"}, {4, 0, "Berl", 4, 0, "Berlin", "Berlin"}, // selected leftwards
+        {4, 0, "Bonn", 1, 3, "erli", "Berlin"},   {4, 0, "Berl", 4, 4, "in", "Berlin"},
+        {4, 0, "Berl", 0, 0, "Ost-", "Ost-Berl"}, {0, 6, "Berl", 0, 4, "Berlin-Mitte", "Berlin"},
+        {0, 6, "Bonn", 2, 4, "rlin!", "Borlin"},  {0, 6, "Berl", 4, 4, "in-Mitte", "Berlin"},
+    };
+    for (bool byKey : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.text << " [" << c.selStart << "," << c.selEnd << "] + " << c.clip
+                                            << (byKey ? " by Ctrl+V" : " by PASTE"));
+            DATAWINDOW w(nullptr);
+            SINGLELINEEDIT edit(&w, 1);
+            if (c.fieldLength > 0)
+                edit.setFieldType(u'C', c.fieldLength);
+            edit.TEXTVALUE(QString::fromLatin1(c.text));
+            if (c.limit > 0)
+                edit.TEXTLIMIT(c.limit);
+            edit.lineEdit()->setSelection(c.selStart, c.selEnd - c.selStart);
+            if (byKey) {
+                QApplication::clipboard()->setText(QString::fromLatin1(c.clip));
+                QKeyEvent ctrlV(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+                QApplication::sendEvent(edit.lineEdit(), &ctrlV);
+            } else {
+                edit.PASTE(QString::fromLatin1(c.clip));
+            }
+            EXPECT_EQ(edit.TEXTVALUE(), QString::fromLatin1(c.out));
+        }
+    }
+}
+
 TEST(SingleLineEdit, FieldTypesReadBack)
 {
     DATAWINDOW w(nullptr);

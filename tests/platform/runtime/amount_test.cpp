@@ -12,10 +12,33 @@ TEST(Amount, ReadsCommaAndPointAndRefusesTheRest)
         const char *typed;
         const char *amount; // null: refused
     } cases[] = {
-        {"12,50", "12.50"}, {"12.50", "12.50"}, {" 5.00 ", "5"},     {"1.234,50", "1234.50"},
-        {"", "0"},          {"7", "7"},         {"12,", "12"},       {"9999999,99", "9999999.99"},
-        {"abc", nullptr},   {"-5", nullptr},    {"12,505", nullptr}, {"10000000", nullptr},
-        {"1,2,3", nullptr}, {"12 50", nullptr},
+        {"12,50", "12.50"},
+        {"12.50", "12.50"},
+        {" 5.00 ", "5"},
+        {"1.234,50", "1234.50"},
+        {"", "0"},
+        {"7", "7"},
+        {"12,", "12"},
+        {"9999999,99", "9999999.99"},
+        {"abc", nullptr},
+        {"-5", nullptr},
+        {"12,505", nullptr},
+        {"10000000", nullptr},
+        {"1,2,3", nullptr},
+        {"12 50", nullptr},
+        // Thousands points only between groups of three digits.
+        {"1.234.567,89", "1234567.89"},
+        {"1.234.567", "1234567"},
+        {"12.345,", "12345"},
+        {"12.34,5", nullptr},
+        {"1.2345", nullptr},
+        {"1.23,45", nullptr},
+        {".123,45", nullptr},
+        {"1234.567,00", nullptr},
+        {"1.234", nullptr},
+        {"1.234.56", nullptr},
+        {"0.500,00", nullptr},
+        {"1.234,5.0", nullptr},
     };
     for (const auto &c : cases) {
         const std::optional<rt::Decimal> got = rt::parseAmount(QString::fromUtf8(c.typed), 7);
