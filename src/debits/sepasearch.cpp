@@ -1,6 +1,7 @@
 // The search step of the SEPA runs and the member run's selection.
 #include "debits/sepasearch.h"
 
+#include "core/periodtext.h"
 #include "data/records.h"
 #include "data/wir.h"
 #include "platform/dbf/dbserver.h"
@@ -80,10 +81,8 @@ std::optional<int> billingYear(const QString &text)
     const QString trimmed = rt::ALLTRIM(text);
     if (trimmed.size() != 4)
         return std::nullopt;
-    for (const QChar c : trimmed)
-        if (!c.isDigit() || c.unicode() > '9')
-            return std::nullopt;
-    return trimmed.toInt();
+    const std::optional<core::Period> year = core::parsePeriod(core::PeriodKind::Year, trimmed.toStdString());
+    return year ? std::optional<int>(year->year) : std::nullopt;
 }
 
 bool memberDueInYear(const rt::Date &entry, int year)

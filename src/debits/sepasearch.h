@@ -51,7 +51,7 @@ QString refusedDebitsText(const QList<RefusedDebit> &refused);
 // cannot be read.
 QString readCreditorId();
 
-// The year text of a run window: four digits after trimming, else nothing.
+// The year text of a run window: four digits after trimming, 1000 or later, else nothing.
 std::optional<int> billingYear(const QString &text);
 
 // The member run's due test: a member is due in `year` unless he joined in a later year

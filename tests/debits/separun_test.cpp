@@ -240,7 +240,7 @@ TEST_F(SepaRunTest, TheDueTestAndTheNameSpellings)
                          Due{rt::Date::fromYmd(2017, 1, 1), 2016, false}, Due{rt::Date(), 2016, true}})
         EXPECT_EQ(debits::memberDueInYear(c.entry, c.year), c.due) << rt::DTOC(c.entry).toStdString();
     EXPECT_EQ(debits::billingYear(QStringLiteral(" 2016 ")), 2016);
-    for (const char *wrong : {"16", "", "20a6", "20166"})
+    for (const char *wrong : {"16", "", "20a6", "20166", "0225", "0999"})
         EXPECT_FALSE(debits::billingYear(QString::fromLatin1(wrong))) << wrong;
 }
 
