@@ -114,10 +114,7 @@ protected:
     }
     void expectValid(const QString &file, debits::PainVersion version)
     {
-        const QString schema = testsupport::fixturePath(QStringLiteral("sepa/") + debits::painSchemaFile(version));
-        if (schema.isEmpty() || !debitstest::haveTool("xmllint"))
-            return;
-        EXPECT_EQ(debitstest::schemaErrors(file, schema), QString()) << file.toStdString();
+        EXPECT_EQ(debitstest::schemaErrors(file, version), QString()) << file.toStdString();
     }
     static void search(WINDOW &w, bool refusedBox)
     {

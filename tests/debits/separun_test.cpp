@@ -165,10 +165,7 @@ protected:
     {
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
         EXPECT_EQ(debitstest::readAll(file), debitstest::readAll(dataPath(QFileInfo(file).fileName())));
-        const QString schema = testsupport::fixturePath(QStringLiteral("sepa/") + debits::painSchemaFile(version));
-        if (schema.isEmpty() || !debitstest::haveTool("xmllint"))
-            return; // the schema check needs the shared fixtures and xmllint
-        EXPECT_EQ(debitstest::schemaErrors(file, schema), QString()) << file.toStdString();
+        EXPECT_EQ(debitstest::schemaErrors(file, version), QString()) << file.toStdString();
     }
 
     QByteArray m_tz;
@@ -290,13 +287,20 @@ TEST_F(SepaRunTest, TheWindowWritesOneValidFilePerVersionAndCountsEachOnce)
 
     // Another format wants a new search first; each file moves the counter by one.
     int number = 6;
-    for (const auto &[radio, version] :
-         {std::pair{"VERSION4", PainVersion::V24}, std::pair{"VERSION5", PainVersion::V25}}) {
-        findControl<RADIOBUTTON>(*w, QString::fromLatin1(radio))->CLICK();
-        EXPECT_TRUE(enabled(*w, "PSHSUCHEN")) << radio;
-        EXPECT_FALSE(enabled(*w, "PSHLISTE") || enabled(*w, "PSHDATEI")) << radio;
+    const struct
+    {
+        const char *radio;
+        PainVersion version;
+        const char *golden;
+    } others[] = {{"VERSION4", PainVersion::V24, "separun_v24.xml"}, {"VERSION5", PainVersion::V25, "separun_v25.xml"}};
+    for (const auto &o : others) {
+        findControl<RADIOBUTTON>(*w, QString::fromLatin1(o.radio))->CLICK();
+        EXPECT_TRUE(enabled(*w, "PSHSUCHEN")) << o.radio;
+        EXPECT_FALSE(enabled(*w, "PSHLISTE") || enabled(*w, "PSHDATEI")) << o.radio;
         search(*w);
-        expectValid(writeFile(*w, number), version);
+        const QString file = writeFile(*w, number);
+        expectValid(file, o.version);
+        EXPECT_EQ(debitstest::readAll(file), debitstest::readAll(debitstest::goldenPath(o.golden))) << o.golden;
         EXPECT_EQ(fileNumber(), ++number);
     }
     EXPECT_EQ(
