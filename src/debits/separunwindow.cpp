@@ -184,6 +184,8 @@ void SepaRunWindow::PSHSUCHEN()
         if (input.creditorId.isEmpty())
             problem = QStringLiteral("In den Stammdaten des Vereins fehlt die Gläubiger-Identifikationsnummer. Ohne "
                                      "sie kann nicht eingezogen werden.");
+        else
+            problem = creditorIdProblem(input.creditorId, input.version);
     }
     if (!problem.isEmpty()) {
         WARNINGBOX(this, caption(), problem).SHOW();
@@ -337,6 +339,19 @@ void SepaRunWindow::writeFile(PainVersion version)
                            dbf::germanMessage(read);
             ERRORBOX(this, m_file.error).SHOW();
             return;
+        }
+        // Every row carries the organisation's id: a wrong one is told once, not per person.
+        QString passedId;
+        for (const SepaDebit &d : rows) {
+            if (d.creditorId == passedId && !passedId.isEmpty())
+                continue;
+            if (QString wrongId = creditorIdProblem(d.creditorId, version); !wrongId.isEmpty()) {
+                m_file = {};
+                m_file.error = wrongId + QStringLiteral(" Es wurde keine SEPA-Datei erstellt.");
+                ERRORBOX(this, m_file.error).SHOW();
+                return;
+            }
+            passedId = d.creditorId;
         }
         // The run-time's clock, so the time a test pins is the one the file names.
         request.created =

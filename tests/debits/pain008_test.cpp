@@ -219,7 +219,7 @@ TEST_F(Pain008Test, DebitsThatMustNotBeWrittenAreRefused)
     }
     // 2.4 knows no punctuation in the creditor identifier; the later versions do.
     SepaDebit d = validDebit();
-    d.creditorId = QStringLiteral("DE98ZZZ0999-999999");
+    d.creditorId = QStringLiteral("DE18ZZZ0999-999999");
     EXPECT_FALSE(debitProblem(d, PainVersion::V24).isEmpty());
     EXPECT_TRUE(debitProblem(d, PainVersion::V27).isEmpty());
 }
@@ -250,12 +250,18 @@ TEST_F(Pain008Test, IdentifierShapesAreCheckedToTheirEdges)
         {[](SepaDebit &d) { d.mandateId = QStringLiteral("M 1"); }, false, "mandate with inner blank"},
         {[](SepaDebit &d) { d.mandateId = QStringLiteral("M1\n"); }, false, "mandate with a line end"},
         {[](SepaDebit &d) { d.mandateId = QStringLiteral("M_1"); }, false, "mandate with underscore"},
-        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98ZZZ0"); }, true, "creditor id of 8"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE36ZZZ0"); }, true, "creditor id of 8"},
         {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98ZZZ"); }, false, "creditor id of 7"},
-        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98") + QString(31, QLatin1Char('Z')); }, true,
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE78") + QString(31, QLatin1Char('Z')); }, true,
          "creditor id of 35"},
-        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98") + QString(32, QLatin1Char('Z')); }, false,
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE90") + QString(32, QLatin1Char('Z')); }, false,
          "creditor id of 36"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE97ZZZ09999999999"); }, false,
+         "creditor id with check digits one off"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98ZZZ09999999998"); }, false,
+         "creditor id with a digit of the national part changed"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98ABC09999999999"); }, true,
+         "creditor id with another business code"},
         {[](SepaDebit &d) { d.creditorId = QStringLiteral("D198ZZZ09999999999"); }, false, "creditor id digit country"},
         {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE9AZZZ09999999999"); }, false, "creditor id letter check"},
         // The debtor "first last" up to 70, the remittance "period day" up to 140, blanks

@@ -570,6 +570,56 @@ TEST_F(SepaRunTest, ARunThatSelectsNobodyWritesNoFileAndSaysSo)
     EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
 }
 
+// A creditor id whose check digits are wrong is the organisation's fault: told once, at
+// the search and at the file, and never written.
+TEST_F(SepaRunTest, AWrongCreditorIdIsToldOnceAsTheOrganisations)
+{
+    smallMemberTable();
+    const auto setCreditorId = [](const char *id) {
+        WIR wir;
+        ASSERT_FALSE(wir.FIELDPUT(apptest::sym("GLAEUID"), text(id)).isNil());
+        ASSERT_TRUE(wir.COMMIT());
+        EXPECT_TRUE(wir.CLOSE());
+    };
+    const QString wrong =
+        QStringLiteral("Die Gläubiger-ID des Vereins „DE97ZZZ09999999999“ ist nicht gültig. Bitte die "
+                       "Gläubiger-ID in den Daten des Vereins prüfen.");
+    setCreditorId("DE97ZZZ09999999999");
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    {
+        ScriptedReplies replies;
+        replies.box(wrong, BOXREPLYOK); // one box, no list of members
+        pressButton(*w, QStringLiteral("PSHSUCHEN"));
+    }
+    EXPECT_EQ(liveCount<BEITKASS>(), 0);
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+
+    // Rows that carry a wrong id (the id changed in the work table behind the run) write
+    // no file either.
+    setCreditorId("DE98ZZZ09999999999");
+    search(*w);
+    ASSERT_EQ(liveCount<BEITKASS>(), 2);
+    {
+        BEITKASS work;
+        ASSERT_TRUE(work.GOTOP());
+        while (!work.EOF_()) {
+            ASSERT_FALSE(work.FIELDPUT(apptest::sym("GLAEUID"), text("DE97ZZZ09999999999")).isNil());
+            static_cast<void>(work.SKIP(1));
+        }
+        ASSERT_TRUE(work.COMMIT());
+        EXPECT_TRUE(work.CLOSE());
+    }
+    {
+        ScriptedReplies replies;
+        replies.box(wrong + QStringLiteral(" Es wurde keine SEPA-Datei erstellt."), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+    }
+    EXPECT_EQ(fileNumber(), 5);
+    EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("dta00005.xml"))));
+}
+
 TEST_F(SepaRunTest, AFileOfOneDebitSaysSoInTheSingular)
 {
     debtor("Einzel", "Erna", "30");
