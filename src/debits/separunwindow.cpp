@@ -2,6 +2,7 @@
 
 #include "data/duestables.h"
 #include "data/records.h"
+#include "debits/collectiondate.h"
 #include "debits/prnsepa01liste.h"
 #include "framework/busyguard.h"
 #include "framework/progressdialog.h"
@@ -81,7 +82,7 @@ void SepaRunWindow::SETUP()
 {
     QString error;
     const std::optional<int> number = sepaFileNumber(&error);
-    m_MZAHLDAT->VALUE(rt::Value(rt::Date::today()));
+    m_MZAHLDAT->VALUE(rt::Value(earliestCollectionDate(rt::Date::today())));
     m_JAHR->TEXTVALUE(QString::number(rt::Date::today().year()).rightJustified(4, QLatin1Char('0')));
     m_PSHLISTE->DISABLE();
     m_PSHDATEI->DISABLE();
@@ -173,6 +174,8 @@ void SepaRunWindow::PSHSUCHEN()
     if (m_MZAHLDAT->holdsInvalidDate() || input.collection.isEmpty()) {
         m_MZAHLDAT->SETFOCUS();
         problem = QStringLiteral("Bitte geben Sie das Datum ein, an dem die Zahlungen abgebucht werden.");
+    } else if (problem = collectionDateProblem(input.collection, rt::Date::today()); !problem.isEmpty()) {
+        m_MZAHLDAT->SETFOCUS();
     } else if (!sequenceFromText(input.sequenceText, &sequence)) {
         m_CMBMAHNFRIST->SETFOCUS();
         problem = QStringLiteral("Bitte wählen Sie die Lastschriftsequenz aus der Liste.");
@@ -281,6 +284,8 @@ void SepaRunWindow::writeFile(PainVersion version)
     if (m_MZAHLDAT->holdsInvalidDate() || request.collectionDate.isEmpty()) {
         m_MZAHLDAT->SETFOCUS();
         problem = QStringLiteral("Bitte geben Sie das Datum ein, an dem die Zahlungen abgebucht werden.");
+    } else if (problem = collectionDateProblem(request.collectionDate, rt::Date::today()); !problem.isEmpty()) {
+        m_MZAHLDAT->SETFOCUS();
     } else if (!sequenceFromText(comboText(*m_CMBMAHNFRIST), &request.sequence)) {
         m_CMBMAHNFRIST->SETFOCUS();
         problem = QStringLiteral("Bitte wählen Sie die Lastschriftsequenz aus der Liste.");

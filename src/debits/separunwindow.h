@@ -33,7 +33,8 @@ public:
     static const gui::HandlerTable &classHandlers();
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
 
-    // The next file number, today as the collection date, the current year, the sequence
+    // The next file number, the next bank day as the collection date (an earlier one is
+    // refused at the search and at the file), the current year, the sequence
     // "Folgelastschrift", version 2.7; list and file disabled until a search ran. A file of
     // a step cut off that may have gone to the bank is asked about (settleCutOffSepaFiles).
     virtual void SETUP();

@@ -249,7 +249,8 @@ TEST_F(SepaRunTest, TheWindowWritesOneValidFilePerVersionAndCountsEachOnce)
     EXPECT_EQ(w->CAPTION(), QStringLiteral("Datei für die SEPA-Lastschrift erstellen"));
     EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("05"));
     EXPECT_EQ(textOf(*w, "JAHR"), QStringLiteral("2016"));
-    EXPECT_EQ(findControl<DATESLE>(*w, QStringLiteral("MZAHLDAT"))->VALUE().toDate(), rt::Date::fromYmd(2016, 3, 19));
+    // Today is Saturday 19.03.2016: the earliest collection is on Monday.
+    EXPECT_EQ(findControl<DATESLE>(*w, QStringLiteral("MZAHLDAT"))->VALUE().toDate(), rt::Date::fromYmd(2016, 3, 21));
     auto *sequence = findControl<COMBOBOX>(*w, QStringLiteral("CMBMAHNFRIST"));
     EXPECT_EQ(sequence->CURRENTITEM(), QStringLiteral("Folgelastschrift"));
     EXPECT_EQ(apptest::comboItems(sequence).size(), 4);
@@ -568,6 +569,51 @@ TEST_F(SepaRunTest, ARunThatSelectsNobodyWritesNoFileAndSaysSo)
     }
     EXPECT_EQ(fileNumber(), 5);
     EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+}
+
+// Today is Saturday 19.03.2016. A collection date before Monday is refused at the search
+// and at the file (which reads the date edit when it is written); nothing is written.
+TEST_F(SepaRunTest, ACollectionDateBeforeTheNextBankDayIsRefused)
+{
+    smallMemberTable();
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    auto *date = findControl<DATESLE>(*w, QStringLiteral("MZAHLDAT"));
+    const auto refusal = [](const char *day) {
+        return QStringLiteral("Am %1 kann nicht mehr abgebucht werden: Die Bank bucht frühestens am 21.03.2016 ab, "
+                              "dem nächsten Bankarbeitstag. Bitte geben Sie dieses oder ein späteres Datum ein.")
+            .arg(QString::fromLatin1(day));
+    };
+    date->VALUE(day(2016, 1, 1));
+    {
+        ScriptedReplies replies;
+        replies.box(refusal("01.01.2016"), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHSUCHEN"));
+    }
+    EXPECT_EQ(liveCount<BEITKASS>(), 0);
+    EXPECT_TRUE(enabled(*w, "PSHSUCHEN"));
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+
+    date->VALUE(day(2016, 3, 21));
+    search(*w);
+    ASSERT_EQ(liveCount<BEITKASS>(), 2);
+    const struct
+    {
+        rt::Value date;
+        const char *text;
+    } early[] = {{day(2016, 1, 1), "01.01.2016"}, {day(2016, 3, 19), "19.03.2016"}, {day(2016, 3, 20), "20.03.2016"}};
+    for (const auto &e : early) {
+        date->VALUE(e.date);
+        ScriptedReplies replies;
+        replies.box(refusal(e.text), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+        EXPECT_EQ(fileNumber(), 5) << e.text;
+        EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty()) << e.text;
+        EXPECT_TRUE(enabled(*w, "PSHDATEI")) << e.text;
+    }
+    date->VALUE(day(2016, 3, 21));
+    const QString file = writeFile(*w, 5);
+    EXPECT_TRUE(debitstest::readAll(file).contains("<ReqdColltnDt>2016-03-21</ReqdColltnDt>"));
 }
 
 // A creditor id whose check digits are wrong is the organisation's fault: told once, at
