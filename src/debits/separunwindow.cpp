@@ -208,6 +208,7 @@ void SepaRunWindow::PSHSUCHEN()
     m_PSHSUCHEN->DISABLE();
     m_PSHCANCEL->DISABLE();
     m_selection = {};
+    m_nobodyFound.clear();
     dbf::Status status;
     {
         framework::InputBlock block(this);
@@ -234,8 +235,11 @@ void SepaRunWindow::PSHSUCHEN()
                 .SHOW();
         return;
     }
+    m_nobodyFound = m_selection.appended == 0 && m_selection.refused.isEmpty() ? nobodyFoundText(input) : QString();
     if (!m_selection.refused.isEmpty())
         WARNINGBOX(this, QStringLiteral("Achtung"), refusedDebitsText(m_selection.refused)).SHOW();
+    else if (!m_nobodyFound.isEmpty())
+        INFOBOX(this, caption(), m_nobodyFound).SHOW();
     m_PSHLISTE->ENABLE();
     m_PSHDATEI->ENABLE();
 }
@@ -342,6 +346,12 @@ void SepaRunWindow::writeFile(PainVersion version)
             m_file.error = QStringLiteral("Die Lastschriften in BeitKass.dbf können nicht vollständig gelesen werden. "
                                           "Es wurde keine SEPA-Datei erstellt.\n") +
                            dbf::germanMessage(read);
+            ERRORBOX(this, m_file.error).SHOW();
+            return;
+        }
+        if (rows.isEmpty() && !m_nobodyFound.isEmpty()) {
+            m_file = {};
+            m_file.error = m_nobodyFound + QStringLiteral("\nEs wurde keine SEPA-Datei erstellt.");
             ERRORBOX(this, m_file.error).SHOW();
             return;
         }

@@ -64,6 +64,9 @@ protected:
     virtual QString searchProblem(const SepaSearchInput &input) const;
     virtual QString progressCaption() const = 0;
     virtual long long progressTotal() = 0;
+    // Why the search that just ended (lastSelection) found nobody, told after it and at the
+    // file; empty: nothing is told.
+    virtual QString nobodyFoundText(const SepaSearchInput &) const { return {}; }
     // Whether closing the window empties the work table (the donor runs do).
     virtual bool emptiesOnClose() const { return false; }
     // The file step over the rows read back from the work table: createSepaFile. The donor
@@ -85,6 +88,7 @@ private:
     // Declared after the table, so the lock goes before the table closes.
     framework::HeldBy<framework::WorkTableRun> m_run;
     SepaSelection m_selection;
+    QString m_nobodyFound; // nobodyFoundText of the last search that found nobody
     SepaFileResult m_file;
 };
 

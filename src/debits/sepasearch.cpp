@@ -90,6 +90,34 @@ bool memberDueInYear(const rt::Date &entry, int year)
     return entry.year() <= year;
 }
 
+QString memberNobodyFoundText(const SepaSelection &s, const SepaSearchInput &input)
+{
+    const QString start = QStringLiteral("Es gibt keine Lastschriften: ");
+    if (s.bankDebitMembers == 0)
+        return start + QStringLiteral("Kein Mitglied zahlt per Lastschrift (Kassierer „BLA“).");
+    if (s.dueMembers == 0)
+        return start + (s.bankDebitMembers == 1
+                            ? QStringLiteral("Das Mitglied, das per Lastschrift zahlt, ist erst nach %1 eingetreten.")
+                                  .arg(input.year)
+                            : QStringLiteral("Die %1 Mitglieder, die per Lastschrift zahlen, sind alle erst nach %2 "
+                                             "eingetreten.")
+                                  .arg(s.bankDebitMembers)
+                                  .arg(input.year));
+    return start +
+           (s.dueMembers == 1
+                ? QStringLiteral("Das Mitglied, das per Lastschrift zahlt und bis %1 eingetreten ist, hat keinen "
+                                 "Jahresbeitrag über 0,00 EUR.")
+                      .arg(input.year)
+                : QStringLiteral(
+                      "Keines der %1 Mitglieder, die per Lastschrift zahlen und bis %2 eingetreten sind, hat "
+                      "einen Jahresbeitrag über 0,00 EUR.")
+                      .arg(s.dueMembers)
+                      .arg(input.year)) +
+           QStringLiteral("\nDieser Lauf zieht den Jahresbeitrag im Feld BEITRAG von Mitglied.dbf ein, das kein "
+                          "Fenster bearbeitet; der „Beitrag:“ in „Mitgliedsdaten bearbeiten“ (Feld BEITEURO) zählt "
+                          "hier nicht.");
+}
+
 SepaSelection selectMemberDebits(DBSERVER &members, DBSERVER &work, const SepaSearchInput &input,
                                  const SepaProgressStep &step)
 {
@@ -113,8 +141,10 @@ SepaSelection selectMemberDebits(DBSERVER &members, DBSERVER &work, const SepaSe
             step(QStringLiteral("Mitglied ") + rt::RTRIM(surname) + QStringLiteral(" wird überprüft"));
         if (rt::UPPER(rt::ALLTRIM(text(members, "KASSIERER"))) != QLatin1String("BLA"))
             return true;
+        ++selection.bankDebitMembers;
         if (!memberDueInYear(date(members, "EINTR"), input.year))
             return true;
+        ++selection.dueMembers;
         const rt::Decimal amount = number(members, "BEITRAG");
         if (amount.sign() <= 0)
             return true;

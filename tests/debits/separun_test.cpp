@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 using apptest::text;
 using debits::PainVersion;
@@ -554,21 +555,60 @@ TEST_F(CutOffSepaRunTest, AFileSaidNotToHaveGoneOutIsMadeVoidAndItsNumberWritten
     EXPECT_EQ(QDir(m_transfer).entryList(QDir::Files), QStringList{QStringLiteral("dta00005.xml")});
 }
 
-TEST_F(SepaRunTest, ARunThatSelectsNobodyWritesNoFileAndSaysSo)
+// The run collects the yearly BEITRAG, which no window edits: a search that finds nobody
+// says which of its rules left everyone out, and the file says it again.
+TEST_F(SepaRunTest, ARunThatSelectsNobodyWritesNoFileAndSaysWhy)
 {
-    debtor("Kasse", "Karl", "30", {{"KASSIERER", text("K1")}});
+    const struct
+    {
+        std::function<void()> add;
+        const char *why;
+    } cases[] = {
+        {[this] {
+             debtor("Kasse", "Karl", "30", {{"KASSIERER", text("K1")}});
+         },
+         "Es gibt keine Lastschriften: Kein Mitglied zahlt per Lastschrift (Kassierer „BLA“)."},
+        {[this] {
+             debtor("Later", "Lara", "30", {{"EINTR", day(2017, 1, 1)}});
+         },
+         "Es gibt keine Lastschriften: Das Mitglied, das per Lastschrift zahlt, ist erst nach 2016 eingetreten."},
+        // A new installation: the dues amount of the member window is set, the yearly one not.
+        {[this] {
+             debtor("Neu", "Nora", "0");
+             debtor("Neu", "Nils", "0");
+         },
+         "Es gibt keine Lastschriften: Keines der 2 Mitglieder, die per Lastschrift zahlen und bis 2016 eingetreten "
+         "sind, hat einen Jahresbeitrag über 0,00 EUR.\nDieser Lauf zieht den Jahresbeitrag im Feld BEITRAG von "
+         "Mitglied.dbf ein, das kein Fenster bearbeitet; der „Beitrag:“ in „Mitgliedsdaten bearbeiten“ (Feld "
+         "BEITEURO) zählt hier nicht."},
+    };
+    for (const auto &c : cases) {
+        c.add();
+        DTASEPALAST *w = openRun();
+        ASSERT_NE(w, nullptr);
+        {
+            ScriptedReplies replies;
+            replies.box(QString::fromUtf8(c.why), BOXREPLYOK);
+            pressButton(*w, QStringLiteral("PSHSUCHEN"));
+        }
+        EXPECT_EQ(liveCount<BEITKASS>(), 0);
+        EXPECT_TRUE(enabled(*w, "PSHLISTE") && enabled(*w, "PSHDATEI"));
+        {
+            ScriptedReplies replies;
+            replies.box(QString::fromUtf8(c.why) + QStringLiteral("\nEs wurde keine SEPA-Datei erstellt."), BOXREPLYOK);
+            pressButton(*w, QStringLiteral("PSHDATEI"));
+        }
+        EXPECT_EQ(fileNumber(), 5);
+        EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+        pressButton(*w, QStringLiteral("PSHCANCEL"));
+    }
+    // Refused debits are told as such, not as nobody found.
+    debtor("Platz", "Paul", "30", {{"IBAN", text("DEXX000000000000000000")}});
     DTASEPALAST *w = openRun();
     ASSERT_NE(w, nullptr);
-    pressButton(*w, QStringLiteral("PSHSUCHEN")); // no box: nobody was refused
-    EXPECT_EQ(liveCount<BEITKASS>(), 0);
-    EXPECT_TRUE(enabled(*w, "PSHLISTE") && enabled(*w, "PSHDATEI"));
-    {
-        ScriptedReplies replies;
-        replies.box(QStringLiteral("Es gibt keine Lastschriften. Es wurde keine SEPA-Datei erstellt."), BOXREPLYOK);
-        pressButton(*w, QStringLiteral("PSHDATEI"));
-    }
-    EXPECT_EQ(fileNumber(), 5);
-    EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+    ScriptedReplies replies;
+    replies.boxContaining(QStringLiteral("1 Lastschrift wurde nicht übernommen"), BOXREPLYOK);
+    pressButton(*w, QStringLiteral("PSHSUCHEN"));
 }
 
 // Today is Saturday 19.03.2016. A collection date before Monday is refused at the search
