@@ -65,8 +65,10 @@ bool creditorIdWellFormed(const QString &text, PainVersion version)
     if (!(version == PainVersion::V24 ? all(QStringView(text).mid(4), alnum)
                                       : all(QStringView(text).mid(4), identifierCharacter)))
         return false;
-    const QByteArray ascii = text.toLatin1(); // ASCII only, checked above
-    return banking::creditorIdValid(std::string_view(ascii.constData(), size_t(ascii.size())));
+    char ascii[35]; // ASCII only and 35 at most, checked above; no copy on the heap per debit
+    for (qsizetype i = 0; i < text.size(); ++i)
+        ascii[i] = char(text[i].unicode());
+    return banking::creditorIdValid(std::string_view(ascii, size_t(text.size())));
 }
 
 // Two capitals, two digits, 1 to 30 letters or digits.
