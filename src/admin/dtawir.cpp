@@ -1,5 +1,6 @@
 #include "admin/dtawir.h"
 
+#include "core/creditorid.h"
 #include "data/bankdata.h"
 #include "data/records.h"
 #include "data/wir.h"
@@ -38,6 +39,17 @@ const char *const kTrimmedFields[] = {"LIZ1", "LIZ2", "LIZ3",  "LIZ4",  "LIZ5", 
 const bool kRegistered = gui::registerWindowClassOf<DTAWIR>("DTAWIR");
 
 } // namespace
+
+QString creditorIdInputProblem(const QString &typed)
+{
+    const QString id = rt::ALLTRIM(typed);
+    const QByteArray latin1 = id.toLatin1();
+    // Not Latin-1 comes back with '?', which an identifier may hold: such a text is refused.
+    if (id.isEmpty() || (QString::fromLatin1(latin1) == id &&
+                         banking::creditorIdValid(std::string_view(latin1.constData(), size_t(latin1.size())))))
+        return {};
+    return QStringLiteral("Die Gläubiger-ID „%1“ ist nicht gültig. Bitte die Gläubiger-ID prüfen.").arg(id);
+}
 
 const framework::FormBinding &wirBinding()
 {
@@ -115,11 +127,16 @@ QString DTAWIR::bankInputProblem()
     iban.remove(QLatin1Char(' '));
     if (iban != m_IBAN->TEXTVALUE())
         m_IBAN->TEXTVALUE(iban);
+    // The creditor id is stored as the file carries it, without blanks around.
+    if (const QString id = rt::ALLTRIM(m_GLAEUID->TEXTVALUE()); id != m_GLAEUID->TEXTVALUE())
+        m_GLAEUID->TEXTVALUE(id);
     const struct
     {
         SINGLELINEEDIT *edit;
         QString problem;
-    } checks[] = {{m_IBAN, data::ibanInputProblem(iban)}, {m_BIC, data::bicInputProblem(m_BIC->TEXTVALUE())}};
+    } checks[] = {{m_IBAN, data::ibanInputProblem(iban)},
+                  {m_BIC, data::bicInputProblem(m_BIC->TEXTVALUE())},
+                  {m_GLAEUID, admin::creditorIdInputProblem(m_GLAEUID->TEXTVALUE())}};
     for (const auto &c : checks)
         if (!c.problem.isEmpty()) {
             c.edit->SETFOCUS();

@@ -15,6 +15,9 @@ class WIR;
 namespace admin {
 // The fields of the dialog and their controls.
 const framework::FormBinding &wirBinding();
+// Why a typed creditor identifier cannot be stored: not of the identifier's form or its
+// check digits wrong (blanks around ignored). Empty, or valid, passes.
+QString creditorIdInputProblem(const QString &typed);
 // 34 characters of the longest IBAN and the 8 blanks between its groups of four.
 inline constexpr int kIbanTypedLimit = 42;
 inline constexpr const char *kSaveErrorCaption = "Achtung! Speicherfehler";
@@ -38,8 +41,9 @@ public:
     void PSHCANCEL();
     // The side dialogs of meal prices and delivery firm, owned by the shell.
     void PSHESSEN();
-    // The IBAN without its blanks (shown so), then the first of IBAN and BIC that fails
-    // its check as a German sentence, its edit focused; empty when both pass.
+    // The IBAN without its blanks and the creditor id without blanks around (shown so),
+    // then the first of IBAN, BIC and creditor id that fails its check as a German
+    // sentence, its edit focused; empty when all pass.
     QString bankInputProblem();
     void PSHLIEFER();
 

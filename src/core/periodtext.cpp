@@ -115,8 +115,9 @@ std::optional<Period> parsePeriod(PeriodKind kind, std::string_view text)
         period.number = *number;
         yearText = text.substr(dot + 1);
     }
+    // Four digits from 1000 on: "0225" would be stored and shown back as "225".
     const auto year = digits(yearText, 4, 4);
-    if (!year || *year < 1)
+    if (!year || *year < 1000)
         return std::nullopt;
     period.year = *year;
     return period;

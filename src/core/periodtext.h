@@ -32,8 +32,9 @@ struct Period
 };
 
 // Reads a period of the given kind. Blanks around the text are ignored; the year has four
-// digits, a month one or two, a quarter or half-year one. Anything else (a month "00" or
-// "13", a quarter "5", a two-digit year, trailing text) gives nothing.
+// digits and is 1000 or later, a month one or two digits, a quarter or half-year one.
+// Anything else (a month "00" or "13", a quarter "5", a two-digit year or "0225",
+// trailing text) gives nothing.
 std::optional<Period> parsePeriod(PeriodKind kind, std::string_view text);
 
 // The German message for a text that parsePeriod refused, naming the expected form, e.g.

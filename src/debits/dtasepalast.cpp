@@ -35,6 +35,11 @@ QString DTASEPALAST::searchProblem(const debits::SepaSearchInput &input) const
         .arg(rt::Date::today().year());
 }
 
+QString DTASEPALAST::nobodyFoundText(const debits::SepaSearchInput &input) const
+{
+    return debits::memberNobodyFoundText(lastSelection(), input);
+}
+
 QString DTASEPALAST::progressCaption() const
 {
     return QStringLiteral("Beitrag berechnen für Mitglieder mit Banklast ");

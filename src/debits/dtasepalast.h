@@ -23,6 +23,7 @@ protected:
     debits::SepaSelection search(DBSERVER &work, const debits::SepaSearchInput &input,
                                  const debits::SepaProgressStep &step) override;
     QString searchProblem(const debits::SepaSearchInput &input) const override;
+    QString nobodyFoundText(const debits::SepaSearchInput &input) const override;
     QString progressCaption() const override;
     long long progressTotal() override;
 };

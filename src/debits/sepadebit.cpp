@@ -1,6 +1,7 @@
 // The checks of one debit and of the creditor against what the three schemas allow.
 #include "debits/sepadebit.h"
 
+#include "core/creditorid.h"
 #include "data/bankdata.h"
 #include "platform/runtime/strings.h"
 
@@ -54,15 +55,20 @@ bool mandateWellFormed(const QString &text)
     return !text.isEmpty() && text.size() <= 35 && all(text, identifierCharacter);
 }
 
-// The creditor identifier: two letters, two check digits, then 4 to 31 characters; 2.4 allows
-// letters and digits only there.
+// The creditor identifier: two letters, two check digits, then 4 to 31 characters (2.4
+// allows letters and digits only there), and the check digits right.
 bool creditorIdWellFormed(const QString &text, PainVersion version)
 {
     if (text.size() < 8 || text.size() > 35 || !letter(text[0]) || !letter(text[1]) || !digit(text[2]) ||
         !digit(text[3]))
         return false;
-    return version == PainVersion::V24 ? all(QStringView(text).mid(4), alnum)
-                                       : all(QStringView(text).mid(4), identifierCharacter);
+    if (!(version == PainVersion::V24 ? all(QStringView(text).mid(4), alnum)
+                                      : all(QStringView(text).mid(4), identifierCharacter)))
+        return false;
+    char ascii[35]; // ASCII only and 35 at most, checked above; no copy on the heap per debit
+    for (qsizetype i = 0; i < text.size(); ++i)
+        ascii[i] = char(text[i].unicode());
+    return banking::creditorIdValid(std::string_view(ascii, size_t(text.size())));
 }
 
 // Two capitals, two digits, 1 to 30 letters or digits.
@@ -268,6 +274,16 @@ QString debitProblem(const SepaDebit &d, PainVersion version)
         return QStringLiteral("Der Verwendungszweck von %1 ist zu lang oder enthält nicht erlaubte Zeichen.")
             .arg(who());
     return {};
+}
+
+QString creditorIdProblem(const QString &creditorId, PainVersion version)
+{
+    const QString id = rt::ALLTRIM(creditorId);
+    if (creditorIdWellFormed(id, version))
+        return {};
+    return QStringLiteral("Die Gläubiger-ID des Vereins „%1“ ist nicht gültig. Bitte die Gläubiger-ID in den Daten "
+                          "des Vereins prüfen.")
+        .arg(id);
 }
 
 QString creditorProblem(const Creditor &c)

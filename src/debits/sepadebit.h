@@ -65,10 +65,15 @@ QString personLabel(const SepaDebit &debit);
 
 // Why the debit cannot go into a file of `version`: a placeholder, empty or mod-97-failing
 // IBAN, a placeholder or malformed BIC, an empty mandate or one the schema does not allow,
-// an empty mandate date, a creditor identifier of the wrong form, an amount not above zero
-// or beyond the schema, a name or remittance text too long or with control characters.
-// Empty when it can be written.
+// an empty mandate date, a creditor identifier of the wrong form or check digits, an
+// amount not above zero or beyond the schema, a name or remittance text too long or with
+// control characters. Empty when it can be written.
 QString debitProblem(const SepaDebit &debit, PainVersion version);
+
+// Why the organisation's creditor identifier (GLAEUID) cannot go into a file of `version`:
+// not of the identifier's form there, or its check digits wrong. Said once for the run,
+// as the organisation's, instead of once for every debit. Empty when it can.
+QString creditorIdProblem(const QString &creditorId, PainVersion version);
 
 // Why the organisation's data cannot head a file: name missing or too long, an IBAN that is
 // the short old field, a placeholder or fails mod 97, a BIC that is a placeholder or not of

@@ -2,6 +2,7 @@
 
 #include "data/duestables.h"
 #include "data/records.h"
+#include "debits/collectiondate.h"
 #include "debits/prnsepa01liste.h"
 #include "framework/busyguard.h"
 #include "framework/progressdialog.h"
@@ -81,7 +82,7 @@ void SepaRunWindow::SETUP()
 {
     QString error;
     const std::optional<int> number = sepaFileNumber(&error);
-    m_MZAHLDAT->VALUE(rt::Value(rt::Date::today()));
+    m_MZAHLDAT->VALUE(rt::Value(earliestCollectionDate(rt::Date::today())));
     m_JAHR->TEXTVALUE(QString::number(rt::Date::today().year()).rightJustified(4, QLatin1Char('0')));
     m_PSHLISTE->DISABLE();
     m_PSHDATEI->DISABLE();
@@ -173,6 +174,8 @@ void SepaRunWindow::PSHSUCHEN()
     if (m_MZAHLDAT->holdsInvalidDate() || input.collection.isEmpty()) {
         m_MZAHLDAT->SETFOCUS();
         problem = QStringLiteral("Bitte geben Sie das Datum ein, an dem die Zahlungen abgebucht werden.");
+    } else if (problem = collectionDateProblem(input.collection, rt::Date::today()); !problem.isEmpty()) {
+        m_MZAHLDAT->SETFOCUS();
     } else if (!sequenceFromText(input.sequenceText, &sequence)) {
         m_CMBMAHNFRIST->SETFOCUS();
         problem = QStringLiteral("Bitte wählen Sie die Lastschriftsequenz aus der Liste.");
@@ -184,6 +187,8 @@ void SepaRunWindow::PSHSUCHEN()
         if (input.creditorId.isEmpty())
             problem = QStringLiteral("In den Stammdaten des Vereins fehlt die Gläubiger-Identifikationsnummer. Ohne "
                                      "sie kann nicht eingezogen werden.");
+        else
+            problem = creditorIdProblem(input.creditorId, input.version);
     }
     if (!problem.isEmpty()) {
         WARNINGBOX(this, caption(), problem).SHOW();
@@ -203,6 +208,7 @@ void SepaRunWindow::PSHSUCHEN()
     m_PSHSUCHEN->DISABLE();
     m_PSHCANCEL->DISABLE();
     m_selection = {};
+    m_nobodyFound.clear();
     dbf::Status status;
     {
         framework::InputBlock block(this);
@@ -229,8 +235,11 @@ void SepaRunWindow::PSHSUCHEN()
                 .SHOW();
         return;
     }
+    m_nobodyFound = m_selection.appended == 0 && m_selection.refused.isEmpty() ? nobodyFoundText(input) : QString();
     if (!m_selection.refused.isEmpty())
         WARNINGBOX(this, QStringLiteral("Achtung"), refusedDebitsText(m_selection.refused)).SHOW();
+    else if (!m_nobodyFound.isEmpty())
+        INFOBOX(this, caption(), m_nobodyFound).SHOW();
     m_PSHLISTE->ENABLE();
     m_PSHDATEI->ENABLE();
 }
@@ -279,6 +288,8 @@ void SepaRunWindow::writeFile(PainVersion version)
     if (m_MZAHLDAT->holdsInvalidDate() || request.collectionDate.isEmpty()) {
         m_MZAHLDAT->SETFOCUS();
         problem = QStringLiteral("Bitte geben Sie das Datum ein, an dem die Zahlungen abgebucht werden.");
+    } else if (problem = collectionDateProblem(request.collectionDate, rt::Date::today()); !problem.isEmpty()) {
+        m_MZAHLDAT->SETFOCUS();
     } else if (!sequenceFromText(comboText(*m_CMBMAHNFRIST), &request.sequence)) {
         m_CMBMAHNFRIST->SETFOCUS();
         problem = QStringLiteral("Bitte wählen Sie die Lastschriftsequenz aus der Liste.");
@@ -337,6 +348,25 @@ void SepaRunWindow::writeFile(PainVersion version)
                            dbf::germanMessage(read);
             ERRORBOX(this, m_file.error).SHOW();
             return;
+        }
+        if (rows.isEmpty() && !m_nobodyFound.isEmpty()) {
+            m_file = {};
+            m_file.error = m_nobodyFound + QStringLiteral("\nEs wurde keine SEPA-Datei erstellt.");
+            ERRORBOX(this, m_file.error).SHOW();
+            return;
+        }
+        // Every row carries the organisation's id: a wrong one is told once, not per person.
+        QString passedId;
+        for (const SepaDebit &d : rows) {
+            if (d.creditorId == passedId && !passedId.isEmpty())
+                continue;
+            if (QString wrongId = creditorIdProblem(d.creditorId, version); !wrongId.isEmpty()) {
+                m_file = {};
+                m_file.error = wrongId + QStringLiteral(" Es wurde keine SEPA-Datei erstellt.");
+                ERRORBOX(this, m_file.error).SHOW();
+                return;
+            }
+            passedId = d.creditorId;
         }
         // The run-time's clock, so the time a test pins is the one the file names.
         request.created =

@@ -33,7 +33,8 @@ public:
     static const gui::HandlerTable &classHandlers();
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
 
-    // The next file number, today as the collection date, the current year, the sequence
+    // The next file number, the next bank day as the collection date (an earlier one is
+    // refused at the search and at the file), the current year, the sequence
     // "Folgelastschrift", version 2.7; list and file disabled until a search ran. A file of
     // a step cut off that may have gone to the bank is asked about (settleCutOffSepaFiles).
     virtual void SETUP();
@@ -63,6 +64,9 @@ protected:
     virtual QString searchProblem(const SepaSearchInput &input) const;
     virtual QString progressCaption() const = 0;
     virtual long long progressTotal() = 0;
+    // Why the search that just ended (lastSelection) found nobody, told after it and at the
+    // file; empty: nothing is told.
+    virtual QString nobodyFoundText(const SepaSearchInput &) const { return {}; }
     // Whether closing the window empties the work table (the donor runs do).
     virtual bool emptiesOnClose() const { return false; }
     // The file step over the rows read back from the work table: createSepaFile. The donor
@@ -84,6 +88,7 @@ private:
     // Declared after the table, so the lock goes before the table closes.
     framework::HeldBy<framework::WorkTableRun> m_run;
     SepaSelection m_selection;
+    QString m_nobodyFound; // nobodyFoundText of the last search that found nobody
     SepaFileResult m_file;
 };
 

@@ -1,6 +1,7 @@
 // The search step of the SEPA runs and the member run's selection.
 #include "debits/sepasearch.h"
 
+#include "core/periodtext.h"
 #include "data/records.h"
 #include "data/wir.h"
 #include "platform/dbf/dbserver.h"
@@ -80,15 +81,41 @@ std::optional<int> billingYear(const QString &text)
     const QString trimmed = rt::ALLTRIM(text);
     if (trimmed.size() != 4)
         return std::nullopt;
-    for (const QChar c : trimmed)
-        if (!c.isDigit() || c.unicode() > '9')
-            return std::nullopt;
-    return trimmed.toInt();
+    const std::optional<core::Period> year = core::parsePeriod(core::PeriodKind::Year, trimmed.toStdString());
+    return year ? std::optional<int>(year->year) : std::nullopt;
 }
 
 bool memberDueInYear(const rt::Date &entry, int year)
 {
     return entry.year() <= year;
+}
+
+QString memberNobodyFoundText(const SepaSelection &s, const SepaSearchInput &input)
+{
+    const QString start = QStringLiteral("Es gibt keine Lastschriften: ");
+    if (s.bankDebitMembers == 0)
+        return start + QStringLiteral("Kein Mitglied zahlt per Lastschrift (Kassierer „BLA“).");
+    if (s.dueMembers == 0)
+        return start + (s.bankDebitMembers == 1
+                            ? QStringLiteral("Das Mitglied, das per Lastschrift zahlt, ist erst nach %1 eingetreten.")
+                                  .arg(input.year)
+                            : QStringLiteral("Die %1 Mitglieder, die per Lastschrift zahlen, sind alle erst nach %2 "
+                                             "eingetreten.")
+                                  .arg(s.bankDebitMembers)
+                                  .arg(input.year));
+    return start +
+           (s.dueMembers == 1
+                ? QStringLiteral("Das Mitglied, das per Lastschrift zahlt und bis %1 eingetreten ist, hat keinen "
+                                 "Jahresbeitrag über 0,00 EUR.")
+                      .arg(input.year)
+                : QStringLiteral(
+                      "Keines der %1 Mitglieder, die per Lastschrift zahlen und bis %2 eingetreten sind, hat "
+                      "einen Jahresbeitrag über 0,00 EUR.")
+                      .arg(s.dueMembers)
+                      .arg(input.year)) +
+           QStringLiteral("\nDieser Lauf zieht den Jahresbeitrag im Feld BEITRAG von Mitglied.dbf ein, das kein "
+                          "Fenster bearbeitet; der „Beitrag:“ in „Mitgliedsdaten bearbeiten“ (Feld BEITEURO) zählt "
+                          "hier nicht.");
 }
 
 SepaSelection selectMemberDebits(DBSERVER &members, DBSERVER &work, const SepaSearchInput &input,
@@ -114,8 +141,10 @@ SepaSelection selectMemberDebits(DBSERVER &members, DBSERVER &work, const SepaSe
             step(QStringLiteral("Mitglied ") + rt::RTRIM(surname) + QStringLiteral(" wird überprüft"));
         if (rt::UPPER(rt::ALLTRIM(text(members, "KASSIERER"))) != QLatin1String("BLA"))
             return true;
+        ++selection.bankDebitMembers;
         if (!memberDueInYear(date(members, "EINTR"), input.year))
             return true;
+        ++selection.dueMembers;
         const rt::Decimal amount = number(members, "BEITRAG");
         if (amount.sign() <= 0)
             return true;

@@ -34,6 +34,10 @@ struct SepaSelection
     dbf::Status status;          // a failed append or read; the rows so far go with the run
     long long appended = 0;      // rows written to the work table
     QList<RefusedDebit> refused; // debits left out, with their reasons
+    // The member run's counts, to tell why it found nobody: members paying by bank debit,
+    // and of them those due in the billing year.
+    long long bankDebitMembers = 0;
+    long long dueMembers = 0;
 };
 
 // Appends `record` to `work` when its debit passes the checks of `version`, else lists it
@@ -51,12 +55,16 @@ QString refusedDebitsText(const QList<RefusedDebit> &refused);
 // cannot be read.
 QString readCreditorId();
 
-// The year text of a run window: four digits after trimming, else nothing.
+// The year text of a run window: four digits after trimming, 1000 or later, else nothing.
 std::optional<int> billingYear(const QString &text);
 
 // The member run's due test: a member is due in `year` unless he joined in a later year
 // (an empty entry date counts as due).
 bool memberDueInYear(const rt::Date &entry, int year);
+
+// Why the member run's search found nobody, in German: no member pays by bank debit, none
+// of them is due in the year, or none of those has a yearly amount above zero.
+QString memberNobodyFoundText(const SepaSelection &selection, const SepaSearchInput &input);
 
 // The member run's search: every member of `members` (MITGLIED, walked in the order Miname)
 // whose cashier code is BLA (trimmed, any case), who is due in the billing year and whose

@@ -176,6 +176,53 @@ TEST_F(DtaWirTest, BankDataIsCheckedAndTheIbanStoredWithoutBlanks)
     }
 }
 
+// The creditor id is checked by its check digits when it is stored, so a wrong one never
+// reaches a run; an empty one may be stored (an association that collects nothing).
+TEST_F(DtaWirTest, TheCreditorIdIsCheckedByItsCheckDigits)
+{
+    const struct
+    {
+        const char *typed;
+        const char *stored;  // when taken
+        const char *refusal; // empty: stored
+    } cases[] = {
+        {"DE97ZZZ09999999999", "",
+         "Die Gläubiger-ID „DE97ZZZ09999999999“ ist nicht gültig. Bitte die Gläubiger-ID prüfen."},
+        {"DE98ZZZ0999999999", "",
+         "Die Gläubiger-ID „DE98ZZZ0999999999“ ist nicht gültig. Bitte die Gläubiger-ID prüfen."},
+        {"DE98 ZZZ0 9999 9999 99", "",
+         "Die Gläubiger-ID „DE98 ZZZ0 9999 9999 99“ ist nicht gültig. Bitte die Gläubiger-ID prüfen."},
+        {"DE98ZZZ0999999999Ä", "",
+         "Die Gläubiger-ID „DE98ZZZ0999999999Ä“ ist nicht gültig. Bitte die Gläubiger-ID prüfen."},
+        {" DE98ZZZ09999999999 ", "DE98ZZZ09999999999", ""},
+        {"AT61ZZZ01234567890", "AT61ZZZ01234567890", ""},
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        DTAWIR *w = openDialog();
+        ASSERT_NE(w, nullptr);
+        apptest::setText(*w, "LIZ1", QStringLiteral("Verband"));
+        apptest::setText(*w, "GLAEUID", QString::fromUtf8(c.typed));
+        if (*c.refusal) {
+            {
+                testsupport::ScriptedReplies r;
+                r.box(QString::fromUtf8(c.refusal), BOXREPLYOK);
+                press(*w, "PSHOK");
+            }
+            EXPECT_FALSE(w->isClosed()) << c.typed;
+            EXPECT_EQ(textOf(*w, "GLAEUID"), QString::fromUtf8(c.typed));
+            press(*w, "PSHCANCEL");
+            reopenTable();
+            EXPECT_EQ(m_wir->LASTREC(), 0) << c.typed;
+            continue;
+        }
+        press(*w, "PSHOK");
+        EXPECT_TRUE(w->isClosed()) << c.typed;
+        reopenTable();
+        EXPECT_EQ(storedText("GLAEUID"), QString::fromUtf8(c.stored)) << c.typed;
+    }
+}
+
 TEST_F(DtaWirTest, RecordHeldElsewhereIsRefusedAndTheInputStays)
 {
     addRecord<WIR>({{"LIZ1", text("Verband")}});

@@ -1,6 +1,5 @@
 // The schema check the file-export tests use: a tiny pain.008 document that the schema
 // takes, and one with an amount in the decimal comma that it refuses, with xmllint's word.
-#include "support/paths.h"
 #include "support/xmlcheck.h"
 
 #include <QFile>
@@ -46,7 +45,7 @@ const char *const kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 TEST(XmlCheckTest, TheSchemaTakesAValidDocumentAndNamesWhatIsWrongInAnother)
 {
-    QUENDEL_REQUIRE_FIXTURE(schema, "sepa/pain.008.003.02.xsd");
+    const QString schema = testsupport::painSchemaPath(QStringLiteral("pain.008.003.02.xsd"));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const auto write = [&dir](const char *name, const char *amount) {

@@ -1,8 +1,9 @@
 // Shared helpers of the debit tests: reading files back, the golden files of
-// tests/data/debits, xmllint against the shared schemas, and a debit with valid data to
-// vary per case.
+// tests/data/debits, xmllint against the pain.008 schemas of tests/data/sepa, and a debit
+// with valid data to vary per case.
 #pragma once
 
+#include "debits/pain008.h"
 #include "debits/sepadebit.h"
 #include "support/paths.h"
 #include "support/xmlcheck.h"
@@ -41,6 +42,12 @@ inline QString schemaErrors(const QString &file, const QString &schema)
 {
     const testsupport::SchemaCheck check = testsupport::checkAgainstSchema(schema, file);
     return check.valid ? QString() : check.output;
+}
+
+// xmllint's verdict on `file` against the schema of `version`.
+inline QString schemaErrors(const QString &file, debits::PainVersion version)
+{
+    return schemaErrors(file, testsupport::painSchemaPath(debits::painSchemaFile(version)));
 }
 
 inline rt::Decimal money(const char *text)

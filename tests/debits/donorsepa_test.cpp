@@ -296,10 +296,7 @@ TEST_F(DonorSepaTest, TheFileStepBooksWhatItWritesInEveryVersion)
         EXPECT_EQ(out.booked, c.booked.size());
         EXPECT_EQ(out.file.written, c.booked.size());
         EXPECT_EQ(out.file.fileNumber, fileNumber++);
-        const QString schema = testsupport::fixturePath(QStringLiteral("sepa/") + painSchemaFile(c.version));
-        if (!schema.isEmpty() && haveTool("xmllint")) {
-            EXPECT_EQ(schemaErrors(out.file.path, schema), QString());
-        }
+        EXPECT_EQ(schemaErrors(out.file.path, c.version), QString());
         // The work table is in name order, the donations follow it.
         QStringList added = donations().mid(before);
         QStringList expected = c.booked;

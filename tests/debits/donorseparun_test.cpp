@@ -114,10 +114,7 @@ protected:
     }
     void expectValid(const QString &file, debits::PainVersion version)
     {
-        const QString schema = testsupport::fixturePath(QStringLiteral("sepa/") + debits::painSchemaFile(version));
-        if (schema.isEmpty() || !debitstest::haveTool("xmllint"))
-            return;
-        EXPECT_EQ(debitstest::schemaErrors(file, schema), QString()) << file.toStdString();
+        EXPECT_EQ(debitstest::schemaErrors(file, version), QString()) << file.toStdString();
     }
     static void search(WINDOW &w, bool refusedBox)
     {
@@ -149,6 +146,9 @@ TEST_F(DonorSepaRunTest, TheMonthlyRunBooksWhatItsFileDebitsAndOnlyOnce)
     EXPECT_TRUE(apptest::pressed(*w, "VERSION5"));
     EXPECT_FALSE(apptest::pressed(*w, "VERSION7"));
     EXPECT_EQ(textOf(*w, "CMBMAHNFRIST"), QStringLiteral("Folgelastschrift"));
+    // Today is Friday 14.08.2026: the next bank day is Monday.
+    auto *collection = findControl<DATESLE>(*w, QStringLiteral("MZAHLDAT"));
+    EXPECT_EQ(collection->VALUE().toDate(), rt::Date::fromYmd(2026, 8, 17));
     EXPECT_FALSE(enabled(*w, "PSHLISTE"));
     EXPECT_FALSE(enabled(*w, "PSHDATEI"));
 
@@ -176,6 +176,20 @@ TEST_F(DonorSepaRunTest, TheMonthlyRunBooksWhatItsFileDebitsAndOnlyOnce)
     EXPECT_TRUE(enabled(*w, "PSHDATEI"));
     EXPECT_TRUE(enabled(*w, "PSHLISTE"));
     EXPECT_TRUE(enabled(*w, "PSHSUCHEN"));
+    // A collection date set back to today after the search books and writes nothing.
+    collection->VALUE(rt::Value(rt::Date::fromYmd(2026, 8, 14)));
+    {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Am 14.08.2026 kann nicht mehr abgebucht werden: Die Bank bucht frühestens am "
+                             "17.08.2026 ab, dem nächsten Bankarbeitstag. Bitte geben Sie dieses oder ein späteres "
+                             "Datum ein."),
+              BOXREPLYOK);
+        w->PSHDATEI();
+    }
+    EXPECT_EQ(donations().size(), 1);
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("dta00000.xml"))));
+    EXPECT_TRUE(enabled(*w, "PSHDATEI"));
+    collection->VALUE(rt::Value(rt::Date::fromYmd(2026, 8, 17)));
     writeFile(*w, 2);
     expectValid(dataPath(QStringLiteral("dta00000.xml")), debits::PainVersion::V27);
     EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("uebergabe/dta00000.xml"))));
@@ -183,7 +197,7 @@ TEST_F(DonorSepaRunTest, TheMonthlyRunBooksWhatItsFileDebitsAndOnlyOnce)
     EXPECT_FALSE(enabled(*w, "PSHDATEI"));
     // The run's donations follow one another in person order.
     EXPECT_EQ(donations(),
-              (QStringList{"3|5.00||08.2026|||||", "1|10.00|20260814|08.2026|||||", "2|12.29|20260814|08.2026|||||"}));
+              (QStringList{"3|5.00||08.2026|||||", "1|10.00|20260817|08.2026|||||", "2|12.29|20260817|08.2026|||||"}));
 
     // After the file a format change asks for a new search, which finds everyone booked.
     click(*w, "VERSION5");
@@ -225,7 +239,7 @@ TEST_F(DonorSepaRunTest, TheQuarterlyRunLeftWithoutAFileBooksNothing)
     click(*w, "VERSION4");
     writeFile(*w, 2);
     expectValid(dataPath(QStringLiteral("dta00000.xml")), debits::PainVersion::V24);
-    EXPECT_EQ(donations().mid(1), (QStringList{"5|30.00|20260814||3.2026||||", "6|40.00|20260814||3.2026||||"}));
+    EXPECT_EQ(donations().mid(1), (QStringList{"5|30.00|20260817||3.2026||||", "6|40.00|20260817||3.2026||||"}));
     w->ENDWINDOW(); // closing empties the work table too
     EXPECT_TRUE(workRows().isEmpty());
 

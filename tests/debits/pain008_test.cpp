@@ -1,5 +1,5 @@
-// The pain.008 writer: every version validates against its schema, the 2.7 text equals our
-// golden file byte for byte, debits the bank would refuse are listed and left out, and a
+// The pain.008 writer: every version validates against its schema and equals its golden
+// file byte for byte, debits the bank would refuse are listed and left out, and a
 // creditor that cannot head a file stops the write before any byte is written.
 #include "debitstest.h"
 
@@ -76,52 +76,62 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// Each sequence type in some version, each version against its own schema.
 TEST_F(Pain008Test, EveryVersionValidatesAgainstItsSchema)
 {
-    if (!haveTool("xmllint"))
-        GTEST_SKIP() << "xmllint (libxml2-utils) is not installed; skipped";
     struct Case
     {
         PainVersion version;
-        const char *schema;
         SequenceType sequence;
     };
     const Case cases[] = {
-        {PainVersion::V24, "sepa/pain.008.002.01.xsd", SequenceType::First},
-        {PainVersion::V25, "sepa/pain.008.002.02.xsd", SequenceType::OneOff},
-        {PainVersion::V27, "sepa/pain.008.003.02.xsd", SequenceType::Final},
+        {PainVersion::V24, SequenceType::First},  {PainVersion::V24, SequenceType::Recurring},
+        {PainVersion::V25, SequenceType::OneOff}, {PainVersion::V25, SequenceType::Final},
+        {PainVersion::V27, SequenceType::Final},  {PainVersion::V27, SequenceType::OneOff},
     };
     for (const Case &c : cases) {
-        const QString schema = testsupport::fixturePath(QString::fromLatin1(c.schema));
-        if (schema.isEmpty())
-            GTEST_SKIP() << "shared fixture " << c.schema << " not found beside the clone; skipped";
         Pain008Header h = header(c.version);
         h.sequence = c.sequence;
-        const QString path = m_dir.filePath(painSchemaFile(c.version) + QStringLiteral(".xml"));
+        const QString path =
+            m_dir.filePath(painSchemaFile(c.version) + sequenceCode(c.sequence) + QStringLiteral(".xml"));
         const SepaFileResult r = writePain008File(path, h, runRows());
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
         EXPECT_EQ(r.written, 3);
-        EXPECT_EQ(schemaErrors(path, schema).toStdString(), "") << c.schema;
+        EXPECT_EQ(schemaErrors(path, c.version).toStdString(), "") << painSchemaFile(c.version).toStdString();
     }
 }
 
-TEST_F(Pain008Test, Version27TextEqualsTheGoldenFile)
+// The golden files were written from the document's line tables, version by version (the
+// declaration, the root, Grpg, the counts in PmtInf, the local instrument, AmdmntInd, the
+// creditor scheme block, the indentation of DbtrAcct and Ustrd, the footer).
+TEST_F(Pain008Test, EveryVersionEqualsItsGoldenFile)
 {
-    const QString path = m_dir.filePath(sepaFileName(5));
-    const SepaFileResult r = writePain008File(path, header(PainVersion::V27), runRows());
-    ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    EXPECT_EQ(r.written, 3);
-    EXPECT_EQ(r.sum, money("1246.57"));
-    ASSERT_EQ(r.refused.size(), 2);
-    EXPECT_EQ(r.refused[0].debit.name, QStringLiteral("Platzhalter"));
-    EXPECT_EQ(r.refused[0].reason,
-              QStringLiteral("Hans Platzhalter hat statt der IBAN den Platzhalter „DEXXXXXXXXXX“."));
-    EXPECT_EQ(r.refused[1].reason, QStringLiteral("Die Mandatsreferenz „M 0004“ von Hans Leerzeichen enthält Zeichen, "
-                                                  "die in der SEPA-Datei nicht erlaubt sind."));
-    const QByteArray golden = readAll(goldenPath("dta00005_v27.xml"));
-    const QByteArray written = readAll(path);
-    EXPECT_EQ(written.toStdString(), golden.toStdString());
-    EXPECT_FALSE(written.endsWith("\r\n")); // the end tag of Document has no line end
+    const struct
+    {
+        PainVersion version;
+        const char *golden;
+    } cases[] = {
+        {PainVersion::V24, "dta00005_v24.xml"},
+        {PainVersion::V25, "dta00005_v25.xml"},
+        {PainVersion::V27, "dta00005_v27.xml"},
+    };
+    for (const auto &c : cases) {
+        const QString path = m_dir.filePath(sepaFileName(5));
+        const SepaFileResult r = writePain008File(path, header(c.version), runRows());
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(r.written, 3);
+        EXPECT_EQ(r.sum, money("1246.57"));
+        ASSERT_EQ(r.refused.size(), 2);
+        EXPECT_EQ(r.refused[0].debit.name, QStringLiteral("Platzhalter"));
+        EXPECT_EQ(r.refused[0].reason,
+                  QStringLiteral("Hans Platzhalter hat statt der IBAN den Platzhalter „DEXXXXXXXXXX“."));
+        EXPECT_EQ(r.refused[1].reason, QStringLiteral("Die Mandatsreferenz „M 0004“ von Hans Leerzeichen enthält "
+                                                      "Zeichen, die in der SEPA-Datei nicht erlaubt sind."));
+        const QByteArray written = readAll(path);
+        EXPECT_EQ(written.toStdString(), readAll(goldenPath(c.golden)).toStdString()) << c.golden;
+        EXPECT_FALSE(written.endsWith("\r\n")) << c.golden; // the end tag of Document has no line end
+        EXPECT_EQ(schemaErrors(path, c.version).toStdString(), "") << c.golden;
+    }
 }
 
 TEST_F(Pain008Test, CreationTimeCarriesItsOffsetOrZ)
@@ -209,7 +219,7 @@ TEST_F(Pain008Test, DebitsThatMustNotBeWrittenAreRefused)
     }
     // 2.4 knows no punctuation in the creditor identifier; the later versions do.
     SepaDebit d = validDebit();
-    d.creditorId = QStringLiteral("DE98ZZZ0999-999999");
+    d.creditorId = QStringLiteral("DE18ZZZ0999-999999");
     EXPECT_FALSE(debitProblem(d, PainVersion::V24).isEmpty());
     EXPECT_TRUE(debitProblem(d, PainVersion::V27).isEmpty());
 }
@@ -240,12 +250,18 @@ TEST_F(Pain008Test, IdentifierShapesAreCheckedToTheirEdges)
         {[](SepaDebit &d) { d.mandateId = QStringLiteral("M 1"); }, false, "mandate with inner blank"},
         {[](SepaDebit &d) { d.mandateId = QStringLiteral("M1\n"); }, false, "mandate with a line end"},
         {[](SepaDebit &d) { d.mandateId = QStringLiteral("M_1"); }, false, "mandate with underscore"},
-        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98ZZZ0"); }, true, "creditor id of 8"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE36ZZZ0"); }, true, "creditor id of 8"},
         {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98ZZZ"); }, false, "creditor id of 7"},
-        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98") + QString(31, QLatin1Char('Z')); }, true,
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE78") + QString(31, QLatin1Char('Z')); }, true,
          "creditor id of 35"},
-        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98") + QString(32, QLatin1Char('Z')); }, false,
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE90") + QString(32, QLatin1Char('Z')); }, false,
          "creditor id of 36"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE97ZZZ09999999999"); }, false,
+         "creditor id with check digits one off"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98ZZZ09999999998"); }, false,
+         "creditor id with a digit of the national part changed"},
+        {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE98ABC09999999999"); }, true,
+         "creditor id with another business code"},
         {[](SepaDebit &d) { d.creditorId = QStringLiteral("D198ZZZ09999999999"); }, false, "creditor id digit country"},
         {[](SepaDebit &d) { d.creditorId = QStringLiteral("DE9AZZZ09999999999"); }, false, "creditor id letter check"},
         // The debtor "first last" up to 70, the remittance "period day" up to 140, blanks

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 using apptest::text;
 using debits::PainVersion;
@@ -165,10 +166,7 @@ protected:
     {
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
         EXPECT_EQ(debitstest::readAll(file), debitstest::readAll(dataPath(QFileInfo(file).fileName())));
-        const QString schema = testsupport::fixturePath(QStringLiteral("sepa/") + debits::painSchemaFile(version));
-        if (schema.isEmpty() || !debitstest::haveTool("xmllint"))
-            return; // the schema check needs the shared fixtures and xmllint
-        EXPECT_EQ(debitstest::schemaErrors(file, schema), QString()) << file.toStdString();
+        EXPECT_EQ(debitstest::schemaErrors(file, version), QString()) << file.toStdString();
     }
 
     QByteArray m_tz;
@@ -240,7 +238,7 @@ TEST_F(SepaRunTest, TheDueTestAndTheNameSpellings)
                          Due{rt::Date::fromYmd(2017, 1, 1), 2016, false}, Due{rt::Date(), 2016, true}})
         EXPECT_EQ(debits::memberDueInYear(c.entry, c.year), c.due) << rt::DTOC(c.entry).toStdString();
     EXPECT_EQ(debits::billingYear(QStringLiteral(" 2016 ")), 2016);
-    for (const char *wrong : {"16", "", "20a6", "20166"})
+    for (const char *wrong : {"16", "", "20a6", "20166", "0225", "0999"})
         EXPECT_FALSE(debits::billingYear(QString::fromLatin1(wrong))) << wrong;
 }
 
@@ -252,7 +250,8 @@ TEST_F(SepaRunTest, TheWindowWritesOneValidFilePerVersionAndCountsEachOnce)
     EXPECT_EQ(w->CAPTION(), QStringLiteral("Datei für die SEPA-Lastschrift erstellen"));
     EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("05"));
     EXPECT_EQ(textOf(*w, "JAHR"), QStringLiteral("2016"));
-    EXPECT_EQ(findControl<DATESLE>(*w, QStringLiteral("MZAHLDAT"))->VALUE().toDate(), rt::Date::fromYmd(2016, 3, 19));
+    // Today is Saturday 19.03.2016: the earliest collection is on Monday.
+    EXPECT_EQ(findControl<DATESLE>(*w, QStringLiteral("MZAHLDAT"))->VALUE().toDate(), rt::Date::fromYmd(2016, 3, 21));
     auto *sequence = findControl<COMBOBOX>(*w, QStringLiteral("CMBMAHNFRIST"));
     EXPECT_EQ(sequence->CURRENTITEM(), QStringLiteral("Folgelastschrift"));
     EXPECT_EQ(apptest::comboItems(sequence).size(), 4);
@@ -290,13 +289,20 @@ TEST_F(SepaRunTest, TheWindowWritesOneValidFilePerVersionAndCountsEachOnce)
 
     // Another format wants a new search first; each file moves the counter by one.
     int number = 6;
-    for (const auto &[radio, version] :
-         {std::pair{"VERSION4", PainVersion::V24}, std::pair{"VERSION5", PainVersion::V25}}) {
-        findControl<RADIOBUTTON>(*w, QString::fromLatin1(radio))->CLICK();
-        EXPECT_TRUE(enabled(*w, "PSHSUCHEN")) << radio;
-        EXPECT_FALSE(enabled(*w, "PSHLISTE") || enabled(*w, "PSHDATEI")) << radio;
+    const struct
+    {
+        const char *radio;
+        PainVersion version;
+        const char *golden;
+    } others[] = {{"VERSION4", PainVersion::V24, "separun_v24.xml"}, {"VERSION5", PainVersion::V25, "separun_v25.xml"}};
+    for (const auto &o : others) {
+        findControl<RADIOBUTTON>(*w, QString::fromLatin1(o.radio))->CLICK();
+        EXPECT_TRUE(enabled(*w, "PSHSUCHEN")) << o.radio;
+        EXPECT_FALSE(enabled(*w, "PSHLISTE") || enabled(*w, "PSHDATEI")) << o.radio;
         search(*w);
-        expectValid(writeFile(*w, number), version);
+        const QString file = writeFile(*w, number);
+        expectValid(file, o.version);
+        EXPECT_EQ(debitstest::readAll(file), debitstest::readAll(debitstest::goldenPath(o.golden))) << o.golden;
         EXPECT_EQ(fileNumber(), ++number);
     }
     EXPECT_EQ(
@@ -549,21 +555,155 @@ TEST_F(CutOffSepaRunTest, AFileSaidNotToHaveGoneOutIsMadeVoidAndItsNumberWritten
     EXPECT_EQ(QDir(m_transfer).entryList(QDir::Files), QStringList{QStringLiteral("dta00005.xml")});
 }
 
-TEST_F(SepaRunTest, ARunThatSelectsNobodyWritesNoFileAndSaysSo)
+// The run collects the yearly BEITRAG, which no window edits: a search that finds nobody
+// says which of its rules left everyone out, and the file says it again.
+TEST_F(SepaRunTest, ARunThatSelectsNobodyWritesNoFileAndSaysWhy)
 {
-    debtor("Kasse", "Karl", "30", {{"KASSIERER", text("K1")}});
+    const struct
+    {
+        std::function<void()> add;
+        const char *why;
+    } cases[] = {
+        {[this] {
+             debtor("Kasse", "Karl", "30", {{"KASSIERER", text("K1")}});
+         },
+         "Es gibt keine Lastschriften: Kein Mitglied zahlt per Lastschrift (Kassierer „BLA“)."},
+        {[this] {
+             debtor("Later", "Lara", "30", {{"EINTR", day(2017, 1, 1)}});
+         },
+         "Es gibt keine Lastschriften: Das Mitglied, das per Lastschrift zahlt, ist erst nach 2016 eingetreten."},
+        // A new installation: the dues amount of the member window is set, the yearly one not.
+        {[this] {
+             debtor("Neu", "Nora", "0");
+             debtor("Neu", "Nils", "0");
+         },
+         "Es gibt keine Lastschriften: Keines der 2 Mitglieder, die per Lastschrift zahlen und bis 2016 eingetreten "
+         "sind, hat einen Jahresbeitrag über 0,00 EUR.\nDieser Lauf zieht den Jahresbeitrag im Feld BEITRAG von "
+         "Mitglied.dbf ein, das kein Fenster bearbeitet; der „Beitrag:“ in „Mitgliedsdaten bearbeiten“ (Feld "
+         "BEITEURO) zählt hier nicht."},
+    };
+    for (const auto &c : cases) {
+        c.add();
+        DTASEPALAST *w = openRun();
+        ASSERT_NE(w, nullptr);
+        {
+            ScriptedReplies replies;
+            replies.box(QString::fromUtf8(c.why), BOXREPLYOK);
+            pressButton(*w, QStringLiteral("PSHSUCHEN"));
+        }
+        EXPECT_EQ(liveCount<BEITKASS>(), 0);
+        EXPECT_TRUE(enabled(*w, "PSHLISTE") && enabled(*w, "PSHDATEI"));
+        {
+            ScriptedReplies replies;
+            replies.box(QString::fromUtf8(c.why) + QStringLiteral("\nEs wurde keine SEPA-Datei erstellt."), BOXREPLYOK);
+            pressButton(*w, QStringLiteral("PSHDATEI"));
+        }
+        EXPECT_EQ(fileNumber(), 5);
+        EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+        pressButton(*w, QStringLiteral("PSHCANCEL"));
+    }
+    // Refused debits are told as such, not as nobody found.
+    debtor("Platz", "Paul", "30", {{"IBAN", text("DEXX000000000000000000")}});
     DTASEPALAST *w = openRun();
     ASSERT_NE(w, nullptr);
-    pressButton(*w, QStringLiteral("PSHSUCHEN")); // no box: nobody was refused
-    EXPECT_EQ(liveCount<BEITKASS>(), 0);
-    EXPECT_TRUE(enabled(*w, "PSHLISTE") && enabled(*w, "PSHDATEI"));
+    ScriptedReplies replies;
+    replies.boxContaining(QStringLiteral("1 Lastschrift wurde nicht übernommen"), BOXREPLYOK);
+    pressButton(*w, QStringLiteral("PSHSUCHEN"));
+}
+
+// Today is Saturday 19.03.2016. A collection date before Monday is refused at the search
+// and at the file (which reads the date edit when it is written); nothing is written.
+TEST_F(SepaRunTest, ACollectionDateBeforeTheNextBankDayIsRefused)
+{
+    smallMemberTable();
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    auto *date = findControl<DATESLE>(*w, QStringLiteral("MZAHLDAT"));
+    const auto refusal = [](const char *day) {
+        return QStringLiteral("Am %1 kann nicht mehr abgebucht werden: Die Bank bucht frühestens am 21.03.2016 ab, "
+                              "dem nächsten Bankarbeitstag. Bitte geben Sie dieses oder ein späteres Datum ein.")
+            .arg(QString::fromLatin1(day));
+    };
+    date->VALUE(day(2016, 1, 1));
     {
         ScriptedReplies replies;
-        replies.box(QStringLiteral("Es gibt keine Lastschriften. Es wurde keine SEPA-Datei erstellt."), BOXREPLYOK);
+        replies.box(refusal("01.01.2016"), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHSUCHEN"));
+    }
+    EXPECT_EQ(liveCount<BEITKASS>(), 0);
+    EXPECT_TRUE(enabled(*w, "PSHSUCHEN"));
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+
+    date->VALUE(day(2016, 3, 21));
+    search(*w);
+    ASSERT_EQ(liveCount<BEITKASS>(), 2);
+    const struct
+    {
+        rt::Value date;
+        const char *text;
+    } early[] = {{day(2016, 1, 1), "01.01.2016"}, {day(2016, 3, 19), "19.03.2016"}, {day(2016, 3, 20), "20.03.2016"}};
+    for (const auto &e : early) {
+        date->VALUE(e.date);
+        ScriptedReplies replies;
+        replies.box(refusal(e.text), BOXREPLYOK);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+        EXPECT_EQ(fileNumber(), 5) << e.text;
+        EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty()) << e.text;
+        EXPECT_TRUE(enabled(*w, "PSHDATEI")) << e.text;
+    }
+    date->VALUE(day(2016, 3, 21));
+    const QString file = writeFile(*w, 5);
+    EXPECT_TRUE(debitstest::readAll(file).contains("<ReqdColltnDt>2016-03-21</ReqdColltnDt>"));
+}
+
+// A creditor id whose check digits are wrong is the organisation's fault: told once, at
+// the search and at the file, and never written.
+TEST_F(SepaRunTest, AWrongCreditorIdIsToldOnceAsTheOrganisations)
+{
+    smallMemberTable();
+    const auto setCreditorId = [](const char *id) {
+        WIR wir;
+        ASSERT_FALSE(wir.FIELDPUT(apptest::sym("GLAEUID"), text(id)).isNil());
+        ASSERT_TRUE(wir.COMMIT());
+        EXPECT_TRUE(wir.CLOSE());
+    };
+    const QString wrong =
+        QStringLiteral("Die Gläubiger-ID des Vereins „DE97ZZZ09999999999“ ist nicht gültig. Bitte die "
+                       "Gläubiger-ID in den Daten des Vereins prüfen.");
+    setCreditorId("DE97ZZZ09999999999");
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    {
+        ScriptedReplies replies;
+        replies.box(wrong, BOXREPLYOK); // one box, no list of members
+        pressButton(*w, QStringLiteral("PSHSUCHEN"));
+    }
+    EXPECT_EQ(liveCount<BEITKASS>(), 0);
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+
+    // Rows that carry a wrong id (the id changed in the work table behind the run) write
+    // no file either.
+    setCreditorId("DE98ZZZ09999999999");
+    search(*w);
+    ASSERT_EQ(liveCount<BEITKASS>(), 2);
+    {
+        BEITKASS work;
+        ASSERT_TRUE(work.GOTOP());
+        while (!work.EOF_()) {
+            ASSERT_FALSE(work.FIELDPUT(apptest::sym("GLAEUID"), text("DE97ZZZ09999999999")).isNil());
+            static_cast<void>(work.SKIP(1));
+        }
+        ASSERT_TRUE(work.COMMIT());
+        EXPECT_TRUE(work.CLOSE());
+    }
+    {
+        ScriptedReplies replies;
+        replies.box(wrong + QStringLiteral(" Es wurde keine SEPA-Datei erstellt."), BOXREPLYOK);
         pressButton(*w, QStringLiteral("PSHDATEI"));
     }
     EXPECT_EQ(fileNumber(), 5);
     EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("dta00005.xml"))));
 }
 
 TEST_F(SepaRunTest, AFileOfOneDebitSaysSoInTheSingular)

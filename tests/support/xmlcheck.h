@@ -8,6 +8,13 @@
 
 namespace testsupport {
 
+// A pain.008 schema by its file name ("pain.008.003.02.xsd"): the public standard's
+// documents are kept in the project's test data, so every clone validates every version.
+inline QString painSchemaPath(const QString &file)
+{
+    return QStringLiteral(QUENDEL_TEST_DATA_DIR "/sepa/") + file;
+}
+
 struct SchemaCheck
 {
     bool valid = false; // xmllint ran and accepted the file
@@ -15,7 +22,7 @@ struct SchemaCheck
 };
 
 // Runs `xmllint --noout --schema schema file`. Not valid, with the reason as output, when
-// xmllint cannot be started.
+// xmllint cannot be started (scripts/setup installs it with libxml2-utils).
 inline SchemaCheck checkAgainstSchema(const QString &schema, const QString &file)
 {
     QProcess p;
