@@ -3,9 +3,10 @@
 // 100,000 members to PDF under 200 MB, the layout of 1,000,000 under 300 MB). 100,000
 // members; 1,000,000 as well with QUENDEL_BENCH_LARGE=1. Two data sets: members of five
 // clubs listed whole (club 0), and members all of one club listed by the one-club form
-// (club 1). The counters are the child's peak resident memory in MB, its pages, the bytes
-// a finished page is kept in, its seconds, and at its end the part of its memory that is
-// its own and the part that is the member table mapped in.
+// (club 1); and beside them the walk of the records alone, without a page. The counters
+// are the child's peak resident memory in MB, its pages, the bytes a finished page is
+// kept in, its seconds, and at its end the part of its memory that is its own and the part
+// that is the member table mapped in.
 #include "benchsupport.h"
 #include "core/globalstore.h"
 #include "data/membertables.h"
@@ -14,6 +15,7 @@
 #include "datagen/membertable.h"
 #include "framework/bagrebuild.h"
 #include "lists/countedlists.h"
+#include "lists/listchoice.h"
 #include "platform/printing/document.h"
 #include "platform/printing/opl.h"
 #include "platform/runtime/settings.h"
@@ -79,7 +81,25 @@ template <class Form> int listJob(const std::string &dir, bool pdf, const lists:
     return 0;
 }
 
-// The child's job: "layout <dir> <club>" or "pdf <dir> <club>", club 0 or 1.
+// The walk of the list without a page: the members in name order, the fields of a row read.
+int walkJob()
+{
+    MITGLIED members;
+    long long rows = 0, length = 0;
+    if (!members.USED() || !members.SETORDER(rt::Value(QStringLiteral("MINAME"))))
+        return 1;
+    members.WHOLEPASS(true);
+    if (!members.GOTOP() && !members.EOF_())
+        return 1;
+    for (; !members.EOF_(); members.SKIP(1), ++rows)
+        for (const char *field : {"VORNAME", "NAME", "STRASSE", "PLZ", "ORT"})
+            length += lists::fieldTrimmed(members, field).size();
+    std::printf("pages=%lld\npage_bytes=0\n", rows / 43);
+    benchsupport::reportPeakMemory();
+    return length > 0 ? 0 : 1;
+}
+
+// The child's job: "layout <dir> <club>", "pdf <dir> <club>" (club 0 or 1) or "walk <dir>".
 int runJob(const std::string &job)
 {
     std::istringstream in(job);
@@ -87,6 +107,8 @@ int runJob(const std::string &job)
     int oneClub = 0;
     in >> kind >> dir >> oneClub;
     SETGLOBAL(rt::Symbol("DBF"), rt::Value(QString::fromStdString(dir) + QLatin1Char('/')));
+    if (kind == "walk")
+        return walkJob();
     const QString title = QStringLiteral("Liste aller Mitglieder");
     if (oneClub)
         return listJob<PRNKUNDLIST01V>(dir, kind == "pdf",
@@ -103,17 +125,19 @@ double figure(const std::string &output, const std::string &name)
     return at == std::string::npos ? 0 : std::atof(output.c_str() + at + name.size() + 1);
 }
 
-// range(1): 0 the layout alone, 1 the layout written to PDF; range(2): 0 five clubs listed
+// range(1), the job: 0 the layout alone, 1 the layout written to PDF, 2 the walk of the
+// records alone (what the list costs before it keeps a page); range(2): 0 five clubs listed
 // whole, 1 one club's members by the one-club form.
 void BM_MemberListPeakMemory(benchmark::State &state)
 {
     const auto count = static_cast<uint32_t>(state.range(0));
-    const bool pdf = state.range(1) != 0;
+    const char *const kinds[] = {"layout ", "pdf ", "walk "};
+    const char *kind = kinds[state.range(1)];
     const bool oneClub = state.range(2) != 0;
     const std::string dir = dataSet(count, oneClub).path();
     benchsupport::ChildRun run;
     for (auto _ : state) {
-        run = benchsupport::runChild(std::string(pdf ? "pdf " : "layout ") + dir + (oneClub ? " 1" : " 0"));
+        run = benchsupport::runChild(kind + dir + (oneClub ? " 1" : " 0"));
         if (!run.ok)
             return state.SkipWithError("the list was not made");
         state.SetIterationTime(run.seconds);
@@ -126,11 +150,13 @@ void BM_MemberListPeakMemory(benchmark::State &state)
 }
 BENCHMARK(BM_MemberListPeakMemory)
     ->Apply([](benchmark::internal::Benchmark *b) {
-        b->ArgNames({"members", "pdf", "club"});
+        b->ArgNames({"members", "job", "club"});
         for (int64_t club : {0, 1})
             for (int64_t n : benchsupport::recordCounts())
                 for (int64_t pdf : {0, 1})
                     b->Args({n, pdf, club});
+        for (int64_t n : benchsupport::recordCounts())
+            b->Args({n, 2, 0});
     })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
