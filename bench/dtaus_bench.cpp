@@ -9,6 +9,8 @@
 #include "debits/dtaus.h"
 #include "debits/dtausrun.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -77,6 +79,7 @@ int runJob(const std::string &job)
     if (!debits)
         return 1;
     const double read = benchsupport::secondsSince(start);
+    QFile::remove(QDir(dir).filePath(QString::fromLatin1(debits::kDtausFileName))); // a run before this one's
     const auto written = benchsupport::Clock::now();
     const debits::DtausResult file = debits::writeDtausFile(dir, kOriginator, *debits, rt::Date::fromYmd(2016, 8, 15));
     if (!file.ok() || file.totals.count != debits->size())
