@@ -30,10 +30,13 @@ std::array<const char *, kSlots> fieldNames(Side side)
 using FieldPositions = std::array<int, kSlots>;
 
 // "Her" / "Fra" in the stored bytes: the letters are ASCII, so the bytes of Windows-1252
-// hold them exactly where the decoded text would.
-bool bytesContain(std::string_view bytes, std::string_view three)
+// hold them exactly where the decoded text would. A plain loop: the field is a few bytes.
+bool bytesContain(std::string_view bytes, char a, char b, char c)
 {
-    return bytes.find(three) != std::string_view::npos;
+    for (size_t i = 0; i + 2 < bytes.size(); ++i)
+        if (bytes[i] == a && bytes[i + 1] == b && bytes[i + 2] == c)
+            return true;
+    return false;
 }
 
 // The club test on the stored bytes. Each byte is one character of the text FIELDGET gives,
@@ -69,8 +72,8 @@ Person personOf(const data::FileScan::Record &r, const FieldPositions &pos, Fiel
     Person p;
     if (has(fields, Fields::Salutations)) {
         const std::string_view s = r.raw(pos[salutation]);
-        p.man = bytesContain(s, "Her");
-        p.woman = bytesContain(s, "Fra");
+        p.man = bytesContain(s, 'H', 'e', 'r');
+        p.woman = bytesContain(s, 'F', 'r', 'a');
     }
     if (has(fields, Fields::Births))
         p.born = r.date(pos[born]);
