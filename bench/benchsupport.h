@@ -80,10 +80,11 @@ inline std::vector<int64_t> recordCounts()
     return counts;
 }
 
-// Writes a generated member table of `count` members at path (aborts on failure).
-inline void memberTable(const std::string &path, uint32_t count)
+// Writes a generated member table of `count` members at path, all of `club` when one is
+// given (aborts on failure).
+inline void memberTable(const std::string &path, uint32_t count, const std::string &club = {})
 {
-    if (dbf::Status failed = datagen::generateMemberTable(path, count); !failed.isOk()) {
+    if (dbf::Status failed = datagen::generateMemberTable(path, count, 4711, "CASH", club); !failed.isOk()) {
         std::fprintf(stderr, "%s\n", failed.toString().c_str());
         std::abort();
     }

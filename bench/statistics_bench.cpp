@@ -1,18 +1,27 @@
 // The member statistics over 100,000 generated members (1,000,000 with QUENDEL_BENCH_LARGE=1)
 // against a plain server scan of the fields each statistic reads: GOTOP, SKIP and FIELDGET
 // by position. Each benchmark times both in the same iteration and reports the ratio
-// (goal: at most 2).
+// (goal: at most 2), and beside it the ratio to a block read of the file that only touches
+// those fields (ratio_file). The peak-memory benchmarks run a statistic, or the server scan
+// of its fields, in a process of their own and report its peak resident memory (peak_MB)
+// and at its end the part that is its own and the part that is mapped files.
 #include "benchsupport.h"
 #include "core/globalstore.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "platform/dbf/dbserver.h"
 #include "statistics/figures.h"
 
+#include <QCoreApplication>
+
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,18 +39,20 @@ public:
             std::abort();
     }
     void use() const { SETGLOBAL(rt::Symbol("DBF"), rt::Value(QString::fromStdString(m_dir.path() + '/'))); }
+    const std::string &path() const { return m_dir.path(); }
 
 private:
     benchsupport::TempDir m_dir;
 };
 
-void useDataSet(uint32_t count)
+const DataSet &useDataSet(uint32_t count)
 {
     static std::map<uint32_t, std::unique_ptr<DataSet>> sets;
     auto &set = sets[count];
     if (!set)
         set = std::make_unique<DataSet>(count);
     set->use();
+    return *set;
 }
 
 // The plain scan: every field named read once per record, the values folded so that no
@@ -70,16 +81,41 @@ double serverScan(const std::vector<const char *> &fields, long long &records)
     return benchsupport::secondsSince(start);
 }
 
+// The block read of the file: every field named looked at once per record, as bytes.
+double fileScan(const std::vector<const char *> &fields, long long &records)
+{
+    const auto start = benchsupport::Clock::now();
+    MITGLIED members;
+    auto scan = data::FileScan::open(members);
+    if (!scan)
+        std::abort();
+    std::vector<int> pos;
+    for (const char *f : fields)
+        pos.push_back(scan->fieldIndex(f));
+    long long folded = 0;
+    records = 0;
+    if (!scan->forEach([&](const data::FileScan::Record &r) {
+                 for (int p : pos)
+                     folded += static_cast<long long>(r.raw(p).front());
+                 ++records;
+             })
+             .isOk())
+        std::abort();
+    benchmark::DoNotOptimize(folded);
+    return benchsupport::secondsSince(start);
+}
+
 using Statistic = std::function<long long(const statistics::PersonTable &)>;
 
 void runAgainstScan(benchmark::State &state, statistics::Fields needs, const std::vector<const char *> &fields,
                     const std::optional<QString> &club, const Statistic &statistic)
 {
     useDataSet(static_cast<uint32_t>(state.range(0)));
-    double scanSeconds = 0, statSeconds = 0;
+    double scanSeconds = 0, fileSeconds = 0, statSeconds = 0;
     long long records = 0, figure = 0;
     for (auto _ : state) {
         scanSeconds += serverScan(fields, records);
+        fileSeconds += fileScan(fields, records);
         const auto start = benchsupport::Clock::now();
         statistics::PersonTable rows;
         if (!statistics::readPersons(statistics::Side::Members, club, rows, needs).isOk())
@@ -92,6 +128,8 @@ void runAgainstScan(benchmark::State &state, statistics::Fields needs, const std
     state.counters["scan_ms"] = scanSeconds * 1000 / double(state.iterations());
     state.counters["stat_ms"] = statSeconds * 1000 / double(state.iterations());
     state.counters["ratio"] = statSeconds / scanSeconds;
+    state.counters["file_ms"] = fileSeconds * 1000 / double(state.iterations());
+    state.counters["ratio_file"] = statSeconds / fileSeconds;
     state.SetItemsProcessed(records * state.iterations());
 }
 
@@ -151,6 +189,88 @@ void BM_AverageMonthlyDues(benchmark::State &state)
                    [](const statistics::PersonTable &t) { return statistics::averageMonthly(t).count; });
 }
 
+// The statistics the peak-memory benchmarks run, each with the fields its scan reads.
+struct MemoryCase
+{
+    const char *name;
+    statistics::Fields needs;
+    std::vector<const char *> fields;
+    std::optional<QString> club;
+    Statistic statistic;
+};
+
+const std::vector<MemoryCase> &memoryCases()
+{
+    static const std::vector<MemoryCase> cases = {
+        {"CountBySex",
+         statistics::fieldsForCountBySex(statistics::Side::Members, false),
+         {"ANREDE", "ANREDGAT"},
+         std::nullopt,
+         [](const statistics::PersonTable &t) { return statistics::countBySex(t).sum; }},
+        {"AverageAge",
+         statistics::fieldsForAverages(statistics::Side::Members, false, YearsOf::Age),
+         {"ANREDE", "GEBDAT"},
+         std::nullopt,
+         [](const statistics::PersonTable &t) {
+             return statistics::averageYears(t, YearsOf::Age, kKeyDate)->all.average;
+         }},
+        {"AverageMembershipOneClub",
+         statistics::fieldsForAverages(statistics::Side::Members, true, YearsOf::Membership),
+         {"ANREDE", "ANREDGAT", "EINTR", "EINTRGAT", "VEREIN"},
+         QStringLiteral("Nord"),
+         [](const statistics::PersonTable &t) {
+             return statistics::averageYears(t, YearsOf::Membership, kKeyDate)->all.average;
+         }},
+        {"AverageMonthlyDues",
+         statistics::fieldsForMonthly(),
+         {"BEITEURO", "BEITFRIS"},
+         std::nullopt,
+         [](const statistics::PersonTable &t) { return statistics::averageMonthly(t).count; }},
+    };
+    return cases;
+}
+
+// The child's job "<dir> <case> <stat|scan>": the statistic, or the server scan of its fields.
+int runJob(const std::string &job)
+{
+    std::istringstream in(job);
+    std::string dir, kind;
+    size_t index = 0;
+    in >> dir >> index >> kind;
+    SETGLOBAL(rt::Symbol("DBF"), rt::Value(QString::fromStdString(dir + '/')));
+    const MemoryCase &c = memoryCases().at(index);
+    if (kind == "scan") {
+        long long records = 0;
+        serverScan(c.fields, records);
+        std::printf("records=%lld\n", records);
+    } else {
+        statistics::PersonTable rows;
+        if (!statistics::readPersons(statistics::Side::Members, c.club, rows, c.needs).isOk())
+            return 1;
+        std::printf("figure=%lld\n", c.statistic(rows));
+    }
+    benchsupport::reportPeakMemory();
+    return 0;
+}
+
+// range(0): members; range(1): the case; range(2): 0 the statistic, 1 the server scan.
+void BM_PeakMemory(benchmark::State &state)
+{
+    const std::string dir = useDataSet(static_cast<uint32_t>(state.range(0))).path();
+    const bool scan = state.range(2) != 0;
+    benchsupport::ChildRun run;
+    for (auto _ : state) {
+        run = benchsupport::runChild(dir + ' ' + std::to_string(state.range(1)) + (scan ? " scan" : " stat"));
+        if (!run.ok)
+            return state.SkipWithError("the child failed");
+        state.SetIterationTime(run.seconds);
+    }
+    state.SetLabel(memoryCases().at(size_t(state.range(1))).name);
+    state.counters["peak_MB"] = run.peakMb;
+    state.counters["end_own_MB"] = run.anonMb;
+    state.counters["end_mapped_MB"] = run.fileMb;
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     for (int64_t n : benchsupport::recordCounts())
@@ -164,10 +284,26 @@ BENCHMARK(BM_MembershipBand)->Apply(sizes);
 BENCHMARK(BM_AverageAge)->Apply(sizes);
 BENCHMARK(BM_AverageMembershipOneClub)->Apply(sizes);
 BENCHMARK(BM_AverageMonthlyDues)->Apply(sizes);
+BENCHMARK(BM_PeakMemory)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        b->ArgNames({"members", "case", "scan"});
+        for (int64_t n : benchsupport::recordCounts())
+            for (int64_t c = 0; c < int64_t(memoryCases().size()); ++c)
+                for (int64_t scan : {0, 1})
+                    b->Args({n, c, scan});
+    })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (const std::string job = benchsupport::childJob(); !job.empty()) {
+        QCoreApplication app(argc, argv);
+        rt::applyGermanDefaults();
+        return runJob(job);
+    }
     return benchsupport::runGuiBenchmarks(argc, argv, [] {});
 }

@@ -2,11 +2,15 @@
 
 #include "data/donortables.h"
 #include "data/membertables.h"
+#include "data/records.h"
 #include "platform/dbf/dbserver.h"
+#include "platform/runtime/cp1252.h"
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace statistics {
 
@@ -22,22 +26,59 @@ std::array<const char *, kSlots> fieldNames(Side side)
     return {"ANREDE", "ANREDGAT", "GEBDAT", "GEBGAT", "EINTR", "EINTRGAT", "VEREIN", "BEITRAG", "ZAHLWEISE"};
 }
 
-// Fields by symbol: the server looks a symbol's field up once per table.
-using FieldKeys = std::array<rt::Value, kSlots>;
+// The slots' positions in the scanned file.
+using FieldPositions = std::array<int, kSlots>;
 
-Person personOf(DBSERVER &t, const FieldKeys &pos, Fields fields, FieldSlot salutation, FieldSlot born,
-                FieldSlot entered)
+// "Her" / "Fra" in the stored bytes: the letters are ASCII, so the bytes of Windows-1252
+// hold them exactly where the decoded text would. A plain loop: the field is a few bytes.
+bool bytesContain(std::string_view bytes, char a, char b, char c)
+{
+    for (size_t i = 0; i + 2 < bytes.size(); ++i)
+        if (bytes[i] == a && bytes[i + 1] == b && bytes[i + 2] == c)
+            return true;
+    return false;
+}
+
+// The club test on the stored bytes. Each byte is one character of the text FIELDGET gives,
+// so trimming the bytes whose character is a space and comparing the rest with the club's
+// bytes is the test on the trimmed text, without decoding every record.
+class ClubTest
+{
+public:
+    explicit ClubTest(const QString &club)
+    {
+        bool ok = true;
+        m_bytes = rt::toAnsi(club, &ok);
+        m_possible = ok && rt::fromAnsi(m_bytes) == club; // else no stored text can equal it
+    }
+    bool passes(std::string_view raw) const
+    {
+        const auto space = [](char b) { return QChar(char16_t(rt::ansiToUnicode(uint8_t(b)))).isSpace(); };
+        while (!raw.empty() && space(raw.front()))
+            raw.remove_prefix(1);
+        while (!raw.empty() && space(raw.back()))
+            raw.remove_suffix(1);
+        return m_possible && raw == m_bytes;
+    }
+
+private:
+    std::string m_bytes;
+    bool m_possible = false;
+};
+
+Person personOf(const data::FileScan::Record &r, const FieldPositions &pos, Fields fields, FieldSlot salutation,
+                FieldSlot born, FieldSlot entered)
 {
     Person p;
     if (has(fields, Fields::Salutations)) {
-        const QString s = t.FIELDGET(pos[salutation]).toString();
-        p.man = isMan(s);
-        p.woman = isWoman(s);
+        const std::string_view s = r.raw(pos[salutation]);
+        p.man = bytesContain(s, 'H', 'e', 'r');
+        p.woman = bytesContain(s, 'F', 'r', 'a');
     }
     if (has(fields, Fields::Births))
-        p.born = t.FIELDGET(pos[born]).toDate();
+        p.born = r.date(pos[born]);
     if (has(fields, Fields::Entries))
-        p.entered = t.FIELDGET(pos[entered]).toDate();
+        p.entered = r.date(pos[entered]);
     return p;
 }
 
@@ -100,38 +141,38 @@ dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString>
     out = PersonTable{.side = side, .oneClub = club.has_value(), .rows = {}};
     if (!table.USED())
         return table.STATUS();
+    // The file read in blocks, only the fields the figure needs decoded: a walk through the
+    // server would decode every field it is asked for and keep the whole file resident.
+    auto scan = data::FileScan::open(table);
+    if (!scan)
+        return scan.status();
     const auto names = fieldNames(side);
-    FieldKeys pos;
+    FieldPositions pos;
     for (int i = 0; i < kSlots; ++i) {
-        pos[i] = rt::Value(rt::Symbol(names[i]));
-        if (table.FIELDPOS(pos[i]) <= 0)
-            return dbf::Status(dbf::Code::NotFound,
-                               table.FILESPEC() ? table.FILESPEC()->FULLPATH().toStdString() : std::string(),
-                               std::string("no field ") + names[i])
+        pos[i] = scan->fieldIndex(names[i]);
+        if (pos[i] < 0)
+            return dbf::Status(dbf::Code::NotFound, data::pathOf(table), std::string("no field ") + names[i])
                 .withSubject(names[i]);
     }
-    const QString wantedClub = club ? rt::ALLTRIM(*club) : QString();
+    const ClubTest clubTest(club ? rt::ALLTRIM(*club) : QString());
     std::vector<PersonRow> rows;
     if (!club)
         rows.reserve(size_t(std::max(0LL, table.LASTREC())));
-    if (!table.GOTOP() && !table.EOF_())
-        return table.STATUS();
-    while (!table.EOF_()) {
-        if (!club || QStringView(table.FIELDGET(pos[kVerein]).toString()).trimmed() == wantedClub) {
-            PersonRow row;
-            row.main = personOf(table, pos, fields, kAnrede, kGebDat, kEintr);
-            if (has(fields, Fields::Spouses))
-                row.spouse = personOf(table, pos, fields, kAnredGat, kGebGat, kEintrGat);
-            if (has(fields, Fields::Amounts)) {
-                row.amount = table.FIELDGET(pos[kAmount]).toNumber();
-                row.interval = intervalOf(side, table.FIELDGET(pos[kInterval]).toString());
-            }
-            rows.push_back(row);
+    const dbf::Status read = scan->forEach([&](const data::FileScan::Record &r) {
+        if (club && !clubTest.passes(r.raw(pos[kVerein])))
+            return;
+        PersonRow row;
+        row.main = personOf(r, pos, fields, kAnrede, kGebDat, kEintr);
+        if (has(fields, Fields::Spouses))
+            row.spouse = personOf(r, pos, fields, kAnredGat, kGebGat, kEintrGat);
+        if (has(fields, Fields::Amounts)) {
+            row.amount = r.number(pos[kAmount]);
+            row.interval = intervalOf(side, rt::fromAnsi(r.raw(pos[kInterval])));
         }
-        // A skip that fails would end the scan early and count too few unnoticed.
-        if (!table.SKIP(1) && !table.EOF_())
-            return table.STATUS();
-    }
+        rows.push_back(row);
+    });
+    if (!read.isOk())
+        return read;
     out.rows = std::move(rows);
     return dbf::Status::ok();
 }

@@ -1,5 +1,5 @@
-// The person rows the member and donor statistics count: one scan of MITGLIED or SPENDER
-// reads the few fields every figure needs into plain rows, so that each figure is a pure
+// The person rows the member and donor statistics count: one scan of the file of MITGLIED
+// or SPENDER reads the few fields a figure needs into plain rows, so that each figure is a pure
 // function over them (figures.h) and both sides share one set of rules.
 #pragma once
 
@@ -82,11 +82,12 @@ constexpr bool has(Fields set, Fields f)
 // The payment interval of a member's BEITFRIS or a donor's ZAHLWEISE (either case).
 Interval intervalOf(Side side, const QString &code);
 
-// Reads every visible record of `table` (a MITGLIED or SPENDER server) from the top in its
-// current order; with a club, only the records whose VEREIN, trimmed, equals the trimmed
-// club exactly. On a failed read or a missing field `rows` is left empty and the status
-// tells why (dbf::germanMessage gives the sentence that names the file); the server's position is then undefined. Locks
-// and writes nothing.
+// Reads every record of the file of `table` (a MITGLIED or SPENDER server) not marked
+// deleted, in file order, as committed (no figure depends on the order; the server's own
+// order, scope and position are neither used nor moved); with a club, only the records
+// whose VEREIN, trimmed, equals the trimmed club exactly. On a failed read or a missing
+// field `rows` is left empty and the status tells why (dbf::germanMessage gives the
+// sentence that names the file). Locks and writes nothing.
 [[nodiscard]] dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString> &club, PersonTable &rows,
                                       Fields fields = Fields::All);
 

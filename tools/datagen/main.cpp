@@ -1,7 +1,8 @@
 // datagen: writes demo and benchmark data sets.
-//   datagen <directory> [members=100000] [seed=4711] [mark=CASH]
+//   datagen <directory> [members=100000] [seed=4711] [mark=CASH] [club]
 // creates <directory>/Mitglied.dbf (+ .fpt) with generated members; mark is every member's
-// Bezahlt ("SOLL" or "-" for blank: members a quarter booking has to mark).
+// Bezahlt ("SOLL" or "-" for blank: members a quarter booking has to mark); with a club,
+// every member is of that club (Windows-1252 bytes as given), else of one of five.
 #include "datagen/membertable.h"
 
 #include <cstdio>
@@ -11,7 +12,7 @@
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: datagen <directory> [members] [seed] [mark]\n");
+        std::fprintf(stderr, "usage: datagen <directory> [members] [seed] [mark] [club]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -24,7 +25,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "datagen: a mark has at most 4 characters\n");
         return 2;
     }
-    const dbf::Status st = datagen::generateMemberTable(dir + "/Mitglied.dbf", count, seed, mark);
+    const std::string club = argc > 5 ? argv[5] : "";
+    const dbf::Status st = datagen::generateMemberTable(dir + "/Mitglied.dbf", count, seed, mark, club);
     if (!st) {
         std::fprintf(stderr, "datagen: %s\n", st.toString().c_str());
         return 1;

@@ -36,8 +36,11 @@ class MemberGenerator
 {
 public:
     // mark: what every member's Bezahlt holds ("CASH": booked already; "SOLL" or "": a
-    // booking has to write the mark).
-    explicit MemberGenerator(uint32_t seed = 4711, std::string mark = "CASH") : m_rng(seed), m_mark(std::move(mark)) {}
+    // booking has to write the mark). club: every member's Verein; empty: one of five.
+    explicit MemberGenerator(uint32_t seed = 4711, std::string mark = "CASH", std::string club = {})
+        : m_rng(seed), m_mark(std::move(mark)), m_club(std::move(club))
+    {
+    }
 
     dbf::Status fill(dbf::Table &t, uint32_t personNumber, std::string &record)
     {
@@ -91,7 +94,9 @@ public:
             return failed;
         if (dbf::Status failed = put("Anrede", std::string(female ? "Frau" : "Herrn")); !failed.isOk())
             return failed;
-        if (dbf::Status failed = put("Verein", pick(clubs)); !failed.isOk())
+        // The pick is drawn either way, so a one-club set differs from the other only there.
+        const std::string picked = pick(clubs);
+        if (dbf::Status failed = put("Verein", m_club.empty() ? picked : m_club); !failed.isOk())
             return failed;
         if (dbf::Status failed = put("Telefon", "0221 " + std::to_string(100000 + m_rng() % 899999)); !failed.isOk())
             return failed;
@@ -131,18 +136,20 @@ public:
 private:
     std::mt19937 m_rng;
     std::string m_mark;
+    std::string m_club;
 };
 
-// Creates `path` with `count` members. REQUIRES: the file does not exist.
+// Creates `path` with `count` members (all of `club` when it is given). REQUIRES: the file
+// does not exist.
 inline dbf::Status generateMemberTable(const std::string &path, uint32_t count, uint32_t seed = 4711,
-                                       const std::string &mark = "CASH")
+                                       const std::string &mark = "CASH", const std::string &club = {})
 {
     if (dbf::Status failed = dbf::Table::create(path, memberFields()); !failed.isOk())
         return failed;
     auto t = dbf::Table::open(path, {.shared = false});
     if (!t)
         return t.status();
-    MemberGenerator gen(seed, mark);
+    MemberGenerator gen(seed, mark, club);
     std::string record;
     for (uint32_t n = 1; n <= count; ++n) {
         if (dbf::Status failed = gen.fill(**t, n, record); !failed.isOk())

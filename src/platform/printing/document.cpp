@@ -1,6 +1,7 @@
 #include "platform/printing/document.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
 
@@ -9,7 +10,7 @@ namespace opl {
 namespace {
 
 // Finished pages are packed: small integers as varints, texts in Latin-1 where they fit,
-// the whole page deflated. A list of a million members then stays a few dozen bytes a line.
+// the whole page deflated. A list page of 43 members then keeps about 600 bytes.
 void putVarint(QByteArray &out, uint64_t v)
 {
     while (v >= 0x80) {
@@ -59,73 +60,110 @@ private:
     const char *m_end;
 };
 
-enum ColorCode : uint8_t { kSameColor = 0, kInvalidColor = 1, kRgba = 2 };
+// Which fields of an op differ from the op packed before it; the kind sits in the low bits.
+enum PackBits : uint32_t {
+    kKindMask = 0x7, // OpKind has eight values
+    kPlaceholder = 1u << 3,
+    kHasText = 1u << 4,
+    kX1 = 1u << 5,
+    kY1 = 1u << 6,
+    kX2 = 1u << 7,
+    kY2 = 1u << 8,
+    kAlignment = 1u << 9,
+    kFont = 1u << 10,
+    kPen = 1u << 11,
+    kBrush = 1u << 12,
+    kImage = 1u << 13,
+    kTable = 1u << 14,
+    kColor = 1u << 15,
+    kWideText = 1u << 16, // UTF-16 instead of Latin-1
+};
 
-QByteArray pack(const std::vector<Op> &ops)
+// The numbers of an op in packing order, each with its bit.
+template <class OpT> auto numbers(OpT &op)
 {
-    QByteArray out;
-    out.reserve(int(ops.size()) * 24);
-    QColor color = Qt::black;
-    for (const Op &op : ops) {
-        out.append(char(uint8_t(op.kind) << 1 | (op.hasPlaceholder ? 1 : 0)));
-        for (int v : {op.x1, op.y1, op.x2, op.y2, op.alignment, op.fontIndex, op.penIndex, op.brushIndex, op.imageIndex,
-                      op.tableIndex})
-            putSigned(out, v);
-        if (op.textColor == color) {
-            out.append(char(kSameColor));
-        } else if (!op.textColor.isValid()) {
-            out.append(char(kInvalidColor));
-        } else {
-            out.append(char(kRgba));
-            putVarint(out, op.textColor.rgba());
-        }
-        color = op.textColor;
-        const bool latin1 = std::all_of(op.text.cbegin(), op.text.cend(), [](QChar c) { return c.unicode() < 0x100; });
-        putVarint(out, uint64_t(op.text.size()) << 1 | (latin1 ? 0 : 1));
-        if (latin1)
-            out.append(op.text.toLatin1());
-        else
-            out.append(reinterpret_cast<const char *>(op.text.utf16()), op.text.size() * 2);
-    }
-    return qCompress(out, 1);
+    return std::array{std::pair{&op.x1, kX1},
+                      std::pair{&op.y1, kY1},
+                      std::pair{&op.x2, kX2},
+                      std::pair{&op.y2, kY2},
+                      std::pair{&op.alignment, kAlignment},
+                      std::pair{&op.fontIndex, kFont},
+                      std::pair{&op.penIndex, kPen},
+                      std::pair{&op.brushIndex, kBrush},
+                      std::pair{&op.imageIndex, kImage},
+                      std::pair{&op.tableIndex, kTable}};
 }
 
-std::vector<Op> unpack(const QByteArray &packed)
+// An op is packed as what differs from the op before it (a list row moves x and y and
+// changes its text, nothing else): a mask, the changed numbers as differences, the colour
+// when it changed, the text. The page is then deflated.
+QByteArray pack(const std::vector<Op> &ops, QByteArray &scratch)
 {
-    const QByteArray bytes = qUncompress(packed);
+    scratch.clear();
+    Op before;
+    for (const Op &op : ops) {
+        const bool latin1 = std::all_of(op.text.cbegin(), op.text.cend(), [](QChar c) { return c.unicode() < 0x100; });
+        uint32_t mask = uint32_t(op.kind) & kKindMask;
+        if (op.hasPlaceholder)
+            mask |= kPlaceholder;
+        if (!op.text.isEmpty())
+            mask |= latin1 ? uint32_t(kHasText) : uint32_t(kHasText | kWideText);
+        const auto now = numbers(op);
+        const auto then = numbers(before);
+        for (size_t i = 0; i < now.size(); ++i)
+            if (*now[i].first != *then[i].first)
+                mask |= now[i].second;
+        if (op.textColor != before.textColor)
+            mask |= kColor;
+        putVarint(scratch, mask);
+        for (size_t i = 0; i < now.size(); ++i)
+            if (mask & now[i].second)
+                putSigned(scratch, int64_t(*now[i].first) - int64_t(*then[i].first));
+        if (mask & kColor)
+            putVarint(scratch, op.textColor.isValid() ? uint64_t(op.textColor.rgba()) + 1 : 0);
+        if (mask & kHasText) {
+            putVarint(scratch, uint64_t(op.text.size()));
+            if (latin1)
+                scratch.append(op.text.toLatin1());
+            else
+                scratch.append(reinterpret_cast<const char *>(op.text.utf16()), op.text.size() * 2);
+        }
+        before = op;
+        before.text.clear();
+    }
+    return qCompress(scratch, 6);
+}
+
+std::vector<Op> unpack(const char *packed, size_t size)
+{
+    const QByteArray bytes = qUncompress(reinterpret_cast<const uchar *>(packed), qsizetype(size));
     Reader in(bytes);
     std::vector<Op> ops;
-    QColor color = Qt::black;
+    Op op;
     while (!in.atEnd()) {
-        Op op;
-        const uint8_t head = in.byte();
-        op.kind = OpKind(head >> 1);
-        op.hasPlaceholder = head & 1;
-        for (int *v : {&op.x1, &op.y1, &op.x2, &op.y2, &op.alignment, &op.fontIndex, &op.penIndex, &op.brushIndex,
-                       &op.imageIndex, &op.tableIndex})
-            *v = int(in.signedValue());
-        switch (in.byte()) {
-        case kInvalidColor:
-            color = QColor();
-            break;
-        case kRgba:
-            color = QColor::fromRgba(QRgb(in.varint()));
-            break;
-        default:
-            break;
+        const auto mask = uint32_t(in.varint());
+        op.kind = OpKind(mask & kKindMask);
+        op.hasPlaceholder = mask & kPlaceholder;
+        for (const auto &[field, bit] : numbers(op))
+            if (mask & bit)
+                *field = int(int64_t(*field) + in.signedValue());
+        if (mask & kColor) {
+            const uint64_t color = in.varint();
+            op.textColor = color ? QColor::fromRgba(QRgb(color - 1)) : QColor();
         }
-        op.textColor = color;
-        const uint64_t text = in.varint();
-        const size_t length = size_t(text >> 1);
-        if (text & 1) {
-            const size_t n = std::min(length, in.left() / 2);
-            op.text = QString(qsizetype(n), Qt::Uninitialized);
-            std::memcpy(op.text.data(), in.take(n * 2), n * 2); // the packed bytes need not be aligned
-        } else {
-            const size_t n = std::min(length, in.left());
-            op.text = QString::fromLatin1(in.take(n), qsizetype(n));
+        op.text.clear();
+        if (mask & kHasText) {
+            const auto length = size_t(in.varint());
+            if (mask & kWideText) {
+                const size_t n = std::min(length, in.left() / 2);
+                op.text = QString(qsizetype(n), Qt::Uninitialized);
+                std::memcpy(op.text.data(), in.take(n * 2), n * 2); // the packed bytes need not be aligned
+            } else {
+                const size_t n = std::min(length, in.left());
+                op.text = QString::fromLatin1(in.take(n), qsizetype(n));
+            }
         }
-        ops.push_back(std::move(op));
+        ops.push_back(op);
     }
     return ops;
 }
@@ -145,17 +183,36 @@ void Document::newPage()
 {
     if (!m_setups.empty()) {
         m_setups.back() = m_open.setup;
-        m_packed.push_back(pack(m_open.ops));
+        keep(pack(m_open.ops, m_scratch));
     }
     m_setups.push_back(m_setup);
-    m_open = Page{m_setup, {}};
+    m_open.setup = m_setup;
+    m_open.ops.clear(); // the next page reuses the room
 }
 
 Page Document::page(int index) const
 {
     if (size_t(index) + 1 == m_setups.size())
         return m_open;
-    return Page{m_setups[size_t(index)], unpack(m_packed[size_t(index)])};
+    const PackedPage &p = m_packed[size_t(index)];
+    return Page{m_setups[size_t(index)], unpack(m_blocks[p.block].get() + p.offset, p.size)};
+}
+
+void Document::keep(const QByteArray &packed)
+{
+    // Back to back in large blocks: a page then costs its bytes, not a heap block of its
+    // own pinned among the short-lived ones of the layout.
+    constexpr size_t kBlock = size_t(1) << 20;
+    const auto size = size_t(packed.size());
+    if (m_blocks.empty() || m_blockUsed + size > m_blockSize) {
+        m_blockSize = std::max(kBlock, size);
+        m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+        m_blockUsed = 0;
+    }
+    std::memcpy(m_blocks.back().get() + m_blockUsed, packed.constData(), size);
+    m_packed.push_back(PackedPage{uint32_t(m_blocks.size() - 1), uint32_t(m_blockUsed), uint32_t(size)});
+    m_blockUsed += size;
+    m_packedBytes += size;
 }
 
 bool Document::append(Op op)

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -141,6 +142,8 @@ public:
     // A finished page is kept packed, so a long list does not hold a display list per page:
     // this unpacks it (the current page comes as it stands).
     Page page(int index) const;
+    // The bytes the finished pages are kept in.
+    size_t finishedPageBytes() const { return m_packedBytes; }
     const PageSetup &pageSetup(int index) const
     {
         return size_t(index) + 1 == m_setups.size() ? m_open.setup : m_setups[size_t(index)];
@@ -185,8 +188,20 @@ private:
     QString m_name;
     Mode m_mode = Mode::Page;
     PageSetup m_setup;
-    std::vector<PageSetup> m_setups;  // per page; the last one's is m_open.setup
-    std::vector<QByteArray> m_packed; // the ops of every page before the last
+    std::vector<PageSetup> m_setups; // per page; the last one's is m_open.setup
+    // The ops of every page before the last, packed into m_blocks.
+    struct PackedPage
+    {
+        uint32_t block = 0;
+        uint32_t offset = 0;
+        uint32_t size = 0;
+    };
+    void keep(const QByteArray &packed);
+    std::vector<PackedPage> m_packed;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_blockSize = 0, m_blockUsed = 0;
+    size_t m_packedBytes = 0;
+    QByteArray m_scratch; // a page's ops before they are deflated
     Page m_open;
     std::vector<Op> m_header;
     std::vector<Op> m_footer;
