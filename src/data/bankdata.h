@@ -32,6 +32,12 @@ bool bicValid(const QString &bic);
 // printed ("DE87 1234 5678 1234 5678 90"); nothing is trimmed, the last group may be shorter.
 QString groupedInFours(const QString &text);
 
+// The edit limits of typed bank data, above the field widths so the separators a user types
+// fit: an IBAN of 22 characters in groups of four, an account of 10 digits with a blank or
+// hyphen between any two. What is stored is the text without them.
+inline constexpr int kTypedIbanLength = 27;
+inline constexpr int kTypedAccountLength = 19;
+
 // A typed IBAN as it is stored: every blank removed, the letters a-z raised ("de89 3704
 // ..." becomes "DE893704..."); nothing else changes.
 QString ibanAsStored(const QString &typed);

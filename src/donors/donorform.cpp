@@ -28,30 +28,30 @@ const framework::FieldFormat kAmount{
 
 const framework::FormBinding &donorBinding()
 {
-    static const framework::FormBinding b("SPENDER",
-                                          {
-                                              {"MMITNUMMER", "MITNUMMER"},
-                                              {"MVORNAME", "VORNAME"},
-                                              {"MNAME", "NAME"},
-                                              {"MSTRASSE", "STRASSE"},
-                                              {"MORT", "ORT"},
-                                              {"MANREDE", "ANREDE"},
-                                              {"MTELEFON", "TELEFON"},
-                                              {"MPLZ", "PLZ"},
-                                              {"MGEBDAT", "GEBDAT"},
-                                              {"MEINTR", "EINTR"},
-                                              {"MVEREIN", "VEREIN"},
-                                              {.control = "MBEITRAG", .field = "BEITRAG", .format = &kAmount},
-                                              {"MKASSIERER", "KASSIERER"},
-                                              {"MBLZ", "BLZ"},
-                                              {"MKONTONR", "KONTONR"},
-                                              {"MIBAN", "IBAN"},
-                                              {"MBIC", "BIC"},
-                                              {"MMANDATSID", "MANDATSID"},
-                                              {"MMANDATAB", "MANDATAB"},
-                                              {"MGEBORT", "GEBORT"},
-                                              {"MZAHLWEISE", "ZAHLWEISE"},
-                                          });
+    static const framework::FormBinding b(
+        "SPENDER", {
+                       {"MMITNUMMER", "MITNUMMER"},
+                       {"MVORNAME", "VORNAME"},
+                       {"MNAME", "NAME"},
+                       {"MSTRASSE", "STRASSE"},
+                       {"MORT", "ORT"},
+                       {"MANREDE", "ANREDE"},
+                       {"MTELEFON", "TELEFON"},
+                       {"MPLZ", "PLZ"},
+                       {"MGEBDAT", "GEBDAT"},
+                       {"MEINTR", "EINTR"},
+                       {"MVEREIN", "VEREIN"},
+                       {.control = "MBEITRAG", .field = "BEITRAG", .format = &kAmount},
+                       {"MKASSIERER", "KASSIERER"},
+                       {"MBLZ", "BLZ"},
+                       {.control = "MKONTONR", .field = "KONTONR", .asStored = &data::accountAsStored},
+                       {.control = "MIBAN", .field = "IBAN", .asStored = &data::ibanAsStored},
+                       {.control = "MBIC", .field = "BIC", .asStored = &data::bicAsStored},
+                       {"MMANDATSID", "MANDATSID"},
+                       {"MMANDATAB", "MANDATAB"},
+                       {"MGEBORT", "GEBORT"},
+                       {"MZAHLWEISE", "ZAHLWEISE"},
+                   });
     return b;
 }
 
@@ -99,6 +99,8 @@ DonorForm::DonorForm(WINDOW *owner, int controlId, DBSERVER *server, const rt::V
         salutations.push_back({s, rt::Value(s)});
     m_MANREDE->FILLUSING(salutations);
     donorBinding().applyLimits(*this);
+    // Room for an IBAN typed in groups of four; the binding stores it without the blanks.
+    m_MIBAN->TEXTLIMIT(data::kTypedIbanLength);
 
     CAPTION(QStringLiteral("Neuen Spender eingeben"));
     HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_DTASPENDERNEW"), QStringLiteral("Neuen Spender eingeben"),
@@ -123,7 +125,7 @@ QString DonorForm::inputProblem()
                                              {m_MEINTR, m_MEINTR->holdsInvalidDate(), "Eintrittsdatum"},
                                              {m_MMANDATAB, m_MMANDATAB->holdsInvalidDate(), "Mandatsdatum"},
                                          },
-                                         m_MIBAN);
+                                         m_MKONTONR, m_MIBAN);
 }
 
 void DonorForm::readDonorFields(DBSERVER &server, const framework::FormBinding &binding)

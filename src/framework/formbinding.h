@@ -50,6 +50,9 @@ struct FieldBinding
     const char *whenNone = nullptr; // a radio group without a pressed button writes this
                                     // (null: the field keeps what it has)
     bool writeOnly = false;         // written from the form, never shown from the record
+    // The typed text as the field stores it (an IBAN without blanks, an account's digits);
+    // null: as typed. The record's value is shown as it is stored.
+    QString (*asStored)(const QString &typed) = nullptr;
 };
 
 class FormBinding

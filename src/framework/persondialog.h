@@ -95,10 +95,11 @@ struct DateInput
 // The input check of the person forms: the German message for the first input that cannot
 // be stored, and the focus moved to its control. The amount (`amountWhat` names it, "Der
 // Beitrag") must be one rt::parseAmount takes with `amountDigits` places before the point,
-// no date may be impossible, the IBAN must pass its check (data::ibanInputProblem); empty
+// no date may be impossible, the account number must have at most 10 digits
+// (data::accountInputProblem), the IBAN must pass its check (data::ibanInputProblem); empty
 // when everything can be stored.
 QString personInputProblem(CONTROL *amount, int amountDigits, const QString &amountWhat,
-                           std::initializer_list<DateInput> dates, CONTROL *iban);
+                           std::initializer_list<DateInput> dates, CONTROL *account, CONTROL *iban);
 
 // The number the shared counter (MitNr.dbf) proposes, as stored; empty when it cannot be read.
 QString counterProposal();
