@@ -45,7 +45,10 @@ const framework::FormBinding &donorBinding()
                        {"MKASSIERER", "KASSIERER"},
                        {"MBLZ", "BLZ"},
                        {.control = "MKONTONR", .field = "KONTONR", .asStored = &data::accountAsStored},
-                       {.control = "MIBAN", .field = "IBAN", .asStored = &data::ibanAsStored},
+                       {.control = "MIBAN",
+                        .field = "IBAN",
+                        .asStored = &data::ibanAsStored,
+                        .typedLength = data::kTypedIbanLength},
                        {.control = "MBIC", .field = "BIC", .asStored = &data::bicAsStored},
                        {"MMANDATSID", "MANDATSID"},
                        {"MMANDATAB", "MANDATAB"},
@@ -99,8 +102,6 @@ DonorForm::DonorForm(WINDOW *owner, int controlId, DBSERVER *server, const rt::V
         salutations.push_back({s, rt::Value(s)});
     m_MANREDE->FILLUSING(salutations);
     donorBinding().applyLimits(*this);
-    // Room for an IBAN typed in groups of four; the binding stores it without the blanks.
-    m_MIBAN->TEXTLIMIT(data::kTypedIbanLength);
 
     CAPTION(QStringLiteral("Neuen Spender eingeben"));
     HYPERLABEL(std::make_shared<::HYPERLABEL>(rt::Symbol("_DTASPENDERNEW"), QStringLiteral("Neuen Spender eingeben"),

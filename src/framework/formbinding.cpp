@@ -76,9 +76,12 @@ void FormBinding::applyLimits(WINDOW &window) const
         if (auto *edit = dynamic_cast<SINGLELINEEDIT *>(&c)) {
             if (b.picture)
                 edit->PICTURE(QString::fromLatin1(b.picture));
-            edit->TEXTLIMIT(edit->TEXTLIMIT() > 0 ? std::min(edit->TEXTLIMIT(), width) : width);
+            if (b.typedLength > 0)
+                edit->TEXTLIMIT(b.typedLength);
+            else
+                edit->TEXTLIMIT(edit->TEXTLIMIT() > 0 ? std::min(edit->TEXTLIMIT(), width) : width);
         } else if (QLineEdit *line = comboEdit(c)) {
-            line->setMaxLength(width);
+            line->setMaxLength(b.typedLength > 0 ? b.typedLength : width);
         }
     }
 }

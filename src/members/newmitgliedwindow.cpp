@@ -41,41 +41,47 @@ using framework::fillListFrom;
 
 const framework::FormBinding &memberBinding()
 {
-    static const framework::FormBinding b(
-        "MITGLIED", {
-                        {"MMITNUMMER", "MITNUMMER"},
-                        {"MVORNAME", "VORNAME"},
-                        {"MNAME", "NAME"},
-                        {"MSTRASSE", "STRASSE"},
-                        {"MSTDTTEIL", "STDTTEIL"},
-                        {"MORT", "ORT"},
-                        {"MANREDE", "ANREDE"},
-                        {"MTELEFON", "TELEFON"},
-                        {"MPLZ", "PLZ"},
-                        {"MGEBDAT", "GEBDAT"},
-                        {"MEINTR", "EINTR"},
-                        {"MFUNKTION", "FUNKTION"},
-                        {"MVEREIN", "VEREIN"},
-                        {.control = "MBEITEURO", .field = "BEITEURO", .format = &kAmount},
-                        {"MKASSIERER", "KASSIERER"},
-                        {"MBLZ", "BLZ"},
-                        {.control = "MKONTONR", .field = "KONTONR", .asStored = &data::accountAsStored},
-                        {.control = "MIBAN", .field = "IBAN", .asStored = &data::ibanAsStored},
-                        {.control = "MBIC", .field = "BIC", .asStored = &data::bicAsStored},
-                        {"MMANDATSID", "MANDATSID"},
-                        {"MMANDATAB", "MANDATAB"},
-                        {"MGEBORT", "GEBORT"},
-                        {"MNAMEGAT", "NAMEGAT"},
-                        {"MVORNAMGAT", "VORNAMGAT"},
-                        {"MGEBGAT", "GEBGAT"},
-                        {"MANREDGAT", "ANREDGAT"},
-                        {"MEINTRGAT", "EINTRGAT"},
-                        {"MBEMERKUNG", "BEMERKUNG"},
-                        {.control = "SEX", .field = "SEX", .writeOnly = true},
-                        {.control = "MBEITFRIS", .field = "BEITFRIS", .whenNone = "J"},
-                        {"MZAHLWEISE", "ZAHLWEISE"},
-                        {"MBEITQUAR", "BEITQUAR"},
-                    });
+    static const framework::FormBinding b("MITGLIED",
+                                          {
+                                              {"MMITNUMMER", "MITNUMMER"},
+                                              {"MVORNAME", "VORNAME"},
+                                              {"MNAME", "NAME"},
+                                              {"MSTRASSE", "STRASSE"},
+                                              {"MSTDTTEIL", "STDTTEIL"},
+                                              {"MORT", "ORT"},
+                                              {"MANREDE", "ANREDE"},
+                                              {"MTELEFON", "TELEFON"},
+                                              {"MPLZ", "PLZ"},
+                                              {"MGEBDAT", "GEBDAT"},
+                                              {"MEINTR", "EINTR"},
+                                              {"MFUNKTION", "FUNKTION"},
+                                              {"MVEREIN", "VEREIN"},
+                                              {.control = "MBEITEURO", .field = "BEITEURO", .format = &kAmount},
+                                              {"MKASSIERER", "KASSIERER"},
+                                              {"MBLZ", "BLZ"},
+                                              {.control = "MKONTONR",
+                                               .field = "KONTONR",
+                                               .asStored = &data::accountAsStored,
+                                               .typedLength = data::kTypedAccountLength},
+                                              {.control = "MIBAN",
+                                               .field = "IBAN",
+                                               .asStored = &data::ibanAsStored,
+                                               .typedLength = data::kTypedIbanLength},
+                                              {.control = "MBIC", .field = "BIC", .asStored = &data::bicAsStored},
+                                              {"MMANDATSID", "MANDATSID"},
+                                              {"MMANDATAB", "MANDATAB"},
+                                              {"MGEBORT", "GEBORT"},
+                                              {"MNAMEGAT", "NAMEGAT"},
+                                              {"MVORNAMGAT", "VORNAMGAT"},
+                                              {"MGEBGAT", "GEBGAT"},
+                                              {"MANREDGAT", "ANREDGAT"},
+                                              {"MEINTRGAT", "EINTRGAT"},
+                                              {"MBEMERKUNG", "BEMERKUNG"},
+                                              {.control = "SEX", .field = "SEX", .writeOnly = true},
+                                              {.control = "MBEITFRIS", .field = "BEITFRIS", .whenNone = "J"},
+                                              {"MZAHLWEISE", "ZAHLWEISE"},
+                                              {"MBEITQUAR", "BEITQUAR"},
+                                          });
     return b;
 }
 
@@ -105,9 +111,6 @@ MemberForm::MemberForm(WINDOW *owner, int controlId, DBSERVER *server, const rt:
         amounts.push_back({amountText(amount), rt::Value(amount)});
     m_MBEITEURO->FILLUSING(amounts);
     memberBinding().applyLimits(*this);
-    // Room for the blanks and hyphens typed between the digits; the binding stores without.
-    m_MKONTONR->TEXTLIMIT(data::kTypedAccountLength);
-    m_MIBAN->TEXTLIMIT(data::kTypedIbanLength);
 
     // Group frames go behind all controls in the order they are made, so "Geschlecht" would
     // sit under "Angaben zum Mitglied", whose filled face hides it; it belongs just under
