@@ -268,7 +268,9 @@ void computeShownIban(DTAWINDOW &window, CONTROL *busyButton, DBSERVER &server, 
     };
     if (data::paysByBankDebit(data::text(server, "KASSIERER"))) {
         const QString iban = data::germanIban(data::text(server, "BLZ"), data::text(server, "KONTONR"));
-        if (const WriteResult r = putField(server, "IBAN", rt::Value(iban)); !r) {
+        // The placeholder never replaces a valid IBAN the person has.
+        const bool keep = iban == data::noIban() && data::ibanValid(data::text(server, "IBAN"));
+        if (const WriteResult r = keep ? WriteResult::ok() : putField(server, "IBAN", rt::Value(iban)); !r) {
             refused(r);
             return;
         }

@@ -144,7 +144,8 @@ bool saveShownPerson(WINDOW &window, DBSERVER &server, long long recno, const QS
                      const QString &typedSurname, const FormBinding &binding, const QString &inputProblem);
 
 // The hidden IBAN button: for a person who pays by bank debit the IBAN from the stored bank
-// code and account is written and shown in `ibanEdit`; the record is committed. A refused
+// code and account is written and shown in `ibanEdit` (the placeholder, where none can be
+// formed, only over no valid IBAN); the record is committed. A refused
 // write restores the record buffer and shows the reason. Busy state on `busyButton`.
 void computeShownIban(DTAWINDOW &window, CONTROL *busyButton, DBSERVER &server, long long recno,
                       const FormBinding &binding, CONTROL *ibanEdit);
