@@ -38,9 +38,13 @@ struct Offer
 
 Offer ibanOffer(const QString &blz, const QString &kontonr)
 {
+    static const QString placeholder = data::noIban();
+    QString iban = data::germanIban(blz, kontonr);
+    if (iban != placeholder)
+        return {std::move(iban), Left::Count, {}};
+    // Only for the few without an IBAN: why.
     switch (data::germanIbanProblem(blz, kontonr)) {
-    case banking::NoIban::None:
-        return {data::germanIban(blz, kontonr), Left::Count, {}};
+    case banking::NoIban::None: // never with the placeholder
     case banking::NoIban::BankCode:
         return {std::nullopt, Left::BankCode, data::noIban()};
     case banking::NoIban::NoAccount:
@@ -141,10 +145,12 @@ ConversionResult convertTable(DBSERVER &persons, const QString &order, Target ta
             const QString stored = rt::RTRIM(data::text(persons, fieldName));
             const Offer offer = target == Target::Iban ? ibanOffer(blz, data::text(persons, "KONTONR"))
                                                        : bicOffer(*directory, blz, width);
-            const bool valid = target == Target::Iban ? validStoredIban(stored) : validStoredBic(stored);
+            const auto valid = [&] {
+                return target == Target::Iban ? validStoredIban(stored) : validStoredBic(stored);
+            };
             // A payer the conversion has no value for keeps a valid one of his own.
-            const bool keep = !offer.value && valid;
-            const QString value = offer.value ? *offer.value : offer.instead;
+            const bool keep = !offer.value && valid();
+            const QString &value = offer.value ? *offer.value : offer.instead;
             // A record that holds the value already is neither locked nor written.
             if (keep) {
                 ++result.kept;
@@ -154,9 +160,9 @@ ConversionResult convertTable(DBSERVER &persons, const QString &order, Target ta
                 batch.push_back({persons.RECNO(), {{field, rt::Value(value)}}});
                 if (offer.value) {
                     ++result.converted;
-                    const QString same =
-                        target == Target::Iban ? data::ibanAsStored(stored) : data::bicAsStored(stored);
-                    if (valid && same != value)
+                    // The same IBAN or BIC in small letters or with blanks is no other value.
+                    const auto asStored = target == Target::Iban ? &data::ibanAsStored : &data::bicAsStored;
+                    if (!stored.isEmpty() && valid() && asStored(stored) != value)
                         ++result.replaced;
                 } else {
                     ++result.left[size_t(offer.why)];
