@@ -24,37 +24,41 @@ const framework::FieldFormat kAmount{
     [](const rt::Value &value) { return rt::ntrimDisplay(value.toNumber(), 2); },
 };
 
+// Bank data go in as the debit runs take them; the edits leave room for typed separators.
+const framework::FieldBinding kAccountField{
+    .control = "MKONTONR", .field = "KONTONR", .asStored = &data::accountAsStored};
+const framework::FieldBinding kIbanField{
+    .control = "MIBAN", .field = "IBAN", .asStored = &data::ibanAsStored, .typedLength = data::kTypedIbanLength};
+const framework::FieldBinding kBicField{.control = "MBIC", .field = "BIC", .asStored = &data::bicAsStored};
+
 } // namespace
 
 const framework::FormBinding &donorBinding()
 {
-    static const framework::FormBinding b(
-        "SPENDER", {
-                       {"MMITNUMMER", "MITNUMMER"},
-                       {"MVORNAME", "VORNAME"},
-                       {"MNAME", "NAME"},
-                       {"MSTRASSE", "STRASSE"},
-                       {"MORT", "ORT"},
-                       {"MANREDE", "ANREDE"},
-                       {"MTELEFON", "TELEFON"},
-                       {"MPLZ", "PLZ"},
-                       {"MGEBDAT", "GEBDAT"},
-                       {"MEINTR", "EINTR"},
-                       {"MVEREIN", "VEREIN"},
-                       {.control = "MBEITRAG", .field = "BEITRAG", .format = &kAmount},
-                       {"MKASSIERER", "KASSIERER"},
-                       {"MBLZ", "BLZ"},
-                       {.control = "MKONTONR", .field = "KONTONR", .asStored = &data::accountAsStored},
-                       {.control = "MIBAN",
-                        .field = "IBAN",
-                        .asStored = &data::ibanAsStored,
-                        .typedLength = data::kTypedIbanLength},
-                       {.control = "MBIC", .field = "BIC", .asStored = &data::bicAsStored},
-                       {"MMANDATSID", "MANDATSID"},
-                       {"MMANDATAB", "MANDATAB"},
-                       {"MGEBORT", "GEBORT"},
-                       {"MZAHLWEISE", "ZAHLWEISE"},
-                   });
+    static const framework::FormBinding b("SPENDER",
+                                          {
+                                              {"MMITNUMMER", "MITNUMMER"},
+                                              {"MVORNAME", "VORNAME"},
+                                              {"MNAME", "NAME"},
+                                              {"MSTRASSE", "STRASSE"},
+                                              {"MORT", "ORT"},
+                                              {"MANREDE", "ANREDE"},
+                                              {"MTELEFON", "TELEFON"},
+                                              {"MPLZ", "PLZ"},
+                                              {"MGEBDAT", "GEBDAT"},
+                                              {"MEINTR", "EINTR"},
+                                              {"MVEREIN", "VEREIN"},
+                                              {.control = "MBEITRAG", .field = "BEITRAG", .format = &kAmount},
+                                              {"MKASSIERER", "KASSIERER"},
+                                              {"MBLZ", "BLZ"},
+                                              kAccountField,
+                                              kIbanField,
+                                              kBicField,
+                                              {"MMANDATSID", "MANDATSID"},
+                                              {"MMANDATAB", "MANDATAB"},
+                                              {"MGEBORT", "GEBORT"},
+                                              {"MZAHLWEISE", "ZAHLWEISE"},
+                                          });
     return b;
 }
 
