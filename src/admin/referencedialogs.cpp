@@ -3,6 +3,7 @@
 #include "forms/newbankenwindow.h"
 
 #include "core/globalstore.h"
+#include "data/bankdata.h"
 #include "data/records.h"
 #include "data/referencetables.h"
 #include "data/tables.h"
@@ -34,7 +35,10 @@ const framework::FormBinding &clubBinding()
                                                          {"MNAME", "NAME"},
                                                          {"CMBBLZ", "BLZ"},
                                                          {"MKASSE", "KASSE"},
-                                                         {"MKONTONR", "KONTONR"},
+                                                         {.control = "MKONTONR",
+                                                          .field = "KONTONR",
+                                                          .asStored = &data::accountAsStored,
+                                                          .typedLength = data::kTypedAccountLength},
                                                          {"MSTRASSE", "STRASSE"},
                                                          {"MPLZ", "PLZ"},
                                                          {"MORT", "ORT"},

@@ -54,15 +54,31 @@ std::optional<int> mod97(std::string_view text)
 
 } // namespace
 
-std::string ibanAccount(std::string_view kontonr)
+std::string accountDigits(std::string_view kontonr)
 {
     std::string digits;
     for (char c : kontonr)
         if (c != ' ' && c != '-')
             digits += c;
+    return digits;
+}
+
+std::string ibanAccount(std::string_view kontonr)
+{
+    const std::string digits = accountDigits(kontonr);
     if (digits.empty() || digits.size() > kAccountLength || !allDigits(digits))
         return {};
     return std::string(kAccountLength - digits.size(), '0') + digits;
+}
+
+NoIban germanIbanProblem(std::string_view blz, std::string_view kontonr)
+{
+    const std::string_view bank = trimmedBankCode(blz);
+    if (bank.size() != kBankCodeLength || !allDigits(bank))
+        return NoIban::BankCode;
+    if (accountDigits(kontonr).empty())
+        return NoIban::NoAccount;
+    return ibanAccount(kontonr).empty() ? NoIban::Account : NoIban::None;
 }
 
 std::string germanIban(std::string_view blz, std::string_view kontonr)

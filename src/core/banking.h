@@ -12,6 +12,9 @@ namespace banking {
 // What a member gets when no IBAN can be formed from his bank code and account.
 inline constexpr std::string_view kNoIban = "DEXXXXXXXXXX";
 
+// The account number without what is not part of it: every blank and "-" removed.
+std::string accountDigits(std::string_view kontonr);
+
 // The account number as the IBAN carries it: blanks and "-" removed, padded with leading
 // zeros to 10 digits. Empty when nothing, anything but digits or more than 10 digits
 // remain (cutting would name another account).
@@ -20,6 +23,11 @@ std::string ibanAccount(std::string_view kontonr);
 // "DE" + ISO 13616 check digits + bank code + account (22 characters) for an 8-digit bank
 // code (blanks around ignored) and an account of digits; kNoIban for anything else.
 std::string germanIban(std::string_view blz, std::string_view kontonr);
+
+// Why germanIban gives kNoIban: the bank code is not 8 digits, no account is given, or the
+// account holds something else than at most 10 digits (blanks and "-" ignored).
+enum class NoIban { None, BankCode, NoAccount, Account };
+NoIban germanIbanProblem(std::string_view blz, std::string_view kontonr);
 
 // TRUE when `iban` passes the ISO 13616 mod-97 check (letters A-Z, digits; blanks ignored).
 bool ibanChecksumValid(std::string_view iban);

@@ -2,8 +2,11 @@
 #include "data/bankdata.h"
 
 #include "core/banking.h"
+#include "data/records.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/strings.h"
+
+#include <algorithm>
 
 namespace data {
 
@@ -25,6 +28,21 @@ QString fromAscii(const std::string &text)
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
+// Blanks and hyphens out (banking::accountDigits); a character outside ASCII stays as '?'.
+QString withoutSeparators(const QString &kontonr)
+{
+    return fromAscii(banking::accountDigits(ascii(kontonr)));
+}
+
+bool asciiDigits(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// Longer than this after the separators are gone is no German account number.
+constexpr qsizetype kAccountDigits = 10;
+
 } // namespace
 
 QString noIban()
@@ -45,6 +63,11 @@ QString ibanAccount(const QString &kontonr)
 QString germanIban(const QString &blz, const QString &kontonr)
 {
     return fromAscii(banking::germanIban(ascii(blz), ascii(kontonr)));
+}
+
+banking::NoIban germanIbanProblem(const QString &blz, const QString &kontonr)
+{
+    return banking::germanIbanProblem(ascii(blz), ascii(kontonr));
 }
 
 QString groupedInFours(const QString &text)
@@ -75,6 +98,54 @@ bool ibanValid(const QString &iban)
     return banking::ibanValid(std::string_view(bytes, size_t(iban.size())));
 }
 
+bool bicValid(const QString &bic)
+{
+    return banking::bicValid(ascii(bic));
+}
+
+QString ibanAsStored(const QString &typed)
+{
+    QString out;
+    out.reserve(typed.size());
+    for (QChar c : typed)
+        if (c != QLatin1Char(' '))
+            out += c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 'a' + 'A') : c;
+    return out;
+}
+
+QString bicAsStored(const QString &typed)
+{
+    QString out = rt::ALLTRIM(typed);
+    for (QChar &c : out)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return out;
+}
+
+QString accountAsStored(const QString &typed)
+{
+    const QString digits = withoutSeparators(typed);
+    if (digits.size() <= kAccountDigits && asciiDigits(digits))
+        return digits;
+    return typed;
+}
+
+QString accountInputProblem(const QString &typed)
+{
+    const QString kept = withoutSeparators(typed);
+    if (kept.size() <= kAccountDigits)
+        return {};
+    if (asciiDigits(kept))
+        return QStringLiteral("Die Kontonummer „%1“ hat %2 Ziffern; eine Kontonummer hat höchstens 10 Ziffern. "
+                              "Bitte die Kontonummer prüfen.")
+            .arg(typed.trimmed())
+            .arg(kept.size());
+    return QStringLiteral("Die Kontonummer „%1“ ist zu lang: ohne Leerzeichen und Bindestriche hat sie %2 Zeichen, "
+                          "höchstens 10 Ziffern sind möglich. Bitte die Kontonummer prüfen.")
+        .arg(typed.trimmed())
+        .arg(kept.size());
+}
+
 QString ibanInputProblem(const QString &typed)
 {
     const QString iban = typed.trimmed();
@@ -86,7 +157,7 @@ QString ibanInputProblem(const QString &typed)
 QString bicInputProblem(const QString &typed)
 {
     const QString bic = typed.trimmed();
-    if (bic.isEmpty() || banking::bicValid(ascii(bic)))
+    if (bic.isEmpty() || bicValid(bic))
         return {};
     return QStringLiteral("Der BIC „%1“ ist nicht gültig. Bitte den BIC prüfen.").arg(bic);
 }
@@ -124,33 +195,57 @@ long long bankCodeValue(const QString &blz)
     return value;
 }
 
-QString bicFromDirectory(DBSERVER &directory, const QString &blz)
+BicDirectory BicDirectory::read(DBSERVER &directory)
 {
+    BicDirectory d;
+    // A header that contradicts the file, or a bag found damaged: entries may be missing.
+    if (const QString damaged = directory.readOnlyMessage(); !damaged.isEmpty()) {
+        d.m_problem = QStringLiteral("Das Bankleitzahlenverzeichnis ist beschädigt und kann nicht sicher gelesen "
+                                     "werden.\n") +
+                      damaged;
+        return d;
+    }
     const rt::Value codeField(rt::Symbol("BLZ"));
     // Directories created by the older column list name the BIC column BIC1.
     const rt::Value bicField(rt::Symbol(directory.FIELDPOS(rt::Value(rt::Symbol("BIC"))) > 0 ? "BIC" : "BIC1"));
-    if (directory.FIELDPOS(bicField) <= 0)
-        return noBic();
-    const long long wanted = bankCodeValue(blz);
-    auto bicHere = [&]() -> std::optional<QString> {
-        if (bankCodeValue(directory.FIELDGET(codeField).toString()) != wanted)
-            return std::nullopt;
-        return rt::RTRIM(directory.FIELDGET(bicField).toString());
-    };
-    if (directory.SETORDER(rt::Value(rt::Symbol("BLZ")))) {
-        // Soft seek: the first entry with this value, or the next greater one.
-        static_cast<void>(directory.SEEK(rt::Value(rt::Decimal(wanted)), rt::Value(true)));
-        if (!directory.EOF_())
-            if (std::optional<QString> bic = bicHere())
-                return *bic;
-        return noBic();
+    if (directory.FIELDPOS(codeField) <= 0) {
+        d.m_problem = QStringLiteral("Das Bankleitzahlenverzeichnis hat keine Spalte BLZ.");
+        return d;
     }
-    static_cast<void>(directory.SETORDER(rt::Value(0)));
-    // A failed move ends the walk, so a damaged table cannot keep it going.
-    for (bool moved = directory.GOTOP(); moved && !directory.EOF_(); moved = directory.SKIP())
-        if (std::optional<QString> bic = bicHere())
-            return *bic;
-    return noBic();
+    if (directory.FIELDPOS(bicField) <= 0) {
+        d.m_problem = QStringLiteral("Das Bankleitzahlenverzeichnis hat keine Spalte BIC.");
+        return d;
+    }
+    bool anyBic = false;
+    bool moved = directory.SETORDER(rt::Value(0)) && directory.GOTOP();
+    for (; moved && !directory.EOF_(); moved = directory.SKIP()) {
+        ++d.m_entries;
+        const long long value = bankCodeValue(directory.FIELDGET(codeField).toString());
+        if (value <= 0)
+            continue;
+        QString bic = rt::RTRIM(directory.FIELDGET(bicField).toString());
+        anyBic = anyBic || !bic.isEmpty();
+        d.m_bics.try_emplace(value, std::move(bic)); // the first entry of a value wins
+    }
+    if (!moved) {
+        d.m_problem = QStringLiteral("Das Bankleitzahlenverzeichnis kann nicht gelesen werden.\n") +
+                      dbf::germanMessage(failureOf(directory, "bank-code directory not read"));
+        d.m_bics.clear();
+    } else if (d.m_bics.empty()) {
+        d.m_problem = QStringLiteral("Das Bankleitzahlenverzeichnis enthält keine Bankleitzahlen.");
+    } else if (!anyBic) {
+        d.m_problem = QStringLiteral("Das Bankleitzahlenverzeichnis enthält keine BIC.");
+        d.m_bics.clear();
+    }
+    return d;
+}
+
+std::optional<QString> BicDirectory::bicOf(const QString &blz) const
+{
+    const auto found = m_bics.find(bankCodeValue(blz));
+    if (found == m_bics.end())
+        return std::nullopt;
+    return found->second;
 }
 
 } // namespace data

@@ -24,6 +24,13 @@ const framework::FieldFormat kAmount{
     [](const rt::Value &value) { return rt::ntrimDisplay(value.toNumber(), 2); },
 };
 
+// Bank data go in as the debit runs take them; the edits leave room for typed separators.
+const framework::FieldBinding kAccountField{
+    .control = "MKONTONR", .field = "KONTONR", .asStored = &data::accountAsStored};
+const framework::FieldBinding kIbanField{
+    .control = "MIBAN", .field = "IBAN", .asStored = &data::ibanAsStored, .typedLength = data::kTypedIbanLength};
+const framework::FieldBinding kBicField{.control = "MBIC", .field = "BIC", .asStored = &data::bicAsStored};
+
 } // namespace
 
 const framework::FormBinding &donorBinding()
@@ -44,9 +51,9 @@ const framework::FormBinding &donorBinding()
                                               {.control = "MBEITRAG", .field = "BEITRAG", .format = &kAmount},
                                               {"MKASSIERER", "KASSIERER"},
                                               {"MBLZ", "BLZ"},
-                                              {"MKONTONR", "KONTONR"},
-                                              {"MIBAN", "IBAN"},
-                                              {"MBIC", "BIC"},
+                                              kAccountField,
+                                              kIbanField,
+                                              kBicField,
                                               {"MMANDATSID", "MANDATSID"},
                                               {"MMANDATAB", "MANDATAB"},
                                               {"MGEBORT", "GEBORT"},
@@ -123,7 +130,7 @@ QString DonorForm::inputProblem()
                                              {m_MEINTR, m_MEINTR->holdsInvalidDate(), "Eintrittsdatum"},
                                              {m_MMANDATAB, m_MMANDATAB->holdsInvalidDate(), "Mandatsdatum"},
                                          },
-                                         m_MIBAN);
+                                         m_MKONTONR, m_MIBAN);
 }
 
 void DonorForm::readDonorFields(DBSERVER &server, const framework::FormBinding &binding)

@@ -76,9 +76,12 @@ void FormBinding::applyLimits(WINDOW &window) const
         if (auto *edit = dynamic_cast<SINGLELINEEDIT *>(&c)) {
             if (b.picture)
                 edit->PICTURE(QString::fromLatin1(b.picture));
-            edit->TEXTLIMIT(edit->TEXTLIMIT() > 0 ? std::min(edit->TEXTLIMIT(), width) : width);
+            if (b.typedLength > 0)
+                edit->TEXTLIMIT(b.typedLength);
+            else
+                edit->TEXTLIMIT(edit->TEXTLIMIT() > 0 ? std::min(edit->TEXTLIMIT(), width) : width);
         } else if (QLineEdit *line = comboEdit(c)) {
-            line->setMaxLength(width);
+            line->setMaxLength(b.typedLength > 0 ? b.typedLength : width);
         }
     }
 }
@@ -134,11 +137,12 @@ WriteResult FormBinding::write(WINDOW &window, DBSERVER &server) const
         } else if (info->type == 'D') {
             value = rt::Value(c.VALUE().toDate());
         } else {
-            value = rt::Value(c.TEXTVALUE());
+            const QString typed = b.asStored ? b.asStored(c.TEXTVALUE()) : c.TEXTVALUE();
+            value = rt::Value(typed);
             // A pasted or program-set text the field cannot hold is refused, never cut.
-            if (info->type == 'C' && rt::RTRIM(c.TEXTVALUE()).size() > info->length) {
+            if (info->type == 'C' && rt::RTRIM(typed).size() > info->length) {
                 refused << QStringLiteral("Der Text „%1“ ist für das Feld %2 zu lang (höchstens %3 Zeichen).")
-                               .arg(rt::RTRIM(c.TEXTVALUE()), QString::fromLatin1(b.field))
+                               .arg(rt::RTRIM(typed), QString::fromLatin1(b.field))
                                .arg(info->length);
                 continue;
             }

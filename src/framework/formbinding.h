@@ -50,6 +50,12 @@ struct FieldBinding
     const char *whenNone = nullptr; // a radio group without a pressed button writes this
                                     // (null: the field keeps what it has)
     bool writeOnly = false;         // written from the form, never shown from the record
+    // The typed text as the field stores it (an IBAN without blanks, an account's digits);
+    // null: as typed. The record's value is shown as it is stored.
+    QString (*asStored)(const QString &typed) = nullptr;
+    // The edit's limit when the typed text may be longer than what is stored (the blanks of
+    // an IBAN in groups); 0: the field's width.
+    int typedLength = 0;
 };
 
 class FormBinding
@@ -64,7 +70,8 @@ public:
 
     // Sets the bound edits' pictures and limits: an edit or a combo's edit part takes no
     // more than the field's width (a number field three more, for the decimal comma and
-    // thousands points), a tighter limit of the template stays. Checks that `window` has
+    // thousands points), a tighter limit of the template stays; an entry's typedLength
+    // replaces both. Checks that `window` has
     // every bound control (a missing one stops the program with a message).
     void applyLimits(WINDOW &window) const;
 

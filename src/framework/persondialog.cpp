@@ -86,7 +86,7 @@ void fillPersonLists(const PersonLists &lists)
 }
 
 QString personInputProblem(CONTROL *amount, int amountDigits, const QString &amountWhat,
-                           std::initializer_list<DateInput> dates, CONTROL *iban)
+                           std::initializer_list<DateInput> dates, CONTROL *account, CONTROL *iban)
 {
     if (!rt::parseAmount(amount->TEXTVALUE(), amountDigits)) {
         amount->SETFOCUS();
@@ -99,6 +99,10 @@ QString personInputProblem(CONTROL *amount, int amountDigits, const QString &amo
             return QStringLiteral("Das %1 „%2“ ist kein gültiges Datum.")
                 .arg(QString::fromUtf8(date.what), date.edit->TEXTVALUE().trimmed());
         }
+    if (const QString problem = data::accountInputProblem(account->TEXTVALUE()); !problem.isEmpty()) {
+        account->SETFOCUS();
+        return problem;
+    }
     if (const QString problem = data::ibanInputProblem(iban->TEXTVALUE()); !problem.isEmpty()) {
         iban->SETFOCUS();
         return problem;
@@ -264,7 +268,9 @@ void computeShownIban(DTAWINDOW &window, CONTROL *busyButton, DBSERVER &server, 
     };
     if (data::paysByBankDebit(data::text(server, "KASSIERER"))) {
         const QString iban = data::germanIban(data::text(server, "BLZ"), data::text(server, "KONTONR"));
-        if (const WriteResult r = putField(server, "IBAN", rt::Value(iban)); !r) {
+        // The placeholder never replaces a valid IBAN the person has.
+        const bool keep = iban == data::noIban() && data::ibanValid(data::text(server, "IBAN"));
+        if (const WriteResult r = keep ? WriteResult::ok() : putField(server, "IBAN", rt::Value(iban)); !r) {
             refused(r);
             return;
         }

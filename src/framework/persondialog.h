@@ -95,10 +95,11 @@ struct DateInput
 // The input check of the person forms: the German message for the first input that cannot
 // be stored, and the focus moved to its control. The amount (`amountWhat` names it, "Der
 // Beitrag") must be one rt::parseAmount takes with `amountDigits` places before the point,
-// no date may be impossible, the IBAN must pass its check (data::ibanInputProblem); empty
+// no date may be impossible, the account number must have at most 10 digits
+// (data::accountInputProblem), the IBAN must pass its check (data::ibanInputProblem); empty
 // when everything can be stored.
 QString personInputProblem(CONTROL *amount, int amountDigits, const QString &amountWhat,
-                           std::initializer_list<DateInput> dates, CONTROL *iban);
+                           std::initializer_list<DateInput> dates, CONTROL *account, CONTROL *iban);
 
 // The number the shared counter (MitNr.dbf) proposes, as stored; empty when it cannot be read.
 QString counterProposal();
@@ -143,7 +144,8 @@ bool saveShownPerson(WINDOW &window, DBSERVER &server, long long recno, const QS
                      const QString &typedSurname, const FormBinding &binding, const QString &inputProblem);
 
 // The hidden IBAN button: for a person who pays by bank debit the IBAN from the stored bank
-// code and account is written and shown in `ibanEdit`; the record is committed. A refused
+// code and account is written and shown in `ibanEdit` (the placeholder, where none can be
+// formed, only over no valid IBAN); the record is committed. A refused
 // write restores the record buffer and shows the reason. Busy state on `busyButton`.
 void computeShownIban(DTAWINDOW &window, CONTROL *busyButton, DBSERVER &server, long long recno,
                       const FormBinding &binding, CONTROL *ibanEdit);

@@ -5,6 +5,8 @@
 #include "platform/dbf/dbserver.h"
 #include "platform/runtime/strings.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace iban {
@@ -15,6 +17,56 @@ namespace {
 // many record locks.
 constexpr size_t kBatchRecords = 512;
 
+// The directory's BIC as a field of `width` takes it; nothing when it does not fit.
+std::optional<QString> fitted(const QString &bic, int width)
+{
+    if (bic.size() <= width)
+        return bic;
+    if (width == 8 && bic.size() == 11 && bic.endsWith(QLatin1String("XXX")))
+        return bic.left(8);
+    return std::nullopt;
+}
+
+// What the conversion has for one payer: the value, or why it has none and what it stores
+// then (the placeholder, or the blank of a directory entry without a BIC).
+struct Offer
+{
+    std::optional<QString> value;
+    Left why = Left::Count;
+    QString instead;
+};
+
+Offer ibanOffer(const QString &blz, const QString &kontonr)
+{
+    static const QString placeholder = data::noIban();
+    QString iban = data::germanIban(blz, kontonr);
+    if (iban != placeholder)
+        return {std::move(iban), Left::Count, {}};
+    // Only for the few without an IBAN: why.
+    switch (data::germanIbanProblem(blz, kontonr)) {
+    case banking::NoIban::None: // never with the placeholder
+    case banking::NoIban::BankCode:
+        return {std::nullopt, Left::BankCode, data::noIban()};
+    case banking::NoIban::NoAccount:
+        return {std::nullopt, Left::NoAccount, data::noIban()};
+    case banking::NoIban::Account:
+        break;
+    }
+    return {std::nullopt, Left::Account, data::noIban()};
+}
+
+Offer bicOffer(const data::BicDirectory &directory, const QString &blz, int width)
+{
+    const std::optional<QString> bic = directory.bicOf(blz);
+    if (!bic)
+        return {std::nullopt, Left::UnknownBank, data::noBic()};
+    if (bic->isEmpty())
+        return {std::nullopt, Left::BlankBic, QString()};
+    if (std::optional<QString> fits = fitted(*bic, width))
+        return {fits, Left::Count, {}};
+    return {std::nullopt, Left::BicTooLong, data::noBic()};
+}
+
 } // namespace
 
 QString payerIban(const QString &blz, const QString &kontonr)
@@ -22,25 +74,37 @@ QString payerIban(const QString &blz, const QString &kontonr)
     return data::germanIban(blz, kontonr);
 }
 
-QString payerBic(DBSERVER &directory, const QString &blz, int width)
+QString payerBic(const data::BicDirectory &directory, const QString &blz, int width)
 {
-    const QString bic = data::bicFromDirectory(directory, blz);
-    if (bic.size() <= width)
-        return bic;
-    if (width == 8 && bic.size() == 11 && bic.endsWith(QLatin1String("XXX")))
-        return bic.left(8);
-    return data::noBic();
+    const Offer offer = bicOffer(directory, blz, width);
+    return offer.value ? *offer.value : offer.instead;
 }
 
-ConversionResult convertTable(DBSERVER &persons, const QString &order, Target target, DBSERVER *directory,
-                              const QString &prefix, const std::function<void(const QString &)> &advance)
+bool validStoredIban(const QString &iban)
+{
+    return data::ibanValid(iban);
+}
+
+bool validStoredBic(const QString &bic)
+{
+    const QString trimmed = rt::ALLTRIM(bic);
+    return data::bicValid(trimmed) && trimmed.left(4).compare(QLatin1String("XXXX"), Qt::CaseInsensitive) != 0;
+}
+
+ConversionResult convertTable(DBSERVER &persons, const QString &order, Target target,
+                              const data::BicDirectory *directory, const QString &prefix,
+                              const std::function<void(const QString &)> &advance)
 {
     ConversionResult result;
     const char *fieldName = target == Target::Iban ? "IBAN" : "BIC";
     const rt::Value &field = data::field(fieldName);
     const int width = static_cast<int>(persons.FIELDINFO(3, field).toNumber().toLongLong());
-    if (width <= 0 || (target == Target::Bic && !directory)) {
+    if (width <= 0) {
         result.status = data::failureOf(persons, std::string("no field ") + fieldName, dbf::Code::NotFound);
+        return result;
+    }
+    if (target == Target::Bic && (!directory || !directory->problem().isEmpty())) {
+        result.status = data::failureOf(persons, "bank-code directory not read", dbf::Code::InvalidArgument);
         return result;
     }
     if (!persons.SETORDER(rt::Value(order)) || (!persons.GOTOP() && !persons.EOF_())) {
@@ -78,15 +142,34 @@ ConversionResult convertTable(DBSERVER &persons, const QString &order, Target ta
         if (data::paysByBankDebit(data::text(persons, "KASSIERER"))) {
             ++result.payers;
             const QString blz = data::text(persons, "BLZ");
-            const QString value = target == Target::Iban ? payerIban(blz, data::text(persons, "KONTONR"))
-                                                         : payerBic(*directory, blz, width);
+            const QString stored = rt::RTRIM(data::text(persons, fieldName));
+            const Offer offer = target == Target::Iban ? ibanOffer(blz, data::text(persons, "KONTONR"))
+                                                       : bicOffer(*directory, blz, width);
+            const auto valid = [&] {
+                return target == Target::Iban ? validStoredIban(stored) : validStoredBic(stored);
+            };
+            // A payer the conversion has no value for keeps a valid one of his own.
+            const bool keep = !offer.value && valid();
+            const QString &value = offer.value ? *offer.value : offer.instead;
             // A record that holds the value already is neither locked nor written.
-            if (rt::RTRIM(data::text(persons, fieldName)) != value) {
-                if (persons.RLOCK())
-                    batch.push_back({persons.RECNO(), {{field, rt::Value(value)}}});
-                else
-                    result.lockedOut << rt::ALLTRIM(name) + QStringLiteral(", ") +
-                                            rt::ALLTRIM(data::text(persons, "VORNAME"));
+            if (keep) {
+                ++result.kept;
+            } else if (stored == value) {
+                ++(offer.value ? result.unchanged : result.left[size_t(offer.why)]);
+            } else if (persons.RLOCK()) {
+                batch.push_back({persons.RECNO(), {{field, rt::Value(value)}}});
+                if (offer.value) {
+                    ++result.converted;
+                    // The same IBAN or BIC in small letters or with blanks is no other value.
+                    const auto asStored = target == Target::Iban ? &data::ibanAsStored : &data::bicAsStored;
+                    if (!stored.isEmpty() && valid() && asStored(stored) != value)
+                        ++result.replaced;
+                } else {
+                    ++result.left[size_t(offer.why)];
+                }
+            } else {
+                result.lockedOut << rt::ALLTRIM(name) + QStringLiteral(", ") +
+                                        rt::ALLTRIM(data::text(persons, "VORNAME"));
             }
         }
         if (batch.size() >= kBatchRecords && !settle(true))
@@ -101,6 +184,44 @@ ConversionResult convertTable(DBSERVER &persons, const QString &order, Target ta
     if (settle(false) && !persons.COMMIT())
         result.status = data::failureOf(persons, "commit");
     return result;
+}
+
+QString summaryText(const ConversionResult &r, Target target, const QString &persons)
+{
+    const bool iban = target == Target::Iban;
+    const QString what = iban ? QStringLiteral("IBAN") : QStringLiteral("BIC");
+    const auto count = [](long long n) { return QString::number(n); };
+    QStringList lines;
+    lines << (iban ? QStringLiteral("Die IBAN-Nummern sind erstellt.") : QStringLiteral("Die BIC sind erstellt."));
+    lines << QStringLiteral("%1 mit Bankeinzug: %2").arg(persons, count(r.payers));
+    QString converted = QStringLiteral("umgesetzt: %1").arg(count(r.converted));
+    if (r.replaced > 0)
+        converted += QStringLiteral(" (davon %1 mit einer anderen gültigen %2 vorher)").arg(count(r.replaced), what);
+    lines << converted;
+    lines << QStringLiteral("schon richtig, unverändert: %1").arg(count(r.unchanged));
+    lines << (iban ? QStringLiteral("gültige IBAN behalten, aus Bankleitzahl und Kontonummer ergibt sich keine: %1")
+                   : QStringLiteral("gültige BIC behalten, das Bankleitzahlenverzeichnis hat keine passende: %1"))
+                 .arg(count(r.kept));
+    const std::vector<std::pair<Left, const char *>> reasons =
+        iban ? std::vector<std::pair<Left, const char *>>{{Left::BankCode, "Bankleitzahl nicht 8 Ziffern"},
+                                                          {Left::NoAccount, "keine Kontonummer"},
+                                                          {Left::Account, "Kontonummer nicht höchstens 10 Ziffern"}}
+             : std::vector<std::pair<Left, const char *>>{
+                   {Left::UnknownBank, "Bankleitzahl nicht im Bankleitzahlenverzeichnis"},
+                   {Left::BicTooLong, "BIC des Verzeichnisses zu lang für das Feld"}};
+    long long placeholders = 0;
+    for (const auto &reason : reasons)
+        placeholders += r.leftOf(reason.first);
+    lines << QStringLiteral("mit Platzhalter „%1“: %2").arg(iban ? data::noIban() : data::noBic(), count(placeholders));
+    for (const auto &[why, text] : reasons)
+        if (r.leftOf(why) > 0)
+            lines << QStringLiteral("    %1: %2").arg(QString::fromUtf8(text), count(r.leftOf(why)));
+    if (r.leftOf(Left::BlankBic) > 0)
+        lines << QStringLiteral("ohne BIC, der Eintrag im Bankleitzahlenverzeichnis hat keine: %1")
+                     .arg(count(r.leftOf(Left::BlankBic)));
+    if (!r.lockedOut.isEmpty())
+        lines << QStringLiteral("gerade bearbeitet, nicht umgesetzt: %1").arg(count(r.lockedOut.size()));
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace iban

@@ -1,5 +1,6 @@
 #include "iban/dtaibanumsetz.h"
 
+#include "data/bankdata.h"
 #include "data/donortables.h"
 #include "data/membertables.h"
 #include "data/records.h"
@@ -8,6 +9,7 @@
 #include "platform/gui/windowclasses.h"
 
 #include <memory>
+#include <optional>
 
 namespace iban {
 
@@ -75,11 +77,19 @@ void ConversionWindow::run(Target target)
 
     framework::RunSpec job;
     job.caption = QStringLiteral("SEPA-Nummern aus den Kontodaten erstellen");
+    // The BIC run reads the whole directory first: one it cannot read, or without bank codes
+    // and BICs, would leave every payer with the placeholder.
+    std::optional<data::BicDirectory> bics;
     job.check = [&]() -> QString {
         if (!persons->USED())
             return persons->ERRORMESSAGE();
-        if (directory && !directory->USED())
+        if (!directory)
+            return {};
+        if (!directory->USED())
             return directory->ERRORMESSAGE();
+        bics = data::BicDirectory::read(*directory);
+        if (!bics->problem().isEmpty())
+            return bics->problem() + QStringLiteral("\nDie BIC wurden nicht erstellt, es wurde nichts geändert.");
         return {};
     };
     job.lockPath = pathOf(*persons);
@@ -93,9 +103,11 @@ void ConversionWindow::run(Target target)
     job.buttons = {m_PSHCANCEL, m_PSHUMSETZ, m_PSHUMSETZ1};
     job.service = [&](framework::RerunChoice, framework::RunProgress &progress) {
         const ConversionResult result =
-            convertTable(*persons, QString::fromLatin1(texts.order), target, directory.get(),
+            convertTable(*persons, QString::fromLatin1(texts.order), target, bics ? &*bics : nullptr,
                          QString::fromUtf8(texts.prefix), progress.callback());
         framework::RunOutcome outcome;
+        outcome.notes << summaryText(result, target,
+                                     m_donors ? QStringLiteral("Spender") : QStringLiteral("Mitglieder"));
         if (!result.status.isOk())
             outcome.failure = QStringLiteral("Die Umsetzung wurde abgebrochen; %1 Datensätze sind umgesetzt.\n%2")
                                   .arg(result.written)

@@ -1,7 +1,8 @@
 // The conversion windows "SEPA-Nummern aus den Kontodaten erstellen": one button fills
 // IBAN, the other BIC of every bank-debit payer of the members (DTAIBANUMSETZ) or the
 // donors (DTASPENDIBANUMSETZ), on the run step (one run at a time, its buttons disabled
-// while it runs, the records it could not lock named at the end).
+// while it runs; at the end the summary, and the records it could not lock named). The BIC
+// run refuses a bank-code directory it cannot use, before anything is written.
 #pragma once
 
 #include "forms/dtaibanumsetz_rz.h"

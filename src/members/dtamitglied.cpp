@@ -384,6 +384,10 @@ void DTAMITGLIED::OKBUTTON()
         TEXTBOX(this, lockedCaption(), lockedText(), BOXOK).SHOW();
         return;
     }
+    // A typed IBAN or BIC goes in as the debit runs take it: in capitals.
+    for (const auto &[edit, asStored] : {std::pair{m_IBAN, &data::ibanAsStored}, std::pair{m_BIC, &data::bicAsStored}})
+        if (edit->VALUECHANGED() && asStored(edit->TEXTVALUE()) != edit->TEXTVALUE())
+            edit->TEXTVALUE(asStored(edit->TEXTVALUE()));
     framework::WriteResult written =
         GATHER() ? framework::WriteResult::ok() : framework::WriteResult::failedOn(*m_server);
     const rt::Date today = rt::TODAY();

@@ -37,6 +37,15 @@ const framework::FieldFormat kAmount{
 
 using framework::fillListFrom;
 
+// Bank data go in as the debit runs take them; the edits leave room for typed separators.
+const framework::FieldBinding kAccountField{.control = "MKONTONR",
+                                            .field = "KONTONR",
+                                            .asStored = &data::accountAsStored,
+                                            .typedLength = data::kTypedAccountLength};
+const framework::FieldBinding kIbanField{
+    .control = "MIBAN", .field = "IBAN", .asStored = &data::ibanAsStored, .typedLength = data::kTypedIbanLength};
+const framework::FieldBinding kBicField{.control = "MBIC", .field = "BIC", .asStored = &data::bicAsStored};
+
 } // namespace
 
 const framework::FormBinding &memberBinding()
@@ -59,9 +68,9 @@ const framework::FormBinding &memberBinding()
                                               {.control = "MBEITEURO", .field = "BEITEURO", .format = &kAmount},
                                               {"MKASSIERER", "KASSIERER"},
                                               {"MBLZ", "BLZ"},
-                                              {"MKONTONR", "KONTONR"},
-                                              {"MIBAN", "IBAN"},
-                                              {"MBIC", "BIC"},
+                                              kAccountField,
+                                              kIbanField,
+                                              kBicField,
                                               {"MMANDATSID", "MANDATSID"},
                                               {"MMANDATAB", "MANDATAB"},
                                               {"MGEBORT", "GEBORT"},
@@ -144,7 +153,7 @@ QString MemberForm::inputProblem()
             {m_MGEBGAT, m_MGEBGAT->holdsInvalidDate(), "Geburtsdatum der Gattin"},
             {m_MEINTRGAT, m_MEINTRGAT->holdsInvalidDate(), "Eintrittsdatum der Gattin"},
         },
-        m_MIBAN);
+        m_MKONTONR, m_MIBAN);
 }
 
 framework::WriteResult MemberForm::writeMemberFields(DBSERVER &server)

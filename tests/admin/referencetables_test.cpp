@@ -362,7 +362,7 @@ TEST_F(ReferenceTablesTest, ATextLongerThanItsFieldIsNeverCut)
     EXPECT_EQ(kurz->TEXTVALUE(), QStringLiteral("Berlin"));
 
     apptest::setText(*club, "MKURZ", QStringLiteral("Berlin"));
-    apptest::setText(*club, "MKONTONR", QStringLiteral("532-013 000")); // KONTONR C 10
+    apptest::setText(*club, "MKONTONR", QStringLiteral("532-013 000 12")); // KONTONR C 10: 11 digits
     {
         testsupport::ScriptedReplies r;
         r.boxContaining(QStringLiteral("KONTONR"), BOXREPLYOK);
@@ -370,11 +370,21 @@ TEST_F(ReferenceTablesTest, ATextLongerThanItsFieldIsNeverCut)
         ASSERT_EQ(r.boxesShown().size(), 1u);
         const QString shown = r.boxesShown()[0].text;
         EXPECT_TRUE(shown.contains(QStringLiteral("„Berlin“ ist für das Feld KURZ zu lang"))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QStringLiteral("„532-013 000“ ist für das Feld KONTONR zu lang")))
+        EXPECT_TRUE(shown.contains(QStringLiteral("„532-013 000 12“ ist für das Feld KONTONR zu lang")))
             << shown.toStdString();
     }
     EXPECT_FALSE(club->isClosed());
     EXPECT_EQ(liveCount<VEREINE>(), 0);
+
+    // The blanks and hyphens typed between an account's digits are not part of it.
+    apptest::setText(*club, "MKURZ", QStringLiteral("Berl"));
+    apptest::setText(*club, "MKONTONR", QStringLiteral("532-013 000"));
+    press(*club, "PSHSPEICHERN");
+    ASSERT_EQ(liveCount<VEREINE>(), 1);
+    VEREINE clubs; // the refused record before stays behind deleted
+    ASSERT_TRUE(clubs.GOTO(clubs.LASTREC()));
+    EXPECT_EQ(apptest::trimmed(clubs, "KONTONR"), QStringLiteral("532013000"));
+    EXPECT_TRUE(clubs.CLOSE());
 }
 
 } // namespace

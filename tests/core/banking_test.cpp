@@ -45,6 +45,28 @@ TEST(Banking, FormsTheGermanIbanFromBankCodeAndAccount)
     }
 }
 
+// Why no IBAN is formed, as the conversion's summary counts it.
+TEST(Banking, TheReasonWhyNoIbanIsFormed)
+{
+    using banking::NoIban;
+    const struct
+    {
+        const char *blz;
+        const char *kontonr;
+        NoIban why;
+    } cases[] = {
+        {"37040044", "532013000", NoIban::None},      {"37040044", " 53-2013 000 ", NoIban::None},
+        {"", "532013000", NoIban::BankCode},          {"3704004", "", NoIban::BankCode}, // the bank code first
+        {"3704A044", "1", NoIban::BankCode},          {"37040044", "", NoIban::NoAccount},
+        {"37040044", " - ", NoIban::NoAccount},       {"37040044", "1234/56", NoIban::Account},
+        {"37040044", "12345678901", NoIban::Account},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(banking::germanIbanProblem(c.blz, c.kontonr), c.why) << c.blz << " / " << c.kontonr;
+        EXPECT_EQ(banking::germanIban(c.blz, c.kontonr) == banking::kNoIban, c.why != NoIban::None) << c.blz;
+    }
+}
+
 TEST(Banking, EveryComputedIbanPassesTheStandardCheck)
 {
     // Walks bank codes and accounts so every remainder 0..96 and so check digits 02..98 occur.

@@ -6,6 +6,7 @@
 #include "data/referencetables.h"
 #include "platform/dbf/engine/table.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,38 @@ TEST(BankData, TypedIbanCheckIsTheOneRuleOfEveryForm)
     EXPECT_EQ(data::germanIban(QStringLiteral("3704004") + QChar(0x0664), QStringLiteral("532013000")), data::noIban());
     EXPECT_EQ(data::germanIban(QStringLiteral(" 37040044"), QStringLiteral("53-2013000")),
               QStringLiteral("DE89370400440532013000"));
+}
+
+// What a form stores of a typed IBAN, BIC and account number: the form the runs take.
+TEST(BankData, TypedBankDataIsStoredAsTheRunsTakeIt)
+{
+    const std::pair<const char *, const char *> ibans[] = {
+        {"de89370400440532013000", "DE89370400440532013000"},
+        {"DE89 3704 0044 0532 0130 00", "DE89370400440532013000"},
+        {" at61 1904 3002 3457 3201 ", "AT611904300234573201"},
+        {"DEXXXXXXXXXX", "DEXXXXXXXXXX"},
+        {"", ""},
+    };
+    for (const auto &[typed, stored] : ibans)
+        EXPECT_EQ(data::ibanAsStored(QString::fromLatin1(typed)), QString::fromLatin1(stored)) << typed;
+    EXPECT_EQ(data::bicAsStored(QStringLiteral(" cobadeffxxx ")), QStringLiteral("COBADEFFXXX"));
+
+    const std::pair<const char *, const char *> accounts[] = {
+        {"532-013 000", "532013000"},
+        {" 53 20 13 00 0 ", "532013000"},
+        {"0532013000", "0532013000"},
+        {"12-34-56-78-90", "1234567890"},
+        {" - ", ""},
+        {"1234/56", "1234/56"}, // not an account: as typed
+    };
+    for (const auto &[typed, stored] : accounts) {
+        EXPECT_EQ(data::accountAsStored(QString::fromLatin1(typed)), QString::fromLatin1(stored)) << typed;
+        EXPECT_EQ(data::accountInputProblem(QString::fromLatin1(typed)), QString()) << typed;
+    }
+    EXPECT_EQ(data::accountInputProblem(QStringLiteral("532-013 000 12")),
+              QStringLiteral("Die Kontonummer „532-013 000 12“ hat 11 Ziffern; eine Kontonummer hat höchstens 10 "
+                             "Ziffern. Bitte die Kontonummer prüfen."));
+    EXPECT_FALSE(data::accountInputProblem(QStringLiteral("DE89370400440532013000")).isEmpty());
 }
 
 TEST(BankData, CashierCodeBlaInAnyCaseMeansBankDebit)
@@ -104,8 +137,12 @@ protected:
             {"99999999", "XXXXXXXX"}, // beyond the last entry
             {"", "XXXXXXXX"},
         };
+        const data::BicDirectory directory = data::BicDirectory::read(s);
+        EXPECT_EQ(directory.problem(), QString());
+        EXPECT_EQ(directory.entries(), 5);
         for (const auto &[blz, bic] : cases)
-            EXPECT_EQ(data::bicFromDirectory(s, QString::fromLatin1(blz)), QString::fromLatin1(bic)) << blz;
+            EXPECT_EQ(directory.bicOf(QString::fromLatin1(blz)).value_or(data::noBic()), QString::fromLatin1(bic))
+                << blz;
     }
 };
 
@@ -134,12 +171,34 @@ TEST_F(BicDirectoryTest, ReadsTheBic1ColumnOfAnOlderDirectory)
     EXPECT_TRUE(directory.CLOSE());
 }
 
-TEST_F(BicDirectoryTest, AnEmptyDirectoryKnowsNoBankCode)
+// A directory the BIC run cannot use whole says why; it then knows no bank code at all.
+TEST_F(BicDirectoryTest, ADirectoryWithoutBankCodesOrBicsIsRefused)
 {
-    BLZ directory;
-    ASSERT_TRUE(directory.USED());
-    EXPECT_EQ(data::bicFromDirectory(directory, QStringLiteral("50010517")), QStringLiteral("XXXXXXXX"));
-    EXPECT_TRUE(directory.CLOSE());
+    const auto problemOf = [&](const std::vector<dbf::TableField> &fields,
+                               const std::vector<std::pair<const char *, const char *>> &entries) {
+        const QString path = m_dir.filePath(QStringLiteral("BLZ004.dbf"));
+        QFile::remove(path);
+        QFile::remove(m_dir.filePath(QStringLiteral("BLZ004.cdx")));
+        EXPECT_TRUE(dbf::Table::create(path.toStdString(), fields).isOk());
+        BLZ s;
+        EXPECT_TRUE(s.USED());
+        for (const auto &[blz, bic] : entries)
+            addEntry(s, "BIC", blz, bic);
+        const data::BicDirectory directory = data::BicDirectory::read(s);
+        EXPECT_TRUE(s.CLOSE());
+        EXPECT_EQ(directory.bicOf(QStringLiteral("37040044")), std::nullopt);
+        return directory.problem();
+    };
+    const std::vector<dbf::TableField> good = {{"BLZ", 'C', 8, 0}, {"BIC", 'C', 11, 0}};
+    EXPECT_EQ(problemOf(good, {}), QStringLiteral("Das Bankleitzahlenverzeichnis enthält keine Bankleitzahlen."));
+    EXPECT_EQ(problemOf(good, {{"", "COBADEFFXXX"}, {"abc", "COBADEFFXXX"}}),
+              QStringLiteral("Das Bankleitzahlenverzeichnis enthält keine Bankleitzahlen."));
+    EXPECT_EQ(problemOf(good, {{"37040044", ""}, {"50010517", "   "}}),
+              QStringLiteral("Das Bankleitzahlenverzeichnis enthält keine BIC."));
+    EXPECT_EQ(problemOf({{"BANK", 'C', 8, 0}, {"BIC", 'C', 11, 0}}, {}),
+              QStringLiteral("Das Bankleitzahlenverzeichnis hat keine Spalte BLZ."));
+    EXPECT_EQ(problemOf({{"BLZ", 'C', 8, 0}, {"SWIFT", 'C', 11, 0}}, {}),
+              QStringLiteral("Das Bankleitzahlenverzeichnis hat keine Spalte BIC."));
 }
 
 } // namespace

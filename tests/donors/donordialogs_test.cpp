@@ -10,6 +10,9 @@
 #include "donors/dtaspenderneu.h"
 #include "donors/dtaspendquit.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 using donorstest::text;
 using testsupport::findControl;
 
@@ -262,4 +265,46 @@ TEST_F(DonorDialogsTest, ATenDigitAccountSurvivesTheEdit)
     d->PSHSAVE();
     EXPECT_EQ(stored<SPENDER>(recno, "KONTONR").toString(), QStringLiteral("1234567890"));
     b->ENDWINDOW();
+}
+
+// IBAN, BIC and account as typed, key by key: stored as the debit runs take them.
+TEST_F(DonorDialogsTest, TypedBankDataIsStoredInTheFormTheRunsTake)
+{
+    setCounter(QStringLiteral("           99"));
+    const struct
+    {
+        const char *name;
+        const char *iban;
+        const char *bic;
+        const char *konto;
+        const char *storedIban;
+        const char *storedBic;
+        const char *storedKonto;
+    } cases[] = {
+        {"Adler", "de89370400440532013000", "cobadeff", "532013000", "DE89370400440532013000", "COBADEFF", "532013000"},
+        {"Berger", "DE89 3704 0044 0532 0130 00", "COBADEFF", "532-013 000", "DE89370400440532013000", "COBADEFF",
+         "532013000"},
+        {"Cramer", " at61 1904 3002 3457 3201", "bkauatww ", "1234567890", "AT611904300234573201", "BKAUATWW",
+         "1234567890"},
+    };
+    for (const auto &c : cases) {
+        DTASPENDERNEU *d = openNew();
+        ASSERT_NE(d, nullptr);
+        apptest::setText(*d, "MNAME", QString::fromLatin1(c.name));
+        for (const auto &[control, typed] : {std::pair{"MIBAN", c.iban}, {"MBIC", c.bic}, {"MKONTONR", c.konto}}) {
+            auto *line = qobject_cast<QLineEdit *>(findControl<CONTROL>(*d, QString::fromLatin1(control))->widget());
+            ASSERT_NE(line, nullptr) << control;
+            line->setFocus();
+            line->clear();
+            QTest::keyClicks(line, QString::fromLatin1(typed));
+        }
+        testsupport::pressButton(*d, QStringLiteral("PSHSAVE"));
+        ASSERT_TRUE(d->isClosed()) << c.name;
+        lastDonor([&](SPENDER &s) {
+            EXPECT_EQ(apptest::trimmed(s, "NAME"), QString::fromLatin1(c.name));
+            EXPECT_EQ(apptest::trimmed(s, "IBAN"), QString::fromLatin1(c.storedIban)) << c.iban;
+            EXPECT_EQ(apptest::trimmed(s, "BIC"), QString::fromLatin1(c.storedBic)) << c.bic;
+            EXPECT_EQ(apptest::trimmed(s, "KONTONR"), QString::fromLatin1(c.storedKonto)) << c.konto;
+        });
+    }
 }

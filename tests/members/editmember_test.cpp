@@ -435,12 +435,24 @@ TEST_F(MemberBankTest, IbanMarkerAndOtherCashiers)
     {
         const char *kassierer;
         const char *blz;
+        const char *before;
         const char *iban;
     };
+    const char *valid = "DE04500105170000012345";
     const Case cases[] = {
-        {"BLA", "3704004", "DEXXXXXXXXXX"}, {"BLA", "", "DEXXXXXXXXXX"}, {"K01", "37040044", "DE04500105170000012345"}};
+        {"BLA", "3704004", "ALT", "DEXXXXXXXXXX"},
+        {"BLA", "", "", "DEXXXXXXXXXX"},
+        {"K01", "37040044", valid, valid},
+        // The placeholder never replaces a valid IBAN.
+        {"BLA", "3704004", valid, valid},
+        {"BLA", "", valid, valid},
+    };
     for (const Case &c : cases) {
-        const int recno = addDebitMember(c.kassierer, c.blz, "532013000");
+        const int recno = addMember({{"NAME", text("Konto")},
+                                     {"KASSIERER", text(c.kassierer)},
+                                     {"BLZ", text(c.blz)},
+                                     {"KONTONR", text("532013000")},
+                                     {"IBAN", text(c.before)}});
         DTAMITGLIEDEDIT *d = openEdit(recno);
         ASSERT_NE(d, nullptr);
         d->PSHUMSETZ();

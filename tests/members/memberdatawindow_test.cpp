@@ -430,6 +430,17 @@ TEST_F(MemberDataWindowTest, BankEditsTakeOnlyTheCharactersTheirFieldsMean)
     EXPECT_EQ(storedText(recno, "BIC"), QStringLiteral("INGDDEFFXXX"));
     EXPECT_EQ(storedText(recno, "KONTONR"), QStringLiteral("0648489890"));
     EXPECT_EQ(storedText(recno, "BLZ"), QStringLiteral("50010517"));
+
+    // Typed in small letters, IBAN and BIC are stored in capitals.
+    for (const auto &[field, typed] : {std::pair{"IBAN", "de89370400440532013000"}, {"BIC", "cobadeffxxx"}}) {
+        auto *edit = findControl<SINGLELINEEDIT>(*w, QString::fromLatin1(field));
+        edit->lineEdit()->setFocus();
+        edit->lineEdit()->clear();
+        testsupport::typeText(edit->lineEdit(), QString::fromLatin1(typed));
+    }
+    testsupport::pressButton(*w, QStringLiteral("OKBUTTON"));
+    EXPECT_EQ(storedText(recno, "IBAN"), QStringLiteral("DE89370400440532013000"));
+    EXPECT_EQ(storedText(recno, "BIC"), QStringLiteral("COBADEFFXXX"));
 }
 
 TEST_F(MemberDataWindowTest, InputThatCannotBeStoredIsNamedAndNothingIsWritten)

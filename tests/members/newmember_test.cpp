@@ -5,6 +5,7 @@
 #include "controls/edits/datesle.h"
 #include "data/numberinglock.h"
 #include "data/referencetables.h"
+#include "iban/conversion.h"
 #include "members/dtamitgliedneu.h"
 #include "platform/gui/textbox.h"
 #include "platform/runtime/strings.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 using memberstest::MembersTest;
 using memberstest::setText;
@@ -42,6 +44,18 @@ protected:
         return d;
     }
     void click(WINDOW *w, const char *control) { findControl<RADIOBUTTON>(*w, QString::fromLatin1(control))->CLICK(); }
+    // Types `text` key by key into the edit (or a combo's edit) as the user does.
+    static void typeInto(WINDOW &w, const char *control, const QString &text)
+    {
+        QWidget *widget = findControl<CONTROL>(w, QString::fromLatin1(control))->widget();
+        auto *line = qobject_cast<QLineEdit *>(widget);
+        if (auto *combo = qobject_cast<QComboBox *>(widget))
+            line = combo->lineEdit();
+        ASSERT_NE(line, nullptr) << control;
+        line->setFocus();
+        line->clear();
+        QTest::keyClicks(line, text);
+    }
     long long memberCount() { return liveCount<MITGLIED>(); }
     long long placeCount()
     {
@@ -442,4 +456,82 @@ TEST_F(NewMemberTest, ARefusedNewMemberLeavesNoTypedDataBehind)
             EXPECT_EQ(trimmed(m, field), QString()) << field;
     }
     EXPECT_TRUE(m.CLOSE());
+}
+
+// An account typed with its separators is the account of its digits: the edit takes them
+// all, the record gets the digits, and the conversion forms the IBAN of that account.
+TEST_F(NewMemberTest, AnAccountTypedWithSeparatorsIsStoredAsItsDigits)
+{
+    DTAMITGLIEDNEU *d = openDialog();
+    ASSERT_NE(d, nullptr);
+    setText(*d, "MNAME", QStringLiteral("Adler"));
+    typeInto(*d, "MKASSIERER", QStringLiteral("BLA"));
+    typeInto(*d, "MBLZ", QStringLiteral("37040044"));
+    typeInto(*d, "MKONTONR", QStringLiteral("532-013 000"));
+    EXPECT_EQ(findControl<CONTROL>(*d, QStringLiteral("MKONTONR"))->TEXTVALUE(), QStringLiteral("532-013 000"));
+    testsupport::pressButton(*d, QStringLiteral("PSHSAVE"));
+    EXPECT_TRUE(d->isClosed());
+    lastMember([](MITGLIED &m) {
+        EXPECT_EQ(trimmed(m, "KONTONR"), QStringLiteral("532013000"));
+        EXPECT_EQ(trimmed(m, "BLZ"), QStringLiteral("37040044"));
+    });
+
+    MITGLIED members;
+    const iban::ConversionResult r =
+        iban::convertTable(members, QStringLiteral("Miname"), iban::Target::Iban, nullptr, QString());
+    EXPECT_TRUE(r.status.isOk()) << r.status.toString();
+    EXPECT_EQ(r.converted, 1);
+    EXPECT_TRUE(members.CLOSE());
+    lastMember([](MITGLIED &m) { EXPECT_EQ(trimmed(m, "IBAN"), QStringLiteral("DE89370400440532013000")); });
+}
+
+TEST_F(NewMemberTest, AnAccountOfMoreThanTenDigitsIsRefused)
+{
+    DTAMITGLIEDNEU *d = openDialog();
+    ASSERT_NE(d, nullptr);
+    setText(*d, "MNAME", QStringLiteral("Adler"));
+    typeInto(*d, "MKONTONR", QStringLiteral("532-013 000 12"));
+    {
+        testsupport::ScriptedReplies r;
+        r.box(QStringLiteral("Die Kontonummer „532-013 000 12“ hat 11 Ziffern; eine Kontonummer hat höchstens 10 "
+                             "Ziffern. Bitte die Kontonummer prüfen."),
+              BOXREPLYOK);
+        testsupport::pressButton(*d, QStringLiteral("PSHSAVE"));
+    }
+    EXPECT_FALSE(d->isClosed());
+    EXPECT_EQ(memberCount(), 0);
+    EXPECT_EQ(counter(), QStringLiteral("          100"));
+    d->PSHCANCEL();
+}
+
+// IBAN and BIC as typed, in any case and in groups: stored as the debit runs take them.
+TEST_F(NewMemberTest, TypedIbanAndBicAreStoredInTheFormTheRunsTake)
+{
+    const struct
+    {
+        const char *name;
+        const char *iban;
+        const char *bic;
+        const char *storedIban;
+        const char *storedBic;
+    } cases[] = {
+        {"Adler", "de89370400440532013000", "cobadeffxxx", "DE89370400440532013000", "COBADEFFXXX"},
+        {"Berger", "DE89 3704 0044 0532 0130 00", "COBADEFF", "DE89370400440532013000", "COBADEFF"},
+        {"Cramer", "at61 1904 3002 3457 3201", " bkauatww", "AT611904300234573201", "BKAUATWW"},
+        {"Dorn", "DEXXXXXXXXXX", "XXXXXXXX", "DEXXXXXXXXXX", "XXXXXXXX"},
+    };
+    for (const auto &c : cases) {
+        DTAMITGLIEDNEU *d = openDialog();
+        ASSERT_NE(d, nullptr);
+        setText(*d, "MNAME", QString::fromLatin1(c.name));
+        typeInto(*d, "MIBAN", QString::fromLatin1(c.iban));
+        typeInto(*d, "MBIC", QString::fromLatin1(c.bic));
+        testsupport::pressButton(*d, QStringLiteral("PSHSAVE"));
+        ASSERT_TRUE(d->isClosed()) << c.name;
+        lastMember([&](MITGLIED &m) {
+            EXPECT_EQ(trimmed(m, "NAME"), QString::fromLatin1(c.name));
+            EXPECT_EQ(trimmed(m, "IBAN"), QString::fromLatin1(c.storedIban)) << c.iban;
+            EXPECT_EQ(trimmed(m, "BIC"), QString::fromLatin1(c.storedBic)) << c.bic;
+        });
+    }
 }
