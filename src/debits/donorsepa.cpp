@@ -558,12 +558,12 @@ bool noteLines(const QString &path, const QByteArray &lines)
 }
 
 // The file's lines, in one write before the file is written: what it holds, then its mark.
-bool noteFile(const QString &path, const NotedSepaFile &file, const QByteArray &bytes)
+bool noteFile(const QString &path, const NotedSepaFile &file, const QByteArray &mark)
 {
     return noteLines(path, signedLine("inhalt " + QByteArray::number(file.debits) + ' ' +
                                       QByteArray::fromStdString(file.sum.toString(2)) + ' ' +
                                       file.created.toString(Qt::ISODate).toUtf8() + ' ' + file.path.toUtf8()) +
-                               signedLine("datei " + QByteArray::number(file.number) + ' ' + sepaFileMark(bytes) + ' ' +
+                               signedLine("datei " + QByteArray::number(file.number) + ' ' + mark + ' ' +
                                           file.target.toUtf8()));
 }
 
@@ -872,8 +872,8 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
         return out;
     }
     SepaFileRequest noted = request;
-    noted.beforeWrite = [&](const NotedSepaFile &file, const QByteArray &bytes) {
-        return noteFile(notePath, file, bytes) ? QString() : journalUnwritten(notePath);
+    noted.beforeWrite = [&](const NotedSepaFile &file, const QByteArray &mark) {
+        return noteFile(notePath, file, mark) ? QString() : journalUnwritten(notePath);
     };
     noted.delivered = [&] {
         if (reached)

@@ -81,6 +81,23 @@ QString makeFileVoid(const QString &path);
 // A 64-bit fingerprint of a file's bytes ("f" and 16 hex digits), to know the file again.
 QByteArray sepaFileMark(const QByteArray &bytes);
 
+// The same fingerprint taken over the bytes piece by piece, as a file is written.
+class SepaFileMarker
+{
+public:
+    SepaFileMarker();
+    void add(const char *data, qsizetype size);
+    QByteArray mark() const;
+
+private:
+    void block(const char *p);
+
+    uint64_t m_lanes[4];
+    qsizetype m_total = 0;
+    char m_pending[32]; // the bytes of a block not yet whole
+    int m_pendingSize = 0;
+};
+
 struct SepaFileRequest
 {
     PainVersion version = PainVersion::V27;
@@ -98,10 +115,11 @@ struct SepaFileRequest
     // Asked about the file of a step cut off after it may have been handed over, before a
     // file of its number is written; none: undecided, and no file is written.
     AskDelivered askDelivered;
-    // Told the file before it is written anywhere (its bytes too); a German text back stops
-    // the step with nothing written. A caller that gives it keeps the note of the file
-    // itself; otherwise the step notes it (settleCutOffSepaFiles).
-    std::function<QString(const NotedSepaFile &file, const QByteArray &bytes)> beforeWrite;
+    // Told the file and its mark (sepaFileMark of its bytes) before it lands under its name
+    // anywhere; a German text back stops the step with nothing written. A caller that gives
+    // it keeps the note of the file itself; otherwise the step notes it
+    // (settleCutOffSepaFiles).
+    std::function<QString(const NotedSepaFile &file, const QByteArray &mark)> beforeWrite;
     // Told once the copy is in the transfer directory, before the counter moves on.
     std::function<void()> delivered;
 };
