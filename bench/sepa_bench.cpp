@@ -167,8 +167,7 @@ void BM_SepaFileStep(benchmark::State &state)
             return state.SkipWithError("the file step failed");
         const double s = counterOf(run.output, "step_s=");
         const size_t at = run.output.find("path=");
-        const QString path =
-            QString::fromStdString(run.output.substr(at + 5, run.output.find('\n', at) - at - 5));
+        const QString path = QString::fromStdString(run.output.substr(at + 5, run.output.find('\n', at) - at - 5));
         const double p = xmllintSeconds({QStringLiteral("--noout")}, path);
         if (p < 0)
             return state.SkipWithError("xmllint failed or is not installed");

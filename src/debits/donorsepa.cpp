@@ -560,11 +560,11 @@ bool noteLines(const QString &path, const QByteArray &lines)
 // The file's lines, in one write before the file is written: what it holds, then its mark.
 bool noteFile(const QString &path, const NotedSepaFile &file, const QByteArray &mark)
 {
-    return noteLines(path, signedLine("inhalt " + QByteArray::number(file.debits) + ' ' +
-                                      QByteArray::fromStdString(file.sum.toString(2)) + ' ' +
-                                      file.created.toString(Qt::ISODate).toUtf8() + ' ' + file.path.toUtf8()) +
-                               signedLine("datei " + QByteArray::number(file.number) + ' ' + mark + ' ' +
-                                          file.target.toUtf8()));
+    return noteLines(
+        path,
+        signedLine("inhalt " + QByteArray::number(file.debits) + ' ' + QByteArray::fromStdString(file.sum.toString(2)) +
+                   ' ' + file.created.toString(Qt::ISODate).toUtf8() + ' ' + file.path.toUtf8()) +
+            signedLine("datei " + QByteArray::number(file.number) + ' ' + mark + ' ' + file.target.toUtf8()));
 }
 
 // The note's lines as texts, each with whether it is whole (followed by its line end); false

@@ -143,8 +143,7 @@ QByteArray amountText(const rt::Decimal &amount)
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
-bool writePain008(const Pain008Header &h, const QList<SepaDebit> &debits, const Pain008Sink &sink,
-                  qsizetype pieceSize)
+bool writePain008(const Pain008Header &h, const QList<SepaDebit> &debits, const Pain008Sink &sink, qsizetype pieceSize)
 {
     const bool v24 = h.version == PainVersion::V24;
     const bool v25 = h.version == PainVersion::V25;

@@ -127,10 +127,10 @@ SepaFileResult writePain008File(const QString &path, const Pain008Header &header
     if (!result.ok())
         return result;
     FileInPlace file(path);
-    const bool written = file.open() &&
-                         writePain008(header, *accepted,
-                                      [&](const char *data, qsizetype size) { return file.write(data, size); }) &&
-                         file.commit();
+    const bool written =
+        file.open() &&
+        writePain008(header, *accepted, [&](const char *data, qsizetype size) { return file.write(data, size); }) &&
+        file.commit();
     if (!written) {
         result.error = file.failure();
         return result;
