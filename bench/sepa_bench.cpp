@@ -37,13 +37,19 @@ debits::Pain008Header header()
     return h;
 }
 
-// Seconds xmllint takes over `path` with `arguments` before it; negative when it fails.
+// Seconds xmllint takes over `path` with `arguments` before it; -1 when it refuses the file
+// or is not there, -2 when it was killed (its schema check of 1,000,000 debits holds some
+// 10 GB, more than a shared machine may have free).
 double xmllintSeconds(const QStringList &arguments, const QString &path)
 {
     const auto start = benchsupport::Clock::now();
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), arguments + QStringList{path});
-    if (!lint.waitForFinished(1200000) || lint.exitStatus() != QProcess::NormalExit || lint.exitCode() != 0)
+    if (!lint.waitForFinished(1200000))
+        return -1;
+    if (lint.exitStatus() != QProcess::NormalExit)
+        return -2;
+    if (lint.exitCode() != 0)
         return -1;
     return benchsupport::secondsSince(start);
 }
@@ -159,6 +165,7 @@ void BM_SepaFileStep(benchmark::State &state)
 {
     const QString schema = schemaPath();
     double step = 0, parse = 0, check = 0;
+    bool checkKilled = false;
     benchsupport::ChildRun run;
     for (auto _ : state) {
         benchsupport::TempDir dir("sepastep");
@@ -173,8 +180,9 @@ void BM_SepaFileStep(benchmark::State &state)
             return state.SkipWithError("xmllint failed or is not installed");
         if (!schema.isEmpty()) {
             const double c = xmllintSeconds({QStringLiteral("--noout"), QStringLiteral("--schema"), schema}, path);
-            if (c < 0)
+            if (c == -1)
                 return state.SkipWithError("the file does not pass its schema");
+            checkKilled = checkKilled || c < 0;
             check += c;
         }
         state.SetIterationTime(s);
@@ -189,6 +197,8 @@ void BM_SepaFileStep(benchmark::State &state)
     state.counters["step_over_parse"] = step / parse;
     if (schema.isEmpty())
         state.SetLabel("no pain.008.003.02.xsd found: schema_s not measured");
+    else if (checkKilled)
+        state.SetLabel("xmllint --schema was killed (out of memory?): schema_s not measured");
     else
         state.counters["schema_s"] = check / n;
 }
