@@ -219,14 +219,28 @@ QByteArray sepaFileMark(const QByteArray &bytes)
     return marker.mark();
 }
 
+QByteArray sepaFileMark(QIODevice &device)
+{
+    SepaFileMarker marker;
+    QByteArray block(qsizetype(1) << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = device.read(block.data(), block.size());
+        if (n < 0)
+            return {};
+        if (n == 0)
+            return device.atEnd() ? marker.mark() : QByteArray();
+        marker.add(block.constData(), qsizetype(n));
+    }
+}
+
 CutOffFileState cutOffFileState(const NotedSepaFile &file, bool handedOver,
-                                const std::function<bool(const QByteArray &bytes)> &isOwn)
+                                const std::function<bool(QIODevice &file)> &isOwn)
 {
     if (handedOver)
         return CutOffFileState::Delivered;
     const auto own = [&](const QString &path) {
         QFile f(path);
-        return !path.isEmpty() && f.open(QIODevice::ReadOnly) && isOwn(f.readAll());
+        return !path.isEmpty() && f.open(QIODevice::ReadOnly) && isOwn(f);
     };
     if (own(file.target))
         return CutOffFileState::Delivered;
@@ -407,8 +421,8 @@ void settleLocked(SEPANUM &counter, int *number, const AskDelivered &ask, Settle
             forget(e);
             continue;
         }
-        const CutOffFileState state = cutOffFileState(
-            e.file, e.handedOver, [&](const QByteArray &bytes) { return sepaFileMark(bytes) == e.mark; });
+        const CutOffFileState state =
+            cutOffFileState(e.file, e.handedOver, [&](QIODevice &f) { return sepaFileMark(f) == e.mark; });
         DeliveryAnswer answer = DeliveryAnswer::NotDelivered;
         if (state == CutOffFileState::Delivered)
             answer = DeliveryAnswer::Delivered;

@@ -406,4 +406,20 @@ TEST(Pain008StreamTest, TheMarkTakenPieceByPieceIsTheMarkOfTheWhole)
     }
 }
 
+TEST(Pain008StreamTest, TheMarkOfAFileIsReadInBlocksAndEqualsTheMarkOfItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::mt19937 random(8);
+    // Past several blocks, and not a whole number of them.
+    QByteArray bytes((qsizetype(3) << 20) + 77, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(random());
+    QFile f(dir.filePath(QStringLiteral("dta00005.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sepaFileMark(f), whole::mark(bytes));
+}
+
 } // namespace
