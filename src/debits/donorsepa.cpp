@@ -522,11 +522,13 @@ struct Journal
 
 // The file's mark in a note as this step writes it, or as a note of an earlier version of
 // the step did (a 256-bit BLAKE2b digest in hex), which a step cut off then may have left.
-QByteArray markOf(const QByteArray &bytes, const QByteArray &asNoted)
+QByteArray markOf(QIODevice &file, const QByteArray &asNoted)
 {
-    if (asNoted.size() == 64)
-        return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex();
-    return sepaFileMark(bytes);
+    if (asNoted.size() == 64) {
+        QCryptographicHash digest(QCryptographicHash::Blake2b_256);
+        return digest.addData(&file) ? digest.result().toHex() : QByteArray();
+    }
+    return sepaFileMark(file);
 }
 
 // A line of the note with its mark.
@@ -558,13 +560,13 @@ bool noteLines(const QString &path, const QByteArray &lines)
 }
 
 // The file's lines, in one write before the file is written: what it holds, then its mark.
-bool noteFile(const QString &path, const NotedSepaFile &file, const QByteArray &bytes)
+bool noteFile(const QString &path, const NotedSepaFile &file, const QByteArray &mark)
 {
-    return noteLines(path, signedLine("inhalt " + QByteArray::number(file.debits) + ' ' +
-                                      QByteArray::fromStdString(file.sum.toString(2)) + ' ' +
-                                      file.created.toString(Qt::ISODate).toUtf8() + ' ' + file.path.toUtf8()) +
-                               signedLine("datei " + QByteArray::number(file.number) + ' ' + sepaFileMark(bytes) + ' ' +
-                                          file.target.toUtf8()));
+    return noteLines(
+        path,
+        signedLine("inhalt " + QByteArray::number(file.debits) + ' ' + QByteArray::fromStdString(file.sum.toString(2)) +
+                   ' ' + file.created.toString(Qt::ISODate).toUtf8() + ' ' + file.path.toUtf8()) +
+            signedLine("datei " + QByteArray::number(file.number) + ' ' + mark + ' ' + file.target.toUtf8()));
 }
 
 // The note's lines as texts, each with whether it is whole (followed by its line end); false
@@ -706,10 +708,10 @@ DonorSepaRecovery finishCutOffDonorSepaRun(DonorSepaRun run, const AskDelivered 
         return out;
     }
     out.bookings = static_cast<long long>(records->size());
-    const CutOffFileState state = !j->hasFile ? CutOffFileState::NotWritten
-                                              : cutOffFileState(j->file, j->handedOver, [&](const QByteArray &bytes) {
-                                                    return markOf(bytes, j->fileHash) == j->fileHash;
-                                                });
+    const CutOffFileState state =
+        !j->hasFile ? CutOffFileState::NotWritten : cutOffFileState(j->file, j->handedOver, [&](QIODevice &file) {
+            return markOf(file, j->fileHash) == j->fileHash;
+        });
     DeliveryAnswer answer =
         state == CutOffFileState::Delivered ? DeliveryAnswer::Delivered : DeliveryAnswer::NotDelivered;
     if (state == CutOffFileState::MaybeDelivered) {
@@ -872,8 +874,8 @@ DonorSepaFileResult createDonorSepaFile(const DonorSepaPeriod &period, const Sep
         return out;
     }
     SepaFileRequest noted = request;
-    noted.beforeWrite = [&](const NotedSepaFile &file, const QByteArray &bytes) {
-        return noteFile(notePath, file, bytes) ? QString() : journalUnwritten(notePath);
+    noted.beforeWrite = [&](const NotedSepaFile &file, const QByteArray &mark) {
+        return noteFile(notePath, file, mark) ? QString() : journalUnwritten(notePath);
     };
     noted.delivered = [&] {
         if (reached)

@@ -63,22 +63,47 @@ QString fileFailureReason(int systemError, QFileDevice::FileError error)
     return QStringLiteral("Der Grund ist nicht bekannt.");
 }
 
+FileInPlace::FileInPlace(const QString &path) : m_file(path) {}
+
+bool FileInPlace::failed(int systemError)
+{
+    if (m_failure.isEmpty())
+        m_failure = QStringLiteral("Die Datei %1 kann nicht geschrieben werden. ")
+                        .arg(QDir::toNativeSeparators(m_file.fileName())) +
+                    fileFailureReason(systemError, m_file.error());
+    return false;
+}
+
+// Each call takes the error number of its own failure, before anything else can change it.
+bool FileInPlace::open()
+{
+    errno = 0;
+    // Unbuffered: the writer hands on large pieces, and a full disk shows at the write.
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || failed(errno);
+}
+
+bool FileInPlace::write(const char *data, qsizetype size)
+{
+    if (!m_failure.isEmpty())
+        return false;
+    errno = 0;
+    return m_file.write(data, size) == size || failed(errno);
+}
+
+bool FileInPlace::commit()
+{
+    if (!m_failure.isEmpty())
+        return false;
+    errno = 0;
+    return m_file.commit() || failed(errno);
+}
+
 QString saveFileWhole(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    // The error number of the call that failed, before anything else can change it.
-    errno = 0;
-    bool done = file.open(QIODevice::WriteOnly);
-    int systemError = errno;
-    if (done) {
-        errno = 0;
-        done = file.write(bytes) == bytes.size() && file.commit();
-        systemError = errno;
-    }
-    if (done)
+    FileInPlace file(path);
+    if (file.open() && file.write(bytes.constData(), bytes.size()) && file.commit())
         return {};
-    return QStringLiteral("Die Datei %1 kann nicht geschrieben werden. ").arg(QDir::toNativeSeparators(path)) +
-           fileFailureReason(systemError, file.error());
+    return file.failure();
 }
 
 } // namespace debits

@@ -143,7 +143,7 @@ QByteArray amountText(const rt::Decimal &amount)
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
-QByteArray pain008Document(const Pain008Header &h, const QList<SepaDebit> &debits)
+bool writePain008(const Pain008Header &h, const QList<SepaDebit> &debits, const Pain008Sink &sink, qsizetype pieceSize)
 {
     const bool v24 = h.version == PainVersion::V24;
     const bool v25 = h.version == PainVersion::V25;
@@ -159,9 +159,16 @@ QByteArray pain008Document(const Pain008Header &h, const QList<SepaDebit> &debit
     const QByteArray orgName = rt::UPPER(rt::ALLTRIM(h.creditor.name)).toUtf8();
     const QByteArray ns = painNamespace(h.version).toLatin1();
 
+    // One buffer, handed on and reused whenever it has grown past a piece.
     QByteArray doc;
-    doc.reserve(512 + qsizetype(debits.size()) * 1300);
+    doc.reserve(pieceSize + 4096);
     Lines l(doc);
+    const auto handOn = [&] {
+        if (!sink(doc.constData(), doc.size()))
+            return false;
+        doc.resize(0); // keeps its capacity
+        return true;
+    };
 
     // Header: the declaration has a blank before "?>" in 2.4 and 2.5/2.6 only.
     l.raw(h.version == PainVersion::V27 ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -266,13 +273,26 @@ QByteArray pain008Document(const Pain008Header &h, const QList<SepaDebit> &debit
                rt::ALLTRIM(d.period) + QLatin1Char(' ') + QString::fromStdString(d.runDate.toText()));
         l.close(8, "RmtInf");
         l.close(6, "DrctDbtTxInf");
+        if (doc.size() >= pieceSize && !handOn())
+            return false;
     }
 
     // Footer: 2.4 writes it without indentation.
     l.close(v24 ? 0 : 4, "PmtInf");
     l.close(v24 ? 0 : 2, root);
     l.close(0, "Document", false);
-    return doc;
+    return handOn();
+}
+
+QByteArray pain008Document(const Pain008Header &header, const QList<SepaDebit> &debits)
+{
+    QByteArray whole;
+    whole.reserve(2048 + qsizetype(debits.size()) * 1200);
+    writePain008(header, debits, [&](const char *data, qsizetype size) {
+        whole.append(data, size);
+        return true;
+    });
+    return whole;
 }
 
 } // namespace debits

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <functional>
+
 namespace debits {
 
 struct Pain008Header
@@ -35,9 +37,22 @@ QString painSchemaFile(PainVersion version);
 // "12.50": rounded to cents, the point, two decimals.
 QByteArray amountText(const rt::Decimal &amount);
 
-// The whole document. NbOfTxs and CtrlSum count and sum exactly the debits given.
+// Takes the document piece by piece, in order; false stops the writing (a write failed).
+using Pain008Sink = std::function<bool(const char *data, qsizetype size)>;
+
+// The size of the pieces writePain008 hands on: large enough for few writes, small beside
+// the document of a large run.
+inline constexpr qsizetype kPain008PieceSize = 256 * 1024;
+
+// The document handed to `sink` in pieces of about `pieceSize` bytes, from the declaration
+// to the last byte; NbOfTxs and CtrlSum count and sum exactly the debits given (a pass over
+// them before the header is written). False when the sink stopped it.
 // REQUIRES: creditorProblem(header.creditor) and debitProblem(d, header.version) of every
 // debit are empty, and the collection date is not empty (sepafile.h checks all of it).
+bool writePain008(const Pain008Header &header, const QList<SepaDebit> &debits, const Pain008Sink &sink,
+                  qsizetype pieceSize = kPain008PieceSize);
+
+// The whole document in memory: the same bytes as writePain008.
 QByteArray pain008Document(const Pain008Header &header, const QList<SepaDebit> &debits);
 
 } // namespace debits

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace debits {
 
 namespace {
@@ -28,11 +30,6 @@ const rt::Value &zifferField()
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-QString saveWhole(const QString &path, const QByteArray &bytes)
-{
-    return saveFileWhole(path, bytes);
 }
 
 QString outputDirectoryOf(const SepaFileRequest &request)
@@ -71,15 +68,16 @@ QString counterLockedText()
 
 namespace {
 
-// The document of debits checked for the header's version, with the checks of the header's
-// data; `bytes` is left empty when `error` is set. `handed` is how many debits the caller
-// gave, `refused` those the checks left out.
+// The checks of the header's data and the count and sum of debits checked for the header's
+// version; `accepted` is set to the rows to write unless `error` is set. `handed` is how many
+// debits the caller gave, `refused` those the checks left out.
 SepaFileResult preparePain008(const Pain008Header &header, const PassedDebits &passed, qsizetype handed,
-                              QList<RefusedDebit> refused, QByteArray &bytes)
+                              QList<RefusedDebit> refused, const QList<SepaDebit> *&accepted)
 {
     SepaFileResult result;
     result.fileNumber = header.fileNumber;
     result.refused = std::move(refused);
+    accepted = nullptr;
     if (QString problem = creditorProblem(header.creditor); !problem.isEmpty()) {
         result.error = problem + QStringLiteral(" Es wurde keine SEPA-Datei erstellt.");
         return result;
@@ -89,8 +87,8 @@ SepaFileResult preparePain008(const Pain008Header &header, const PassedDebits &p
                                       "SEPA-Datei erstellt.");
         return result;
     }
-    const QList<SepaDebit> &accepted = passed.rows();
-    if (accepted.isEmpty()) {
+    const QList<SepaDebit> &rows = passed.rows();
+    if (rows.isEmpty()) {
         result.error = handed == 0 ? QStringLiteral("Es gibt keine Lastschriften. Es wurde keine SEPA-Datei "
                                                     "erstellt.")
                                    : QStringLiteral("Keine der %1 Lastschriften kann in die Datei geschrieben "
@@ -98,18 +96,11 @@ SepaFileResult preparePain008(const Pain008Header &header, const PassedDebits &p
                                          .arg(handed);
         return result;
     }
-    for (const SepaDebit &d : accepted)
+    for (const SepaDebit &d : rows)
         result.sum += d.amount.rounded(2);
-    result.written = int(accepted.size());
-    bytes = pain008Document(header, accepted);
+    result.written = int(rows.size());
+    accepted = &rows;
     return result;
-}
-
-// The checks and the document of writePain008File.
-SepaFileResult preparePain008(const Pain008Header &header, const QList<SepaDebit> &debits, QByteArray &bytes)
-{
-    CheckedDebits checked = checkDebits(debits, header.version);
-    return preparePain008(header, checked.passed, debits.size(), std::move(checked.refused), bytes);
 }
 
 // Debits checked for another version than the file's are checked again for the file's.
@@ -130,12 +121,18 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
 
 SepaFileResult writePain008File(const QString &path, const Pain008Header &header, const QList<SepaDebit> &debits)
 {
-    QByteArray bytes;
-    SepaFileResult result = preparePain008(header, debits, bytes);
+    CheckedDebits checked = checkDebits(debits, header.version);
+    const QList<SepaDebit> *accepted = nullptr;
+    SepaFileResult result = preparePain008(header, checked.passed, debits.size(), std::move(checked.refused), accepted);
     if (!result.ok())
         return result;
-    if (QString failed = saveWhole(path, bytes); !failed.isEmpty()) {
-        result.error = failed;
+    FileInPlace file(path);
+    const bool written =
+        file.open() &&
+        writePain008(header, *accepted, [&](const char *data, qsizetype size) { return file.write(data, size); }) &&
+        file.commit();
+    if (!written) {
+        result.error = file.failure();
         return result;
     }
     result.path = path;
@@ -154,30 +151,59 @@ SepaFileResult createSepaFile(const SepaFileRequest &request, const PassedDebits
     return fileStep(request, checked.passed, debits.rows().size(), std::move(checked.refused));
 }
 
-QByteArray sepaFileMark(const QByteArray &bytes)
+// 64 bits over four lanes of eight-byte words and the length: a few times as fast as any
+// digest Qt offers over a file of 100,000 debits (the note is written while the user waits).
+namespace {
+constexpr uint64_t k1 = 0x9E3779B185EBCA87ULL, k2 = 0xC2B2AE3D27D4EB4FULL, k3 = 0x165667B19E3779F9ULL;
+
+constexpr uint64_t rotl(uint64_t x, int r)
 {
-    // 64 bits over four lanes of eight-byte words and the length: a few times as fast as any
-    // digest Qt offers over a file of 100,000 debits (the note is written while the user waits).
-    constexpr uint64_t k1 = 0x9E3779B185EBCA87ULL, k2 = 0xC2B2AE3D27D4EB4FULL, k3 = 0x165667B19E3779F9ULL;
-    const auto rotl = [](uint64_t x, int r) { return (x << r) | (x >> (64 - r)); };
-    const auto mix = [&](uint64_t lane, uint64_t word) { return rotl(lane + word * k2, 31) * k1; };
-    const auto word = [](const char *p) {
-        uint64_t w = 0;
-        for (int i = 7; i >= 0; --i) // little-endian on every machine
-            w = (w << 8) | uint8_t(p[i]);
-        return w;
-    };
-    uint64_t lanes[4] = {k1 + k2, k2, 0, 0 - k1};
-    const char *p = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    for (; i + 32 <= n; i += 32)
-        for (int l = 0; l < 4; ++l)
-            lanes[l] = mix(lanes[l], word(p + i + 8 * l));
-    uint64_t h = rotl(lanes[0], 1) + rotl(lanes[1], 7) + rotl(lanes[2], 12) + rotl(lanes[3], 18);
-    h ^= uint64_t(n) * k3;
-    for (; i < n; ++i)
-        h = rotl(h ^ (uint8_t(p[i]) * k3), 11) * k1;
+    return (x << r) | (x >> (64 - r));
+}
+
+uint64_t word(const char *p)
+{
+    uint64_t w = 0;
+    for (int i = 7; i >= 0; --i) // little-endian on every machine
+        w = (w << 8) | uint8_t(p[i]);
+    return w;
+}
+} // namespace
+
+SepaFileMarker::SepaFileMarker() : m_lanes{k1 + k2, k2, 0, 0 - k1} {}
+
+void SepaFileMarker::block(const char *p)
+{
+    for (int l = 0; l < 4; ++l)
+        m_lanes[l] = rotl(m_lanes[l] + word(p + 8 * l) * k2, 31) * k1;
+}
+
+void SepaFileMarker::add(const char *p, qsizetype n)
+{
+    m_total += n;
+    if (m_pendingSize > 0) {
+        const qsizetype take = std::min<qsizetype>(n, 32 - m_pendingSize);
+        std::memcpy(m_pending + m_pendingSize, p, size_t(take));
+        m_pendingSize += int(take);
+        p += take;
+        n -= take;
+        if (m_pendingSize < 32)
+            return;
+        block(m_pending);
+        m_pendingSize = 0;
+    }
+    for (; n >= 32; p += 32, n -= 32)
+        block(p);
+    std::memcpy(m_pending, p, size_t(n));
+    m_pendingSize = int(n);
+}
+
+QByteArray SepaFileMarker::mark() const
+{
+    uint64_t h = rotl(m_lanes[0], 1) + rotl(m_lanes[1], 7) + rotl(m_lanes[2], 12) + rotl(m_lanes[3], 18);
+    h ^= uint64_t(m_total) * k3;
+    for (int i = 0; i < m_pendingSize; ++i)
+        h = rotl(h ^ (uint8_t(m_pending[i]) * k3), 11) * k1;
     h ^= h >> 33;
     h *= k2;
     h ^= h >> 29;
@@ -186,14 +212,35 @@ QByteArray sepaFileMark(const QByteArray &bytes)
     return "f" + QByteArray::number(qulonglong(h), 16).rightJustified(16, '0');
 }
 
+QByteArray sepaFileMark(const QByteArray &bytes)
+{
+    SepaFileMarker marker;
+    marker.add(bytes.constData(), bytes.size());
+    return marker.mark();
+}
+
+QByteArray sepaFileMark(QIODevice &device)
+{
+    SepaFileMarker marker;
+    QByteArray block(qsizetype(1) << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = device.read(block.data(), block.size());
+        if (n < 0)
+            return {};
+        if (n == 0)
+            return device.atEnd() ? marker.mark() : QByteArray();
+        marker.add(block.constData(), qsizetype(n));
+    }
+}
+
 CutOffFileState cutOffFileState(const NotedSepaFile &file, bool handedOver,
-                                const std::function<bool(const QByteArray &bytes)> &isOwn)
+                                const std::function<bool(QIODevice &file)> &isOwn)
 {
     if (handedOver)
         return CutOffFileState::Delivered;
     const auto own = [&](const QString &path) {
         QFile f(path);
-        return !path.isEmpty() && f.open(QIODevice::ReadOnly) && isOwn(f.readAll());
+        return !path.isEmpty() && f.open(QIODevice::ReadOnly) && isOwn(f);
     };
     if (own(file.target))
         return CutOffFileState::Delivered;
@@ -374,8 +421,8 @@ void settleLocked(SEPANUM &counter, int *number, const AskDelivered &ask, Settle
             forget(e);
             continue;
         }
-        const CutOffFileState state = cutOffFileState(
-            e.file, e.handedOver, [&](const QByteArray &bytes) { return sepaFileMark(bytes) == e.mark; });
+        const CutOffFileState state =
+            cutOffFileState(e.file, e.handedOver, [&](QIODevice &f) { return sepaFileMark(f) == e.mark; });
         DeliveryAnswer answer = DeliveryAnswer::NotDelivered;
         if (state == CutOffFileState::Delivered)
             answer = DeliveryAnswer::Delivered;
@@ -483,8 +530,8 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
     header.creditor = request.creditor;
     const QString name = sepaFileName(*number);
     const QString target = transfer + name;
-    QByteArray bytes;
-    result = preparePain008(header, passed, handed, std::move(refused), bytes);
+    const QList<SepaDebit> *accepted = nullptr;
+    result = preparePain008(header, passed, handed, std::move(refused), accepted);
     if (!result.ok())
         return result;
     const QString path = QDir(outputDirectoryOf(request)).filePath(name);
@@ -506,8 +553,26 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
         return result;
     }
 
+    // The document goes straight into the temporary files of the file and of its copy, in one
+    // pass: the copy holds the very bytes of the file, and the mark is taken over them on the
+    // way. Neither lands under its name before the note knows its mark.
+    FileInPlace local(path);
+    std::optional<FileInPlace> copy;
+    if (!sameFile)
+        copy.emplace(target);
+    SepaFileMarker marker;
+    const bool written = local.open() && (!copy || copy->open()) &&
+                         writePain008(header, *accepted, [&](const char *data, qsizetype size) {
+                             marker.add(data, size);
+                             return local.write(data, size) && (!copy || copy->write(data, size));
+                         });
+    if (!written) {
+        result.error = (local.failure().isEmpty() ? copy->failure() : local.failure()) + kept;
+        return result;
+    }
+
     NotedSepaFile noted{*number, path, target, result.written, result.sum, request.created};
-    const QByteArray mark = sepaFileMark(bytes);
+    const QByteArray mark = marker.mark();
     const bool ownNote = !request.beforeWrite;
     const QString entry = ownNote ? fileEntry(noted, mark) : QString();
     const QString handOver = ownNote ? handOverEntry(*number, mark) : QString();
@@ -519,36 +584,33 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
     };
     // Told before the file lands anywhere, the transfer directory included.
     if (!ownNote) {
-        if (QString refusedWrite = request.beforeWrite(noted, bytes); !refusedWrite.isEmpty()) {
+        if (QString refusedWrite = request.beforeWrite(noted, mark); !refusedWrite.isEmpty()) {
             result.error = refusedWrite;
             return result;
         }
-    } else if (dbf::Status written = framework::noteRunBegun(notePlace(), kFileNote, entry); !written.isOk()) {
+    } else if (dbf::Status notedBegun = framework::noteRunBegun(notePlace(), kFileNote, entry); !notedBegun.isOk()) {
         result.error = QStringLiteral("Die Notiz der SEPA-Dateien kann nicht geschrieben werden: %1 Es wurde keine "
                                       "SEPA-Datei erstellt.")
-                           .arg(dbf::germanMessage(written));
+                           .arg(dbf::germanMessage(notedBegun));
         return result;
     }
-    if (QString failed = saveWhole(path, bytes); !failed.isEmpty()) {
+    if (!local.commit()) {
         unnote();
-        result.error = failed + kept;
+        result.error = local.failure() + kept;
         return result;
     }
     result.path = path;
 
-    if (!sameFile) {
-        // The copy is made from the bytes just written, not from a second read of the file.
-        if (QString failed = saveWhole(target, bytes); !failed.isEmpty()) {
-            // Never delivered: the file goes, so nobody sends it by hand.
-            result.path.clear();
-            result.error = failed + kept;
-            if (!QFile::remove(path) && QFile::exists(path)) {
-                if (const QString notVoid = makeFileVoid(path); !notVoid.isEmpty())
-                    result.error += QLatin1Char('\n') + notVoid;
-            }
-            unnote();
-            return result;
+    if (copy && !copy->commit()) {
+        // Never delivered: the file goes, so nobody sends it by hand.
+        result.path.clear();
+        result.error = copy->failure() + kept;
+        if (!QFile::remove(path) && QFile::exists(path)) {
+            if (const QString notVoid = makeFileVoid(path); !notVoid.isEmpty())
+                result.error += QLatin1Char('\n') + notVoid;
         }
+        unnote();
+        return result;
     }
     result.copyPath = target;
     if (request.delivered)

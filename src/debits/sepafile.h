@@ -7,6 +7,7 @@
 
 #include "debits/pain008.h"
 
+#include <QIODevice>
 #include <QStringList>
 
 #include <functional>
@@ -62,10 +63,11 @@ using AskDelivered = std::function<DeliveryAnswer(const NotedSepaFile &file, con
 // Where the file of a step cut off stands: handed over (the note says so, or its very bytes
 // lie in the transfer directory), written beside MITGLIED.INI only (it may have been copied
 // and taken away by the bank's program meanwhile), or never written. `isOwn` tells the
-// step's bytes from any other file of the name.
+// step's bytes from any other file of the name; it gets the file opened for reading and
+// reads it in blocks (sepaFileMark of a device), never whole.
 enum class CutOffFileState { NotWritten, Delivered, MaybeDelivered };
 CutOffFileState cutOffFileState(const NotedSepaFile &file, bool handedOver,
-                                const std::function<bool(const QByteArray &bytes)> &isOwn);
+                                const std::function<bool(QIODevice &file)> &isOwn);
 
 // The question about such a file: "Die SEPA-Datei … wurde vielleicht schon an die Bank
 // gegeben …" with its number, debits, sum and time, what "Ja", "Nein" and "Abbrechen" do;
@@ -80,6 +82,27 @@ QString voidFilePath(const QString &path);
 QString makeFileVoid(const QString &path);
 // A 64-bit fingerprint of a file's bytes ("f" and 16 hex digits), to know the file again.
 QByteArray sepaFileMark(const QByteArray &bytes);
+
+// The fingerprint of what `device` holds from where it stands, read in blocks; empty when it
+// cannot be read to its end.
+QByteArray sepaFileMark(QIODevice &device);
+
+// The same fingerprint taken over the bytes piece by piece, as a file is written.
+class SepaFileMarker
+{
+public:
+    SepaFileMarker();
+    void add(const char *data, qsizetype size);
+    QByteArray mark() const;
+
+private:
+    void block(const char *p);
+
+    uint64_t m_lanes[4];
+    qsizetype m_total = 0;
+    char m_pending[32]; // the bytes of a block not yet whole
+    int m_pendingSize = 0;
+};
 
 struct SepaFileRequest
 {
@@ -98,10 +121,11 @@ struct SepaFileRequest
     // Asked about the file of a step cut off after it may have been handed over, before a
     // file of its number is written; none: undecided, and no file is written.
     AskDelivered askDelivered;
-    // Told the file before it is written anywhere (its bytes too); a German text back stops
-    // the step with nothing written. A caller that gives it keeps the note of the file
-    // itself; otherwise the step notes it (settleCutOffSepaFiles).
-    std::function<QString(const NotedSepaFile &file, const QByteArray &bytes)> beforeWrite;
+    // Told the file and its mark (sepaFileMark of its bytes) before it lands under its name
+    // anywhere; a German text back stops the step with nothing written. A caller that gives
+    // it keeps the note of the file itself; otherwise the step notes it
+    // (settleCutOffSepaFiles).
+    std::function<QString(const NotedSepaFile &file, const QByteArray &mark)> beforeWrite;
     // Told once the copy is in the transfer directory, before the counter moves on.
     std::function<void()> delivered;
 };

@@ -16,6 +16,11 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+
 using namespace debits;
 using namespace debitstest;
 
@@ -310,6 +315,146 @@ TEST_F(SepaFileTest, ACounterHeldElsewhereIsNotTaken)
     EXPECT_EQ(counter(), 4);
     EXPECT_TRUE(createSepaFile(request(), {validDebit()}).ok());
     EXPECT_EQ(counter(), 5);
+}
+
+// Enough debits for a file of some megabytes, far more than the small disks below hold.
+QList<SepaDebit> debitsOfMegabytes()
+{
+    QList<SepaDebit> rows;
+    for (int i = 0; i < 3000; ++i) {
+        SepaDebit d = validDebit();
+        d.personNumber = i + 1;
+        d.mandateId = QStringLiteral("M-%1").arg(i);
+        rows << d;
+    }
+    return rows;
+}
+
+// A disk of one megabyte mounted on `path` for as long as it lives (root only).
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &path) : m_path(QFile::encodeName(path))
+    {
+        m_mounted = QDir().mkpath(path) && ::mount("tmpfs", m_path.constData(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
+};
+
+// Every file of a directory, hidden ones (temporary files) too.
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// A write that fails half-way, in the file or in its copy: a full disk, a file larger than
+// the process may write, the directory gone before the file is renamed into place. No file
+// of the step is left under its name or half written anywhere, the reason is German, the
+// counter stays, and the note forgets the file: the next step writes the same number.
+class HalfWrittenSepaFileTest : public SepaFileTest
+{
+protected:
+    void expectNothingLeft(const SepaFileResult &r, const QString &failedPath, const char *reason, const char *what)
+    {
+        EXPECT_EQ(r.error, QStringLiteral("Die Datei %1 kann nicht geschrieben werden. %2 Es wurde keine SEPA-Datei "
+                                          "erstellt; die Nummer der SEPA-Datei bleibt 06.")
+                               .arg(failedPath, QString::fromUtf8(reason)))
+            << what;
+        EXPECT_TRUE(r.path.isEmpty()) << what;
+        EXPECT_TRUE(r.copyPath.isEmpty()) << what;
+        EXPECT_EQ(counter(), 6) << what;
+        EXPECT_EQ(filesIn(m_transfer), QStringList()) << what;
+        EXPECT_EQ(filesIn(m_out), QStringList()) << what;
+        EXPECT_EQ(filesIn(m_work), QStringList{QStringLiteral("MITGLIED.INI")}) << what;
+    }
+    void expectTheNumberWrittenAnew(const char *what)
+    {
+        SepaFileRequest r = request();
+        r.outputDirectory = m_out;
+        const SepaFileResult again = createSepaFile(r, {validDebit()});
+        ASSERT_TRUE(again.ok()) << what << ": " << again.error.toStdString();
+        EXPECT_EQ(again.fileNumber, 6) << what;
+        EXPECT_EQ(counter(), 7) << what;
+        EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("SepaDatei.lauf")))) << what;
+        ASSERT_TRUE(QFile::remove(again.path) && QFile::remove(again.copyPath));
+        setCounter(6);
+    }
+    void SetUp() override
+    {
+        SepaFileTest::SetUp();
+        m_out = m_dir.filePath(QStringLiteral("ausgabe"));
+        ASSERT_TRUE(QDir().mkpath(m_out));
+        setCounter(6);
+    }
+    QString m_out;
+};
+
+TEST_F(HalfWrittenSepaFileTest, AFullDiskLeavesNoHalfFileOfTheStep)
+{
+    const QList<SepaDebit> rows = debitsOfMegabytes();
+    for (const bool copyFails : {false, true}) {
+        const char *what = copyFails ? "transfer directory full" : "directory of the file full";
+        const QString full = copyFails ? m_transfer : m_out;
+        {
+            SmallDisk disk(full);
+            if (!disk.mounted())
+                GTEST_SKIP() << "a small tmpfs cannot be mounted here (needs root); skipped";
+            SepaFileRequest r = request();
+            r.outputDirectory = m_out;
+            const SepaFileResult result = createSepaFile(r, rows);
+            expectNothingLeft(result, QDir(full).filePath(QStringLiteral("dta00006.xml")),
+                              "Auf dem Laufwerk ist kein Platz mehr frei.", what);
+        }
+        expectTheNumberWrittenAnew(what);
+    }
+}
+
+TEST_F(HalfWrittenSepaFileTest, AFileTooLargeOrADirectoryGoneLeavesNoHalfFile)
+{
+    // More than the process may write into one file: the write stops half-way.
+    {
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 1024 * 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        SepaFileRequest r = request();
+        r.outputDirectory = m_out;
+        const SepaFileResult result = createSepaFile(r, debitsOfMegabytes());
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+        std::signal(SIGXFSZ, oldHandler);
+        expectNothingLeft(result, m_out + QStringLiteral("/dta00006.xml"), "Die Datei ist zu groß für das Laufwerk.",
+                          "file size limit");
+    }
+    expectTheNumberWrittenAnew("file size limit");
+
+    // The directory of the file, or of its copy, removed after the document was written and
+    // before the file is renamed into place.
+    for (const bool copyGone : {false, true}) {
+        const char *what = copyGone ? "transfer directory gone" : "directory of the file gone";
+        const QString gone = copyGone ? m_transfer : m_out;
+        SepaFileRequest r = request();
+        r.outputDirectory = m_out;
+        r.beforeWrite = [&](const NotedSepaFile &, const QByteArray &) {
+            EXPECT_TRUE(QDir(gone).removeRecursively());
+            return QString();
+        };
+        const SepaFileResult result = createSepaFile(r, {validDebit()});
+        ASSERT_TRUE(QDir().mkpath(gone));
+        expectNothingLeft(result, QDir(gone).filePath(QStringLiteral("dta00006.xml")), "Das Verzeichnis gibt es nicht.",
+                          what);
+        expectTheNumberWrittenAnew(what);
+    }
 }
 
 } // namespace
