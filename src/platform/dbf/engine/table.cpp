@@ -359,7 +359,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &path, const OpenOp
     if (!file)
         return file.status();
     t->m_dbf = std::move(*file);
-    t->m_lockedReadsMapped = t->m_dbf.mappingShowsWrites();
+    t->m_mappingShowsWrites = t->m_dbf.mappingShowsWrites();
     t->m_locker = std::make_unique<Locker>(t->m_dbf);
     // Exclusive and shared opens refuse each other (our own open-mode byte).
     // A read-only descriptor cannot hold a write lock; a read-only open never excludes.
@@ -674,7 +674,7 @@ Status Table::readLockedRecord(uint32_t recno, std::string &out)
     // the lock no one else changes the record; elsewhere the file is read. Only within the
     // mapping's budget: past it, records scattered over a large table copy slower from the
     // mapping than a read brings them.
-    if (dbf::Status failed = m_lockedReadsMapped ? readRecordMapped(recno, held->second.bytes, false, true)
+    if (dbf::Status failed = m_mappingShowsWrites ? readRecordMapped(recno, held->second.bytes, false, true)
                                                  : readRecord(recno, held->second.bytes);
         !failed.isOk())
         return failed;
@@ -712,6 +712,10 @@ Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOr
 {
     if (!m_dbf.isOpen())
         return checkOpen();
+    // On a share a page mapped here need not show another workstation's commit, not even
+    // after the lock that guarded it: there only a read asks the server.
+    if (!m_mappingShowsWrites)
+        return readRecord(recno, out);
     if (recno == 0 || recno > m_count)
         return readRecord(recno, out); // NotFound, or the count read again
     const uint64_t offset = recordOffset(recno);
@@ -1707,7 +1711,7 @@ Status Table::writeOne(uint32_t recno, const std::string &old, std::string_view 
 
 int Table::storeWindow(std::string_view old, std::string_view bytes) const
 {
-    if (!m_lockedReadsMapped || m_recordLength < 8 || old.size() != bytes.size())
+    if (!m_mappingShowsWrites || m_recordLength < 8 || old.size() != bytes.size())
         return -1;
     const size_t first = firstDifference(old, bytes);
     if (first == bytes.size())

@@ -259,7 +259,11 @@ public:
     // does not keep the whole table resident. A single read (SEEK, GOTO) uses readRecord.
     // Reads that decide a write use readRecord (readLockedRecord: this, where the mapping
     // shows every write at once).
+    // Only where the mapping shows every write at once (File::mappingShowsWrites): on a
+    // network share it reads the file, as readRecord does.
     Status readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder = false, bool inKeyOrder = false);
+    // The bytes of the file the read mapping holds now (0 while no read came through it).
+    uint64_t mappedReadBytes() const { return m_view.length(); }
     static constexpr uint64_t kScanPrefetchBytes = 3 * 1024;
     // Records first .. first + count - 1 into out (count * recordLength() bytes), read from the
     // file now. Touches no state, so several threads may read at once (tag builds). NotFound
@@ -373,7 +377,9 @@ private:
     Status encodeBinary(const TableField &f, const FieldValue &value, uint8_t *out) const;
 
     OpenOptions m_options;
-    bool m_lockedReadsMapped = false; // readLockedRecord from the mapping (File::mappingShowsWrites)
+    // File::mappingShowsWrites: reads (readRecordMapped, readLockedRecord) and small stores use
+    // the mappings; elsewhere the file is read and written by calls.
+    bool m_mappingShowsWrites = false;
     File m_dbf;
     File m_memo;
     std::unique_ptr<Locker> m_locker;
