@@ -1,6 +1,7 @@
 // DBSERVER: navigation, field access, record writes, locks and client notifications.
 #include "platform/dbf/dbserver.h"
 #include "platform/dbf/dbserver_orders.h"
+#include "platform/dbf/engine/codepages.h"
 
 #include "platform/runtime/ansi.h"
 #include "platform/runtime/cp1252.h"
@@ -482,6 +483,21 @@ static QString fieldText(std::string_view bytes)
     return s;
 }
 
+// Text of a table's bytes: Windows-1252 (no mark, 0x03, 0x57 and marks not known), else the
+// code page the header marks (engine/codepages.h).
+static QString tableText(uint8_t codePage, std::string_view bytes)
+{
+    const char16_t *high = codePage == dbf::kCodePageWindows1252 ? nullptr : dbf::codePageHighHalf(codePage);
+    if (!high)
+        return fieldText(bytes);
+    QString s(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        s[static_cast<qsizetype>(i)] = QChar(b < 0x80 ? char16_t(b) : high[b - 0x80]);
+    }
+    return s;
+}
+
 // A datetime as the run-time shows it, which has no datetime value of its own:
 // "dd.mm.yyyy hh:mm:ss", milliseconds behind a comma when there are any, "" when empty.
 // Text keeps the time of day; FIELDPUT reads the same form back.
@@ -581,21 +597,21 @@ rt::Value DBSERVER::FIELDGET(const rt::Value &field)
             m_status = text.status();
             return QString();
         }
-        return rt::fromAnsi(*text);
+        return tableText(m_table->codePage(), *text);
     }
     if (m_eof)
         return emptyValue(i);
     // The common types straight from the bytes, without the engine's value variant.
     const std::string_view raw = std::string_view(m_buffer).substr(f.offset, f.length);
     if (f.type == 'C')
-        return fieldText(raw);
+        return tableText(m_table->codePage(), raw);
     if (f.type == 'N' || f.type == 'F')
         return Table::numberOf(raw);
     if (f.type == 'D')
         return rt::Date::fromDtos(raw);
     const dbf::FieldValue v = m_table->decode(i, m_buffer);
     if (const auto *s = std::get_if<std::string>(&v))
-        return fieldText(*s);
+        return tableText(m_table->codePage(), *s);
     if (const auto *d = std::get_if<rt::Decimal>(&v))
         return *d;
     if (const auto *d = std::get_if<rt::Date>(&v))

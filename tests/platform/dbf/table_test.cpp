@@ -417,9 +417,9 @@ TEST_F(TableTest, OnAShareEveryReadComesFromTheFile)
         const char *name;
         unsigned long magic;
         bool mapped;
-    } cases[] = {{"ext4", 0xEF53ul, true},       {"tmpfs", 0x01021994ul, true}, {"xfs", 0x58465342ul, true},
-                 {"nfs", 0x6969ul, false},       {"smb", 0x517Bul, false},      {"smb2", 0xFE534D42ul, false},
-                 {"cifs", 0xFF534D42ul, false},  {"fuse", 0x65735546ul, false}, {"unknown", 0x12345678ul, false}};
+    } cases[] = {{"ext4", 0xEF53ul, true},      {"tmpfs", 0x01021994ul, true}, {"xfs", 0x58465342ul, true},
+                 {"nfs", 0x6969ul, false},      {"smb", 0x517Bul, false},      {"smb2", 0xFE534D42ul, false},
+                 {"cifs", 0xFF534D42ul, false}, {"fuse", 0x65735546ul, false}, {"unknown", 0x12345678ul, false}};
     auto t = createAndOpen("share.dbf");
     for (int i = 0; i < 200; ++i) // several pages
         appendRow(*t, "N" + std::to_string(i), "1");

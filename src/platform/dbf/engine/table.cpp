@@ -1,5 +1,7 @@
 // The table writer and reader; invariants are listed in table.h.
 #include "platform/dbf/engine/table.h"
+
+#include "platform/dbf/engine/codepages.h"
 #include "platform/dbf/engine/headercheck.h"
 
 #include <algorithm>
@@ -483,6 +485,19 @@ Status Table::load()
         m_options.readOnly = true;
         m_refusal = Status(Code::ReadOnly, p, "damaged header: " + problem);
     }
+    // Our texts are Windows-1252 bytes: in a table of another code page they would read as
+    // other letters everywhere, so such a table is only read.
+    if (!writesCodePage(m_codePage)) {
+        m_foreignCodePage = true;
+        m_options.readOnly = true;
+        if (m_refusal.isOk()) {
+            const char *name = codePageName(m_codePage);
+            char mark[8];
+            std::snprintf(mark, sizeof mark, "0x%02X", unsigned(m_codePage));
+            m_refusal = Status(Code::ReadOnly, p, std::string("code page not written: mark ") + mark)
+                            .withSubject(name ? name : mark);
+        }
+    }
     // The file size is the truth: a cut-off append left records the header does not count
     // yet; a shortened file holds fewer than it says.
     m_repaired = byFile != headerCount;
@@ -586,7 +601,7 @@ void Table::refuseWrites(Status why)
 
 void Table::acceptWrites()
 {
-    if (!m_headerDamaged)
+    if (!m_headerDamaged && !m_foreignCodePage)
         m_refusal = Status();
 }
 
@@ -675,7 +690,7 @@ Status Table::readLockedRecord(uint32_t recno, std::string &out)
     // mapping's budget: past it, records scattered over a large table copy slower from the
     // mapping than a read brings them.
     if (dbf::Status failed = m_mappingShowsWrites ? readRecordMapped(recno, held->second.bytes, false, true)
-                                                 : readRecord(recno, held->second.bytes);
+                                                  : readRecord(recno, held->second.bytes);
         !failed.isOk())
         return failed;
     held->second.read = true;

@@ -28,7 +28,8 @@
 //       unwritten fields kept), so a read-modify-write starts from the committed bytes;
 //   (8) a table whose header contradicts itself or the file (header length, record length,
 //       record count, field descriptors) is never written: it opens read-only and every
-//       write answers the refusal that names the damage;
+//       write answers the refusal that names the damage; so is a table whose code page mark
+//       is not Windows-1252 (or none), the one code page we write (codepages.h);
 //   (9) while a refusal is set (a damaged header for good; an index bag that cannot be
 //       opened or kept right until it opens or is rebuilt) no record, memo or header byte is
 //       written, so no other workstation meets records its index does not know;
@@ -395,6 +396,7 @@ private:
     uint32_t m_memoBlockSize = format::kFptDefaultBlockSize;
     bool m_repaired = false;
     bool m_headerDamaged = false;
+    bool m_foreignCodePage = false; // a code page we do not write: read-only for good
     Status m_refusal;
     bool m_fileLocked = false;
     bool m_modified = false;
