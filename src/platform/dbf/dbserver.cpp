@@ -811,14 +811,16 @@ bool DBSERVER::writePending()
     bool autoLocked = false;
     if (!lockForWrite(rec, autoLocked))
         return false;
+    std::string fresh;
     auto fail = [&](Status st) {
+        if (rec == m_freshAppend)
+            dropFreshAppend(rec, fresh);
         if (autoLocked)
             m_table->unlockRecord(rec);
         m_status = st;
         return false;
     };
     // Only the fields this server changed go over what is on disk now.
-    std::string fresh;
     Status st = m_table->readRecord(rec, fresh);
     if (!st)
         return fail(st);
@@ -833,8 +835,21 @@ bool DBSERVER::writePending()
             return fail(st.withSubject(fields[i].name));
     }
     st = m_table->writeRecord(rec, fresh, dbf::ChangeKind::Update);
-    if (!st)
+    if (!st) {
+        // Written but without all its keys (a bag found damaged on the way): the record holds
+        // the changes now, and the next open puts its keys right.
+        std::string now;
+        if (!m_table->writeRefusal().isOk() && m_table->readRecord(rec, now).isOk() && now == fresh) {
+            m_buffer = fresh;
+            std::fill(m_dirty.begin(), m_dirty.end(), false);
+            m_pendingMemos.clear();
+            m_anyDirty = false;
+            reportIndexDamage();
+        }
         return fail(st);
+    }
+    if (rec == m_freshAppend)
+        m_freshAppend = 0;
     m_buffer.swap(fresh);
     std::fill(m_dirty.begin(), m_dirty.end(), false);
     m_pendingMemos.clear();
@@ -845,6 +860,24 @@ bool DBSERVER::writePending()
     }
     reportIndexDamage();
     return true;
+}
+
+void DBSERVER::dropFreshAppend(uint32_t recno, const std::string &written)
+{
+    m_freshAppend = 0;
+    // The record as it is now: still blank (the write never reached it), or what the write
+    // left standing without all its keys (a bag found damaged on the way). Anything else is
+    // another writer's since, and stays.
+    std::string now;
+    if (!m_table->readRecord(recno, now).isOk() || (now != m_table->blankRecord() && now != written))
+        return;
+    if (!m_table->takeBackAppended(recno).isOk())
+        return; // the journal's entry of the append or of the write marks it for the repair
+    std::fill(m_dirty.begin(), m_dirty.end(), false);
+    m_pendingMemos.clear();
+    m_anyDirty = false;
+    if (m_recno == recno && m_table->readRecord(recno, now).isOk())
+        m_buffer.swap(now);
 }
 
 bool DBSERVER::COMMIT()
@@ -939,7 +972,17 @@ bool DBSERVER::APPEND(bool releaseLocks)
         m_status = recno.status();
         return false;
     }
+    if (!m_table->writeRefusal().isOk()) {
+        // Appended without all its keys (a bag found damaged on the way): no new record for
+        // the caller. It is marked deleted; the append's entry puts its keys right.
+        m_status = m_table->writeRefusal();
+        static_cast<void>(m_table->takeBackAppended(*recno)); // else that entry's repair marks it
+        m_table->unlockRecord(*recno);
+        reportIndexDamage();
+        return false;
+    }
     m_buffer = blank;
+    m_freshAppend = *recno;
     positionOn(*recno);
     cursorMoved();
     reportIndexDamage();
@@ -1256,6 +1299,7 @@ bool DBSERVER::CLOSE()
     m_pendingMemos.clear();
     m_anyDirty = false;
     m_autoLocked = 0;
+    m_freshAppend = 0;
     return written;
 }
 

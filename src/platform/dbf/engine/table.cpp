@@ -1659,7 +1659,42 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
     std::string old;
     if (dbf::Status failed = readRecord(recno, old); !failed.isOk())
         return failed;
-    return writeOne(recno, old, bytes, kind);
+    if (dbf::Status failed = writeOne(recno, old, bytes, kind); !failed.isOk())
+        return failed;
+    // (10): a write a hook let stand without all its keys is no success to the caller; the
+    // record is written and its entry stays for the repair.
+    return m_refusal;
+}
+
+Status Table::takeBackAppended(uint32_t recno)
+{
+    if (dbf::Status failed = checkOpen(); !failed.isOk())
+        return failed;
+    if (m_options.readOnly)
+        return checkWritable();
+    if (!mayWrite(recno))
+        return Status(Code::Locked, path(), "record " + std::to_string(recno) + " is not locked");
+    std::string old;
+    if (dbf::Status failed = readRecord(recno, old); !failed.isOk())
+        return failed;
+    if (isDeleted(old))
+        return {};
+    std::string marked = old;
+    marked[0] = static_cast<char>(kRecordDeleted);
+    if (m_refusal.isOk()) {
+        if (dbf::Status failed = writeOne(recno, old, marked, ChangeKind::Delete); !failed.isOk())
+            return failed;
+        return m_refusal;
+    }
+    // (16): refused since the append, its bag found damaged on the way: the flag alone, one
+    // byte no kill can cut. The failed write's journal entry stays, so the keys are put right
+    // (the bag built anew) before the bag is used again.
+    const Status st = m_dbf.writeAt(recordOffset(recno), std::string_view(marked.data(), 1));
+    if (auto kept = m_lockedRecords.find(recno); kept != m_lockedRecords.end())
+        kept->second.read = false;
+    m_modified = true;
+    bumpGeneration();
+    return st;
 }
 
 bool Table::hooksHaveWork(const RecordChange &change)
@@ -1810,6 +1845,8 @@ Status Table::writeRecords(const std::vector<uint32_t> &recnos, const RecordEdit
         }
         if (settled)
             *settled = i + 1;
+        if (!m_refusal.isOk())
+            return m_refusal; // (10): written without all its keys; the rest is not written (9)
     }
     return {};
 }

@@ -64,7 +64,13 @@
 //       a single write leaves them; the hooks' work of all of them is done in one hold of
 //       theirs (one bag lock and one change counter write for the batch). A record whose keys
 //       stay asks nothing of the bag: no lock, no counter write, so other workstations keep
-//       their cached pages.
+//       their cached pages. A write that a hook let stand without all its keys answers the
+//       refusal (10): the record is written, the caller told, the rest of a batch not written;
+//   (16) a blank record appended whose first write is refused is taken back
+//       (takeBackAppended): marked deleted with its keys as for any deletion, or, where the
+//       table refuses writes since (its bag found damaged by that write), by its flag byte
+//       alone, whose keys the repair of the failed write's entry puts right; so a refused
+//       commit leaves no new live record behind.
 #pragma once
 
 #include "platform/dbf/engine/file.h"
@@ -301,6 +307,9 @@ public:
     static constexpr uint32_t kMaxBatchRecords = 4096;
     // Replaces record recno (the record hooks see the bytes on disk before and after).
     Status writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kind = ChangeKind::Update);
+    // (16): marks the locked record `recno`, appended blank and refused its first write,
+    // deleted. Ok when it is deleted now.
+    Status takeBackAppended(uint32_t recno);
     // Changes records in one batch (invariant 14), in the order given: each record, which this
     // Table must be allowed to write (6), is read once, `edit` changes its bytes, and one whose
     // bytes changed is written as writeRecord writes it. Nothing is written when a record may
