@@ -208,6 +208,7 @@ BackupResult backupData(const QString &dataDirectory, const QString &target, con
     }
     // The run lock of every table, held while it is copied: a booking run running now is
     // waited for, and none starts until the copy is whole, so the copy is one state.
+    std::vector<data::FileByteLock> marks; // a run refused meanwhile says a backup holds it
     std::vector<data::WorkTableLock> runLocks;
     for (const QString &name : files) {
         if (!name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive) || isWorkTable(name))
@@ -222,6 +223,7 @@ BackupResult backupData(const QString &dataDirectory, const QString &target, con
             return result;
         }
         runLocks.push_back(std::move(*lock));
+        marks.push_back(data::takeBackupMark(from.filePath(name).toStdString()));
     }
     const auto freeSpace = progress.freeSpace ? progress.freeSpace : systemFreeSpace;
     std::set<QString> copied;
@@ -242,9 +244,8 @@ BackupResult backupData(const QString &dataDirectory, const QString &target, con
                 if (!replaced) {
                     if (isBag(name) && !group.table.isEmpty()) {
                         bagsLeftOut << name;
-                        result.failures << noRoom(name) +
-                                               QStringLiteral(" Eine ältere Sicherung dieses Index wurde entfernt; "
-                                                              "er wird nach dem Zurückspielen neu aufgebaut.");
+                        result.failures << noRoom(name) + QStringLiteral(" Der Index wird nach dem Zurückspielen "
+                                                                         "neu aufgebaut.");
                     } else {
                         missing = name;
                         result.failures << noRoom(name);

@@ -182,12 +182,14 @@ TEST_F(BackupTest, WaitsForARunningBookingAndCopiesOneState)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             running->release();
         });
-        int refusedStarts = 0, files = 0;
+        int refusedStarts = 0, files = 0, marked = 0;
         progress.runPatience = std::chrono::milliseconds(10000);
         progress.showFile = [&](const QString &, long long, long long) {
             ++files;
             if (!data::WorkTableLock::acquire(members))
                 ++refusedStarts;
+            if (data::backupRunning(members)) // the refused run says why
+                ++marked;
         };
         const admin::BackupResult whole = admin::backupData(m_dir.path(), target, progress);
         ending.join();
@@ -195,8 +197,10 @@ TEST_F(BackupTest, WaitsForARunningBookingAndCopiesOneState)
         EXPECT_EQ(whole.copied, admin::backupFiles(m_dir.path()));
         EXPECT_GT(files, 0);
         EXPECT_EQ(refusedStarts, files);
+        EXPECT_EQ(marked, files);
     }
     EXPECT_TRUE(data::WorkTableLock::acquire(members)) << "the backup gives its locks back";
+    EXPECT_FALSE(data::backupRunning(members));
 }
 
 // A target that takes no file gets one German message that names it: no question about
