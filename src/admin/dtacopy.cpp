@@ -9,6 +9,7 @@
 #include "platform/gui/windowclasses.h"
 #include "platform/runtime/datefunctions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace admin {
@@ -82,6 +83,11 @@ void DTACOPY::PSHOK()
             return TEXTBOX(this, QStringLiteral("Kein Platz mehr auf der Diskette, Diskette wechseln"),
                            QStringLiteral("Neue, leere Diskette eingelegt?"), BOXYESNO | BOXICONQUESTIONMARK)
                        .SHOW() == BOXREPLYYES;
+        };
+        progress.waiting = [this](const QString &text) {
+            m_COPYTEXT->CAPTION(text);
+            // Shown while the backup waits; the hourglass keeps input out meanwhile.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
         progress.freeSpace = m_freeSpace;
         m_result = admin::backupData(dataDir, target, progress);

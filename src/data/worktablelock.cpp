@@ -100,4 +100,28 @@ QString workTableInUseText(const QString &fileName)
         .arg(fileName);
 }
 
+FileByteLock takeBackupMark(const std::string &path)
+{
+    auto file =
+        FileByteLock::open(path, kBackupMarkOffset, "table missing for the backup mark", "open for the backup mark");
+    if (!file || !file->tryLock())
+        return FileByteLock();
+    return std::move(*file);
+}
+
+bool backupRunning(const std::string &path)
+{
+    auto file =
+        FileByteLock::open(path, kBackupMarkOffset, "table missing for the backup mark", "open for the backup mark");
+    if (!file || file->tryLock())
+        return false;
+    const int err = errno;
+    return err == EAGAIN || err == EACCES;
+}
+
+QString backupRunningText()
+{
+    return QStringLiteral("Gerade läuft eine Datensicherung. Bitte versuchen Sie es nach ihrem Ende noch einmal.");
+}
+
 } // namespace data

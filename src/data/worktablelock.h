@@ -61,4 +61,15 @@ private:
 // is the table's file name (Mithilf.dbf).
 QString workTableInUseText(const QString &fileName);
 
+// The backup's mark: the byte after the run lock, which a backup holds beside the run lock
+// of each table it copies, so a run refused meanwhile can tell its user why.
+constexpr int64_t kBackupMarkOffset = kWorkTableLockOffset + 1;
+// Takes the mark of the existing file `path` (not open when it cannot be taken: the mark
+// only names the holder of the run lock, it guards nothing).
+FileByteLock takeBackupMark(const std::string &path);
+// TRUE when a backup holds the mark of `path` now.
+bool backupRunning(const std::string &path);
+// What a run that a backup keeps waiting tells its user.
+QString backupRunningText();
+
 } // namespace data

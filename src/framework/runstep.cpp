@@ -156,7 +156,10 @@ LockedRun runLocked(WINDOW &window, const RunSpec &spec)
     auto runLock = data::WorkTableLock::acquire(spec.lockPath.toStdString());
     if (!runLock) {
         if (runLock.status().code() == dbf::Code::Locked)
-            WARNINGBOX(&window, QStringLiteral("Achtung"), spec.busyElsewhere).SHOW();
+            WARNINGBOX(&window, QStringLiteral("Achtung"),
+                       data::backupRunning(spec.lockPath.toStdString()) ? data::backupRunningText()
+                                                                        : spec.busyElsewhere)
+                .SHOW();
         else
             ERRORBOX(&window, dbf::germanMessage(runLock.status())).SHOW();
         return {};

@@ -182,12 +182,14 @@ TEST_F(BackupTest, WaitsForARunningBookingAndCopiesOneState)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             running->release();
         });
-        int refusedStarts = 0, files = 0;
+        int refusedStarts = 0, files = 0, marked = 0;
         progress.runPatience = std::chrono::milliseconds(10000);
         progress.showFile = [&](const QString &, long long, long long) {
             ++files;
             if (!data::WorkTableLock::acquire(members))
                 ++refusedStarts;
+            if (data::backupRunning(members)) // the refused run says why
+                ++marked;
         };
         const admin::BackupResult whole = admin::backupData(m_dir.path(), target, progress);
         ending.join();
@@ -195,8 +197,10 @@ TEST_F(BackupTest, WaitsForARunningBookingAndCopiesOneState)
         EXPECT_EQ(whole.copied, admin::backupFiles(m_dir.path()));
         EXPECT_GT(files, 0);
         EXPECT_EQ(refusedStarts, files);
+        EXPECT_EQ(marked, files);
     }
     EXPECT_TRUE(data::WorkTableLock::acquire(members)) << "the backup gives its locks back";
+    EXPECT_FALSE(data::backupRunning(members));
 }
 
 // A target that takes no file gets one German message that names it: no question about
@@ -216,6 +220,221 @@ TEST_F(BackupTest, ReadOnlyTargetGetsOneMessageNamingIt)
     EXPECT_TRUE(w->isClosed());
     EXPECT_TRUE(w->lastResult().copied.isEmpty());
     EXPECT_TRUE(backupDay().isEmpty());
+}
+
+} // namespace
+
+#include "platform/dbf/dbserver.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+constexpr const char *kRaceDirVariable = "QUENDEL_BACKUP_RACE_DIR";
+
+// The colleague of the race below, in a process of its own: renames members one after the
+// other (each name new) until the stop file appears. A rename the backup's lock refuses is
+// tried again with the next member.
+TEST(BackupRaceHelper, RenamesMembersUntilStopped)
+{
+    const QString dir = qEnvironmentVariable(kRaceDirVariable);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "runs only as the helper of BackupTest.ATableIsCopiedWithItsBagAsOneState";
+    DBSERVER members(dir + QStringLiteral("/Mitglied.dbf"), rt::Value(true), rt::Value(false));
+    ASSERT_TRUE(members.USED()) << members.ERRORMESSAGE().toStdString();
+    const long long count = members.LASTREC();
+    ASSERT_GT(count, 0);
+    uint32_t seed = 7;
+    long long renames = 0;
+    while (!QFile::exists(dir + QStringLiteral("/stop"))) {
+        seed = seed * 1103515245u + 12345u;
+        if (!members.GOTO(1 + (seed >> 8) % count))
+            continue;
+        const QString name = QStringLiteral("Neu%1").arg(renames);
+        if (members.FIELDPUT(apptest::sym("NAME"), rt::Value(name)).isNil() || !members.COMMIT()) {
+            static_cast<void>(members.UNLOCK()); // refused: the next member
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (++renames == 1) {
+            QFile ready(dir + QStringLiteral("/ready"));
+            ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    QFile done(dir + QStringLiteral("/renames"));
+    ASSERT_TRUE(done.open(QIODevice::WriteOnly));
+    done.write(QByteArray::number(renames));
+}
+
+// The members of the table at `path` that its bag's name order does not find under their
+// own name.
+long long membersNotFoundUnderTheirKey(const QString &path)
+{
+    DBSERVER copy(path, rt::Value(true), rt::Value(true));
+    EXPECT_TRUE(copy.USED()) << copy.ERRORMESSAGE().toStdString();
+    EXPECT_TRUE(copy.readOnlyMessage().isEmpty()) << copy.readOnlyMessage().toStdString();
+    std::vector<QString> names;
+    for (long long r = 1; r <= copy.LASTREC(); ++r) {
+        EXPECT_TRUE(copy.GOTO(r));
+        names.push_back(copy.FIELDGET(apptest::sym("NAME")).toString().toUpper());
+    }
+    long long lost = 0;
+    if (!copy.SETORDER(rt::Value(QStringLiteral("Mi2name"))))
+        return static_cast<long long>(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!copy.SEEK(rt::Value(names[i])) || copy.RECNO() != static_cast<long long>(i + 1))
+            ++lost;
+    }
+    return lost;
+}
+
+// A backup while a colleague renames members: each table is copied with its bag as one
+// state, so in every restored copy every member is found under his own name, and the
+// colleague's renames go on around the copies.
+TEST_F(BackupTest, ATableIsCopiedWithItsBagAsOneState)
+{
+    constexpr int kMembers = 3000;
+    {
+        DBSERVER members(dataPath(QStringLiteral("Mitglied.dbf")), rt::Value(true), rt::Value(false));
+        ASSERT_TRUE(members.USED());
+        for (int i = 1; i <= kMembers; ++i) {
+            ASSERT_TRUE(members.APPEND());
+            ASSERT_FALSE(
+                members.FIELDPUT(apptest::sym("NAME"), rt::Value(QStringLiteral("Mitglied%1").arg(i))).isNil());
+            ASSERT_FALSE(members.FIELDPUT(apptest::sym("VORNAME"), rt::Value(QStringLiteral("Eva"))).isNil());
+            ASSERT_TRUE(members.COMMIT());
+        }
+        ASSERT_TRUE(members.UNLOCK());
+    }
+    QProcess colleague;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kRaceDirVariable), m_dir.path());
+    colleague.setProcessEnvironment(env);
+    colleague.setProcessChannelMode(QProcess::ForwardedChannels);
+    colleague.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=BackupRaceHelper.RenamesMembersUntilStopped")});
+    ASSERT_TRUE(colleague.waitForStarted());
+    for (int i = 0; i < 1000 && !QFile::exists(dataPath(QStringLiteral("ready"))); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(QFile::exists(dataPath(QStringLiteral("ready"))));
+
+    constexpr int kRounds = 4;
+    std::vector<admin::BackupResult> results;
+    for (int round = 0; round < kRounds; ++round) {
+        admin::BackupProgress progress;
+        // Time between the files, as a slow medium gives it: renames fall between them.
+        progress.showFile = [](const QString &file, long long, long long) {
+            if (file.startsWith(QStringLiteral("Mitglied."), Qt::CaseInsensitive))
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        };
+        results.push_back(
+            admin::backupData(m_dir.path(), m_dir.filePath(QStringLiteral("Runde%1").arg(round)), progress));
+    }
+    QFile stop(dataPath(QStringLiteral("stop")));
+    ASSERT_TRUE(stop.open(QIODevice::WriteOnly));
+    stop.close();
+    ASSERT_TRUE(colleague.waitForFinished(60000));
+    EXPECT_EQ(colleague.exitCode(), 0);
+    QFile renames(dataPath(QStringLiteral("renames")));
+    ASSERT_TRUE(renames.open(QIODevice::ReadOnly));
+    EXPECT_GT(renames.readAll().toLongLong(), kRounds * 10) << "the colleague kept renaming during the backups";
+
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const admin::BackupResult &r = results[size_t(round)];
+        EXPECT_TRUE(r.complete()) << r.failures.join(QLatin1Char('\n')).toStdString();
+        const QString copy = m_dir.filePath(QStringLiteral("Runde%1/Mitglied.dbf").arg(round));
+        EXPECT_EQ(membersNotFoundUnderTheirKey(copy), 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A table whose record is being edited is waited for, and the backup says that it waits;
+// one that stays in use past the patience is left out and named, the others are copied.
+TEST_F(BackupTest, WaitsForATableBeingEditedAndSaysSo)
+{
+    const QString target = m_dir.filePath(QStringLiteral("Ziel"));
+    const QString waitText = QStringLiteral("Die Sicherung wartet auf die Tabelle Mitglied.dbf, die gerade an einem "
+                                            "anderen Arbeitsplatz oder in einem anderen Fenster bearbeitet wird.");
+    DBSERVER editor(dataPath(QStringLiteral("Mitglied.dbf")), rt::Value(true), rt::Value(false));
+    ASSERT_TRUE(editor.USED());
+    ASSERT_TRUE(editor.APPEND()); // the new record stays locked meanwhile
+    QStringList told;
+    admin::BackupProgress progress;
+    progress.waiting = [&told](const QString &text) { told << text; };
+    progress.tablePatience = std::chrono::milliseconds(100);
+    const admin::BackupResult refused = admin::backupData(m_dir.path(), target, progress);
+    EXPECT_EQ(told, QStringList{waitText});
+    EXPECT_EQ(refused.failures,
+              QStringList{QStringLiteral("Die Tabelle Mitglied.dbf wird gerade an einem anderen Arbeitsplatz oder in "
+                                         "einem anderen Fenster bearbeitet und wurde nicht gesichert; bitte die "
+                                         "Sicherung später wiederholen.")});
+    EXPECT_FALSE(refused.copied.contains(QStringLiteral("Mitglied.dbf")));
+    EXPECT_FALSE(refused.copied.contains(QStringLiteral("Mitglied.cdx")));
+    EXPECT_TRUE(refused.copied.contains(QStringLiteral("Aust.dbf")));
+
+    told.clear();
+    std::thread saved([&editor] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        static_cast<void>(editor.UNLOCK());
+    });
+    progress.tablePatience = std::chrono::milliseconds(10000);
+    const admin::BackupResult whole = admin::backupData(m_dir.path(), target, progress);
+    saved.join();
+    EXPECT_EQ(told, QStringList{waitText});
+    EXPECT_TRUE(whole.complete()) << whole.failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(whole.copied, admin::backupFiles(m_dir.path()));
+}
+
+// A table is copied only with its memo file, and never beside an older bag of it: where
+// its bag has no room the older copy of the bag goes (the restore builds it anew); where
+// the table or its memo file has no room nothing of it is copied.
+TEST_F(BackupTest, ATableIsNeverLeftBesideAnOlderBag)
+{
+    const struct
+    {
+        const char *what;
+        const char *tooLarge;
+        QStringList copied;
+        QStringList target; // afterwards
+    } cases[] = {
+        {"bag",
+         "Eins.cdx",
+         {QStringLiteral("Eins.dbf"), QStringLiteral("Eins.fpt")},
+         {QStringLiteral("Eins.dbf"), QStringLiteral("Eins.fpt")}},
+        {"table", "Eins.dbf", {}, {QStringLiteral("Eins.cdx"), QStringLiteral("Eins.dbf"), QStringLiteral("Eins.fpt")}},
+        {"memo", "Eins.fpt", {}, {QStringLiteral("Eins.cdx"), QStringLiteral("Eins.dbf"), QStringLiteral("Eins.fpt")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir data;
+        QTemporaryDir target;
+        for (const QString &name :
+             {QStringLiteral("Eins.cdx"), QStringLiteral("Eins.dbf"), QStringLiteral("Eins.fpt")}) {
+            QFile f(data.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(name == QLatin1String(c.tooLarge) ? 5000 : 100, 'n'));
+            QFile old(target.filePath(name));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("alt");
+        }
+        admin::BackupProgress progress;
+        progress.freeSpace = [](const QString &) { return admin::kBackupReserve + 1000; };
+        progress.askNewMedium = [] { return false; };
+        const admin::BackupResult result = admin::backupData(data.path(), target.path(), progress);
+        EXPECT_EQ(result.copied, c.copied);
+        EXPECT_FALSE(result.complete());
+        EXPECT_TRUE(result.failures.join(QLatin1Char('\n')).contains(QLatin1String(c.tooLarge)));
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files, QDir::Name), c.target);
+        for (const QString &name : c.target)
+            EXPECT_EQ(bytes(target.filePath(name)) == "alt", !c.copied.contains(name)) << name.toStdString();
+    }
 }
 
 } // namespace

@@ -83,6 +83,19 @@ TEST_F(RunStepTest, ARunIsCheckedLockedAskedAndReported)
         replies.box(QStringLiteral("Die Probe wird gerade gebucht."), BOXREPLYOK);
         EXPECT_EQ(framework::runStep(w, sampleRun(w, booked, QStringLiteral("1.2026"))), framework::RunEnd::Refused);
     }
+    {
+        // A backup holds the run lock with its mark: the run says that a backup runs.
+        const std::string lauf = dataPath(QStringLiteral("Lauf.dbf")).toStdString();
+        data::FileByteLock mark = data::takeBackupMark(lauf);
+        ASSERT_TRUE(mark.isOpen());
+        auto backup = data::WorkTableLock::acquire(lauf);
+        ASSERT_TRUE(backup);
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("Gerade läuft eine Datensicherung. Bitte versuchen Sie es nach ihrem Ende noch "
+                                   "einmal."),
+                    BOXREPLYOK);
+        EXPECT_EQ(framework::runStep(w, sampleRun(w, booked, QStringLiteral("1.2026"))), framework::RunEnd::Refused);
+    }
     EXPECT_TRUE(booked.empty());
     {
         ScriptedReplies replies;

@@ -1,6 +1,7 @@
 // DBSERVER: navigation, field access, record writes, locks and client notifications.
 #include "platform/dbf/dbserver.h"
 #include "platform/dbf/dbserver_orders.h"
+#include "platform/dbf/engine/codepages.h"
 
 #include "platform/runtime/ansi.h"
 #include "platform/runtime/cp1252.h"
@@ -482,6 +483,21 @@ static QString fieldText(std::string_view bytes)
     return s;
 }
 
+// Text of a table's bytes: Windows-1252 (no mark, 0x03, 0x57 and marks not known), else the
+// code page the header marks (engine/codepages.h).
+static QString tableText(uint8_t codePage, std::string_view bytes)
+{
+    const char16_t *high = codePage == dbf::kCodePageWindows1252 ? nullptr : dbf::codePageHighHalf(codePage);
+    if (!high)
+        return fieldText(bytes);
+    QString s(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        s[static_cast<qsizetype>(i)] = QChar(b < 0x80 ? char16_t(b) : high[b - 0x80]);
+    }
+    return s;
+}
+
 // A datetime as the run-time shows it, which has no datetime value of its own:
 // "dd.mm.yyyy hh:mm:ss", milliseconds behind a comma when there are any, "" when empty.
 // Text keeps the time of day; FIELDPUT reads the same form back.
@@ -581,21 +597,21 @@ rt::Value DBSERVER::FIELDGET(const rt::Value &field)
             m_status = text.status();
             return QString();
         }
-        return rt::fromAnsi(*text);
+        return tableText(m_table->codePage(), *text);
     }
     if (m_eof)
         return emptyValue(i);
     // The common types straight from the bytes, without the engine's value variant.
     const std::string_view raw = std::string_view(m_buffer).substr(f.offset, f.length);
     if (f.type == 'C')
-        return fieldText(raw);
+        return tableText(m_table->codePage(), raw);
     if (f.type == 'N' || f.type == 'F')
         return Table::numberOf(raw);
     if (f.type == 'D')
         return rt::Date::fromDtos(raw);
     const dbf::FieldValue v = m_table->decode(i, m_buffer);
     if (const auto *s = std::get_if<std::string>(&v))
-        return fieldText(*s);
+        return tableText(m_table->codePage(), *s);
     if (const auto *d = std::get_if<rt::Decimal>(&v))
         return *d;
     if (const auto *d = std::get_if<rt::Date>(&v))
@@ -795,14 +811,16 @@ bool DBSERVER::writePending()
     bool autoLocked = false;
     if (!lockForWrite(rec, autoLocked))
         return false;
+    std::string fresh;
     auto fail = [&](Status st) {
+        if (rec == m_freshAppend)
+            dropFreshAppend(rec, fresh);
         if (autoLocked)
             m_table->unlockRecord(rec);
         m_status = st;
         return false;
     };
     // Only the fields this server changed go over what is on disk now.
-    std::string fresh;
     Status st = m_table->readRecord(rec, fresh);
     if (!st)
         return fail(st);
@@ -817,8 +835,21 @@ bool DBSERVER::writePending()
             return fail(st.withSubject(fields[i].name));
     }
     st = m_table->writeRecord(rec, fresh, dbf::ChangeKind::Update);
-    if (!st)
+    if (!st) {
+        // Written but without all its keys (a bag found damaged on the way): the record holds
+        // the changes now, and the next open puts its keys right.
+        std::string now;
+        if (!m_table->writeRefusal().isOk() && m_table->readRecord(rec, now).isOk() && now == fresh) {
+            m_buffer = fresh;
+            std::fill(m_dirty.begin(), m_dirty.end(), false);
+            m_pendingMemos.clear();
+            m_anyDirty = false;
+            reportIndexDamage();
+        }
         return fail(st);
+    }
+    if (rec == m_freshAppend)
+        m_freshAppend = 0;
     m_buffer.swap(fresh);
     std::fill(m_dirty.begin(), m_dirty.end(), false);
     m_pendingMemos.clear();
@@ -829,6 +860,24 @@ bool DBSERVER::writePending()
     }
     reportIndexDamage();
     return true;
+}
+
+void DBSERVER::dropFreshAppend(uint32_t recno, const std::string &written)
+{
+    m_freshAppend = 0;
+    // The record as it is now: still blank (the write never reached it), or what the write
+    // left standing without all its keys (a bag found damaged on the way). Anything else is
+    // another writer's since, and stays.
+    std::string now;
+    if (!m_table->readRecord(recno, now).isOk() || (now != m_table->blankRecord() && now != written))
+        return;
+    if (!m_table->takeBackAppended(recno).isOk())
+        return; // the journal's entry of the append or of the write marks it for the repair
+    std::fill(m_dirty.begin(), m_dirty.end(), false);
+    m_pendingMemos.clear();
+    m_anyDirty = false;
+    if (m_recno == recno && m_table->readRecord(recno, now).isOk())
+        m_buffer.swap(now);
 }
 
 bool DBSERVER::COMMIT()
@@ -923,7 +972,17 @@ bool DBSERVER::APPEND(bool releaseLocks)
         m_status = recno.status();
         return false;
     }
+    if (!m_table->writeRefusal().isOk()) {
+        // Appended without all its keys (a bag found damaged on the way): no new record for
+        // the caller. It is marked deleted; the append's entry puts its keys right.
+        m_status = m_table->writeRefusal();
+        static_cast<void>(m_table->takeBackAppended(*recno)); // else that entry's repair marks it
+        m_table->unlockRecord(*recno);
+        reportIndexDamage();
+        return false;
+    }
     m_buffer = blank;
+    m_freshAppend = *recno;
     positionOn(*recno);
     cursorMoved();
     reportIndexDamage();
@@ -1240,6 +1299,7 @@ bool DBSERVER::CLOSE()
     m_pendingMemos.clear();
     m_anyDirty = false;
     m_autoLocked = 0;
+    m_freshAppend = 0;
     return written;
 }
 

@@ -388,6 +388,8 @@ private:
     void positionPhantom();
     bool stepFiltered(uint32_t &recno, bool forward);
     bool writePending();
+    // A refused first write of the record this server appended leaves no new record behind.
+    void dropFreshAppend(uint32_t recno, const std::string &written);
     dbf::Status convertPut(int field, const rt::Value &value, dbf::FieldValue &converted) const;
     bool lockForWrite(uint32_t recno, bool &autoLocked);
     // What RLOCK does once record `rec` is locked (`heldBefore`: it was held already): the
@@ -416,7 +418,8 @@ private:
     std::vector<bool> m_dirty;
     bool m_anyDirty = false; // some field or memo changed and not yet written
     std::map<int, std::string> m_pendingMemos;
-    uint32_t m_autoLocked = 0; // record locked by FIELDPUT for its write
+    uint32_t m_autoLocked = 0;  // record locked by FIELDPUT for its write
+    uint32_t m_freshAppend = 0; // the blank record APPEND added, until its first write succeeds
 
     std::vector<std::weak_ptr<rt::Object>> m_clients;
     std::vector<dbf::Client *> m_nativeClients;

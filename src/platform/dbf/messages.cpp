@@ -66,6 +66,12 @@ QString germanMessage(const Status &status)
             return QStringLiteral("Die Tabelle %1 ist beschädigt und wurde nur zum Lesen geöffnet. Änderungen werden "
                                   "nicht gespeichert.")
                 .arg(file);
+        if (says("code page not written"))
+            return QStringLiteral("Die Tabelle %1 ist in der Codepage %2 gespeichert, in der das Programm nicht "
+                                  "schreiben kann. Sie wurde nur zum Lesen geöffnet; Änderungen werden nicht "
+                                  "gespeichert.")
+                .arg(file,
+                     subject.startsWith(QLatin1String("0x")) ? QStringLiteral("mit der Kennung ") + subject : subject);
         if (says("index bag damaged"))
             return QStringLiteral("Der Index %2 der Tabelle %1 ist beschädigt. Bis er reindiziert ist, ist die Tabelle "
                                   "nur zum Lesen geöffnet.")

@@ -408,6 +408,44 @@ TEST_F(TableTest, OnlyLocalFileSystemsLendTheirMappingToTheLockedReread)
     EXPECT_FALSE(File().mappingShowsWrites());
 }
 
+// On a network share a page mapped at one workstation need not show another's commit, not
+// even after the lock that guarded it: there every read, the walks' too, reads the file.
+TEST_F(TableTest, OnAShareEveryReadComesFromTheFile)
+{
+    const struct
+    {
+        const char *name;
+        unsigned long magic;
+        bool mapped;
+    } cases[] = {{"ext4", 0xEF53ul, true},      {"tmpfs", 0x01021994ul, true}, {"xfs", 0x58465342ul, true},
+                 {"nfs", 0x6969ul, false},      {"smb", 0x517Bul, false},      {"smb2", 0xFE534D42ul, false},
+                 {"cifs", 0xFF534D42ul, false}, {"fuse", 0x65735546ul, false}, {"unknown", 0x12345678ul, false}};
+    auto t = createAndOpen("share.dbf");
+    for (int i = 0; i < 200; ++i) // several pages
+        appendRow(*t, "N" + std::to_string(i), "1");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mappingShowsWritesOn(c.magic), c.mapped);
+        faults::setFileSystemMagic(c.magic);
+        auto reader = Table::open(path("share.dbf"));
+        faults::setFileSystemMagic(0);
+        ASSERT_TRUE(reader.isOk());
+        Table &r = **reader;
+        std::string rec;
+        for (uint32_t recno = 1; recno <= 200; ++recno)
+            ASSERT_TRUE(r.readRecordMapped(recno, rec, true).isOk()) << recno;
+        ASSERT_NO_FATAL_FAILURE(rename(*t, 150, "NEU"));
+        ASSERT_TRUE(r.readRecordMapped(150, rec, false, true).isOk());
+        EXPECT_EQ(std::get<std::string>(r.decode(0, rec)).substr(0, 4), "NEU ");
+        ASSERT_TRUE(r.lockRecord(150).isOk());
+        ASSERT_TRUE(r.readLockedRecord(150, rec).isOk());
+        r.unlockRecord(150);
+        EXPECT_EQ(std::get<std::string>(r.decode(0, rec)).substr(0, 4), "NEU ");
+        ASSERT_NO_FATAL_FAILURE(rename(*t, 150, "N149"));
+        EXPECT_EQ(r.mappedReadBytes() > 0, c.mapped);
+    }
+}
+
 // A file cut shorter at a record's end (with or without the end mark) keeps the tail of its
 // last page: the mapping shows zeros there and no bus error comes. The records past the
 // cut still answer NotFound, as a read does, and the ones before it read as they are.

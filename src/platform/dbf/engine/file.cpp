@@ -16,6 +16,7 @@ namespace dbf {
 namespace {
 std::atomic<int64_t> g_writeBudget{-1};
 std::atomic<bool> g_truncateFails{false};
+std::atomic<unsigned long> g_fileSystemMagic{0};
 } // namespace
 
 void faults::setWriteBudget(int64_t bytes)
@@ -29,6 +30,10 @@ int64_t faults::writeBudget()
 void faults::setTruncateFails(bool on)
 {
     g_truncateFails = on;
+}
+void faults::setFileSystemMagic(unsigned long magic)
+{
+    g_fileSystemMagic = magic;
 }
 
 File::~File()
@@ -191,8 +196,14 @@ bool File::mappingShowsWrites() const
     };
     if (m_fd < 0 || ::fstatfs(m_fd, &fs) != 0)
         return false;
+    const unsigned long pretended = g_fileSystemMagic;
+    return mappingShowsWritesOn(pretended != 0 ? pretended : static_cast<unsigned long>(fs.f_type));
+}
+
+bool mappingShowsWritesOn(unsigned long fileSystemMagic)
+{
     // Local disk file systems (ext2/3/4, XFS, Btrfs, F2FS) and tmpfs.
-    switch (static_cast<unsigned long>(fs.f_type)) {
+    switch (fileSystemMagic) {
     case 0xEF53ul:
     case 0x58465342ul:
     case 0x9123683Eul:

@@ -48,7 +48,7 @@ public:
     // any workstation that can write it? So on a local disk file system, whose mappings are
     // its page cache; not on a network share, whose client may check the server only when
     // the file is read (a lock there makes the next read fetch, not the mapped pages).
-    // False when unsure.
+    // False when unsure. The answer of mappingShowsWritesOn for the file's file system.
     bool mappingShowsWrites() const;
     void close();
 
@@ -56,6 +56,11 @@ private:
     int m_fd = -1;
     std::string m_path;
 };
+
+// The rule behind File::mappingShowsWrites, by the file system's magic number (statfs
+// f_type): local disk file systems (ext2/3/4, XFS, Btrfs, F2FS) and tmpfs; never NFS, SMB,
+// CIFS or any type not known here.
+bool mappingShowsWritesOn(unsigned long fileSystemMagic);
 
 // Reads up to `length` bytes of fd at `offset` (File::readAt for a descriptor another class
 // owns); returns the number read (short at the end); path names the file in an error.
@@ -73,6 +78,9 @@ void setWriteBudget(int64_t bytes);
 int64_t writeBudget();
 // While on, every File::truncate fails (EIO), as on a failing disk.
 void setTruncateFails(bool on);
+// While not 0, every file is taken to lie on a file system of this magic number (an NFS or
+// SMB share for the tests of the decisions File::mappingShowsWrites makes); 0 ends it.
+void setFileSystemMagic(unsigned long magic);
 } // namespace faults
 
 } // namespace dbf

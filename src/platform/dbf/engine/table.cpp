@@ -1,5 +1,7 @@
 // The table writer and reader; invariants are listed in table.h.
 #include "platform/dbf/engine/table.h"
+
+#include "platform/dbf/engine/codepages.h"
 #include "platform/dbf/engine/headercheck.h"
 
 #include <algorithm>
@@ -359,7 +361,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &path, const OpenOp
     if (!file)
         return file.status();
     t->m_dbf = std::move(*file);
-    t->m_lockedReadsMapped = t->m_dbf.mappingShowsWrites();
+    t->m_mappingShowsWrites = t->m_dbf.mappingShowsWrites();
     t->m_locker = std::make_unique<Locker>(t->m_dbf);
     // Exclusive and shared opens refuse each other (our own open-mode byte).
     // A read-only descriptor cannot hold a write lock; a read-only open never excludes.
@@ -483,6 +485,19 @@ Status Table::load()
         m_options.readOnly = true;
         m_refusal = Status(Code::ReadOnly, p, "damaged header: " + problem);
     }
+    // Our texts are Windows-1252 bytes: in a table of another code page they would read as
+    // other letters everywhere, so such a table is only read.
+    if (!writesCodePage(m_codePage)) {
+        m_foreignCodePage = true;
+        m_options.readOnly = true;
+        if (m_refusal.isOk()) {
+            const char *name = codePageName(m_codePage);
+            char mark[8];
+            std::snprintf(mark, sizeof mark, "0x%02X", unsigned(m_codePage));
+            m_refusal = Status(Code::ReadOnly, p, std::string("code page not written: mark ") + mark)
+                            .withSubject(name ? name : mark);
+        }
+    }
     // The file size is the truth: a cut-off append left records the header does not count
     // yet; a shortened file holds fewer than it says.
     m_repaired = byFile != headerCount;
@@ -586,7 +601,7 @@ void Table::refuseWrites(Status why)
 
 void Table::acceptWrites()
 {
-    if (!m_headerDamaged)
+    if (!m_headerDamaged && !m_foreignCodePage)
         m_refusal = Status();
 }
 
@@ -674,8 +689,8 @@ Status Table::readLockedRecord(uint32_t recno, std::string &out)
     // the lock no one else changes the record; elsewhere the file is read. Only within the
     // mapping's budget: past it, records scattered over a large table copy slower from the
     // mapping than a read brings them.
-    if (dbf::Status failed = m_lockedReadsMapped ? readRecordMapped(recno, held->second.bytes, false, true)
-                                                 : readRecord(recno, held->second.bytes);
+    if (dbf::Status failed = m_mappingShowsWrites ? readRecordMapped(recno, held->second.bytes, false, true)
+                                                  : readRecord(recno, held->second.bytes);
         !failed.isOk())
         return failed;
     held->second.read = true;
@@ -712,6 +727,10 @@ Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOr
 {
     if (!m_dbf.isOpen())
         return checkOpen();
+    // On a share a page mapped here need not show another workstation's commit, not even
+    // after the lock that guarded it: there only a read asks the server.
+    if (!m_mappingShowsWrites)
+        return readRecord(recno, out);
     if (recno == 0 || recno > m_count)
         return readRecord(recno, out); // NotFound, or the count read again
     const uint64_t offset = recordOffset(recno);
@@ -1640,7 +1659,42 @@ Status Table::writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kin
     std::string old;
     if (dbf::Status failed = readRecord(recno, old); !failed.isOk())
         return failed;
-    return writeOne(recno, old, bytes, kind);
+    if (dbf::Status failed = writeOne(recno, old, bytes, kind); !failed.isOk())
+        return failed;
+    // (10): a write a hook let stand without all its keys is no success to the caller; the
+    // record is written and its entry stays for the repair.
+    return m_refusal;
+}
+
+Status Table::takeBackAppended(uint32_t recno)
+{
+    if (dbf::Status failed = checkOpen(); !failed.isOk())
+        return failed;
+    if (m_options.readOnly)
+        return checkWritable();
+    if (!mayWrite(recno))
+        return Status(Code::Locked, path(), "record " + std::to_string(recno) + " is not locked");
+    std::string old;
+    if (dbf::Status failed = readRecord(recno, old); !failed.isOk())
+        return failed;
+    if (isDeleted(old))
+        return {};
+    std::string marked = old;
+    marked[0] = static_cast<char>(kRecordDeleted);
+    if (m_refusal.isOk()) {
+        if (dbf::Status failed = writeOne(recno, old, marked, ChangeKind::Delete); !failed.isOk())
+            return failed;
+        return m_refusal;
+    }
+    // (16): refused since the append, its bag found damaged on the way: the flag alone, one
+    // byte no kill can cut. The failed write's journal entry stays, so the keys are put right
+    // (the bag built anew) before the bag is used again.
+    const Status st = m_dbf.writeAt(recordOffset(recno), std::string_view(marked.data(), 1));
+    if (auto kept = m_lockedRecords.find(recno); kept != m_lockedRecords.end())
+        kept->second.read = false;
+    m_modified = true;
+    bumpGeneration();
+    return st;
 }
 
 bool Table::hooksHaveWork(const RecordChange &change)
@@ -1707,7 +1761,7 @@ Status Table::writeOne(uint32_t recno, const std::string &old, std::string_view 
 
 int Table::storeWindow(std::string_view old, std::string_view bytes) const
 {
-    if (!m_lockedReadsMapped || m_recordLength < 8 || old.size() != bytes.size())
+    if (!m_mappingShowsWrites || m_recordLength < 8 || old.size() != bytes.size())
         return -1;
     const size_t first = firstDifference(old, bytes);
     if (first == bytes.size())
@@ -1791,6 +1845,8 @@ Status Table::writeRecords(const std::vector<uint32_t> &recnos, const RecordEdit
         }
         if (settled)
             *settled = i + 1;
+        if (!m_refusal.isOk())
+            return m_refusal; // (10): written without all its keys; the rest is not written (9)
     }
     return {};
 }

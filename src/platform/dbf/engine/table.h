@@ -28,7 +28,8 @@
 //       unwritten fields kept), so a read-modify-write starts from the committed bytes;
 //   (8) a table whose header contradicts itself or the file (header length, record length,
 //       record count, field descriptors) is never written: it opens read-only and every
-//       write answers the refusal that names the damage;
+//       write answers the refusal that names the damage; so is a table whose code page mark
+//       is not Windows-1252 (or none), the one code page we write (codepages.h);
 //   (9) while a refusal is set (a damaged header for good; an index bag that cannot be
 //       opened or kept right until it opens or is rebuilt) no record, memo or header byte is
 //       written, so no other workstation meets records its index does not know;
@@ -63,7 +64,13 @@
 //       a single write leaves them; the hooks' work of all of them is done in one hold of
 //       theirs (one bag lock and one change counter write for the batch). A record whose keys
 //       stay asks nothing of the bag: no lock, no counter write, so other workstations keep
-//       their cached pages.
+//       their cached pages. A write that a hook let stand without all its keys answers the
+//       refusal (10): the record is written, the caller told, the rest of a batch not written;
+//   (16) a blank record appended whose first write is refused is taken back
+//       (takeBackAppended): marked deleted with its keys as for any deletion, or, where the
+//       table refuses writes since (its bag found damaged by that write), by its flag byte
+//       alone, whose keys the repair of the failed write's entry puts right; so a refused
+//       commit leaves no new live record behind.
 #pragma once
 
 #include "platform/dbf/engine/file.h"
@@ -259,7 +266,11 @@ public:
     // does not keep the whole table resident. A single read (SEEK, GOTO) uses readRecord.
     // Reads that decide a write use readRecord (readLockedRecord: this, where the mapping
     // shows every write at once).
+    // Only where the mapping shows every write at once (File::mappingShowsWrites): on a
+    // network share it reads the file, as readRecord does.
     Status readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder = false, bool inKeyOrder = false);
+    // The bytes of the file the read mapping holds now (0 while no read came through it).
+    uint64_t mappedReadBytes() const { return m_view.length(); }
     static constexpr uint64_t kScanPrefetchBytes = 3 * 1024;
     // Records first .. first + count - 1 into out (count * recordLength() bytes), read from the
     // file now. Touches no state, so several threads may read at once (tag builds). NotFound
@@ -296,6 +307,9 @@ public:
     static constexpr uint32_t kMaxBatchRecords = 4096;
     // Replaces record recno (the record hooks see the bytes on disk before and after).
     Status writeRecord(uint32_t recno, std::string_view bytes, ChangeKind kind = ChangeKind::Update);
+    // (16): marks the locked record `recno`, appended blank and refused its first write,
+    // deleted. Ok when it is deleted now.
+    Status takeBackAppended(uint32_t recno);
     // Changes records in one batch (invariant 14), in the order given: each record, which this
     // Table must be allowed to write (6), is read once, `edit` changes its bytes, and one whose
     // bytes changed is written as writeRecord writes it. Nothing is written when a record may
@@ -373,7 +387,9 @@ private:
     Status encodeBinary(const TableField &f, const FieldValue &value, uint8_t *out) const;
 
     OpenOptions m_options;
-    bool m_lockedReadsMapped = false; // readLockedRecord from the mapping (File::mappingShowsWrites)
+    // File::mappingShowsWrites: reads (readRecordMapped, readLockedRecord) and small stores use
+    // the mappings; elsewhere the file is read and written by calls.
+    bool m_mappingShowsWrites = false;
     File m_dbf;
     File m_memo;
     std::unique_ptr<Locker> m_locker;
@@ -389,6 +405,7 @@ private:
     uint32_t m_memoBlockSize = format::kFptDefaultBlockSize;
     bool m_repaired = false;
     bool m_headerDamaged = false;
+    bool m_foreignCodePage = false; // a code page we do not write: read-only for good
     Status m_refusal;
     bool m_fileLocked = false;
     bool m_modified = false;
