@@ -36,12 +36,6 @@ constexpr framework::BrowseColumn kColumns[] = {
     {"ZAHLWEISE", "Zahlweise", 40, "Beithilf", 1, 2, ""},
 };
 
-::STATUSBAR *statusBarOf(WINDOW &window)
-{
-    SHELLWINDOW *shell = gui::getShell(&window);
-    return shell ? shell->STATUSBAR() : nullptr;
-}
-
 } // namespace
 
 DuesSearchWindow::DuesSearchWindow(DTAWINDOW &window, DuesSearchVariant variant, DuesSearchControls controls)
@@ -208,8 +202,7 @@ void DuesSearchWindow::EDITCHANGE(CONTROLEVENT &event)
     if (event.CONTROL() != m_controls.nameSearch || !m_list)
         return;
     const bool hit = framework::searchTyped(*m_list, m_controls.nameSearch->TEXTVALUE());
-    if (::STATUSBAR *bar = statusBarOf(m_window))
-        bar->CONTROLTEXT(hit ? QStringLiteral("Treffer") : QStringLiteral("Mitglied nicht gefunden!"));
+    m_window.showStatusMessage(hit ? QStringLiteral("Treffer") : QStringLiteral("Mitglied nicht gefunden!"));
     if (hit)
         m_controls.info->CAPTION(QStringLiteral("Mitglied ") + rt::ALLTRIM(text(*m_list, "VORNAME")) +
                                  QLatin1Char(' ') + rt::ALLTRIM(text(*m_list, "NAME")));

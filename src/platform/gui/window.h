@@ -165,6 +165,11 @@ protected:
     SHELLWINDOW *shell() const;
     // The status bar of the shell above, if any.
     STATUSBAR *shellStatusBar() const;
+public:
+    // Shows `text` in the shell's status bar as this window's message: it leaves when the
+    // window closes. Nothing when there is no shell above.
+    void showStatusMessage(const QString &text) const;
+protected:
     virtual void installMenu();
 
 private:
