@@ -5,6 +5,7 @@
 #pragma once
 
 #include "forms/dtaspendquit.h"
+#include "donors/yearlyreceipts.h"
 #include "framework/clubchoice.h"
 
 class DTASPENDQUIT : public form::DTASPENDQUIT
@@ -33,4 +34,6 @@ private:
     // ALLEBUTTON, VEREINBUTTON, the club combo and its caption.
     framework::ClubChoice clubChoice() const { return {m_ALLEBUTTON, m_VEREINBUTTON, m_FESTERTEXT4, m_MVEREIN}; }
     void runFor(bool oneClub);
+    // The receipts stored for the run's year (and club); 0 when they cannot be read.
+    long long receiptsToPrint(const donors::YearlyRun &run) const;
 };

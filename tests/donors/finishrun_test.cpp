@@ -2,6 +2,7 @@
 // way through, the note told at the next start of the window, "Nur fehlende buchen" giving
 // every donor exactly one donation or receipt; receipt numbers that go on from the highest
 // stored; and the booking window saying why it booked nothing.
+#include "core/messagetext.h"
 #include "donors/dtaspendbuch.h"
 #include "donors/dtaspendquit.h"
 #include "framework/runstep.h"
@@ -141,10 +142,10 @@ TEST_F(FinishDonorRunTest, AKilledReceiptRunIsFinishedWithUniqueNumbers)
         replies.boxContaining(
             QStringLiteral("Für das Jahr 2025 sind schon %1 Spendenquittungen gespeichert.").arg(before),
             framework::kReplyOnlyMissing);
-        replies.box(QStringLiteral("%1 Spender haben für das Jahr 2025 schon eine Spendenquittung und erhielten keine "
-                                   "weitere.")
-                        .arg(before),
-                    BOXREPLYOK);
+        replies.boxContaining(
+            QStringLiteral("\n%1 haben für das Jahr 2025 schon eine Spendenquittung und erhielten keine weitere.")
+                .arg(core::countOf(before, QStringLiteral("Spender"), QStringLiteral("Spender"))),
+            BOXREPLYOK);
         w->PSHSUCHEN();
     }
     expectEachOnce(perPerson<SPENDENQUITTUNG>("SPEJAHR", "2025"), kDonors);
@@ -161,13 +162,21 @@ TEST_F(FinishDonorRunTest, AConfirmedSecondReceiptRunGoesOnFromTheHighestNumber)
     ASSERT_NO_FATAL_FAILURE(addDonors(2));
     auto *w = open<DTASPENDQUIT>("PSHDTASPENDQUIT");
     ASSERT_NE(w, nullptr);
-    w->PSHSUCHEN();
+    {
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("2 Spendenquittungen gespeichert, Nummern 20250001 bis 20250002."), BOXREPLYOK);
+        w->PSHSUCHEN();
+    }
     {
         ScriptedReplies replies;
         replies.box(QStringLiteral("Für das Jahr 2025 sind schon 2 Spendenquittungen gespeichert.\nSollen trotzdem "
                                    "weitere Spendenquittungen erstellt werden? Spender mit einer Quittung für das "
                                    "Jahr erhalten dann eine zweite."),
                     BOXREPLYYES);
+        replies.box(QStringLiteral("2 Spendenquittungen gespeichert, Nummern 20250003 bis 20250004.\nDie vorgeschlagene "
+                                   "erste Nummer 20250001 konnte nicht verwendet werden, weil für das Jahr 2025 schon "
+                                   "die Nummer 20250002 vergeben ist; die Nummerierung beginnt bei 20250003."),
+                    BOXREPLYOK);
         w->PSHSUCHEN();
     }
     EXPECT_EQ(receiptNumbers(), (QStringList{QStringLiteral("20250001"), QStringLiteral("20250002"),
