@@ -13,17 +13,19 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 namespace testsupport {
 
 // The English words found in `text` (mnemonic "&" removed, shortcuts after a tab ignored),
 // as whole words in the list's spelling; empty when there is none. Words German shares
-// ("Name", "Start", "Bank", "Status", "Information", "Details", "Computer", "OK") are not
-// on the list.
+// ("Name", "Start", "Bank", "Status", "Information", "Details", "Computer", "OK"), and "No"
+// of a product number ("Zweckform No 390"), are not on the list.
 inline QStringList englishWords(const QString &text)
 {
     static const QStringList words = {
         "Undo",     "Redo",     "Cut",     "Copy",    "Paste",    "Delete",  "Select",   "All",       "Cancel",
-        "Close",    "Open",     "Save",    "Yes",     "No",       "Apply",   "Reset",    "Help",      "Discard",
+        "Close",    "Open",     "Save",    "Yes",     "Apply",   "Reset",    "Help",      "Discard",
         "Abort",    "Retry",    "Ignore",  "Back",    "Next",     "Finish",  "Print",    "Preview",   "Search",
         "Find",     "File",     "Edit",    "View",    "Window",   "Options", "New",      "Exit",      "Quit",
         "Insert",   "Remove",   "Add",     "Clear",   "Look in",  "Folder",  "Files",    "Directory", "Size",
@@ -31,16 +33,23 @@ inline QStringList englishWords(const QString &text)
         "Maximize", "Stay on Top", "Page", "of",      "Continue", "Warning", "Error",    "Question",  "Hide",
         "Change",   "Left",     "Right",   "Up",      "Down",
     };
+    static const std::vector<QRegularExpression> patterns = [] {
+        std::vector<QRegularExpression> out;
+        for (const QString &w : words)
+            out.emplace_back(QStringLiteral("(?<![\\w\\x{00C0}-\\x{024F}])%1(?![\\w\\x{00C0}-\\x{024F}])")
+                                 .arg(QRegularExpression::escape(w)),
+                             QRegularExpression::CaseInsensitiveOption);
+        return out;
+    }();
     QString plain = text.section(u'\t', 0, 0);
     plain.remove(QRegularExpression(QStringLiteral("&(?=[^&])")));
     QStringList found;
-    for (const QString &w : words) {
-        const QRegularExpression re(QStringLiteral("(?<![\\w\\x{00C0}-\\x{024F}])%1(?![\\w\\x{00C0}-\\x{024F}])")
-                                        .arg(QRegularExpression::escape(w)),
-                                    QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = re.match(plain);
-        if (m.hasMatch() && m.captured(0).at(0).isUpper() == w.at(0).isUpper())
-            found << w;
+    if (plain.trimmed().isEmpty())
+        return found;
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        const QRegularExpressionMatch m = patterns[i].match(plain);
+        if (m.hasMatch() && m.captured(0).at(0).isUpper() == words[qsizetype(i)].at(0).isUpper())
+            found << words[qsizetype(i)];
     }
     return found;
 }
