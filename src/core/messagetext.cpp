@@ -38,9 +38,7 @@ QString messageAmount(const rt::Decimal &amount)
 
 QString countOf(long long count, const QString &one, const QString &many)
 {
-    const QString digits = grouped(QString::number(std::llabs(count)));
-    return (count < 0 ? QStringLiteral("-") : QString()) + digits + QLatin1Char(' ') +
-           (std::llabs(count) == 1 ? one : many);
+    return QString::number(count) + QLatin1Char(' ') + (std::llabs(count) == 1 ? one : many);
 }
 
 } // namespace core

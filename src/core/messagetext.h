@@ -13,8 +13,8 @@ namespace core {
 // places, a minus sign in front: "2.078.526,96", "-1.000,00", "0,50".
 QString messageAmount(const rt::Decimal &amount);
 
-// The count and the noun: `one` for 1 (and -1), `many` otherwise; counts of four digits
-// and more get thousands points: "1 Beitrag", "0 Beiträge", "1.250 Beiträge".
+// The count as plain digits and the noun: `one` for 1 (and -1), `many` otherwise:
+// "1 Beitrag", "0 Beiträge", "1250 Beiträge".
 QString countOf(long long count, const QString &one, const QString &many);
 
 } // namespace core

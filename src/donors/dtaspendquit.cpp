@@ -1,5 +1,6 @@
 #include "donors/dtaspendquit.h"
 
+#include "core/messagetext.h"
 #include "core/globalstore.h"
 #include "data/donationtables.h"
 #include "data/records.h"
@@ -119,14 +120,15 @@ void DTASPENDQUIT::runFor(bool oneClub)
                         : QStringLiteral("die Spendenquittungen %1").arg(rt::ALLTRIM(input.year));
     spec.countDone = [&] { return donors::countReceipts(run->year, run->club); };
     spec.question = [&](long long existing) {
+        const QString receipts =
+            core::countOf(existing, QStringLiteral("Spendenquittung"), QStringLiteral("Spendenquittungen"));
         return (run->club
-                    ? QStringLiteral("Für das Jahr %1 und den Verein %3 sind schon %2 Spendenquittungen gespeichert.")
-                          .arg(run->year)
-                          .arg(existing)
-                          .arg(rt::ALLTRIM(*run->club))
-                    : QStringLiteral("Für das Jahr %1 sind schon %2 Spendenquittungen gespeichert.")
-                          .arg(run->year)
-                          .arg(existing)) +
+                    ? (existing == 1 ? QStringLiteral("Für das Jahr %1 und den Verein %3 ist schon %2 gespeichert.")
+                                     : QStringLiteral("Für das Jahr %1 und den Verein %3 sind schon %2 gespeichert."))
+                          .arg(run->year, receipts, rt::ALLTRIM(*run->club))
+                    : (existing == 1 ? QStringLiteral("Für das Jahr %1 ist schon %2 gespeichert.")
+                                     : QStringLiteral("Für das Jahr %1 sind schon %2 gespeichert."))
+                          .arg(run->year, receipts)) +
                QStringLiteral("\nSollen trotzdem weitere Spendenquittungen erstellt werden? Spender mit einer "
                               "Quittung für das Jahr erhalten dann eine zweite.");
     };

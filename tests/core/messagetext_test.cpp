@@ -20,7 +20,7 @@ TEST(MessageText, AmountsAndCounts)
     {
         long long count;
         const char *shown;
-    } counts[] = {{0, "0 Beiträge"}, {1, "1 Beitrag"}, {2, "2 Beiträge"}, {1250, "1.250 Beiträge"}, {-1, "-1 Beitrag"}};
+    } counts[] = {{0, "0 Beiträge"}, {1, "1 Beitrag"}, {2, "2 Beiträge"}, {1250, "1250 Beiträge"}, {-1, "-1 Beitrag"}};
     for (const auto &c : counts)
         EXPECT_EQ(core::countOf(c.count, QStringLiteral("Beitrag"), QStringLiteral("Beiträge")), QString::fromUtf8(c.shown))
             << c.count;

@@ -2,7 +2,6 @@
 // way through, the note told at the next start of the window, "Nur fehlende buchen" giving
 // every donor exactly one donation or receipt; receipt numbers that go on from the highest
 // stored; and the booking window saying why it booked nothing.
-#include "core/messagetext.h"
 #include "donors/dtaspendbuch.h"
 #include "donors/dtaspendquit.h"
 #include "framework/runstep.h"
@@ -143,8 +142,8 @@ TEST_F(FinishDonorRunTest, AKilledReceiptRunIsFinishedWithUniqueNumbers)
             QStringLiteral("Für das Jahr 2025 sind schon %1 Spendenquittungen gespeichert.").arg(before),
             framework::kReplyOnlyMissing);
         replies.boxContaining(
-            QStringLiteral("\n%1 haben für das Jahr 2025 schon eine Spendenquittung und erhielten keine weitere.")
-                .arg(core::countOf(before, QStringLiteral("Spender"), QStringLiteral("Spender"))),
+            QStringLiteral("\n%1 Spender haben für das Jahr 2025 schon eine Spendenquittung und erhielten keine weitere.")
+                .arg(before),
             BOXREPLYOK);
         w->PSHSUCHEN();
     }
@@ -197,9 +196,9 @@ TEST_F(FinishDonorRunTest, ADonationBookingThatBooksNothingSaysWhy)
         const char *told;
     } cases[] = {
         {"2.2026", "KAS", 0, "Es wurde nichts gebucht: kein Spender hat die Kassierung KAS."},
-        {"2.2026", "BLA", 0, "Für 2.2026 wurden 1 Spenden gebucht."},
+        {"2.2026", "BLA", 0, "Für 2.2026 wurde 1 Spende gebucht."},
         {"2.2026", "BLA", framework::kReplyOnlyMissing,
-         "Es wurde nichts gebucht: alle 1 fälligen Spender sind für 2.2026 schon gebucht."},
+         "Es wurde nichts gebucht: der eine fällige Spender ist für 2.2026 schon gebucht."},
     };
     for (const auto &c : cases) {
         auto *w = open<DTASPENDBUCH>("PSHDTASPENDBUCH");
@@ -211,7 +210,7 @@ TEST_F(FinishDonorRunTest, ADonationBookingThatBooksNothingSaysWhy)
                 cashier->CURRENTITEMNO(i);
         ScriptedReplies replies;
         if (c.reply)
-            replies.boxContaining(QStringLiteral("sind schon 1 Beiträge gebucht"), c.reply);
+            replies.boxContaining(QStringLiteral("ist schon 1 Beitrag gebucht"), c.reply);
         replies.box(QString::fromUtf8(c.told), BOXREPLYOK);
         w->PSHRECHNEN();
         replies.verify();
