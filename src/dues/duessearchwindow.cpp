@@ -33,7 +33,7 @@ constexpr framework::BrowseColumn kColumns[] = {
     {"BEITEURO", "Beitrag", 60, "Beithilf", 1, 2, ""},    {"KASSIERER", "Kassierer ", 50, "Beithilf", 1, 2, ""},
     {"BEITOFFEN", "Offen", 80, "Beithilf", 1, 2, ""},     {"BEITBEZ", "Bezahlt", 50, "Beithilf", 1, 2, ""},
     {"BEZDAT", "Am", 80, "Beithilf", 1, 2, ""},           {"BEITJAHR", "Für", 80, "Beithilf", 1, 2, ""},
-    {"ZAHLWEISE", "Zahlweise", 40, "Beithilf", 1, 2, ""},
+    {"ZAHLWEISE", "Zahlweise", 56, "Beithilf", 1, 2, ""},
 };
 
 } // namespace
