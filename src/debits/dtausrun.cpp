@@ -1,8 +1,8 @@
 #include "debits/dtausrun.h"
 
-#include "core/messagetext.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
+#include "core/messagetext.h"
 #include "core/settingsfiles.h"
 #include "data/beitberech.h"
 #include "data/donordue.h"

@@ -104,7 +104,8 @@ dbf::Result<long long> countBooked(const BookingRequest &request, const BookingP
 
 QString alreadyBookedQuestion(const QString &typedPeriod, long long count)
 {
-    return QStringLiteral("Für ") + typedPeriod + (count == 1 ? QStringLiteral(" ist schon ") : QStringLiteral(" sind schon ")) +
+    return QStringLiteral("Für ") + typedPeriod +
+           (count == 1 ? QStringLiteral(" ist schon ") : QStringLiteral(" sind schon ")) +
            core::countOf(count, QStringLiteral("Beitrag"), QStringLiteral("Beiträge")) +
            QStringLiteral(" gebucht, weitere buchen?");
 }
@@ -141,13 +142,15 @@ QString bookingReport(const BookingRequest &request, const BookingOutcome &outco
 {
     const QString period = request.periodText.trimmed();
     if (outcome.booked > 0) {
-        QString text = (outcome.booked == 1 ? QStringLiteral("Für %1 wurde %2 gebucht.")
-                                            : QStringLiteral("Für %1 wurden %2 gebucht."))
-                           .arg(period, core::countOf(outcome.booked, QStringLiteral("Spende"), QStringLiteral("Spenden")));
+        QString text =
+            (outcome.booked == 1 ? QStringLiteral("Für %1 wurde %2 gebucht.")
+                                 : QStringLiteral("Für %1 wurden %2 gebucht."))
+                .arg(period, core::countOf(outcome.booked, QStringLiteral("Spende"), QStringLiteral("Spenden")));
         if (outcome.alreadyBooked > 0)
-            text += (outcome.alreadyBooked == 1 ? QStringLiteral(" %1 war schon gebucht.")
-                                                : QStringLiteral(" %1 waren schon gebucht."))
-                        .arg(core::countOf(outcome.alreadyBooked, QStringLiteral("Spender"), QStringLiteral("Spender")));
+            text +=
+                (outcome.alreadyBooked == 1 ? QStringLiteral(" %1 war schon gebucht.")
+                                            : QStringLiteral(" %1 waren schon gebucht."))
+                    .arg(core::countOf(outcome.alreadyBooked, QStringLiteral("Spender"), QStringLiteral("Spender")));
         return text;
     }
     if (outcome.ofCashier == 0)
@@ -160,7 +163,8 @@ QString bookingReport(const BookingRequest &request, const BookingOutcome &outco
         return QStringLiteral("Es wurde nichts gebucht: kein Spender der Kassierung %1 ist für %2 fällig.")
             .arg(request.cashier.trimmed(), period);
     if (outcome.alreadyBooked == 1)
-        return QStringLiteral("Es wurde nichts gebucht: der eine fällige Spender ist für %1 schon gebucht.").arg(period);
+        return QStringLiteral("Es wurde nichts gebucht: der eine fällige Spender ist für %1 schon gebucht.")
+            .arg(period);
     return QStringLiteral("Es wurde nichts gebucht: alle %1 sind für %2 schon gebucht.")
         .arg(core::countOf(outcome.alreadyBooked, QString(), QStringLiteral("fälligen Spender")), period);
 }

@@ -1,7 +1,7 @@
 #include "donors/dtaspendquit.h"
 
-#include "core/messagetext.h"
 #include "core/globalstore.h"
+#include "core/messagetext.h"
 #include "data/donationtables.h"
 #include "data/records.h"
 #include "donors/periodchoice.h"
@@ -179,12 +179,13 @@ void DTASPENDQUIT::PSHPRINT()
     }
     if (*stored == 0) {
         INFOBOX(this, kCaption,
-                year.club ? QStringLiteral("Für das Jahr %1 und den Verein %2 sind keine Spendenquittungen gespeichert; "
-                                           "es gibt nichts zu drucken.")
-                                .arg(rt::ALLTRIM(year.year), rt::ALLTRIM(*year.club))
-                          : QStringLiteral("Für das Jahr %1 sind keine Spendenquittungen gespeichert; es gibt nichts "
-                                           "zu drucken.")
-                                .arg(rt::ALLTRIM(year.year)))
+                year.club
+                    ? QStringLiteral("Für das Jahr %1 und den Verein %2 sind keine Spendenquittungen gespeichert; "
+                                     "es gibt nichts zu drucken.")
+                          .arg(rt::ALLTRIM(year.year), rt::ALLTRIM(*year.club))
+                    : QStringLiteral("Für das Jahr %1 sind keine Spendenquittungen gespeichert; es gibt nichts "
+                                     "zu drucken.")
+                          .arg(rt::ALLTRIM(year.year)))
             .SHOW();
         return;
     }

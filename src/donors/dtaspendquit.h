@@ -4,8 +4,8 @@
 // stored receipts of the year on the receipt form.
 #pragma once
 
-#include "forms/dtaspendquit.h"
 #include "donors/yearlyreceipts.h"
+#include "forms/dtaspendquit.h"
 #include "framework/clubchoice.h"
 
 class DTASPENDQUIT : public form::DTASPENDQUIT

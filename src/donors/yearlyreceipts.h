@@ -153,8 +153,7 @@ struct SingleReceiptResult
 // Under the lock they are read again; when the donor holds others too, nothing is stored and
 // `heldNow` names them all, for the caller to ask again. The number is the entry's unless the
 // year holds it or a higher one already; then the one after the highest.
-dbf::Result<SingleReceiptResult> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry,
-                                                    const QStringList &known = {});
+dbf::Result<SingleReceiptResult> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry, const QStringList &known = {});
 
 // The number of records of the donor table (the progress total); 0 when it cannot be read.
 long long donorRecordCount();

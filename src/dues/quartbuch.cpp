@@ -1,7 +1,7 @@
 #include "dues/quartbuch.h"
 
-#include "core/messagetext.h"
 #include "core/globalstore.h"
+#include "core/messagetext.h"
 #include "data/duestables.h"
 #include "data/membertables.h"
 #include "data/records.h"
@@ -161,10 +161,11 @@ void QuarterBookingWindow::PSHRECHNEN()
             result.status = ledger.STATUS();
         framework::RunOutcome outcome;
         if (!result.status.isOk())
-            outcome.failure = (result.rows == 1 ? QStringLiteral("Die Buchung wurde abgebrochen; %1 ist gebucht.\n%2")
-                                                : QStringLiteral("Die Buchung wurde abgebrochen; %1 sind gebucht.\n%2"))
-                                  .arg(core::countOf(result.rows, QStringLiteral("Beitrag"), QStringLiteral("Beiträge")),
-                                       dbf::germanMessage(result.status));
+            outcome.failure =
+                (result.rows == 1 ? QStringLiteral("Die Buchung wurde abgebrochen; %1 ist gebucht.\n%2")
+                                  : QStringLiteral("Die Buchung wurde abgebrochen; %1 sind gebucht.\n%2"))
+                    .arg(core::countOf(result.rows, QStringLiteral("Beitrag"), QStringLiteral("Beiträge")),
+                         dbf::germanMessage(result.status));
         else
             outcome.notes << bookingReport(request, result);
         if (!result.lockedOut.isEmpty())

@@ -135,13 +135,15 @@ QString bookingReport(const BookingRequest &request, const BookingResult &result
 {
     const QString quarter = QString::fromStdString(request.quarter.text());
     if (result.rows > 0) {
-        QString text = (result.rows == 1 ? QStringLiteral("Für %1 wurde %2 gebucht.")
-                                         : QStringLiteral("Für %1 wurden %2 gebucht."))
-                           .arg(quarter, core::countOf(result.rows, QStringLiteral("Beitrag"), QStringLiteral("Beiträge")));
+        QString text =
+            (result.rows == 1 ? QStringLiteral("Für %1 wurde %2 gebucht.")
+                              : QStringLiteral("Für %1 wurden %2 gebucht."))
+                .arg(quarter, core::countOf(result.rows, QStringLiteral("Beitrag"), QStringLiteral("Beiträge")));
         if (result.alreadyBooked > 0)
-            text += (result.alreadyBooked == 1 ? QStringLiteral(" %1 war schon gebucht.")
-                                               : QStringLiteral(" %1 waren schon gebucht."))
-                        .arg(core::countOf(result.alreadyBooked, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder")));
+            text +=
+                (result.alreadyBooked == 1 ? QStringLiteral(" %1 war schon gebucht.")
+                                           : QStringLiteral(" %1 waren schon gebucht."))
+                    .arg(core::countOf(result.alreadyBooked, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder")));
         return text;
     }
     if (result.clubMembers == 0)

@@ -11,8 +11,13 @@ TEST(MessageText, AmountsAndCounts)
         const char *amount;
         const char *shown;
     } amounts[] = {
-        {"2078526.96", "2.078.526,96"}, {"0.5", "0,50"},        {"999.99", "999,99"},        {"1000", "1.000,00"},
-        {"-1234.5", "-1.234,50"},       {"-0.001", "0,00"},     {"123456789.005", "123.456.789,01"},
+        {"2078526.96", "2.078.526,96"},
+        {"0.5", "0,50"},
+        {"999.99", "999,99"},
+        {"1000", "1.000,00"},
+        {"-1234.5", "-1.234,50"},
+        {"-0.001", "0,00"},
+        {"123456789.005", "123.456.789,01"},
     };
     for (const auto &c : amounts)
         EXPECT_EQ(core::messageAmount(*rt::Decimal::parse(c.amount)), QString::fromUtf8(c.shown)) << c.amount;
@@ -22,6 +27,7 @@ TEST(MessageText, AmountsAndCounts)
         const char *shown;
     } counts[] = {{0, "0 Beiträge"}, {1, "1 Beitrag"}, {2, "2 Beiträge"}, {1250, "1250 Beiträge"}, {-1, "-1 Beitrag"}};
     for (const auto &c : counts)
-        EXPECT_EQ(core::countOf(c.count, QStringLiteral("Beitrag"), QStringLiteral("Beiträge")), QString::fromUtf8(c.shown))
+        EXPECT_EQ(core::countOf(c.count, QStringLiteral("Beitrag"), QStringLiteral("Beiträge")),
+                  QString::fromUtf8(c.shown))
             << c.count;
 }

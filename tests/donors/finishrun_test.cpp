@@ -142,7 +142,8 @@ TEST_F(FinishDonorRunTest, AKilledReceiptRunIsFinishedWithUniqueNumbers)
             QStringLiteral("Für das Jahr 2025 sind schon %1 Spendenquittungen gespeichert.").arg(before),
             framework::kReplyOnlyMissing);
         replies.boxContaining(
-            QStringLiteral("\n%1 Spender haben für das Jahr 2025 schon eine Spendenquittung und erhielten keine weitere.")
+            QStringLiteral(
+                "\n%1 Spender haben für das Jahr 2025 schon eine Spendenquittung und erhielten keine weitere.")
                 .arg(before),
             BOXREPLYOK);
         w->PSHSUCHEN();
@@ -172,10 +173,11 @@ TEST_F(FinishDonorRunTest, AConfirmedSecondReceiptRunGoesOnFromTheHighestNumber)
                                    "weitere Spendenquittungen erstellt werden? Spender mit einer Quittung für das "
                                    "Jahr erhalten dann eine zweite."),
                     BOXREPLYYES);
-        replies.box(QStringLiteral("2 Spendenquittungen gespeichert, Nummern 20250003 bis 20250004.\nDie vorgeschlagene "
-                                   "erste Nummer 20250001 konnte nicht verwendet werden, weil für das Jahr 2025 schon "
-                                   "die Nummer 20250002 vergeben ist; die Nummerierung beginnt bei 20250003."),
-                    BOXREPLYOK);
+        replies.box(
+            QStringLiteral("2 Spendenquittungen gespeichert, Nummern 20250003 bis 20250004.\nDie vorgeschlagene "
+                           "erste Nummer 20250001 konnte nicht verwendet werden, weil für das Jahr 2025 schon "
+                           "die Nummer 20250002 vergeben ist; die Nummerierung beginnt bei 20250003."),
+            BOXREPLYOK);
         w->PSHSUCHEN();
     }
     EXPECT_EQ(receiptNumbers(), (QStringList{QStringLiteral("20250001"), QStringLiteral("20250002"),

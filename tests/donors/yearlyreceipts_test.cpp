@@ -284,8 +284,9 @@ TEST_F(YearlyReceiptsTest, ARunSaysWhatItStoredOrWhyNothing)
         {nullptr, "2025", "5000", nullptr, false,
          "Es wurden keine Spendenquittungen erstellt: Kein Spender erreicht für das Jahr 2025 den Mindestbetrag von "
          "5.000,00 EUR."},
-        {nullptr, "2025", "50.00", "Ost", false, "Es wurden keine Spendenquittungen erstellt: Der Verein Ost hat keine "
-                                                 "Spender."},
+        {nullptr, "2025", "50.00", "Ost", false,
+         "Es wurden keine Spendenquittungen erstellt: Der Verein Ost hat keine "
+         "Spender."},
         {nullptr, "2025", "50.00", "Süd", false,
          "Es wurden keine Spendenquittungen erstellt: Kein Spender des Vereins Süd erreicht für das Jahr 2025 den "
          "Mindestbetrag von 50,00 EUR."},

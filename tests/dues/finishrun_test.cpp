@@ -243,8 +243,7 @@ TEST_F(FinishRunTest, ARowWithoutItsMarkIsCompletedNotBookedAgain)
         ScriptedReplies replies;
         replies.box(QStringLiteral("Für 2.2016 ist schon 1 Beitrag gebucht, weitere buchen?"),
                     framework::kReplyOnlyMissing);
-        replies.box(QStringLiteral("Für 2.2016 wurde 1 Beitrag gebucht. 1 Mitglied war schon gebucht."),
-                    BOXREPLYOK);
+        replies.box(QStringLiteral("Für 2.2016 wurde 1 Beitrag gebucht. 1 Mitglied war schon gebucht."), BOXREPLYOK);
         book(*w, "Nord", "K1");
     }
     const std::map<int, int> rows = rowsPerPerson();

@@ -5,8 +5,8 @@
 #include "framework/editresources.h"
 #include "framework/registration.h"
 #include "platform/gui/datawindow.h"
-#include "platform/gui/edits.h"
 #include "platform/gui/dialogtemplate.h"
+#include "platform/gui/edits.h"
 #include "platform/gui/formbuilder.h"
 #include "platform/gui/textcontrols.h"
 
@@ -112,8 +112,8 @@ QString editMisfit(const SINGLELINEEDIT &edit)
     opt.initFrom(line);
     opt.lineWidth = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, line) : 0;
     const QMargins margins = line->textMargins();
-    const int have = line->style()->subElementRect(QStyle::SE_LineEditContents, &opt, line).width() -
-                     margins.left() - margins.right() - 4; // the line edit's own inner margin
+    const int have = line->style()->subElementRect(QStyle::SE_LineEditContents, &opt, line).width() - margins.left() -
+                     margins.right() - 4; // the line edit's own inner margin
     return need > have ? QStringLiteral("%1 characters need %2 px, has %3").arg(limit).arg(need).arg(have) : QString();
 }
 

@@ -78,7 +78,8 @@ TEST(GermanTexts, EveryTemplateAndTheContextMenusOfItsEdits)
             QWidget *edit = qobject_cast<QLineEdit *>(w) ? w : w->findChild<QLineEdit *>();
             if (!edit)
                 edit = qobject_cast<QPlainTextEdit *>(w);
-            if (edit && edit->isVisible() && edit->contextMenuPolicy() == Qt::DefaultContextMenu && kinds.insert(QString::fromLatin1(w->metaObject()->className())).second) {
+            if (edit && edit->isVisible() && edit->contextMenuPolicy() == Qt::DefaultContextMenu &&
+                kinds.insert(QString::fromLatin1(w->metaObject()->className())).second) {
                 const QStringList menu = testsupport::contextMenuTexts(edit);
                 EXPECT_FALSE(menu.isEmpty()) << name.toStdString() << " " << c->NAME().toStdString();
                 texts << menu;
@@ -87,8 +88,8 @@ TEST(GermanTexts, EveryTemplateAndTheContextMenusOfItsEdits)
         }
         for (const QString &t : texts) {
             const QStringList english = testsupport::englishWords(t);
-            EXPECT_TRUE(english.isEmpty()) << name.toStdString() << ": \"" << t.toStdString() << "\" has "
-                                           << english.join(u',').toStdString();
+            EXPECT_TRUE(english.isEmpty())
+                << name.toStdString() << ": \"" << t.toStdString() << "\" has " << english.join(u',').toStdString();
         }
     }
     EXPECT_GE(edits, 2);
@@ -107,8 +108,8 @@ TEST(GermanTexts, EveryMenu)
                 continue;
             for (const QString &t : QStringList{popup->title()} + menuTexts(popup.get())) {
                 const QStringList english = testsupport::englishWords(t);
-                EXPECT_TRUE(english.isEmpty()) << file.toStdString() << ": \"" << t.toStdString() << "\" has "
-                                               << english.join(u',').toStdString();
+                EXPECT_TRUE(english.isEmpty())
+                    << file.toStdString() << ": \"" << t.toStdString() << "\" has " << english.join(u',').toStdString();
             }
         }
     }

@@ -169,5 +169,3 @@ TEST(MnemonicReach, ARepeatedLetterOfAMenuMovesOnWithoutChoosing)
     }
     EXPECT_GT(shared, 0);
 }
-
-

@@ -24,14 +24,14 @@ namespace testsupport {
 inline QStringList englishWords(const QString &text)
 {
     static const QStringList words = {
-        "Undo",     "Redo",     "Cut",     "Copy",    "Paste",    "Delete",  "Select",   "All",       "Cancel",
-        "Close",    "Open",     "Save",    "Yes",     "Apply",   "Reset",    "Help",      "Discard",
-        "Abort",    "Retry",    "Ignore",  "Back",    "Next",     "Finish",  "Print",    "Preview",   "Search",
-        "Find",     "File",     "Edit",    "View",    "Window",   "Options", "New",      "Exit",      "Quit",
-        "Insert",   "Remove",   "Add",     "Clear",   "Look in",  "Folder",  "Files",    "Directory", "Size",
-        "Type",     "Date",     "Modified", "Refresh", "Show",    "Hidden",  "Restore",  "Move",      "Minimize",
-        "Maximize", "Stay on Top", "Page", "of",      "Continue", "Warning", "Error",    "Question",  "Hide",
-        "Change",   "Left",     "Right",   "Up",      "Down",
+        "Undo",        "Redo",     "Cut",     "Copy",     "Paste",   "Delete",  "Select",    "All",      "Cancel",
+        "Close",       "Open",     "Save",    "Yes",      "Apply",   "Reset",   "Help",      "Discard",  "Abort",
+        "Retry",       "Ignore",   "Back",    "Next",     "Finish",  "Print",   "Preview",   "Search",   "Find",
+        "File",        "Edit",     "View",    "Window",   "Options", "New",     "Exit",      "Quit",     "Insert",
+        "Remove",      "Add",      "Clear",   "Look in",  "Folder",  "Files",   "Directory", "Size",     "Type",
+        "Date",        "Modified", "Refresh", "Show",     "Hidden",  "Restore", "Move",      "Minimize", "Maximize",
+        "Stay on Top", "Page",     "of",      "Continue", "Warning", "Error",   "Question",  "Hide",     "Change",
+        "Left",        "Right",    "Up",      "Down",
     };
     static const std::vector<QRegularExpression> patterns = [] {
         std::vector<QRegularExpression> out;

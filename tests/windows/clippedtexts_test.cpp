@@ -1,14 +1,19 @@
 // Every window of the main menu, opened as the user opens it over a new data directory: the
 // caption of every grid column fits its column, and every entry of a list or combo box fits
-// the box, so no header reads "Zahlwe" and no choice "…lgelastschrift".
+// the box, so no header reads "Zahlwe" and no choice "…lgelastschrift"; and none of the
+// texts the window shows, as its set-up filled them, is English.
 #include "platform/gui/dialogwindow.h"
 #include "platform/gui/modalseam.h"
 #include "support/apptest.h"
+#include "support/germantexts.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionHeader>
@@ -27,7 +32,9 @@ public:
     int answerBox(const gui::BoxCall &call) override
     {
         const unsigned kind = call.style & 0xF;
-        return kind == BOXYESNO || kind == BOXYESNOCANCEL ? BOXREPLYNO : kind == BOXOKCANCEL ? BOXREPLYCANCEL : BOXREPLYOK;
+        return kind == BOXYESNO || kind == BOXYESNOCANCEL ? BOXREPLYNO
+               : kind == BOXOKCANCEL                      ? BOXREPLYCANCEL
+                                                          : BOXREPLYOK;
     }
     void runDialog(DIALOGWINDOW &dialog) override { dialog.ENDDIALOG(0); }
     QString answerFileDialog(const gui::FileDialogCall &) override { return {}; }
@@ -70,7 +77,10 @@ QStringList cutTexts(QWidget *root)
             const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, &opt, header);
             const int need = header->fontMetrics().horizontalAdvance(caption) + 2 * margin;
             if (need > header->sectionSize(i))
-                out << QStringLiteral("column \"%1\" needs %2 px, has %3").arg(caption).arg(need).arg(header->sectionSize(i));
+                out << QStringLiteral("column \"%1\" needs %2 px, has %3")
+                           .arg(caption)
+                           .arg(need)
+                           .arg(header->sectionSize(i));
         }
     }
     for (QComboBox *combo : root->findChildren<QComboBox *>()) {
@@ -91,6 +101,35 @@ QStringList cutTexts(QWidget *root)
                            .arg(have);
         }
     }
+    return out;
+}
+
+// The English words of the texts shown below `root`: titles, captions, grid captions and
+// combo entries.
+QStringList englishIn(QWidget *root)
+{
+    QStringList texts{root->windowTitle()};
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisible())
+            continue;
+        texts << w->windowTitle() << w->toolTip();
+        if (auto *label = qobject_cast<QLabel *>(w))
+            texts << label->text();
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            texts << button->text();
+        if (auto *frame = qobject_cast<QGroupBox *>(w))
+            texts << frame->title();
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+        if (auto *header = qobject_cast<QHeaderView *>(w); header && header->model())
+            for (int i = 0; i < header->count(); ++i)
+                texts << header->model()->headerData(i, header->orientation(), Qt::DisplayRole).toString();
+    }
+    QStringList out;
+    for (const QString &t : texts)
+        if (const QStringList words = testsupport::englishWords(t); !words.isEmpty())
+            out << QStringLiteral("\"%1\" has %2").arg(t, words.join(u','));
     return out;
 }
 
@@ -119,6 +158,8 @@ TEST_F(ClippedTexts, EveryWindowOfTheMenuShowsItsCaptionsAndChoicesWhole)
             ++windows;
             for (const QString &cut : cutTexts(top))
                 ADD_FAILURE() << name.constData() << ": " << cut.toStdString();
+            for (const QString &english : englishIn(top))
+                ADD_FAILURE() << name.constData() << ": " << english.toStdString();
         }
         for (WINDOW *child : std::vector<WINDOW *>(m_shell->GETCHILDWINDOWS()))
             static_cast<void>(child->ENDWINDOW());
