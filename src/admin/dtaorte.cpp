@@ -69,9 +69,7 @@ bool VALIDATECONTROLS(WINDOW &window, const std::vector<ControlCheck> &controls)
         if (problem.isEmpty())
             continue;
         QApplication::beep();
-        if (SHELLWINDOW *shell = gui::getShell(&window))
-            if (::STATUSBAR *bar = shell->STATUSBAR())
-                bar->SETMESSAGE(problem);
+        window.showStatusMessage(problem);
         c.control->SETFOCUS();
         return false;
     }

@@ -30,7 +30,7 @@ const framework::BrowseColumn kClubColumns[] = {
     {"ORT", "Ort", 120, "Vereine", 1, 1, ""},
 };
 const framework::BrowseColumn kCashierColumns[] = {
-    {"KASSIERER", "Kassierung", 50, "Kassierer", 1, 1, ""},
+    {"KASSIERER", "Kassierung", 62, "Kassierer", 1, 1, ""},
     {"VORNAME", "Bezeichnung", 160, "Kassierer", 1, 1, ""},
     {"NAME", "Name", 160, "Kassierer", 1, 1, ""},
 };

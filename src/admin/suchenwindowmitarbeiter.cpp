@@ -128,9 +128,7 @@ void SUCHENWINDOWMITARBEITER::search(const QString &typed)
     const bool upper = sort && QString::fromLatin1(sort->tag) == QLatin1String("BeaOrt");
     const bool hit = admin::seekAsStored(*s, typed, upper);
     m_SUCHBBROWSER->REFRESH();
-    if (SHELLWINDOW *shell = gui::getShell(this))
-        if (::STATUSBAR *bar = shell->STATUSBAR())
-            bar->CONTROLTEXT(QString::fromUtf8(hit ? admin::kStaffTexts.searchHit : admin::kStaffTexts.searchMiss));
+    showStatusMessage(QString::fromUtf8(hit ? admin::kStaffTexts.searchHit : admin::kStaffTexts.searchMiss));
 }
 
 void SUCHENWINDOWMITARBEITER::PSHEDIT()

@@ -3,6 +3,7 @@
 #include "controls/registration.h"
 #include "framework/editresources.h"
 #include "framework/registration.h"
+#include "platform/gui/translations.h"
 #include "shell/registration.h"
 #include "shell/startup.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quendel-Plus"));
+    // Without Qt's translations the program still runs, with Qt's own texts in English.
+    static_cast<void>(gui::installQtTranslations());
     framework::START();
     framework::registerControls();
     controls::registerControls();

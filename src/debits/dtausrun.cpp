@@ -2,6 +2,7 @@
 
 #include "core/globalstore.h"
 #include "core/inifile.h"
+#include "core/messagetext.h"
 #include "core/settingsfiles.h"
 #include "data/beitberech.h"
 #include "data/donordue.h"
@@ -385,11 +386,10 @@ DtausResult writeRunFile(const DtausParty &party, const QList<DtausDebit> &debit
 
 QString runFileReport(const DtausResult &result)
 {
-    return QStringLiteral("Die DTAUS-Datei %1 wurde mit %2 Lastschriften über %3 EUR erstellt.")
-        .arg(QDir::toNativeSeparators(result.path))
-        .arg(result.totals.count)
-        .arg(QString::fromStdString(rt::Decimal::fromMantissa(result.totals.cents, 2).toString(2))
-                 .replace(QLatin1Char('.'), QLatin1Char(',')));
+    return QStringLiteral("Die DTAUS-Datei %1 wurde mit %2 über %3 EUR erstellt.")
+        .arg(QDir::toNativeSeparators(result.path),
+             core::countOf(result.totals.count, QStringLiteral("Lastschrift"), QStringLiteral("Lastschriften")),
+             core::messageAmount(rt::Decimal::fromMantissa(result.totals.cents, 2)));
 }
 
 QStringList refusedRows(const DtausResult &result)

@@ -1,5 +1,6 @@
 #include "debits/separunwindow.h"
 
+#include "core/messagetext.h"
 #include "data/duestables.h"
 #include "data/records.h"
 #include "debits/collectiondate.h"
@@ -392,9 +393,8 @@ void SepaRunWindow::writeFile(PainVersion version)
     INFOBOX(this, caption(),
             QStringLiteral("Die SEPA-Datei %1 mit %2 über %3 EUR wurde erstellt und nach %4 kopiert.")
                 .arg(QDir::toNativeSeparators(m_file.path))
-                .arg(m_file.written == 1 ? QStringLiteral("1 Lastschrift")
-                                         : QStringLiteral("%1 Lastschriften").arg(m_file.written))
-                .arg(print::trimmedAmount(m_file.sum))
+                .arg(core::countOf(m_file.written, QStringLiteral("Lastschrift"), QStringLiteral("Lastschriften")))
+                .arg(core::messageAmount(m_file.sum))
                 .arg(QDir::toNativeSeparators(m_file.copyPath)))
         .SHOW();
 }

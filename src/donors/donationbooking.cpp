@@ -1,5 +1,6 @@
 #include "donors/donationbooking.h"
 
+#include "core/messagetext.h"
 #include "data/donationtables.h"
 #include "data/donortables.h"
 #include "data/records.h"
@@ -103,8 +104,10 @@ dbf::Result<long long> countBooked(const BookingRequest &request, const BookingP
 
 QString alreadyBookedQuestion(const QString &typedPeriod, long long count)
 {
-    return QStringLiteral("Für ") + typedPeriod + QStringLiteral(" sind schon ") + QString::number(count) +
-           QStringLiteral(" Beiträge gebucht, weitere buchen?");
+    return QStringLiteral("Für ") + typedPeriod +
+           (count == 1 ? QStringLiteral(" ist schon ") : QStringLiteral(" sind schon ")) +
+           core::countOf(count, QStringLiteral("Beitrag"), QStringLiteral("Beiträge")) +
+           QStringLiteral(" gebucht, weitere buchen?");
 }
 
 std::optional<DonationSlot> donationFor(const BookingRequest &request, const BookingPeriod &period,
@@ -139,9 +142,15 @@ QString bookingReport(const BookingRequest &request, const BookingOutcome &outco
 {
     const QString period = request.periodText.trimmed();
     if (outcome.booked > 0) {
-        QString text = QStringLiteral("Für %1 wurden %2 Spenden gebucht.").arg(period).arg(outcome.booked);
+        QString text =
+            (outcome.booked == 1 ? QStringLiteral("Für %1 wurde %2 gebucht.")
+                                 : QStringLiteral("Für %1 wurden %2 gebucht."))
+                .arg(period, core::countOf(outcome.booked, QStringLiteral("Spende"), QStringLiteral("Spenden")));
         if (outcome.alreadyBooked > 0)
-            text += QStringLiteral(" %1 Spender waren schon gebucht.").arg(outcome.alreadyBooked);
+            text +=
+                (outcome.alreadyBooked == 1 ? QStringLiteral(" %1 war schon gebucht.")
+                                            : QStringLiteral(" %1 waren schon gebucht."))
+                    .arg(core::countOf(outcome.alreadyBooked, QStringLiteral("Spender"), QStringLiteral("Spender")));
         return text;
     }
     if (outcome.ofCashier == 0)
@@ -153,9 +162,11 @@ QString bookingReport(const BookingRequest &request, const BookingOutcome &outco
     if (outcome.due == 0)
         return QStringLiteral("Es wurde nichts gebucht: kein Spender der Kassierung %1 ist für %2 fällig.")
             .arg(request.cashier.trimmed(), period);
-    return QStringLiteral("Es wurde nichts gebucht: alle %1 fälligen Spender sind für %2 schon gebucht.")
-        .arg(outcome.alreadyBooked)
-        .arg(period);
+    if (outcome.alreadyBooked == 1)
+        return QStringLiteral("Es wurde nichts gebucht: der eine fällige Spender ist für %1 schon gebucht.")
+            .arg(period);
+    return QStringLiteral("Es wurde nichts gebucht: alle %1 sind für %2 schon gebucht.")
+        .arg(core::countOf(outcome.alreadyBooked, QString(), QStringLiteral("fälligen Spender")), period);
 }
 
 namespace {

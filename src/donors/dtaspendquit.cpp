@@ -1,6 +1,7 @@
 #include "donors/dtaspendquit.h"
 
 #include "core/globalstore.h"
+#include "core/messagetext.h"
 #include "data/donationtables.h"
 #include "data/records.h"
 #include "donors/periodchoice.h"
@@ -119,14 +120,15 @@ void DTASPENDQUIT::runFor(bool oneClub)
                         : QStringLiteral("die Spendenquittungen %1").arg(rt::ALLTRIM(input.year));
     spec.countDone = [&] { return donors::countReceipts(run->year, run->club); };
     spec.question = [&](long long existing) {
+        const QString receipts =
+            core::countOf(existing, QStringLiteral("Spendenquittung"), QStringLiteral("Spendenquittungen"));
         return (run->club
-                    ? QStringLiteral("Für das Jahr %1 und den Verein %3 sind schon %2 Spendenquittungen gespeichert.")
-                          .arg(run->year)
-                          .arg(existing)
-                          .arg(rt::ALLTRIM(*run->club))
-                    : QStringLiteral("Für das Jahr %1 sind schon %2 Spendenquittungen gespeichert.")
-                          .arg(run->year)
-                          .arg(existing)) +
+                    ? (existing == 1 ? QStringLiteral("Für das Jahr %1 und den Verein %3 ist schon %2 gespeichert.")
+                                     : QStringLiteral("Für das Jahr %1 und den Verein %3 sind schon %2 gespeichert."))
+                          .arg(run->year, receipts, rt::ALLTRIM(*run->club))
+                    : (existing == 1 ? QStringLiteral("Für das Jahr %1 ist schon %2 gespeichert.")
+                                     : QStringLiteral("Für das Jahr %1 sind schon %2 gespeichert."))
+                          .arg(run->year, receipts)) +
                QStringLiteral("\nSollen trotzdem weitere Spendenquittungen erstellt werden? Spender mit einer "
                               "Quittung für das Jahr erhalten dann eine zweite.");
     };
@@ -146,20 +148,47 @@ void DTASPENDQUIT::runFor(bool oneClub)
             told.failure = kNoReceipts + dbf::germanMessage(result.status());
             return told;
         }
-        if (result->donorsWithReceipt > 0)
-            told.notes
-                << QStringLiteral(
-                       "%1 Spender haben für das Jahr %2 schon eine Spendenquittung und erhielten keine weitere.")
-                       .arg(result->donorsWithReceipt)
-                       .arg(run->year);
+        told.notes << donors::yearlyRunReport(*run, *result);
         return told;
     };
-    if (framework::runStep(*this, spec) == framework::RunEnd::Done)
+    // "Drucken" only when the year (and club) holds receipts to print.
+    if (framework::runStep(*this, spec) == framework::RunEnd::Done && receiptsToPrint(*run) > 0)
         m_PSHPRINT->ENABLE();
+}
+
+long long DTASPENDQUIT::receiptsToPrint(const donors::YearlyRun &run) const
+{
+    const dbf::Result<long long> stored = donors::countReceipts(run.year, run.club);
+    return stored ? *stored : 0;
 }
 
 void DTASPENDQUIT::PSHPRINT()
 {
+    // The print reads the year field as it stands now; a year without receipts would only
+    // show an empty preview.
+    donors::YearlyRun year;
+    year.year = m_SPENDJAHR->TEXTVALUE();
+    if (m_VEREINBUTTON->PRESSED())
+        year.club = clubChoice().club();
+    const dbf::Result<long long> stored = donors::countReceipts(year.year, year.club);
+    if (!stored) {
+        ERRORBOX(this, QStringLiteral("Die Spendenquittungen können nicht gelesen werden.\n") +
+                           dbf::germanMessage(stored.status()))
+            .SHOW();
+        return;
+    }
+    if (*stored == 0) {
+        INFOBOX(this, kCaption,
+                year.club
+                    ? QStringLiteral("Für das Jahr %1 und den Verein %2 sind keine Spendenquittungen gespeichert; "
+                                     "es gibt nichts zu drucken.")
+                          .arg(rt::ALLTRIM(year.year), rt::ALLTRIM(*year.club))
+                    : QStringLiteral("Für das Jahr %1 sind keine Spendenquittungen gespeichert; es gibt nichts "
+                                     "zu drucken.")
+                          .arg(rt::ALLTRIM(year.year)))
+            .SHOW();
+        return;
+    }
     if (m_ALLEBUTTON->PRESSED()) {
         SETGLOBAL(rt::Symbol("DRUCKAUSWAHL"), rt::Value(m_SPENDJAHR->TEXTVALUE()));
         QUITTUNG01();

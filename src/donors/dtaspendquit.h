@@ -4,6 +4,7 @@
 // stored receipts of the year on the receipt form.
 #pragma once
 
+#include "donors/yearlyreceipts.h"
 #include "forms/dtaspendquit.h"
 #include "framework/clubchoice.h"
 
@@ -33,4 +34,6 @@ private:
     // ALLEBUTTON, VEREINBUTTON, the club combo and its caption.
     framework::ClubChoice clubChoice() const { return {m_ALLEBUTTON, m_VEREINBUTTON, m_FESTERTEXT4, m_MVEREIN}; }
     void runFor(bool oneClub);
+    // The receipts stored for the run's year (and club); 0 when they cannot be read.
+    long long receiptsToPrint(const donors::YearlyRun &run) const;
 };

@@ -52,9 +52,7 @@ constexpr framework::BrowseColumn kReceiptColumns[] = {
 
 void showInStatusBar(WINDOW &w, const QString &text)
 {
-    if (SHELLWINDOW *shell = gui::getShell(&w))
-        if (shell->STATUSBAR())
-            shell->STATUSBAR()->CONTROLTEXT(text);
+    w.showStatusMessage(text);
 }
 
 } // namespace
@@ -207,31 +205,54 @@ void DTASPENDQUITSOLO::PSHSUCHEN()
         return;
     }
     SETGLOBAL(rt::Symbol("STATWERT8"), rt::Value(0));
-    // Asked under the numbering lock, so no yearly run gives the donor a receipt meanwhile.
-    const auto confirm = [this, &entry](const QStringList &numbers) {
-        const QString question =
-            QStringLiteral("Für diesen Spender ist für das Jahr %1 schon eine Spendenquittung gespeichert (Nummer %2)."
-                           "\nSoll trotzdem eine weitere erstellt werden?")
-                .arg(entry->year, numbers.join(QStringLiteral(", ")));
-        return TEXTBOX(this, kCaption, question, BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2).SHOW() == BOXREPLYYES;
-    };
-    const dbf::Result<long long> recno = donors::issueSingleReceipt(*m_donors, *entry, confirm);
-    if (!recno) {
-        ERRORBOX(this,
-                 QStringLiteral("Die Spendenquittung wurde nicht gespeichert.\n") + dbf::germanMessage(recno.status()))
+    const auto notStored = [this](const dbf::Status &why) {
+        ERRORBOX(this, QStringLiteral("Die Spendenquittung wurde nicht gespeichert.\n") + dbf::germanMessage(why))
             .SHOW();
+    };
+    const long long person = m_donors->FIELDGET(rt::Value(rt::Symbol("LFD_NR_PER"))).toNumber().toLongLong();
+    dbf::Result<QStringList> held = donors::receiptNumbersOf(person, entry->year);
+    if (!held) {
+        notStored(held.status());
         return;
     }
-    if (*recno == 0)
-        return; // declined
-    m_storedReceipt = *recno;
-    SETGLOBAL(rt::Symbol("STATWERT8"), rt::Value(*recno));
+    // Asked while nothing is locked, so no yearly run elsewhere waits for the answer; the
+    // store checks again under the numbering lock and comes back when a receipt was added
+    // meanwhile, to be asked about once more.
+    dbf::Result<donors::SingleReceiptResult> stored = donors::SingleReceiptResult{};
+    for (QStringList known = *held;; known = stored->heldNow) {
+        if (!known.isEmpty()) {
+            const QString question =
+                QStringLiteral(
+                    "Für diesen Spender ist für das Jahr %1 schon eine Spendenquittung gespeichert (Nummer %2)."
+                    "\nSoll trotzdem eine weitere erstellt werden?")
+                    .arg(entry->year, known.join(QStringLiteral(", ")));
+            if (TEXTBOX(this, kCaption, question, BOXYESNO | BOXICONQUESTIONMARK | BUTTONDEFAULT2).SHOW() !=
+                BOXREPLYYES)
+                return;
+        }
+        stored = donors::issueSingleReceipt(*m_donors, *entry, known);
+        if (!stored) {
+            notStored(stored.status());
+            return;
+        }
+        if (stored->recno > 0)
+            break;
+    }
+    const long long recno = stored->recno;
+    m_storedReceipt = recno;
+    SETGLOBAL(rt::Symbol("STATWERT8"), rt::Value(recno));
     // The relation re-reads the donor's receipts; the new one comes first.
     static_cast<void>(m_donors->SKIP(0));
     refreshReceipts();
     if (auto *shell = dynamic_cast<MITWINDOW *>(OWNER()))
         shell->BROADCASTMESSAGE(this, rt::Symbol("SPENDQUIT"));
     m_PSHPRINT->ENABLE();
+    if (stored->number != rt::ALLTRIM(entry->number))
+        INFOBOX(this, kCaption,
+                QStringLiteral("Für das Jahr %2 ist schon die Nummer %1 oder eine höhere vergeben; die "
+                               "Spendenquittung erhielt die Nummer %3.")
+                    .arg(rt::ALLTRIM(entry->number), entry->year, stored->number))
+            .SHOW();
 }
 
 void DTASPENDQUITSOLO::PSHPRINT()

@@ -1,5 +1,6 @@
 #include "donors/yearlyreceipts.h"
 
+#include "core/messagetext.h"
 #include "core/periodtext.h"
 #include "data/donationtables.h"
 #include "data/donortables.h"
@@ -296,7 +297,7 @@ dbf::Result<QStringList> receiptNumbersOf(long long person, const QString &year)
     return numbers;
 }
 
-dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry, const ConfirmSecondReceipt &confirm)
+dbf::Result<SingleReceiptResult> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry, const QStringList &known)
 {
     SPENDEN donations;
     ReceiptTable receipts;
@@ -318,18 +319,68 @@ dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry, c
     dbf::Result<YearReceipts> year = readYearReceipts(receipts, entry.year);
     if (!year)
         return year.status();
-    if (confirm) {
-        const auto held = year->numbersOf.find(person);
-        if (held != year->numbersOf.end() && !confirm(held->second))
-            return 0;
-    }
+    SingleReceiptResult result;
+    if (const auto held = year->numbersOf.find(person); held != year->numbersOf.end())
+        for (const QString &n : held->second)
+            if (!known.contains(n)) {
+                result.heldNow = held->second;
+                data::closeRead(receipts);
+                return result;
+            }
     entry.number = firstFreeNumber(entry.number, year->highest);
     if (entry.number.size() > 10)
         return dbf::Status(dbf::Code::DoesNotFit, data::pathOf(receipts), "receipt number beyond 10 digits")
             .withSubject("SPENUM");
     dbf::Result<long long> recno = storeReceipt(receipts, donor, entry);
     data::closeRead(receipts); // committed by storeReceipt or reported
-    return recno;
+    if (!recno)
+        return recno.status();
+    result.recno = *recno;
+    result.number = entry.number;
+    return result;
+}
+
+QString yearlyRunReport(const YearlyRun &run, const YearlyRunResult &result)
+{
+    const QString clubText = run.club ? QStringLiteral(" des Vereins %1").arg(rt::ALLTRIM(*run.club)) : QString();
+    QStringList lines;
+    if (result.receiptsStored > 0) {
+        lines << (result.receiptsStored == 1
+                      ? QStringLiteral("1 Spendenquittung gespeichert, Nummer %1.").arg(result.firstNumber)
+                      : QStringLiteral("%1 gespeichert, Nummern %2 bis %3.")
+                            .arg(core::countOf(result.receiptsStored, QStringLiteral("Spendenquittung"),
+                                               QStringLiteral("Spendenquittungen")),
+                                 result.firstNumber, result.lastNumber));
+        if (!result.highestHeld.isEmpty())
+            lines << QStringLiteral("Die vorgeschlagene erste Nummer %1 konnte nicht verwendet werden, weil für das "
+                                    "Jahr %2 schon die Nummer %3 vergeben ist; die Nummerierung beginnt bei %4.")
+                         .arg(rt::ALLTRIM(run.firstNumber), run.year, result.highestHeld, result.firstNumber);
+    } else {
+        QString why;
+        if (result.donorsVisited == 0)
+            why = run.club ? QStringLiteral("Der Verein %1 hat keine Spender.").arg(rt::ALLTRIM(*run.club))
+                           : QStringLiteral("Es sind keine Spender gespeichert.");
+        else if (result.donorsWithDonations == 0 && run.threshold > 0)
+            why = QStringLiteral("Für das Jahr %1 sind keine Spenden%2 gebucht.").arg(run.year, clubText);
+        else if (result.donorsReaching == 0)
+            why = QStringLiteral("Kein Spender%1 erreicht für das Jahr %2 den Mindestbetrag von %3 EUR.")
+                      .arg(clubText, run.year, core::messageAmount(rt::Decimal(run.threshold)));
+        else
+            why = QStringLiteral("Alle Spender%1, die den Mindestbetrag erreichen, haben für das Jahr %2 schon eine "
+                                 "Spendenquittung.")
+                      .arg(clubText, run.year);
+        lines << QStringLiteral("Es wurden keine Spendenquittungen erstellt: %1").arg(why);
+    }
+    if (result.donorsWithReceipt > 0)
+        lines << (result.donorsWithReceipt == 1
+                      ? QStringLiteral("1 Spender hat für das Jahr %1 schon eine Spendenquittung und erhielt keine "
+                                       "weitere.")
+                            .arg(run.year)
+                      : QStringLiteral("%1 haben für das Jahr %2 schon eine Spendenquittung und erhielten keine "
+                                       "weitere.")
+                            .arg(core::countOf(result.donorsWithReceipt, QString(), QStringLiteral("Spender")),
+                                 run.year));
+    return lines.join(QLatin1Char('\n'));
 }
 
 long long donorRecordCount()
@@ -389,6 +440,8 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
         return {};
     };
     QString current = firstFreeNumber(run.firstNumber, year->highest);
+    if (current != rt::ALLTRIM(run.firstNumber))
+        result.highestHeld = QString::number(year->highest);
     const rt::Decimal threshold(run.threshold);
     for (bool more = donorTable.GOTOP(); !donorTable.EOF_(); more = donorTable.SKIP(1)) {
         if (!more)
@@ -401,8 +454,11 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
         const long long person = number(donorTable, "LFD_NR_PER");
         const auto found = sums->find(person);
         const rt::Decimal sum = found == sums->end() ? rt::Decimal() : found->second;
+        if (found != sums->end())
+            ++result.donorsWithDonations;
         if (sum < threshold)
             continue;
+        ++result.donorsReaching;
         if (holders.count(person)) {
             ++result.donorsWithReceipt;
             continue;
@@ -413,6 +469,9 @@ dbf::Result<YearlyRunResult> runYearlyReceipts(const YearlyRun &run, bool second
         ReceiptEntry entry{run.year, current, run.donationDay, run.receiptDay, run.signature, sum};
         if (dbf::Status failed = receipts.queueWhole(receiptValues(donorTable, entry)); !failed.isOk())
             return fail(failed);
+        if (result.firstNumber.isEmpty())
+            result.firstNumber = current;
+        result.lastNumber = current;
         current = nextReceiptNumber(current);
         if (receipts.queued() >= kBatchReceipts) {
             if (dbf::Status failed = appendQueued(); !failed.isOk())

@@ -95,10 +95,22 @@ dbf::Result<long long> countReceipts(const QString &year, const std::optional<QS
 struct YearlyRunResult
 {
     long long donorsVisited = 0;
+    long long donorsWithDonations = 0; // visited donors with a donation of the year
+    long long donorsReaching = 0;      // visited donors whose sum reaches the threshold
     long long receiptsStored = 0;
     long long donorsWithReceipt = 0; // skipped: they hold a receipt of the year already
-    QString nextNumber;              // the number a further receipt would get
+    QString firstNumber;             // of the receipts stored; empty when none
+    QString lastNumber;
+    QString nextNumber; // the number a further receipt would get
+    // The year held the proposed first number or a higher one: the highest held, after
+    // which the run numbered; empty when the proposed number was free.
+    QString highestHeld;
 };
+
+// What a run that ran through tells: how many receipts it stored with their numbers, why
+// it stored none, that it could not use the proposed first number, and the donors that
+// held a receipt already. One German text, its lines in that order.
+QString yearlyRunReport(const YearlyRun &run, const YearlyRunResult &result);
 
 // One call per visited donor with the progress text.
 using RunProgress = std::function<void(const QString &text)>;
@@ -125,16 +137,23 @@ struct SingleReceiptInput
 std::optional<ReceiptEntry> checkSingleReceipt(const SingleReceiptInput &input, QString *problem);
 // The numbers of the receipts stored for `person` and `year`, in table order.
 dbf::Result<QStringList> receiptNumbersOf(long long person, const QString &year);
-// Asked, under the numbering lock, when the donor holds receipts of the year already (their
-// numbers); FALSE stores none.
-using ConfirmSecondReceipt = std::function<bool(const QStringList &numbers)>;
-// Sums the year's donations of the donor `donor` stands on and stores the receipt; the check
-// for the donor's receipts of the year (`confirm`, none when null) and the numbering happen
-// under one numbering lock. The number is the entry's unless the year holds it or a higher
-// one already; then the one after the highest. Answers the new record number, 0 when
-// `confirm` declined.
-dbf::Result<long long> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry,
-                                          const ConfirmSecondReceipt &confirm = {});
+// What issueSingleReceipt did.
+struct SingleReceiptResult
+{
+    long long recno = 0; // the new receipt's record; 0 when none was stored
+    QString number;      // the number it got
+    // No receipt stored: the donor holds receipts of the year beyond those the caller knew
+    // of (stored meanwhile); their numbers, all of them.
+    QStringList heldNow;
+};
+// Sums the year's donations of the donor `donor` stands on and stores the receipt under the
+// numbering lock. `known` are the donor's receipt numbers of the year the user was told of
+// and agreed to a further receipt beside (receiptNumbersOf, read and asked before: no
+// question is open while the lock is held, so no yearly run elsewhere waits for an answer).
+// Under the lock they are read again; when the donor holds others too, nothing is stored and
+// `heldNow` names them all, for the caller to ask again. The number is the entry's unless the
+// year holds it or a higher one already; then the one after the highest.
+dbf::Result<SingleReceiptResult> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry, const QStringList &known = {});
 
 // The number of records of the donor table (the progress total); 0 when it cannot be read.
 long long donorRecordCount();

@@ -20,7 +20,7 @@ const framework::BrowseColumn kColumns[] = {
     {"BEITEURO", "Beitrag", 60, nullptr, 0, 0, nullptr},    {"KASSIERER", "Kassierer ", 50, nullptr, 0, 0, nullptr},
     {"BEITOFFEN", "Offen", 80, nullptr, 0, 0, nullptr},     {"BEITBEZ", "Bezahlt", 50, nullptr, 0, 0, nullptr},
     {"BEZDAT", "Am", 80, nullptr, 0, 0, nullptr},           {"BEITJAHR", "Für", 80, nullptr, 0, 0, nullptr},
-    {"ZAHLWEISE", "Zahlweise", 40, nullptr, 0, 0, nullptr},
+    {"ZAHLWEISE", "Zahlweise", 56, nullptr, 0, 0, nullptr},
 };
 
 } // namespace

@@ -33,14 +33,8 @@ constexpr framework::BrowseColumn kColumns[] = {
     {"BEITEURO", "Beitrag", 60, "Beithilf", 1, 2, ""},    {"KASSIERER", "Kassierer ", 50, "Beithilf", 1, 2, ""},
     {"BEITOFFEN", "Offen", 80, "Beithilf", 1, 2, ""},     {"BEITBEZ", "Bezahlt", 50, "Beithilf", 1, 2, ""},
     {"BEZDAT", "Am", 80, "Beithilf", 1, 2, ""},           {"BEITJAHR", "Für", 80, "Beithilf", 1, 2, ""},
-    {"ZAHLWEISE", "Zahlweise", 40, "Beithilf", 1, 2, ""},
+    {"ZAHLWEISE", "Zahlweise", 56, "Beithilf", 1, 2, ""},
 };
-
-::STATUSBAR *statusBarOf(WINDOW &window)
-{
-    SHELLWINDOW *shell = gui::getShell(&window);
-    return shell ? shell->STATUSBAR() : nullptr;
-}
 
 } // namespace
 
@@ -208,8 +202,7 @@ void DuesSearchWindow::EDITCHANGE(CONTROLEVENT &event)
     if (event.CONTROL() != m_controls.nameSearch || !m_list)
         return;
     const bool hit = framework::searchTyped(*m_list, m_controls.nameSearch->TEXTVALUE());
-    if (::STATUSBAR *bar = statusBarOf(m_window))
-        bar->CONTROLTEXT(hit ? QStringLiteral("Treffer") : QStringLiteral("Mitglied nicht gefunden!"));
+    m_window.showStatusMessage(hit ? QStringLiteral("Treffer") : QStringLiteral("Mitglied nicht gefunden!"));
     if (hit)
         m_controls.info->CAPTION(QStringLiteral("Mitglied ") + rt::ALLTRIM(text(*m_list, "VORNAME")) +
                                  QLatin1Char(' ') + rt::ALLTRIM(text(*m_list, "NAME")));

@@ -1,6 +1,7 @@
 #include "dues/quartbuch.h"
 
 #include "core/globalstore.h"
+#include "core/messagetext.h"
 #include "data/duestables.h"
 #include "data/membertables.h"
 #include "data/records.h"
@@ -142,7 +143,9 @@ void QuarterBookingWindow::PSHRECHNEN()
         return *booked;
     };
     run.question = [&](long long booked) {
-        return QStringLiteral("Für %1 sind schon %2 Beiträge gebucht, weitere buchen?").arg(quarterText).arg(booked);
+        return (booked == 1 ? QStringLiteral("Für %1 ist schon %2 gebucht, weitere buchen?")
+                            : QStringLiteral("Für %1 sind schon %2 gebucht, weitere buchen?"))
+            .arg(quarterText, core::countOf(booked, QStringLiteral("Beitrag"), QStringLiteral("Beiträge")));
     };
     run.progressCaption = QStringLiteral("Beitrag berechnen für ein Quartal ");
     run.progressTotal = members.USED() ? members.LASTREC() : 0;
@@ -158,9 +161,11 @@ void QuarterBookingWindow::PSHRECHNEN()
             result.status = ledger.STATUS();
         framework::RunOutcome outcome;
         if (!result.status.isOk())
-            outcome.failure = QStringLiteral("Die Buchung wurde abgebrochen; %1 Beiträge sind gebucht.\n%2")
-                                  .arg(result.rows)
-                                  .arg(dbf::germanMessage(result.status));
+            outcome.failure =
+                (result.rows == 1 ? QStringLiteral("Die Buchung wurde abgebrochen; %1 ist gebucht.\n%2")
+                                  : QStringLiteral("Die Buchung wurde abgebrochen; %1 sind gebucht.\n%2"))
+                    .arg(core::countOf(result.rows, QStringLiteral("Beitrag"), QStringLiteral("Beiträge")),
+                         dbf::germanMessage(result.status));
         else
             outcome.notes << bookingReport(request, result);
         if (!result.lockedOut.isEmpty())

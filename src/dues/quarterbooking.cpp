@@ -1,5 +1,6 @@
 #include "dues/quarterbooking.h"
 
+#include "core/messagetext.h"
 #include "data/duestables.h"
 #include "data/membertables.h"
 #include "dues/beitberech.h"
@@ -134,9 +135,15 @@ QString bookingReport(const BookingRequest &request, const BookingResult &result
 {
     const QString quarter = QString::fromStdString(request.quarter.text());
     if (result.rows > 0) {
-        QString text = QStringLiteral("Für %1 wurden %2 Beiträge gebucht.").arg(quarter).arg(result.rows);
+        QString text =
+            (result.rows == 1 ? QStringLiteral("Für %1 wurde %2 gebucht.")
+                              : QStringLiteral("Für %1 wurden %2 gebucht."))
+                .arg(quarter, core::countOf(result.rows, QStringLiteral("Beitrag"), QStringLiteral("Beiträge")));
         if (result.alreadyBooked > 0)
-            text += QStringLiteral(" %1 Mitglieder waren schon gebucht.").arg(result.alreadyBooked);
+            text +=
+                (result.alreadyBooked == 1 ? QStringLiteral(" %1 war schon gebucht.")
+                                           : QStringLiteral(" %1 waren schon gebucht."))
+                    .arg(core::countOf(result.alreadyBooked, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder")));
         return text;
     }
     if (result.clubMembers == 0)
@@ -146,9 +153,11 @@ QString bookingReport(const BookingRequest &request, const BookingResult &result
         return QStringLiteral("Es wurde nichts gebucht: kein Mitglied des Vereins „%1“ mit dem Kassierer %2 "
                               "hat für %3 einen Beitrag zu zahlen.")
             .arg(rt::ALLTRIM(request.club), rt::ALLTRIM(request.cashier), quarter);
-    return QStringLiteral("Es wurde nichts gebucht: alle %1 Mitglieder mit einem Beitrag für %2 sind schon gebucht.")
-        .arg(result.alreadyBooked)
-        .arg(quarter);
+    if (result.alreadyBooked == 1)
+        return QStringLiteral("Es wurde nichts gebucht: das eine Mitglied mit einem Beitrag für %1 ist schon gebucht.")
+            .arg(quarter);
+    return QStringLiteral("Es wurde nichts gebucht: alle %1 mit einem Beitrag für %2 sind schon gebucht.")
+        .arg(core::countOf(result.alreadyBooked, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder")), quarter);
 }
 
 namespace {

@@ -68,13 +68,6 @@ const QString *seekFirst(DBSERVER &server, const std::vector<QString> &keys)
     return nullptr;
 }
 
-// The status bar of the shell the window stands in, if any.
-::STATUSBAR *shellStatusBarOf(WINDOW &window)
-{
-    SHELLWINDOW *shell = gui::getShell(&window);
-    return shell ? shell->STATUSBAR() : nullptr;
-}
-
 } // namespace
 
 bool searchTyped(DBSERVER &server, const QString &typed, int rightAlignedWidth)
@@ -230,8 +223,7 @@ void SearchBrowser::searchChanged(CONTROLEVENT &event)
     }
     m_lastSearch = rt::ALLTRIM(m_search->CURRENTTEXT());
     const bool hit = searchTyped(*s, m_lastSearch, m_sort ? m_sort->rightAlignedWidth : 0);
-    if (::STATUSBAR *bar = shellStatusBarOf(m_window))
-        bar->CONTROLTEXT(QString::fromUtf8(hit ? m_texts.searchHit : m_texts.searchMiss));
+    m_window.showStatusMessage(QString::fromUtf8(hit ? m_texts.searchHit : m_texts.searchMiss));
 }
 
 void SearchBrowser::refresh()

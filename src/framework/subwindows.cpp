@@ -8,11 +8,8 @@ void showFocusDescription(WINDOW *owner, EDITFOCUSCHANGEEVENT &event)
 {
     if (!event.GOTFOCUS() || !owner)
         return;
-    SHELLWINDOW *shell = GETSHELL(owner);
-    if (!shell || !shell->STATUSBAR())
-        return;
     const HyperLabelRef label = event.HYPERLABEL();
-    shell->STATUSBAR()->CONTROLTEXT(label ? label->DESCRIPTION() : QString());
+    owner->showStatusMessage(label ? label->DESCRIPTION() : QString());
 }
 
 } // namespace framework

@@ -1,5 +1,6 @@
 #include "iban/dtaibanumsetz.h"
 
+#include "core/messagetext.h"
 #include "data/bankdata.h"
 #include "data/donortables.h"
 #include "data/membertables.h"
@@ -109,9 +110,11 @@ void ConversionWindow::run(Target target)
         outcome.notes << summaryText(result, target,
                                      m_donors ? QStringLiteral("Spender") : QStringLiteral("Mitglieder"));
         if (!result.status.isOk())
-            outcome.failure = QStringLiteral("Die Umsetzung wurde abgebrochen; %1 Datensätze sind umgesetzt.\n%2")
-                                  .arg(result.written)
-                                  .arg(dbf::germanMessage(result.status));
+            outcome.failure =
+                (result.written == 1 ? QStringLiteral("Die Umsetzung wurde abgebrochen; %1 ist umgesetzt.\n%2")
+                                     : QStringLiteral("Die Umsetzung wurde abgebrochen; %1 sind umgesetzt.\n%2"))
+                    .arg(core::countOf(result.written, QStringLiteral("Datensatz"), QStringLiteral("Datensätze")),
+                         dbf::germanMessage(result.status));
         if (!result.lockedOut.isEmpty())
             outcome.warnings
                 << (m_donors

@@ -272,6 +272,35 @@ TEST_F(StaffTest, SearchFindsKeysAsStoredAndCaptionClickSorts)
     EXPECT_EQ(browser->server()->FIELDGET(apptest::sym("NACHNAME")).toString().trimmed(), QStringLiteral("Maier"));
 }
 
+// The search's message belongs to the staff window: it stays while the window is open (an
+// edit saved from it included) and leaves with it; a message written after it by another
+// window stays.
+TEST_F(StaffTest, TheSearchMessageLeavesWithTheWindow)
+{
+    addRecord<MITARBEITER>({{"NACHNAME", text("Müller")},
+                            {"VORNAME", text("Max")},
+                            {"LOGINNAME", text("max")},
+                            {"PASSWORT", text("geheim")}});
+    for (bool overwritten : {false, true}) {
+        SCOPED_TRACE(overwritten);
+        auto *browser = openBrowser();
+        ASSERT_NE(browser, nullptr);
+        typeSearch(*browser, QStringLiteral("x"));
+        EXPECT_EQ(statusText(), QStringLiteral("Mitarbeiter nicht gefunden!"));
+        press(*browser, "PSHEDIT");
+        auto *edit = lastChild<DTAMITARBEITER>();
+        ASSERT_NE(edit, nullptr);
+        press(*edit, "PSHSAVE");
+        EXPECT_TRUE(edit->isClosed());
+        EXPECT_EQ(statusText(), QStringLiteral("Mitarbeiter nicht gefunden!"));
+        if (overwritten)
+            openListener()->showStatusMessage(QStringLiteral("Treffer"));
+        press(*browser, "PSHCANCEL");
+        EXPECT_TRUE(browser->isClosed());
+        EXPECT_EQ(statusText(), overwritten ? QStringLiteral("Treffer") : QString());
+    }
+}
+
 // A caption click shows every record of the new order from its first and says "Treffer",
 // whether or not the search text was empty before the click.
 TEST_F(StaffTest, CaptionClickShowsEveryRecordFromTheFirst)

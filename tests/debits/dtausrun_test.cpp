@@ -199,7 +199,7 @@ TEST_F(DtausRunTest, QuarterRunRecordLayout)
     apptest::setText(*w, "MONAT", QStringLiteral("4.2016"));
     {
         ScriptedReplies replies;
-        replies.boxContaining(QStringLiteral("mit 1 Lastschriften über 12,50 EUR"), BOXREPLYOK);
+        replies.boxContaining(QStringLiteral("mit 1 Lastschrift über 12,50 EUR"), BOXREPLYOK);
         declinePrints(replies);
         testsupport::pressButton(*w, QStringLiteral("PSHRECHNEN"));
     }
@@ -304,7 +304,7 @@ TEST_F(DtausRunTest, NewMemberRunMergesWithoutFirstNamesAndLeavesTheLedger)
     EXPECT_EQ(testsupport::findControl<CONTROL>(*w, QStringLiteral("MONAT"))->TEXTVALUE(), QStringLiteral("2.2016"));
     {
         ScriptedReplies replies;
-        replies.boxContaining(QStringLiteral("mit 1 Lastschriften über 20,00 EUR"), BOXREPLYOK);
+        replies.boxContaining(QStringLiteral("mit 1 Lastschrift über 20,00 EUR"), BOXREPLYOK);
         declinePrints(replies);
         testsupport::pressButton(*w, QStringLiteral("PSHRECHNEN"));
     }
@@ -692,7 +692,7 @@ TEST_F(DtausPrintTest, TheRunPrintsTheSlipOnYes)
     ASSERT_NE(w, nullptr);
     {
         ScriptedReplies replies;
-        replies.boxContaining(QStringLiteral("mit 1 Lastschriften über 15,00 EUR"), BOXREPLYOK)
+        replies.boxContaining(QStringLiteral("mit 1 Lastschrift über 15,00 EUR"), BOXREPLYOK)
             .box(QStringLiteral("Datenträgerbegleitzettel drucken?"), BOXREPLYYES)
             .box(QStringLiteral("Sammeleinziehungsauftragsliste drucken?"), BOXREPLYNO);
         testsupport::pressButton(*w, QStringLiteral("PSHRECHNEN"));
@@ -728,6 +728,27 @@ TEST_F(DtausPrintTest, StatementListFrameAndLabelGeometry)
     EXPECT_EQ(labels.rows(), 7);
     EXPECT_EQ(labels.labelWidth(), 700);
     EXPECT_EQ(labels.labelHeight(), 360);
+}
+
+// The report names the count in singular or plural and the sum with thousands points.
+TEST(DtausRunReport, CountAndSumAsTheMessageGivesThem)
+{
+    const struct
+    {
+        int64_t count, cents;
+        const char *told;
+    } cases[] = {
+        {1, 1250, "mit 1 Lastschrift über 12,50 EUR erstellt."},
+        {2, 207852696, "mit 2 Lastschriften über 2.078.526,96 EUR erstellt."},
+    };
+    for (const auto &c : cases) {
+        debits::DtausResult result;
+        result.path = QStringLiteral("/tmp/dtaus1.txt");
+        result.totals.count = c.count;
+        result.totals.cents = c.cents;
+        EXPECT_TRUE(debits::runFileReport(result).endsWith(QString::fromUtf8(c.told)))
+            << debits::runFileReport(result).toStdString();
+    }
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST_F(BookingWindowTest, ARefusedPeriodWritesNothingAndARerunAsksFirst)
     apptest::setText(*w, "MONAT", QStringLiteral("3.2026"));
     {
         testsupport::ScriptedReplies r;
-        r.box(QStringLiteral("Für 3.2026 wurden 1 Spenden gebucht."), BOXREPLYOK);
+        r.box(QStringLiteral("Für 3.2026 wurde 1 Spende gebucht."), BOXREPLYOK);
         w->PSHRECHNEN();
     }
     EXPECT_EQ(recordCount<SPENDEN>(), 1);
@@ -97,11 +97,11 @@ TEST_F(BookingWindowTest, ARefusedPeriodWritesNothingAndARerunAsksFirst)
     EXPECT_TRUE(enabled(*w, "PSHRECHNEN"));
     EXPECT_EQ(periodText(*w), QStringLiteral("3.2026")); // the club radios keep the text
 
-    const QString question = QStringLiteral("Für 3.2026 sind schon 1 Beiträge gebucht, weitere buchen?");
+    const QString question = QStringLiteral("Für 3.2026 ist schon 1 Beitrag gebucht, weitere buchen?");
     {
         testsupport::ScriptedReplies r;
         r.box(question, BOXREPLYYES);
-        r.box(QStringLiteral("Für 3.2026 wurden 1 Spenden gebucht."), BOXREPLYOK);
+        r.box(QStringLiteral("Für 3.2026 wurde 1 Spende gebucht."), BOXREPLYOK);
         w->PSHRECHNEN();
     }
     EXPECT_EQ(recordCount<SPENDEN>(), 2);
@@ -122,7 +122,7 @@ TEST_F(BookingWindowTest, TheMonthRunBooksTheMonthlyDonorsAndTheRuleAnswersOverT
     click(*w, "MONATBUTTON");
     {
         testsupport::ScriptedReplies r;
-        r.box(QStringLiteral("Für 08.2026 wurden 1 Spenden gebucht."), BOXREPLYOK);
+        r.box(QStringLiteral("Für 08.2026 wurde 1 Spende gebucht."), BOXREPLYOK);
         w->PSHRECHNEN();
     }
     ASSERT_EQ(recordCount<SPENDEN>(), 1);
@@ -163,7 +163,7 @@ TEST_F(BookingWindowTest, ASecondBookingRunWaitsForTheFirst)
     other.value().release();
     {
         testsupport::ScriptedReplies r;
-        r.box(QStringLiteral("Für 3.2026 wurden 1 Spenden gebucht."), BOXREPLYOK);
+        r.box(QStringLiteral("Für 3.2026 wurde 1 Spende gebucht."), BOXREPLYOK);
         w->PSHRECHNEN();
     }
     EXPECT_EQ(recordCount<SPENDEN>(), 1);

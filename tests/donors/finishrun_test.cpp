@@ -141,10 +141,11 @@ TEST_F(FinishDonorRunTest, AKilledReceiptRunIsFinishedWithUniqueNumbers)
         replies.boxContaining(
             QStringLiteral("Für das Jahr 2025 sind schon %1 Spendenquittungen gespeichert.").arg(before),
             framework::kReplyOnlyMissing);
-        replies.box(QStringLiteral("%1 Spender haben für das Jahr 2025 schon eine Spendenquittung und erhielten keine "
-                                   "weitere.")
-                        .arg(before),
-                    BOXREPLYOK);
+        replies.boxContaining(
+            QStringLiteral(
+                "\n%1 Spender haben für das Jahr 2025 schon eine Spendenquittung und erhielten keine weitere.")
+                .arg(before),
+            BOXREPLYOK);
         w->PSHSUCHEN();
     }
     expectEachOnce(perPerson<SPENDENQUITTUNG>("SPEJAHR", "2025"), kDonors);
@@ -161,13 +162,22 @@ TEST_F(FinishDonorRunTest, AConfirmedSecondReceiptRunGoesOnFromTheHighestNumber)
     ASSERT_NO_FATAL_FAILURE(addDonors(2));
     auto *w = open<DTASPENDQUIT>("PSHDTASPENDQUIT");
     ASSERT_NE(w, nullptr);
-    w->PSHSUCHEN();
+    {
+        ScriptedReplies replies;
+        replies.box(QStringLiteral("2 Spendenquittungen gespeichert, Nummern 20250001 bis 20250002."), BOXREPLYOK);
+        w->PSHSUCHEN();
+    }
     {
         ScriptedReplies replies;
         replies.box(QStringLiteral("Für das Jahr 2025 sind schon 2 Spendenquittungen gespeichert.\nSollen trotzdem "
                                    "weitere Spendenquittungen erstellt werden? Spender mit einer Quittung für das "
                                    "Jahr erhalten dann eine zweite."),
                     BOXREPLYYES);
+        replies.box(
+            QStringLiteral("2 Spendenquittungen gespeichert, Nummern 20250003 bis 20250004.\nDie vorgeschlagene "
+                           "erste Nummer 20250001 konnte nicht verwendet werden, weil für das Jahr 2025 schon "
+                           "die Nummer 20250002 vergeben ist; die Nummerierung beginnt bei 20250003."),
+            BOXREPLYOK);
         w->PSHSUCHEN();
     }
     EXPECT_EQ(receiptNumbers(), (QStringList{QStringLiteral("20250001"), QStringLiteral("20250002"),
@@ -188,9 +198,9 @@ TEST_F(FinishDonorRunTest, ADonationBookingThatBooksNothingSaysWhy)
         const char *told;
     } cases[] = {
         {"2.2026", "KAS", 0, "Es wurde nichts gebucht: kein Spender hat die Kassierung KAS."},
-        {"2.2026", "BLA", 0, "Für 2.2026 wurden 1 Spenden gebucht."},
+        {"2.2026", "BLA", 0, "Für 2.2026 wurde 1 Spende gebucht."},
         {"2.2026", "BLA", framework::kReplyOnlyMissing,
-         "Es wurde nichts gebucht: alle 1 fälligen Spender sind für 2.2026 schon gebucht."},
+         "Es wurde nichts gebucht: der eine fällige Spender ist für 2.2026 schon gebucht."},
     };
     for (const auto &c : cases) {
         auto *w = open<DTASPENDBUCH>("PSHDTASPENDBUCH");
@@ -202,7 +212,7 @@ TEST_F(FinishDonorRunTest, ADonationBookingThatBooksNothingSaysWhy)
                 cashier->CURRENTITEMNO(i);
         ScriptedReplies replies;
         if (c.reply)
-            replies.boxContaining(QStringLiteral("sind schon 1 Beiträge gebucht"), c.reply);
+            replies.boxContaining(QStringLiteral("ist schon 1 Beitrag gebucht"), c.reply);
         replies.box(QString::fromUtf8(c.told), BOXREPLYOK);
         w->PSHRECHNEN();
         replies.verify();

@@ -165,18 +165,25 @@ TEST_F(SingleReceiptTest, WrongInputAndNoReceiptAreRefused)
     m_w->PSHPRINT1();
 }
 
-// Answers every box with "Nein" after noting whether the receipts' numbering was free
-// while it was shown.
+// Answers the boxes in turn with `replies` after noting whether the receipts' numbering was
+// free while each was shown, and runs `meanwhile` while the first is open (another
+// workstation storing a receipt).
 class NumberingWhileAsked : public gui::ModalResponder
 {
 public:
-    explicit NumberingWhileAsked(QString path) : m_path(std::move(path)), m_previous(gui::setModalResponder(this)) {}
+    NumberingWhileAsked(QString path, std::vector<int> replies, std::function<void()> meanwhile = {})
+        : m_path(std::move(path)), m_replies(std::move(replies)), m_meanwhile(std::move(meanwhile)),
+          m_previous(gui::setModalResponder(this))
+    {
+    }
     ~NumberingWhileAsked() override { gui::setModalResponder(m_previous); }
     int answerBox(const gui::BoxCall &call) override
     {
         texts << call.text;
         numberingFree.push_back(bool(data::NumberingLock::acquire(m_path.toStdString(), std::chrono::milliseconds(0))));
-        return BOXREPLYNO;
+        if (m_meanwhile)
+            std::exchange(m_meanwhile, {})();
+        return texts.size() <= qsizetype(m_replies.size()) ? m_replies[texts.size() - 1] : BOXREPLYNO;
     }
     void runDialog(DIALOGWINDOW &dialog) override { m_previous->runDialog(dialog); }
     QString answerFileDialog(const gui::FileDialogCall &call) override { return m_previous->answerFileDialog(call); }
@@ -185,24 +192,63 @@ public:
 
 private:
     QString m_path;
+    std::vector<int> m_replies;
+    std::function<void()> m_meanwhile;
     gui::ModalResponder *m_previous;
 };
 
-// The check for a receipt of the year and the numbering happen under one lock: while the
-// question is open no yearly run can number, so none gives the donor a receipt meanwhile.
-TEST_F(SingleReceiptTest, NoYearlyRunNumbersWhileTheSecondReceiptIsAsked)
+// The question before a second receipt is asked while the numbering is free, so a yearly
+// run elsewhere never waits for the answer; a receipt the donor got meanwhile is found under
+// the lock and asked about once more.
+TEST_F(SingleReceiptTest, TheSecondReceiptIsAskedWithTheNumberingFreeAndCheckedAgain)
 {
     typeSearch("Berg");
     m_w->PSHSUCHEN();
     ASSERT_EQ(receiptsByDbfread().size(), 1);
+    const QString path = dataPath(QStringLiteral("Spendqui.dbf"));
+    const auto otherStores = [this] {
+        SPENDENQUITTUNG receipts;
+        ASSERT_TRUE(receipts.APPEND());
+        receipts.FIELDPUT(rt::Value(rt::Symbol("LFD_NR_PER")), rt::Value(2));
+        receipts.FIELDPUT(rt::Value(rt::Symbol("SPEJAHR")), rt::Value(QStringLiteral("2025")));
+        receipts.FIELDPUT(rt::Value(rt::Symbol("SPENUM")), rt::Value(QStringLiteral("20250005")));
+        ASSERT_TRUE(receipts.COMMIT());
+        ASSERT_TRUE(receipts.CLOSE());
+    };
+    const struct
     {
-        NumberingWhileAsked asked(dataPath(QStringLiteral("Spendqui.dbf")));
-        m_w->PSHSUCHEN();
-        ASSERT_EQ(asked.texts.size(), 1);
-        EXPECT_TRUE(asked.texts[0].contains(QStringLiteral("schon eine Spendenquittung gespeichert")));
-        EXPECT_EQ(asked.numberingFree, std::vector<bool>{false});
+        std::vector<int> replies;
+        bool meanwhile;
+        int receipts;
+        const char *newNumber; // of the receipt stored; none when nothing was
+    } cases[] = {
+        {{BOXREPLYNO}, false, 1, nullptr},
+        {{BOXREPLYYES, BOXREPLYNO}, true, 2, nullptr},
+        // The number typed is taken: the store says which one the receipt got.
+        {{BOXREPLYYES, BOXREPLYOK}, false, 3, "20250006"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.receipts);
+        {
+            NumberingWhileAsked asked(path, c.replies, c.meanwhile ? std::function<void()>(otherStores) : nullptr);
+            m_w->PSHSUCHEN();
+            ASSERT_EQ(asked.texts.size(), c.replies.size());
+            EXPECT_EQ(asked.numberingFree, std::vector<bool>(c.replies.size(), true));
+            EXPECT_TRUE(asked.texts[0].contains(QStringLiteral("schon eine Spendenquittung gespeichert")));
+            if (c.meanwhile)
+                EXPECT_TRUE(asked.texts[1].contains(QStringLiteral("(Nummer 20250001, 20250005)")))
+                    << asked.texts[1].toStdString();
+            if (c.newNumber)
+                EXPECT_EQ(asked.texts.back(),
+                          QStringLiteral("Für das Jahr 2025 ist schon die Nummer 20250001 oder eine höhere vergeben; "
+                                         "die Spendenquittung erhielt die Nummer %1.")
+                              .arg(QString::fromLatin1(c.newNumber)));
+        }
+        const QJsonArray rows = receiptsByDbfread();
+        ASSERT_EQ(rows.size(), c.receipts);
+        if (c.newNumber)
+            EXPECT_EQ(rows.last().toObject()["SPENUM"].toString(), QString::fromLatin1(c.newNumber));
     }
-    EXPECT_EQ(receiptsByDbfread().size(), 1);
 }
 
 // A receipt number is never given twice: a single receipt typed with a number the year
@@ -211,6 +257,10 @@ TEST_F(SingleReceiptTest, ATakenNumberGoesOnAfterTheHighest)
 {
     addReceipt("Adler", "2025", "50.00", "Nord", "20250007");
     typeSearch("Berg");
+    testsupport::ScriptedReplies told;
+    told.box(QStringLiteral("Für das Jahr 2025 ist schon die Nummer 20250001 oder eine höhere vergeben; die "
+                            "Spendenquittung erhielt die Nummer 20250008."),
+             BOXREPLYOK);
     m_w->PSHSUCHEN();
     const QJsonArray rows = receiptsByDbfread();
     ASSERT_EQ(rows.size(), 2);

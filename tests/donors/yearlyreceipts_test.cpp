@@ -238,6 +238,7 @@ TEST_F(YearlyReceiptsTest, DialogAsksBeforeASecondSetAndPrintsTheYear)
     EXPECT_FALSE(print->ISENABLED());
 
     printtest::UiGuard ui;
+    ui.replies().box(QStringLiteral("2 Spendenquittungen gespeichert, Nummern 20250001 bis 20250002."), BOXREPLYOK);
     w->PSHSUCHEN();
     EXPECT_TRUE(print->ISENABLED());
     EXPECT_EQ(receiptsByDbfread().size(), 2);
@@ -255,6 +256,90 @@ TEST_F(YearlyReceiptsTest, DialogAsksBeforeASecondSetAndPrintsTheYear)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Anna Adler")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Carl Czerny")));
     EXPECT_EQ(GETGLOBAL(rt::Symbol("DRUCKAUSWAHL")).toString(), QStringLiteral("2025"));
+    w->PSHCANCEL();
+}
+
+// What a run that ran through tells: the receipts stored with their numbers, why none was
+// stored, the proposed number that a higher one of the year displaced.
+TEST_F(YearlyReceiptsTest, ARunSaysWhatItStoredOrWhyNothing)
+{
+    addYear();
+    const struct
+    {
+        const char *receiptBefore; // a number of 2025 stored before the run
+        const char *year;
+        const char *threshold;
+        const char *club;
+        bool twice; // run once before, without second receipts
+        const char *told;
+    } cases[] = {
+        {nullptr, "2025", "50.00", nullptr, false, "2 Spendenquittungen gespeichert, Nummern 20250001 bis 20250002."},
+        {nullptr, "2025", "55", nullptr, false, "1 Spendenquittung gespeichert, Nummer 20250001."},
+        {"99990001", "2025", "50.00", nullptr, false,
+         "2 Spendenquittungen gespeichert, Nummern 99990002 bis 99990003.\nDie vorgeschlagene erste Nummer 20250001 "
+         "konnte nicht verwendet werden, weil für das Jahr 2025 schon die Nummer 99990001 vergeben ist; die "
+         "Nummerierung beginnt bei 99990002."},
+        {nullptr, "2024", "50.00", nullptr, false,
+         "Es wurden keine Spendenquittungen erstellt: Für das Jahr 2024 sind keine Spenden gebucht."},
+        {nullptr, "2025", "5000", nullptr, false,
+         "Es wurden keine Spendenquittungen erstellt: Kein Spender erreicht für das Jahr 2025 den Mindestbetrag von "
+         "5.000,00 EUR."},
+        {nullptr, "2025", "50.00", "Ost", false,
+         "Es wurden keine Spendenquittungen erstellt: Der Verein Ost hat keine "
+         "Spender."},
+        {nullptr, "2025", "50.00", "Süd", false,
+         "Es wurden keine Spendenquittungen erstellt: Kein Spender des Vereins Süd erreicht für das Jahr 2025 den "
+         "Mindestbetrag von 50,00 EUR."},
+        {nullptr, "2025", "50.00", nullptr, true,
+         "Es wurden keine Spendenquittungen erstellt: Alle Spender, die den Mindestbetrag erreichen, haben für das "
+         "Jahr 2025 schon eine Spendenquittung.\n2 Spender haben für das Jahr 2025 schon eine Spendenquittung und "
+         "erhielten keine weitere."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told);
+        {
+            SPENDENQUITTUNG receipts;
+            ASSERT_TRUE(receipts.SETORDER(rt::Value(0)));
+            for (bool moved = receipts.GOTOP(); moved && !receipts.EOF_(); moved = receipts.SKIP(1))
+                ASSERT_TRUE(receipts.RLOCK() && receipts.DELETE() && receipts.COMMIT() && receipts.UNLOCK());
+            ASSERT_TRUE(receipts.CLOSE());
+        }
+        if (c.receiptBefore)
+            addReceipt("Früher", "2025", "10.00", "Nord", c.receiptBefore);
+        donors::YearlyRun r = run();
+        r.year = QString::fromLatin1(c.year);
+        r.threshold = rt::Decimal::parse(c.threshold)->toLongLong();
+        if (c.club)
+            r.club = QString::fromUtf8(c.club);
+        if (c.twice)
+            ASSERT_TRUE(donors::runYearlyReceipts(r, false));
+        auto result = donors::runYearlyReceipts(r, false);
+        ASSERT_TRUE(result) << result.status().toString();
+        EXPECT_EQ(donors::yearlyRunReport(r, *result), QString::fromUtf8(c.told));
+    }
+}
+
+// A run that stores nothing in a year without receipts leaves "Drucken" off, and "Drucken"
+// for a year without receipts says so instead of showing an empty preview.
+TEST_F(YearlyReceiptsTest, DialogTellsAnEmptyYearAndPrintsNoEmptyPreview)
+{
+    addYear();
+    auto *w = open<DTASPENDQUIT>("PSHDTASPENDQUIT");
+    ASSERT_NE(w, nullptr);
+    auto *print = testsupport::findControl<PUSHBUTTON>(*w, QStringLiteral("PSHPRINT"));
+    apptest::setText(*w, "SPENDJAHR", QStringLiteral("2024"));
+    printtest::UiGuard ui;
+    ui.replies().box(
+        QStringLiteral("Es wurden keine Spendenquittungen erstellt: Für das Jahr 2024 sind keine Spenden gebucht."),
+        BOXREPLYOK);
+    w->PSHSUCHEN();
+    EXPECT_FALSE(print->ISENABLED());
+    // No print dialog is asked for.
+    ui.replies().box(
+        QStringLiteral("Für das Jahr 2024 sind keine Spendenquittungen gespeichert; es gibt nichts zu drucken."),
+        BOXREPLYOK);
+    w->PSHPRINT();
+    EXPECT_EQ(ui.replies().remaining(), 0);
     w->PSHCANCEL();
 }
 

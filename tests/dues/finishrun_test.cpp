@@ -4,6 +4,7 @@
 // the window saying what a run wrote, or why it wrote nothing.
 #include "dues/quartbuch.h"
 
+#include "core/messagetext.h"
 #include "data/referencetables.h"
 #include "dues/duestest.h"
 #include "framework/runstep.h"
@@ -21,6 +22,16 @@ using testsupport::ScriptedReplies;
 namespace {
 
 constexpr int kMembers = 1500;
+
+// Counts as the messages give them: "1.250 Beiträge".
+QString dues(long long n)
+{
+    return core::countOf(n, QStringLiteral("Beitrag"), QStringLiteral("Beiträge"));
+}
+QString members(long long n)
+{
+    return core::countOf(n, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"));
+}
 
 class FinishRunTest : public duestest::DuesTest
 {
@@ -125,11 +136,10 @@ void FinishRunTest::finishKilledQuarterBooking(long long killAt)
     ASSERT_NE(w, nullptr);
     {
         ScriptedReplies replies;
-        replies.box(QStringLiteral("Für 2.2016 sind schon %1 Beiträge gebucht, weitere buchen?").arg(before),
+        replies.box(QStringLiteral("Für 2.2016 sind schon %1 gebucht, weitere buchen?").arg(dues(before)),
                     framework::kReplyOnlyMissing);
-        replies.box(QStringLiteral("Für 2.2016 wurden %1 Beiträge gebucht. %2 Mitglieder waren schon gebucht.")
-                        .arg(kMembers - before)
-                        .arg(before),
+        replies.box(QStringLiteral("Für 2.2016 wurden %1 gebucht. %2 waren schon gebucht.")
+                        .arg(dues(kMembers - before), members(before)),
                     BOXREPLYOK);
         book(*w, "Nord", "K1");
     }
@@ -174,7 +184,7 @@ TEST_F(FinishRunTest, AKilledNewMemberBookingIsFinishedWithoutASecondRow)
     ASSERT_NE(w, nullptr);
     {
         ScriptedReplies replies;
-        replies.box(QStringLiteral("Für 2.2016 wurden %1 Beiträge gebucht.").arg(kMembers - before), BOXREPLYOK);
+        replies.box(QStringLiteral("Für 2.2016 wurden %1 gebucht.").arg(dues(kMembers - before)), BOXREPLYOK);
         book(*w, "Nord", "K1");
     }
     EXPECT_TRUE(w->isClosed());
@@ -204,11 +214,10 @@ TEST_F(FinishRunTest, ANewMemberBookingKilledBetweenRowsAndMarksIsCompleted)
     ASSERT_NE(w, nullptr);
     {
         ScriptedReplies replies;
-        replies.box(QStringLiteral("Für 2.2016 sind schon %1 Beiträge gebucht, weitere buchen?").arg(unmarked),
+        replies.box(QStringLiteral("Für 2.2016 sind schon %1 gebucht, weitere buchen?").arg(dues(unmarked)),
                     framework::kReplyOnlyMissing);
-        replies.box(QStringLiteral("Für 2.2016 wurden %1 Beiträge gebucht. %2 Mitglieder waren schon gebucht.")
-                        .arg(kMembers - rows)
-                        .arg(unmarked),
+        replies.box(QStringLiteral("Für 2.2016 wurden %1 gebucht. %2 waren schon gebucht.")
+                        .arg(dues(kMembers - rows), members(unmarked)),
                     BOXREPLYOK);
         book(*w, "Nord", "K1");
     }
@@ -232,10 +241,9 @@ TEST_F(FinishRunTest, ARowWithoutItsMarkIsCompletedNotBookedAgain)
     ASSERT_NE(w, nullptr);
     {
         ScriptedReplies replies;
-        replies.box(QStringLiteral("Für 2.2016 sind schon 1 Beiträge gebucht, weitere buchen?"),
+        replies.box(QStringLiteral("Für 2.2016 ist schon 1 Beitrag gebucht, weitere buchen?"),
                     framework::kReplyOnlyMissing);
-        replies.box(QStringLiteral("Für 2.2016 wurden 1 Beiträge gebucht. 1 Mitglieder waren schon gebucht."),
-                    BOXREPLYOK);
+        replies.box(QStringLiteral("Für 2.2016 wurde 1 Beitrag gebucht. 1 Mitglied war schon gebucht."), BOXREPLYOK);
         book(*w, "Nord", "K1");
     }
     const std::map<int, int> rows = rowsPerPerson();
@@ -259,16 +267,16 @@ TEST_F(FinishRunTest, ARunThatBooksNothingSaysWhy)
         {"Nord", "K2", 0,
          "Es wurde nichts gebucht: kein Mitglied des Vereins „Nord“ mit dem Kassierer K2 hat für 2.2016 einen Beitrag "
          "zu zahlen."},
-        {"Nord", "K1", 0, "Für 2.2016 wurden 1 Beiträge gebucht."},
+        {"Nord", "K1", 0, "Für 2.2016 wurde 1 Beitrag gebucht."},
         {"Nord", "K1", framework::kReplyOnlyMissing,
-         "Es wurde nichts gebucht: alle 1 Mitglieder mit einem Beitrag für 2.2016 sind schon gebucht."},
+         "Es wurde nichts gebucht: das eine Mitglied mit einem Beitrag für 2.2016 ist schon gebucht."},
     };
     for (const auto &c : cases) {
         auto *w = open<QUARTBUCH>("PSHQUARTBUCH");
         ASSERT_NE(w, nullptr);
         ScriptedReplies replies;
         if (c.reply)
-            replies.boxContaining(QStringLiteral("sind schon 1 Beiträge gebucht"), c.reply);
+            replies.boxContaining(QStringLiteral("ist schon 1 Beitrag gebucht"), c.reply);
         replies.box(QString::fromUtf8(c.told), BOXREPLYOK);
         book(*w, c.club, c.cashier);
         replies.verify();

@@ -135,7 +135,7 @@ TEST_F(QuartBuchTest, NewMemberBookingBooksTheSollMembersAsPaidAndCloses)
     ASSERT_NE(w, nullptr);
     {
         ScriptedReplies replies;
-        replies.box(QStringLiteral("Für 2.2016 wurden 1 Beiträge gebucht."), BOXREPLYOK);
+        replies.box(QStringLiteral("Für 2.2016 wurde 1 Beitrag gebucht."), BOXREPLYOK);
         book(*w, "2.2016", "Nord", "K1");
     }
     EXPECT_TRUE(w->isClosed());
@@ -168,7 +168,7 @@ TEST_F(QuartBuchTest, RowsOfBothBookingsReadByAnIndependentReader)
     ASSERT_NE(n, nullptr);
     {
         ScriptedReplies replies;
-        replies.box(QStringLiteral("Für 2.2016 wurden 1 Beiträge gebucht."), BOXREPLYOK);
+        replies.box(QStringLiteral("Für 2.2016 wurde 1 Beitrag gebucht."), BOXREPLYOK);
         book(*n, "2.2016", "Nord", "BLA");
     }
     EXPECT_TRUE(n->isClosed());

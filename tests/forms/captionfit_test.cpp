@@ -6,6 +6,7 @@
 #include "framework/registration.h"
 #include "platform/gui/datawindow.h"
 #include "platform/gui/dialogtemplate.h"
+#include "platform/gui/edits.h"
 #include "platform/gui/formbuilder.h"
 #include "platform/gui/textcontrols.h"
 
@@ -13,11 +14,13 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,52 @@ QString misfit(const QWidget *w)
 }
 
 } // namespace
+
+// Codes, numbers and dates are read whole: an edit limited to at most this many characters
+// (a BIC of 11, a bank code of 8, a date of 10), and an IBAN edit, shows all of them at the
+// mean width of digits and capitals; longer texts (names, streets, search words) scroll.
+constexpr int kWholeLimit = 12;
+
+// What an edit with a short limit needs and has; empty when its limit fits.
+QString editMisfit(const SINGLELINEEDIT &edit)
+{
+    const int limit = edit.TEXTLIMIT();
+    auto *line = qobject_cast<const QLineEdit *>(edit.widget());
+    if (!line || limit <= 0 || (limit > kWholeLimit && !edit.NAME().contains(QLatin1String("IBAN"))))
+        return {};
+    const QFontMetrics fm(line->font());
+    const QString code = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const int need = (limit * fm.horizontalAdvance(code) + int(code.size()) - 1) / int(code.size());
+    QStyleOptionFrame opt;
+    opt.initFrom(line);
+    opt.lineWidth = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, line) : 0;
+    const QMargins margins = line->textMargins();
+    const int have = line->style()->subElementRect(QStyle::SE_LineEditContents, &opt, line).width() - margins.left() -
+                     margins.right() - 4; // the line edit's own inner margin
+    return need > have ? QStringLiteral("%1 characters need %2 px, has %3").arg(limit).arg(need).arg(have) : QString();
+}
+
+TEST(CaptionFit, EveryShortEditShowsItsWholeLimit)
+{
+    framework::START();
+    framework::registerControls();
+    controls::registerControls();
+    int checked = 0;
+    for (const QString &name : gui::templateNames()) {
+        const gui::TemplateResult r = gui::loadTemplate(name);
+        ASSERT_TRUE(r) << name.toStdString();
+        DATAWINDOW window(nullptr);
+        ASSERT_TRUE(gui::buildForm(window, *r.value).ok()) << name.toStdString();
+        for (CONTROL *c : window.CONTROLS())
+            if (auto *edit = dynamic_cast<SINGLELINEEDIT *>(c)) {
+                ++checked;
+                const QString problem = editMisfit(*edit);
+                EXPECT_TRUE(problem.isEmpty())
+                    << name.toStdString() << " " << c->NAME().toStdString() << ": " << problem.toStdString();
+            }
+    }
+    EXPECT_GT(checked, 200);
+}
 
 TEST(CaptionFit, EveryCaptionOfEveryTemplateFitsItsControl)
 {

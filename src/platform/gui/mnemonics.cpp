@@ -109,6 +109,16 @@ void focus(CONTROL *c)
     c->widget()->setFocus(Qt::ShortcutFocusReason);
 }
 
+// The control that takes the focus for `c`: a text or frame hands it to the next control
+// after it that takes the focus; null when there is none.
+CONTROL *focusTarget(CONTROL *c, const std::vector<CONTROL *> &all)
+{
+    if (!isLabel(c))
+        return c;
+    auto next = std::find_if(std::find(all.begin(), all.end(), c), all.end(), takesFocus);
+    return next == all.end() ? nullptr : *next;
+}
+
 void activate(CONTROL *c, const std::vector<CONTROL *> &all)
 {
     if (auto *b = dynamic_cast<PUSHBUTTON *>(c)) {
@@ -121,12 +131,8 @@ void activate(CONTROL *c, const std::vector<CONTROL *> &all)
     } else if (auto *x = dynamic_cast<CHECKBOX *>(c)) {
         focus(c);
         x->checkBox()->click();
-    } else {
-        // A text or frame hands the focus to the next control that takes it.
-        auto it = std::find(all.begin(), all.end(), c);
-        auto next = std::find_if(it, all.end(), takesFocus);
-        if (next != all.end())
-            focus(*next);
+    } else if (CONTROL *target = focusTarget(c, all)) {
+        focus(target);
     }
 }
 
@@ -246,10 +252,12 @@ bool pressMnemonic(WINDOW &window, QChar letter)
         activate(matching.front(), all);
         return true;
     }
-    // Several: each press moves the focus on to the next of them.
+    // Several: each press moves the focus on to the next of them (a text's or frame's place
+    // is the control it hands the focus to), never presses one.
     QWidget *focused = QApplication::focusWidget();
-    auto current = std::find_if(matching.begin(), matching.end(), [focused](CONTROL *c) {
-        return focused && (c->widget() == focused || c->widget()->isAncestorOf(focused));
+    auto current = std::find_if(matching.begin(), matching.end(), [focused, &all](CONTROL *c) {
+        const CONTROL *at = focusTarget(c, all);
+        return focused && at && (at->widget() == focused || at->widget()->isAncestorOf(focused));
     });
     CONTROL *next = current == matching.end() || current + 1 == matching.end() ? matching.front() : *(current + 1);
     if (isLabel(next))

@@ -3,6 +3,7 @@
 
 #include "platform/gui/edits.h"
 #include "platform/gui/keyboardstate.h"
+#include "platform/gui/window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,14 +86,34 @@ STATUSBAR::~STATUSBAR()
 {
     // The bar may outlive this object: nothing of it may call back here.
     delete m_watch.data();
+    QObject::disconnect(m_messageGone);
     if (m_bar)
         delete m_timer;
 }
 
 void STATUSBAR::SETMESSAGE(const QString &text)
 {
+    QObject::disconnect(m_messageGone);
+    m_messageFrom = nullptr;
     if (m_bar)
         m_message->setText(text);
+}
+
+void STATUSBAR::SETMESSAGE(const QString &text, const WINDOW &from)
+{
+    SETMESSAGE(text);
+    QWidget *widget = from.widget();
+    if (!widget || !m_bar)
+        return;
+    m_messageFrom = widget;
+    // A window deleted without its close sequence takes its message along too.
+    m_messageGone = QObject::connect(widget, &QObject::destroyed, m_message, [this] { SETMESSAGE(QString()); });
+}
+
+void STATUSBAR::windowClosed(const WINDOW &window)
+{
+    if (m_messageFrom && m_messageFrom == window.widget())
+        SETMESSAGE(QString());
 }
 
 QString STATUSBAR::MESSAGE() const

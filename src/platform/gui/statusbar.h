@@ -16,6 +16,7 @@
 
 class QLabel;
 class QStatusBar;
+class WINDOW;
 class QTimer;
 class QToolBar;
 
@@ -28,6 +29,11 @@ public:
 
     // The message area.
     void SETMESSAGE(const QString &text);
+    // A message of `from`: it leaves with that window (when it closes or goes), unless
+    // another message has replaced it meanwhile.
+    void SETMESSAGE(const QString &text, const WINDOW &from);
+    // `window` closes: the message it set leaves the status bar.
+    void windowClosed(const WINDOW &window);
     QString MESSAGE() const;
     // The library's name for the message area's text.
     void CONTROLTEXT(const QString &text) { SETMESSAGE(text); }
@@ -53,6 +59,8 @@ public:
 private:
     QPointer<QStatusBar> m_bar;
     QLabel *m_message = nullptr;
+    QPointer<QWidget> m_messageFrom; // the widget of the window whose message shows
+    QMetaObject::Connection m_messageGone;
     QLabel *m_keyboard = nullptr;
     QLabel *m_clock = nullptr;
     QTimer *m_timer = nullptr;

@@ -497,6 +497,8 @@ bool WINDOW::requestClose()
     cev.setWindow(this);
     CLOSE(cev);
     m_closed = true;
+    if (STATUSBAR *bar = shellStatusBar())
+        bar->windowClosed(*this);
     if (m_timer)
         m_timer->stop();
     if (m_widget) {
@@ -607,8 +609,7 @@ bool WINDOW::routeControlEvent(const std::shared_ptr<EVENT> &event, CONTROL *con
 void WINDOW::controlFocusChanged(CONTROL *control, bool got)
 {
     if (got && control->HYPERLABEL() && !control->HYPERLABEL()->DESCRIPTION().isEmpty())
-        if (STATUSBAR *bar = shellStatusBar())
-            bar->SETMESSAGE(control->HYPERLABEL()->DESCRIPTION());
+        showStatusMessage(control->HYPERLABEL()->DESCRIPTION());
     if (control->reportsEditFocus())
         routeControlEvent(std::make_shared<EDITFOCUSCHANGEEVENT>(control, got), control);
 }
@@ -621,6 +622,12 @@ void WINDOW::setCloseEnabled(bool on)
 SHELLWINDOW *WINDOW::shell() const
 {
     return gui::getShell(this);
+}
+
+void WINDOW::showStatusMessage(const QString &text) const
+{
+    if (STATUSBAR *bar = shellStatusBar())
+        bar->SETMESSAGE(text, *this);
 }
 
 STATUSBAR *WINDOW::shellStatusBar() const

@@ -150,6 +150,9 @@ public:
     // Whether the window's Close item (system menu, close box) is enabled.
     virtual void setCloseEnabled(bool on);
     bool closeEnabled() const { return m_closeEnabled; }
+    // Shows `text` in the shell's status bar as this window's message: it leaves when the
+    // window closes. Nothing when there is no shell above.
+    void showStatusMessage(const QString &text) const;
 
 protected:
     // Called by subclasses once their widgets exist.
