@@ -15,9 +15,9 @@
 #include "debits/dtasepspendquart.h"
 #include "framework/runstep.h"
 #include "support/apptest.h"
+#include "support/boxwatch.h"
 #include "support/dbfreadrows.h"
 #include "support/killedrun.h"
-#include "support/boxwatch.h"
 #include "support/printtesting.h"
 
 #include <QCryptographicHash>
