@@ -1,9 +1,10 @@
 // The progress dialogs of long runs. PROGRESSDIALOG draws its own 300-pixel bar with a
 // percent text and one text line per step and lets only its own window repaint during the
-// caller's loop; a step only counts and notes its text, the screen follows at most every
-// 50 ms (a repaint costs more than most steps), so a run may step once per record; DLGPROGRESS (the shell's table work)
-// has a progress bar, a percent text, a text line, a busy animation and "&Abbruch", and reports whether the user asked
-// to stop. Both keep the window that started them from taking other commands meanwhile. A total of 0 shows 100 %.
+// caller's loop; a step only counts and notes its text and the screen follows at most
+// every 50 ms (a repaint costs more than most steps), so a run may step once per record.
+// DLGPROGRESS (the shell's table work) has a progress bar, a percent text, a text line, a
+// busy animation and "&Abbruch", and reports whether the user asked to stop. Both keep the
+// window that started them from taking other commands meanwhile. A total of 0 shows 100 %.
 #pragma once
 
 #include "framework/busyguard.h"
