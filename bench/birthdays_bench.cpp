@@ -129,25 +129,35 @@ BENCHMARK(BM_MemberBirthdaySearchVersusScanAndAppend)->Apply([](benchmark::inter
     b->Unit(benchmark::kMillisecond)->Iterations(3);
 });
 
-// One search into GEBLIST as WorkTableView::run does it: with `caption`, under the window's
-// progress dialog stepped for every member; without, no dialog and no step.
-template <class Search> double searchSeconds(const QString &caption, const Search &search, long long &rows)
+// How a search runs: as WorkTableView::run does it under the window's progress dialog,
+// stepped for every member; without a dialog and without a step; with a step that takes the
+// text and does nothing with it (what the search itself pays for its progress texts).
+enum class Progress { Dialog, None, TextOnly };
+
+// One search into GEBLIST, timed.
+template <class Search>
+double searchSeconds(Progress how, const QString &caption, const Search &search, long long &rows)
 {
     framework::WorkTableRun run;
     GEBLIST work;
     MITGLIED members;
+    long long texts = 0;
     const auto t = benchsupport::Clock::now();
     dbf::Status s;
-    if (caption.isEmpty()) {
-        s = run.run(work, [&](DBSERVER &w) { return search(members, w, birthdays::Step(), &rows); });
-    } else {
+    if (how == Progress::Dialog) {
         PROGRESSDIALOG progress(nullptr, caption, members.LASTREC());
         progress.SHOW();
         const birthdays::Step step = [&progress](const QString &text) { progress.ADVANCE(text); };
         s = run.run(work, [&](DBSERVER &w) { return search(members, w, step, &rows); });
         progress.ENDPROGRESS();
+    } else {
+        birthdays::Step step;
+        if (how == Progress::TextOnly)
+            step = [&texts](const QString &text) { texts += text.size(); };
+        s = run.run(work, [&](DBSERVER &w) { return search(members, w, step, &rows); });
     }
     const double seconds = benchsupport::secondsSince(t);
+    benchmark::DoNotOptimize(texts);
     if (!s.isOk())
         std::abort();
     static_cast<void>(run.leave(work));
@@ -160,18 +170,22 @@ template <class Search>
 void throughTheWindowsProgress(benchmark::State &state, const QString &caption, const Search &search)
 {
     useDataDirectory(uint32_t(state.range(0)));
-    double withS = 0, withoutS = 0;
+    double withS = 0, withoutS = 0, textS = 0;
     long long rows = 0;
     for (auto _ : state) {
-        withoutS += searchSeconds(QString(), search, rows);
-        withS += searchSeconds(caption, search, rows);
-        state.SetIterationTime(withS / double(state.iterations()));
+        withoutS += searchSeconds(Progress::None, caption, search, rows);
+        textS += searchSeconds(Progress::TextOnly, caption, search, rows);
+        const double with = searchSeconds(Progress::Dialog, caption, search, rows);
+        withS += with;
+        state.SetIterationTime(with);
     }
     const double runs = double(state.iterations());
     state.counters["rows"] = double(rows);
     state.counters["progress_ms"] = withS * 1e3 / runs;
     state.counters["plain_ms"] = withoutS * 1e3 / runs;
+    state.counters["texts_ms"] = textS * 1e3 / runs;
     state.counters["ratio"] = withoutS > 0 ? withS / withoutS : 0;
+    state.counters["dialog_ratio"] = textS > 0 ? withS / textS : 0;
 }
 
 void BM_MemberBirthdaySearchThroughItsProgressDialog(benchmark::State &state)
