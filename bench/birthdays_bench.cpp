@@ -147,7 +147,12 @@ double searchSeconds(Progress how, const QString &caption, const Search &search,
     if (how == Progress::Dialog) {
         PROGRESSDIALOG progress(nullptr, caption, members.LASTREC());
         progress.SHOW();
-        const birthdays::Step step = [&progress](const QString &text) { progress.ADVANCE(text); };
+        const birthdays::Step step = [&progress](const QString &text) {
+            if (text.isEmpty())
+                progress.ADVANCE();
+            else
+                progress.ADVANCE(text);
+        };
         s = run.run(work, [&](DBSERVER &w) { return search(members, w, step, &rows); });
         progress.ENDPROGRESS();
     } else {
