@@ -3,12 +3,19 @@
 // append of the rows it writes. The counter "ratio" is search / (scan + append), all three
 // measured in the same iteration on the same tables (goal: at most 2). Measured at 100,000
 // members; set QUENDEL_BENCH_LARGE=1 for 1,000,000 as well. The directories go at exit.
+// Beside it the birthday and the jubilee search as their windows run them: the window's
+// progress dialog on the offscreen platform, stepped once per member, against the same run
+// without a progress dialog (goal: "ratio" at most 1.3).
 #include "benchsupport.h"
 #include "birthdays/birthdaysearch.h"
+#include "controls/registration.h"
 #include "core/globalstore.h"
 #include "data/geblist.h"
 #include "data/membertables.h"
 #include "data/records.h"
+#include "framework/editresources.h"
+#include "framework/progressdialog.h"
+#include "framework/registration.h"
 #include "framework/worktablerun.h"
 
 #include <QTemporaryDir>
@@ -122,6 +129,109 @@ BENCHMARK(BM_MemberBirthdaySearchVersusScanAndAppend)->Apply([](benchmark::inter
     b->Unit(benchmark::kMillisecond)->Iterations(3);
 });
 
+// How a search runs: as WorkTableView::run does it under the window's progress dialog,
+// stepped for every member; without a dialog and without a step; with a step that takes the
+// text and does nothing with it (what the search itself pays for its progress texts).
+enum class Progress { Dialog, None, TextOnly };
+
+// One search into GEBLIST, timed.
+template <class Search>
+double searchSeconds(Progress how, const QString &caption, const Search &search, long long &rows)
+{
+    framework::WorkTableRun run;
+    GEBLIST work;
+    MITGLIED members;
+    long long texts = 0;
+    const auto t = benchsupport::Clock::now();
+    dbf::Status s;
+    if (how == Progress::Dialog) {
+        PROGRESSDIALOG progress(nullptr, caption, members.LASTREC());
+        progress.SHOW();
+        const birthdays::Step step = [&progress](const QString &text) {
+            if (text.isEmpty())
+                progress.ADVANCE();
+            else
+                progress.ADVANCE(text);
+        };
+        s = run.run(work, [&](DBSERVER &w) { return search(members, w, step, &rows); });
+        progress.ENDPROGRESS();
+    } else {
+        birthdays::Step step;
+        if (how == Progress::TextOnly)
+            step = [&texts](const QString &text) { texts += text.size(); };
+        s = run.run(work, [&](DBSERVER &w) { return search(members, w, step, &rows); });
+    }
+    const double seconds = benchsupport::secondsSince(t);
+    benchmark::DoNotOptimize(texts);
+    if (!s.isOk())
+        std::abort();
+    static_cast<void>(run.leave(work));
+    static_cast<void>(members.CLOSE());
+    static_cast<void>(work.CLOSE());
+    return seconds;
+}
+
+template <class Search>
+void throughTheWindowsProgress(benchmark::State &state, const QString &caption, const Search &search)
+{
+    useDataDirectory(uint32_t(state.range(0)));
+    double withS = 0, withoutS = 0, textS = 0;
+    long long rows = 0;
+    for (auto _ : state) {
+        withoutS += searchSeconds(Progress::None, caption, search, rows);
+        textS += searchSeconds(Progress::TextOnly, caption, search, rows);
+        const double with = searchSeconds(Progress::Dialog, caption, search, rows);
+        withS += with;
+        state.SetIterationTime(with);
+    }
+    const double runs = double(state.iterations());
+    state.counters["rows"] = double(rows);
+    state.counters["progress_ms"] = withS * 1e3 / runs;
+    state.counters["plain_ms"] = withoutS * 1e3 / runs;
+    state.counters["texts_ms"] = textS * 1e3 / runs;
+    state.counters["ratio"] = withoutS > 0 ? withS / withoutS : 0;
+    state.counters["dialog_ratio"] = textS > 0 ? withS / textS : 0;
+}
+
+void BM_MemberBirthdaySearchThroughItsProgressDialog(benchmark::State &state)
+{
+    birthdays::BirthdaySearch search;
+    search.year = 2026;
+    search.months = {3, 3};
+    search.stepWord = QStringLiteral("Mitglied ");
+    throughTheWindowsProgress(state, QStringLiteral("Geburtstage der Mitglied suchen "),
+                              [&](DBSERVER &members, DBSERVER &work, const birthdays::Step &step, long long *rows) {
+                                  return birthdays::findBirthdays(members, work, search, step, rows);
+                              });
+}
+
+void BM_JubileeSearchThroughItsProgressDialog(benchmark::State &state)
+{
+    birthdays::JubileeSearch search;
+    search.year = 2026;
+    search.jubilee = 25;
+    throughTheWindowsProgress(state, QStringLiteral("Jubilare suchen "),
+                              [&](DBSERVER &members, DBSERVER &work, const birthdays::Step &step, long long *rows) {
+                                  return birthdays::findJubilees(members, work, search, step, rows);
+                              });
+}
+
+void windowSizes(benchmark::internal::Benchmark *b)
+{
+    for (int64_t n : benchsupport::recordCounts())
+        b->Arg(n);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+}
+BENCHMARK(BM_MemberBirthdaySearchThroughItsProgressDialog)->Apply(windowSizes);
+BENCHMARK(BM_JubileeSearchThroughItsProgressDialog)->Apply(windowSizes);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::runGuiBenchmarks(argc, argv, [] {
+        framework::START();
+        framework::registerControls();
+        controls::registerControls();
+    });
+}

@@ -54,13 +54,16 @@ dbf::Status walk(DBSERVER &people, DBSERVER &geblist, const std::optional<QStrin
         *rows = 0;
     const QString wantedClub = club ? rt::ALLTRIM(*club) : QString();
     RowSink sink(geblist);
+    long long steps = 0;
     if (!people.GOTOP() && !people.EOF_())
         return people.STATUS();
     while (!people.EOF_()) {
         if (!club || rt::ALLTRIM(data::text(people, "VEREIN")) == wantedClub) {
-            if (step)
+            if (step && steps++ % kStepTextEvery == 0)
                 step(stepWord + rt::RTRIM(data::text(people, "VORNAME")) + QLatin1Char(' ') +
                      rt::RTRIM(data::text(people, "NAME")) + QStringLiteral(" wird überprüft"));
+            else if (step)
+                step(QString());
             if (dbf::Status s = visit(sink); !s.isOk())
                 return s;
         }

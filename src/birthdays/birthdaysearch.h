@@ -34,8 +34,11 @@ struct MonthRange
 // rule of the lists and the statistics (core::wholeYears). Negative for a birth after it.
 int ageInYear(rt::Date born, int year);
 
-// A progress step with its text ("Mitglied Anna Berg wird überprüft"); may be empty.
+// A progress step with its text ("Mitglied Anna Berg wird überprüft"); may be empty. A
+// search gives the text on its first step and every kStepTextEvery-th: the dialog shows
+// one at most every 50 ms, and a text per person costs about as much as the search.
 using Step = std::function<void(const QString &text)>;
+inline constexpr long long kStepTextEvery = 64;
 
 struct BirthdaySearch
 {

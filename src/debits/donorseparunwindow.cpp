@@ -5,6 +5,7 @@
 #include "data/donortables.h"
 #include "data/records.h"
 #include "data/worktablelock.h"
+#include "framework/busyguard.h"
 #include "platform/gui/event.h"
 #include "platform/gui/textbox.h"
 
@@ -147,8 +148,10 @@ SepaFileResult DonorSepaRunWindow::deliverFile(const SepaFileRequest &request, c
         return refusedAll;
     }
     const DonorSepaFileResult done = createDonorSepaFile(*m_searched, request, rows);
-    if (!done.earlierRun.isEmpty())
+    if (!done.earlierRun.isEmpty()) {
+        const framework::FreeWindow free(*this); // told in the middle of the file step
         INFOBOX(this, caption(), done.earlierRun).SHOW();
+    }
     SepaFileResult out = done.file;
     out.refused = done.leftOut + out.refused;
     if (!done.ok())

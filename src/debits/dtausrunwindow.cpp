@@ -6,6 +6,7 @@
 #include "data/records.h"
 #include "data/referencetables.h"
 #include "debits/dtausslip.h"
+#include "framework/busyguard.h"
 #include "framework/dtawindow.h"
 #include "framework/personrecords.h"
 #include "framework/runstep.h"
@@ -162,6 +163,7 @@ DtausRunDesk::End DtausRunDesk::run(const DtausRunPlan &plan)
         if (!debits)
             return withoutFile(dbf::germanMessage(debits.status()));
         const DtausResult file = writeRunFile(party, *debits, rt::Date::today(), [&](const QString &existing) {
+            const framework::FreeWindow free(m_window); // asked in the middle of the step
             return TEXTBOX(&m_window, spec.caption,
                            QStringLiteral("Die DTAUS-Datei %1 gibt es schon; vielleicht ist sie noch nicht bei der "
                                           "Bank.\nSoll sie ersetzt werden?")

@@ -112,6 +112,7 @@ AskDelivered SepaRunWindow::deliveryQuestion() const
     // The box stands over the window, which asking does not change.
     auto *self = const_cast<SepaRunWindow *>(this);
     return [self](const NotedSepaFile &, const QString &question) {
+        const framework::FreeWindow free(*self); // also asked in the middle of the file step
         const int reply =
             TEXTBOX(self, caption(), question, BOXYESNOCANCEL | BOXICONQUESTIONMARK | BUTTONDEFAULT3).SHOW();
         return reply == BOXREPLYYES  ? DeliveryAnswer::Delivered
@@ -300,7 +301,9 @@ void SepaRunWindow::writeFile(PainVersion version)
         return;
     }
     request.creditor = readCreditor();
+    // Asked while the file step runs: over the window freed for the box.
     request.confirmReplace = [this](const QString &existing) {
+        const framework::FreeWindow free(*this);
         return TEXTBOX(this, caption(),
                        QStringLiteral("Im Übergabeverzeichnis gibt es schon die Datei %1.\nSoll sie ersetzt werden?")
                            .arg(QDir::toNativeSeparators(existing)),
@@ -308,6 +311,7 @@ void SepaRunWindow::writeFile(PainVersion version)
                    .SHOW() == BOXREPLYYES;
     };
     request.confirmReplaceLocal = [this](const QString &existing) {
+        const framework::FreeWindow free(*this);
         return TEXTBOX(this, caption(),
                        QStringLiteral("Die SEPA-Datei %1 gibt es schon. Sie wurde vielleicht schon an die Bank "
                                       "gegeben; eine neue Datei mit ihrer Nummer zieht dann Lastschriften ein zweites "
@@ -318,61 +322,16 @@ void SepaRunWindow::writeFile(PainVersion version)
     };
     request.askDelivered = deliveryQuestion();
 
-    QList<SepaDebit> rows;
+    // A refusal before the file is told once the hourglass and the block are gone.
+    QString refused;
     {
         framework::InputBlock block(this);
         framework::Hourglass hourglass(*this, m_PSHDATEI);
-        BEITKASS work;
-        if (!work.USED()) {
-            ERRORBOX(this, work.ERRORMESSAGE()).SHOW();
-            return;
-        }
-        const long long total = work.LASTREC();
-        PROGRESSDIALOG dialog(this, QStringLiteral("Daten für XML-Datei zusammentellen "),
-                              framework::ProgressSteps::dialogTotal(total));
-        dialog.SHOW();
-        framework::RunProgress progress(dialog, total);
-        dbf::Status read;
-        rows = readSepaDebits(
-            work,
-            [&](const SepaDebit &d) {
-                progress.step(QStringLiteral("Daten für Kunden ") + d.name + QStringLiteral(" übernehmen! "));
-            },
-            &read);
-        dialog.ENDPROGRESS();
-        data::closeRead(work);
-        if (!read.isOk()) {
-            // A file of the rows before the failure would leave the others uncollected.
-            m_file = {};
-            m_file.error = QStringLiteral("Die Lastschriften in BeitKass.dbf können nicht vollständig gelesen werden. "
-                                          "Es wurde keine SEPA-Datei erstellt.\n") +
-                           dbf::germanMessage(read);
-            ERRORBOX(this, m_file.error).SHOW();
-            return;
-        }
-        if (rows.isEmpty() && !m_nobodyFound.isEmpty()) {
-            m_file = {};
-            m_file.error = m_nobodyFound + QStringLiteral("\nEs wurde keine SEPA-Datei erstellt.");
-            ERRORBOX(this, m_file.error).SHOW();
-            return;
-        }
-        // Every row carries the organisation's id: a wrong one is told once, not per person.
-        QString passedId;
-        for (const SepaDebit &d : rows) {
-            if (d.creditorId == passedId && !passedId.isEmpty())
-                continue;
-            if (QString wrongId = creditorIdProblem(d.creditorId, version); !wrongId.isEmpty()) {
-                m_file = {};
-                m_file.error = wrongId + QStringLiteral(" Es wurde keine SEPA-Datei erstellt.");
-                ERRORBOX(this, m_file.error).SHOW();
-                return;
-            }
-            passedId = d.creditorId;
-        }
-        // The run-time's clock, so the time a test pins is the one the file names.
-        request.created =
-            QDateTime(rt::toQDate(rt::TODAY()), QTime::fromString(rt::TIME(), QStringLiteral("HH:mm:ss")));
-        m_file = deliverFile(request, rows);
+        refused = collectAndDeliver(request);
+    }
+    if (!refused.isEmpty()) {
+        ERRORBOX(this, refused).SHOW();
+        return;
     }
     if (!m_file.refused.isEmpty())
         WARNINGBOX(this, QStringLiteral("Achtung"), refusedDebitsText(m_file.refused)).SHOW();
@@ -397,6 +356,57 @@ void SepaRunWindow::writeFile(PainVersion version)
                 .arg(core::messageAmount(m_file.sum))
                 .arg(QDir::toNativeSeparators(m_file.copyPath)))
         .SHOW();
+}
+
+QString SepaRunWindow::collectAndDeliver(SepaFileRequest &request)
+{
+    BEITKASS work;
+    if (!work.USED())
+        return work.ERRORMESSAGE();
+    const long long total = work.LASTREC();
+    QList<SepaDebit> rows;
+    dbf::Status read;
+    {
+        PROGRESSDIALOG dialog(this, QStringLiteral("Daten für XML-Datei zusammentellen "),
+                              framework::ProgressSteps::dialogTotal(total));
+        dialog.SHOW();
+        framework::RunProgress progress(dialog, total);
+        rows = readSepaDebits(
+            work,
+            [&](const SepaDebit &d) {
+                progress.step(QStringLiteral("Daten für Kunden ") + d.name + QStringLiteral(" übernehmen! "));
+            },
+            &read);
+        dialog.ENDPROGRESS();
+    }
+    data::closeRead(work);
+    m_file = {};
+    if (!read.isOk()) {
+        // A file of the rows before the failure would leave the others uncollected.
+        m_file.error = QStringLiteral("Die Lastschriften in BeitKass.dbf können nicht vollständig gelesen werden. "
+                                      "Es wurde keine SEPA-Datei erstellt.\n") +
+                       dbf::germanMessage(read);
+        return m_file.error;
+    }
+    if (rows.isEmpty() && !m_nobodyFound.isEmpty()) {
+        m_file.error = m_nobodyFound + QStringLiteral("\nEs wurde keine SEPA-Datei erstellt.");
+        return m_file.error;
+    }
+    // Every row carries the organisation's id: a wrong one is told once, not per person.
+    QString passedId;
+    for (const SepaDebit &d : rows) {
+        if (d.creditorId == passedId && !passedId.isEmpty())
+            continue;
+        if (QString wrongId = creditorIdProblem(d.creditorId, request.version); !wrongId.isEmpty()) {
+            m_file.error = wrongId + QStringLiteral(" Es wurde keine SEPA-Datei erstellt.");
+            return m_file.error;
+        }
+        passedId = d.creditorId;
+    }
+    // The run-time's clock, so the time a test pins is the one the file names.
+    request.created = QDateTime(rt::toQDate(rt::TODAY()), QTime::fromString(rt::TIME(), QStringLiteral("HH:mm:ss")));
+    m_file = deliverFile(request, rows);
+    return {};
 }
 
 SepaFileResult SepaRunWindow::deliverFile(const SepaFileRequest &request, const QList<SepaDebit> &rows)

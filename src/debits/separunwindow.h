@@ -82,6 +82,10 @@ protected:
 
 private:
     void writeFile(PainVersion version);
+    // Under the file step's hourglass and block: reads the work table's rows (with progress),
+    // checks them and delivers the file into m_file. Answers the refusal before a file,
+    // which the caller tells over the free window; empty when deliverFile ran.
+    QString collectAndDeliver(SepaFileRequest &request);
     std::shared_ptr<DBSERVER> workTable();
 
     std::shared_ptr<DBSERVER> m_work;

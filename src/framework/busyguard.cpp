@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWidget>
 
 #include <map>
 
@@ -117,6 +118,26 @@ void Hourglass::release()
         m_window->POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
         m_window = nullptr;
     }
+}
+
+FreeWindow::FreeWindow(WINDOW &window) : m_window(window)
+{
+    if (auto it = busyWindows().find(&m_window); it != busyWindows().end()) {
+        m_blocks = it->second;
+        busyWindows().erase(it);
+    }
+    if (QWidget *w = m_window.widget(); w && w->testAttribute(Qt::WA_SetCursor)) {
+        m_cursor = w->cursor();
+        w->setCursor(Qt::ArrowCursor);
+    }
+}
+
+FreeWindow::~FreeWindow()
+{
+    if (m_blocks > 0)
+        busyWindows()[&m_window] += m_blocks;
+    if (QWidget *w = m_window.widget(); w && m_cursor)
+        w->setCursor(*m_cursor);
 }
 
 bool isBusy(const WINDOW *window)

@@ -2,11 +2,15 @@
 // that lets the event loop run (a progress dialog): the window takes no other command, so
 // no second run starts from it and no close empties a work table under the running job.
 // An Hourglass is for work inside one handler: the hourglass over the window and the
-// button that started it disabled, while the handler may still close the window.
+// button that started it disabled, while the handler may still close the window. A box
+// shown while either holds comes under a FreeWindow.
 #pragma once
 
+#include <QCursor>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class CONTROL;
 class WINDOW;
@@ -45,6 +49,24 @@ public:
 private:
     WINDOW *m_window = nullptr;
     CONTROL *m_button = nullptr;
+};
+
+// For a box a running step must show (a question on its way, what it tells): while it
+// lives the window is free, its input blocks lifted and the arrow over it; both are back
+// when it ends. The box then stands over a window that is not busy.
+// REQUIRES: no block of the window is released while it lives; `window` outlives it.
+class FreeWindow
+{
+public:
+    explicit FreeWindow(WINDOW &window);
+    ~FreeWindow();
+    FreeWindow(const FreeWindow &) = delete;
+    FreeWindow &operator=(const FreeWindow &) = delete;
+
+private:
+    WINDOW &m_window;
+    int m_blocks = 0;
+    std::optional<QCursor> m_cursor;
 };
 
 // TRUE while an InputBlock holds the window (blocks nest).

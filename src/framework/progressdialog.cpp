@@ -50,6 +50,7 @@ PROGRESSDIALOG::PROGRESSDIALOG(WINDOW *owner, const QString &caption, long long 
     m_doneBrush = std::make_shared<BRUSH>(COLOR(COLORBLUE));
     m_restBrush = std::make_shared<BRUSH>(COLOR(COLORWHITE));
     m_textColor = std::make_shared<COLOR>(COLORMAGENTA);
+    m_font = std::make_shared<FONT>(QStringLiteral("MS Sans Serif"), 8);
     m_done = std::make_shared<RECTANGLEOBJECT>(POINT(kBarX, kBarY), DIMENSION(0, kBarHeight), m_pen, m_doneBrush);
     m_rest =
         std::make_shared<RECTANGLEOBJECT>(POINT(kBarX, kBarY), DIMENSION(kBarWidth, kBarHeight), m_pen, m_restBrush);
@@ -66,17 +67,45 @@ void PROGRESSDIALOG::ADVANCE(const std::optional<QString> &text)
         m_rest->ORIGIN(POINT(kBarX + step.width, kBarY));
         m_rest->SIZE(DIMENSION(kBarWidth - step.width, kBarHeight));
     }
-    m_percent = std::make_shared<TEXTOBJECT>(POINT(155, 42), QString::number(step.percent) + QStringLiteral(" %"),
-                                             std::make_shared<FONT>(QStringLiteral("MS Sans Serif"), 8), m_textColor);
+    // The percent text is made once and changes at most a hundred times.
+    if (step.percent != m_percentShown) {
+        m_percentShown = step.percent;
+        const QString percent = QString::number(step.percent) + QStringLiteral(" %");
+        if (m_percent)
+            m_percent->TEXT(percent);
+        else
+            m_percent = std::make_shared<TEXTOBJECT>(POINT(155, 42), percent, m_font, m_textColor);
+    }
+    if (text) {
+        m_line = *text;
+        m_lineChanged = true;
+    }
+    m_stepsUnshown = true;
+    // A repaint with a pass over the waiting events costs a few hundred microseconds, more
+    // than a step over a record: the screen follows the latest step every interval.
+    if (m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < kRepaintIntervalMs)
+        return;
+    repaintNow();
+}
+
+void PROGRESSDIALOG::repaintNow()
+{
+    m_sinceRepaint.start();
+    m_stepsUnshown = false;
+    ++m_repaints;
+    if (m_lineChanged && m_UPDATETEXT) {
+        m_UPDATETEXT->CAPTION(m_line);
+        m_lineChanged = false;
+    }
     if (surface())
         surface()->update(QRect(kBarX, surface()->height() - kBarY - kBarHeight, kBarWidth, kBarHeight));
-    if (text && m_UPDATETEXT)
-        m_UPDATETEXT->CAPTION(*text);
     YIELDMESSAGELOOP(this);
 }
 
 void PROGRESSDIALOG::ENDPROGRESS()
 {
+    if (m_stepsUnshown && !hasEnded())
+        repaintNow(); // the final count, not one from up to an interval before
     m_percent.reset();
     if (m_done) {
         m_done.reset();
@@ -87,6 +116,8 @@ void PROGRESSDIALOG::ENDPROGRESS()
 
 void PROGRESSDIALOG::ENDDIALOG(int result)
 {
+    if (m_stepsUnshown && !hasEnded())
+        repaintNow();
     m_busy.release();
     form::PROGRESSDIALOG::ENDDIALOG(result);
 }

@@ -1,9 +1,10 @@
 // The progress dialogs of long runs. PROGRESSDIALOG draws its own 300-pixel bar with a
 // percent text and one text line per step and lets only its own window repaint during the
-// caller's loop; DLGPROGRESS (the shell's table work) has a progress bar, a percent text,
-// a text line, a busy animation and "&Abbruch", and reports whether the user asked to
-// stop. Both keep the window that started them from taking other commands meanwhile. A
-// total of 0 shows 100 %.
+// caller's loop; a step only counts and notes its text and the screen follows at most
+// every 50 ms (a repaint costs more than most steps), so a run may step once per record.
+// DLGPROGRESS (the shell's table work) has a progress bar, a percent text, a text line, a
+// busy animation and "&Abbruch", and reports whether the user asked to stop. Both keep the
+// window that started them from taking other commands meanwhile. A total of 0 shows 100 %.
 #pragma once
 
 #include "framework/busyguard.h"
@@ -64,9 +65,10 @@ public:
     QString className() const override { return QStringLiteral("PROGRESSDIALOG"); }
 
     // One step: the bar and the percent text anew, the text line when a text is given;
-    // then the dialog's own window repaints.
+    // the dialog's own window repaints on the first step and then at most every
+    // kRepaintIntervalMs, with the state of the latest step.
     void ADVANCE(const std::optional<QString> &text = std::nullopt);
-    // Removes the drawing objects and ends the dialog.
+    // Shows the last step (if not yet shown), removes the drawing objects and ends the dialog.
     void ENDPROGRESS();
     void ENDDIALOG(int result = 0) override;
     void EXPOSE(EVENT &event) override;
@@ -74,16 +76,31 @@ public:
     void CANCELBUTTON();
     bool CANCELREQUESTED() const { return m_cancel; }
 
+    static constexpr qint64 kRepaintIntervalMs = 50;
+
     long long count() const { return m_count; }
     int doneWidth() const { return m_done ? m_done->SIZE().WIDTH() : 0; }
-    // The percent text shown; empty before the first step.
+    // The percent text; empty before the first step.
     QString percentText() const { return m_percent ? m_percent->TEXT() : QString(); }
-    QString lineText() const { return m_UPDATETEXT ? m_UPDATETEXT->CAPTION() : QString(); }
+    // The text line of the latest step (on the screen by the next repaint).
+    QString lineText() const { return m_lineChanged ? m_line : m_UPDATETEXT ? m_UPDATETEXT->CAPTION() : QString(); }
+    // How often the dialog has brought the screen up to date.
+    int repaints() const { return m_repaints; }
 
 private:
+    // The text line to the control, the bar's box to repaint, the dialog's own events.
+    void repaintNow();
+
     long long m_total;
     long long m_count = 0;
     bool m_cancel = false;
+    int m_percentShown = -1;
+    QString m_line;
+    bool m_lineChanged = false;
+    bool m_stepsUnshown = false;
+    int m_repaints = 0;
+    QElapsedTimer m_sinceRepaint;
+    FontRef m_font;
     std::shared_ptr<PEN> m_pen;
     BrushRef m_doneBrush;
     BrushRef m_restBrush;

@@ -1,7 +1,6 @@
-// A long run's progress in at most about a thousand steps of PROGRESSDIALOG: each ADVANCE
-// repaints and takes the waiting events (some 50 microseconds), which a run over 100,000
-// records would pay 100,000 times. The run reports every record; the dialog moves on the
-// first of each stride and shows that record's text, so its bar fills as before.
+// A long run's progress in at most about a thousand steps of PROGRESSDIALOG (whose total
+// then stays a small number of steps). The run reports every record; the dialog moves on
+// the first of each stride and shows that record's text, so its bar fills as before.
 #pragma once
 
 #include <QString>

@@ -90,6 +90,8 @@ struct RunSpec
     std::vector<CONTROL *> buttons;
     // Called once the question is answered, before progress shows (hand-over variables).
     std::function<void()> beforeRun;
+    // The run itself; it tells through its outcome, and a question it must ask on its way
+    // goes under a FreeWindow (busyguard.h).
     std::function<RunOutcome(RerunChoice, RunProgress &)> service;
 };
 

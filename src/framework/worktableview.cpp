@@ -63,7 +63,13 @@ bool WorkTableView::run(const QString &progressCaption, long long total,
     } else {
         PROGRESSDIALOG progress(&m_window, progressCaption, total);
         progress.SHOW();
-        const Step step = [&progress](const QString &text) { progress.ADVANCE(text); };
+        // A step without a text keeps the line of the last one.
+        const Step step = [&progress](const QString &text) {
+            if (text.isEmpty())
+                progress.ADVANCE();
+            else
+                progress.ADVANCE(text);
+        };
         status = m_run.run(*work, [&](DBSERVER &table) { return fill(table, step); });
         progress.ENDPROGRESS();
     }

@@ -24,7 +24,7 @@ class WorkTableView
 {
 public:
     using TableFactory = std::function<std::shared_ptr<DBSERVER>()>;
-    // A progress step with its text.
+    // A progress step with its text; an empty text keeps the line of the last step.
     using Step = std::function<void(const QString &text)>;
 
     WorkTableView(DTAWINDOW &window, TableFactory makeTable) : m_window(window), m_makeTable(std::move(makeTable)) {}

@@ -15,6 +15,7 @@
 #include "debits/dtasepspendquart.h"
 #include "framework/runstep.h"
 #include "support/apptest.h"
+#include "support/boxwatch.h"
 #include "support/dbfreadrows.h"
 #include "support/killedrun.h"
 #include "support/printtesting.h"
@@ -213,6 +214,30 @@ TEST_F(DonorSepaRunTest, TheMonthlyRunBooksWhatItsFileDebitsAndOnlyOnce)
     EXPECT_EQ(donations().size(), 3);
     w->PSHCANCEL();
     EXPECT_TRUE(w->isClosed());
+}
+
+// The file step's question and its refusal stand over a window that is free again; nothing
+// is booked without the file.
+TEST_F(DonorSepaRunTest, EveryBoxOfTheFileStepStandsOverAFreeWindow)
+{
+    auto *w = open<DTASEPSPENDQUART>("PSHDTASEPSPENDQUART");
+    ASSERT_NE(w, nullptr);
+    apptest::setText(*w, "JAHR", QStringLiteral("3.2026"));
+    search(*w, false);
+    ASSERT_TRUE(debitstest::writeOldCopy(dataPath(QStringLiteral("uebergabe/dta00000.xml"))));
+    {
+        testsupport::ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("Soll sie ersetzt werden?"), BOXREPLYNO);
+        replies.boxContaining(QStringLiteral("sie wurde nicht ersetzt"), BOXREPLYOK);
+        testsupport::BoxWatch watch(*w);
+        static_cast<debits::SepaRunWindow &>(*w).PSHDATEI();
+        EXPECT_EQ(watch.shown.size(), 2);
+        EXPECT_EQ(watch.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    EXPECT_FALSE(framework::isBusy(w));
+    EXPECT_EQ(w->widget()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(donations().size(), 1);
+    w->PSHCANCEL();
 }
 
 TEST_F(DonorSepaRunTest, TheQuarterlyRunLeftWithoutAFileBooksNothing)

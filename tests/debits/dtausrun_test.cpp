@@ -4,6 +4,7 @@
 // the collection list read back from the recorded pages and the PDF, and the work tables
 // emptied when a window is left.
 #include "debitstest.h"
+#include "support/boxwatch.h"
 
 #include "core/settingsfiles.h"
 #include "data/donortables.h"
@@ -529,6 +530,41 @@ TEST_F(DtausRunTest, AFileThatIsRefusedLeavesNoRowsForTheList)
     EXPECT_EQ(liveCount<BEITKASS>(), 0);
     EXPECT_EQ(liveCount<BEITHILF>(), 0);
     EXPECT_EQ(debits::handOverTotals().count, 2);
+    w->ENDWINDOW();
+}
+
+// The question about an earlier file comes in the middle of the run: it, the refusal and
+// the report stand over a window that is free again.
+TEST_F(DtausRunTest, EveryBoxOfTheRunStandsOverAFreeWindow)
+{
+    rt::Date::setToday(rt::Date::fromYmd(2016, 5, 10));
+    member("Weiß", "Jana", "M", "4.00", "4", day(2016, 4, 3), "12345", "N", "Förderverein Nord", "BLA", "SOLL");
+    ASSERT_TRUE(debitstest::writeOldCopy(outFile()));
+    auto *w = openRun<QUARTNEU>("QUARTNEU");
+    ASSERT_NE(w, nullptr);
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("Soll sie ersetzt werden?"), BOXREPLYNO);
+        replies.boxContaining(QStringLiteral("sie wurde nicht ersetzt"), BOXREPLYOK);
+        testsupport::BoxWatch watch(*w);
+        testsupport::pressButton(*w, QStringLiteral("PSHRECHNEN"));
+        EXPECT_EQ(watch.shown.size(), 2);
+        EXPECT_EQ(watch.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    EXPECT_EQ(debitstest::readAll(outFile()), QByteArray("alt"));
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("Soll sie ersetzt werden?"), BOXREPLYYES);
+        replies.boxContaining(QStringLiteral("mit 1 Lastschriften über 12,00 EUR"), BOXREPLYOK);
+        declinePrints(replies);
+        testsupport::BoxWatch watch(*w);
+        testsupport::findControl<CONTROL>(*w, QStringLiteral("PSHRECHNEN"))->ENABLE();
+        testsupport::pressButton(*w, QStringLiteral("PSHRECHNEN"));
+        EXPECT_EQ(watch.shown.size(), 4);
+        EXPECT_EQ(watch.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    EXPECT_FALSE(framework::isBusy(w));
+    EXPECT_EQ(w->widget()->cursor().shape(), Qt::ArrowCursor);
     w->ENDWINDOW();
 }
 

@@ -12,6 +12,7 @@
 #include "debits/dtasepanum.h"
 #include "platform/runtime/datefunctions.h"
 #include "support/apptest.h"
+#include "support/boxwatch.h"
 #include "support/killedrun.h"
 #include "support/printtesting.h"
 
@@ -388,6 +389,45 @@ TEST_F(SepaRunTest, AWorkTableThatCannotBeReadToItsEndWritesNoFile)
     EXPECT_EQ(fileNumber(), 5);
     EXPECT_TRUE(QDir(m_transfer).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("dta00005.xml"))));
+}
+
+// Every box of the file step, a question on its way or the refusal that ends it, stands
+// over a window that is free again: no block, no hourglass.
+TEST_F(SepaRunTest, EveryBoxOfTheFileStepStandsOverAFreeWindow)
+{
+    smallMemberTable();
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    search(*w);
+    ASSERT_TRUE(debitstest::writeOldCopy(m_transfer + QStringLiteral("/dta00005.xml")));
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("Soll sie ersetzt werden?"), BOXREPLYNO);
+        replies.boxContaining(QStringLiteral("sie wurde nicht ersetzt"), BOXREPLYOK);
+        testsupport::BoxWatch watch(*w);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+        EXPECT_EQ(watch.shown.size(), 2);
+        EXPECT_EQ(watch.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    // A work table cut short behind the run's back: the refusal comes after the step.
+    QFile file(dataPath(QStringLiteral("BeitKass.dbf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(12);
+    const auto byte = [&](int i) { return qint64(static_cast<unsigned char>(header.at(i))); };
+    ASSERT_TRUE(file.resize((byte(8) | byte(9) << 8) + (byte(10) | byte(11) << 8)));
+    file.close();
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("nicht vollständig gelesen werden"), BOXREPLYOK);
+        testsupport::BoxWatch watch(*w);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+        EXPECT_EQ(watch.shown.size(), 1);
+        EXPECT_EQ(watch.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    EXPECT_FALSE(framework::isBusy(w));
+    EXPECT_EQ(w->widget()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(enabled(*w, "PSHDATEI")) << "nothing went out: it can be tried again";
+    EXPECT_EQ(fileNumber(), 5);
 }
 
 TEST_F(SepaRunTest, AFileDeliveredWithoutItsNextNumberIsNotOfferedAgain)

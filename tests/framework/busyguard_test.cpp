@@ -58,4 +58,36 @@ TEST_F(BusyGuardTest, HandlerWorkShowsTheHourglassOverADisabledButtonUntilItEnds
     }
 }
 
+// A box a running step shows stands over a free window: blocks and hourglass are lifted for
+// it and back afterwards, nested blocks (the progress dialog's beside the run's) as well.
+TEST_F(BusyGuardTest, AFreeWindowLiftsBlocksAndHourglassForABoxAndGivesThemBack)
+{
+    DTAWINDOW w(nullptr, fwtest::templatePath("_fwMitglied.json"));
+    w.SHOW();
+    auto *save = findControl<PUSHBUTTON>(w, "PSHSAVE");
+    {
+        framework::InputBlock run(&w);
+        framework::InputBlock dialog(&w);
+        framework::Hourglass hourglass(w, save);
+        {
+            framework::FreeWindow free(w);
+            EXPECT_FALSE(framework::isBusy(&w));
+            EXPECT_EQ(w.widget()->cursor().shape(), Qt::ArrowCursor);
+            EXPECT_TRUE(w.widget()->isEnabled());
+        }
+        EXPECT_TRUE(framework::isBusy(&w));
+        EXPECT_EQ(w.widget()->cursor().shape(), Qt::WaitCursor);
+        dialog.release();
+        EXPECT_TRUE(framework::isBusy(&w)) << "both blocks came back";
+    }
+    EXPECT_FALSE(framework::isBusy(&w));
+    EXPECT_EQ(w.widget()->cursor().shape(), Qt::ArrowCursor);
+    {
+        framework::FreeWindow free(w); // nothing to lift
+        EXPECT_FALSE(framework::isBusy(&w));
+    }
+    EXPECT_FALSE(framework::isBusy(&w));
+    EXPECT_TRUE(w.ENDWINDOW());
+}
+
 } // namespace

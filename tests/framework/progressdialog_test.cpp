@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
 
 using testsupport::findControl;
@@ -18,6 +19,24 @@ namespace {
 
 class ProgressTest : public fwtest::FrameworkTest
 {
+};
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter(QWidget *widget, int *count) : m_count(count) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    int *m_count;
 };
 
 TEST_F(ProgressTest, BarWidthAndPercentPerStep)
@@ -49,6 +68,64 @@ TEST_F(ProgressTest, BarWidthAndPercentPerStep)
         p.ENDPROGRESS();
         EXPECT_TRUE(p.hasEnded());
     }
+}
+
+// A run may step once per record: the screen follows at most every interval, always with
+// the latest step, and at the end with the final count and text.
+TEST_F(ProgressTest, StepsPerRecordRepaintAtMostEveryIntervalAndEndOnTheLastStep)
+{
+    constexpr long long kRecords = 200000;
+    PROGRESSDIALOG p(nullptr, QStringLiteral("Geburtstage der Mitglied suchen "), kRecords);
+    p.SHOW();
+    auto *line = findControl<FIXEDTEXT>(p, "UPDATETEXT");
+    int painted = 0;
+    PaintCounter counter(p.surface(), &painted);
+    bool timerSeen = false;
+    QTimer::singleShot(0, [&] { timerSeen = true; });
+    QElapsedTimer clock;
+    clock.start();
+    p.ADVANCE(QStringLiteral("Mitglied 1 wird überprüft"));
+    EXPECT_EQ(p.repaints(), 1) << "the first step is shown at once";
+    EXPECT_EQ(line->CAPTION(), QStringLiteral("Mitglied 1 wird überprüft"));
+    // At least a few intervals long, however fast the steps are.
+    long long n = 1;
+    while (n < kRecords - 1 || clock.elapsed() < 4 * PROGRESSDIALOG::kRepaintIntervalMs)
+        p.ADVANCE(QStringLiteral("Mitglied %1 wird überprüft").arg(++n % (kRecords - 1) + 1));
+    const qint64 ms = clock.elapsed();
+    EXPECT_LE(p.repaints(), 2 + ms / PROGRESSDIALOG::kRepaintIntervalMs) << n << " steps in " << ms << " ms";
+    EXPECT_GE(p.repaints(), 2) << "the screen follows during the run";
+    EXPECT_TRUE(timerSeen) << "the dialog's events are taken during the run";
+    EXPECT_GT(painted, 0);
+    EXPECT_LE(painted, 2 * (2 + ms / PROGRESSDIALOG::kRepaintIntervalMs)) << "not one paint per step";
+    // What the dialog holds is the latest step's, whether shown yet or not.
+    EXPECT_EQ(p.count(), n);
+    p.ADVANCE(QStringLiteral("Mitglied Ende wird überprüft"));
+    EXPECT_EQ(p.lineText(), QStringLiteral("Mitglied Ende wird überprüft"));
+    EXPECT_EQ(p.percentText(), QStringLiteral("%1 %").arg(std::min(100LL, (n + 1) * 100 / kRecords)));
+    const int before = p.repaints();
+    p.ENDPROGRESS();
+    EXPECT_EQ(p.repaints(), before + (line->CAPTION() == QStringLiteral("Mitglied Ende wird überprüft") ? 1 : 0));
+    EXPECT_EQ(line->CAPTION(), QStringLiteral("Mitglied Ende wird überprüft")) << "the end shows the last step";
+}
+
+// After a pause longer than the interval the next step is on the screen at once.
+TEST_F(ProgressTest, AStepAfterAPauseIsShownAtOnce)
+{
+    PROGRESSDIALOG p(nullptr, QStringLiteral("Jubilare suchen "), 10);
+    p.SHOW();
+    auto *line = findControl<FIXEDTEXT>(p, "UPDATETEXT");
+    p.ADVANCE(QStringLiteral("eins"));
+    p.ADVANCE(QStringLiteral("zwei"));
+    EXPECT_EQ(line->CAPTION(), QStringLiteral("eins")) << "within the interval the screen waits";
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() <= PROGRESSDIALOG::kRepaintIntervalMs)
+        QThread::msleep(5);
+    p.ADVANCE(QStringLiteral("drei"));
+    EXPECT_EQ(line->CAPTION(), QStringLiteral("drei"));
+    EXPECT_EQ(p.doneWidth(), 90);
+    EXPECT_EQ(p.percentText(), QStringLiteral("30 %"));
+    p.ENDPROGRESS();
 }
 
 TEST_F(ProgressTest, TheCancelQuestionSetsTheRequestOnYes)
