@@ -106,6 +106,67 @@ protected:
         EXPECT_FALSE(s.APPEND());
     }
 
+    // The leaves of tag `index` (a root over leaves), decoded as stored.
+    void readLeaves(size_t index, const char *name, std::vector<dbf::cdx::Node> &out) const
+    {
+        Root root;
+        ASSERT_NO_FATAL_FAILURE(readRoot(index, name, root));
+        const std::string all = readFile(bag());
+        const uint8_t pad = index == 0 ? ' ' : 0; // the name order is of characters
+        for (uint32_t page : root.children) {
+            dbf::cdx::Node n;
+            const auto *bytes = reinterpret_cast<const uint8_t *>(all.data()) + page;
+            ASSERT_TRUE(dbf::cdx::decodeNode(bytes, page, int(root.keyLength), pad, bag(), n));
+            ASSERT_TRUE(n.isLeaf());
+            out.push_back(std::move(n));
+        }
+        ASSERT_GE(out.size(), 3u) << "the order needs a root over leaves";
+    }
+    // Entry `entry` of the leaf at `page` names record `recno` (the bits of its record number
+    // changed, nothing else).
+    void setEntryRecno(uint32_t page, size_t entry, uint32_t recno) const
+    {
+        const std::string all = readFile(bag());
+        const auto *p = reinterpret_cast<const uint8_t *>(all.data()) + page;
+        const int bits = p[dbf::cdx::leaf::kRecnoBits], width = p[dbf::cdx::leaf::kEntryBytes];
+        ASSERT_LT(recno, 1u << bits);
+        const size_t at = page + dbf::cdx::leaf::kEntries + entry * size_t(width);
+        uint64_t v = 0;
+        for (int b = 0; b < width; ++b)
+            v |= uint64_t(uint8_t(all[at + size_t(b)])) << (8 * b);
+        v = (v & ~((uint64_t(1) << bits) - 1)) | recno;
+        std::string bytes(size_t(width), '\0');
+        for (int b = 0; b < width; ++b)
+            bytes[size_t(b)] = char(v >> (8 * b));
+        corruptAt(bag(), at, bytes);
+    }
+
+    struct Walk
+    {
+        std::vector<long long> seen;
+        bool ended = false; // EOF (forward) or BOF (backward) with every step Ok
+        dbf::Code code = dbf::Code::Ok;
+    };
+    // SKIPs through `order` from one end, bounded well past the record count so a walk in a
+    // circle ends the test instead of hanging it.
+    static Walk walk(DBSERVER &s, const QString &order, bool forward, long long records)
+    {
+        Walk w;
+        if (!s.SETORDER(order) || !(forward ? s.GOTOP() : s.GOBOTTOM())) {
+            w.code = s.STATUS().code();
+            return w;
+        }
+        while (!(forward ? s.EOF_() : s.BOF()) && static_cast<long long>(w.seen.size()) < 3 * records) {
+            w.seen.push_back(s.RECNO());
+            if (!s.SKIP(forward ? 1 : -1)) {
+                w.code = s.STATUS().code();
+                return w;
+            }
+        }
+        w.ended = forward ? s.EOF_() : s.BOF();
+        return w;
+    }
+
     // An entry for record `recno` put into the number order before all others.
     void putEntryFirst(uint32_t recno)
     {
@@ -152,6 +213,50 @@ TEST_F(BehindOurBackTest, ABagAnotherProgramsAppendsMadeStaleIsFoundAtOpen)
     EXPECT_EQ(walkForward(s), upTo(1060));
     ASSERT_TRUE(s.SETORDER(QStringLiteral("Miname")));
     EXPECT_EQ(walkForward(s).size(), 1060u);
+}
+
+// python3-dbf appends while we hold the table open: our next append (one by one or a batch
+// of rows) finds the records appended since ours without their keys and is refused, so the
+// last record stays another program's and every later open finds the bag stale. Records
+// another server of ours appended meanwhile carry their keys: those let the append go on.
+TEST_F(BehindOurBackTest, AnAppendAfterAnotherProgramsAppendsIsRefusedAndTheBagStaysStale)
+{
+    if (!testsupport::havePythonDbf())
+        GTEST_SKIP() << "python3-dbf not installed; skipped";
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "a batch of rows" : "APPEND");
+        for (const std::string &f : {table(), bag()})
+            fs::remove(f);
+        makeTable(60);
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+        std::string row;
+        ASSERT_TRUE(s.encodeRow({{rt::Value("NAME"), rt::Value("Eigen")}, {rt::Value("NR"), rt::Value(rt::Decimal(999ll))}}, row));
+        const auto appendOne = [&] { return batch ? bool(s.appendRows(row, 1)) : s.APPEND() && s.UNLOCK(); };
+        {
+            DBSERVER other(qtable());
+            for (int i = 0; i < 40; ++i)
+                ASSERT_TRUE(other.APPEND() && other.UNLOCK()) << other.STATUS().toString();
+        }
+        ASSERT_TRUE(appendOne()) << s.STATUS().toString();
+        EXPECT_EQ(s.LASTREC(), 101);
+        const QString failed = testsupport::pythonDbfAppend(
+            qtable(), 300, {QStringLiteral("NAME=Fremd{i}"), QStringLiteral("NR={i}")}, 102);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        EXPECT_FALSE(appendOne());
+        EXPECT_EQ(s.ERRORMESSAGE(), kRefusedUntilReindex) << s.STATUS().toString();
+        EXPECT_TRUE(s.READONLY());
+        ASSERT_TRUE(s.CLOSE());
+        for (int open = 0; open < 2; ++open) {
+            DBSERVER again(qtable());
+            ASSERT_TRUE(again.USED());
+            EXPECT_EQ(again.LASTREC(), 401) << "the refused append left nothing";
+            EXPECT_EQ(again.ERRORMESSAGE(), kDamaged) << again.STATUS().toString();
+            EXPECT_TRUE(again.hasUnopenedBag()) << again.STATUS().toString();
+            EXPECT_TRUE(again.READONLY());
+            EXPECT_EQ(walkForward(again), upTo(401));
+        }
+    }
 }
 
 // An index entry names a record past the table's end: one entry put in by hand before all
