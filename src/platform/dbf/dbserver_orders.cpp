@@ -281,7 +281,12 @@ Status TagCursor::checkPlace(uint32_t recno, const std::string *stood, bool *sto
     }
     cdx::Cursor probe(*m_bag, m_tag);
     bool stale = false, missing = false;
-    if (stood) {
+    if (stood && m_cursor.standsAsFound()) {
+        // The bag did not change since the cursor found the entry there, so it is in the tag
+        // although its record does not give it: a search by its key may miss it (a damaged
+        // tree), and going on from the record's own entry could then run in a circle.
+        stale = true;
+    } else if (stood) {
         auto old = probe.goTo(reinterpret_cast<const uint8_t *>(stood->data()), recno);
         if (!old)
             return old.status();

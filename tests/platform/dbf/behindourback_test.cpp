@@ -387,6 +387,84 @@ TEST_F(BehindOurBackTest, ALeafLinkedBackToAnEarlierLeafStopsTheWalkWithTheDamag
     }
 }
 
+// A leaf entry of the name order whose record number was changed to a record with an entry
+// of its own further up the order: the walk stands on that record, whose key is not the
+// entry's, and the entry cannot be found by its key (it is the leaf's last, and names a
+// record past its parent's entry). Stepping on from the record's own entry would go back
+// and run in a circle; each walk, forward and backward, ends with the damage instead.
+TEST_F(BehindOurBackTest, AnEntryNamingARecordWithItsOwnEntryStopsTheWalkWithTheDamage)
+{
+    constexpr int kRecords = 300;
+    const auto nameOf = [](uint32_t r) { return QStringLiteral("NAME%1").arg((r * 37) % 101, 3, 10, QLatin1Char('0')); };
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        for (const std::string &f : {table(), bag()})
+            fs::remove(f);
+        makeTable(kRecords);
+        std::vector<dbf::cdx::Node> leaves;
+        ASSERT_NO_FATAL_FAILURE(readLeaves(0, "MINAME", leaves));
+        const dbf::cdx::Node &leaf = leaves[1];
+        const uint32_t was = leaf.recnos.back();
+        const QString key = nameOf(was);
+        uint32_t other = was + 1;
+        while (other <= kRecords && nameOf(other) >= key)
+            ++other;
+        ASSERT_LE(other, uint32_t(kRecords)) << "a record after it with a smaller name";
+        setEntryRecno(leaf.offset, leaf.count() - 1, other);
+
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+        const Walk w = walk(s, QStringLiteral("Miname"), forward, kRecords);
+        EXPECT_FALSE(w.ended) << "the walk passed the damage without a word";
+        EXPECT_EQ(w.code, dbf::Code::Corrupt);
+        EXPECT_LE(w.seen.size(), size_t(kRecords));
+        EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
+        EXPECT_TRUE(s.READONLY());
+        EXPECT_FALSE(s.APPEND());
+    }
+}
+
+// A leaf whose key count was lowered: its last entries are lost to a reader, while its
+// parent's entry still names the last of them. Walks in either direction that would pass
+// with fewer records end with the damage, wherever the leaf lies, and the table then takes
+// no append.
+TEST_F(BehindOurBackTest, AWalkThatWouldLeaveRecordsOutEndsWithTheDamage)
+{
+    constexpr int kRecords = 300;
+    struct Case
+    {
+        const char *what;
+        int leaf; // -1: the last, which holds the last record's key: the open finds that missing
+    } cases[] = {{"the first leaf", 0}, {"a middle leaf", 1}, {"the last leaf", -1}};
+    for (const Case &c : cases) {
+        for (const bool forward : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (forward ? ", forward" : ", backward"));
+            for (const std::string &f : {table(), bag()})
+                fs::remove(f);
+            makeTable(kRecords);
+            std::vector<dbf::cdx::Node> leaves;
+            ASSERT_NO_FATAL_FAILURE(readLeaves(1, "MINR", leaves));
+            const dbf::cdx::Node &leaf = c.leaf < 0 ? leaves.back() : leaves[size_t(c.leaf)];
+            corruptAt(bag(), leaf.offset + dbf::cdx::node::kCount, le16(uint16_t(leaf.count() - 2)));
+
+            DBSERVER s(qtable());
+            Walk w;
+            if (c.leaf < 0) {
+                EXPECT_EQ(s.STATUS().code(), dbf::Code::Corrupt) << s.STATUS().toString();
+                w.code = s.STATUS().code();
+            } else {
+                ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+                w = walk(s, QStringLiteral("MiNr"), forward, kRecords);
+            }
+            EXPECT_FALSE(w.ended) << "the walk ended Ok after " << w.seen.size() << " records";
+            EXPECT_EQ(w.code, dbf::Code::Corrupt);
+            EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
+            EXPECT_TRUE(s.READONLY());
+            EXPECT_FALSE(s.APPEND());
+        }
+    }
+}
+
 // A step from a record outside a conditional, descending order goes on from that record's
 // key. A parent entry of that order pointing two leaves too far right makes the search for
 // the key land behind it, on entries whose leaves and links are all in order: the step

@@ -172,7 +172,30 @@ Status Cursor::ascLastNotAbove(const uint8_t *key, size_t length, Pos &out)
     return {};
 }
 
-Status Cursor::step(Pos &p, int direction)
+Status Cursor::checkLeafEnd(const Node &leaf)
+{
+    if (leaf.count() == 0)
+        return {};
+    const uint8_t *key = leaf.key(leaf.count() - 1);
+    const uint32_t recno = leaf.recnos.back();
+    std::vector<Bag::PathStep> path;
+    std::shared_ptr<Node> found;
+    if (dbf::Status failed = m_bag.descend(tagRef(), key, recno, path, found); !failed.isOk())
+        return failed;
+    if (path.empty()) {
+        if (found->offset == leaf.offset)
+            return {}; // the root itself
+    } else {
+        const Node &parent = *path.back().node;
+        const size_t i = path.back().index;
+        if (found->offset == leaf.offset && parent.children[i] == leaf.offset &&
+            compareEntries(parent.key(i), parent.recnos[i], key, recno, m_keyLength) == 0)
+            return {};
+    }
+    return corruption(m_bag.path(), leaf.offset, "the last key of a leaf is not its parent's");
+}
+
+Status Cursor::step(Pos &p, int direction, bool leaving)
 {
     const Tag &tag = tagRef();
     Node *n = p.leaf.get();
@@ -185,6 +208,12 @@ Status Cursor::step(Pos &p, int direction)
             --p.index;
             return {};
         }
+    }
+    // A walk checks each leaf as it leaves it: a leaf that lost its last keys (a lowered
+    // count) would otherwise pass for whole. One search from the root a leaf.
+    if (leaving) {
+        if (dbf::Status failed = checkLeafEnd(*n); !failed.isOk())
+            return failed;
     }
     // Hop to the neighbour leaf, skipping empty ones; every hop must keep the order.
     std::shared_ptr<Node> from = p.leaf;
@@ -409,9 +438,9 @@ Status Cursor::nextHere()
         // left us on its successor.
         if (!m_descending) {
             if (exact && p.valid())
-                st = step(p, +1);
+                st = step(p, +1, true);
         } else {
-            st = p.valid() ? step(p, -1) : ascLast(p);
+            st = p.valid() ? step(p, -1, true) : ascLast(p);
         }
     }
     if (st && p.valid() && !follows(p, +1))
@@ -433,9 +462,9 @@ Status Cursor::prevHere()
     Status st = sync(p, exact);
     if (st) {
         if (!m_descending) {
-            st = p.valid() ? step(p, -1) : ascLast(p);
+            st = p.valid() ? step(p, -1, true) : ascLast(p);
         } else if (exact && p.valid()) {
-            st = step(p, +1);
+            st = step(p, +1, true);
         }
     }
     if (st && p.valid() && !follows(p, -1))
