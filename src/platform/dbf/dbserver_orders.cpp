@@ -235,12 +235,15 @@ void TagCursor::keyOf(std::string_view record, std::string &out) const
 Result<bool> TagCursor::placeOn(uint32_t recno, std::string_view record)
 {
     keyOf(record, m_key);
+    const cdx::Tag &t = m_bag->tag(m_tag);
+    const bool inOrder = !t.condition || t.condition->matches(reinterpret_cast<const uint8_t *>(record.data()));
     const bool stoodHere = m_cursor.onEntry() && !m_cursor.eof() && m_cursor.recno() == recno;
-    if (stoodHere && std::memcmp(m_key.data(), m_cursor.key(), m_key.size()) == 0)
+    if (stoodHere && inOrder && std::memcmp(m_key.data(), m_cursor.key(), m_key.size()) == 0)
         return true;
     if (stoodHere) {
-        // The record no longer has the key it was found under: a change moved it, or the
-        // entry is out of place (then stepping on from its new key could run in a circle).
+        // The record no longer has the key it was found under (or its FOR clause leaves it
+        // out now): a change moved it, or the entry is out of place (then stepping on from
+        // its new key could run in a circle).
         const std::string stood(reinterpret_cast<const char *>(m_cursor.key()), m_key.size());
         bool stoodRight = false;
         if (dbf::Status failed = checkPlace(recno, &stood, &stoodRight); !failed.isOk())
@@ -248,8 +251,7 @@ Result<bool> TagCursor::placeOn(uint32_t recno, std::string_view record)
         if (stoodRight)
             return true; // the server's copy of the record is older than the disk's
     }
-    const cdx::Tag &t = m_bag->tag(m_tag);
-    if (t.condition && !t.condition->matches(reinterpret_cast<const uint8_t *>(record.data())))
+    if (!inOrder)
         return false;
     auto on = m_cursor.goTo(reinterpret_cast<const uint8_t *>(m_key.data()), recno);
     if (on && !*on && !stoodHere) {
@@ -306,8 +308,17 @@ Status TagCursor::checkPlace(uint32_t recno, const std::string *stood, bool *sto
     return {};
 }
 
+Status TagCursor::checkRecordNumber() const
+{
+    if (m_cursor.eof() || !m_cursor.onEntry() || m_cursor.recno() != 0)
+        return {};
+    return corruption(m_bag->path(), 0, "tag " + m_bag->tag(m_tag).name + ": an entry names record 0");
+}
+
 Status TagCursor::checkLanding(std::string *landed)
 {
+    if (Status st = checkRecordNumber(); !st)
+        return st;
     const uint32_t recno = here();
     if (recno == 0)
         return {};
@@ -346,12 +357,16 @@ Status TagCursor::entryPastTheEnd(uint32_t recno)
         return count.status();
     if (recno <= *count)
         return {};
-    cdx::Cursor probe(*m_bag, m_tag);
-    auto still = probe.goTo(reinterpret_cast<const uint8_t *>(stood.data()), recno);
-    if (!still)
-        return still.status();
-    if (!*still)
-        return {};
+    // Where the bag did not change since the cursor found the entry, it is still there, even
+    // where a search by its key would miss it (a damaged tree).
+    if (!m_cursor.standsAsFound()) {
+        cdx::Cursor probe(*m_bag, m_tag);
+        auto still = probe.goTo(reinterpret_cast<const uint8_t *>(stood.data()), recno);
+        if (!still)
+            return still.status();
+        if (!*still)
+            return {};
+    }
     return corruption(m_bag->path(), 0,
                       "tag " + m_bag->tag(m_tag).name + ": an entry names record " + std::to_string(recno) +
                           ", the table ends at " + std::to_string(*count));
@@ -392,6 +407,8 @@ Result<uint32_t> TagCursor::last()
 
 Status TagCursor::checkMovedOn(const std::string &fromKey, uint32_t fromRecno, int direction, bool strict) const
 {
+    if (Status st = checkRecordNumber(); !st)
+        return st;
     if (here() == 0)
         return {};
     int c = std::memcmp(m_cursor.key(), fromKey.data(), fromKey.size());

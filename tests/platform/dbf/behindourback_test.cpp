@@ -107,12 +107,12 @@ protected:
     }
 
     // The leaves of tag `index` (a root over leaves), decoded as stored.
-    void readLeaves(size_t index, const char *name, std::vector<dbf::cdx::Node> &out) const
+    void readLeaves(size_t index, const char *name, std::vector<dbf::cdx::Node> &out, size_t atLeast = 3) const
     {
         Root root;
         ASSERT_NO_FATAL_FAILURE(readRoot(index, name, root));
         const std::string all = readFile(bag());
-        const uint8_t pad = index == 0 ? ' ' : 0; // the name order is of characters
+        const uint8_t pad = index == 1 ? 0 : ' '; // only the number order is not of characters
         for (uint32_t page : root.children) {
             dbf::cdx::Node n;
             const auto *bytes = reinterpret_cast<const uint8_t *>(all.data()) + page;
@@ -120,7 +120,7 @@ protected:
             ASSERT_TRUE(n.isLeaf());
             out.push_back(std::move(n));
         }
-        ASSERT_GE(out.size(), 3u) << "the order needs a root over leaves";
+        ASSERT_GE(out.size(), atLeast) << "the order needs a root over leaves";
     }
     // Entry `entry` of the leaf at `page` names record `recno` (the bits of its record number
     // changed, nothing else).
@@ -387,41 +387,84 @@ TEST_F(BehindOurBackTest, ALeafLinkedBackToAnEarlierLeafStopsTheWalkWithTheDamag
     }
 }
 
-// A leaf entry of the name order whose record number was changed to a record with an entry
-// of its own further up the order: the walk stands on that record, whose key is not the
-// entry's, and the entry cannot be found by its key (it is the leaf's last, and names a
-// record past its parent's entry). Stepping on from the record's own entry would go back
-// and run in a circle; each walk, forward and backward, ends with the damage instead.
-TEST_F(BehindOurBackTest, AnEntryNamingARecordWithItsOwnEntryStopsTheWalkWithTheDamage)
+// A leaf entry of the name order whose record number was changed: to a record with an entry
+// of its own further up the order, whose key is not the entry's, or to one past the table's
+// end. The entry is the leaf's last and now names a record behind its parent's entry, so a
+// search by its key cannot find it. Stepping on from the record's own entry would go back
+// and run in a circle, and ending the walk there would leave out the rest of the order; each
+// walk, forward and backward, ends with the damage instead.
+TEST_F(BehindOurBackTest, AnEntryNamingAnotherRecordStopsTheWalkWithTheDamage)
 {
     constexpr int kRecords = 300;
-    const auto nameOf = [](uint32_t r) { return QStringLiteral("NAME%1").arg((r * 37) % 101, 3, 10, QLatin1Char('0')); };
-    for (const bool forward : {true, false}) {
-        SCOPED_TRACE(forward ? "forward" : "backward");
-        for (const std::string &f : {table(), bag()})
-            fs::remove(f);
-        makeTable(kRecords);
-        std::vector<dbf::cdx::Node> leaves;
-        ASSERT_NO_FATAL_FAILURE(readLeaves(0, "MINAME", leaves));
-        const dbf::cdx::Node &leaf = leaves[1];
-        const uint32_t was = leaf.recnos.back();
-        const QString key = nameOf(was);
-        uint32_t other = was + 1;
-        while (other <= kRecords && nameOf(other) >= key)
-            ++other;
-        ASSERT_LE(other, uint32_t(kRecords)) << "a record after it with a smaller name";
-        setEntryRecno(leaf.offset, leaf.count() - 1, other);
+    const auto nameOf = [](uint32_t r) {
+        return QStringLiteral("NAME%1").arg((r * 37) % 101, 3, 10, QLatin1Char('0'));
+    };
+    for (const bool pastTheEnd : {false, true}) {
+        for (const bool forward : {true, false}) {
+            SCOPED_TRACE(std::string(pastTheEnd ? "a record past the end" : "a record with its own entry") +
+                         (forward ? ", forward" : ", backward"));
+            for (const std::string &f : {table(), bag()})
+                fs::remove(f);
+            makeTable(kRecords);
+            std::vector<dbf::cdx::Node> leaves;
+            ASSERT_NO_FATAL_FAILURE(readLeaves(0, "MINAME", leaves));
+            const dbf::cdx::Node &leaf = leaves[1];
+            const uint32_t was = leaf.recnos.back();
+            uint32_t other = pastTheEnd ? kRecords + 50 : was + 1;
+            while (!pastTheEnd && other <= kRecords && nameOf(other) >= nameOf(was))
+                ++other;
+            ASSERT_LE(other, uint32_t(pastTheEnd ? kRecords + 50 : kRecords)) << "a record after it, named before it";
+            setEntryRecno(leaf.offset, leaf.count() - 1, other);
 
-        DBSERVER s(qtable());
-        ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
-        const Walk w = walk(s, QStringLiteral("Miname"), forward, kRecords);
-        EXPECT_FALSE(w.ended) << "the walk passed the damage without a word";
-        EXPECT_EQ(w.code, dbf::Code::Corrupt);
-        EXPECT_LE(w.seen.size(), size_t(kRecords));
-        EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
-        EXPECT_TRUE(s.READONLY());
-        EXPECT_FALSE(s.APPEND());
+            DBSERVER s(qtable());
+            ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+            const Walk w = walk(s, QStringLiteral("Miname"), forward, kRecords);
+            EXPECT_FALSE(w.ended) << "the walk ended Ok after " << w.seen.size() << " records";
+            EXPECT_EQ(w.code, dbf::Code::Corrupt);
+            EXPECT_LE(w.seen.size(), size_t(kRecords));
+            EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
+            EXPECT_TRUE(s.READONLY());
+            EXPECT_FALSE(s.APPEND());
+        }
     }
+}
+
+// A FOR clause leaves records 1 to 100 out of an order by name; one entry of a record behind
+// them is changed to name the record with the same name 101 before it, which the clause leaves
+// out. Key and order still agree, so only the clause tells: the walk ends with the damage
+// instead of showing that record and leaving the other out.
+TEST_F(BehindOurBackTest, AnEntryForARecordItsForClauseLeavesOutStopsTheWalkWithTheDamage)
+{
+    constexpr int kRecords = 300;
+    makeTable(kRecords);
+    {
+        DBSERVER s(qtable(), false);
+        std::vector<rt::Value> condition(11);
+        condition[0] = rt::Value("Nr > 100");
+        ASSERT_TRUE(s.SETORDERCONDITION(condition));
+        ASSERT_TRUE(s.CREATEORDER("MiAb", "", "Upper(Name)")) << s.STATUS().toString();
+        ASSERT_TRUE(s.CLOSE());
+    }
+    std::vector<dbf::cdx::Node> leaves;
+    ASSERT_NO_FATAL_FAILURE(readLeaves(2, "MIAB", leaves, 2));
+    uint32_t page = 0;
+    size_t entry = 0;
+    for (const dbf::cdx::Node &leaf : leaves)
+        for (size_t i = 0; page == 0 && i < leaf.count(); ++i)
+            if (leaf.recnos[i] >= 102 && leaf.recnos[i] <= 201) {
+                page = leaf.offset;
+                entry = i;
+            }
+    ASSERT_NE(page, 0u);
+    const dbf::cdx::Node &leaf = *std::find_if(leaves.begin(), leaves.end(), [&](auto &l) { return l.offset == page; });
+    setEntryRecno(page, entry, leaf.recnos[entry] - 101);
+
+    DBSERVER s(qtable());
+    ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+    const Walk w = walk(s, QStringLiteral("MiAb"), true, kRecords);
+    EXPECT_FALSE(w.ended) << "the walk ended Ok after " << w.seen.size() << " records";
+    EXPECT_EQ(w.code, dbf::Code::Corrupt);
+    EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
 }
 
 // A leaf whose key count was lowered: its last entries are lost to a reader, while its
