@@ -172,25 +172,36 @@ Status Cursor::ascLastNotAbove(const uint8_t *key, size_t length, Pos &out)
     return {};
 }
 
-Status Cursor::checkLeafEnd(const Node &leaf)
+Status Cursor::checkLeafEnd(Node &leaf)
 {
-    if (leaf.count() == 0)
+    if (leaf.count() == 0 || leaf.endChecked)
         return {};
     const uint8_t *key = leaf.key(leaf.count() - 1);
     const uint32_t recno = leaf.recnos.back();
-    std::vector<Bag::PathStep> path;
-    std::shared_ptr<Node> found;
-    if (dbf::Status failed = m_bag.descend(tagRef(), key, recno, path, found); !failed.isOk())
-        return failed;
-    if (path.empty()) {
-        if (found->offset == leaf.offset)
-            return {}; // the root itself
-    } else {
-        const Node &parent = *path.back().node;
-        const size_t i = path.back().index;
-        if (found->offset == leaf.offset && parent.children[i] == leaf.offset &&
-            compareEntries(parent.key(i), parent.recnos[i], key, recno, m_keyLength) == 0)
+    const Tag &tag = tagRef();
+    // The way a search for that entry goes down (as Bag::descend), until the step to the leaf.
+    auto cur = m_bag.node(tag, tag.root);
+    for (int depth = 0; cur && !(*cur)->isLeaf() && depth <= kMaxDepth; ++depth) {
+        const Node &n = **cur;
+        if (n.count() == 0)
+            break;
+        const size_t i = std::min(partitionPoint(n.count(), [&](size_t k) {
+                                      return compareEntries(n.key(k), n.recnos[k], key, recno, m_keyLength) >= 0;
+                                  }),
+                                  n.count() - 1);
+        if (n.children[i] == leaf.offset) {
+            if (compareEntries(n.key(i), n.recnos[i], key, recno, m_keyLength) != 0)
+                break;
+            leaf.endChecked = true;
             return {};
+        }
+        cur = m_bag.node(tag, n.children[i]);
+    }
+    if (!cur)
+        return cur.status();
+    if ((*cur)->offset == leaf.offset && tag.root == leaf.offset) {
+        leaf.endChecked = true; // the root itself
+        return {};
     }
     return corruption(m_bag.path(), leaf.offset, "the last key of a leaf is not its parent's");
 }

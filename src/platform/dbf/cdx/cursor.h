@@ -112,7 +112,7 @@ private:
     Status step(Pos &p, int direction, bool leaving = false);
     // Corrupt when the leaf's last entry is not its parent's entry for it (keys dropped from
     // the leaf, or a parent that would not lead a search to it).
-    Status checkLeafEnd(const Node &leaf);
+    Status checkLeafEnd(Node &leaf);
     Status sync(Pos &p, bool &exact);
     Status move(Status (Cursor::*here)());
     Status nextHere();
