@@ -140,7 +140,7 @@ bool collectPages(const std::string &table, const std::string &bagPath, Pages &o
 }
 
 enum class Kind { LeafByte, LeafBit, RecnoByte, LowerCount, InteriorByte, AnyByte, Count };
-const char *const kKindNames[] = {"leaf byte",      "leaf bit",      "record-number byte",
+const char *const kKindNames[] = {"leaf byte",       "leaf bit",      "record-number byte",
                                   "key count lower", "interior byte", "any byte"};
 
 // One change to the bag's bytes; false when it changed nothing.

@@ -231,7 +231,8 @@ TEST_F(BehindOurBackTest, AnAppendAfterAnotherProgramsAppendsIsRefusedAndTheBagS
         DBSERVER s(qtable());
         ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
         std::string row;
-        ASSERT_TRUE(s.encodeRow({{rt::Value("NAME"), rt::Value("Eigen")}, {rt::Value("NR"), rt::Value(rt::Decimal(999ll))}}, row));
+        ASSERT_TRUE(s.encodeRow(
+            {{rt::Value("NAME"), rt::Value("Eigen")}, {rt::Value("NR"), rt::Value(rt::Decimal(999ll))}}, row));
         const auto appendOne = [&] { return batch ? bool(s.appendRows(row, 1)) : s.APPEND() && s.UNLOCK(); };
         {
             DBSERVER other(qtable());

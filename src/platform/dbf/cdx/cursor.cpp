@@ -185,10 +185,11 @@ Status Cursor::checkLeafEnd(Node &leaf)
         const Node &n = **cur;
         if (n.count() == 0)
             break;
-        const size_t i = std::min(partitionPoint(n.count(), [&](size_t k) {
-                                      return compareEntries(n.key(k), n.recnos[k], key, recno, m_keyLength) >= 0;
-                                  }),
-                                  n.count() - 1);
+        const size_t i =
+            std::min(partitionPoint(
+                         n.count(),
+                         [&](size_t k) { return compareEntries(n.key(k), n.recnos[k], key, recno, m_keyLength) >= 0; }),
+                     n.count() - 1);
         if (n.children[i] == leaf.offset) {
             if (compareEntries(n.key(i), n.recnos[i], key, recno, m_keyLength) != 0)
                 break;
