@@ -308,17 +308,15 @@ Status TagCursor::checkPlace(uint32_t recno, const std::string *stood, bool *sto
     return {};
 }
 
-Status TagCursor::checkRecordNumber() const
+Status TagCursor::recordZero() const
 {
-    if (m_cursor.eof() || !m_cursor.onEntry() || m_cursor.recno() != 0)
-        return {};
     return corruption(m_bag->path(), 0, "tag " + m_bag->tag(m_tag).name + ": an entry names record 0");
 }
 
 Status TagCursor::checkLanding(std::string *landed)
 {
-    if (Status st = checkRecordNumber(); !st)
-        return st;
+    if (namesRecordZero())
+        return recordZero();
     const uint32_t recno = here();
     if (recno == 0)
         return {};
@@ -407,8 +405,8 @@ Result<uint32_t> TagCursor::last()
 
 Status TagCursor::checkMovedOn(const std::string &fromKey, uint32_t fromRecno, int direction, bool strict) const
 {
-    if (Status st = checkRecordNumber(); !st)
-        return st;
+    if (namesRecordZero())
+        return recordZero();
     if (here() == 0)
         return {};
     int c = std::memcmp(m_cursor.key(), fromKey.data(), fromKey.size());

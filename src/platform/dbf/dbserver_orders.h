@@ -117,9 +117,10 @@ private:
     // Another workstation's finished change (key moved, entry gone) is no damage.
     // stoodRight: set when `stood` is the record's entry after all.
     Status checkPlace(uint32_t recno, const std::string *stood, bool *stoodRight = nullptr);
-    // Corrupt when the entry the cursor stands on names record 0: record numbers start at 1,
-    // and 0 would end a walk as if at the end of the order.
-    Status checkRecordNumber() const;
+    // Does the entry the cursor stands on name record 0? Record numbers start at 1, and 0
+    // would end a walk as if at the end of the order: recordZero() is the damage then.
+    bool namesRecordZero() const { return !m_cursor.eof() && m_cursor.onEntry() && m_cursor.recno() == 0; }
+    Status recordZero() const;
     // After first, last and seek: the entry found must be the record's own.
     Status checkLanding(std::string *landed = nullptr);
     // Corrupt when the entry of recno the cursor stands on is still in the tag, under the
