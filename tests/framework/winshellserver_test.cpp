@@ -8,6 +8,7 @@
 #include "framework/progressdialog.h"
 #include "framework/winshellserver.h"
 #include "platform/gui/textbox.h"
+#include "support/pythondbf.h"
 #include "support/scriptedreplies.h"
 
 #include <QDir>
@@ -254,6 +255,34 @@ TEST_F(ServerRegistryTest, AnEditThatCannotBeWrittenIsReportedAndItsTableNotPack
     shell.PACKSERVER();
     ASSERT_EQ(replies.boxesShown().size(), 1u) << "the lost edit is told, not packed away in silence";
     EXPECT_EQ(replies.boxesShown().front().caption, QStringLiteral("Hinweis"));
+    shell.CLOSEALLSERVER();
+}
+
+// Another program (python3-dbf) appended members without the member bag: the start finds
+// the bag stale, builds it anew under the index dialog, and the new server has every member
+// in its orders and takes writes.
+TEST_F(ServerRegistryTest, AMemberBagAnotherProgramsAppendsMadeStaleIsBuiltAnewAtTheStart)
+{
+    if (!testsupport::havePythonDbf())
+        GTEST_SKIP() << "python3-dbf not installed; skipped";
+    WatchedShell shell;
+    shell.SERVER({{"MITGLIED", "MITGLIED", "Mitglied"}});
+    shell.OPENSERVER();
+    shell.CLOSEALLSERVER();
+    const QString failed =
+        testsupport::pythonDbfAppend(dataPath(QStringLiteral("Mitglied.dbf")), 600,
+                                     {QStringLiteral("NAME=Fremd{i}"), QStringLiteral("LFD_NR_PER={i}")}, 1);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    shell.transcript = {};
+    shell.OPENSERVER();
+    ASSERT_EQ(shell.transcript.captions.size(), 2u);
+    EXPECT_EQ(shell.transcript.captions[1], QStringLiteral("Erzeuge fehlende Indexe..."));
+    DBSHELLSERVER *members = shell.GETSERVER(rt::Symbol("MITGLIED"));
+    ASSERT_NE(members, nullptr);
+    EXPECT_FALSE(members->hasUnopenedBag());
+    EXPECT_FALSE(members->READONLY()) << members->STATUS().toString();
+    ASSERT_TRUE(members->SETORDER(QStringLiteral("Miname")));
+    EXPECT_EQ(members->ORDERKEYCOUNT(), 600);
     shell.CLOSEALLSERVER();
 }
 

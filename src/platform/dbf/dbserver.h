@@ -436,6 +436,10 @@ private:
     // After the journal's repair: a production bag that lacks the last record's key in a
     // tag is stale (another program appended) and is treated as one that would not open.
     void checkProductionBagFresh();
+    // The last bag opened, when a tag lacks the last record's key, is set aside like one that
+    // would not open (no orders of it, no writes, built anew at the program's start) with the
+    // reason in m_status: false then.
+    bool setStaleBagAside();
     bool installOrder(int number);
     bool rebuildOpenBags();
     void updateRelations();

@@ -25,14 +25,101 @@ namespace dbf {
 
 // ---------------------------------------------------------------- BagHook
 
+Status keysOfRecordIn(cdx::Bag &bag, uint32_t recno, const std::string &record)
+{
+    const auto *bytes = reinterpret_cast<const uint8_t *>(record.data());
+    for (size_t t = 0; t < bag.tagCount(); ++t) {
+        const cdx::Tag &tag = bag.tag(t);
+        uint8_t key[cdx::kMaxKeyLength];
+        if (!tag.key || !tag.keyOf(bytes, key))
+            continue; // not in the tag by its FOR clause
+        cdx::Cursor probe(bag, t);
+        // A unique tag holds a key once, for the first record that has it.
+        auto has = tag.unique ? probe.seek(key, static_cast<size_t>(tag.keyLength)) : probe.goTo(key, recno);
+        if (!has)
+            return has.status();
+        if (!*has)
+            return corruption(bag.path(), 0,
+                              "tag " + tag.name + " lacks the key of record " + std::to_string(recno) +
+                                  ": the bag is stale");
+    }
+    return {};
+}
+
+static bool isAppend(const RecordChange &change)
+{
+    return change.kind == ChangeKind::Append || change.kind == ChangeKind::AppendBatch;
+}
+
+Status BagHook::appendedElsewhere(uint32_t first, bool &atEnd)
+{
+    // Records another writer appended since ours: each writer of ours puts its keys in before
+    // the next append, so a record among them without its keys came from a program that keeps
+    // no bag. Nothing known yet: the last record, as the open looks at it.
+    const uint32_t last = first - 1;
+    const uint32_t from = m_keyedKnown ? m_keyedUpTo + 1 : last;
+    if (last == 0 || from > last)
+        return {};
+    // Another workstation of ours may have appended many: the last and the first ones are
+    // looked at, the last first (another program's appends lie at the end, since ours stop
+    // at them).
+    constexpr uint32_t kLooked = 32;
+    std::string record;
+    for (uint32_t r = last; r >= from; --r) {
+        if (last - from >= 2 * kLooked && r == last - kLooked)
+            r = from + kLooked - 1;
+        Status st = m_table.readRecord(r, record);
+        if (st.code() == Code::NotFound)
+            continue;
+        if (!st)
+            return st;
+        if (st = keysOfRecordIn(*m_inner.bag(), r, record); !st) {
+            if (st.code() == Code::Corrupt && ownRecordUnrepaired(r))
+                continue; // a killed writer's of ours: the next open puts its keys in
+            atEnd = r == last;
+            return st;
+        }
+    }
+    return {};
+}
+
+bool BagHook::ownRecordUnrepaired(uint32_t recno) const
+{
+    // Under the bag's lock no live writer of ours stands between a record and its keys, so an
+    // entry naming the record is a killed one's.
+    auto entries = Journal::peek(m_table.path());
+    if (!entries)
+        return false;
+    return std::any_of(entries->begin(), entries->end(), [&](const JournalEntry &e) {
+        switch (e.kind) {
+        case IntentKind::Record:
+        case IntentKind::BlankAppend:
+            return e.recno == recno;
+        case IntentKind::AppendBatch:
+            return recno >= e.recno && recno - e.recno < e.count;
+        default:
+            return false;
+        }
+    });
+}
+
 Status BagHook::beforeWrite(const RecordChange &change)
 {
     m_keysFailed = false;
     if (m_damaged)
         return m_table.writable();
     Status st = m_inner.beforeWrite(change);
+    bool staleAtEnd = false;
+    if (st && isAppend(change)) {
+        st = appendedElsewhere(change.recno, staleAtEnd);
+        if (!st)
+            static_cast<void>(m_inner.writeAborted(change)); // nothing written: this only unlocks
+    }
     if (st.code() == Code::Corrupt) {
-        markDamaged(st); // the write is not made: its keys would have nowhere to go
+        // The write is not made: its keys would have nowhere to go. A stale end of the table
+        // needs no journal entry: every open looks at the last record (and the program's start
+        // builds such a bag anew).
+        markDamaged(st, !staleAtEnd);
         m_reported = true;
         return m_table.writable();
     }
@@ -44,6 +131,10 @@ Status BagHook::afterWrite(const RecordChange &change)
     if (m_damaged)
         return {};
     Status st = m_inner.afterWrite(change);
+    if (st && isAppend(change)) {
+        m_keyedUpTo = change.recno + change.count - 1;
+        m_keyedKnown = true;
+    }
     if (!st) {
         // The record is written; the index lost track of it, so no further write is made (the
         // refusal keeps the write's journal entry: the next open mends the keys it lacks, and
@@ -58,6 +149,8 @@ Status BagHook::afterWrite(const RecordChange &change)
 
 Status BagHook::writeAborted(const RecordChange &change)
 {
+    if (isAppend(change))
+        m_keyedKnown = false; // taken back: the last record is looked at again
     // An append taken back after its own keys failed takes back those that went in.
     if (!m_damaged || std::exchange(m_keysFailed, false))
         return m_inner.writeAborted(change);
@@ -142,12 +235,15 @@ void TagCursor::keyOf(std::string_view record, std::string &out) const
 Result<bool> TagCursor::placeOn(uint32_t recno, std::string_view record)
 {
     keyOf(record, m_key);
+    const cdx::Tag &t = m_bag->tag(m_tag);
+    const bool inOrder = !t.condition || t.condition->matches(reinterpret_cast<const uint8_t *>(record.data()));
     const bool stoodHere = m_cursor.onEntry() && !m_cursor.eof() && m_cursor.recno() == recno;
-    if (stoodHere && std::memcmp(m_key.data(), m_cursor.key(), m_key.size()) == 0)
+    if (stoodHere && inOrder && std::memcmp(m_key.data(), m_cursor.key(), m_key.size()) == 0)
         return true;
     if (stoodHere) {
-        // The record no longer has the key it was found under: a change moved it, or the
-        // entry is out of place (then stepping on from its new key could run in a circle).
+        // The record no longer has the key it was found under (or its FOR clause leaves it
+        // out now): a change moved it, or the entry is out of place (then stepping on from
+        // its new key could run in a circle).
         const std::string stood(reinterpret_cast<const char *>(m_cursor.key()), m_key.size());
         bool stoodRight = false;
         if (dbf::Status failed = checkPlace(recno, &stood, &stoodRight); !failed.isOk())
@@ -155,8 +251,7 @@ Result<bool> TagCursor::placeOn(uint32_t recno, std::string_view record)
         if (stoodRight)
             return true; // the server's copy of the record is older than the disk's
     }
-    const cdx::Tag &t = m_bag->tag(m_tag);
-    if (t.condition && !t.condition->matches(reinterpret_cast<const uint8_t *>(record.data())))
+    if (!inOrder)
         return false;
     auto on = m_cursor.goTo(reinterpret_cast<const uint8_t *>(m_key.data()), recno);
     if (on && !*on && !stoodHere) {
@@ -188,7 +283,12 @@ Status TagCursor::checkPlace(uint32_t recno, const std::string *stood, bool *sto
     }
     cdx::Cursor probe(*m_bag, m_tag);
     bool stale = false, missing = false;
-    if (stood) {
+    if (stood && m_cursor.standsAsFound()) {
+        // The bag did not change since the cursor found the entry there, so it is in the tag
+        // although its record does not give it: a search by its key may miss it (a damaged
+        // tree), and going on from the record's own entry could then run in a circle.
+        stale = true;
+    } else if (stood) {
         auto old = probe.goTo(reinterpret_cast<const uint8_t *>(stood->data()), recno);
         if (!old)
             return old.status();
@@ -208,8 +308,15 @@ Status TagCursor::checkPlace(uint32_t recno, const std::string *stood, bool *sto
     return {};
 }
 
+Status TagCursor::recordZero() const
+{
+    return corruption(m_bag->path(), 0, "tag " + m_bag->tag(m_tag).name + ": an entry names record 0");
+}
+
 Status TagCursor::checkLanding(std::string *landed)
 {
+    if (namesRecordZero())
+        return recordZero();
     const uint32_t recno = here();
     if (recno == 0)
         return {};
@@ -248,12 +355,16 @@ Status TagCursor::entryPastTheEnd(uint32_t recno)
         return count.status();
     if (recno <= *count)
         return {};
-    cdx::Cursor probe(*m_bag, m_tag);
-    auto still = probe.goTo(reinterpret_cast<const uint8_t *>(stood.data()), recno);
-    if (!still)
-        return still.status();
-    if (!*still)
-        return {};
+    // Where the bag did not change since the cursor found the entry, it is still there, even
+    // where a search by its key would miss it (a damaged tree).
+    if (!m_cursor.standsAsFound()) {
+        cdx::Cursor probe(*m_bag, m_tag);
+        auto still = probe.goTo(reinterpret_cast<const uint8_t *>(stood.data()), recno);
+        if (!still)
+            return still.status();
+        if (!*still)
+            return {};
+    }
     return corruption(m_bag->path(), 0,
                       "tag " + m_bag->tag(m_tag).name + ": an entry names record " + std::to_string(recno) +
                           ", the table ends at " + std::to_string(*count));
@@ -294,6 +405,8 @@ Result<uint32_t> TagCursor::last()
 
 Status TagCursor::checkMovedOn(const std::string &fromKey, uint32_t fromRecno, int direction, bool strict) const
 {
+    if (namesRecordZero())
+        return recordZero();
     if (here() == 0)
         return {};
     int c = std::memcmp(m_cursor.key(), fromKey.data(), fromKey.size());
@@ -687,8 +800,9 @@ void DBSERVER::openProductionBag()
 
 // Another program's appends (it keeps no bag of ours) leave the bag without their keys:
 // each tag is asked for the last record's key, under the bag's read lock, so no writer of
-// ours stands between a record and its keys. Corrupt when a tag lacks it.
-static Status staleness(dbf::Table &table, dbf::cdx::Bag &bag)
+// ours stands between a record and its keys. Corrupt when a tag lacks it; `checked` gets the
+// count the bag was found fresh for.
+static Status staleness(dbf::Table &table, dbf::cdx::Bag &bag, uint32_t &checked)
 {
     auto guard = bag.lock(dbf::cdx::LockMode::Shared);
     if (!guard)
@@ -701,43 +815,50 @@ static Status staleness(dbf::Table &table, dbf::cdx::Bag &bag)
     std::string record;
     if (Status st = table.readRecord(*count, record); !st)
         return st.code() == Code::NotFound ? Status() : st;
-    const auto *bytes = reinterpret_cast<const uint8_t *>(record.data());
-    for (size_t t = 0; t < bag.tagCount(); ++t) {
-        const dbf::cdx::Tag &tag = bag.tag(t);
-        uint8_t key[dbf::cdx::kMaxKeyLength];
-        if (!tag.keyOf(bytes, key))
-            continue; // not in the tag by its FOR clause
-        dbf::cdx::Cursor probe(bag, t);
-        // A unique tag holds a key once, for the first record that has it.
-        auto has = tag.unique ? probe.seek(key, static_cast<size_t>(tag.keyLength)) : probe.goTo(key, *count);
-        if (!has)
-            return has.status();
-        if (!*has)
-            return dbf::corruption(bag.path(), 0,
-                                   "tag " + tag.name + " lacks the key of the last record " + std::to_string(*count) +
-                                       ": the bag is stale");
-    }
+    if (Status st = dbf::keysOfRecordIn(bag, *count, record); !st)
+        return st;
+    checked = *count;
     return {};
+}
+
+static bool isProductionBag(const dbf::Table &table, const std::string &path)
+{
+    return sameNoCase(fileNameOf(path), stemOf(fileNameOf(table.path())) + kBagExtension) &&
+           directoryOf(path) == directoryOf(table.path());
+}
+
+bool DBSERVER::setStaleBagAside()
+{
+    if (!m_orders || m_orders->bags.empty() || m_orders->bags.back().hook->damaged())
+        return true;
+    const size_t index = m_orders->bags.size() - 1;
+    dbf::OpenBag &b = m_orders->bags[index];
+    uint32_t fresh = 0;
+    const Status st = staleness(*m_table, *b.bag, fresh);
+    if (st.code() != Code::Corrupt) {
+        if (st)
+            b.hook->keyedUpTo(fresh);
+        return true; // a bag locked for long or unreadable now is met by the next move
+    }
+    // Kept as a bag that would not open: built anew at the program's start, and until
+    // then its orders are not offered and the table takes no writes.
+    if (m_orders->current > 0 && m_orders->orders[size_t(m_orders->current - 1)].bag == index)
+        installOrder(0);
+    const std::string path = b.path;
+    m_table->removeHook(b.hook);
+    m_orders->bags.pop_back();
+    std::erase_if(m_orders->orders, [&](const dbf::Order &o) { return o.bag == index; });
+    if (!unopenedBag(path))
+        m_orders->unopened.push_back(path);
+    m_table->refuseWrites(dbf::bagRefusal(*m_table, path, st));
+    m_status = st;
+    return false;
 }
 
 void DBSERVER::checkProductionBagFresh()
 {
-    if (!m_orders || m_orders->bags.size() != 1 || m_orders->bags.front().hook->damaged())
-        return;
-    dbf::OpenBag &b = m_orders->bags.front();
-    const Status st = staleness(*m_table, *b.bag);
-    if (st.code() != Code::Corrupt)
-        return; // a bag locked for long or unreadable now is met by the next move
-    // Kept as a bag that would not open: built anew at the program's start, and until
-    // then the table is read in record order and takes no writes.
-    installOrder(0);
-    const std::string path = b.path;
-    m_table->removeHook(b.hook);
-    m_orders->bags.clear();
-    m_orders->orders.clear();
-    m_orders->unopened.push_back(path);
-    m_table->refuseWrites(dbf::bagRefusal(*m_table, path, st));
-    m_status = st;
+    if (m_orders && m_orders->bags.size() == 1)
+        static_cast<void>(setStaleBagAside()); // a stale one is reported through m_status
 }
 
 bool DBSERVER::installOrder(int number)
@@ -799,6 +920,11 @@ bool DBSERVER::SETINDEX(const QString &bag)
             m_orders->unopened.push_back(path);
         return false;
     }
+    // The production bag (which other programs' drivers keep too) is set aside as at the open
+    // when their appends left it without their keys: the open may have set it aside already,
+    // and it takes no writes until built anew. Another bag may lag behind; REINDEX mends it.
+    if ((unopenedBag(path) || isProductionBag(*m_table, path)) && !setStaleBagAside())
+        return false;
     liftBagRefusal(path);
     if (m_orders->current == 0 && m_orders->orders.size() > before) {
         installOrder(static_cast<int>(before) + 1);

@@ -48,8 +48,20 @@ public:
     void forgetDamage();
     // The damage once, for the next status report; Ok afterwards.
     Status takeReport();
+    // The open found every tag holding the keys of records up to n.
+    void keyedUpTo(uint32_t n)
+    {
+        m_keyedUpTo = n;
+        m_keyedKnown = true;
+    }
 
 private:
+    // Before an append at `first`, under the bag's lock: Corrupt when a record appended since
+    // ours (or, none known, the last record) lacks its keys; atEnd when that is the last one.
+    Status appendedElsewhere(uint32_t first, bool &atEnd);
+    // Does a journal entry of a writer of ours name the record (one killed before its keys)?
+    bool ownRecordUnrepaired(uint32_t recno) const;
+
     cdx::BagMaintenance m_inner;
     Table &m_table;
     bool m_damaged = false;
@@ -59,7 +71,14 @@ private:
     Status m_damage;
     int m_damageSlot = -1;
     std::vector<Journal::Abandoned> m_damageBefore;
+    // Every tag holds the keys of the records up to here (our own appends, the open's check).
+    uint32_t m_keyedUpTo = 0;
+    bool m_keyedKnown = false;
 };
+
+// Corrupt when a tag that should hold record recno's key (by its FOR clause) lacks it.
+// REQUIRES: the bag's lock is held, so no writer of ours stands between a record and its keys.
+Status keysOfRecordIn(cdx::Bag &bag, uint32_t recno, const std::string &record);
 
 // One tag as the server's navigation: the CDX cursor, re-placed on the record the server
 // stands on when that is not where the cursor stands (GOTO, APPEND, a changed key). A move
@@ -98,6 +117,10 @@ private:
     // Another workstation's finished change (key moved, entry gone) is no damage.
     // stoodRight: set when `stood` is the record's entry after all.
     Status checkPlace(uint32_t recno, const std::string *stood, bool *stoodRight = nullptr);
+    // Does the entry the cursor stands on name record 0? Record numbers start at 1, and 0
+    // would end a walk as if at the end of the order: recordZero() is the damage then.
+    bool namesRecordZero() const { return !m_cursor.eof() && m_cursor.onEntry() && m_cursor.recno() == 0; }
+    Status recordZero() const;
     // After first, last and seek: the entry found must be the record's own.
     Status checkLanding(std::string *landed = nullptr);
     // Corrupt when the entry of recno the cursor stands on is still in the tag, under the

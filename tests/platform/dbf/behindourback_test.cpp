@@ -106,6 +106,67 @@ protected:
         EXPECT_FALSE(s.APPEND());
     }
 
+    // The leaves of tag `index` (a root over leaves), decoded as stored.
+    void readLeaves(size_t index, const char *name, std::vector<dbf::cdx::Node> &out, size_t atLeast = 3) const
+    {
+        Root root;
+        ASSERT_NO_FATAL_FAILURE(readRoot(index, name, root));
+        const std::string all = readFile(bag());
+        const uint8_t pad = index == 1 ? 0 : ' '; // only the number order is not of characters
+        for (uint32_t page : root.children) {
+            dbf::cdx::Node n;
+            const auto *bytes = reinterpret_cast<const uint8_t *>(all.data()) + page;
+            ASSERT_TRUE(dbf::cdx::decodeNode(bytes, page, int(root.keyLength), pad, bag(), n));
+            ASSERT_TRUE(n.isLeaf());
+            out.push_back(std::move(n));
+        }
+        ASSERT_GE(out.size(), atLeast) << "the order needs a root over leaves";
+    }
+    // Entry `entry` of the leaf at `page` names record `recno` (the bits of its record number
+    // changed, nothing else).
+    void setEntryRecno(uint32_t page, size_t entry, uint32_t recno) const
+    {
+        const std::string all = readFile(bag());
+        const auto *p = reinterpret_cast<const uint8_t *>(all.data()) + page;
+        const int bits = p[dbf::cdx::leaf::kRecnoBits], width = p[dbf::cdx::leaf::kEntryBytes];
+        ASSERT_LT(recno, 1u << bits);
+        const size_t at = page + dbf::cdx::leaf::kEntries + entry * size_t(width);
+        uint64_t v = 0;
+        for (int b = 0; b < width; ++b)
+            v |= uint64_t(uint8_t(all[at + size_t(b)])) << (8 * b);
+        v = (v & ~((uint64_t(1) << bits) - 1)) | recno;
+        std::string bytes(size_t(width), '\0');
+        for (int b = 0; b < width; ++b)
+            bytes[size_t(b)] = char(v >> (8 * b));
+        corruptAt(bag(), at, bytes);
+    }
+
+    struct Walk
+    {
+        std::vector<long long> seen;
+        bool ended = false; // EOF (forward) or BOF (backward) with every step Ok
+        dbf::Code code = dbf::Code::Ok;
+    };
+    // SKIPs through `order` from one end, bounded well past the record count so a walk in a
+    // circle ends the test instead of hanging it.
+    static Walk walk(DBSERVER &s, const QString &order, bool forward, long long records)
+    {
+        Walk w;
+        if (!s.SETORDER(order) || !(forward ? s.GOTOP() : s.GOBOTTOM())) {
+            w.code = s.STATUS().code();
+            return w;
+        }
+        while (!(forward ? s.EOF_() : s.BOF()) && static_cast<long long>(w.seen.size()) < 3 * records) {
+            w.seen.push_back(s.RECNO());
+            if (!s.SKIP(forward ? 1 : -1)) {
+                w.code = s.STATUS().code();
+                return w;
+            }
+        }
+        w.ended = forward ? s.EOF_() : s.BOF();
+        return w;
+    }
+
     // An entry for record `recno` put into the number order before all others.
     void putEntryFirst(uint32_t recno)
     {
@@ -152,6 +213,51 @@ TEST_F(BehindOurBackTest, ABagAnotherProgramsAppendsMadeStaleIsFoundAtOpen)
     EXPECT_EQ(walkForward(s), upTo(1060));
     ASSERT_TRUE(s.SETORDER(QStringLiteral("Miname")));
     EXPECT_EQ(walkForward(s).size(), 1060u);
+}
+
+// python3-dbf appends while we hold the table open: our next append (one by one or a batch
+// of rows) finds the records appended since ours without their keys and is refused, so the
+// last record stays another program's and every later open finds the bag stale. Records
+// another server of ours appended meanwhile carry their keys: those let the append go on.
+TEST_F(BehindOurBackTest, AnAppendAfterAnotherProgramsAppendsIsRefusedAndTheBagStaysStale)
+{
+    if (!testsupport::havePythonDbf())
+        GTEST_SKIP() << "python3-dbf not installed; skipped";
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "a batch of rows" : "APPEND");
+        for (const std::string &f : {table(), bag()})
+            fs::remove(f);
+        makeTable(60);
+        DBSERVER s(qtable());
+        ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+        std::string row;
+        ASSERT_TRUE(s.encodeRow(
+            {{rt::Value("NAME"), rt::Value("Eigen")}, {rt::Value("NR"), rt::Value(rt::Decimal(999ll))}}, row));
+        const auto appendOne = [&] { return batch ? bool(s.appendRows(row, 1)) : s.APPEND() && s.UNLOCK(); };
+        {
+            DBSERVER other(qtable());
+            for (int i = 0; i < 40; ++i)
+                ASSERT_TRUE(other.APPEND() && other.UNLOCK()) << other.STATUS().toString();
+        }
+        ASSERT_TRUE(appendOne()) << s.STATUS().toString();
+        EXPECT_EQ(s.LASTREC(), 101);
+        const QString failed = testsupport::pythonDbfAppend(
+            qtable(), 300, {QStringLiteral("NAME=Fremd{i}"), QStringLiteral("NR={i}")}, 102);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        EXPECT_FALSE(appendOne());
+        EXPECT_EQ(s.ERRORMESSAGE(), kRefusedUntilReindex) << s.STATUS().toString();
+        EXPECT_TRUE(s.READONLY());
+        ASSERT_TRUE(s.CLOSE());
+        for (int open = 0; open < 2; ++open) {
+            DBSERVER again(qtable());
+            ASSERT_TRUE(again.USED());
+            EXPECT_EQ(again.LASTREC(), 401) << "the refused append left nothing";
+            EXPECT_EQ(again.ERRORMESSAGE(), kDamaged) << again.STATUS().toString();
+            EXPECT_TRUE(again.hasUnopenedBag()) << again.STATUS().toString();
+            EXPECT_TRUE(again.READONLY());
+            EXPECT_EQ(walkForward(again), upTo(401));
+        }
+    }
 }
 
 // An index entry names a record past the table's end: one entry put in by hand before all
@@ -279,6 +385,127 @@ TEST_F(BehindOurBackTest, ALeafLinkedBackToAnEarlierLeafStopsTheWalkWithTheDamag
         EXPECT_EQ(s.ERRORMESSAGE(), kDamaged);
         EXPECT_TRUE(s.READONLY());
         EXPECT_EQ(walkForward(s), upTo(kRecords));
+    }
+}
+
+// A leaf entry of the name order whose record number was changed: to a record with an entry
+// of its own further up the order, whose key is not the entry's, or to one past the table's
+// end. The entry is the leaf's last and now names a record behind its parent's entry, so a
+// search by its key cannot find it. Stepping on from the record's own entry would go back
+// and run in a circle, and ending the walk there would leave out the rest of the order; each
+// walk, forward and backward, ends with the damage instead.
+TEST_F(BehindOurBackTest, AnEntryNamingAnotherRecordStopsTheWalkWithTheDamage)
+{
+    constexpr int kRecords = 300;
+    const auto nameOf = [](uint32_t r) {
+        return QStringLiteral("NAME%1").arg((r * 37) % 101, 3, 10, QLatin1Char('0'));
+    };
+    for (const bool pastTheEnd : {false, true}) {
+        for (const bool forward : {true, false}) {
+            SCOPED_TRACE(std::string(pastTheEnd ? "a record past the end" : "a record with its own entry") +
+                         (forward ? ", forward" : ", backward"));
+            for (const std::string &f : {table(), bag()})
+                fs::remove(f);
+            makeTable(kRecords);
+            std::vector<dbf::cdx::Node> leaves;
+            ASSERT_NO_FATAL_FAILURE(readLeaves(0, "MINAME", leaves));
+            const dbf::cdx::Node &leaf = leaves[1];
+            const uint32_t was = leaf.recnos.back();
+            uint32_t other = pastTheEnd ? kRecords + 50 : was + 1;
+            while (!pastTheEnd && other <= kRecords && nameOf(other) >= nameOf(was))
+                ++other;
+            ASSERT_LE(other, uint32_t(pastTheEnd ? kRecords + 50 : kRecords)) << "a record after it, named before it";
+            setEntryRecno(leaf.offset, leaf.count() - 1, other);
+
+            DBSERVER s(qtable());
+            ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+            const Walk w = walk(s, QStringLiteral("Miname"), forward, kRecords);
+            EXPECT_FALSE(w.ended) << "the walk ended Ok after " << w.seen.size() << " records";
+            EXPECT_EQ(w.code, dbf::Code::Corrupt);
+            EXPECT_LE(w.seen.size(), size_t(kRecords));
+            EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
+            EXPECT_TRUE(s.READONLY());
+            EXPECT_FALSE(s.APPEND());
+        }
+    }
+}
+
+// A FOR clause leaves records 1 to 100 out of an order by name; one entry of a record behind
+// them is changed to name the record with the same name 101 before it, which the clause leaves
+// out. Key and order still agree, so only the clause tells: the walk ends with the damage
+// instead of showing that record and leaving the other out.
+TEST_F(BehindOurBackTest, AnEntryForARecordItsForClauseLeavesOutStopsTheWalkWithTheDamage)
+{
+    constexpr int kRecords = 300;
+    makeTable(kRecords);
+    {
+        DBSERVER s(qtable(), false);
+        std::vector<rt::Value> condition(11);
+        condition[0] = rt::Value("Nr > 100");
+        ASSERT_TRUE(s.SETORDERCONDITION(condition));
+        ASSERT_TRUE(s.CREATEORDER("MiAb", "", "Upper(Name)")) << s.STATUS().toString();
+        ASSERT_TRUE(s.CLOSE());
+    }
+    std::vector<dbf::cdx::Node> leaves;
+    ASSERT_NO_FATAL_FAILURE(readLeaves(2, "MIAB", leaves, 2));
+    uint32_t page = 0;
+    size_t entry = 0;
+    for (const dbf::cdx::Node &leaf : leaves)
+        for (size_t i = 0; page == 0 && i < leaf.count(); ++i)
+            if (leaf.recnos[i] >= 102 && leaf.recnos[i] <= 201) {
+                page = leaf.offset;
+                entry = i;
+            }
+    ASSERT_NE(page, 0u);
+    const dbf::cdx::Node &leaf = *std::find_if(leaves.begin(), leaves.end(), [&](auto &l) { return l.offset == page; });
+    setEntryRecno(page, entry, leaf.recnos[entry] - 101);
+
+    DBSERVER s(qtable());
+    ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+    const Walk w = walk(s, QStringLiteral("MiAb"), true, kRecords);
+    EXPECT_FALSE(w.ended) << "the walk ended Ok after " << w.seen.size() << " records";
+    EXPECT_EQ(w.code, dbf::Code::Corrupt);
+    EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
+}
+
+// A leaf whose key count was lowered: its last entries are lost to a reader, while its
+// parent's entry still names the last of them. Walks in either direction that would pass
+// with fewer records end with the damage, wherever the leaf lies, and the table then takes
+// no append.
+TEST_F(BehindOurBackTest, AWalkThatWouldLeaveRecordsOutEndsWithTheDamage)
+{
+    constexpr int kRecords = 300;
+    struct Case
+    {
+        const char *what;
+        int leaf; // -1: the last, which holds the last record's key: the open finds that missing
+    } cases[] = {{"the first leaf", 0}, {"a middle leaf", 1}, {"the last leaf", -1}};
+    for (const Case &c : cases) {
+        for (const bool forward : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (forward ? ", forward" : ", backward"));
+            for (const std::string &f : {table(), bag()})
+                fs::remove(f);
+            makeTable(kRecords);
+            std::vector<dbf::cdx::Node> leaves;
+            ASSERT_NO_FATAL_FAILURE(readLeaves(1, "MINR", leaves));
+            const dbf::cdx::Node &leaf = c.leaf < 0 ? leaves.back() : leaves[size_t(c.leaf)];
+            corruptAt(bag(), leaf.offset + dbf::cdx::node::kCount, le16(uint16_t(leaf.count() - 2)));
+
+            DBSERVER s(qtable());
+            Walk w;
+            if (c.leaf < 0) {
+                EXPECT_EQ(s.STATUS().code(), dbf::Code::Corrupt) << s.STATUS().toString();
+                w.code = s.STATUS().code();
+            } else {
+                ASSERT_TRUE(s.STATUS().isOk()) << s.STATUS().toString();
+                w = walk(s, QStringLiteral("MiNr"), forward, kRecords);
+            }
+            EXPECT_FALSE(w.ended) << "the walk ended Ok after " << w.seen.size() << " records";
+            EXPECT_EQ(w.code, dbf::Code::Corrupt);
+            EXPECT_EQ(s.ERRORMESSAGE(), kDamaged) << s.STATUS().toString();
+            EXPECT_TRUE(s.READONLY());
+            EXPECT_FALSE(s.APPEND());
+        }
     }
 }
 

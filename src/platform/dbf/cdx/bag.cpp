@@ -507,6 +507,7 @@ void Bag::cacheDrop()
 
 Status Bag::store(const Tag &tag, Node &n)
 {
+    n.endChecked = false;
     if (m_deferred) {
         m_deferredPages.emplace_back(n.offset, &tag);
         m_fileSize = std::max<uint64_t>(m_fileSize, uint64_t(n.offset) + kPageSize);

@@ -172,7 +172,42 @@ Status Cursor::ascLastNotAbove(const uint8_t *key, size_t length, Pos &out)
     return {};
 }
 
-Status Cursor::step(Pos &p, int direction)
+Status Cursor::checkLeafEnd(Node &leaf)
+{
+    if (leaf.count() == 0 || leaf.endChecked)
+        return {};
+    const uint8_t *key = leaf.key(leaf.count() - 1);
+    const uint32_t recno = leaf.recnos.back();
+    const Tag &tag = tagRef();
+    // The way a search for that entry goes down (as Bag::descend), until the step to the leaf.
+    auto cur = m_bag.node(tag, tag.root);
+    for (int depth = 0; cur && !(*cur)->isLeaf() && depth <= kMaxDepth; ++depth) {
+        const Node &n = **cur;
+        if (n.count() == 0)
+            break;
+        const size_t i =
+            std::min(partitionPoint(
+                         n.count(),
+                         [&](size_t k) { return compareEntries(n.key(k), n.recnos[k], key, recno, m_keyLength) >= 0; }),
+                     n.count() - 1);
+        if (n.children[i] == leaf.offset) {
+            if (compareEntries(n.key(i), n.recnos[i], key, recno, m_keyLength) != 0)
+                break;
+            leaf.endChecked = true;
+            return {};
+        }
+        cur = m_bag.node(tag, n.children[i]);
+    }
+    if (!cur)
+        return cur.status();
+    if ((*cur)->offset == leaf.offset && tag.root == leaf.offset) {
+        leaf.endChecked = true; // the root itself
+        return {};
+    }
+    return corruption(m_bag.path(), leaf.offset, "the last key of a leaf is not its parent's");
+}
+
+Status Cursor::step(Pos &p, int direction, bool leaving)
 {
     const Tag &tag = tagRef();
     Node *n = p.leaf.get();
@@ -185,6 +220,12 @@ Status Cursor::step(Pos &p, int direction)
             --p.index;
             return {};
         }
+    }
+    // A walk checks each leaf as it leaves it: a leaf that lost its last keys (a lowered
+    // count) would otherwise pass for whole. One search from the root a leaf.
+    if (leaving) {
+        if (dbf::Status failed = checkLeafEnd(*n); !failed.isOk())
+            return failed;
     }
     // Hop to the neighbour leaf, skipping empty ones; every hop must keep the order.
     std::shared_ptr<Node> from = p.leaf;
@@ -409,9 +450,9 @@ Status Cursor::nextHere()
         // left us on its successor.
         if (!m_descending) {
             if (exact && p.valid())
-                st = step(p, +1);
+                st = step(p, +1, true);
         } else {
-            st = p.valid() ? step(p, -1) : ascLast(p);
+            st = p.valid() ? step(p, -1, true) : ascLast(p);
         }
     }
     if (st && p.valid() && !follows(p, +1))
@@ -433,9 +474,9 @@ Status Cursor::prevHere()
     Status st = sync(p, exact);
     if (st) {
         if (!m_descending) {
-            st = p.valid() ? step(p, -1) : ascLast(p);
+            st = p.valid() ? step(p, -1, true) : ascLast(p);
         } else if (exact && p.valid()) {
-            st = step(p, +1);
+            st = step(p, +1, true);
         }
     }
     if (st && p.valid() && !follows(p, -1))

@@ -80,6 +80,10 @@ public:
     const uint8_t *key() const { return m_key.data(); }
     std::string keyString() const { return std::string(m_key.begin(), m_key.end()); }
     uint32_t recno() const { return m_recno; }
+    // Does the cursor still stand where its move found the entry, the bag unchanged since?
+    // Then the entry is in the tag as it is now, even where a search by its key would not
+    // find it (a damaged tree).
+    bool standsAsFound() const { return m_on && m_pos.valid() && m_generation == m_bag.generation(); }
 
 private:
     struct Pos
@@ -104,7 +108,11 @@ private:
     Status ascLowerBound(const uint8_t *key, size_t length, bool strict, Pos &out);
     // Last entry whose prefix is <= key.
     Status ascLastNotAbove(const uint8_t *key, size_t length, Pos &out);
-    Status step(Pos &p, int direction);
+    // leaving: a walk's step; the leaf it leaves must end with its parent's entry.
+    Status step(Pos &p, int direction, bool leaving = false);
+    // Corrupt when the leaf's last entry is not its parent's entry for it (keys dropped from
+    // the leaf, or a parent that would not lead a search to it).
+    Status checkLeafEnd(Node &leaf);
     Status sync(Pos &p, bool &exact);
     Status move(Status (Cursor::*here)());
     Status nextHere();

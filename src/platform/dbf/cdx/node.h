@@ -39,6 +39,9 @@ struct Node
     std::vector<uint32_t> recnos;   // record number of each key
     std::vector<uint32_t> children; // interior nodes: page holding keys up to key(i)
     LeafPacking packing;            // leaves: see LeafPacking
+    // Leaves: a walk found the last entry to be the parent's entry for this page (checked
+    // once a decode; a write of the page asks again).
+    bool endChecked = false;
 
     bool isLeaf() const { return (attributes & node::kLeafBit) != 0; }
     bool isRoot() const { return (attributes & node::kRootBit) != 0; }
