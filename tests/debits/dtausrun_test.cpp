@@ -555,7 +555,7 @@ TEST_F(DtausRunTest, EveryBoxOfTheRunStandsOverAFreeWindow)
     {
         ScriptedReplies replies;
         replies.boxContaining(QStringLiteral("Soll sie ersetzt werden?"), BOXREPLYYES);
-        replies.boxContaining(QStringLiteral("mit 1 Lastschriften über 12,00 EUR"), BOXREPLYOK);
+        replies.boxContaining(QStringLiteral("mit 1 Lastschrift über 12,00 EUR"), BOXREPLYOK);
         declinePrints(replies);
         testsupport::BoxWatch watch(*w);
         testsupport::findControl<CONTROL>(*w, QStringLiteral("PSHRECHNEN"))->ENABLE();

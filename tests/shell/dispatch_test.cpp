@@ -269,7 +269,8 @@ TEST_F(DispatchTest, ReindexRebuildsEveryBagAndLeavesTheTablesClosed)
     EXPECT_FALSE(QFileInfo::exists(bagPath(m_dir.path(), "SEPANUM")));
 }
 
-// A record written while the bag was not maintained is missing from it until the reindex.
+// A record written while the bag was not maintained is missing from it until the reindex;
+// till then the bag is stale and set aside, so no order of it is offered.
 TEST_F(DispatchTest, ReindexTakesInRecordsTheBagMissed)
 {
     const rt::Value name(rt::Symbol("NAME"));
@@ -284,8 +285,8 @@ TEST_F(DispatchTest, ReindexTakesInRecordsTheBagMissed)
     }
     auto seekZander = [] {
         auto members = data::createTableServer("MITGLIED");
-        EXPECT_TRUE(members->SETORDER(rt::Value(QStringLiteral("Miname"))));
-        const bool found = members->SEEK(rt::Value(QStringLiteral("ZANDER")));
+        const bool found = members->SETORDER(rt::Value(QStringLiteral("Miname"))) &&
+                           members->SEEK(rt::Value(QStringLiteral("ZANDER")));
         EXPECT_TRUE(members->CLOSE());
         return found;
     };
