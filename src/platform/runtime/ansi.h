@@ -36,4 +36,8 @@ char32_t ansiToUnicode(uint8_t c);
 // Windows-1252 byte of a code point, or `replacement` when the code page has none.
 uint8_t unicodeToAnsi(char32_t cp, uint8_t replacement = '?');
 
+// Unicode code points of DOS code page 850's bytes 0x80..0xFF (128 entries): the OEM text of
+// the run-time's conversions and the code page tables marked 0x02 are kept in.
+const char16_t *oem850HighHalf();
+
 } // namespace rt
