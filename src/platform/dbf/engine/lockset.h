@@ -12,8 +12,7 @@
 
 namespace dbf {
 
-template <class V>
-class OffsetMap
+template <class V> class OffsetMap
 {
 public:
     // Not a key: no byte-range lock starts there (off_t is signed).
@@ -93,8 +92,7 @@ public:
     }
 
     // f(key, value) for every entry, in no order. f must not change the map.
-    template <class F>
-    void forEach(F &&f) const
+    template <class F> void forEach(F &&f) const
     {
         if (m_size == 0)
             return;

@@ -414,8 +414,7 @@ private:
         bool release(uint32_t recno);
         void releaseAll();
         // f(recno) for every held record, in no order.
-        template <class F>
-        void forEach(F &&f) const
+        template <class F> void forEach(F &&f) const
         {
             m_index.forEach([&](uint64_t recno, uint32_t) { f(static_cast<uint32_t>(recno)); });
         }
