@@ -163,9 +163,12 @@ struct PendingMember
     rt::Decimal amount;
 };
 
-// Rows per batch: one engine append for this many, whether or not their members' marks
-// are pending (each of those holds its record lock until the batch is settled).
+// Rows per batch: one engine append for this many. A batch whose members need their mark
+// is settled at kBatchLocks already: every lock call walks the locks the file holds, so
+// more held locks cost more than the ledger's extra appends (at 100,000 members, batches
+// of 512 locks took some 0.5 s longer than four times the batches of 128).
 constexpr int kBatchRows = 512;
+constexpr int kBatchLocks = 128;
 } // namespace
 
 BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRequest &request,
@@ -194,6 +197,7 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
     }
     std::vector<PendingMember> pending;
     pending.reserve(kBatchRows);
+    int locks = 0; // of the members pending
     const auto unlockFrom = [&](size_t from) {
         std::vector<long long> locked;
         for (size_t i = from; i < pending.size(); ++i)
@@ -372,7 +376,9 @@ BookingResult bookQuarter(MITGLIED &members, LedgerRows &ledger, const BookingRe
         }
         if (member.hasRow || member.needsMark)
             pending.push_back(member);
-        if (int(pending.size()) >= kBatchRows) {
+        locks += member.needsMark ? 1 : 0;
+        if (int(pending.size()) >= kBatchRows || locks >= kBatchLocks) {
+            locks = 0;
             if (!settle(true))
                 return result;
         }

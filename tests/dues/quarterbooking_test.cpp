@@ -353,12 +353,12 @@ TEST_F(QuarterBookingTest, ARunOfSeveralBatchesBooksAndMarksEveryMemberOnce)
     EXPECT_TRUE(ledger.CLOSE());
 }
 
-// Members that all need their mark: a batch is as large as one without marks (512 rows),
-// its members locked until it is settled; while a batch's rows are written its members are
+// Members that all need their mark: a batch is settled once it holds 128 member locks, so
+// no lock call walks more than that many; while a batch's rows are written its members are
 // locked for every other workstation, and when the run ends it holds none.
-TEST_F(QuarterBookingTest, MembersThatNeedTheirMarkAreSettledWithTheirBatch)
+TEST_F(QuarterBookingTest, MembersThatNeedTheirMarkAreSettledAtABoundOfHeldLocks)
 {
-    constexpr int kMembers = 700;
+    constexpr int kMembers = 300;
     {
         MITGLIED s;
         for (int person = 1; person <= kMembers; ++person)
@@ -385,7 +385,7 @@ TEST_F(QuarterBookingTest, MembersThatNeedTheirMarkAreSettledWithTheirBatch)
     ASSERT_TRUE(result.status.isOk()) << result.status.toString();
     EXPECT_EQ(result.rows, kMembers);
     EXPECT_EQ(result.marked, kMembers);
-    EXPECT_EQ(held, (std::vector<size_t>{512, 188}));
+    EXPECT_EQ(held, (std::vector<size_t>{128, 128, 44}));
     EXPECT_TRUE(members.DBRLOCKLIST().empty());
     ASSERT_TRUE(ledger.CLOSE());
     ASSERT_TRUE(members.CLOSE());
