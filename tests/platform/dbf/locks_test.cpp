@@ -19,6 +19,11 @@ using namespace dbftest;
 
 namespace {
 
+bool byThisProgram(const Status &st)
+{
+    return st.detail().find("held by this program") != std::string::npos;
+}
+
 class LocksTest : public DataDir
 {
 protected:
@@ -43,6 +48,8 @@ protected:
             ASSERT_EQ(other.seesLocked(r), in) << r;
             const Status st = b.lockRecord(r);
             ASSERT_EQ(st.code(), in ? Code::Locked : Code::Ok) << r;
+            if (in) // the in-process table refused it, before the kernel was asked
+                ASSERT_TRUE(byThisProgram(st)) << r << ": " << st.detail();
             b.unlockRecord(r);
         }
         std::vector<uint32_t> listed = a.lockedRecords();
@@ -202,7 +209,9 @@ TEST_F(LocksTest, ASpanReleaseKeepsWhatIsHeldInsideIt)
         for (uint32_t r = 1; r <= 24; ++r) {
             EXPECT_EQ(a->holdsRecordLock(r), c.kept.count(r) != 0) << r;
             EXPECT_TRUE(other.seesLocked(r)) << r;
-            EXPECT_EQ(b->lockRecord(r).code(), Code::Locked) << r;
+            const Status st = b->lockRecord(r);
+            EXPECT_EQ(st.code(), Code::Locked) << r;
+            EXPECT_TRUE(byThisProgram(st)) << r << ": " << st.detail();
         }
         a->unlockFile();
         ASSERT_NO_FATAL_FAILURE(expectHeld(*a, *b, other, c.kept, 24));
@@ -210,7 +219,8 @@ TEST_F(LocksTest, ASpanReleaseKeepsWhatIsHeldInsideIt)
 }
 
 // Two Lockers of one file in one process meet each other's ranges as another workstation
-// would, shared and exclusive, one-byte and longer, whichever lets go first.
+// would, shared and exclusive, one-byte and longer, whichever lets go first; the in-process
+// table answers (the kernel would too, but not on a file system without OFD locks).
 TEST_F(LocksTest, TwoHoldersInOneProcessConflictLikeWorkstations)
 {
     ASSERT_TRUE(Table::create(path("two.dbf"), allTypes()).isOk());
@@ -263,7 +273,10 @@ TEST_F(LocksTest, TwoHoldersInOneProcessConflictLikeWorkstations)
             EXPECT_FALSE(l.holds(s.start, s.length));
             continue;
         }
-        EXPECT_EQ(l.lock(s.start, s.length, s.mode).code(), s.expected);
+        const Status st = l.lock(s.start, s.length, s.mode);
+        EXPECT_EQ(st.code(), s.expected);
+        if (s.expected == Code::Locked) // by the in-process table, not only by the kernel
+            EXPECT_TRUE(byThisProgram(st)) << st.detail();
         if (s.expected == Code::Ok)
             EXPECT_TRUE(l.holds(s.start, s.length));
     }
@@ -286,7 +299,9 @@ TEST_F(LocksTest, LocksHeldAcrossAnotherOpenOfTheTable)
         EXPECT_TRUE(b->lockRecord(6).isOk());
     }
     auto c = open("reopen.dbf");
-    EXPECT_EQ(c->lockRecord(5).code(), Code::Locked) << "still held after the others closed";
+    const Status five = c->lockRecord(5);
+    EXPECT_EQ(five.code(), Code::Locked) << "still held after the others closed";
+    EXPECT_TRUE(byThisProgram(five)) << five.detail();
     EXPECT_EQ(c->lockRecord(700).code(), Code::Locked);
     EXPECT_TRUE(c->lockRecord(6).isOk()) << "their own locks went with them";
     // The holder closes and opens again: its locks went with its open, c's stay.
