@@ -154,8 +154,9 @@ BENCHMARK(BM_QuarterBooking)
     ->Iterations(1);
 
 // The marks' share of the booking against the lock floor, in one run: kPairs rounds, each
-// a "CASH" booking, a "SOLL" booking and the floor loop (128 held, and 512, the batch the
-// booking holds), one after the other, so a load on the machine meets all of them alike.
+// a "CASH" booking, a "SOLL" booking and the floor loop (128 held, the booking's batch of
+// pending marks, and 512, a batch of the ledger's size), one after the other, so a load on
+// the machine meets all of them alike.
 // Counters: the medians of the seconds and of each round's ratio (SOLL - CASH) / floor.
 void BM_MarksAgainstLockFloor(benchmark::State &state)
 {
