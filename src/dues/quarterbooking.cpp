@@ -174,7 +174,8 @@ struct PendingMember
 
 // Rows per batch: one engine append for this many. A batch whose members need their mark
 // is settled at kBatchLocks already: every lock call walks the locks the file holds, so
-// more held locks cost more than the ledger's extra appends.
+// more held locks cost more than the ledger's extra appends (at 100,000 members, batches
+// of 512 locks took some 0.5 s longer than four times the batches of 128).
 constexpr int kBatchRows = 512;
 constexpr int kBatchLocks = 128;
 } // namespace

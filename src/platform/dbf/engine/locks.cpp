@@ -6,107 +6,154 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace dbf {
 
-namespace {
-
-struct Held
-{
-    uint64_t length;
-    uint64_t owner;
-    LockMode mode;
-};
-
-struct FileEntry
-{
-    std::multimap<uint64_t, Held> byStart;
-    uint64_t maxLength = 1;
-};
-
-// Invariant: an entry exists for a range exactly while some Locker holds it.
-class LockTable
+// Invariant: an entry exists for a range exactly while some Locker holds it; one owner
+// holds a byte at most once (Locker::lock releases before it changes the mode).
+class Locker::FileLocks
 {
 public:
-    static LockTable &instance()
-    {
-        static LockTable table;
-        return table;
-    }
+    std::mutex mutex;
+    size_t users = 0; // Lockers attached; guarded by the registry's mutex
 
-    bool tryAdd(std::pair<uint64_t, uint64_t> id, uint64_t start, uint64_t length, uint64_t owner, LockMode mode)
+    // REQUIRES: mutex held, for these four.
+    bool conflicts(uint64_t start, uint64_t length, uint64_t owner, LockMode mode) const
     {
-        std::lock_guard guard(m_mutex);
-        FileEntry &entry = m_files[id];
-        if (conflicts(entry, start, length, owner, mode))
-            return false;
-        entry.byStart.emplace(start, Held{length, owner, mode});
-        if (length > entry.maxLength)
-            entry.maxLength = length;
-        return true;
-    }
-
-    // tryAdd of [start, start+count) kept as `count` one-byte entries.
-    bool tryAddBytes(std::pair<uint64_t, uint64_t> id, uint64_t start, uint64_t count, uint64_t owner, LockMode mode)
-    {
-        std::lock_guard guard(m_mutex);
-        FileEntry &entry = m_files[id];
-        if (conflicts(entry, start, count, owner, mode))
-            return false;
-        auto hint = entry.byStart.end();
-        for (uint64_t b = start + count; b-- > start;)
-            hint = entry.byStart.emplace_hint(hint, b, Held{1, owner, mode});
-        return true;
-    }
-
-    void removeBytes(std::pair<uint64_t, uint64_t> id, uint64_t start, uint64_t count, uint64_t owner)
-    {
-        for (uint64_t b = start; b < start + count; ++b)
-            remove(id, b, 1, owner);
-    }
-
-    void remove(std::pair<uint64_t, uint64_t> id, uint64_t start, uint64_t length, uint64_t owner)
-    {
-        std::lock_guard guard(m_mutex);
-        auto fit = m_files.find(id);
-        if (fit == m_files.end())
-            return;
-        auto range = fit->second.byStart.equal_range(start);
-        for (auto it = range.first; it != range.second; ++it) {
-            if (it->second.owner == owner && it->second.length == length) {
-                fit->second.byStart.erase(it);
-                break;
-            }
+        for (const Held &r : m_ranges) {
+            if (r.owner != owner && r.start < start + length && r.start + r.length > start &&
+                (mode == LockMode::Exclusive || r.mode == LockMode::Exclusive))
+                return true;
         }
-        if (fit->second.byStart.empty())
-            m_files.erase(fit);
+        if (m_bytes.empty())
+            return false;
+        const auto refuses = [&](const Byte &b) {
+            if (b.exclusive != 0 && b.exclusive != owner)
+                return true;
+            // With one shared holder, sharedXor is its owner.
+            return mode == LockMode::Exclusive && (b.shared > 1 || (b.shared == 1 && b.sharedXor != owner));
+        };
+        if (length <= m_bytes.capacity()) {
+            for (uint64_t at = start; at < start + length; ++at)
+                if (const Byte *b = m_bytes.find(at); b && refuses(*b))
+                    return true;
+            return false;
+        }
+        bool refused = false;
+        m_bytes.forEach([&](uint64_t at, const Byte &b) {
+            if (at >= start && at < start + length && refuses(b))
+                refused = true;
+        });
+        return refused;
+    }
+
+    void add(uint64_t start, uint64_t length, uint64_t owner, LockMode mode)
+    {
+        if (length != 1) {
+            m_ranges.push_back(Held{start, length, owner, mode});
+            return;
+        }
+        Byte &b = *m_bytes.emplace(start, Byte{}).first;
+        if (mode == LockMode::Exclusive) {
+            b.exclusive = owner;
+        } else {
+            ++b.shared;
+            b.sharedXor ^= owner;
+        }
+    }
+
+    void remove(uint64_t start, uint64_t length, uint64_t owner, LockMode mode)
+    {
+        if (length != 1) {
+            for (size_t i = 0; i < m_ranges.size(); ++i) {
+                const Held &r = m_ranges[i];
+                if (r.start == start && r.length == length && r.owner == owner) {
+                    m_ranges[i] = m_ranges.back();
+                    m_ranges.pop_back();
+                    return;
+                }
+            }
+            return;
+        }
+        Byte *b = m_bytes.find(start);
+        if (!b)
+            return;
+        if (mode == LockMode::Exclusive) {
+            if (b->exclusive == owner)
+                b->exclusive = 0;
+        } else if (b->shared > 0) {
+            --b->shared;
+            b->sharedXor ^= owner;
+        }
+        if (b->exclusive == 0 && b->shared == 0)
+            m_bytes.erase(start);
+    }
+
+    bool tryAdd(uint64_t start, uint64_t length, uint64_t owner, LockMode mode)
+    {
+        if (conflicts(start, length, owner, mode))
+            return false;
+        add(start, length, owner, mode);
+        return true;
     }
 
 private:
-    static bool conflicts(const FileEntry &entry, uint64_t start, uint64_t length, uint64_t owner, LockMode mode)
+    // The holders of one byte: at most one exclusive, or any number shared.
+    struct Byte
     {
-        const uint64_t from = start >= entry.maxLength - 1 ? start - (entry.maxLength - 1) : 0;
-        for (auto it = entry.byStart.lower_bound(from); it != entry.byStart.end() && it->first < start + length; ++it) {
-            const uint64_t end = it->first + it->second.length;
-            if (end <= start || it->second.owner == owner)
-                continue;
-            if (mode == LockMode::Exclusive || it->second.mode == LockMode::Exclusive)
-                return true;
-        }
-        return false;
-    }
-
-    std::mutex m_mutex;
-    std::map<std::pair<uint64_t, uint64_t>, FileEntry> m_files;
+        uint64_t exclusive = 0; // its owner, 0: none
+        uint64_t sharedXor = 0; // the shared holders' owners, xor-ed
+        uint32_t shared = 0;
+    };
+    struct Held
+    {
+        uint64_t start;
+        uint64_t length;
+        uint64_t owner;
+        LockMode mode;
+    };
+    OffsetMap<Byte> m_bytes;
+    std::vector<Held> m_ranges; // longer than a byte: a few
 };
+
+namespace {
+
+// The in-process tables by file identity. Only attaching and detaching a Locker looks
+// here; a lock goes to the file's table directly.
+std::mutex g_registryMutex;
+std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<Locker::FileLocks>> g_registry;
+
+Locker::FileLocks *attachTable(std::pair<uint64_t, uint64_t> identity)
+{
+    std::lock_guard guard(g_registryMutex);
+    auto &table = g_registry[identity];
+    if (!table)
+        table = std::make_unique<Locker::FileLocks>();
+    ++table->users;
+    return table.get();
+}
+
+void detachTable(std::pair<uint64_t, uint64_t> identity, Locker::FileLocks *table)
+{
+    std::lock_guard guard(g_registryMutex);
+    if (--table->users == 0)
+        g_registry.erase(identity);
+}
 
 std::atomic<uint64_t> g_nextOwner{1};
 // Some file systems (old NFS, a few FUSE mounts) lack OFD locks; then only the in-process
 // table protects, which is still right within one program.
 std::atomic<bool> g_ofdUnsupported{false};
+
+short lockType(LockMode mode)
+{
+    return mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK;
+}
 
 } // namespace
 
@@ -114,11 +161,21 @@ Locker::Locker(const File &file) : m_file(&file), m_owner(g_nextOwner++)
 {
     if (auto id = file.identity())
         m_identity = *id;
+    m_table = attachTable(m_identity);
 }
 
 Locker::~Locker()
 {
     unlockAll();
+    detachTable(m_identity, m_table);
+}
+
+const Locker::Range *Locker::findLong(uint64_t start, uint64_t length) const
+{
+    for (const Range &r : m_long)
+        if (r.start == start && r.length == length)
+            return &r;
+    return nullptr;
 }
 
 Status Locker::ofdLock(int fd, uint64_t start, uint64_t length, short type)
@@ -147,22 +204,32 @@ Status Locker::ofdLock(int fd, uint64_t start, uint64_t length, short type)
 
 Status Locker::lock(uint64_t start, uint64_t length, LockMode mode)
 {
-    auto it = m_held.find(start);
-    if (it != m_held.end() && it->second.length == length) {
-        if (it->second.mode == mode)
+    if (length == 1) {
+        if (const LockMode *held = m_bytes.find(start)) {
+            if (*held == mode)
+                return {};
+            unlock(start, length); // mode change: release and take anew
+        }
+    } else if (const Range *held = findLong(start, length)) {
+        if (held->mode == mode)
             return {};
-        unlock(start, length); // mode change: release and take anew
+        unlock(start, length);
     }
-    if (!LockTable::instance().tryAdd(m_identity, start, length, m_owner, mode))
-        return Status(Code::Locked, m_file->path(), "range " + std::to_string(start) + " held by this program");
-    Status st = ofdLock(m_file->fd(), start, length, mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK);
+    {
+        std::lock_guard guard(m_table->mutex);
+        if (!m_table->tryAdd(start, length, m_owner, mode))
+            return Status(Code::Locked, m_file->path(), "range " + std::to_string(start) + " held by this program");
+    }
+    Status st = ofdLock(m_file->fd(), start, length, lockType(mode));
     if (!st) {
-        LockTable::instance().remove(m_identity, start, length, m_owner);
+        std::lock_guard guard(m_table->mutex);
+        m_table->remove(start, length, m_owner, mode);
         return st;
     }
-    m_held[start] = Range{length, mode};
-    if (length > 1)
-        m_long.insert(start);
+    if (length == 1)
+        m_bytes.emplace(start, mode);
+    else
+        m_long.push_back(Range{start, length, mode});
     return {};
 }
 
@@ -170,50 +237,74 @@ Status Locker::lockBytes(uint64_t start, uint64_t count, LockMode mode)
 {
     if (count <= 1)
         return count == 0 ? Status() : lock(start, 1, mode);
-    if (!LockTable::instance().tryAddBytes(m_identity, start, count, m_owner, mode))
-        return Status(Code::Locked, m_file->path(), "range " + std::to_string(start) + " held by this program");
-    Status st = ofdLock(m_file->fd(), start, count, mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK);
+    {
+        std::lock_guard guard(m_table->mutex);
+        if (m_table->conflicts(start, count, m_owner, mode))
+            return Status(Code::Locked, m_file->path(), "range " + std::to_string(start) + " held by this program");
+        for (uint64_t b = start; b < start + count; ++b)
+            m_table->add(b, 1, m_owner, mode);
+    }
+    Status st = ofdLock(m_file->fd(), start, count, lockType(mode));
     if (!st) {
-        LockTable::instance().removeBytes(m_identity, start, count, m_owner);
+        std::lock_guard guard(m_table->mutex);
+        for (uint64_t b = start; b < start + count; ++b)
+            m_table->remove(b, 1, m_owner, mode);
         return st;
     }
-    auto hint = m_held.end();
-    for (uint64_t b = start + count; b-- > start;)
-        hint = m_held.emplace_hint(hint, b, Range{1, mode});
+    for (uint64_t b = start; b < start + count; ++b)
+        m_bytes.emplace(b, mode);
     return {};
 }
 
 void Locker::unlock(uint64_t start, uint64_t length)
 {
-    auto it = m_held.find(start);
-    if (it == m_held.end() || it->second.length != length)
-        return;
-    m_held.erase(it);
-    if (length > 1)
-        m_long.erase(start);
-    LockTable::instance().remove(m_identity, start, length, m_owner);
+    LockMode mode = LockMode::Exclusive;
+    if (length == 1) {
+        if (!m_bytes.erase(start, &mode))
+            return;
+    } else {
+        const Range *held = findLong(start, length);
+        if (!held)
+            return;
+        mode = held->mode;
+        m_long.erase(m_long.begin() + (held - m_long.data()));
+    }
+    {
+        std::lock_guard guard(m_table->mutex);
+        m_table->remove(start, length, m_owner, mode);
+    }
     if (m_file->isOpen())
         releaseSpan(start, length);
 }
 
-void Locker::releaseSpan(uint64_t start, uint64_t length)
+void Locker::reapply(uint64_t start, uint64_t length, LockMode mode)
+{
+    // Known gap: another process may take the overlap between release and re-apply.
+    static_cast<void>(ofdLock(m_file->fd(), start, length, lockType(mode)));
+}
+
+void Locker::releaseSpan(uint64_t start, uint64_t length, bool bytesInside)
 {
     static_cast<void>(ofdLock(m_file->fd(), start, length, F_UNLCK)); // a release is never refused
-    // Re-apply what this Locker still holds inside the released range: the ranges that
-    // start in it, and the few longer ones that may reach into it from before (a batch of
-    // record locks released one by one stays linear).
-    const auto reapply = [&](uint64_t s, const Range &r) {
-        if (s < start + length && s + r.length > start)
-            // Known gap: another process may take the overlap between release and re-apply.
-            static_cast<void>(ofdLock(m_file->fd(), s, r.length, r.mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK));
-    };
-    for (auto at = m_held.lower_bound(start); at != m_held.end() && at->first < start + length; ++at)
-        reapply(at->first, at->second);
-    for (uint64_t s : m_long) {
-        auto at = m_held.find(s);
-        if (s < start && at != m_held.end())
-            reapply(s, at->second);
+    // Re-apply what this Locker still holds inside the released range: the bytes in it
+    // (probed one by one, or the whole map when that is smaller) and the few longer ranges
+    // that overlap it.
+    const uint64_t end = start + length;
+    if (bytesInside && length > 1 && !m_bytes.empty()) {
+        if (length <= m_bytes.capacity()) {
+            for (uint64_t at = start; at < end; ++at)
+                if (const LockMode *mode = m_bytes.find(at))
+                    reapply(at, 1, *mode);
+        } else {
+            m_bytes.forEach([&](uint64_t at, LockMode mode) {
+                if (at >= start && at < end)
+                    reapply(at, 1, mode);
+            });
+        }
     }
+    for (const Range &r : m_long)
+        if (r.start < end && r.start + r.length > start)
+            reapply(r.start, r.length, r.mode);
 }
 
 void Locker::unlockBytes(std::vector<uint64_t> starts)
@@ -221,13 +312,15 @@ void Locker::unlockBytes(std::vector<uint64_t> starts)
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     size_t kept = 0;
-    for (uint64_t s : starts) {
-        auto it = m_held.find(s);
-        if (it == m_held.end() || it->second.length != 1)
-            continue;
-        m_held.erase(it);
-        LockTable::instance().remove(m_identity, s, 1, m_owner);
-        starts[kept++] = s;
+    {
+        std::lock_guard guard(m_table->mutex);
+        for (uint64_t s : starts) {
+            LockMode mode = LockMode::Exclusive;
+            if (!m_bytes.erase(s, &mode))
+                continue;
+            m_table->remove(s, 1, m_owner, mode);
+            starts[kept++] = s;
+        }
     }
     starts.resize(kept);
     if (starts.empty() || !m_file->isOpen())
@@ -235,33 +328,59 @@ void Locker::unlockBytes(std::vector<uint64_t> starts)
     // One release per run of bytes with no other range of ours starting between them: the
     // kernel walks its lock list once per call, and a range we keep is never let go, even
     // for a moment (only a longer one reaching in from before is re-applied, as in unlock).
+    const uint64_t lo = starts.front();
+    const uint64_t hi = starts.back();
+    std::vector<uint64_t> between; // the starts of what we keep inside (lo, hi), sorted
+    for (const Range &r : m_long)
+        if (r.start > lo && r.start < hi)
+            between.push_back(r.start);
+    if (hi - lo <= m_bytes.capacity()) {
+        for (uint64_t at = lo + 1; at < hi; ++at)
+            if (m_bytes.contains(at))
+                between.push_back(at);
+    } else {
+        m_bytes.forEach([&](uint64_t at, LockMode) {
+            if (at > lo && at < hi)
+                between.push_back(at);
+        });
+    }
+    std::sort(between.begin(), between.end());
     size_t from = 0;
+    size_t next = 0; // the first of `between` past the run's last byte
     for (size_t i = 1; i <= starts.size(); ++i) {
         if (i < starts.size()) {
-            auto between = m_held.lower_bound(starts[i - 1] + 1);
-            if (between == m_held.end() || between->first >= starts[i])
+            while (next < between.size() && between[next] < starts[i - 1])
+                ++next;
+            if (next == between.size() || between[next] >= starts[i])
                 continue;
         }
-        releaseSpan(starts[from], starts[i - 1] + 1 - starts[from]);
+        releaseSpan(starts[from], starts[i - 1] + 1 - starts[from], false);
         from = i;
     }
 }
 
 void Locker::unlockAll()
 {
-    for (const auto &[s, r] : m_held) {
-        LockTable::instance().remove(m_identity, s, r.length, m_owner);
-        if (m_file->isOpen())
-            static_cast<void>(ofdLock(m_file->fd(), s, r.length, F_UNLCK)); // a release is never refused
+    {
+        std::lock_guard guard(m_table->mutex);
+        m_bytes.forEach([&](uint64_t s, LockMode mode) { m_table->remove(s, 1, m_owner, mode); });
+        for (const Range &r : m_long)
+            m_table->remove(r.start, r.length, m_owner, r.mode);
     }
-    m_held.clear();
+    if (m_file->isOpen()) {
+        const int fd = m_file->fd();
+        // A release is never refused.
+        m_bytes.forEach([&](uint64_t s, LockMode) { static_cast<void>(ofdLock(fd, s, 1, F_UNLCK)); });
+        for (const Range &r : m_long)
+            static_cast<void>(ofdLock(fd, r.start, r.length, F_UNLCK));
+    }
+    m_bytes.clear();
     m_long.clear();
 }
 
 bool Locker::holds(uint64_t start, uint64_t length) const
 {
-    auto it = m_held.find(start);
-    return it != m_held.end() && it->second.length == length;
+    return length == 1 ? m_bytes.contains(start) : findLong(start, length) != nullptr;
 }
 
 Status Locker::rebind(const File &newFile)
@@ -269,12 +388,25 @@ Status Locker::rebind(const File &newFile)
     auto id = newFile.identity();
     if (!id)
         return id.status();
-    for (const auto &[s, r] : m_held) {
-        LockTable::instance().remove(m_identity, s, r.length, m_owner);
-        LockTable::instance().tryAdd(*id, s, r.length, m_owner, r.mode);
+    FileLocks *table = attachTable(*id);
+    const int fd = newFile.fd();
+    const auto move = [&](uint64_t s, uint64_t length, LockMode mode) {
+        {
+            std::lock_guard guard(m_table->mutex);
+            m_table->remove(s, length, m_owner, mode);
+        }
+        {
+            std::lock_guard guard(table->mutex);
+            table->add(s, length, m_owner, mode);
+        }
         // Nobody else can hold the range (see REQUIRES), so this cannot be refused.
-        static_cast<void>(ofdLock(newFile.fd(), s, r.length, r.mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK));
-    }
+        static_cast<void>(ofdLock(fd, s, length, lockType(mode)));
+    };
+    m_bytes.forEach([&](uint64_t s, LockMode mode) { move(s, 1, mode); });
+    for (const Range &r : m_long)
+        move(r.start, r.length, r.mode);
+    detachTable(m_identity, m_table);
+    m_table = table;
     m_file = &newFile;
     m_identity = *id;
     return {};
@@ -283,9 +415,8 @@ Status Locker::rebind(const File &newFile)
 Status Locker::lockDescriptor(const File &file, uint64_t start, uint64_t length, LockMode mode)
 {
     Locker probe(file);
-    Status st = probe.ofdLock(file.fd(), start, length, mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK);
-    probe.m_file = &file;
-    return st; // probe holds nothing in m_held, so its destructor releases nothing
+    Status st = probe.ofdLock(file.fd(), start, length, lockType(mode));
+    return st; // the probe keeps no entry, so its destructor releases nothing
 }
 
 Result<ScopedLock> ScopedLock::take(Locker &locker, uint64_t start, uint64_t length, LockMode mode)

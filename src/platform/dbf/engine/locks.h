@@ -1,7 +1,9 @@
 // Byte-range locks as the DBFCDX drivers take them, seen by other processes through
 // open-file-description locks (F_OFD_SETLK) and by other servers of this process through
 // an in-process lock table (a second open of a file in one program conflicts like a
-// second workstation). Every lock is non-blocking.
+// second workstation). Every lock is non-blocking. One-byte ranges (record locks) are
+// kept in flat hash maps, by each Locker and by the file's in-process table, so taking
+// and releasing one allocates nothing and walks no ordered tree.
 //
 // Lock states of one range held by one Locker:
 //   (1) free -> held: in-process table first, then the OFD lock; when the OFD lock is
@@ -13,11 +15,10 @@
 #pragma once
 
 #include "platform/dbf/engine/file.h"
+#include "platform/dbf/engine/lockset.h"
 #include "platform/dbf/status.h"
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -48,7 +49,7 @@ public:
     void unlockBytes(std::vector<uint64_t> starts);
     void unlockAll();
     bool holds(uint64_t start, uint64_t length) const;
-    size_t heldCount() const { return m_held.size(); }
+    size_t heldCount() const { return m_bytes.size() + m_long.size(); }
     // Moves every held lock to another descriptor of a new inode (after an atomic replace);
     // the in-process entries move with it. REQUIRES: newFile already holds the OFD locks or
     // nobody else can take them.
@@ -57,20 +58,29 @@ public:
     // table); it stays with that descriptor.
     static Status lockDescriptor(const File &file, uint64_t start, uint64_t length, LockMode mode);
 
+    class FileLocks; // the in-process table of one file (device and inode)
+
 private:
     Status ofdLock(int fd, uint64_t start, uint64_t length, short type);
-    // The OFD release of a range whose entries are gone, with what is still held in it re-applied.
-    void releaseSpan(uint64_t start, uint64_t length);
+    // The OFD release of a range whose entries are gone, with what is still held in it
+    // re-applied; bytesInside false: the caller knows no held one-byte range lies in it.
+    void releaseSpan(uint64_t start, uint64_t length, bool bytesInside = true);
+    void reapply(uint64_t start, uint64_t length, LockMode mode);
+    // The held range longer than a byte at `start` of `length`, or nullptr.
     struct Range
     {
+        uint64_t start;
         uint64_t length;
         LockMode mode;
     };
+    const Range *findLong(uint64_t start, uint64_t length) const;
+    void attach(std::pair<uint64_t, uint64_t> identity);
     const File *m_file;
     std::pair<uint64_t, uint64_t> m_identity{0, 0};
+    FileLocks *m_table = nullptr; // shared with the other Lockers of the same file
     uint64_t m_owner;
-    std::map<uint64_t, Range> m_held; // by start
-    std::set<uint64_t> m_long;        // starts of the held ranges longer than a byte
+    OffsetMap<LockMode> m_bytes; // held one-byte ranges, by start
+    std::vector<Range> m_long;   // held longer ranges (file lock, pack range): a few
 };
 
 // Holds one range for a scope (the append lock, the memo allocation lock).

@@ -562,7 +562,7 @@ void Table::close()
         m_blankSlot = -1;
         m_journal.reset();
     }
-    releaseAllHeld();
+    m_lockedRecords.releaseAll();
     m_fileLocked = false;
     if (m_memoLocker)
         m_memoLocker->unlockAll();
@@ -1268,7 +1268,7 @@ Status Table::lockRecord(uint32_t recno)
     Status st = m_locker->lock(recordLockOffset(recno), 1, LockMode::Exclusive);
     if (!st)
         return st;
-    addHeld(recno);
+    m_lockedRecords.add(recno);
     return {};
 }
 
@@ -1296,7 +1296,7 @@ Status Table::lockRecords(uint32_t first, uint32_t count, std::vector<bool> &loc
     if (whole &&
         m_locker->lockBytes(recordLockOffset(static_cast<uint32_t>(last)), count, LockMode::Exclusive).isOk()) {
         for (uint32_t i = 0; i < count; ++i)
-            addHeld(first + i);
+            m_lockedRecords.add(first + i);
         locked.assign(count, true);
         return {};
     }
@@ -1310,49 +1310,72 @@ Status Table::lockRecords(uint32_t first, uint32_t count, std::vector<bool> &loc
     return refused;
 }
 
-void Table::addHeld(uint32_t recno)
+Table::HeldRecords::Entry *Table::HeldRecords::find(uint32_t recno)
 {
-    if (m_spareHeld.empty()) {
-        m_lockedRecords.try_emplace(recno);
-    } else {
-        HeldRecords::node_type node = std::move(m_spareHeld.back());
-        m_spareHeld.pop_back();
-        node.key() = recno;
-        node.mapped().read = false;
-        m_lockedRecords.insert(std::move(node));
-    }
+    const uint32_t *at = m_index.find(recno);
+    return at ? &m_pool[*at] : nullptr;
 }
 
-bool Table::releaseHeld(uint32_t recno)
+void Table::HeldRecords::add(uint32_t recno)
 {
-    HeldRecords::node_type node = m_lockedRecords.extract(recno);
-    if (node.empty())
+    uint32_t at;
+    if (m_free.empty()) {
+        at = static_cast<uint32_t>(m_pool.size());
+        m_pool.emplace_back();
+    } else {
+        at = m_free.back();
+        m_free.pop_back();
+    }
+    if (!m_index.emplace(recno, at).second) { // held already: keep that entry
+        m_free.push_back(at);
+        return;
+    }
+    m_pool[at].first = recno;
+    m_pool[at].second.read = false;
+}
+
+bool Table::HeldRecords::release(uint32_t recno)
+{
+    uint32_t at = 0;
+    if (!m_index.erase(recno, &at))
         return false;
-    if (m_spareHeld.size() < kSpareHeldRecords)
-        m_spareHeld.push_back(std::move(node));
+    m_free.push_back(at);
+    if (m_index.empty())
+        trim();
     return true;
 }
 
-void Table::releaseAllHeld()
+void Table::HeldRecords::releaseAll()
 {
-    while (!m_lockedRecords.empty() && m_spareHeld.size() < kSpareHeldRecords)
-        m_spareHeld.push_back(m_lockedRecords.extract(m_lockedRecords.begin()));
-    m_lockedRecords.clear();
+    m_index.clear();
+    m_free.clear();
+    trim();
+}
+
+void Table::HeldRecords::trim()
+{
+    // Nothing held: keep a run's worth of entries, all free.
+    if (m_pool.size() > kSpareHeldRecords) {
+        m_pool.resize(kSpareHeldRecords);
+        m_pool.shrink_to_fit();
+    }
+    m_free.clear();
+    for (size_t i = m_pool.size(); i-- > 0;)
+        m_free.push_back(static_cast<uint32_t>(i));
 }
 
 std::vector<uint32_t> Table::lockedRecords() const
 {
     std::vector<uint32_t> recnos;
     recnos.reserve(m_lockedRecords.size());
-    for (const auto &held : m_lockedRecords)
-        recnos.push_back(held.first);
+    m_lockedRecords.forEach([&](uint32_t recno) { recnos.push_back(recno); });
     std::sort(recnos.begin(), recnos.end());
     return recnos;
 }
 
 void Table::unlockRecord(uint32_t recno)
 {
-    if (!releaseHeld(recno))
+    if (!m_lockedRecords.release(recno))
         return;
     m_locker->unlock(recordLockOffset(recno), 1);
 }
@@ -1362,7 +1385,7 @@ void Table::unlockRecords(const std::vector<uint32_t> &recnos)
     std::vector<uint64_t> offsets;
     offsets.reserve(recnos.size());
     for (uint32_t recno : recnos) {
-        if (releaseHeld(recno))
+        if (m_lockedRecords.release(recno))
             offsets.push_back(recordLockOffset(recno));
     }
     if (!offsets.empty())
@@ -1375,15 +1398,14 @@ void Table::unlockAllRecords()
         return;
     std::vector<uint64_t> offsets;
     offsets.reserve(m_lockedRecords.size());
-    for (const auto &held : m_lockedRecords)
-        offsets.push_back(recordLockOffset(held.first));
-    releaseAllHeld();
+    m_lockedRecords.forEach([&](uint32_t recno) { offsets.push_back(recordLockOffset(recno)); });
+    m_lockedRecords.releaseAll();
     m_locker->unlockBytes(std::move(offsets));
 }
 
 bool Table::holdsRecordLock(uint32_t recno) const
 {
-    return m_lockedRecords.count(recno) != 0;
+    return m_lockedRecords.contains(recno);
 }
 
 Status Table::lockFile()

@@ -415,15 +415,35 @@ private:
         std::string bytes;
         bool read = false;
     };
-    // Many held at once by a run: found and released in O(1). Released entries are kept
-    // (up to kSpareHeldRecords) for the next locks, so a run's marks allocate nothing.
-    using HeldRecords = std::unordered_map<uint32_t, HeldRecord>;
+    // Many held at once by a run: found and released in O(1) through a flat index into a
+    // pool of entries. Released entries (up to kSpareHeldRecords) stay in the pool with
+    // their buffers for the next locks, so a run's marks allocate nothing.
+    class HeldRecords
+    {
+    public:
+        using Entry = std::pair<uint32_t, HeldRecord>;
+        // nullptr (end()) when the record is not held; valid until the next add.
+        Entry *find(uint32_t recno);
+        static Entry *end() { return nullptr; }
+        bool contains(uint32_t recno) const { return m_index.contains(recno); }
+        size_t size() const { return m_index.size(); }
+        void add(uint32_t recno);
+        bool release(uint32_t recno);
+        void releaseAll();
+        // f(recno) for every held record, in no order.
+        template <class F> void forEach(F &&f) const
+        {
+            m_index.forEach([&](uint64_t recno, uint32_t) { f(static_cast<uint32_t>(recno)); });
+        }
+
+    private:
+        void trim();
+        OffsetMap<uint32_t> m_index; // recno -> position in m_pool
+        std::vector<Entry> m_pool;
+        std::vector<uint32_t> m_free; // positions in m_pool not in use
+    };
     static constexpr size_t kSpareHeldRecords = 1024;
     HeldRecords m_lockedRecords;
-    std::vector<HeldRecords::node_type> m_spareHeld;
-    void addHeld(uint32_t recno);
-    bool releaseHeld(uint32_t recno);
-    void releaseAllHeld();
     std::vector<std::shared_ptr<RecordHook>> m_hooks;
     // Journal entry of one record write (invariant 10); slot -1: none written. An update
     // gives the bytes before it and those it writes (`after`).
