@@ -1,5 +1,22 @@
 # Helpers that keep every library and test binary declared the same way.
 
+# Precompiled headers: the standard and Qt headers that most files include are parsed once a
+# target instead of once a file, which is most of the time a build spends. Three sets, so that
+# a layer sees no header of a layer it does not use (the engine is plain C++).
+set(QUENDEL_PCH_STD
+    <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional> <set>
+    <string> <string_view> <unordered_map> <utility> <vector>)
+set(QUENDEL_PCH_CORE ${QUENDEL_PCH_STD}
+    <QByteArray> <QDir> <QFile> <QFileInfo> <QString> <QStringList>)
+set(QUENDEL_PCH_GUI ${QUENDEL_PCH_CORE}
+    <QApplication> <QComboBox> <QKeyEvent> <QLineEdit> <QPainter> <QTimer> <QWidget>)
+set(QUENDEL_PCH_TEST ${QUENDEL_PCH_GUI} <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>)
+
+# quendel_precompile(<target> <STD|CORE|GUI|TEST>)
+function(quendel_precompile target set)
+    target_precompile_headers(${target} PRIVATE ${QUENDEL_PCH_${set}})
+endfunction()
+
 # quendel_library(<target> <folder> DEPS <targets...>)
 # Collects every .cpp/.h below src/<folder> (sources added later are picked up on the next build).
 function(quendel_library target folder)
@@ -13,6 +30,13 @@ function(quendel_library target folder)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    if(folder STREQUAL "platform/dbf")
+        quendel_precompile(${target} STD)
+    elseif(folder MATCHES "^(platform/runtime|platform/ole|core)$")
+        quendel_precompile(${target} CORE)
+    else()
+        quendel_precompile(${target} GUI)
+    endif()
 endfunction()
 
 # quendel_test(<name> <folder> DEPS <targets...>)
@@ -28,6 +52,7 @@ function(quendel_test name folder)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
+    quendel_precompile(${name} TEST)
     target_compile_definitions(${name} PRIVATE
         QUENDEL_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
         QUENDEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
@@ -90,4 +115,8 @@ function(quendel_forms target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${out_root} ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    quendel_precompile(${target} GUI)
+    # A generated form is a few dozen lines under the whole GUI layer's headers: compiled in
+    # batches, those headers are read a few times instead of once a form.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 14)
 endfunction()
