@@ -1,6 +1,7 @@
 // The DTAUS records, their checks and the file.
 #include "debits/dtaus.h"
 
+#include "core/messagetext.h"
 #include "core/inifile.h"
 #include "core/settingsfiles.h"
 #include "debits/filewrite.h"
@@ -147,7 +148,7 @@ QString dtausDebitProblem(const DtausDebit &d)
     const int64_t c = cents(d.amount);
     if (c <= 0 || c > kMaxAmountCents)
         return QStringLiteral("Der Betrag %1 von %2 kann nicht eingezogen werden.")
-            .arg(QString::fromStdString(d.amount.rounded(2).toString(2)), payerLabel(d));
+            .arg(core::messageAmount(d.amount), payerLabel(d));
     return {};
 }
 

@@ -1,6 +1,7 @@
 // The checks of one debit and of the creditor against what the three schemas allow.
 #include "debits/sepadebit.h"
 
+#include "core/messagetext.h"
 #include "core/creditorid.h"
 #include "data/bankdata.h"
 #include "platform/runtime/strings.h"
@@ -262,7 +263,7 @@ QString debitProblem(const SepaDebit &d, PainVersion version)
     static const rt::Decimal largest = rt::Decimal::fromMantissa(99999999999, 2);
     if (const rt::Decimal cents = d.amount.rounded(2); cents < smallest || cents > largest)
         return QStringLiteral("Der Betrag %2 von %1 kann nicht eingezogen werden.")
-            .arg(who(), QString::fromStdString(d.amount.rounded(2).toString(2)));
+            .arg(who(), core::messageAmount(d.amount));
     // The debtor's name and the remittance text as the document joins them, told by their parts.
     const QStringView first = blankTrimmed(d.firstName), surname = blankTrimmed(d.name);
     if (first.size() + 1 + surname.size() > kMaxNameLength || hasControlCharacter(first) ||

@@ -223,7 +223,7 @@ std::optional<YearlyRun> checkYearlyRun(const YearlyRunInput &input, QString *pr
     if (!limit)
         limit = rt::Decimal::parse(threshold, ',');
     if (!limit || limit->sign() < 0)
-        return refuse(QStringLiteral("Bitte geben Sie den Mindestbetrag als Zahl ab 0 ein (zum Beispiel 50.00)."));
+        return refuse(QStringLiteral("Bitte geben Sie den Mindestbetrag als Zahl ab 0 ein (zum Beispiel 50,00)."));
     if (!core::parsePeriod(core::PeriodKind::Year, input.year.toStdString()) || rt::ALLTRIM(input.year) != input.year)
         return refuse(QString::fromStdString(core::periodInputProblem(core::PeriodKind::Year)));
     const QString first = rt::ALLTRIM(input.firstNumber);

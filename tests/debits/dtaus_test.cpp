@@ -74,7 +74,7 @@ TEST_F(DtausTest, FileEqualsTheGoldenFile)
               QStringLiteral("Die Kontonummer „12 34“ von Karl Falschkonto besteht nicht aus höchstens zehn Ziffern."));
     EXPECT_EQ(r.refused[1].reason,
               QStringLiteral("Die Bankleitzahl „3704004“ von Erna Kurzleitzahl ist nicht achtstellig."));
-    EXPECT_EQ(r.refused[2].reason, QStringLiteral("Der Betrag 0.00 von Otto Nullbetrag kann nicht eingezogen werden."));
+    EXPECT_EQ(r.refused[2].reason, QStringLiteral("Der Betrag 0,00 von Otto Nullbetrag kann nicht eingezogen werden."));
     EXPECT_EQ(r.refused[3].reason,
               QStringLiteral("Die Bankverbindung von Nina Nullkonto (BLZ „50010517“, Konto „0000“) besteht nur aus "
                              "Nullen."));
@@ -201,7 +201,7 @@ TEST_F(DtausTest, NothingIsWrittenWhenTheFileCannotBeRight)
     EXPECT_FALSE(tooLarge.ok());
     ASSERT_EQ(tooLarge.refused.size(), 1);
     EXPECT_EQ(tooLarge.refused[0].reason,
-              QStringLiteral("Der Betrag 1000000000.00 von A B kann nicht eingezogen werden."));
+              QStringLiteral("Der Betrag 1.000.000.000,00 von A B kann nicht eingezogen werden."));
 }
 
 TEST_F(DtausTest, AFileThatCannotBeWrittenIsReported)
