@@ -1,8 +1,8 @@
 // The DTAUS records, their checks and the file.
 #include "debits/dtaus.h"
 
-#include "core/messagetext.h"
 #include "core/inifile.h"
+#include "core/messagetext.h"
 #include "core/settingsfiles.h"
 #include "debits/filewrite.h"
 #include "platform/runtime/cp1252.h"

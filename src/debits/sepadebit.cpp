@@ -1,8 +1,8 @@
 // The checks of one debit and of the creditor against what the three schemas allow.
 #include "debits/sepadebit.h"
 
-#include "core/messagetext.h"
 #include "core/creditorid.h"
+#include "core/messagetext.h"
 #include "data/bankdata.h"
 #include "platform/runtime/strings.h"
 
