@@ -96,7 +96,9 @@ TEST_F(ProgressTest, StepsPerRecordRepaintAtMostEveryIntervalAndEndOnTheLastStep
     EXPECT_GE(p.repaints(), 2) << "the screen follows during the run";
     EXPECT_TRUE(timerSeen) << "the dialog's events are taken during the run";
     EXPECT_GT(painted, 0);
-    EXPECT_LE(painted, 2 * (2 + ms / PROGRESSDIALOG::kRepaintIntervalMs)) << "not one paint per step";
+    // Paints follow the repaints, a few more where the platform repaints by itself; one a
+    // step would be thousands.
+    EXPECT_LE(painted, 4 * (2 + ms / PROGRESSDIALOG::kRepaintIntervalMs)) << "not one paint per step";
     // What the dialog holds is the latest step's, whether shown yet or not.
     EXPECT_EQ(p.count(), n);
     p.ADVANCE(QStringLiteral("Mitglied Ende wird überprüft"));

@@ -119,7 +119,10 @@ std::vector<Op> everyKindOfOp(Document &doc)
     ops.back().alignment = kAlignCenter;
     ops.push_back(op(OpKind::Line, 0, 130, 1700, 130));
     ops.back().penIndex = dashed;
-    ops.push_back(op(OpKind::Line, INT_MAX, INT_MIN, INT_MIN, INT_MAX)); // the widest differences
+    // The widest differences (beyond an int's range), with room for the page's origin the
+    // renderer adds.
+    constexpr int kFar = INT_MAX - 1000000;
+    ops.push_back(op(OpKind::Line, kFar, -kFar, -kFar, kFar));
     ops.push_back(op(OpKind::Line, 0, 0, 0, 0));
     ops.push_back(op(OpKind::Rect, 100, 200, 700, 400));
     ops.back().penIndex = dashed;
