@@ -216,9 +216,9 @@ TEST_F(ReferenceTablesTest, ANewCashierTypedWithTabKeepsItsName)
     key(Qt::Key_Tab);
     typed(QStringLiteral("Pfennig"));
     key(Qt::Key_S, Qt::AltModifier);
-    // The dialog closes from its own event once the record is stored; a loaded machine may
-    // need more than one round of events for it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return cashier->isClosed(); }, 5000));
+    // The dialog closes from its own event once the record is stored and is deleted in a
+    // later round of events, so it is asked only while the layer still keeps it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !gui::isLiveWindow(cashier) || cashier->isClosed(); }, 5000));
     ASSERT_EQ(liveCount<KASSIERER>(), 1);
     EXPECT_EQ(stored<KASSIERER>(1, "KASSIERER").toString().trimmed(), QStringLiteral("K02"));
     EXPECT_EQ(stored<KASSIERER>(1, "VORNAME").toString().trimmed(), QStringLiteral("Paula"));
