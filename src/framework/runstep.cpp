@@ -93,11 +93,14 @@ RunProgress::RunProgress(PROGRESSDIALOG &dialog, long long total)
 {
 }
 
+RunProgress::RunProgress() = default;
+
 RunProgress::~RunProgress() = default;
 
 void RunProgress::step(const QString &text)
 {
-    m_steps->step(text);
+    if (m_steps)
+        m_steps->step(text);
 }
 
 std::function<void(const QString &)> RunProgress::callback()
@@ -107,11 +110,15 @@ std::function<void(const QString &)> RunProgress::callback()
 
 QStringList unfinishedRuns(const QString &lockPath, const QString &runName)
 {
+    if (runName.isEmpty())
+        return {};
     return readNote(notePath(lockPath, runName));
 }
 
 dbf::Status noteRunBegun(const QString &lockPath, const QString &runName, const QString &what)
 {
+    if (runName.isEmpty())
+        return {};
     const QString path = notePath(lockPath, runName);
     QStringList runs = readNote(path);
     if (runs.contains(what))
@@ -124,6 +131,8 @@ dbf::Status noteRunBegun(const QString &lockPath, const QString &runName, const 
 
 void noteRunFinished(const QString &lockPath, const QString &runName, const QString &what)
 {
+    if (runName.isEmpty())
+        return;
     const QString path = notePath(lockPath, runName);
     QStringList runs = readNote(path);
     if (runs.removeAll(what) > 0)
@@ -153,15 +162,17 @@ LockedRun runLocked(WINDOW &window, const RunSpec &spec)
 {
     // One run at a time on every workstation: the count and the bookings it decides on must
     // not interleave with another run's.
-    auto runLock = data::WorkTableLock::acquire(spec.lockPath.toStdString());
-    if (!runLock) {
-        if (runLock.status().code() == dbf::Code::Locked)
+    std::optional<dbf::Result<data::WorkTableLock>> runLock;
+    if (!spec.lockPath.isEmpty())
+        runLock.emplace(data::WorkTableLock::acquire(spec.lockPath.toStdString()));
+    if (runLock && !*runLock) {
+        if (runLock->status().code() == dbf::Code::Locked)
             WARNINGBOX(&window, QStringLiteral("Achtung"),
                        data::backupRunning(spec.lockPath.toStdString()) ? data::backupRunningText()
                                                                         : spec.busyElsewhere)
                 .SHOW();
         else
-            ERRORBOX(&window, dbf::germanMessage(runLock.status())).SHOW();
+            ERRORBOX(&window, dbf::germanMessage(runLock->status())).SHOW();
         return {};
     }
     ButtonsOff buttons(spec.buttons);
@@ -195,14 +206,25 @@ LockedRun runLocked(WINDOW &window, const RunSpec &spec)
     }
     if (spec.beforeRun)
         spec.beforeRun();
+    if (spec.claim && !spec.claim()) {
+        noteRunFinished(spec.lockPath, spec.runName, spec.what); // nothing of it ran
+        return {};
+    }
 
     InputBlock block(&window);
     Hourglass hourglass(window);
-    PROGRESSDIALOG dialog(&window, spec.progressCaption, ProgressSteps::dialogTotal(spec.progressTotal));
-    dialog.SHOW();
-    RunProgress progress(dialog, spec.progressTotal);
-    LockedRun ran{RunEnd::Done, spec.service(choice, progress)};
-    dialog.ENDPROGRESS();
+    std::optional<PROGRESSDIALOG> dialog;
+    std::optional<RunProgress> progress;
+    if (!spec.progressCaption.isEmpty()) {
+        dialog.emplace(&window, spec.progressCaption, ProgressSteps::dialogTotal(spec.progressTotal));
+        dialog->SHOW();
+        progress.emplace(*dialog, spec.progressTotal);
+    } else {
+        progress.emplace();
+    }
+    LockedRun ran{RunEnd::Done, spec.service(choice, *progress)};
+    if (dialog)
+        dialog->ENDPROGRESS();
     if (!ran.outcome.failure.isEmpty())
         ran.end = RunEnd::Failed;
     else

@@ -43,6 +43,8 @@ class RunProgress
 {
 public:
     RunProgress(PROGRESSDIALOG &dialog, long long total);
+    // A run without a progress dialog: steps go nowhere.
+    RunProgress();
     ~RunProgress();
     RunProgress(const RunProgress &) = delete;
     RunProgress &operator=(const RunProgress &) = delete;
@@ -69,11 +71,15 @@ struct RunOutcome
 
 struct RunSpec
 {
-    QString caption;       // caption of every box of the step
-    QString lockPath;      // the table whose run lock keeps to one run at a time on every workstation
+    QString caption; // caption of every box of the step
+    // The table whose run lock keeps to one run at a time on every workstation; empty for a
+    // step that takes no run lock (a search whose work table the window holds, see claim).
+    QString lockPath;
     QString busyElsewhere; // told when another window or workstation holds the run lock
-    QString runName;       // names the note of a run begun ("Quartbuch"), one per window
-    QString what;          // the run in the note's words: "2.2016, Verein Nord, Kassierer K1"
+    // Names the note of a run begun ("Quartbuch"), one per window; empty for a run that
+    // changes nothing a cut-off could leave half done (a search, a list): then no note.
+    QString runName;
+    QString what; // the run in the note's words: "2.2016, Verein Nord, Kassierer K1"
     // The German problem of the inputs, empty when they can run. Nothing is locked or read
     // before it is empty.
     std::function<QString()> check;
@@ -83,6 +89,10 @@ struct RunSpec
     std::function<QString(long long)> question;
     // Text before the reason when the count fails ("Die Spenden wurden nicht gebucht.\n").
     QString countFailure;
+    // Takes what the run fills before progress shows (a work table the window then holds,
+    // framework::HeldBy); it tells its own failure and answers FALSE, and nothing runs.
+    std::function<bool()> claim;
+    // No progress dialog for an empty caption.
     QString progressCaption;
     long long progressTotal = 0;
     // Disabled while the step works, enabled again when it ends (the window then sets them
