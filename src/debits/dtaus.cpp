@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cassert>
+#include <vector>
 
 namespace debits {
 
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int kHeaderLength = 128;
 constexpr int kPaymentLength = 256;
+// What the writer hands on to the file at a time.
+constexpr qsizetype kPieceBytes = 256 * 1024;
 constexpr int kNameLength = 27;
 constexpr int64_t kMaxCount = 9999999;              // 7 digits
 constexpr int64_t kMaxAmountCents = 99999999999;    // 11 digits
@@ -222,18 +225,20 @@ DtausResult writeDtausFile(const QString &directory, const DtausOriginator &orig
                            const rt::Date &created, const DtausConfirmReplace &confirmReplace)
 {
     DtausResult result;
-    QList<DtausDebit> accepted;
+    // The debits themselves stay the caller's: a million of them are copied nowhere.
+    std::vector<const DtausDebit *> accepted;
+    accepted.reserve(size_t(debits.size()));
     for (const DtausDebit &d : debits) {
         if (QString reason = dtausDebitProblem(d); !reason.isEmpty())
             result.refused.push_back({d, std::move(reason)});
         else
-            accepted.push_back(d);
+            accepted.push_back(&d);
     }
     if (QString problem = originatorProblem(originator); !problem.isEmpty()) {
         result.error = problem + QStringLiteral(" Es wurde keine DTAUS-Datei erstellt.");
         return result;
     }
-    if (accepted.isEmpty()) {
+    if (accepted.empty()) {
         result.error = debits.isEmpty()
                            ? QStringLiteral("Es gibt keine Lastschriften. Es wurde keine DTAUS-Datei erstellt.")
                            : QStringLiteral("Keine der %1 Lastschriften kann in die Datei geschrieben werden. Es "
@@ -243,11 +248,11 @@ DtausResult writeDtausFile(const QString &directory, const DtausOriginator &orig
     }
 
     DtausTotals t;
-    for (const DtausDebit &d : accepted) {
+    for (const DtausDebit *d : accepted) {
         t.count += 1;
-        t.cents += cents(d.amount);
-        t.accountSum += rt::ALLTRIM(d.account).toLongLong();
-        t.bankCodeSum += rt::ALLTRIM(d.bankCode).toLongLong();
+        t.cents += cents(d->amount);
+        t.accountSum += rt::ALLTRIM(d->account).toLongLong();
+        t.bankCodeSum += rt::ALLTRIM(d->bankCode).toLongLong();
         // Each addend is below 10^11, so the sums cannot pass int64 before they pass their fields.
         if (t.count > kMaxCount || t.cents > kMaxCentSum || t.accountSum > kMaxCheckSum ||
             t.bankCodeSum > kMaxCheckSum) {
@@ -258,13 +263,6 @@ DtausResult writeDtausFile(const QString &directory, const DtausOriginator &orig
         }
     }
 
-    QByteArray file;
-    file.reserve(kHeaderLength * 2 + kPaymentLength * accepted.size());
-    file += dtausARecord(originator, created);
-    for (const DtausDebit &d : accepted)
-        file += dtausCRecord(originator, d);
-    file += dtausERecord(t);
-
     const QString path = QDir(directory).filePath(QString::fromLatin1(kDtausFileName));
     // The file of an earlier run may not have gone to the bank yet.
     if (QFileInfo::exists(path) && !(confirmReplace && confirmReplace(path))) {
@@ -273,8 +271,29 @@ DtausResult writeDtausFile(const QString &directory, const DtausOriginator &orig
                            .arg(QDir::toNativeSeparators(path));
         return result;
     }
-    if (const QString failed = saveFileWhole(path, file); !failed.isEmpty()) {
-        result.error = failed + QStringLiteral(" Es wurde keine DTAUS-Datei erstellt.");
+    // The records go out in pieces, so no run holds the whole file.
+    FileInPlace file(path);
+    QByteArray piece;
+    piece.reserve(kPieceBytes + kPaymentLength);
+    const auto handOn = [&](bool last) {
+        if (!last && piece.size() < kPieceBytes)
+            return true;
+        const bool ok = file.write(piece.constData(), piece.size());
+        piece.resize(0); // keeps its capacity
+        return ok;
+    };
+    bool written = file.open();
+    piece += dtausARecord(originator, created);
+    for (size_t i = 0; written && i < accepted.size(); ++i) {
+        piece += dtausCRecord(originator, *accepted[i]);
+        written = handOn(false);
+    }
+    if (written) {
+        piece += dtausERecord(t);
+        written = handOn(true) && file.commit();
+    }
+    if (!written) {
+        result.error = file.failure() + QStringLiteral(" Es wurde keine DTAUS-Datei erstellt.");
         return result;
     }
     result.path = path;
