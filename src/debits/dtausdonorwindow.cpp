@@ -70,6 +70,7 @@ void DonorDtausWindow::SETUP()
     m_PSHRECHNEN->ENABLE();
     m_PSHZETTEL->DISABLE();
     m_PSHLISTE->DISABLE();
+    tellCutOffDtausRuns(*this, CAPTION(), dtausRunName(m_kind));
 }
 
 void DonorDtausWindow::ready()
@@ -124,7 +125,7 @@ void DonorDtausWindow::run(bool oneClub)
 
     DtausRunPlan plan;
     plan.caption = CAPTION();
-    plan.runName = monthly ? QStringLiteral("DtausSpendMonat") : QStringLiteral("DtausSpendPeriode");
+    plan.runName = dtausRunName(m_kind);
     plan.what = oneClub ? QStringLiteral("%1 (Verein %2)").arg(rt::ALLTRIM(typed), rt::ALLTRIM(*request.club))
                         : rt::ALLTRIM(typed);
     plan.check = [&]() -> QString {
@@ -172,14 +173,13 @@ void DonorDtausWindow::run(bool oneClub)
 
 void DonorDtausWindow::PSHCANCEL()
 {
-    m_desk.leave();
     ENDWINDOW();
 }
 
 void DonorDtausWindow::destroyed()
 {
     form::QUARTSPENDKASSWINDOW_1::destroyed();
-    m_desk.leave();
+    m_desk.closed();
 }
 
 } // namespace debits

@@ -54,14 +54,13 @@ const gui::HandlerTable &MemberDtausWindow::classHandlers()
 
 void MemberDtausWindow::PSHCANCEL()
 {
-    m_desk.leave();
     ENDWINDOW();
 }
 
 void MemberDtausWindow::destroyed()
 {
     form::QUARTKASSWINDOW::destroyed();
-    m_desk.leave();
+    m_desk.closed();
 }
 
 MemberDtausRun::MemberDtausRun(WINDOW *owner, int controlId, DBSERVER *server, MemberRunKind kind)
@@ -94,6 +93,7 @@ void MemberDtausRun::SETUP()
     fillDtausBoxes(m_MLAUFKAP, m_MVEREIN);
     m_PSHLISTE->DISABLE();
     m_PSHZETTEL1->DISABLE();
+    tellCutOffDtausRuns(*this, caption, dtausRunName(m_kind));
 }
 
 void MemberDtausRun::LISTBOXSELECT(CONTROLEVENT &event)
@@ -116,11 +116,10 @@ void MemberDtausRun::PSHRECHNEN()
     request.club = chosenClub(*m_MVEREIN);
     if (quarter)
         request.quarter = *quarter;
-    const bool newMembers = m_kind == MemberRunKind::NewMembers;
 
     DtausRunPlan plan;
     plan.caption = CAPTION();
-    plan.runName = newMembers ? QStringLiteral("DtausNeu") : QStringLiteral("DtausQuart");
+    plan.runName = dtausRunName(m_kind);
     plan.what = QStringLiteral("%1 (Verein %2)").arg(rt::ALLTRIM(typed), rt::ALLTRIM(request.club));
     plan.check = [&]() -> QString {
         if (!quarter) {

@@ -5,6 +5,7 @@
 #include "data/duestables.h"
 #include "data/records.h"
 #include "data/referencetables.h"
+#include "data/worktablelock.h"
 #include "debits/dtausslip.h"
 #include "framework/busyguard.h"
 #include "framework/dtawindow.h"
@@ -83,10 +84,16 @@ QStringList dropUnwritable(DtausRows &rows, WorkTable fileFrom)
 
 } // namespace
 
-DtausRunDesk::DtausRunDesk(WINDOW &window) : m_window(window) {}
+DtausRunDesk::DtausRunDesk(WINDOW &window)
+    : m_window(window), m_kassRun(window, [this](framework::WorkTableRun &run) {
+          if (m_kass)
+              static_cast<void>(run.leave(*m_kass)); // leaving goes on either way
+      })
+{
+}
 
-// The window empties the tables when it is left (leave()); a guard going away only gives
-// the lock back.
+// The window's close empties the tables; a guard going away unclosed only gives the lock
+// back.
 DtausRunDesk::~DtausRunDesk() = default;
 
 DtausRunDesk::End DtausRunDesk::run(const DtausRunPlan &plan)
@@ -227,21 +234,48 @@ void DtausRunDesk::AUFSTETIK3490()
     static_cast<void>(printForm<PRNAUFSTETIK3490>(QStringLiteral("Etikett Zweckform 3490"), m_window.OWNER()));
 }
 
-void DtausRunDesk::leave()
+void DtausRunDesk::closed()
 {
-    if (m_kass && m_kassRun.held())
-        static_cast<void>(m_kassRun.leave(*m_kass)); // leaving goes on either way
-    else {
-        BEITKASS kass;
-        emptyIfFree(kass);
-        data::closeRead(kass);
-    }
     if (m_kass)
         data::closeRead(*m_kass);
     m_kass.reset();
+    // Rows another window left when this one never ran.
+    BEITKASS kass;
+    emptyIfFree(kass);
+    data::closeRead(kass);
     BEITHILF hilf;
     emptyIfFree(hilf);
     data::closeRead(hilf);
+}
+
+QString dtausRunName(MemberRunKind kind)
+{
+    return kind == MemberRunKind::NewMembers ? QStringLiteral("DtausNeu") : QStringLiteral("DtausQuart");
+}
+
+QString dtausRunName(DonorRunKind kind)
+{
+    return kind == DonorRunKind::Monthly ? QStringLiteral("DtausSpendMonat") : QStringLiteral("DtausSpendPeriode");
+}
+
+QString cutOffDtausRunText(const QString &what)
+{
+    return QStringLiteral("Die DTAUS-Datei für %1 wurde nicht fertig erstellt: der Lauf wurde abgebrochen.\n"
+                          "Eine Datei %2 kann noch die eines früheren Laufs sein (halb geschrieben ist sie nie). "
+                          "Bitte erstellen Sie die Datei noch einmal, bevor Sie sie an die Bank geben.")
+        .arg(what, QString::fromLatin1(kDtausFileName));
+}
+
+void tellCutOffDtausRuns(WINDOW &window, const QString &caption, const QString &runName)
+{
+    const QString lockPath = data::tablePath<BEITHILF>();
+    const QStringList runs = framework::unfinishedRuns(lockPath, runName);
+    if (runs.isEmpty() || data::WorkTableLock::heldElsewhere(lockPath.toStdString()))
+        return;
+    for (const QString &what : runs) {
+        INFOBOX(&window, caption, cutOffDtausRunText(what)).SHOW();
+        framework::noteRunFinished(lockPath, runName, what); // told; the next run writes the file anew
+    }
 }
 
 void showDone(CONTROL *run, CONTROL *leave, CONTROL *slip, CONTROL *list)

@@ -3,10 +3,12 @@
 // print questions), the print handlers of the slip, the list, the statement list and the
 // label form, and the emptying of both work tables when the window is left. The window
 // holds BeitKass.dbf under its work-table lock from its first run until it closes, so the
-// rows its slip and list print are its own; Beithilf.dbf is held for the run.
+// rows its slip and list print are its own; Beithilf.dbf is held for the run. A run cut off
+// (a killed workstation) leaves its note, which the window tells once at its next start.
 #pragma once
 
 #include "debits/dtausrun.h"
+#include "framework/heldresource.h"
 #include "framework/worktablerun.h"
 
 #include <QString>
@@ -68,16 +70,27 @@ public:
     void AUFSTLIST01();
     void AUFSTETIK3490();
 
-    // Empties BEITKASS, then BEITHILF, each unless another window or workstation holds it,
-    // and gives the locks back. Leaving the window goes on either way.
-    void leave();
+    // After the window closed (its close emptied BEITKASS and gave it back): closes the
+    // table and empties what is left, BEITKASS and BEITHILF, unless another window or
+    // workstation holds it. Leaving the window goes on either way.
+    void closed();
 
 private:
     WINDOW &m_window;
-    framework::WorkTableRun m_kassRun;
     std::unique_ptr<BEITKASS> m_kass; // open while m_kassRun holds the lock
+    // BeitKass from the first run until the window closes, which empties it.
+    framework::HeldBy<framework::WorkTableRun> m_kassRun;
     bool m_wroteFile = false;
 };
+
+// The note of a DTAUS run begun ("DtausQuart", "DtausSpendMonat", ...).
+QString dtausRunName(MemberRunKind kind);
+QString dtausRunName(DonorRunKind kind);
+// At a run window's start: tells of each file run of `runName` that was cut off, then
+// forgets it (any later run writes the one file anew); says nothing while one may still
+// be running elsewhere.
+void tellCutOffDtausRuns(WINDOW &window, const QString &caption, const QString &runName);
+QString cutOffDtausRunText(const QString &what);
 
 // The window's state after a run (also one that found nobody): run button off, the print
 // and leave buttons on.

@@ -9,13 +9,16 @@
 #include "core/settingsfiles.h"
 #include "data/donortables.h"
 #include "data/duestables.h"
+#include "data/records.h"
 #include "data/referencetables.h"
 #include "data/wir.h"
 #include "data/worktablelock.h"
 #include "debits/dtausdonorwindow.h"
 #include "debits/dtausmemberwindow.h"
 #include "debits/dtausrun.h"
+#include "debits/dtausrunwindow.h"
 #include "debits/dtausslip.h"
+#include "framework/runstep.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/printing/recorder.h"
 #include "shell/dispatch.h"
@@ -23,8 +26,11 @@
 #include "support/dbfreadrows.h"
 #include "support/printtesting.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -46,6 +52,30 @@ QByteArray at(const QByteArray &record, int from, int to)
 {
     return record.mid(from - 1, to - from + 1);
 }
+
+// While a run's progress takes events, notes whether the window was blocked and tries to
+// close it through its close box.
+class ClosingWhileBusy
+{
+public:
+    explicit ClosingWhileBusy(WINDOW &window) : m_window(window)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (!framework::isBusy(&m_window))
+                return;
+            ++busyTicks;
+            QCloseEvent close;
+            QApplication::sendEvent(m_window.widget(), &close);
+        });
+        m_timer.start();
+    }
+    int busyTicks = 0;
+
+private:
+    WINDOW &m_window;
+    QTimer m_timer;
+};
 
 class DtausRunTest : public apptest::AppTest
 {
@@ -531,6 +561,14 @@ TEST_F(DtausRunTest, AFileThatIsRefusedLeavesNoRowsForTheList)
     EXPECT_EQ(liveCount<BEITHILF>(), 0);
     EXPECT_EQ(debits::handOverTotals().count, 2);
     w->ENDWINDOW();
+    // The run did not run through: the next start says so.
+    {
+        ScriptedReplies replies;
+        replies.box(debits::cutOffDtausRunText(QStringLiteral("08.2016")), BOXREPLYOK);
+        auto *again = openRun<MONATSPENDKASS>("MONATSPENDKASS");
+        ASSERT_NE(again, nullptr);
+        again->ENDWINDOW();
+    }
 }
 
 // The question about an earlier file comes in the middle of the run: it, the refusal and
@@ -566,6 +604,70 @@ TEST_F(DtausRunTest, EveryBoxOfTheRunStandsOverAFreeWindow)
     EXPECT_FALSE(framework::isBusy(w));
     EXPECT_EQ(w->widget()->cursor().shape(), Qt::ArrowCursor);
     w->ENDWINDOW();
+}
+
+// The run takes no input while it works: the close box is refused, the file is written.
+TEST_F(DtausRunTest, TheRunningWindowRefusesToClose)
+{
+    member("Größer", "Jürgen", "M", "5.00", "4", day(2010, 1, 1), "123456", "J");
+    auto *w = openRun<QUARTKASS>("QUARTKASS");
+    ASSERT_NE(w, nullptr);
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("mit 1 Lastschrift über 15,00 EUR erstellt"), BOXREPLYOK);
+        declinePrints(replies);
+        ClosingWhileBusy closer(*w);
+        testsupport::pressButton(*w, QStringLiteral("PSHRECHNEN"));
+        EXPECT_GT(closer.busyTicks, 0);
+    }
+    ASSERT_TRUE(gui::isLiveWindow(w));
+    EXPECT_FALSE(w->isClosed());
+    EXPECT_EQ(liveCount<BEITKASS>(), 1);
+    EXPECT_TRUE(QFile::exists(outFile()));
+    w->ENDWINDOW();
+    EXPECT_EQ(liveCount<BEITKASS>(), 0); // the close gave back what the window held, emptied
+}
+
+// A run cut off leaves its note beside Beithilf.dbf: the window of its kind tells it once
+// at its next start, and not while a run may still go on elsewhere.
+TEST_F(DtausRunTest, ACutOffRunIsToldOnceAtTheNextStart)
+{
+    const QString lockPath = data::tablePath<BEITHILF>();
+    const QString what = QStringLiteral("3.2016 (Verein Förderverein Nord)");
+    const struct
+    {
+        const char *windowClass, *runName;
+    } windows[] = {
+        {"QUARTKASS", "DtausQuart"},
+        {"QUARTNEU", "DtausNeu"},
+        {"MONATSPENDKASS", "DtausSpendMonat"},
+        {"QUARTSPENDKASSWINDOW", "DtausSpendPeriode"},
+    };
+    for (const auto &c : windows) {
+        const QString runName = QString::fromLatin1(c.runName);
+        ASSERT_TRUE(framework::noteRunBegun(lockPath, runName, what).isOk());
+        {
+            auto lock = data::WorkTableLock::acquire(lockPath.toStdString()); // a run going on elsewhere
+            ASSERT_TRUE(lock.isOk());
+            auto *w = openRun<WINDOW>(c.windowClass);
+            ASSERT_NE(w, nullptr);
+            w->ENDWINDOW();
+        }
+        {
+            ScriptedReplies replies;
+            replies.box(debits::cutOffDtausRunText(what), BOXREPLYOK);
+            auto *w = openRun<WINDOW>(c.windowClass);
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(replies.boxesShown().size(), 1u) << c.windowClass;
+            w->ENDWINDOW();
+        }
+        EXPECT_EQ(framework::unfinishedRuns(lockPath, runName), QStringList()) << c.windowClass;
+        auto *again = openRun<WINDOW>(c.windowClass); // told once: no box now
+        ASSERT_NE(again, nullptr);
+        again->ENDWINDOW();
+    }
+    EXPECT_TRUE(debits::cutOffDtausRunText(what).startsWith(
+        QStringLiteral("Die DTAUS-Datei für 3.2016 (Verein Förderverein Nord) wurde nicht fertig erstellt")));
 }
 
 TEST_F(DtausRunTest, ClosingEmptiesRowsAnotherWindowLeft)
