@@ -191,6 +191,9 @@ QString summaryText(const ConversionResult &r, Target target, const QString &per
     const bool iban = target == Target::Iban;
     const QString what = iban ? QStringLiteral("IBAN") : QStringLiteral("BIC");
     const auto count = [](long long n) { return QString::number(n); };
+    if (r.payers == 0)
+        return QStringLiteral("Es gibt keine %1 mit Bankeinzug (Kassierer „BLA“); es wurde nichts umgesetzt.")
+            .arg(persons);
     QStringList lines;
     lines << (iban ? QStringLiteral("Die IBAN-Nummern sind erstellt.") : QStringLiteral("Die BIC sind erstellt."));
     lines << QStringLiteral("%1 mit Bankeinzug: %2").arg(persons, count(r.payers));

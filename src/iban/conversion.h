@@ -82,7 +82,8 @@ ConversionResult convertTable(DBSERVER &persons, const QString &order, Target ta
                               const std::function<void(const QString &)> &advance = {});
 
 // The German summary of a run that ran through: payers, converted, unchanged, kept, left
-// with the placeholder and why. `persons` names them ("Mitglieder", "Spender").
+// with the placeholder and why; without a payer, that there is none. `persons` names them
+// ("Mitglieder", "Spender").
 QString summaryText(const ConversionResult &result, Target target, const QString &persons);
 
 } // namespace iban

@@ -6,7 +6,9 @@
 #include "data/membertables.h"
 #include "data/records.h"
 #include "data/referencetables.h"
+#include "data/worktablelock.h"
 #include "framework/runstep.h"
+#include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 
 #include <memory>
@@ -15,6 +17,8 @@
 namespace iban {
 
 namespace {
+
+const QString kCaption = QStringLiteral("SEPA-Nummern aus den Kontodaten erstellen");
 
 const bool kRegistered = gui::registerWindowClassOf<DTAIBANUMSETZ>("DTAIBANUMSETZ") &&
                          gui::registerWindowClassOf<DTASPENDIBANUMSETZ>("DTASPENDIBANUMSETZ");
@@ -41,9 +45,9 @@ const RunTexts &textsOf(bool donors, Target target)
     return runs[donors ? 1 : 0][target == Target::Iban ? 0 : 1];
 }
 
-QString pathOf(DBSERVER &table)
+QString tableFile(bool donors)
 {
-    return table.FILESPEC() ? table.FILESPEC()->FULLPATH() : QString();
+    return donors ? data::tablePath<SPENDER>() : data::tablePath<MITGLIED>();
 }
 
 } // namespace
@@ -51,6 +55,34 @@ QString pathOf(DBSERVER &table)
 ConversionWindow::ConversionWindow(WINDOW *owner, bool donors) : form::DTAIBANUMSETZ_RZ(owner), m_donors(donors)
 {
     CENTER();
+}
+
+QString cutOffConversionText(const QString &what)
+{
+    return QStringLiteral("Die Umsetzung „%1“ wurde nicht beendet: der Lauf wurde abgebrochen.\n"
+                          "Ein Teil der Datensätze kann schon umgesetzt sein, jeder ganz. Bitte starten Sie die "
+                          "Umsetzung noch einmal; was schon umgesetzt ist, bleibt, wie es ist.")
+        .arg(what);
+}
+
+void ConversionWindow::SHOW(int showState)
+{
+    form::DTAIBANUMSETZ_RZ::SHOW(showState);
+    if (!m_told) {
+        m_told = true;
+        tellCutOffRuns();
+    }
+}
+
+void ConversionWindow::tellCutOffRuns()
+{
+    const QString lockPath = tableFile(m_donors);
+    if (lockPath.isEmpty() || data::WorkTableLock::heldElsewhere(lockPath.toStdString()))
+        return; // no table, or a run of it may still go on
+    for (const Target target : {Target::Iban, Target::Bic})
+        for (const QString &what :
+             framework::unfinishedRuns(lockPath, QString::fromLatin1(textsOf(m_donors, target).runName)))
+            INFOBOX(this, kCaption, cutOffConversionText(what)).SHOW();
 }
 
 const gui::HandlerTable &ConversionWindow::classHandlers()
@@ -77,13 +109,17 @@ void ConversionWindow::run(Target target)
         directory = std::make_unique<BLZ>();
 
     framework::RunSpec job;
-    job.caption = QStringLiteral("SEPA-Nummern aus den Kontodaten erstellen");
+    job.caption = kCaption;
+    job.lockPath = QString::fromStdString(data::pathOf(*persons));
     // The BIC run reads the whole directory first: one it cannot read, or without bank codes
     // and BICs, would leave every payer with the placeholder.
     std::optional<data::BicDirectory> bics;
     job.check = [&]() -> QString {
         if (!persons->USED())
             return persons->ERRORMESSAGE();
+        if (job.lockPath.isEmpty())
+            return m_donors ? QStringLiteral("Die Spendertabelle hat keine Datei; es wurde nichts umgesetzt.")
+                            : QStringLiteral("Die Mitgliedertabelle hat keine Datei; es wurde nichts umgesetzt.");
         if (!directory)
             return {};
         if (!directory->USED())
@@ -93,7 +129,6 @@ void ConversionWindow::run(Target target)
             return bics->problem() + QStringLiteral("\nDie BIC wurden nicht erstellt, es wurde nichts geändert.");
         return {};
     };
-    job.lockPath = pathOf(*persons);
     job.busyElsewhere =
         m_donors ? QStringLiteral("Die Kontodaten der Spender werden gerade an einem anderen Platz umgesetzt.")
                  : QStringLiteral("Die Kontodaten der Mitglieder werden gerade an einem anderen Platz umgesetzt.");

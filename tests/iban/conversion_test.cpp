@@ -6,13 +6,21 @@
 
 #include "data/bankdata.h"
 #include "data/donortables.h"
+#include "data/records.h"
 #include "data/referencetables.h"
+#include "data/worktablelock.h"
+#include "framework/busyguard.h"
+#include "framework/runstep.h"
 #include "iban/dtaibanumsetz.h"
 #include "support/apptest.h"
+#include "support/boxwatch.h"
 #include "support/dbfreadrows.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 using apptest::text;
 
@@ -23,6 +31,30 @@ std::string rows(const QStringList &list)
 {
     return list.join(QLatin1Char('\n')).toStdString();
 }
+
+// While a run's progress takes events, notes whether the window was blocked and tries to
+// close it through its close box.
+class ClosingWhileBusy
+{
+public:
+    explicit ClosingWhileBusy(WINDOW &window) : m_window(window)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (!framework::isBusy(&m_window))
+                return;
+            ++busyTicks;
+            QCloseEvent close;
+            QApplication::sendEvent(m_window.widget(), &close);
+        });
+        m_timer.start();
+    }
+    int busyTicks = 0;
+
+private:
+    WINDOW &m_window;
+    QTimer m_timer;
+};
 
 class ConversionTest : public apptest::AppTest
 {
@@ -187,6 +219,96 @@ TEST_F(ConversionTest, TheWindowRunsFromTheMenuAndNamesLockedDonors)
         EXPECT_TRUE(testsupport::findControl<CONTROL>(*w, QString::fromLatin1(button))->ISENABLED()) << button;
     testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
     EXPECT_TRUE(w->isClosed());
+}
+
+// The run blocks the window (its close box is refused) and every box it shows stands over
+// the window free again: the summary and the payers it had to leave out.
+TEST_F(ConversionTest, TheRunBlocksItsWindowAndReportsOverAFreeOne)
+{
+    person<MITGLIED>("Adler", "BLA", "37040044", "532013000");
+    const int berger = addRecord<MITGLIED>(
+        {{"NAME", text("Berger")}, {"VORNAME", text("Bea")}, {"KASSIERER", text("BLA")}, {"BLZ", text("123")}});
+    auto *w = open<DTAIBANUMSETZ>("PSHDTAIBANUMSETZ");
+    ASSERT_TRUE(w);
+    MITGLIED holder;
+    ASSERT_TRUE(holder.GOTO(berger));
+    ASSERT_TRUE(holder.RLOCK());
+    {
+        testsupport::ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("Die IBAN-Nummern sind erstellt.\nMitglieder mit Bankeinzug: 2\n"
+                                             "umgesetzt: 1\n"),
+                              BOXREPLYOK);
+        replies.box(
+            QStringLiteral("Diese Mitglieder werden gerade bearbeitet und wurden nicht umgesetzt:\nBerger, Bea"),
+            BOXREPLYOK);
+        testsupport::BoxWatch watch(*w);
+        ClosingWhileBusy closer(*w);
+        testsupport::pressButton(*w, QStringLiteral("PSHUMSETZ"));
+        EXPECT_GT(closer.busyTicks, 0);
+        EXPECT_EQ(watch.shown.size(), 2);
+        EXPECT_EQ(watch.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    EXPECT_TRUE(holder.UNLOCK());
+    EXPECT_TRUE(holder.CLOSE());
+    ASSERT_TRUE(gui::isLiveWindow(w));
+    EXPECT_FALSE(w->isClosed());
+    EXPECT_FALSE(framework::isBusy(w));
+    EXPECT_EQ(rt::RTRIM(stored(1, "IBAN").toString()), QStringLiteral("DE89370400440532013000"));
+    testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
+}
+
+// A table without a bank-debit payer: the run says why it changed nothing.
+TEST_F(ConversionTest, WithoutPayersTheRunSaysWhyNothingChanged)
+{
+    person<SPENDER>("Bar", "K1", "37040044", "532013000");
+    auto *w = open<DTASPENDIBANUMSETZ>("PSHDTASPENDIBANUMSETZ");
+    ASSERT_TRUE(w);
+    {
+        testsupport::ScriptedReplies replies;
+        replies.box(QStringLiteral("Es gibt keine Spender mit Bankeinzug (Kassierer „BLA“); es wurde nichts "
+                                   "umgesetzt."),
+                    BOXREPLYOK);
+        testsupport::pressButton(*w, QStringLiteral("PSHUMSETZ"));
+    }
+    testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
+}
+
+// A conversion cut off leaves its note beside the table: the window tells it when it shows,
+// not while a run may still go on elsewhere, and no more once a run of it ran through.
+TEST_F(ConversionTest, ACutOffConversionIsToldUntilOneRunsThrough)
+{
+    person<MITGLIED>("Adler", "BLA", "37040044", "532013000");
+    const QString lockPath = data::tablePath<MITGLIED>();
+    const QString what = QStringLiteral("IBAN-Nummern für Mitglied erstellen");
+    ASSERT_TRUE(framework::noteRunBegun(lockPath, QStringLiteral("Ibanumsetz"), what).isOk());
+    {
+        auto lock = data::WorkTableLock::acquire(lockPath.toStdString()); // a run going on elsewhere
+        ASSERT_TRUE(lock.isOk());
+        auto *w = open<DTAIBANUMSETZ>("PSHDTAIBANUMSETZ");
+        ASSERT_TRUE(w);
+        testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
+    }
+    // The donors' window knows nothing of the members' runs.
+    auto *donors = open<DTASPENDIBANUMSETZ>("PSHDTASPENDIBANUMSETZ");
+    ASSERT_TRUE(donors);
+    testsupport::pressButton(*donors, QStringLiteral("PSHCANCEL"));
+    for (int start = 0; start < 2; ++start) {
+        testsupport::ScriptedReplies replies;
+        replies.box(iban::cutOffConversionText(what), BOXREPLYOK);
+        auto *w = open<DTAIBANUMSETZ>("PSHDTAIBANUMSETZ");
+        ASSERT_TRUE(w);
+        if (start == 1) {
+            replies.boxContaining(QStringLiteral("Die IBAN-Nummern sind erstellt."), BOXREPLYOK);
+            testsupport::pressButton(*w, QStringLiteral("PSHUMSETZ"));
+        }
+        testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
+    }
+    EXPECT_EQ(framework::unfinishedRuns(lockPath, QStringLiteral("Ibanumsetz")), QStringList());
+    auto *w = open<DTAIBANUMSETZ>("PSHDTAIBANUMSETZ");
+    ASSERT_TRUE(w);
+    testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
+    EXPECT_TRUE(iban::cutOffConversionText(what).startsWith(
+        QStringLiteral("Die Umsetzung „IBAN-Nummern für Mitglied erstellen“ wurde nicht beendet")));
 }
 
 // What the conversion must not destroy: a payer with a valid IBAN or BIC of his own keeps
