@@ -6,7 +6,7 @@
 #include "data/records.h"
 #include "data/tables.h"
 #include "framework/busyguard.h"
-#include "framework/progressdialog.h"
+#include "framework/runstep.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 
@@ -41,7 +41,13 @@ QString copyWhole(const QString &from, const QString &to)
 
 } // namespace
 
-TransferWindow::TransferWindow(WINDOW *owner, const TransferKind &kind) : form::DTAFIBU_2(owner, 0), m_kind(kind)
+TransferWindow::TransferWindow(WINDOW *owner, const TransferKind &kind)
+    : form::DTAFIBU_2(owner, 0), m_kind(kind), m_workLock(*this, [this](data::WorkTableLock &) {
+          if (m_work && m_work->USED()) {
+              framework::Hourglass busy(*this);
+              static_cast<void>(emptyTransferTable(*m_work)); // a table left filled is emptied by the next search
+          }
+      })
 {
     CAPTION(QString::fromUtf8(kind.caption));
     m_GROUPBOX1->CAPTION(QString::fromUtf8(kind.groupCaption));
@@ -66,50 +72,64 @@ const gui::HandlerTable &TransferWindow::classHandlers()
     return table;
 }
 
+bool TransferWindow::claimWorkTable()
+{
+    if (m_workLock.held())
+        return true;
+    // The window keeps the work table open and its lock from the search until it closes,
+    // so no other job (another window, a workstation, the pack) empties or mixes its rows.
+    auto work = std::make_unique<BEITKASS>();
+    if (!work->USED()) {
+        ERRORBOX(this, work->ERRORMESSAGE()).SHOW();
+        return false;
+    }
+    const QString path = QString::fromStdString(data::pathOf(*work));
+    if (path.isEmpty()) {
+        data::closeRead(*work); // nothing written
+        ERRORBOX(this, QStringLiteral("Die Arbeitsdatei BeitKass ist ohne Datei geöffnet; die Daten wurden nicht "
+                                      "zusammengestellt."))
+            .SHOW();
+        return false;
+    }
+    auto lock = data::WorkTableLock::acquire(path.toStdString());
+    if (!lock.isOk()) {
+        data::closeRead(*work); // nothing written
+        if (lock.status().code() == dbf::Code::Locked)
+            TEXTBOX(this, kCaption, data::workTableInUseText(QFileInfo(path).fileName()), BOXOK | BOXICONEXCLAMATION)
+                .SHOW();
+        else
+            ERRORBOX(this, dbf::germanMessage(lock.status())).SHOW();
+        return false;
+    }
+    m_work = std::move(work);
+    m_workLock = std::move(lock.value());
+    return true;
+}
+
 void TransferWindow::ALLE()
 {
-    if (!m_workLock) {
-        // The window keeps the work table open and its lock from the search until it closes,
-        // so no other job (another window, a workstation, the pack) empties or mixes its rows.
-        auto work = std::make_unique<BEITKASS>();
-        if (!work->USED() || !work->FILESPEC()) {
-            ERRORBOX(this, work->ERRORMESSAGE()).SHOW();
-            return;
-        }
-        auto lock = data::WorkTableLock::acquire(work->FILESPEC()->FULLPATH().toStdString());
-        if (!lock.isOk()) {
-            const QString file = QFileInfo(work->FILESPEC()->FULLPATH()).fileName();
-            data::closeRead(*work); // nothing written
-            TEXTBOX(this, kCaption, data::workTableInUseText(file), BOXOK | BOXICONEXCLAMATION).SHOW();
-            return;
-        }
-        m_workLock.emplace(std::move(lock.value()));
-        m_work = std::move(work);
+    framework::RunSpec spec;
+    spec.caption = kCaption;
+    // No run lock and no note: the window holds the work table, and a search cut off
+    // leaves rows the next search empties.
+    spec.claim = [this] { return claimWorkTable(); };
+    spec.progressCaption = QString::fromUtf8(m_kind.searchCaption);
+    if (auto persons = data::createTableServer(m_kind.personClass); persons && persons->USED()) {
+        spec.progressTotal = persons->LASTREC();
+        data::closeRead(*persons); // only counted
     }
-    m_PSHSUCHEN->DISABLE();
-    m_PSHCANCEL->DISABLE();
-    framework::WriteResult filled = framework::WriteResult::ok();
-    {
-        framework::Hourglass busy(*this, nullptr);
-        long long total = 0;
-        if (auto persons = data::createTableServer(m_kind.personClass); persons && persons->USED()) {
-            total = persons->LASTREC();
-            data::closeRead(*persons); // only counted
-        }
-        PROGRESSDIALOG progress(this, QString::fromUtf8(m_kind.searchCaption), total);
-        progress.SHOW();
-        filled = fillTransferTable(*m_work, m_kind, [&](const QString &text) { progress.ADVANCE(text); });
-        progress.ENDPROGRESS();
-    }
-    m_PSHCANCEL->ENABLE();
-    if (!filled) {
+    spec.buttons = {m_PSHSUCHEN, m_PSHCANCEL};
+    spec.service = [this](framework::RerunChoice, framework::RunProgress &progress) {
+        framework::RunOutcome outcome;
+        const framework::WriteResult filled = fillTransferTable(*m_work, m_kind, progress.callback());
         // The search can run again; the rows written so far are emptied by it or by the close.
-        m_PSHSUCHEN->ENABLE();
-        TEXTBOX(this, kCaption, QStringLiteral("Die Daten konnten nicht zusammengestellt werden.\n") + filled.reason(),
-                BOXOK | BOXICONEXCLAMATION)
-            .SHOW();
+        if (!filled)
+            outcome.failure = QStringLiteral("Die Daten konnten nicht zusammengestellt werden.\n") + filled.reason();
+        return outcome;
+    };
+    if (framework::runStep(*this, spec) != framework::RunEnd::Done)
         return;
-    }
+    m_PSHSUCHEN->DISABLE(); // a window searches once
     m_PSHLISTE->ENABLE();
     m_PSHDATEI->ENABLE();
 }
@@ -127,29 +147,32 @@ QString TransferWindow::transferFile() const
 
 void TransferWindow::PSHDATEI()
 {
-    QString problem;
-    {
-        framework::Hourglass busy(*this, m_PSHCANCEL);
-        BEITKASS work;
-        PROGRESSDIALOG progress(this, QStringLiteral("Übergabedatei wird erstellt "), work.USED() ? work.LASTREC() : 0);
-        progress.SHOW();
-        problem = writeTransferFile(work, m_kind, localFile(), [&](const QString &text) { progress.ADVANCE(text); });
-        progress.ENDPROGRESS();
-        data::closeRead(work);
-        if (problem.isEmpty()) {
-            const QString target = transferFile();
-            if (target.isEmpty())
-                problem = QStringLiteral("In MITGLIED.INI ist kein Übergabeverzeichnis eingetragen (Abschnitt "
-                                         "[Uebergabe], Schlüssel Ueberga). Die Datei liegt nur in %1.")
-                              .arg(QDir::toNativeSeparators(localFile()));
-            else if (QFileInfo(target).absoluteFilePath() != QFileInfo(localFile()).absoluteFilePath())
-                problem = copyWhole(localFile(), target);
-        }
+    framework::RunSpec spec;
+    spec.caption = kCaption;
+    // The file is written whole or not at all, from rows the window holds: no lock, no note.
+    spec.progressCaption = QStringLiteral("Übergabedatei wird erstellt ");
+    if (BEITKASS work; work.USED()) {
+        spec.progressTotal = work.LASTREC();
+        data::closeRead(work); // only counted
     }
-    m_PSHSUCHEN->DISABLE();
-    m_PSHCANCEL->ENABLE();
-    if (!problem.isEmpty())
-        TEXTBOX(this, kCaption, problem, BOXOK | BOXICONEXCLAMATION).SHOW();
+    spec.buttons = {m_PSHCANCEL, m_PSHDATEI, m_PSHLISTE};
+    spec.service = [this](framework::RerunChoice, framework::RunProgress &progress) {
+        framework::RunOutcome outcome;
+        BEITKASS work;
+        outcome.failure = writeTransferFile(work, m_kind, localFile(), progress.callback());
+        data::closeRead(work);
+        if (!outcome.failure.isEmpty())
+            return outcome;
+        const QString target = transferFile();
+        if (target.isEmpty())
+            outcome.warnings << QStringLiteral("In MITGLIED.INI ist kein Übergabeverzeichnis eingetragen (Abschnitt "
+                                               "[Uebergabe], Schlüssel Ueberga). Die Datei liegt nur in %1.")
+                                    .arg(QDir::toNativeSeparators(localFile()));
+        else if (QFileInfo(target).absoluteFilePath() != QFileInfo(localFile()).absoluteFilePath())
+            outcome.failure = copyWhole(localFile(), target);
+        return outcome;
+    };
+    static_cast<void>(framework::runStep(*this, spec));
 }
 
 void TransferWindow::PSHLISTE()
@@ -165,33 +188,17 @@ void TransferWindow::TRANSLISTE()
         static_cast<void>(form->DOC_VERARBEITEN()); // the print layer reports its own errors
 }
 
-void TransferWindow::releaseWorkTable()
-{
-    if (!m_workLock)
-        return;
-    if (m_work && m_work->USED()) {
-        const framework::WriteResult emptied = emptyTransferTable(*m_work);
-        static_cast<void>(emptied); // a table left filled is emptied by the next search
-    }
-    if (m_work)
-        data::closeRead(*m_work); // committed above
-    m_work.reset();
-    m_workLock.reset();
-}
-
 void TransferWindow::PSHCANCEL()
 {
-    {
-        framework::Hourglass busy(*this, nullptr);
-        releaseWorkTable();
-    }
     ENDWINDOW();
 }
 
 void TransferWindow::destroyed()
 {
     form::DTAFIBU_2::destroyed();
-    releaseWorkTable();
+    if (m_work)
+        data::closeRead(*m_work); // emptied and given back by the close
+    m_work.reset();
 }
 
 } // namespace admin

@@ -4,15 +4,16 @@
 // other job empties or mixes the rows), "&Übergabedatei erstellen" writes the transfer
 // file into the current directory and copies it into the transfer directory of
 // MITGLIED.INI, "&Übergabeliste drucken" prints the control list. Closing empties the work
-// table again.
+// table again. The search and the file go on the run step: the window takes no input while
+// they run, and their messages come when it is free again.
 #pragma once
 
 #include "admin/transferfile.h"
 #include "data/worktablelock.h"
 #include "forms/dtafibu_2.h"
+#include "framework/heldresource.h"
 
 #include <memory>
-#include <optional>
 
 namespace admin {
 
@@ -42,11 +43,13 @@ protected:
     void destroyed() override;
 
 private:
-    // Empties the work table when this window filled it, and gives the lock back.
-    void releaseWorkTable();
+    // Takes BeitKass for the window unless it holds it already; tells why not and answers
+    // FALSE when another job holds it or it has no file.
+    bool claimWorkTable();
     const TransferKind &m_kind;
-    std::optional<data::WorkTableLock> m_workLock;
     std::unique_ptr<DBSERVER> m_work; // open while the lock is held
+    // From the first search until the window closes, which empties the table.
+    framework::HeldBy<data::WorkTableLock> m_workLock;
 };
 
 } // namespace admin

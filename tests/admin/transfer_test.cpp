@@ -12,12 +12,17 @@
 #include "data/duestables.h"
 #include "data/wir.h"
 #include "data/worktablelock.h"
+#include "framework/busyguard.h"
 #include "platform/printing/recorder.h"
 #include "platform/runtime/date.h"
+#include "support/boxwatch.h"
 #include "support/printtesting.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 using apptest::text;
 
@@ -38,6 +43,30 @@ rt::Value day(int y, int m, int d)
 {
     return rt::Value(rt::Date::fromYmd(y, m, d));
 }
+
+// While a step's progress takes events, notes whether the window was blocked and tries to
+// close it through its close box.
+class ClosingWhileBusy
+{
+public:
+    explicit ClosingWhileBusy(WINDOW &window) : m_window(window)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (!framework::isBusy(&m_window))
+                return;
+            ++busyTicks;
+            QCloseEvent close;
+            QApplication::sendEvent(m_window.widget(), &close);
+        });
+        m_timer.start();
+    }
+    int busyTicks = 0;
+
+private:
+    WINDOW &m_window;
+    QTimer m_timer;
+};
 
 class TransferTest : public admintest::AdminTest
 {
@@ -212,6 +241,43 @@ TEST_F(TransferTest, FileThatCannotBeWrittenIsReported)
     }
     EXPECT_EQ(readAll(QDir::current().filePath(QStringLiteral("Mitglieder.txt"))), golden("Mitglieder.txt"));
     press(*w, "PSHCANCEL");
+}
+
+// The search and the file take no input while they run (the close box is refused), and
+// what the file step tells stands over the window free again.
+TEST_F(TransferTest, TheStepsBlockTheWindowAndTellOverAFreeOne)
+{
+    addMembers();
+    auto *w = openWindow<DTAFIBU2>("DTAFIBU2");
+    ASSERT_NE(w, nullptr);
+    {
+        ClosingWhileBusy closer(*w);
+        press(*w, "PSHSUCHEN");
+        EXPECT_GT(closer.busyTicks, 0);
+    }
+    ASSERT_TRUE(gui::isLiveWindow(w));
+    EXPECT_FALSE(w->isClosed());
+    EXPECT_EQ(liveCount<BEITKASS>(), 4);
+    writeIni(QString());
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(QStringLiteral("kein Übergabeverzeichnis"), BOXREPLYOK);
+        testsupport::BoxWatch watch(*w);
+        ClosingWhileBusy closer(*w);
+        press(*w, "PSHDATEI");
+        EXPECT_GT(closer.busyTicks, 0);
+        EXPECT_EQ(watch.shown.size(), 1);
+        EXPECT_EQ(watch.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    ASSERT_TRUE(gui::isLiveWindow(w));
+    EXPECT_FALSE(w->isClosed());
+    EXPECT_FALSE(framework::isBusy(w));
+    EXPECT_EQ(readAll(QDir::current().filePath(QStringLiteral("Mitglieder.txt"))), golden("Mitglieder.txt"));
+    EXPECT_TRUE(enabled(*w, "PSHCANCEL"));
+    EXPECT_TRUE(enabled(*w, "PSHDATEI"));
+    EXPECT_FALSE(enabled(*w, "PSHSUCHEN"));
+    w->ENDWINDOW(); // the close box
+    EXPECT_EQ(liveCount<BEITKASS>(), 0);
 }
 
 TEST_F(TransferTest, FieldsAndNamesOfTheTransfer)
