@@ -9,46 +9,11 @@
 #include "platform/gui/textbox.h"
 #include "platform/gui/window.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
 #include <optional>
 
 namespace framework {
 
 namespace {
-
-// The note lives beside the run's table, so every workstation of the data directory sees it.
-QString notePath(const QString &lockPath, const QString &runName)
-{
-    return QFileInfo(lockPath).dir().filePath(runName + QStringLiteral(".lauf"));
-}
-
-QStringList readNote(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList runs;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
-        if (!line.trimmed().isEmpty())
-            runs << line;
-    return runs;
-}
-
-// Written whole under a temporary name, so a cut-off write leaves the old note.
-bool writeNote(const QString &path, const QStringList &runs)
-{
-    if (runs.isEmpty())
-        return !QFile::exists(path) || QFile::remove(path);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(runs.join(QLatin1Char('\n')).toUtf8() + '\n');
-    return f.commit();
-}
 
 // Enables the step's buttons again on every way out.
 class ButtonsOff
@@ -80,20 +45,17 @@ QString onlyMissingButtonText()
     return QStringLiteral("Nur &fehlende buchen");
 }
 
-QString unfinishedRunText(const QString &what)
+QString unfinishedRunText(const QString &what, data::RunKind kind)
 {
-    return QStringLiteral("Die Buchung für %1 wurde nicht beendet.\n"
-                          "Starten Sie sie noch einmal und wählen Sie bei der Frage „Nur fehlende buchen“: "
-                          "dann wird jeder genau einmal gebucht.")
-        .arg(what);
+    return data::unfinishedRunText(kind, {what, data::RunStage::Begun});
 }
 
-RunProgress::RunProgress(PROGRESSDIALOG &dialog, long long total)
-    : m_steps(std::make_unique<ProgressSteps>(dialog, total))
+RunProgress::RunProgress(PROGRESSDIALOG &dialog, long long total, data::RunCore *core)
+    : m_steps(std::make_unique<ProgressSteps>(dialog, total)), m_core(core)
 {
 }
 
-RunProgress::RunProgress() = default;
+RunProgress::RunProgress(data::RunCore *core) : m_core(core) {}
 
 RunProgress::~RunProgress() = default;
 
@@ -108,44 +70,44 @@ std::function<void(const QString &)> RunProgress::callback()
     return [this](const QString &text) { step(text); };
 }
 
+dbf::Status RunProgress::reached(data::RunStage stage)
+{
+    return m_core ? m_core->reached(stage) : dbf::Status();
+}
+
 QStringList unfinishedRuns(const QString &lockPath, const QString &runName)
 {
-    if (runName.isEmpty())
-        return {};
-    return readNote(notePath(lockPath, runName));
+    const dbf::Result<QList<data::RunNoteEntry>> note = data::readRunNote(lockPath, runName);
+    if (!note) // the lines as they stand, for a step that refuses its own damaged lines
+        return data::runNoteLines(lockPath, runName);
+    QStringList runs;
+    for (const data::RunNoteEntry &entry : *note)
+        runs << entry.what;
+    return runs;
 }
 
 dbf::Status noteRunBegun(const QString &lockPath, const QString &runName, const QString &what)
 {
-    if (runName.isEmpty())
-        return {};
-    const QString path = notePath(lockPath, runName);
-    QStringList runs = readNote(path);
-    if (runs.contains(what))
-        return {};
-    runs << what;
-    if (!writeNote(path, runs))
-        return dbf::Status(dbf::Code::Io, path.toStdString(), "run note not written");
-    return {};
+    return data::noteRun(lockPath, runName, what, data::RunStage::Begun);
 }
 
 void noteRunFinished(const QString &lockPath, const QString &runName, const QString &what)
 {
-    if (runName.isEmpty())
-        return;
-    const QString path = notePath(lockPath, runName);
-    QStringList runs = readNote(path);
-    if (runs.removeAll(what) > 0)
-        static_cast<void>(writeNote(path, runs)); // a note left over only repeats the hint
+    static_cast<void>(data::noteRun(lockPath, runName, what, std::nullopt)); // a note left over only repeats the hint
 }
 
-void tellUnfinishedRuns(WINDOW &window, const QString &caption, const QString &lockPath, const QString &runName)
+void tellUnfinishedRuns(WINDOW &window, const QString &caption, const QString &lockPath, const QString &runName,
+                        data::RunKind kind)
 {
-    const QStringList runs = unfinishedRuns(lockPath, runName);
-    if (runs.isEmpty() || data::WorkTableLock::heldElsewhere(lockPath.toStdString()))
+    const dbf::Result<QList<data::RunNoteEntry>> note = data::readRunNote(lockPath, runName);
+    if (!note) {
+        WARNINGBOX(&window, caption, data::unreadableRunNoteText(lockPath, runName)).SHOW();
         return;
-    for (const QString &what : runs)
-        INFOBOX(&window, caption, unfinishedRunText(what)).SHOW();
+    }
+    if (note->isEmpty() || data::WorkTableLock::heldElsewhere(lockPath.toStdString()))
+        return;
+    for (const data::RunNoteEntry &entry : *note)
+        INFOBOX(&window, caption, data::unfinishedRunText(kind, entry)).SHOW();
 }
 
 namespace {
@@ -158,21 +120,47 @@ struct LockedRun
     RunOutcome outcome;
 };
 
+// The service, or its steps in order until one fails.
+RunOutcome runService(const RunSpec &spec, RerunChoice choice, RunProgress &progress)
+{
+    if (spec.steps.empty())
+        return spec.service(choice, progress);
+    RunOutcome all;
+    for (const RunPart &part : spec.steps) {
+        RunOutcome one = part.service(choice, progress);
+        all.notes << one.notes;
+        all.warnings << one.warnings;
+        if (!one.failure.isEmpty()) {
+            all.failure = one.failure;
+            break;
+        }
+    }
+    return all;
+}
+
+long long progressTotalOf(const RunSpec &spec)
+{
+    if (spec.progressTotal > 0 || spec.steps.empty())
+        return spec.progressTotal;
+    long long total = 0;
+    for (const RunPart &part : spec.steps)
+        total += part.total;
+    return total;
+}
+
 LockedRun runLocked(WINDOW &window, const RunSpec &spec)
 {
+    data::RunCore core(spec.lockPath, spec.runName, spec.what);
     // One run at a time on every workstation: the count and the bookings it decides on must
     // not interleave with another run's.
-    std::optional<dbf::Result<data::WorkTableLock>> runLock;
-    if (!spec.lockPath.isEmpty())
-        runLock.emplace(data::WorkTableLock::acquire(spec.lockPath.toStdString()));
-    if (runLock && !*runLock) {
-        if (runLock->status().code() == dbf::Code::Locked)
+    if (dbf::Status locked = core.lock(); !locked.isOk()) {
+        if (locked.code() == dbf::Code::Locked)
             WARNINGBOX(&window, QStringLiteral("Achtung"),
                        data::backupRunning(spec.lockPath.toStdString()) ? data::backupRunningText()
                                                                         : spec.busyElsewhere)
                 .SHOW();
         else
-            ERRORBOX(&window, dbf::germanMessage(runLock->status())).SHOW();
+            ERRORBOX(&window, dbf::germanMessage(locked)).SHOW();
         return {};
     }
     ButtonsOff buttons(spec.buttons);
@@ -182,7 +170,7 @@ LockedRun runLocked(WINDOW &window, const RunSpec &spec)
         std::optional<dbf::Result<long long>> done;
         {
             Hourglass hourglass(window);
-            done.emplace(spec.countDone());
+            done.emplace(core.countDone(spec.countDone));
         }
         if (!*done) {
             ERRORBOX(&window, spec.countFailure + dbf::germanMessage(done->status())).SHOW();
@@ -200,14 +188,14 @@ LockedRun runLocked(WINDOW &window, const RunSpec &spec)
                 return {RunEnd::Declined, {}};
         }
     }
-    if (dbf::Status noted = noteRunBegun(spec.lockPath, spec.runName, spec.what); !noted.isOk()) {
-        ERRORBOX(&window, dbf::germanMessage(noted)).SHOW();
+    if (dbf::Status noted = core.begin(); !noted.isOk()) {
+        ERRORBOX(&window, data::runNoteFailureText(noted, spec.lockPath, spec.runName)).SHOW();
         return {};
     }
     if (spec.beforeRun)
         spec.beforeRun();
     if (spec.claim && !spec.claim()) {
-        noteRunFinished(spec.lockPath, spec.runName, spec.what); // nothing of it ran
+        static_cast<void>(core.abandon()); // nothing of it ran
         return {};
     }
 
@@ -215,20 +203,21 @@ LockedRun runLocked(WINDOW &window, const RunSpec &spec)
     Hourglass hourglass(window);
     std::optional<PROGRESSDIALOG> dialog;
     std::optional<RunProgress> progress;
+    const long long total = progressTotalOf(spec);
     if (!spec.progressCaption.isEmpty()) {
-        dialog.emplace(&window, spec.progressCaption, ProgressSteps::dialogTotal(spec.progressTotal));
+        dialog.emplace(&window, spec.progressCaption, ProgressSteps::dialogTotal(total));
         dialog->SHOW();
-        progress.emplace(*dialog, spec.progressTotal);
+        progress.emplace(*dialog, total, &core);
     } else {
-        progress.emplace();
+        progress.emplace(&core);
     }
-    LockedRun ran{RunEnd::Done, spec.service(choice, *progress)};
+    LockedRun ran{RunEnd::Done, runService(spec, choice, *progress)};
     if (dialog)
         dialog->ENDPROGRESS();
     if (!ran.outcome.failure.isEmpty())
         ran.end = RunEnd::Failed;
     else
-        noteRunFinished(spec.lockPath, spec.runName, spec.what);
+        static_cast<void>(core.finish()); // a note left over only repeats the hint
     return ran;
 }
 

@@ -1,14 +1,17 @@
-// The run step: the one choreography of every run window (bookings, receipts, and the
-// runs that follow them). The window gives its texts and callbacks; the step checks the
-// inputs, takes the run lock, asks about a rerun, blocks input and shows throttled
-// progress while the service runs, and reports. Every lock and busy state it takes is
-// scoped to the step.
+// The run step: the presenter of every run window (bookings, files, conversions, searches)
+// over the run core (data/runcore.h), which holds the run lock, the rerun count and the
+// note. The window gives its texts and callbacks; the step checks the inputs, takes the run
+// lock, asks about a rerun, notes the run as begun, blocks input and shows throttled
+// progress while the service (or each of its steps) runs, and reports over a free window.
+// Every lock and busy state it takes is scoped to the step.
 //
-// A run that was begun is noted beside its tables until it has run through, so a run cut
-// off (a killed workstation) is told at the next start of its window; the rerun question
-// then offers to book only what is missing.
+// A run that was begun stays on its note until it has run through, so a run cut off (a
+// killed workstation, a service that threw) is told at the next start of its window, in the
+// words of its kind; for a booking the rerun question then offers to book only what is
+// missing.
 #pragma once
 
+#include "data/runcore.h"
 #include "platform/dbf/status.h"
 
 #include <QString>
@@ -39,12 +42,13 @@ constexpr int kReplyOnlyMissing = 100;
 QString onlyMissingButtonText();
 
 // The run's progress, throttled to at most about a thousand dialog steps.
+// The service also notes through it how far the run came.
 class RunProgress
 {
 public:
-    RunProgress(PROGRESSDIALOG &dialog, long long total);
+    RunProgress(PROGRESSDIALOG &dialog, long long total, data::RunCore *core = nullptr);
     // A run without a progress dialog: steps go nowhere.
-    RunProgress();
+    explicit RunProgress(data::RunCore *core = nullptr);
     ~RunProgress();
     RunProgress(const RunProgress &) = delete;
     RunProgress &operator=(const RunProgress &) = delete;
@@ -52,9 +56,13 @@ public:
     void step(const QString &text);
     // The same as a plain callback for the services.
     std::function<void(const QString &)> callback();
+    // Notes on the run's note that its bookings are written or its file handed over, so a
+    // cut-off after it is told so; OK for a run without a note.
+    dbf::Status reached(data::RunStage stage);
 
 private:
     std::unique_ptr<ProgressSteps> m_steps;
+    data::RunCore *m_core = nullptr;
 };
 
 // What the service answers.
@@ -67,6 +75,17 @@ struct RunOutcome
     QStringList notes;
     // Warned of after the run either way ("Achtung"): records it had to leave out.
     QStringList warnings;
+};
+
+// One step of a run of several on one button (a search, then the file of what it found).
+struct RunPart
+{
+    long long total = 0; // the progress steps it reports
+    std::function<RunOutcome(RerunChoice, RunProgress &)> service;
+    // Instead of `service`: steps run in order under the one run lock and the one progress
+    // dialog (a progressTotal of 0 adds up their totals); the first failure ends the run, and
+    // the notes and warnings of every step that ran are told together.
+    std::vector<RunPart> steps;
 };
 
 struct RunSpec
@@ -103,6 +122,10 @@ struct RunSpec
     // The run itself; it tells through its outcome, and a question it must ask on its way
     // goes under a FreeWindow (busyguard.h).
     std::function<RunOutcome(RerunChoice, RunProgress &)> service;
+    // Instead of `service`: steps run in order under the one run lock and the one progress
+    // dialog (a progressTotal of 0 adds up their totals); the first failure ends the run, and
+    // the notes and warnings of every step that ran are told together.
+    std::vector<RunPart> steps;
 };
 
 enum class RunEnd {
@@ -116,18 +139,21 @@ enum class RunEnd {
 RunEnd runStep(WINDOW &window, const RunSpec &spec);
 
 // Tells, at a window's start, of runs of `runName` begun beside `lockPath` that did not run
-// through ("Die Buchung für … wurde nicht beendet …"); says nothing while one of them may
-// still be running (its run lock held elsewhere).
-void tellUnfinishedRuns(WINDOW &window, const QString &caption, const QString &lockPath, const QString &runName);
+// through, worded for `kind` ("Die Buchung für … wurde nicht beendet …" for a booking), and
+// of a note that cannot be read; says nothing while one of them may still be running (its
+// run lock held elsewhere).
+void tellUnfinishedRuns(WINDOW &window, const QString &caption, const QString &lockPath, const QString &runName,
+                        data::RunKind kind = data::RunKind::Booking);
 
-// The note of begun runs, for the step and for tests that cut a run off themselves.
+// The note of begun runs (data::RunCore's), for steps that keep lines of their own in it and
+// for tests that cut a run off themselves.
 // The runs of `runName` begun beside `lockPath` and not run through, as their `what`.
 QStringList unfinishedRuns(const QString &lockPath, const QString &runName);
 // Notes `what` as begun; fails when the note cannot be written (then nothing may run).
 dbf::Status noteRunBegun(const QString &lockPath, const QString &runName, const QString &what);
 // Takes `what` off the note once it has run through.
 void noteRunFinished(const QString &lockPath, const QString &runName, const QString &what);
-// "Die Buchung für %1 wurde nicht beendet. …"
-QString unfinishedRunText(const QString &what);
+// "Die Buchung für %1 wurde nicht beendet. …", or the text of another kind of run.
+QString unfinishedRunText(const QString &what, data::RunKind kind = data::RunKind::Booking);
 
 } // namespace framework

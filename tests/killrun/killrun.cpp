@@ -1,7 +1,7 @@
 // A booking run in a process of its own that kills itself with SIGKILL on the given
 // progress step, as a workstation switched off mid-run: the tests of the run windows start
-// it, then finish the run through the window. It takes the run lock and notes the run as
-// begun, as the run step does.
+// it, then finish the run through the window. The run goes through the run core, as the
+// run step's does: its lock, its note, and the service killed inside.
 //
 //   killrun <data dir> <kill at step> <run> <args...>
 //     (a quarter booking killed at step -n dies when its n-th batch of rows is on disk,
@@ -20,7 +20,8 @@
 #include "data/donationtables.h"
 #include "data/duestables.h"
 #include "data/membertables.h"
-#include "data/worktablelock.h"
+#include "data/records.h"
+#include "data/runcore.h"
 #include "debits/donorsepa.h"
 #include "debits/sepasearch.h"
 #include "debits/sepaworktable.h"
@@ -28,7 +29,6 @@
 #include "donors/yearlyreceipts.h"
 #include "dues/ledgerrows.h"
 #include "dues/quarterbooking.h"
-#include "framework/runstep.h"
 #include "framework/worktablerun.h"
 #include "platform/dbf/dbfilespec.h"
 
@@ -38,18 +38,37 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-QString pathOf(DBSERVER &s)
+QString pathOf(const DBSERVER &s)
 {
-    return s.FILESPEC() ? s.FILESPEC()->FULLPATH() : QString();
+    return QString::fromStdString(data::pathOf(s));
 }
 
 int fail(const char *what)
 {
     std::fprintf(stderr, "killrun: %s\n", what);
     return 2;
+}
+
+// Runs `service` through the run core: lock, note begun, the service, note finished when it
+// ran through. An empty `runName` keeps no note (a step whose journal is its own).
+int runThroughCore(const QString &lockPath, const QString &runName, const QString &what,
+                   const std::function<bool()> &service, const char *failed)
+{
+    data::RunCore core(lockPath, runName, what);
+    bool started = false;
+    const dbf::Status ran = core.run([&](data::RunCore &) {
+        started = true;
+        return service() ? dbf::Status() : dbf::Status(dbf::Code::Io, lockPath.toStdString(), failed);
+    });
+    if (ran.isOk())
+        return 0;
+    if (!started)
+        return fail(ran.code() == dbf::Code::Locked ? "run lock held" : "note not written");
+    return fail(failed);
 }
 
 } // namespace
@@ -74,13 +93,8 @@ int main(int argc, char **argv)
         dues::LedgerRows ledger;
         if (!members.USED() || !ledger.USED())
             return fail("tables not open");
-        auto lock = data::WorkTableLock::acquire(pathOf(ledger).toStdString());
-        if (!lock)
-            return fail("run lock held");
         const QString name =
             run == QLatin1String("quarter") ? QStringLiteral("Quartbuch") : QStringLiteral("Quartneumitglied");
-        if (!framework::noteRunBegun(pathOf(ledger), name, args[7]).isOk())
-            return fail("note not written");
         dues::BookingRequest request;
         request.kind = run == QLatin1String("quarter") ? dues::BookingKind::Quarter : dues::BookingKind::NewMembers;
         request.quarter = *dues::parseQuarter(args[4]);
@@ -92,20 +106,20 @@ int main(int argc, char **argv)
             if (killAt < 0 && ++batches == -killAt)
                 std::raise(SIGKILL);
         };
-        const dues::BookingResult result = dues::bookQuarter(members, ledger, request, progress);
-        return result.status.isOk() ? 0 : fail("booking failed");
+        return runThroughCore(
+            pathOf(ledger), name, args[7],
+            [&] { return dues::bookQuarter(members, ledger, request, progress).status.isOk(); }, "booking failed");
     }
     if (run == QLatin1String("donations") && args.size() == 7) {
         const donors::BookingRequest request{donors::BookingRun::QuarterAll, args[4], args[5], QString(),
                                              rt::Date::today()};
-        SPENDEN donations;
-        auto lock = data::WorkTableLock::acquire(pathOf(donations).toStdString());
-        if (!lock)
-            return fail("run lock held");
-        if (!framework::noteRunBegun(pathOf(donations), QStringLiteral("Spendbuch"), args[6]).isOk())
-            return fail("note not written");
-        const auto outcome = donors::bookDonations(request, *donors::bookingPeriod(request.run, args[4]), progress);
-        return outcome ? 0 : fail("booking failed");
+        const SPENDEN donations;
+        return runThroughCore(
+            pathOf(donations), QStringLiteral("Spendbuch"), args[6],
+            [&] {
+                return bool(donors::bookDonations(request, *donors::bookingPeriod(request.run, args[4]), progress));
+            },
+            "booking failed");
     }
     if (run == QLatin1String("receipts") && args.size() == 7) {
         donors::YearlyRunInput input{QStringLiteral("50.00"),
@@ -118,14 +132,10 @@ int main(int argc, char **argv)
         const std::optional<donors::YearlyRun> checked = donors::checkYearlyRun(input, nullptr);
         if (!checked)
             return fail("inputs refused");
-        SPENDENQUITTUNG receipts;
-        auto lock = data::WorkTableLock::acquire(pathOf(receipts).toStdString());
-        if (!lock)
-            return fail("run lock held");
-        if (!framework::noteRunBegun(pathOf(receipts), QStringLiteral("Spendquit"), args[6]).isOk())
-            return fail("note not written");
-        const auto result = donors::runYearlyReceipts(*checked, false, progress);
-        return result ? 0 : fail("run failed");
+        const SPENDENQUITTUNG receipts;
+        return runThroughCore(
+            pathOf(receipts), QStringLiteral("Spendquit"), args[6],
+            [&] { return bool(donors::runYearlyReceipts(*checked, false, progress)); }, "run failed");
     }
     if (run == QLatin1String("donorsepa") && args.size() == 7) {
         const debits::DonorSepaRun kind =
@@ -153,10 +163,7 @@ int main(int argc, char **argv)
         if (!debits::selectDonorDebits(work, *period, input).selection.status.isOk())
             return fail("search failed");
         const QList<debits::SepaDebit> rows = debits::readSepaDebits(work);
-        SPENDEN donations;
-        auto lock = data::WorkTableLock::acquire(pathOf(donations).toStdString());
-        if (!lock)
-            return fail("run lock held");
+        const SPENDEN donations;
         debits::SepaFileRequest request;
         request.version = input.version;
         request.collectionDate = input.collection;
@@ -164,11 +171,18 @@ int main(int argc, char **argv)
         request.creditor = {QStringLiteral("Förderverein Nord"), QStringLiteral("DE89370400440532013000"),
                             QStringLiteral("COBADEFF")};
         long long reached = 0;
-        const auto result = debits::createDonorSepaFile(*period, request, rows, [&](debits::DonorSepaStep step) {
-            if (step == stopAt && ++reached == killAt)
-                std::raise(SIGKILL);
-        });
-        return result.ok() ? 0 : fail("file step failed");
+        // Under the donations' run lock, as the window's file step; its journal is its own.
+        return runThroughCore(
+            pathOf(donations), QString(), QString(),
+            [&] {
+                return debits::createDonorSepaFile(*period, request, rows,
+                                                   [&](debits::DonorSepaStep step) {
+                                                       if (step == stopAt && ++reached == killAt)
+                                                           std::raise(SIGKILL);
+                                                   })
+                    .ok();
+            },
+            "file step failed");
     }
     if (run == QLatin1String("sepafile") && args.size() == 5) {
         MITGLIEDINI().INIT(QDir(args[1]).filePath(QStringLiteral("MITGLIED.INI")));
