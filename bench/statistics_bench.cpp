@@ -4,16 +4,27 @@
 // (goal: at most 2), and beside it the ratio to a block read of the file that only touches
 // those fields (ratio_file). The peak-memory benchmarks run a statistic, or the server scan
 // of its fields, in a process of their own and report its peak resident memory (peak_MB)
-// and at its end the part that is its own and the part that is mapped files.
+// and at its end the part that is its own and the part that is mapped files. The window
+// benchmarks run a statistic as its window reads it, under the window's progress dialog and
+// without one, nine times each, interleaved, and report the ratio of the medians (goal: at
+// most 1.3).
 #include "benchsupport.h"
+#include "controls/registration.h"
 #include "core/globalstore.h"
 #include "data/membertables.h"
 #include "data/records.h"
+#include "framework/editresources.h"
+#include "framework/progressdialog.h"
+#include "framework/progresssteps.h"
+#include "framework/registration.h"
+#include "framework/runstep.h"
 #include "platform/dbf/dbserver.h"
 #include "statistics/figures.h"
+#include "statistics/statwindows.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -189,6 +200,79 @@ void BM_AverageMonthlyDues(benchmark::State &state)
                    [](const statistics::PersonTable &t) { return statistics::averageMonthly(t).count; });
 }
 
+// A statistic as its window reads it (readForRun), with the progress dialog the window shows,
+// stepped as the window steps it, or without a dialog; the figure computed after.
+double windowRunSeconds(bool dialog, statistics::Fields needs, const std::optional<QString> &club,
+                        const Statistic &statistic, long long &figure)
+{
+    const auto start = benchsupport::Clock::now();
+    const std::unique_ptr<DBSERVER> members = statistics::openTable(statistics::Side::Members);
+    statistics::PersonTable rows;
+    const long long total = members->LASTREC();
+    dbf::Status read;
+    if (dialog) {
+        PROGRESSDIALOG progressDialog(nullptr, statistics::progressCaption(statistics::Side::Members),
+                                      framework::ProgressSteps::dialogTotal(total));
+        progressDialog.SHOW();
+        framework::RunProgress progress(progressDialog, total);
+        read = statistics::readForRun(*members, statistics::Side::Members, club, rows, needs, progress);
+        progressDialog.ENDPROGRESS();
+    } else {
+        framework::RunProgress none;
+        read = statistics::readForRun(*members, statistics::Side::Members, club, rows, needs, none);
+    }
+    if (!read.isOk())
+        std::abort();
+    figure = statistic(rows);
+    data::closeRead(*members);
+    return benchsupport::secondsSince(start);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Nine runs with the dialog and nine without, interleaved; the medians and their ratio
+// (goal: at most 1.3).
+void throughTheWindowsProgress(benchmark::State &state, statistics::Fields needs, const std::optional<QString> &club,
+                               const Statistic &statistic)
+{
+    useDataSet(static_cast<uint32_t>(state.range(0)));
+    constexpr int kRepetitions = 9;
+    std::vector<double> with, without;
+    long long figure = 0;
+    for (auto _ : state) {
+        with.clear();
+        without.clear();
+        for (int i = 0; i < kRepetitions; ++i) {
+            without.push_back(windowRunSeconds(false, needs, club, statistic, figure));
+            with.push_back(windowRunSeconds(true, needs, club, statistic, figure));
+        }
+        state.SetIterationTime(median(with));
+    }
+    benchmark::DoNotOptimize(figure);
+    state.counters["progress_ms"] = median(with) * 1000;
+    state.counters["plain_ms"] = median(without) * 1000;
+    state.counters["ratio"] = median(with) / median(without);
+}
+
+void BM_CountBySexThroughItsProgressDialog(benchmark::State &state)
+{
+    throughTheWindowsProgress(state, statistics::fieldsForCountBySex(statistics::Side::Members, false), std::nullopt,
+                              [](const statistics::PersonTable &t) { return statistics::countBySex(t).sum; });
+}
+
+void BM_AverageMembershipOneClubThroughItsProgressDialog(benchmark::State &state)
+{
+    throughTheWindowsProgress(state,
+                              statistics::fieldsForAverages(statistics::Side::Members, true, YearsOf::Membership),
+                              QStringLiteral("Nord"), [](const statistics::PersonTable &t) {
+                                  return statistics::averageYears(t, YearsOf::Membership, kKeyDate)->all.average;
+                              });
+}
+
 // The statistics the peak-memory benchmarks run, each with the fields its scan reads.
 struct MemoryCase
 {
@@ -244,8 +328,11 @@ int runJob(const std::string &job)
         serverScan(c.fields, records);
         std::printf("records=%lld\n", records);
     } else {
+        // As the window reads (its dialog needs a GUI; its steps are measured above).
+        const std::unique_ptr<DBSERVER> members = statistics::openTable(statistics::Side::Members);
         statistics::PersonTable rows;
-        if (!statistics::readPersons(statistics::Side::Members, c.club, rows, c.needs).isOk())
+        framework::RunProgress none;
+        if (!statistics::readForRun(*members, statistics::Side::Members, c.club, rows, c.needs, none).isOk())
             return 1;
         std::printf("figure=%lld\n", c.statistic(rows));
     }
@@ -269,6 +356,8 @@ void BM_PeakMemory(benchmark::State &state)
     state.counters["peak_MB"] = run.peakMb;
     state.counters["end_own_MB"] = run.anonMb;
     state.counters["end_mapped_MB"] = run.fileMb;
+    // The peak less what is mapped from files (the table): the goal is under 200 MB.
+    state.counters["beyond_mapped_MB"] = run.peakMb - run.fileMb;
 }
 
 void sizes(benchmark::internal::Benchmark *b)
@@ -284,6 +373,16 @@ BENCHMARK(BM_MembershipBand)->Apply(sizes);
 BENCHMARK(BM_AverageAge)->Apply(sizes);
 BENCHMARK(BM_AverageMembershipOneClub)->Apply(sizes);
 BENCHMARK(BM_AverageMonthlyDues)->Apply(sizes);
+BENCHMARK(BM_CountBySexThroughItsProgressDialog)->Apply([](benchmark::internal::Benchmark *b) {
+    for (int64_t n : benchsupport::recordCounts())
+        b->Arg(n);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+});
+BENCHMARK(BM_AverageMembershipOneClubThroughItsProgressDialog)->Apply([](benchmark::internal::Benchmark *b) {
+    for (int64_t n : benchsupport::recordCounts())
+        b->Arg(n);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+});
 BENCHMARK(BM_PeakMemory)
     ->Apply([](benchmark::internal::Benchmark *b) {
         b->ArgNames({"members", "case", "scan"});
@@ -305,5 +404,9 @@ int main(int argc, char **argv)
         rt::applyGermanDefaults();
         return runJob(job);
     }
-    return benchsupport::runGuiBenchmarks(argc, argv, [] {});
+    return benchsupport::runGuiBenchmarks(argc, argv, [] {
+        framework::START();
+        framework::registerControls();
+        controls::registerControls();
+    });
 }

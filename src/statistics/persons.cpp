@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,34 @@ std::array<const char *, kSlots> fieldNames(Side side)
 
 // The slots' positions in the scanned file.
 using FieldPositions = std::array<int, kSlots>;
+
+// Whether a scan reads the field of `slot`: what the figure counts, and the club.
+bool reads(FieldSlot slot, Fields fields, bool club)
+{
+    const bool spouses = has(fields, Fields::Spouses);
+    switch (slot) {
+    case kAnrede:
+        return has(fields, Fields::Salutations);
+    case kAnredGat:
+        return spouses && has(fields, Fields::Salutations);
+    case kGebDat:
+        return has(fields, Fields::Births);
+    case kGebGat:
+        return spouses && has(fields, Fields::Births);
+    case kEintr:
+        return has(fields, Fields::Entries);
+    case kEintrGat:
+        return spouses && has(fields, Fields::Entries);
+    case kVerein:
+        return club;
+    case kAmount:
+    case kInterval:
+        return has(fields, Fields::Amounts);
+    case kSlots:
+        break;
+    }
+    return false;
+}
 
 // "Her" / "Fra" in the stored bytes: the letters are ASCII, so the bytes of Windows-1252
 // hold them exactly where the decoded text would. A plain loop: the field is a few bytes.
@@ -82,6 +111,40 @@ Person personOf(const data::FileScan::Record &r, const FieldPositions &pos, Fiel
     return p;
 }
 
+// The interval of a code's one letter, in upper case (0: none, or more than one).
+Interval intervalOfLetter(Side side, char16_t letter)
+{
+    if (side == Side::Members)
+        return letter == u'J' ? Interval::Yearly : Interval::Monthly;
+    switch (letter) {
+    case u'P':
+        return Interval::Monthly;
+    case u'Q':
+        return Interval::Quarterly;
+    case u'R':
+        return Interval::HalfYearly;
+    case u'S':
+        return Interval::Yearly;
+    default:
+        return Interval::Unknown;
+    }
+}
+
+// intervalOf on the stored bytes, so no record's code is decoded: the codes are ASCII
+// letters, and no other character of the code page has one of them as its upper case.
+Interval intervalOfBytes(Side side, std::string_view bytes)
+{
+    char letter = 0;
+    for (const char b : bytes) {
+        if (b == ' ')
+            continue;
+        if (letter)
+            return intervalOfLetter(side, 0);
+        letter = (b >= 'a' && b <= 'z') ? char(b - 'a' + 'A') : b;
+    }
+    return intervalOfLetter(side, letter >= 'A' && letter <= 'Z' ? char16_t(letter) : 0);
+}
+
 } // namespace
 
 namespace {
@@ -120,27 +183,15 @@ Interval intervalOf(Side side, const QString &code)
             return side == Side::Members ? Interval::Monthly : Interval::Unknown;
         letter = c.toUpper();
     }
-    if (side == Side::Members)
-        return letter == u'J' ? Interval::Yearly : Interval::Monthly;
-    switch (letter.unicode()) {
-    case u'P':
-        return Interval::Monthly;
-    case u'Q':
-        return Interval::Quarterly;
-    case u'R':
-        return Interval::HalfYearly;
-    case u'S':
-        return Interval::Yearly;
-    default:
-        return Interval::Unknown;
-    }
+    return intervalOfLetter(side, letter.unicode());
 }
 
-dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString> &club, PersonTable &out, Fields fields)
+dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString> &club, PersonTable &out, Fields fields,
+                        const std::function<void()> &visited)
 {
     out = PersonTable{.side = side, .oneClub = club.has_value(), .rows = {}};
     if (!table.USED())
-        return table.STATUS();
+        return data::failureOf(table, "table not open");
     // The file read in blocks, only the fields the figure needs decoded: a walk through the
     // server would decode every field it is asked for and keep the whole file resident.
     auto scan = data::FileScan::open(table);
@@ -149,9 +200,9 @@ dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString>
     const auto names = fieldNames(side);
     FieldPositions pos;
     for (int i = 0; i < kSlots; ++i) {
-        pos[i] = scan->fieldIndex(names[i]);
-        if (pos[i] < 0)
-            return dbf::Status(dbf::Code::NotFound, data::pathOf(table), std::string("no field ") + names[i])
+        pos[i] = reads(FieldSlot(i), fields, club.has_value()) ? scan->fieldIndex(names[i]) : -1;
+        if (pos[i] < 0 && reads(FieldSlot(i), fields, club.has_value()))
+            return data::failureOf(table, std::string("no field ") + names[i], dbf::Code::NotFound)
                 .withSubject(names[i]);
     }
     const ClubTest clubTest(club ? rt::ALLTRIM(*club) : QString());
@@ -159,6 +210,8 @@ dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString>
     if (!club)
         rows.reserve(size_t(std::max(0LL, table.LASTREC())));
     const dbf::Status read = scan->forEach([&](const data::FileScan::Record &r) {
+        if (visited)
+            visited();
         if (club && !clubTest.passes(r.raw(pos[kVerein])))
             return;
         PersonRow row;
@@ -167,7 +220,7 @@ dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString>
             row.spouse = personOf(r, pos, fields, kAnredGat, kGebGat, kEintrGat);
         if (has(fields, Fields::Amounts)) {
             row.amount = r.number(pos[kAmount]);
-            row.interval = intervalOf(side, rt::fromAnsi(r.raw(pos[kInterval])));
+            row.interval = intervalOfBytes(side, r.raw(pos[kInterval]));
         }
         rows.push_back(row);
     });
@@ -177,14 +230,20 @@ dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString>
     return dbf::Status::ok();
 }
 
+std::unique_ptr<DBSERVER> openTable(Side side)
+{
+    if (side == Side::Members)
+        return std::make_unique<MITGLIED>();
+    return std::make_unique<SPENDER>();
+}
+
 dbf::Status readPersons(Side side, const std::optional<QString> &club, PersonTable &out, Fields fields)
 {
-    if (side == Side::Members) {
-        MITGLIED members;
-        return readPersons(members, side, club, out, fields);
-    }
-    SPENDER donors;
-    return readPersons(donors, side, club, out, fields);
+    std::unique_ptr<DBSERVER> table = openTable(side);
+    const dbf::Status read = readPersons(*table, side, club, out, fields);
+    if (table->USED())
+        data::closeRead(*table);
+    return read;
 }
 
 } // namespace statistics

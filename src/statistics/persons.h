@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -87,9 +89,14 @@ Interval intervalOf(Side side, const QString &code);
 // order, scope and position are neither used nor moved); with a club, only the records
 // whose VEREIN, trimmed, equals the trimmed club exactly. On a failed read or a missing
 // field `rows` is left empty and the status tells why (dbf::germanMessage gives the
-// sentence that names the file). Locks and writes nothing.
+// sentence that names the file). Only the fields of `fields` (and VEREIN for a club) must
+// exist. Locks and writes nothing. `visited`, when given, is called for every record the
+// scan passes, of the club or not (a run's progress).
 [[nodiscard]] dbf::Status readPersons(DBSERVER &table, Side side, const std::optional<QString> &club, PersonTable &rows,
-                                      Fields fields = Fields::All);
+                                      Fields fields = Fields::All, const std::function<void()> &visited = {});
+
+// A new server of the side's table in the data directory (#DBF): MITGLIED or SPENDER.
+std::unique_ptr<DBSERVER> openTable(Side side);
 
 // readPersons over a new server of the side's table in the data directory (#DBF).
 [[nodiscard]] dbf::Status readPersons(Side side, const std::optional<QString> &club, PersonTable &rows,

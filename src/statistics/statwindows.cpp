@@ -1,6 +1,7 @@
 #include "statistics/statwindows.h"
 
 #include "core/globalstore.h"
+#include "data/records.h"
 #include "framework/busyguard.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/datawindow.h"
@@ -175,6 +176,20 @@ const WindowVariant *windowVariant(const QString &className)
 QString notCalculatedMessage()
 {
     return QStringLiteral("Bitte berechnen Sie die Statistik, bevor Sie die Liste drucken.");
+}
+
+QString progressCaption(Side side)
+{
+    return side == Side::Members ? QStringLiteral("Mitgliederstatistik wird erstellt")
+                                 : QStringLiteral("Spenderstatistik wird erstellt");
+}
+
+dbf::Status readForRun(DBSERVER &table, Side side, const std::optional<QString> &club, PersonTable &rows, Fields fields,
+                       framework::RunProgress &progress)
+{
+    // No text per record: the bar is the progress, and a name would have to be decoded.
+    static const QString noText;
+    return readPersons(table, side, club, rows, fields, [&progress] { progress.step(noText); });
 }
 
 void StatisticsRun::keep(SheetFigures figures, QString title)
@@ -417,13 +432,8 @@ template <class Form> void StatisticsWindow<Form>::calculate(const std::optional
     using namespace statistics;
     const WindowVariant &v = variant();
     rt::Date key;
-    if constexpr (!kCounts<Form> && !kMonthly<Form>) {
+    if constexpr (!kCounts<Form> && !kMonthly<Form>)
         key = this->m_DATUM1->VALUE().toDate();
-        if (key.isEmpty() || this->m_DATUM1->holdsInvalidDate()) {
-            WARNINGBOX(this, kBoxCaption, missingKeyDateMessage()).SHOW();
-            return;
-        }
-    }
     Fields fields;
     if constexpr (kCounts<Form>)
         fields = fieldsForCountBySex(v.side, club.has_value());
@@ -434,17 +444,31 @@ template <class Form> void StatisticsWindow<Form>::calculate(const std::optional
     else
         fields = fieldsForMonthly();
 
+    // A figure writes nothing: no run lock and no note, only the read under progress.
+    const std::unique_ptr<DBSERVER> persons = openTable(v.side);
     PersonTable table;
-    // The box of a refused read finds the window free: the read's hourglass ends first.
-    dbf::Status status;
-    {
-        const framework::Hourglass reading(*this, this->m_SHOWBUTTON);
-        status = readPersons(v.side, club, table, fields);
-    }
-    if (!status.isOk()) {
-        ERRORBOX(this, dbf::germanMessage(status)).SHOW();
+    framework::RunSpec run;
+    run.caption = kBoxCaption;
+    run.check = [&]() -> QString {
+        if constexpr (!kCounts<Form> && !kMonthly<Form>)
+            if (key.isEmpty() || this->m_DATUM1->holdsInvalidDate())
+                return missingKeyDateMessage();
+        return {};
+    };
+    run.progressCaption = progressCaption(v.side);
+    run.progressTotal = persons->USED() ? persons->LASTREC() : 0;
+    run.buttons = {this->m_SHOWBUTTON};
+    run.service = [&](framework::RerunChoice, framework::RunProgress &progress) {
+        framework::RunOutcome outcome;
+        if (const dbf::Status read = readForRun(*persons, v.side, club, table, fields, progress); !read.isOk())
+            outcome.failure = dbf::germanMessage(read);
+        return outcome;
+    };
+    const framework::RunEnd end = framework::runStep(*this, run);
+    if (persons->USED())
+        data::closeRead(*persons);
+    if (end != framework::RunEnd::Done)
         return;
-    }
     const framework::Hourglass busy(*this, this->m_SHOWBUTTON);
     if constexpr (kCounts<Form>) {
         const SexCounts c = countBySex(table);

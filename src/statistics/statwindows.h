@@ -11,6 +11,7 @@
 #include "forms/mitzahlwindow.h"
 #include "forms/vonbisaltwindow.h"
 #include "framework/listdialog.h"
+#include "framework/runstep.h"
 #include "statistics/figures.h"
 #include "statistics/prnstatli.h"
 
@@ -59,6 +60,14 @@ const WindowVariant *windowVariant(const QString &className);
 
 // The German sentence of a list asked for before any calculation.
 QString notCalculatedMessage();
+
+// The caption of the progress dialog a side's statistics show while they read.
+QString progressCaption(Side side);
+
+// A statistic's scan as its window runs it: readPersons, every record the scan passes one
+// step of `progress`.
+[[nodiscard]] dbf::Status readForRun(DBSERVER &table, Side side, const std::optional<QString> &club, PersonTable &rows,
+                                     Fields fields, framework::RunProgress &progress);
 
 // The parts of a statistics window that do not depend on its form.
 class StatisticsRun

@@ -474,3 +474,50 @@ TEST_F(StatisticsTest, EachFigureNeedsOnlyItsFields)
 }
 
 } // namespace
+
+namespace {
+
+// A scan looks up only the fields its figure reads (and VEREIN for a club): a table that
+// lacks the others still gives the figure, and a missing field it needs is named.
+TEST_F(StatisticsTest, AScanNeedsOnlyTheFieldsOfItsFigure)
+{
+    // The former members' table: the member's own fields, no spouse's.
+    add<AUST>({{"ANREDE", "Herrn"},
+               {"GEBDAT", d(1950, 1, 10)},
+               {"EINTR", d(2000, 1, 1)},
+               {"VEREIN", "Nord"},
+               {"BEITEURO", rt::Value(money("12.00"))},
+               {"BEITFRIS", "J"}});
+    const char *noSpouse = "Das Feld ANREDGAT gibt es in der Tabelle Aust.dbf nicht.";
+    const struct
+    {
+        statistics::Fields fields;
+        bool club;
+        const char *message; // null: read
+    } cases[] = {
+        {statistics::fieldsForAverages(Side::Members, false, YearsOf::Age), false, nullptr},
+        {statistics::fieldsForAverages(Side::Members, false, YearsOf::Membership), true, nullptr},
+        {statistics::fieldsForMonthly(), true, nullptr},
+        {statistics::fieldsForCountBySex(Side::Members, false), false, noSpouse},
+        {statistics::fieldsForAverages(Side::Members, true, YearsOf::Age), true, noSpouse},
+    };
+    for (const auto &c : cases) {
+        AUST former;
+        ASSERT_TRUE(former.USED());
+        PersonTable t;
+        const std::optional<QString> club = c.club ? std::optional(QStringLiteral("Nord")) : std::nullopt;
+        const dbf::Status s = statistics::readPersons(former, Side::Members, club, t, c.fields);
+        if (c.message) {
+            EXPECT_EQ(dbf::germanMessage(s), QString::fromUtf8(c.message));
+            EXPECT_TRUE(t.rows.empty());
+            continue;
+        }
+        ASSERT_TRUE(s.isOk()) << s.toString();
+        ASSERT_EQ(t.rows.size(), 1U);
+        const statistics::PersonRow &row = t.rows[0];
+        EXPECT_EQ(row.main.man, has(c.fields, statistics::Fields::Salutations));
+        EXPECT_EQ(row.amount, has(c.fields, statistics::Fields::Amounts) ? money("12.00") : rt::Decimal());
+    }
+}
+
+} // namespace

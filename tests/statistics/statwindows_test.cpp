@@ -9,14 +9,20 @@
 #include "data/membertables.h"
 #include "data/referencetables.h"
 #include "data/wir.h"
+#include "framework/progressdialog.h"
 #include "platform/gui/edits.h"
 #include "platform/gui/listcontrols.h"
+#include "platform/gui/shellwindow.h"
 #include "platform/gui/textcontrols.h"
 #include "support/apptest.h"
+#include "support/boxwatch.h"
 #include "support/printtesting.h"
+#include "support/scriptedreplies.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using apptest::text;
 using testsupport::findControl;
@@ -142,6 +148,42 @@ bool holds(const QString &page, const QString &text)
 {
     return page.simplified().contains(text.simplified());
 }
+
+// What a timer saw of the run each time the run let events through: its progress dialog
+// (caption, steps, percent) and whether the window was blocked with its button off.
+struct RunSight
+{
+    QString caption;
+    long long steps = 0;
+    QString percent;
+    bool busy = false;
+    bool buttonOff = false;
+};
+
+class RunWatch
+{
+public:
+    explicit RunWatch(WINDOW &w) : m_window(w) { arm(); }
+    std::vector<RunSight> sights;
+
+private:
+    void arm()
+    {
+        QTimer::singleShot(0, &m_context, [this] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *dialog = dynamic_cast<PROGRESSDIALOG *>(gui::windowOf(top));
+                if (!dialog || !top->isVisible())
+                    continue;
+                sights.push_back({dialog->CAPTION(), dialog->count(), dialog->percentText(),
+                                  framework::isBusy(&m_window),
+                                  !findControl<CONTROL>(m_window, QStringLiteral("SHOWBUTTON"))->ISENABLED()});
+                arm(); // again at the run's next pass over the events
+            }
+        });
+    }
+    WINDOW &m_window;
+    QObject m_context; // a timer left waiting goes with the watch
+};
 
 TEST_F(StatWindowsTest, EveryStatisticsItemOpensItsWindowSetUp)
 {
@@ -369,7 +411,12 @@ TEST_F(StatWindowsTest, AnEmptyKeyDateIsRefusedAndNothingIsShown)
     {
         testsupport::ScriptedReplies r;
         r.box(statistics::missingKeyDateMessage(), BOXREPLYOK);
+        testsupport::BoxWatch boxes(*w);
+        RunWatch run(*w);
         calculate(*w);
+        apptest::processEvents();
+        EXPECT_EQ(boxes.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_TRUE(run.sights.empty()) << "told before anything is read";
     }
     EXPECT_EQ(shown(*w, "A"), QStringLiteral("0"));
 }
@@ -455,33 +502,60 @@ TEST_F(StatWindowsTest, DonorCountsTakeTheSecondPersonIntoTheBaseOnly)
               (QStringList{"1", "50,00", "1", "50,00", "2", "2"}));
 }
 
-// Answers the one box of a refused read and notes how the window stood when it came.
-class BoxWatch : public gui::ModalResponder
+// Each statistic reads under the presenter: its progress dialog stands while it reads,
+// steps once for every record the scan passes (a club run too) up to 100 %, the window
+// takes no input meanwhile, and afterwards all is free again and the figure is shown.
+TEST_F(StatWindowsTest, AStatisticReadsUnderItsProgressDialogWithTheWindowBlocked)
 {
-public:
-    explicit BoxWatch(WINDOW &w) : m_window(w), m_previous(gui::setModalResponder(this)) {}
-    ~BoxWatch() override { gui::setModalResponder(m_previous); }
-    int answerBox(const gui::BoxCall &call) override
+    members();
+    donors();
+    const struct
     {
-        texts << call.text;
-        buttonFree = testsupport::findControl<CONTROL>(m_window, QStringLiteral("SHOWBUTTON"))->ISENABLED();
-        arrow = m_window.widget()->cursor().shape() == Qt::ArrowCursor;
-        return BOXREPLYOK;
+        const char *className;
+        bool club;
+        const char *caption;
+        long long records;
+        const char *control;
+        const char *figure;
+    } cases[] = {
+        {"MITZAHLWINDOW", false, "Mitgliederstatistik wird erstellt", 4, "MITTOTAL", "4"},
+        {"DURCHMITWINDOW", true, "Mitgliederstatistik wird erstellt", 4, "A", "3"},
+        {"SPBEITWINDOW", false, "Spenderstatistik wird erstellt", 2, "A", "2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.className);
+        auto *w = openStat(c.className);
+        ASSERT_TRUE(w);
+        if (c.club) {
+            click(*w, "VEREINBUTTON");
+            chooseClub(*w, 1);
+        }
+        std::vector<RunSight> sights;
+        {
+            testsupport::BoxWatch boxes(*w);
+            RunWatch watch(*w);
+            calculate(*w);
+            EXPECT_EQ(boxes.shown.join(QLatin1Char('\n')).toStdString(), "");
+            sights = watch.sights;
+        }
+        ASSERT_GE(sights.size(), 2U) << "the dialog shows the first step and the last";
+        EXPECT_EQ(sights.front().steps, 1);
+        EXPECT_EQ(sights.back().steps, c.records);
+        EXPECT_EQ(sights.back().percent, QStringLiteral("100 %"));
+        for (const RunSight &sight : sights) {
+            EXPECT_EQ(sight.caption, QString::fromUtf8(c.caption));
+            EXPECT_TRUE(sight.busy) << "input blocked while it reads";
+            EXPECT_TRUE(sight.buttonOff);
+        }
+        EXPECT_FALSE(framework::isBusy(w));
+        EXPECT_TRUE(findControl<CONTROL>(*w, QStringLiteral("SHOWBUTTON"))->ISENABLED());
+        EXPECT_EQ(w->widget()->cursor().shape(), Qt::ArrowCursor);
+        EXPECT_EQ(shown(*w, c.control), QString::fromLatin1(c.figure));
     }
-    void runDialog(DIALOGWINDOW &dialog) override { m_previous->runDialog(dialog); }
-    QString answerFileDialog(const gui::FileDialogCall &call) override { return m_previous->answerFileDialog(call); }
-
-    QStringList texts;
-    bool buttonFree = false;
-    bool arrow = false;
-
-private:
-    WINDOW &m_window;
-    gui::ModalResponder *m_previous;
-};
+}
 
 // A member table that cannot be read is one error box, shown over a window that is free
-// again (no hourglass, the button enabled), and no figure is shown.
+// again (no block, no hourglass, enabled), and no figure is shown.
 TEST_F(StatWindowsTest, ATableThatCannotBeReadIsOneBoxOverAFreeWindow)
 {
     members();
@@ -493,12 +567,13 @@ TEST_F(StatWindowsTest, ATableThatCannotBeReadIsOneBoxOverAFreeWindow)
         ASSERT_TRUE(f.resize(40));
     }
     {
-        BoxWatch watch(*w);
+        testsupport::ScriptedReplies r;
+        r.boxContaining(QStringLiteral("Mitglied.dbf"), BOXREPLYOK);
+        testsupport::BoxWatch watch(*w);
         calculate(*w);
-        ASSERT_EQ(watch.texts.size(), 1);
-        EXPECT_TRUE(watch.texts[0].contains(QStringLiteral("Mitglied.dbf"))) << watch.texts[0].toStdString();
-        EXPECT_TRUE(watch.buttonFree);
-        EXPECT_TRUE(watch.arrow);
+        ASSERT_EQ(watch.shown.size(), 1);
+        EXPECT_TRUE(watch.shown[0].contains(QStringLiteral("Mitglied.dbf"))) << watch.shown[0].toStdString();
+        EXPECT_EQ(watch.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
     }
     EXPECT_TRUE(findControl<CONTROL>(*w, QStringLiteral("SHOWBUTTON"))->ISENABLED());
     EXPECT_EQ(w->widget()->cursor().shape(), Qt::ArrowCursor);
