@@ -22,6 +22,10 @@
 class CONTROLEVENT;
 class EVENT;
 
+namespace framework {
+class RunProgress;
+}
+
 namespace debits {
 
 class SepaRunWindow : public form::DTASEPALAST_RZ
@@ -82,10 +86,18 @@ protected:
 
 private:
     void writeFile(PainVersion version);
-    // Under the file step's hourglass and block: reads the work table's rows (with progress),
-    // checks them and delivers the file into m_file. Answers the refusal before a file,
-    // which the caller tells over the free window; empty when deliverFile ran.
-    QString collectAndDeliver(SepaFileRequest &request);
+    // The German problem of the search's inputs (focus on the field), filling in the
+    // creditor id; empty when the search can run.
+    QString searchInputProblem(SepaSearchInput &input) const;
+    // The search step's claim: the work table open and held by this window, and emptied;
+    // tells why not and answers FALSE.
+    bool claimWorkTable();
+    // The questions the file step asks on its way, each over the freed window.
+    void fillQuestions(SepaFileRequest &request);
+    // The file step's service: reads the work table's rows (with progress), checks them and
+    // delivers the file into m_file. Answers the refusal before a file; empty when
+    // deliverFile ran.
+    QString collectAndDeliver(SepaFileRequest &request, framework::RunProgress &progress);
     std::shared_ptr<DBSERVER> workTable();
 
     std::shared_ptr<DBSERVER> m_work;
