@@ -319,26 +319,7 @@ void SepaRunWindow::writeFile(PainVersion version)
     run.progressTotal = m_work && m_work->USED() ? m_work->LASTREC() : 0;
     run.buttons = {m_PSHDATEI};
     run.service = [&](framework::RerunChoice, framework::RunProgress &progress) {
-        framework::RunOutcome outcome;
-        outcome.failure = collectAndDeliver(request, progress);
-        if (!outcome.failure.isEmpty())
-            return outcome;
-        if (!m_file.refused.isEmpty()) {
-            // Told before what became of the file, as the list of what it left out.
-            const framework::FreeWindow free(*this);
-            WARNINGBOX(this, QStringLiteral("Achtung"), refusedDebitsText(m_file.refused)).SHOW();
-        }
-        if (!m_file.ok()) {
-            outcome.failure = m_file.error;
-            return outcome;
-        }
-        outcome.notes << QStringLiteral("Die SEPA-Datei %1 mit %2 über %3 EUR wurde erstellt und nach %4 kopiert.")
-                             .arg(QDir::toNativeSeparators(m_file.path))
-                             .arg(core::countOf(m_file.written, QStringLiteral("Lastschrift"),
-                                                QStringLiteral("Lastschriften")))
-                             .arg(core::messageAmount(m_file.sum))
-                             .arg(QDir::toNativeSeparators(m_file.copyPath));
-        return outcome;
+        return fileOutcome(request, progress);
     };
     m_file = {};
     const framework::RunEnd end = framework::runStep(*this, run);
@@ -357,6 +338,30 @@ void SepaRunWindow::writeFile(PainVersion version)
     QString unread;
     if (const std::optional<int> next = sepaFileNumber(&unread))
         showNextNumber(*next);
+}
+
+framework::RunOutcome SepaRunWindow::fileOutcome(SepaFileRequest &request, framework::RunProgress &progress)
+{
+    framework::RunOutcome outcome;
+    outcome.failure = collectAndDeliver(request, progress);
+    if (!outcome.failure.isEmpty())
+        return outcome;
+    if (!m_file.refused.isEmpty()) {
+        // Told before what became of the file, as the list of what it left out.
+        const framework::FreeWindow free(*this);
+        WARNINGBOX(this, QStringLiteral("Achtung"), refusedDebitsText(m_file.refused)).SHOW();
+    }
+    if (!m_file.ok()) {
+        outcome.failure = m_file.error;
+        return outcome;
+    }
+    outcome.notes << QStringLiteral("Die SEPA-Datei %1 mit %2 über %3 EUR wurde erstellt und nach %4 kopiert.")
+                         .arg(QDir::toNativeSeparators(m_file.path))
+                         .arg(core::countOf(m_file.written, QStringLiteral("Lastschrift"),
+                                            QStringLiteral("Lastschriften")))
+                         .arg(core::messageAmount(m_file.sum))
+                         .arg(QDir::toNativeSeparators(m_file.copyPath));
+    return outcome;
 }
 
 void SepaRunWindow::fillQuestions(SepaFileRequest &request)
