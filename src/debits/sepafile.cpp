@@ -7,15 +7,12 @@
 #include "data/records.h"
 #include "debits/filewrite.h"
 #include "framework/recordlock.h"
-#include "framework/runstep.h"
 #include "framework/tablewrite.h"
 #include "print/listframe.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cstring>
 
 namespace debits {
 
@@ -151,86 +148,14 @@ SepaFileResult createSepaFile(const SepaFileRequest &request, const PassedDebits
     return fileStep(request, checked.passed, debits.rows().size(), std::move(checked.refused));
 }
 
-// 64 bits over four lanes of eight-byte words and the length: a few times as fast as any
-// digest Qt offers over a file of 100,000 debits (the note is written while the user waits).
-namespace {
-constexpr uint64_t k1 = 0x9E3779B185EBCA87ULL, k2 = 0xC2B2AE3D27D4EB4FULL, k3 = 0x165667B19E3779F9ULL;
-
-constexpr uint64_t rotl(uint64_t x, int r)
-{
-    return (x << r) | (x >> (64 - r));
-}
-
-uint64_t word(const char *p)
-{
-    uint64_t w = 0;
-    for (int i = 7; i >= 0; --i) // little-endian on every machine
-        w = (w << 8) | uint8_t(p[i]);
-    return w;
-}
-} // namespace
-
-SepaFileMarker::SepaFileMarker() : m_lanes{k1 + k2, k2, 0, 0 - k1} {}
-
-void SepaFileMarker::block(const char *p)
-{
-    for (int l = 0; l < 4; ++l)
-        m_lanes[l] = rotl(m_lanes[l] + word(p + 8 * l) * k2, 31) * k1;
-}
-
-void SepaFileMarker::add(const char *p, qsizetype n)
-{
-    m_total += n;
-    if (m_pendingSize > 0) {
-        const qsizetype take = std::min<qsizetype>(n, 32 - m_pendingSize);
-        std::memcpy(m_pending + m_pendingSize, p, size_t(take));
-        m_pendingSize += int(take);
-        p += take;
-        n -= take;
-        if (m_pendingSize < 32)
-            return;
-        block(m_pending);
-        m_pendingSize = 0;
-    }
-    for (; n >= 32; p += 32, n -= 32)
-        block(p);
-    std::memcpy(m_pending, p, size_t(n));
-    m_pendingSize = int(n);
-}
-
-QByteArray SepaFileMarker::mark() const
-{
-    uint64_t h = rotl(m_lanes[0], 1) + rotl(m_lanes[1], 7) + rotl(m_lanes[2], 12) + rotl(m_lanes[3], 18);
-    h ^= uint64_t(m_total) * k3;
-    for (int i = 0; i < m_pendingSize; ++i)
-        h = rotl(h ^ (uint8_t(m_pending[i]) * k3), 11) * k1;
-    h ^= h >> 33;
-    h *= k2;
-    h ^= h >> 29;
-    h *= k3;
-    h ^= h >> 32;
-    return "f" + QByteArray::number(qulonglong(h), 16).rightJustified(16, '0');
-}
-
 QByteArray sepaFileMark(const QByteArray &bytes)
 {
-    SepaFileMarker marker;
-    marker.add(bytes.constData(), bytes.size());
-    return marker.mark();
+    return data::checkMark(bytes);
 }
 
 QByteArray sepaFileMark(QIODevice &device)
 {
-    SepaFileMarker marker;
-    QByteArray block(qsizetype(1) << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = device.read(block.data(), block.size());
-        if (n < 0)
-            return {};
-        if (n == 0)
-            return device.atEnd() ? marker.mark() : QByteArray();
-        marker.add(block.constData(), qsizetype(n));
-    }
+    return data::checkMark(device);
 }
 
 CutOffFileState cutOffFileState(const NotedSepaFile &file, bool handedOver,
@@ -297,33 +222,31 @@ QString maybeDeliveredQuestion(const NotedSepaFile &file, const QString &ifDeliv
 
 namespace {
 
-// The note of the files the step writes, a run note beside SepaNum.dbf: an entry of the file
-// before it is written, one of its hand-over once its copy is in the transfer directory;
-// both go once the counter moved past it. Each entry carries the mark of its own text, so a
-// damaged note is refused, never half believed.
-const QString kFileNote = QStringLiteral("SepaDatei");
-
-QString notePlace()
+// The note of the files the step writes, a run journal beside SepaNum.dbf: an entry of the
+// file before it is written, one of its hand-over once its copy is in the transfer
+// directory; both go once the counter moved past it.
+data::RunJournal fileNote()
 {
-    return data::tablePath<SEPANUM>();
-}
-
-QString signedEntry(QStringList fields)
-{
-    const QString text = fields.join(QLatin1Char('\t'));
-    return text + QLatin1Char('\t') + QString::fromLatin1(sepaFileMark(text.toUtf8()));
+    return data::RunJournal(data::tablePath<SEPANUM>(), QStringLiteral("SepaDatei.lauf"));
 }
 
 QString fileEntry(const NotedSepaFile &f, const QByteArray &mark)
 {
-    return signedEntry({QStringLiteral("datei"), QString::number(f.number), QString::fromLatin1(mark),
-                        QString::number(f.debits), QString::fromStdString(f.sum.toString(2)),
-                        f.created.toString(Qt::ISODate), f.path, f.target});
+    return QStringList{QStringLiteral("datei"),
+                       QString::number(f.number),
+                       QString::fromLatin1(mark),
+                       QString::number(f.debits),
+                       QString::fromStdString(f.sum.toString(2)),
+                       f.created.toString(Qt::ISODate),
+                       f.path,
+                       f.target}
+        .join(QLatin1Char('\t'));
 }
 
 QString handOverEntry(int number, const QByteArray &mark)
 {
-    return signedEntry({QStringLiteral("uebergeben"), QString::number(number), QString::fromLatin1(mark)});
+    return QStringList{QStringLiteral("uebergeben"), QString::number(number), QString::fromLatin1(mark)}.join(
+        QLatin1Char('\t'));
 }
 
 struct NotedEntry
@@ -340,44 +263,47 @@ QString damagedNoteText()
     return QStringLiteral("Die Notiz %1 der SEPA-Dateien ist beschädigt und wird nicht benutzt. Bitte prüfen Sie, "
                           "welche SEPA-Dateien an die Bank gegeben wurden, stellen Sie die Nummer der nächsten "
                           "SEPA-Datei danach ein und löschen Sie die Notiz dann.")
-        .arg(native(QFileInfo(notePlace()).dir().filePath(kFileNote + QStringLiteral(".lauf"))));
+        .arg(native(fileNote().path()));
+}
+
+// The file entry of a noted line; FALSE when it is none.
+bool parseFileEntry(const QString &entry, NotedEntry &e)
+{
+    const QStringList fields = entry.split(QLatin1Char('\t'));
+    if (fields.size() != 8 || fields[0] != QLatin1String("datei"))
+        return false;
+    bool numberOk = false, countOk = false;
+    e.file.number = fields[1].toInt(&numberOk);
+    e.mark = fields[2].toLatin1();
+    e.file.debits = fields[3].toLongLong(&countOk);
+    e.file.sum = rt::Decimal::parse(fields[4].toStdString()).value_or(rt::Decimal());
+    e.file.created = QDateTime::fromString(fields[5], Qt::ISODate);
+    e.file.path = fields[6];
+    e.file.target = fields[7];
+    e.entry = entry;
+    return numberOk && countOk;
 }
 
 // The files of the note; nothing with `damaged` set when an entry does not check.
 std::vector<NotedEntry> notedFiles(bool &damaged)
 {
     damaged = false;
+    const data::RunJournal::Lines noted = fileNote().read();
     std::vector<NotedEntry> files;
     QStringList handOvers;
-    for (const QString &entry : framework::unfinishedRuns(notePlace(), kFileNote)) {
-        QStringList fields = entry.split(QLatin1Char('\t'));
-        const QString mark = fields.isEmpty() ? QString() : fields.takeLast();
-        if (fields.isEmpty() || QString::fromLatin1(sepaFileMark(fields.join(QLatin1Char('\t')).toUtf8())) != mark) {
-            damaged = true;
-            return {};
-        }
-        if (fields[0] == QLatin1String("uebergeben") && fields.size() == 3) {
+    for (const QString &entry : noted.lines) {
+        if (entry.startsWith(QLatin1String("uebergeben\t")) && entry.count(QLatin1Char('\t')) == 2) {
             handOvers << entry;
             continue;
         }
-        bool numberOk = false, countOk = false;
         NotedEntry e;
-        if (fields[0] == QLatin1String("datei") && fields.size() == 8) {
-            e.file.number = fields[1].toInt(&numberOk);
-            e.mark = fields[2].toLatin1();
-            e.file.debits = fields[3].toLongLong(&countOk);
-            e.file.sum = rt::Decimal::parse(fields[4].toStdString()).value_or(rt::Decimal());
-            e.file.created = QDateTime::fromString(fields[5], Qt::ISODate);
-            e.file.path = fields[6];
-            e.file.target = fields[7];
-            e.entry = entry;
-        }
-        if (!numberOk || !countOk) {
+        if (!parseFileEntry(entry, e)) {
             damaged = true;
             return {};
         }
         files.push_back(std::move(e));
     }
+    damaged = !noted.ok();
     for (const QString &entry : handOvers) {
         const QStringList fields = entry.split(QLatin1Char('\t'));
         for (NotedEntry &e : files)
@@ -391,9 +317,8 @@ std::vector<NotedEntry> notedFiles(bool &damaged)
 
 void forget(const NotedEntry &e)
 {
-    if (!e.handOver.isEmpty())
-        framework::noteRunFinished(notePlace(), kFileNote, e.handOver);
-    framework::noteRunFinished(notePlace(), kFileNote, e.entry);
+    // A line left over only asks again at the next open.
+    static_cast<void>(fileNote().take({e.handOver, e.entry}));
 }
 
 // Stores `next` as the counter, whose record the caller holds.
@@ -577,10 +502,8 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
     const QString entry = ownNote ? fileEntry(noted, mark) : QString();
     const QString handOver = ownNote ? handOverEntry(*number, mark) : QString();
     const auto unnote = [&] {
-        if (!ownNote)
-            return;
-        framework::noteRunFinished(notePlace(), kFileNote, handOver);
-        framework::noteRunFinished(notePlace(), kFileNote, entry);
+        if (ownNote)
+            static_cast<void>(fileNote().take({handOver, entry}));
     };
     // Told before the file lands anywhere, the transfer directory included.
     if (!ownNote) {
@@ -588,10 +511,10 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
             result.error = refusedWrite;
             return result;
         }
-    } else if (dbf::Status notedBegun = framework::noteRunBegun(notePlace(), kFileNote, entry); !notedBegun.isOk()) {
+    } else if (const QString unwritten = fileNote().add({entry}); !unwritten.isEmpty()) {
         result.error = QStringLiteral("Die Notiz der SEPA-Dateien kann nicht geschrieben werden: %1 Es wurde keine "
                                       "SEPA-Datei erstellt.")
-                           .arg(dbf::germanMessage(notedBegun));
+                           .arg(unwritten);
         return result;
     }
     if (!local.commit()) {
@@ -616,7 +539,7 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
     if (request.delivered)
         request.delivered();
     if (ownNote)
-        static_cast<void>(framework::noteRunBegun(notePlace(), kFileNote, handOver)); // else the copy tells
+        static_cast<void>(fileNote().add({handOver})); // else the copy tells
 
     if (auto stored = storeCounter(counter, *number + 1); !stored) {
         // The note stays: the next open moves the counter past the delivered file.
@@ -635,7 +558,7 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
 SettledSepaFiles settleCutOffSepaFiles(const AskDelivered &ask)
 {
     SettledSepaFiles out;
-    if (framework::unfinishedRuns(notePlace(), kFileNote).isEmpty())
+    if (!QFile::exists(fileNote().path()))
         return out;
     SEPANUM counter;
     if (!counter.USED() || counter.RECNO() > counter.LASTREC()) {

@@ -5,6 +5,7 @@
 // dialog reads and sets the number through sepaFileNumber and setSepaFileNumber.
 #pragma once
 
+#include "data/runjournal.h"
 #include "debits/pain008.h"
 
 #include <QIODevice>
@@ -80,7 +81,8 @@ QString voidFilePath(const QString &path);
 // Renames the file to voidFilePath (an older void file of the name goes). Empty when done or
 // when there is no file; otherwise the German reason.
 QString makeFileVoid(const QString &path);
-// A 64-bit fingerprint of a file's bytes ("f" and 16 hex digits), to know the file again.
+// A 64-bit fingerprint of a file's bytes ("f" and 16 hex digits), to know the file again:
+// the check mark of the run journal (data/runjournal.h).
 QByteArray sepaFileMark(const QByteArray &bytes);
 
 // The fingerprint of what `device` holds from where it stands, read in blocks; empty when it
@@ -88,21 +90,7 @@ QByteArray sepaFileMark(const QByteArray &bytes);
 QByteArray sepaFileMark(QIODevice &device);
 
 // The same fingerprint taken over the bytes piece by piece, as a file is written.
-class SepaFileMarker
-{
-public:
-    SepaFileMarker();
-    void add(const char *data, qsizetype size);
-    QByteArray mark() const;
-
-private:
-    void block(const char *p);
-
-    uint64_t m_lanes[4];
-    qsizetype m_total = 0;
-    char m_pending[32]; // the bytes of a block not yet whole
-    int m_pendingSize = 0;
-};
+using SepaFileMarker = data::CheckMarker;
 
 struct SepaFileRequest
 {

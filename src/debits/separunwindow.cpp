@@ -6,8 +6,6 @@
 #include "debits/collectiondate.h"
 #include "debits/prnsepa01liste.h"
 #include "framework/busyguard.h"
-#include "framework/progressdialog.h"
-#include "framework/progresssteps.h"
 #include "framework/runstep.h"
 #include "platform/gui/event.h"
 #include "platform/gui/hyperlabel.h"
@@ -171,6 +169,49 @@ void SepaRunWindow::PSHSUCHEN()
     input.collection = m_MZAHLDAT->VALUE().toDate();
     input.runDate = rt::Date::today();
 
+    bool filled = false;
+    framework::RunSpec run;
+    run.caption = caption();
+    run.check = [&] { return searchInputProblem(input); };
+    run.claim = [this] { return claimWorkTable(); };
+    run.progressCaption = progressCaption();
+    run.progressTotal = progressTotal();
+    run.buttons = {m_PSHSUCHEN, m_PSHCANCEL};
+    run.beforeRun = [this] {
+        m_selection = {};
+        m_nobodyFound.clear();
+    };
+    run.service = [&](framework::RerunChoice, framework::RunProgress &progress) {
+        framework::RunOutcome outcome;
+        m_selection = search(*m_work, input, progress.callback());
+        const dbf::Status status = m_run.finish(*m_work, m_selection.status);
+        if (!status.isOk()) {
+            // The table was emptied again: nothing half selected goes to the list or the file.
+            m_selection.appended = 0;
+            if (status.code() == dbf::Code::Locked)
+                outcome.warnings << framework::WorkTableRun::inUseText(*m_work);
+            else
+                outcome.failure =
+                    QStringLiteral("Die Daten wurden nicht zusammengestellt.\n") + dbf::germanMessage(status);
+            return outcome;
+        }
+        m_nobodyFound = m_selection.appended == 0 && m_selection.refused.isEmpty() ? nobodyFoundText(input) : QString();
+        if (!m_selection.refused.isEmpty())
+            outcome.warnings << refusedDebitsText(m_selection.refused);
+        else if (!m_nobodyFound.isEmpty())
+            outcome.notes << m_nobodyFound;
+        filled = true;
+        return outcome;
+    };
+    if (framework::runStep(*this, run) != framework::RunEnd::Done || !filled)
+        return; // the search button stays for another try
+    m_PSHSUCHEN->DISABLE();
+    m_PSHLISTE->ENABLE();
+    m_PSHDATEI->ENABLE();
+}
+
+QString SepaRunWindow::searchInputProblem(SepaSearchInput &input) const
+{
     QString problem;
     SequenceType sequence;
     if (m_MZAHLDAT->holdsInvalidDate() || input.collection.isEmpty()) {
@@ -184,66 +225,33 @@ void SepaRunWindow::PSHSUCHEN()
     } else {
         problem = searchProblem(input);
     }
-    if (problem.isEmpty()) {
-        input.creditorId = readCreditorId();
-        if (input.creditorId.isEmpty())
-            problem = QStringLiteral("In den Stammdaten des Vereins fehlt die Gläubiger-Identifikationsnummer. Ohne "
-                                     "sie kann nicht eingezogen werden.");
-        else
-            problem = creditorIdProblem(input.creditorId, input.version);
-    }
-    if (!problem.isEmpty()) {
-        WARNINGBOX(this, caption(), problem).SHOW();
-        return;
-    }
+    if (!problem.isEmpty())
+        return problem;
+    input.creditorId = readCreditorId();
+    if (input.creditorId.isEmpty())
+        return QStringLiteral("In den Stammdaten des Vereins fehlt die Gläubiger-Identifikationsnummer. Ohne "
+                              "sie kann nicht eingezogen werden.");
+    return creditorIdProblem(input.creditorId, input.version);
+}
 
+bool SepaRunWindow::claimWorkTable()
+{
     const std::shared_ptr<DBSERVER> work = workTable();
     if (!work->USED()) {
         ERRORBOX(this, work->ERRORMESSAGE()).SHOW();
-        return;
+        return false;
     }
-    if (m_run.inUseElsewhere(*work)) {
+    const dbf::Status taken =
+        m_run.inUseElsewhere(*work) ? dbf::Status(dbf::Code::Locked, "", "work table in use") : m_run.begin(*work);
+    if (taken.code() == dbf::Code::Locked) {
         WARNINGBOX(this, QStringLiteral("Achtung"), framework::WorkTableRun::inUseText(*work)).SHOW();
-        return;
+        return false;
     }
-
-    m_PSHSUCHEN->DISABLE();
-    m_PSHCANCEL->DISABLE();
-    m_selection = {};
-    m_nobodyFound.clear();
-    dbf::Status status;
-    {
-        framework::InputBlock block(this);
-        framework::Hourglass hourglass(*this);
-        const long long total = progressTotal();
-        PROGRESSDIALOG dialog(this, progressCaption(), framework::ProgressSteps::dialogTotal(total));
-        dialog.SHOW();
-        framework::RunProgress progress(dialog, total);
-        status = m_run.run(*work, [&](DBSERVER &table) {
-            m_selection = search(table, input, progress.callback());
-            return m_selection.status;
-        });
-        dialog.ENDPROGRESS();
+    if (!taken.isOk()) {
+        ERRORBOX(this, QStringLiteral("Die Daten wurden nicht zusammengestellt.\n") + dbf::germanMessage(taken)).SHOW();
+        return false;
     }
-    m_PSHCANCEL->ENABLE();
-    if (!status.isOk()) {
-        // The table was emptied again: nothing half selected goes to the list or the file.
-        m_selection.appended = 0;
-        m_PSHSUCHEN->ENABLE();
-        if (status.code() == dbf::Code::Locked)
-            WARNINGBOX(this, QStringLiteral("Achtung"), framework::WorkTableRun::inUseText(*work)).SHOW();
-        else
-            ERRORBOX(this, QStringLiteral("Die Daten wurden nicht zusammengestellt.\n") + dbf::germanMessage(status))
-                .SHOW();
-        return;
-    }
-    m_nobodyFound = m_selection.appended == 0 && m_selection.refused.isEmpty() ? nobodyFoundText(input) : QString();
-    if (!m_selection.refused.isEmpty())
-        WARNINGBOX(this, QStringLiteral("Achtung"), refusedDebitsText(m_selection.refused)).SHOW();
-    else if (!m_nobodyFound.isEmpty())
-        INFOBOX(this, caption(), m_nobodyFound).SHOW();
-    m_PSHLISTE->ENABLE();
-    m_PSHDATEI->ENABLE();
+    return true;
 }
 
 void SepaRunWindow::PSHLISTE()
@@ -286,21 +294,78 @@ void SepaRunWindow::writeFile(PainVersion version)
     SepaFileRequest request;
     request.version = version;
     request.collectionDate = m_MZAHLDAT->VALUE().toDate();
-    QString problem;
-    if (m_MZAHLDAT->holdsInvalidDate() || request.collectionDate.isEmpty()) {
-        m_MZAHLDAT->SETFOCUS();
-        problem = QStringLiteral("Bitte geben Sie das Datum ein, an dem die Zahlungen abgebucht werden.");
-    } else if (problem = collectionDateProblem(request.collectionDate, rt::Date::today()); !problem.isEmpty()) {
-        m_MZAHLDAT->SETFOCUS();
-    } else if (!sequenceFromText(comboText(*m_CMBMAHNFRIST), &request.sequence)) {
-        m_CMBMAHNFRIST->SETFOCUS();
-        problem = QStringLiteral("Bitte wählen Sie die Lastschriftsequenz aus der Liste.");
-    }
-    if (!problem.isEmpty()) {
-        WARNINGBOX(this, caption(), problem).SHOW();
+    framework::RunSpec run;
+    run.caption = caption();
+    run.check = [&]() -> QString {
+        if (m_MZAHLDAT->holdsInvalidDate() || request.collectionDate.isEmpty()) {
+            m_MZAHLDAT->SETFOCUS();
+            return QStringLiteral("Bitte geben Sie das Datum ein, an dem die Zahlungen abgebucht werden.");
+        }
+        if (QString problem = collectionDateProblem(request.collectionDate, rt::Date::today()); !problem.isEmpty()) {
+            m_MZAHLDAT->SETFOCUS();
+            return problem;
+        }
+        if (!sequenceFromText(comboText(*m_CMBMAHNFRIST), &request.sequence)) {
+            m_CMBMAHNFRIST->SETFOCUS();
+            return QStringLiteral("Bitte wählen Sie die Lastschriftsequenz aus der Liste.");
+        }
+        return {};
+    };
+    run.beforeRun = [&] {
+        request.creditor = readCreditor();
+        fillQuestions(request);
+    };
+    run.progressCaption = QStringLiteral("Daten für XML-Datei zusammentellen ");
+    run.progressTotal = m_work && m_work->USED() ? m_work->LASTREC() : 0;
+    run.buttons = {m_PSHDATEI};
+    run.service = [&](framework::RerunChoice, framework::RunProgress &progress) {
+        return fileOutcome(request, progress);
+    };
+    m_file = {};
+    const framework::RunEnd end = framework::runStep(*this, run);
+    if (end == framework::RunEnd::Refused)
+        return;
+    if (m_file.ok() && end == framework::RunEnd::Done) {
+        showNextNumber(m_file.fileNumber + 1);
+        m_PSHDATEI->DISABLE();
         return;
     }
-    request.creditor = readCreditor();
+    // Delivered but not counted: a second file of the same debits would collect twice.
+    if (!m_file.copyPath.isEmpty())
+        m_PSHDATEI->DISABLE();
+    // Otherwise nothing was delivered and the counter stands, or was moved past a file of a
+    // step cut off: the file can be tried again.
+    QString unread;
+    if (const std::optional<int> next = sepaFileNumber(&unread))
+        showNextNumber(*next);
+}
+
+framework::RunOutcome SepaRunWindow::fileOutcome(SepaFileRequest &request, framework::RunProgress &progress)
+{
+    framework::RunOutcome outcome;
+    outcome.failure = collectAndDeliver(request, progress);
+    if (!outcome.failure.isEmpty())
+        return outcome;
+    if (!m_file.refused.isEmpty()) {
+        // Told before what became of the file, as the list of what it left out.
+        const framework::FreeWindow free(*this);
+        WARNINGBOX(this, QStringLiteral("Achtung"), refusedDebitsText(m_file.refused)).SHOW();
+    }
+    if (!m_file.ok()) {
+        outcome.failure = m_file.error;
+        return outcome;
+    }
+    outcome.notes << QStringLiteral("Die SEPA-Datei %1 mit %2 über %3 EUR wurde erstellt und nach %4 kopiert.")
+                         .arg(QDir::toNativeSeparators(m_file.path))
+                         .arg(core::countOf(m_file.written, QStringLiteral("Lastschrift"),
+                                            QStringLiteral("Lastschriften")))
+                         .arg(core::messageAmount(m_file.sum))
+                         .arg(QDir::toNativeSeparators(m_file.copyPath));
+    return outcome;
+}
+
+void SepaRunWindow::fillQuestions(SepaFileRequest &request)
+{
     // Asked while the file step runs: over the window freed for the box.
     request.confirmReplace = [this](const QString &existing) {
         const framework::FreeWindow free(*this);
@@ -321,64 +386,20 @@ void SepaRunWindow::writeFile(PainVersion version)
                    .SHOW() == BOXREPLYYES;
     };
     request.askDelivered = deliveryQuestion();
-
-    // A refusal before the file is told once the hourglass and the block are gone.
-    QString refused;
-    {
-        framework::InputBlock block(this);
-        framework::Hourglass hourglass(*this, m_PSHDATEI);
-        refused = collectAndDeliver(request);
-    }
-    if (!refused.isEmpty()) {
-        ERRORBOX(this, refused).SHOW();
-        return;
-    }
-    if (!m_file.refused.isEmpty())
-        WARNINGBOX(this, QStringLiteral("Achtung"), refusedDebitsText(m_file.refused)).SHOW();
-    if (!m_file.ok()) {
-        // Delivered but not counted: a second file of the same debits would collect twice.
-        if (!m_file.copyPath.isEmpty())
-            m_PSHDATEI->DISABLE();
-        // Otherwise nothing was delivered and the counter stands, or was moved past a file
-        // of a step cut off: the file can be tried again.
-        QString unread;
-        if (const std::optional<int> next = sepaFileNumber(&unread))
-            showNextNumber(*next);
-        ERRORBOX(this, m_file.error).SHOW();
-        return;
-    }
-    showNextNumber(m_file.fileNumber + 1);
-    m_PSHDATEI->DISABLE();
-    INFOBOX(this, caption(),
-            QStringLiteral("Die SEPA-Datei %1 mit %2 über %3 EUR wurde erstellt und nach %4 kopiert.")
-                .arg(QDir::toNativeSeparators(m_file.path))
-                .arg(core::countOf(m_file.written, QStringLiteral("Lastschrift"), QStringLiteral("Lastschriften")))
-                .arg(core::messageAmount(m_file.sum))
-                .arg(QDir::toNativeSeparators(m_file.copyPath)))
-        .SHOW();
 }
 
-QString SepaRunWindow::collectAndDeliver(SepaFileRequest &request)
+QString SepaRunWindow::collectAndDeliver(SepaFileRequest &request, framework::RunProgress &progress)
 {
     BEITKASS work;
     if (!work.USED())
         return work.ERRORMESSAGE();
-    const long long total = work.LASTREC();
-    QList<SepaDebit> rows;
     dbf::Status read;
-    {
-        PROGRESSDIALOG dialog(this, QStringLiteral("Daten für XML-Datei zusammentellen "),
-                              framework::ProgressSteps::dialogTotal(total));
-        dialog.SHOW();
-        framework::RunProgress progress(dialog, total);
-        rows = readSepaDebits(
-            work,
-            [&](const SepaDebit &d) {
-                progress.step(QStringLiteral("Daten für Kunden ") + d.name + QStringLiteral(" übernehmen! "));
-            },
-            &read);
-        dialog.ENDPROGRESS();
-    }
+    const QList<SepaDebit> rows = readSepaDebits(
+        work,
+        [&](const SepaDebit &d) {
+            progress.step(QStringLiteral("Daten für Kunden ") + d.name + QStringLiteral(" übernehmen! "));
+        },
+        &read);
     data::closeRead(work);
     m_file = {};
     if (!read.isOk()) {

@@ -8,7 +8,9 @@
 // A run adds only its selection: it derives from SepaRunWindow and gives `search` (append
 // through appendCheckedDebit), `searchProblem` for its inputs, and the progress texts.
 // The window holds the work table's lock from its first search until it closes, so no
-// other run empties the rows between the search, the pre-list and the file.
+// other run empties the rows between the search, the pre-list and the file. The search and
+// the file step go through the run step (framework/runstep.h): what they tell comes over a
+// window that is free again, and a question on their way under a FreeWindow.
 #pragma once
 
 #include "debits/sepafile.h"
@@ -21,6 +23,11 @@
 
 class CONTROLEVENT;
 class EVENT;
+
+namespace framework {
+class RunProgress;
+struct RunOutcome;
+} // namespace framework
 
 namespace debits {
 
@@ -82,10 +89,21 @@ protected:
 
 private:
     void writeFile(PainVersion version);
-    // Under the file step's hourglass and block: reads the work table's rows (with progress),
-    // checks them and delivers the file into m_file. Answers the refusal before a file,
-    // which the caller tells over the free window; empty when deliverFile ran.
-    QString collectAndDeliver(SepaFileRequest &request);
+    // The German problem of the search's inputs (focus on the field), filling in the
+    // creditor id; empty when the search can run.
+    QString searchInputProblem(SepaSearchInput &input) const;
+    // The search step's claim: the work table open and held by this window, and emptied;
+    // tells why not and answers FALSE.
+    bool claimWorkTable();
+    // The questions the file step asks on its way, each over the freed window.
+    void fillQuestions(SepaFileRequest &request);
+    // The file step's service: reads the work table's rows (with progress), checks them and
+    // delivers the file into m_file. Answers the refusal before a file; empty when
+    // deliverFile ran.
+    QString collectAndDeliver(SepaFileRequest &request, framework::RunProgress &progress);
+    // The file step's outcome: collectAndDeliver, the debits the file left out told on the
+    // way, what became of the file.
+    framework::RunOutcome fileOutcome(SepaFileRequest &request, framework::RunProgress &progress);
     std::shared_ptr<DBSERVER> workTable();
 
     std::shared_ptr<DBSERVER> m_work;

@@ -216,6 +216,35 @@ TEST_F(DonorSepaRunTest, TheMonthlyRunBooksWhatItsFileDebitsAndOnlyOnce)
     EXPECT_TRUE(w->isClosed());
 }
 
+// The search's list of refused debits and the report of a written file, with its bookings,
+// stand over a window that is free again.
+TEST_F(DonorSepaRunTest, TheSearchAndAWrittenFileTellOverAFreeWindow)
+{
+    auto *w = open<DTASEPSPENDMONAT>("PSHDTASEPSPENDMONAT");
+    ASSERT_NE(w, nullptr);
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(QStringLiteral("1 Lastschrift wurde nicht übernommen"), BOXREPLYOK);
+        testsupport::BoxWatch watch(*w);
+        static_cast<debits::SepaRunWindow &>(*w).PSHSUCHEN();
+        EXPECT_EQ(watch.shown.size(), 1);
+        EXPECT_EQ(watch.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(QStringLiteral(" mit 2 Lastschriften über "), BOXREPLYOK);
+        testsupport::BoxWatch watch(*w);
+        static_cast<debits::SepaRunWindow &>(*w).PSHDATEI();
+        EXPECT_EQ(watch.shown.size(), 1);
+        EXPECT_EQ(watch.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    EXPECT_FALSE(framework::isBusy(w));
+    EXPECT_EQ(w->widget()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(donations().size(), 3);
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+    w->PSHCANCEL();
+}
+
 // The file step's question and its refusal stand over a window that is free again; nothing
 // is booked without the file.
 TEST_F(DonorSepaRunTest, EveryBoxOfTheFileStepStandsOverAFreeWindow)

@@ -458,3 +458,52 @@ TEST_F(HalfWrittenSepaFileTest, AFileTooLargeOrADirectoryGoneLeavesNoHalfFile)
 }
 
 } // namespace
+
+// A note of the files as today's program writes it (SepaDatei.lauf, each entry's fields
+// and its mark separated by tabs) is still read: a file it names that reached the transfer
+// directory, by its own bytes or by its hand-over entry, moves the counter past it.
+TEST_F(SepaFileTest, ANoteOfTodaysFormatIsStillSettled)
+{
+    const QByteArray bytes = "<Document>the step's own file</Document>\n";
+    const QByteArray mark = sepaFileMark(bytes);
+    const auto signedEntry = [](const QStringList &fields) {
+        const QByteArray text = fields.join(QLatin1Char('\t')).toUtf8();
+        return text + '\t' + sepaFileMark(text) + '\n';
+    };
+    const struct
+    {
+        const char *what;
+        bool copyThere;
+        bool handOverEntry;
+    } cases[] = {{"its bytes in the transfer directory", true, false}, {"its hand-over entry", false, true}};
+    for (const auto &c : cases) {
+        setCounter(5);
+        const QString local = workFile("dta00005.xml"), target = transferFile("dta00005.xml");
+        for (const QString &path : {local, target}) {
+            if (path == target && !c.copyThere)
+                continue;
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        QByteArray note =
+            signedEntry({QStringLiteral("datei"), QStringLiteral("5"), QString::fromLatin1(mark), QStringLiteral("2"),
+                         QStringLiteral("72.50"), QStringLiteral("2016-03-19T14:05:33"), local, target});
+        if (c.handOverEntry)
+            note += signedEntry({QStringLiteral("uebergeben"), QStringLiteral("5"), QString::fromLatin1(mark)});
+        const QString notePath = m_dir.filePath(QStringLiteral("SepaDatei.lauf"));
+        {
+            QFile f(notePath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(note), note.size());
+        }
+        const SettledSepaFiles settled = settleCutOffSepaFiles({});
+        EXPECT_EQ(settled.error, QString()) << c.what;
+        ASSERT_EQ(settled.told.size(), 1) << c.what;
+        EXPECT_TRUE(settled.told[0].contains(QStringLiteral("ist an die Bank übergeben"))) << c.what;
+        EXPECT_EQ(counter(), 6) << c.what;
+        EXPECT_FALSE(QFile::exists(notePath)) << c.what;
+        QFile::remove(local);
+        QFile::remove(target);
+    }
+}

@@ -651,6 +651,54 @@ TEST_F(SepaRunTest, ARunThatSelectsNobodyWritesNoFileAndSaysWhy)
     pressButton(*w, QStringLiteral("PSHSUCHEN"));
 }
 
+// The search's word of a work table held elsewhere, its list of refused debits and the
+// report of a written file each stand over a window that is free again.
+TEST_F(SepaRunTest, EveryBoxOfTheSearchAndOfAWrittenFileStandsOverAFreeWindow)
+{
+    smallMemberTable();
+    DTASEPALAST *w = openRun();
+    ASSERT_NE(w, nullptr);
+    findControl<DATESLE>(*w, QStringLiteral("MZAHLDAT"))->VALUE(day(2016, 4, 1));
+    {
+        // Another run holds the work table.
+        auto other = data::WorkTableLock::acquire(dataPath(QStringLiteral("BeitKass.dbf")).toStdString());
+        ASSERT_TRUE(other);
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("BeitKass.dbf"), BOXREPLYOK);
+        testsupport::BoxWatch watch(*w);
+        pressButton(*w, QStringLiteral("PSHSUCHEN"));
+        EXPECT_EQ(watch.shown.size(), 1);
+        EXPECT_EQ(watch.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_TRUE(enabled(*w, "PSHSUCHEN"));
+        EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+    }
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("3 Lastschriften wurden nicht übernommen"), BOXREPLYOK);
+        testsupport::BoxWatch watch(*w);
+        pressButton(*w, QStringLiteral("PSHSUCHEN"));
+        EXPECT_EQ(watch.shown.size(), 1);
+        EXPECT_EQ(watch.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    EXPECT_FALSE(enabled(*w, "PSHSUCHEN"));
+    EXPECT_TRUE(enabled(*w, "PSHLISTE") && enabled(*w, "PSHDATEI") && enabled(*w, "PSHCANCEL"));
+    EXPECT_EQ(liveCount<BEITKASS>(), 2);
+    {
+        ScriptedReplies replies;
+        replies.boxContaining(QStringLiteral("dta00005.xml mit 2 Lastschriften über 72,50 EUR wurde erstellt"),
+                              BOXREPLYOK);
+        testsupport::BoxWatch watch(*w);
+        pressButton(*w, QStringLiteral("PSHDATEI"));
+        EXPECT_EQ(watch.shown.size(), 1);
+        EXPECT_EQ(watch.overBusyWindow.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    EXPECT_FALSE(framework::isBusy(w));
+    EXPECT_EQ(w->widget()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(enabled(*w, "PSHDATEI"));
+    EXPECT_EQ(textOf(*w, "MRECHNUM"), QStringLiteral("06"));
+    EXPECT_EQ(fileNumber(), 6);
+}
+
 // Today is Saturday 19.03.2016. A collection date before Monday is refused at the search
 // and at the file (which reads the date edit when it is written); nothing is written.
 TEST_F(SepaRunTest, ACollectionDateBeforeTheNextBankDayIsRefused)
