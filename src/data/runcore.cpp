@@ -183,8 +183,9 @@ QString unfinishedRunText(RunKind kind, const RunNoteEntry &entry)
                               "angekommen ist.")
             .arg(what);
     case RunKind::Conversion:
-        return QStringLiteral("Die Umsetzung „%1“ wurde nicht beendet; ein Teil der Datensätze ist noch nicht "
-                              "umgesetzt.\nStarten Sie sie noch einmal, damit alle umgesetzt werden.")
+        return QStringLiteral("Die Umsetzung „%1“ wurde nicht beendet: der Lauf wurde abgebrochen.\n"
+                              "Ein Teil der Datensätze kann schon umgesetzt sein, jeder ganz. Bitte starten Sie die "
+                              "Umsetzung noch einmal; was schon umgesetzt ist, bleibt, wie es ist.")
             .arg(what);
     case RunKind::Search:
         break;

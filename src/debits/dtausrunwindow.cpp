@@ -5,7 +5,6 @@
 #include "data/duestables.h"
 #include "data/records.h"
 #include "data/referencetables.h"
-#include "data/worktablelock.h"
 #include "debits/dtausslip.h"
 #include "framework/busyguard.h"
 #include "framework/dtawindow.h"
@@ -258,24 +257,10 @@ QString dtausRunName(DonorRunKind kind)
     return kind == DonorRunKind::Monthly ? QStringLiteral("DtausSpendMonat") : QStringLiteral("DtausSpendPeriode");
 }
 
-QString cutOffDtausRunText(const QString &what)
-{
-    return QStringLiteral("Die DTAUS-Datei für %1 wurde nicht fertig erstellt: der Lauf wurde abgebrochen.\n"
-                          "Eine Datei %2 kann noch die eines früheren Laufs sein (halb geschrieben ist sie nie). "
-                          "Bitte erstellen Sie die Datei noch einmal, bevor Sie sie an die Bank geben.")
-        .arg(what, QString::fromLatin1(kDtausFileName));
-}
-
 void tellCutOffDtausRuns(WINDOW &window, const QString &caption, const QString &runName)
 {
-    const QString lockPath = data::tablePath<BEITHILF>();
-    const QStringList runs = framework::unfinishedRuns(lockPath, runName);
-    if (runs.isEmpty() || data::WorkTableLock::heldElsewhere(lockPath.toStdString()))
-        return;
-    for (const QString &what : runs) {
-        INFOBOX(&window, caption, cutOffDtausRunText(what)).SHOW();
-        framework::noteRunFinished(lockPath, runName, what); // told; the next run writes the file anew
-    }
+    // Told once: every later run writes the one file anew.
+    framework::tellUnfinishedRuns(window, caption, data::tablePath<BEITHILF>(), runName, data::RunKind::File, true);
 }
 
 void showDone(CONTROL *run, CONTROL *leave, CONTROL *slip, CONTROL *list)

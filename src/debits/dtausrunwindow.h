@@ -90,7 +90,6 @@ QString dtausRunName(DonorRunKind kind);
 // forgets it (any later run writes the one file anew); says nothing while one may still
 // be running elsewhere.
 void tellCutOffDtausRuns(WINDOW &window, const QString &caption, const QString &runName);
-QString cutOffDtausRunText(const QString &what);
 
 // The window's state after a run (also one that found nobody): run button off, the print
 // and leave buttons on.

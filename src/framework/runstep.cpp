@@ -97,7 +97,7 @@ void noteRunFinished(const QString &lockPath, const QString &runName, const QStr
 }
 
 void tellUnfinishedRuns(WINDOW &window, const QString &caption, const QString &lockPath, const QString &runName,
-                        data::RunKind kind)
+                        data::RunKind kind, bool forgetTold)
 {
     const dbf::Result<QList<data::RunNoteEntry>> note = data::readRunNote(lockPath, runName);
     if (!note) {
@@ -106,8 +106,11 @@ void tellUnfinishedRuns(WINDOW &window, const QString &caption, const QString &l
     }
     if (note->isEmpty() || data::WorkTableLock::heldElsewhere(lockPath.toStdString()))
         return;
-    for (const data::RunNoteEntry &entry : *note)
+    for (const data::RunNoteEntry &entry : *note) {
         INFOBOX(&window, caption, data::unfinishedRunText(kind, entry)).SHOW();
+        if (forgetTold)
+            static_cast<void>(data::noteRun(lockPath, runName, entry.what, std::nullopt)); // left: told again
+    }
 }
 
 namespace {

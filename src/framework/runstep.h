@@ -141,9 +141,10 @@ RunEnd runStep(WINDOW &window, const RunSpec &spec);
 // Tells, at a window's start, of runs of `runName` begun beside `lockPath` that did not run
 // through, worded for `kind` ("Die Buchung für … wurde nicht beendet …" for a booking), and
 // of a note that cannot be read; says nothing while one of them may still be running (its
-// run lock held elsewhere).
+// run lock held elsewhere). `forgetTold` takes what was told off the note, for a run whose
+// every later run writes its one file anew, so the note of an older one would only repeat.
 void tellUnfinishedRuns(WINDOW &window, const QString &caption, const QString &lockPath, const QString &runName,
-                        data::RunKind kind = data::RunKind::Booking);
+                        data::RunKind kind = data::RunKind::Booking, bool forgetTold = false);
 
 // The note of begun runs (data::RunCore's), for steps that keep lines of their own in it and
 // for tests that cut a run off themselves.

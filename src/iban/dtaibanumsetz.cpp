@@ -6,7 +6,6 @@
 #include "data/membertables.h"
 #include "data/records.h"
 #include "data/referencetables.h"
-#include "data/worktablelock.h"
 #include "framework/runstep.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
@@ -57,14 +56,6 @@ ConversionWindow::ConversionWindow(WINDOW *owner, bool donors) : form::DTAIBANUM
     CENTER();
 }
 
-QString cutOffConversionText(const QString &what)
-{
-    return QStringLiteral("Die Umsetzung „%1“ wurde nicht beendet: der Lauf wurde abgebrochen.\n"
-                          "Ein Teil der Datensätze kann schon umgesetzt sein, jeder ganz. Bitte starten Sie die "
-                          "Umsetzung noch einmal; was schon umgesetzt ist, bleibt, wie es ist.")
-        .arg(what);
-}
-
 void ConversionWindow::SHOW(int showState)
 {
     form::DTAIBANUMSETZ_RZ::SHOW(showState);
@@ -77,12 +68,11 @@ void ConversionWindow::SHOW(int showState)
 void ConversionWindow::tellCutOffRuns()
 {
     const QString lockPath = tableFile(m_donors);
-    if (lockPath.isEmpty() || data::WorkTableLock::heldElsewhere(lockPath.toStdString()))
-        return; // no table, or a run of it may still go on
+    if (lockPath.isEmpty())
+        return; // no table: the run refuses to start anyway
     for (const Target target : {Target::Iban, Target::Bic})
-        for (const QString &what :
-             framework::unfinishedRuns(lockPath, QString::fromLatin1(textsOf(m_donors, target).runName)))
-            INFOBOX(this, kCaption, cutOffConversionText(what)).SHOW();
+        framework::tellUnfinishedRuns(*this, kCaption, lockPath, QString::fromLatin1(textsOf(m_donors, target).runName),
+                                      data::RunKind::Conversion);
 }
 
 const gui::HandlerTable &ConversionWindow::classHandlers()

@@ -32,9 +32,6 @@ private:
     bool m_told = false;
 };
 
-// "Die Umsetzung „…“ wurde nicht beendet. …"
-QString cutOffConversionText(const QString &what);
-
 } // namespace iban
 
 class DTAIBANUMSETZ final : public iban::ConversionWindow

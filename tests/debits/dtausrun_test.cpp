@@ -564,7 +564,7 @@ TEST_F(DtausRunTest, AFileThatIsRefusedLeavesNoRowsForTheList)
     // The run did not run through: the next start says so.
     {
         ScriptedReplies replies;
-        replies.box(debits::cutOffDtausRunText(QStringLiteral("08.2016")), BOXREPLYOK);
+        replies.box(framework::unfinishedRunText(QStringLiteral("08.2016"), data::RunKind::File), BOXREPLYOK);
         auto *again = openRun<MONATSPENDKASS>("MONATSPENDKASS");
         ASSERT_NE(again, nullptr);
         again->ENDWINDOW();
@@ -655,7 +655,7 @@ TEST_F(DtausRunTest, ACutOffRunIsToldOnceAtTheNextStart)
         }
         {
             ScriptedReplies replies;
-            replies.box(debits::cutOffDtausRunText(what), BOXREPLYOK);
+            replies.box(framework::unfinishedRunText(what, data::RunKind::File), BOXREPLYOK);
             auto *w = openRun<WINDOW>(c.windowClass);
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(replies.boxesShown().size(), 1u) << c.windowClass;
@@ -666,8 +666,8 @@ TEST_F(DtausRunTest, ACutOffRunIsToldOnceAtTheNextStart)
         ASSERT_NE(again, nullptr);
         again->ENDWINDOW();
     }
-    EXPECT_TRUE(debits::cutOffDtausRunText(what).startsWith(
-        QStringLiteral("Die DTAUS-Datei für 3.2016 (Verein Förderverein Nord) wurde nicht fertig erstellt")));
+    EXPECT_TRUE(framework::unfinishedRunText(what, data::RunKind::File).startsWith(
+        QStringLiteral("Die Datei für 3.2016 (Verein Förderverein Nord) wurde nicht fertig erstellt")));
 }
 
 TEST_F(DtausRunTest, ClosingEmptiesRowsAnotherWindowLeft)

@@ -294,7 +294,7 @@ TEST_F(ConversionTest, ACutOffConversionIsToldUntilOneRunsThrough)
     testsupport::pressButton(*donors, QStringLiteral("PSHCANCEL"));
     for (int start = 0; start < 2; ++start) {
         testsupport::ScriptedReplies replies;
-        replies.box(iban::cutOffConversionText(what), BOXREPLYOK);
+        replies.box(framework::unfinishedRunText(what, data::RunKind::Conversion), BOXREPLYOK);
         auto *w = open<DTAIBANUMSETZ>("PSHDTAIBANUMSETZ");
         ASSERT_TRUE(w);
         if (start == 1) {
@@ -307,7 +307,7 @@ TEST_F(ConversionTest, ACutOffConversionIsToldUntilOneRunsThrough)
     auto *w = open<DTAIBANUMSETZ>("PSHDTAIBANUMSETZ");
     ASSERT_TRUE(w);
     testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
-    EXPECT_TRUE(iban::cutOffConversionText(what).startsWith(
+    EXPECT_TRUE(framework::unfinishedRunText(what, data::RunKind::Conversion).startsWith(
         QStringLiteral("Die Umsetzung „IBAN-Nummern für Mitglied erstellen“ wurde nicht beendet")));
 }
 
