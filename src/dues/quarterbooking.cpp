@@ -173,9 +173,10 @@ struct PendingMember
 };
 
 // Rows per batch: one engine append for this many. A batch whose members need their mark
-// is settled at kBatchLocks already: every lock call walks the locks the file holds, so
-// more held locks cost more than the ledger's extra appends (at 100,000 members, batches
-// of 512 locks took some 0.5 s longer than four times the batches of 128).
+// is settled at kBatchLocks already: the engine's own lock table is flat, but the system
+// walks the locks a file holds on every lock call, so more held locks cost more than the
+// ledger's extra appends (at 100,000 members, batches of 512 locks took some 0.15 s longer
+// than four times the batches of 128; the bare locks alone 0.35 s against 0.17 s).
 constexpr int kBatchRows = 512;
 constexpr size_t kBatchLocks = 128;
 
