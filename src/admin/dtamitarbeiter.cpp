@@ -225,10 +225,11 @@ void DTAMITARBEITERNEU::PSHSAVE()
     }
     MITARBEITER staff;
     framework::WriteResult saved = framework::WriteResult::failedOn(staff);
-    if (staff.USED() && staff.FILESPEC()) {
+    const std::string staffPath = data::pathOf(staff);
+    if (staff.USED() && !staffPath.empty()) {
         // The number is chosen and its record appended under the numbering lock, so two
         // workstations saving at once do not take the same number.
-        auto numbering = data::NumberingLock::acquire(staff.FILESPEC()->FULLPATH().toStdString());
+        auto numbering = data::NumberingLock::acquire(staffPath);
         if (!numbering.isOk()) {
             saved = framework::WriteResult::failed(QString::fromUtf8(framework::kLockedText), numbering.status());
         } else {

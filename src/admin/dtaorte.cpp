@@ -340,8 +340,8 @@ void DTAHELFERNEW::PSHCANCEL()
     data::IndexList indexes;
     {
         HELFER helpers;
-        if (helpers.USED() && helpers.FILESPEC()) {
-            path = helpers.FILESPEC()->FULLPATH();
+        if (helpers.USED()) {
+            path = QString::fromStdString(data::pathOf(helpers));
             directory = QString::fromStdString(helpers.indexDirectory());
             indexes = helpers.INDEXARRAY();
         }

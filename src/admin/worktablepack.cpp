@@ -59,7 +59,7 @@ WorkTablePackOutcome packOne(const WorkTableTexts &t, const std::function<void(c
             outcome.detail = table ? table->ERRORMESSAGE() : QString();
             return outcome;
         }
-        path = table->FILESPEC() ? table->FILESPEC()->FULLPATH() : QString();
+        path = QString::fromStdString(data::pathOf(*table));
         directory = QString::fromStdString(table->indexDirectory());
         if (!table->ZAP()) {
             outcome.detail = table->ERRORMESSAGE();

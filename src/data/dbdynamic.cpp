@@ -1,6 +1,7 @@
 #include "data/dbdynamic.h"
 
 #include "data/fieldpicture.h"
+#include "data/records.h"
 #include "platform/gui/hyperlabel.h"
 
 #include <QStringList>
@@ -47,7 +48,7 @@ DBDYNAMIC &DBDYNAMIC::SETUPFS()
 
 std::string DBDYNAMIC::tableFile() const
 {
-    return FILESPEC() ? FILESPEC()->FULLPATH().toStdString() : std::string();
+    return data::pathOf(*this);
 }
 
 int DBDYNAMIC::specIndex(rt::Symbol field) const

@@ -3,6 +3,7 @@
 #include "core/globalstore.h"
 #include "data/indexlist.h"
 #include "data/numberinglock.h"
+#include "data/records.h"
 #include "data/tablecreate.h"
 #include "platform/runtime/settings.h"
 
@@ -120,8 +121,7 @@ bool DBSHELLSERVER::ensureSingleRecord()
     if (!USED())
         return false;
     if (LASTREC() == 0) {
-        const QString path = FILESPEC() ? FILESPEC()->FULLPATH() : QString();
-        auto lock = data::NumberingLock::acquire(path.toStdString());
+        auto lock = data::NumberingLock::acquire(data::pathOf(*this)); // NotFound without a file
         if (!lock) {
             setStatus(lock.status());
             return false;

@@ -2,6 +2,7 @@
 
 #include "data/indexlist.h"
 #include "data/password.h"
+#include "data/records.h"
 #include "data/tablecatalogue.h"
 #include "data/tablewiden.h"
 
@@ -36,7 +37,7 @@ dbf::Status storePassword(DBDYNAMIC &staff, const QString &entry)
         return dbf::Status(dbf::Code::NotFound, {}, "no field PASSWORT");
     const int width = static_cast<int>(staff.FIELDINFO(3, field).toNumber().toLongLong());
     if (hash->size() > width)
-        return dbf::Status(dbf::Code::DoesNotFit, staff.FILESPEC() ? staff.FILESPEC()->FULLPATH().toStdString() : "",
+        return dbf::Status(dbf::Code::DoesNotFit, data::pathOf(staff),
                            "PASSWORT holds " + std::to_string(width) + " characters, the hash needs " +
                                std::to_string(hash->size()))
             .withSubject("PASSWORT");

@@ -115,6 +115,61 @@ void closeRead(DBSERVER &server)
     static_cast<void>(server.CLOSE());
 }
 
+// ---------------------------------------------------------------- RecordBatch
+
+RecordBatch::RecordBatch(DBSERVER &table) : m_table(table) {}
+
+RecordBatch::~RecordBatch()
+{
+    release();
+}
+
+void RecordBatch::queue(long long recno, std::vector<Put> values)
+{
+    m_rows.push_back({recno, std::move(values)});
+}
+
+RecordBatch::Written RecordBatch::write(std::string_view what, dbf::Code code)
+{
+    Written done;
+    if (m_rows.empty())
+        return done;
+    const bool ok = m_table.WRITEBATCH(m_rows, &done.count);
+    done.count = std::min(done.count, m_rows.size());
+    if (!ok)
+        done.status = failureOf(m_table, what, code);
+    std::vector<long long> written;
+    written.reserve(done.count);
+    for (size_t i = 0; i < done.count; ++i)
+        written.push_back(m_rows[i].recno);
+    unlockRecords(m_table, written);
+    m_rows.erase(m_rows.begin(), m_rows.begin() + static_cast<ptrdiff_t>(done.count));
+    return done;
+}
+
+void RecordBatch::release()
+{
+    if (m_rows.empty())
+        return;
+    std::vector<long long> held;
+    held.reserve(m_rows.size());
+    for (const DBSERVER::BatchRow &row : m_rows)
+        held.push_back(row.recno);
+    m_rows.clear();
+    unlockRecords(m_table, held);
+}
+
+std::vector<bool> lockRecords(DBSERVER &server, long long first, long long count)
+{
+    return server.RLOCKRECORDS(first, count);
+}
+
+void unlockRecords(DBSERVER &server, const std::vector<long long> &recnos)
+{
+    if (!recnos.empty())
+        static_cast<void>(server.UNLOCKRECORDS(recnos)); // a lock not held is passed over
+}
+
 // ---------------------------------------------------------------- RowBatch
 
 RowBatch::RowBatch(DBSERVER &table) : m_table(table) {}
@@ -144,8 +199,7 @@ dbf::Status RowBatch::full() const
 {
     if (size_t(m_queued) < DBSERVER::rowBatchLimit())
         return {};
-    return dbf::Status(dbf::Code::DoesNotFit, m_table.FILESPEC() ? m_table.FILESPEC()->FULLPATH().toStdString() : "",
-                       "row batch full");
+    return dbf::Status(dbf::Code::DoesNotFit, pathOf(m_table), "row batch full");
 }
 
 dbf::Status RowBatch::queueValues(const std::vector<DBSERVER::RowValue> &row)

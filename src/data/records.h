@@ -1,7 +1,8 @@
 // How services read and write records: field names interned once, typed reads, a work row
 // copied from a source record, one failure status for a refused step, a close for servers
-// with nothing left to write, whole rows appended in batches through the table server, and
-// a read of a whole table file in large blocks. No task subsystem reaches past these into
+// with nothing left to write, whole rows appended in batches through the table server,
+// existing records written in batches, runs of record locks, and a read of a whole table
+// file in large blocks. No task subsystem reaches past these into
 // the engine.
 #pragma once
 
@@ -20,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dbf {
@@ -134,9 +136,59 @@ private:
     int m_queued = 0;
 };
 
-// A place for the batched write of existing records: a run that marks many records writes
-// them through the server's batched record write when the table layer offers it; until
-// then each record is written under its lock with FIELDPUT and COMMIT.
+// --- existing records written in batches
+
+// A run's writes over existing records it holds locked (marks, converted values): each
+// record's values are queued, and write() puts them all in one write of the table layer
+// (FIELDPUT's type rules, no memo field, over the bytes on disk; a record whose keys stay
+// asks nothing of the bags) and gives the written records' locks back together. The
+// server's position does not change.
+class RecordBatch
+{
+public:
+    using Put = std::pair<rt::Value, rt::Value>; // field (a name or symbol), value
+
+    // REQUIRES: `table` outlives the batch.
+    explicit RecordBatch(DBSERVER &table);
+    RecordBatch(const RecordBatch &) = delete;
+    RecordBatch &operator=(const RecordBatch &) = delete;
+    // Gives back the locks of the records still queued.
+    ~RecordBatch();
+
+    // REQUIRES: `table` holds record `recno` locked (RLOCK); the batch gives the lock back.
+    void queue(long long recno, std::vector<Put> values);
+    size_t size() const { return m_rows.size(); }
+    bool empty() const { return m_rows.empty(); }
+    // The record numbers queued, in queue order.
+    long long recnoAt(size_t i) const { return m_rows[i].recno; }
+
+    struct Written
+    {
+        size_t count = 0;   // records written from the front of the queue
+        dbf::Status status; // failureOf naming `what` when not all were written
+    };
+    // Writes every queued record in one batch and gives back the locks of those written;
+    // they leave the queue. Nothing is written when a record is not locked or a value is
+    // refused; a failure on the way leaves the records after `count` as they were (the one
+    // at `count` perhaps as a failed COMMIT leaves its record), queued and locked.
+    Written write(std::string_view what, dbf::Code code = dbf::Code::Io);
+    // Gives back the locks of the records still queued, unwritten, and empties the queue.
+    void release();
+
+private:
+    DBSERVER &m_table;
+    std::vector<DBSERVER::BatchRow> m_rows;
+};
+
+// --- lock runs
+
+// RLOCK of the records first..first+count-1 (a run's neighbouring records) in as few system
+// calls as the lock scheme allows; answers which of them are locked. One another user holds
+// is left out alone; the server's ERRORMESSAGE tells the last refusal.
+std::vector<bool> lockRecords(DBSERVER &server, long long first, long long count);
+// Gives back these record locks together (those not held passed over); the server's other
+// locks stay. REQUIRES: no field change of `server` is pending (a run's batch wrote it).
+void unlockRecords(DBSERVER &server, const std::vector<long long> &recnos);
 
 // --- a whole table file read in large blocks
 

@@ -31,7 +31,7 @@ const bool kRegistered = gui::registerWindowClassOf<QUARTBUCH>("QUARTBUCH") &&
 void emptyFreeMemberWorkTable()
 {
     MITHILF work;
-    const std::string path = work.FILESPEC() ? work.FILESPEC()->FULLPATH().toStdString() : std::string();
+    const std::string path = data::pathOf(work);
     if (work.USED() && !path.empty()) {
         if (auto lock = data::WorkTableLock::acquire(path))
             static_cast<void>(work.DELETEALL()); // leaving the dialog goes on either way

@@ -1,6 +1,7 @@
 #include "framework/dtaabstract.h"
 
 #include "data/dbdynamic.h"
+#include "data/records.h"
 #include "framework/busyguard.h"
 #include "framework/editresources.h"
 #include "framework/sendhelpers.h"
@@ -164,7 +165,7 @@ namespace {
 QString serverPath(DATAWINDOW *w)
 {
     DBSERVER *s = w ? w->dbServer() : nullptr;
-    return s && s->FILESPEC() ? s->FILESPEC()->FULLPATH() : QString();
+    return s ? QString::fromStdString(data::pathOf(*s)) : QString();
 }
 
 void refreshIfSameFile(DATAWINDOW *w, const QString &savedPath)

@@ -1,5 +1,6 @@
 #include "framework/searchbrowser.h"
 
+#include "data/records.h"
 #include "framework/dtawindow.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/grid/bdatacolumn.h"
@@ -150,7 +151,8 @@ bool SearchBrowser::open(const BrowserControls &controls, std::shared_ptr<DBSERV
     static_cast<void>(server->SETORDER(firstOrder));
     m_window.CENTER();
     if (!m_grid->USE(server, {}, fields)) {
-        const QString file = server->FILESPEC() ? server->FILESPEC()->FULLPATH() : server->className();
+        const std::string path = data::pathOf(*server);
+        const QString file = path.empty() ? server->className() : QString::fromStdString(path);
         ERRORBOX(&m_window,
                  QStringLiteral("Die Tabelle %1 enthält nicht alle Felder, die dieses Fenster zeigt.").arg(file))
             .SHOW();

@@ -280,9 +280,9 @@ WINSHELLSERVER &WINSHELLSERVER::PACKSERVER()
             std::shared_ptr<DBSHELLSERVER> server = m_registry[i].second;
             const QString name = QString::fromStdString(m_catalogue[i].displayName);
             progress->UPDATETEXT(QStringLiteral("Datenbank ") + name);
-            if (server && server->FILESPEC()) {
+            const QString tablePath = server ? QString::fromStdString(data::pathOf(*server)) : QString();
+            if (!tablePath.isEmpty()) {
                 const long long records = server->LASTREC();
-                const QString tablePath = server->FILESPEC()->FULLPATH();
                 const QString directory = directoryOf(*server);
                 const data::IndexList entries = server->INDEXARRAY();
                 // An edit that cannot be written is reported, and its table is not packed.

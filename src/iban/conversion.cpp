@@ -111,24 +111,18 @@ ConversionResult convertTable(DBSERVER &persons, const QString &order, Target ta
         result.status = data::failureOf(persons, "order not selected");
         return result;
     }
-    std::vector<DBSERVER::BatchRow> batch;
-    batch.reserve(kBatchRecords);
-    const auto unlockBatch = [&] {
-        for (const DBSERVER::BatchRow &row : batch)
-            static_cast<void>(persons.UNLOCK(rt::Value(row.recno)));
-        batch.clear();
-    };
+    data::RecordBatch batch(persons);
     // Writes the batch and gives its locks back; the pass goes on where it stood.
     const auto settle = [&](bool resume) {
         if (batch.empty())
             return true;
         const long long here = persons.RECNO();
-        size_t written = 0;
-        const bool ok = persons.WRITEBATCH(batch, &written);
-        result.written += static_cast<long long>(written);
+        const data::RecordBatch::Written written = batch.write(std::string("field not written: ") + fieldName);
+        result.written += static_cast<long long>(written.count);
+        const bool ok = written.status.isOk();
         if (!ok)
-            result.status = data::failureOf(persons, std::string("field not written: ") + fieldName);
-        unlockBatch();
+            result.status = written.status;
+        batch.release(); // the records not written keep what they held
         if (ok && resume && !persons.GOTO(here)) {
             result.status = data::failureOf(persons, "record not found");
             return false;
@@ -157,7 +151,7 @@ ConversionResult convertTable(DBSERVER &persons, const QString &order, Target ta
             } else if (stored == value) {
                 ++(offer.value ? result.unchanged : result.left[size_t(offer.why)]);
             } else if (persons.RLOCK()) {
-                batch.push_back({persons.RECNO(), {{field, rt::Value(value)}}});
+                batch.queue(persons.RECNO(), {{field, rt::Value(value)}});
                 if (offer.value) {
                     ++result.converted;
                     // The same IBAN or BIC in small letters or with blanks is no other value.

@@ -4,6 +4,7 @@
 #include "core/globalstore.h"
 #include "core/settingsfiles.h"
 #include "data/indexlist.h"
+#include "data/records.h"
 #include "data/tablecatalogue.h"
 #include "framework/bagrebuild.h"
 #include "framework/progressdialog.h"
@@ -279,7 +280,10 @@ QString tableFile(const QString &path)
 
 bool showsTable(const DBSERVER *s, const QString &tablePath)
 {
-    return s && s->FILESPEC() && tableFile(s->FILESPEC()->FULLPATH()) == tablePath;
+    if (!s)
+        return false;
+    const std::string path = data::pathOf(*s);
+    return !path.empty() && tableFile(QString::fromStdString(path)) == tablePath;
 }
 
 // The window's own server, its grids' servers and those of its sub-forms.
@@ -327,16 +331,15 @@ MITWINDOW &MITWINDOW::PSHREINDEX()
             const QString name = QString::fromStdString(catalogue[i].displayName);
             progress->UPDATETEXT(QStringLiteral("Datenbank ") + name);
             const DBSHELLSERVER *server = registry[i].second.get();
-            if (server && server->FILESPEC()) {
+            const QString tablePath = server ? QString::fromStdString(data::pathOf(*server)) : QString();
+            if (!tablePath.isEmpty()) {
                 // Every bag from the table class's own list, whatever the old bag held;
                 // a table another workstation has open keeps its bag untouched.
-                const framework::RebuildOutcome outcome =
-                    framework::rebuildBags(server->FILESPEC()->FULLPATH(),
-                                           QString::fromStdString(server->indexDirectory()), server->INDEXARRAY());
+                const framework::RebuildOutcome outcome = framework::rebuildBags(
+                    tablePath, QString::fromStdString(server->indexDirectory()), server->INDEXARRAY());
                 // A window of this workstation that shows the table is named as the holder.
-                const QStringList holders = outcome.result == framework::RebuildResult::Locked
-                                                ? windowsUsing(server->FILESPEC()->FULLPATH())
-                                                : QStringList();
+                const QStringList holders =
+                    outcome.result == framework::RebuildResult::Locked ? windowsUsing(tablePath) : QStringList();
                 if (!holders.isEmpty())
                     heldHere << shell::reindexHeldHereEntry(name, holders);
                 else if (outcome.result == framework::RebuildResult::Locked)

@@ -1,7 +1,8 @@
 // The record module on real tables in a temporary data directory: whole rows appended in
 // batches (keys included, FIELDPUT's type rules, nothing of a refused row or batch left),
-// work rows copied from a source record, the failure of a refused step, and the pass over
-// a table file in blocks, and that pass in the order of a tag.
+// existing records written in batches under the run's locks, work rows copied from a source
+// record, the failure of a refused step, and the pass over a table file in blocks, and that
+// pass in the order of a tag.
 #include "data/records.h"
 
 #include "core/globalstore.h"
@@ -205,6 +206,79 @@ TEST_F(RecordsTest, AQueueHoldsOneBatchOfTheTableLayer)
     // Rows follow one another from the first.
     ASSERT_TRUE(receipts.GOTO(*first + limit - 1));
     EXPECT_EQ(data::number(receipts, "LFD_NR_PER"), rt::Decimal(limit - 1));
+}
+
+// Four receipts of persons 1..4 in year 2025, as another workstation appended them.
+void fourReceipts()
+{
+    SPENDENQUITTUNG receipts;
+    data::RowBatch rows(receipts);
+    for (long long person : {1, 2, 3, 4})
+        ASSERT_TRUE(rows.queueRow(receipt(person, "2025", "Alt")).isOk());
+    ASSERT_TRUE(rows.appendQueued());
+    data::closeRead(receipts);
+}
+
+TEST_F(RecordsTest, ARecordBatchWritesItsRecordsWithTheirKeysAndGivesTheLocksBack)
+{
+    fourReceipts();
+    SPENDENQUITTUNG receipts;
+    ASSERT_TRUE(receipts.GOTO(3));
+    // A run of neighbours locked at once; only the ones written are queued.
+    EXPECT_EQ(data::lockRecords(receipts, 1, 4), (std::vector<bool>{true, true, true, true}));
+    data::unlockRecords(receipts, {1, 3});
+    data::RecordBatch batch(receipts);
+    batch.queue(4, {{data::field("NAME"), Value(QStringLiteral("Neu"))}});
+    batch.queue(2, {{data::field("LFD_NR_PER"), Value(rt::Decimal(9))},
+                    {data::field("NAME"), Value(QStringLiteral("Größer"))}});
+    const data::RecordBatch::Written written = batch.write("field not written: NAME");
+    ASSERT_TRUE(written.status.isOk()) << written.status.toString();
+    EXPECT_EQ(written.count, 2u);
+    EXPECT_TRUE(batch.empty());
+    EXPECT_TRUE(receipts.DBRLOCKLIST().empty()) << "the written records are given back";
+    EXPECT_EQ(receipts.RECNO(), 3) << "the position stays";
+
+    SPENDENQUITTUNG reader;
+    ASSERT_TRUE(reader.GOTO(2));
+    EXPECT_EQ(rt::ALLTRIM(data::text(reader, "NAME")), QStringLiteral("Größer"));
+    EXPECT_EQ(data::date(reader, "SPEDATUM"), rt::Date::fromYmd(2025, 12, 31)) << "fields not named keep theirs";
+    ASSERT_TRUE(reader.GOTO(4));
+    EXPECT_EQ(rt::ALLTRIM(data::text(reader, "NAME")), QStringLiteral("Neu"));
+    // The changed person number is found through its tag.
+    ASSERT_TRUE(reader.SETORDER(Value(QStringLiteral("Quitper"))));
+    ASSERT_TRUE(reader.SEEK(Value(rt::Decimal(9))));
+    EXPECT_EQ(reader.RECNO(), 2);
+    EXPECT_FALSE(reader.SEEK(Value(rt::Decimal(2))));
+}
+
+TEST_F(RecordsTest, ARefusedRecordBatchWritesNothingAndKeepsItsLocksUntilReleased)
+{
+    fourReceipts();
+    SPENDENQUITTUNG receipts;
+    {
+        data::RecordBatch batch(receipts);
+        ASSERT_TRUE(receipts.RLOCK(Value(1)));
+        ASSERT_TRUE(receipts.RLOCK(Value(2)));
+        batch.queue(1, {{data::field("NAME"), Value(QStringLiteral("Neu"))}});
+        batch.queue(2, {{data::field("SPEBETRAG"), Value(QStringLiteral("zwölf"))}}); // no number
+        const data::RecordBatch::Written written = batch.write("field not written: SPEBETRAG");
+        EXPECT_FALSE(written.status.isOk());
+        EXPECT_EQ(written.count, 0u);
+        EXPECT_EQ(batch.size(), 2u);
+        EXPECT_EQ(receipts.DBRLOCKLIST().size(), 2u) << "the records not written stay locked";
+        // A record the run does not hold is refused as well.
+        data::RecordBatch unlocked(receipts);
+        unlocked.queue(3, {{data::field("NAME"), Value(QStringLiteral("Neu"))}});
+        EXPECT_FALSE(unlocked.write("field not written: NAME").status.isOk());
+    } // the batches give back what they still hold
+    EXPECT_TRUE(receipts.DBRLOCKLIST().empty());
+    SPENDENQUITTUNG reader;
+    for (long long recno : {1, 2, 3}) {
+        ASSERT_TRUE(reader.GOTO(recno));
+        EXPECT_EQ(rt::ALLTRIM(data::text(reader, "NAME")), QStringLiteral("Alt")) << recno;
+    }
+    ASSERT_TRUE(reader.GOTO(2));
+    EXPECT_EQ(data::number(reader, "SPEBETRAG"), *rt::Decimal::parse("12.29"));
 }
 
 TEST_F(RecordsTest, WorkRowsCopyTheNamedOrTheCommonFields)
