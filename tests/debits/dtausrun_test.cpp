@@ -666,8 +666,9 @@ TEST_F(DtausRunTest, ACutOffRunIsToldOnceAtTheNextStart)
         ASSERT_NE(again, nullptr);
         again->ENDWINDOW();
     }
-    EXPECT_TRUE(framework::unfinishedRunText(what, data::RunKind::File).startsWith(
-        QStringLiteral("Die Datei für 3.2016 (Verein Förderverein Nord) wurde nicht fertig erstellt")));
+    EXPECT_TRUE(
+        framework::unfinishedRunText(what, data::RunKind::File)
+            .startsWith(QStringLiteral("Die Datei für 3.2016 (Verein Förderverein Nord) wurde nicht fertig erstellt")));
 }
 
 TEST_F(DtausRunTest, ClosingEmptiesRowsAnotherWindowLeft)

@@ -307,8 +307,9 @@ TEST_F(ConversionTest, ACutOffConversionIsToldUntilOneRunsThrough)
     auto *w = open<DTAIBANUMSETZ>("PSHDTAIBANUMSETZ");
     ASSERT_TRUE(w);
     testsupport::pressButton(*w, QStringLiteral("PSHCANCEL"));
-    EXPECT_TRUE(framework::unfinishedRunText(what, data::RunKind::Conversion).startsWith(
-        QStringLiteral("Die Umsetzung „IBAN-Nummern für Mitglied erstellen“ wurde nicht beendet")));
+    EXPECT_TRUE(
+        framework::unfinishedRunText(what, data::RunKind::Conversion)
+            .startsWith(QStringLiteral("Die Umsetzung „IBAN-Nummern für Mitglied erstellen“ wurde nicht beendet")));
 }
 
 // What the conversion must not destroy: a payer with a valid IBAN or BIC of his own keeps
