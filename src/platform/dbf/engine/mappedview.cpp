@@ -241,17 +241,26 @@ void MappedView::stopPopulator()
     m_populator.reset();
 }
 
-bool MappedView::map(int fd, uint64_t length)
+bool MappedView::map(int fd, uint64_t length, bool writable)
 {
     reset();
     if (fd < 0 || length == 0)
         return false;
     installGuard();
-    void *base = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd, 0);
+    // Reads and stores share the one mapping, so a store costs no pages beyond those the
+    // reads hold anyway.
+    void *base =
+        ::mmap(nullptr, static_cast<size_t>(length), PROT_READ | (writable ? PROT_WRITE : 0), MAP_SHARED, fd, 0);
+    if (base == MAP_FAILED && writable) {
+        writable = false;
+        base = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd, 0);
+    }
     if (base == MAP_FAILED)
         return false;
     m_base = base;
     m_length = length;
+    m_writable = writable;
+    m_stored.clear(length / kRegionBytes + 1, kStoreBudgetBytes / kRegionBytes);
     const uint64_t budget = g_touchBudget;
     m_touchBudget = budget != 0 ? budget : kTouchBudgetBytes;
     // The windows lent stay lent: a walk keeps using them at the speed of the mapping.
@@ -312,10 +321,12 @@ void MappedView::reset()
     m_populateAsked = 0;
     m_scanFrom = std::numeric_limits<uint64_t>::max();
     m_lent.clear();
+    m_stored.clear();
     if (m_base)
         ::munmap(m_base, static_cast<size_t>(m_length));
     m_base = nullptr;
     m_length = 0;
+    m_writable = false;
 }
 
 bool MappedView::copy(uint64_t offset, void *out, size_t n) const
@@ -331,35 +342,6 @@ bool MappedView::copy(uint64_t offset, void *out, size_t n) const
     return true;
 }
 
-WritableView::~WritableView()
-{
-    reset();
-}
-
-bool WritableView::map(int fd, uint64_t length)
-{
-    reset();
-    if (fd < 0 || length == 0)
-        return false;
-    installGuard();
-    void *base = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (base == MAP_FAILED)
-        return false;
-    m_base = static_cast<char *>(base);
-    m_length = length;
-    m_stored.clear(length / kRegionBytes + 1, kResidentBytes / kRegionBytes);
-    return true;
-}
-
-void WritableView::reset()
-{
-    if (m_base)
-        ::munmap(m_base, static_cast<size_t>(m_length));
-    m_base = nullptr;
-    m_length = 0;
-    m_stored.clear();
-}
-
 namespace {
 
 // One byte-aligned word: the compiler must emit a single 8-byte store for it (x86-64: one
@@ -370,14 +352,14 @@ std::atomic<uint64_t> g_stores{0};
 
 } // namespace
 
-uint64_t WritableView::storesMade()
+uint64_t MappedView::storesMade()
 {
     return g_stores.load(std::memory_order_relaxed);
 }
 
-bool WritableView::store8(uint64_t offset, const char *bytes)
+bool MappedView::store8(uint64_t offset, const char *bytes)
 {
-    if (!m_base || offset > m_length || 8 > m_length - offset)
+    if (!m_base || !m_writable || offset > m_length || 8 > m_length - offset)
         return false;
     uint64_t word;
     std::memcpy(&word, bytes, 8);
@@ -385,17 +367,10 @@ bool WritableView::store8(uint64_t offset, const char *bytes)
     if (sigsetjmp(guard, 0) != 0)
         return false; // the file lost the page, or has no room for it
     t_guard = &guard;
-    *reinterpret_cast<volatile UnalignedWord *>(m_base + offset) = word;
+    *reinterpret_cast<volatile UnalignedWord *>(static_cast<char *>(m_base) + offset) = word;
     t_guard = nullptr;
     g_stores.fetch_add(1, std::memory_order_relaxed);
     return true;
-}
-
-bool WritableView::mayStore(uint64_t offset)
-{
-    if (!m_base || offset > m_length || 8 > m_length - offset)
-        return false;
-    return m_stored.lend(offset / kRegionBytes, (offset + 7) / kRegionBytes);
 }
 
 void faults::setTouchBudget(uint64_t bytes)

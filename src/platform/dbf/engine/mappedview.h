@@ -1,8 +1,11 @@
-// A read-only view of the start of a file mapped into memory, so that a record is read
-// without a system call (index-order walks fetch one record from anywhere per step). The
-// view shows the file's pages as the kernel has them, as a read would: nothing is cached
-// on our side. A copy that meets a page the file no longer has (another program cut the
-// file shorter) fails instead of ending the process; the caller reads the file then.
+// A view of the start of a file mapped into memory, so that a record is read without a
+// system call (index-order walks fetch one record from anywhere per step), and, where the
+// file is open for writing, a record write that changes at most 8 bytes is one store into
+// the kernel's pages instead of a write call. The view shows the file's pages as the kernel
+// has them, as a read would: nothing is cached on our side. A copy or store that meets a
+// page the file no longer has (another program cut the file shorter), or a store the file
+// system cannot give room for, fails instead of ending the process; the caller reads or
+// writes the file then.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +26,16 @@ public:
     // Lends units first..last (all of them or none); false when the fresh ones would pass the
     // budget. REQUIRES: last < the units of the last clear().
     bool lend(uint64_t first, uint64_t last);
+    // Marks units first..last as lent without counting them against the budget: pages the
+    // view holds anyway (read through it already).
+    void hold(uint64_t first, uint64_t last)
+    {
+        if (m_bits.empty())
+            m_bits.resize(static_cast<size_t>(m_units / 64 + 1));
+        for (uint64_t u = first; u <= last; ++u)
+            m_bits[u / 64] |= uint64_t(1) << (u % 64);
+    }
+    bool isLent(uint64_t unit) const { return unit / 64 < m_bits.size() && (m_bits[unit / 64] >> (unit % 64) & 1); }
 
 private:
     std::vector<uint64_t> m_bits; // allocated on the first lend
@@ -40,9 +53,11 @@ public:
     ~MappedView();
 
     // Maps bytes [0, length) of the open file fd; false (and no view) when that fails.
-    bool map(int fd, uint64_t length);
+    // writable: fd is open for writing and the view may take stores (store8).
+    bool map(int fd, uint64_t length, bool writable = false);
     void reset();
     uint64_t length() const { return m_length; }
+    bool writable() const { return m_writable; }
 
     // Copies [offset, offset + n) into out; false when that lies outside the view or the
     // file lost those bytes.
@@ -96,6 +111,38 @@ public:
     }
     static const uint64_t kTouchBudgetBytes; // 100,000 members (78 MB) never reach it
     static constexpr uint64_t kTouchUnitBytes = 128 << 10;
+    // A read that is not held to the budget (a walk that reads every record it passes) has
+    // copied [offset, offset + n): its windows are mapped in this process anyway, so reads
+    // from anywhere and stores use them without spending the budget.
+    void held(uint64_t offset, size_t n)
+    {
+        if (m_length > m_touchBudget && n != 0)
+            m_lent.hold(offset / kTouchUnitBytes, (offset + n - 1) / kTouchUnitBytes);
+    }
+
+    // May [offset, offset + 8) be stored to? Inside a writable view, and where its pages are
+    // held already (read through the view) or within the regions it stores to beyond them.
+    // A store's fault maps the whole page-cache folio around it (up to kRegionBytes: a file
+    // written in large pieces has large ones), so beyond what reads hold the view stores into
+    // at most kStoreBudgetBytes of such regions and leaves writes elsewhere to the call: a run
+    // writing all over a large table it has not read does not keep it resident, and pays no
+    // faults for pages mapped and given back again (which cost more than the call).
+    bool mayStore(uint64_t offset)
+    {
+        if (!m_writable || offset > m_length || 8 > m_length - offset)
+            return false;
+        if (m_lent.isLent(offset / kTouchUnitBytes) && m_lent.isLent((offset + 7) / kTouchUnitBytes))
+            return true;
+        return m_stored.lend(offset / kRegionBytes, (offset + 7) / kRegionBytes);
+    }
+    // Stores bytes[0..8) at [offset, offset + 8) as one store, which a kill cannot cut in two
+    // (old or new after it); false when that lies outside a writable view or the page could
+    // not be written.
+    bool store8(uint64_t offset, const char *bytes);
+    static constexpr uint64_t kStoreBudgetBytes = uint64_t(96) << 20;
+    static constexpr uint64_t kRegionBytes = uint64_t(2) << 20;
+    // Stores made by this process so far (for tests).
+    static uint64_t storesMade();
 
     // How many bytes the helper has mapped in so far (for tests).
     uint64_t populatedUpTo() const;
@@ -114,46 +161,10 @@ private:
     uint64_t m_releaseMark = std::numeric_limits<uint64_t>::max(); // the next release going forward
     uint64_t m_releasedTo = 0;                                     // [0, this) given back by the scan
     std::unique_ptr<Populator> m_populator;
-    LentUnits m_lent;           // the windows a read from anywhere may use
+    LentUnits m_lent;           // the windows a read from anywhere (or a store) may use
     uint64_t m_touchBudget = 0; // set by map()
-};
-
-// A writable shared view of the start of a file, for record writes that change at most 8
-// bytes: those are made as one store into the kernel's pages instead of a write call. A
-// kill cannot cut a store in two, so the bytes are old or new after it. Only where the
-// mapping shows every write at once (File::mappingShowsWrites). A store that meets a page
-// the file no longer has, or one the file system cannot give room for, fails instead of
-// ending the process; the caller writes the file then. A store's fault maps the whole
-// page-cache folio around it (up to kRegionBytes: a file written in large pieces has large
-// ones), so the view stores into at most kResidentBytes of such regions and leaves writes
-// elsewhere to the call: a run writing all over a large table does not keep it resident, and
-// pays no faults for pages mapped and given back again (which cost more than the call).
-class WritableView
-{
-public:
-    WritableView() = default;
-    WritableView(const WritableView &) = delete;
-    WritableView &operator=(const WritableView &) = delete;
-    ~WritableView();
-
-    // Maps bytes [0, length) of fd (open for writing); false (and no view) when that fails.
-    bool map(int fd, uint64_t length);
-    void reset();
-    uint64_t length() const { return m_length; }
-    // May [offset, offset + 8) be stored to: inside the view and within the regions it keeps?
-    bool mayStore(uint64_t offset);
-    // Stores bytes[0..8) at [offset, offset + 8) as one store; false when that lies outside
-    // the view or the page could not be written.
-    bool store8(uint64_t offset, const char *bytes);
-    static constexpr uint64_t kResidentBytes = uint64_t(96) << 20;
-    static constexpr uint64_t kRegionBytes = uint64_t(2) << 20;
-    // Stores made by this process so far (for tests).
-    static uint64_t storesMade();
-
-private:
-    char *m_base = nullptr;
-    uint64_t m_length = 0;
-    LentUnits m_stored; // the regions that may be stored to
+    bool m_writable = false;
+    LentUnits m_stored; // the regions beyond m_lent that may be stored to
 };
 
 namespace faults {

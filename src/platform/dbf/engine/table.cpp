@@ -734,12 +734,8 @@ Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOr
     if (recno == 0 || recno > m_count)
         return readRecord(recno, out); // NotFound, or the count read again
     const uint64_t offset = recordOffset(recno);
-    if (offset + m_recordLength > m_view.length()) {
-        // Every record counted now; a record appended later maps the view anew.
-        if (!m_view.map(m_dbf.fd(), recordOffset(m_count + 1)))
-            return readRecord(recno, out);
-        m_scanPrefetchAhead = std::max<uint64_t>(1, kScanPrefetchBytes / m_recordLength) * m_recordLength;
-    }
+    if (offset + m_recordLength > m_view.length() && !mapView()) // a record appended later maps it anew
+        return readRecord(recno, out);
     out.resize(m_recordLength);
     // A scan outruns the processor's own prefetch, which stops at every page of the
     // mapping: the record a few ahead is asked for while this one is used (a few KiB ahead,
@@ -750,6 +746,8 @@ Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOr
     } else if (inKeyOrder &&
                !m_view.mayReadAnywhere(offset, m_recordLength + 1)) { // with the next flag looked at below
         return readRecord(recno, out); // keeps a walk in key order over a large table from mapping it all in
+    } else if (!inKeyOrder) {
+        m_view.held(offset, m_recordLength); // a walk that reads every record maps its pages anyway
     }
     if (m_view.copy(offset, out.data(), m_recordLength)) {
         // Past a cut inside the file's last page the mapping shows zeros (or the end mark)
@@ -767,6 +765,15 @@ Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOr
     }
     m_view.reset(); // the file was cut behind our back: the read says what is left
     return readRecord(recno, out);
+}
+
+bool Table::mapView()
+{
+    // Every record counted now.
+    if (!m_view.map(m_dbf.fd(), recordOffset(m_count + 1), !m_options.readOnly))
+        return false;
+    m_scanPrefetchAhead = std::max<uint64_t>(1, kScanPrefetchBytes / m_recordLength) * m_recordLength;
+    return true;
 }
 
 Status Table::readRecords(uint32_t first, uint32_t count, uint8_t *out) const
@@ -1798,20 +1805,20 @@ int Table::storeWindow(std::string_view old, std::string_view bytes) const
 bool Table::storeRecordWord(uint32_t recno, int at, std::string_view bytes)
 {
     const uint64_t offset = recordOffset(recno) + static_cast<uint64_t>(at);
-    if (offset + 8 > m_store.length()) {
+    if (offset + 8 > m_view.length()) {
         // The records counted; records appended since are written by a call until there are
-        // enough of them to be worth mapping the view anew.
+        // enough of them to be worth mapping the view anew (a read of one maps it anyway).
         const uint64_t end = recordOffset(m_count + 1);
-        if (offset + 8 > end || (m_store.length() != 0 && end - m_store.length() < kStoreRemapBytes))
+        if (offset + 8 > end || (m_view.length() != 0 && end - m_view.length() < kStoreRemapBytes))
             return false;
-        if (!m_store.map(m_dbf.fd(), end))
+        if (!mapView())
             return false;
     }
-    if (!m_store.mayStore(offset))
+    if (!m_view.mayStore(offset))
         return false;
-    if (m_store.store8(offset, bytes.data() + at))
+    if (m_view.store8(offset, bytes.data() + at))
         return true;
-    m_store.reset(); // the file was cut behind our back (or is full): the write call answers
+    m_view.reset(); // the file was cut behind our back (or is full): the write call answers
     return false;
 }
 

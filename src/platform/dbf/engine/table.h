@@ -463,19 +463,17 @@ private:
     uint32_t m_windowCount = 0;
     uint64_t m_windowGeneration = 0;
     int64_t m_windowTime = 0; // when the window was read (coarseClockNs)
-    MappedView m_view;        // readRecordMapped; dropped whenever the file is replaced or cut
-    // Record writes of one store (storeWindow, storeRecordWord); dropped with m_view.
-    WritableView m_store;
+    // readRecordMapped and the record writes of one store (storeWindow, storeRecordWord);
+    // dropped whenever the file is replaced or cut.
+    MappedView m_view;
     // Where in the record the 8 bytes lie that hold every byte changed from old to bytes, or
     // -1 when one store cannot make the write (or the mapping would not show it at once).
     int storeWindow(std::string_view old, std::string_view bytes) const;
     bool storeRecordWord(uint32_t recno, int at, std::string_view bytes);
     static constexpr uint64_t kStoreRemapBytes = 1 << 20;
-    void dropViews()
-    {
-        m_view.reset();
-        m_store.reset();
-    }
+    void dropViews() { m_view.reset(); }
+    // Maps m_view over the records counted; writable where this Table may write the file.
+    bool mapView();
     uint64_t m_scanPrefetchAhead = 0; // kScanPrefetchBytes in whole records, set as the view is made
 };
 
