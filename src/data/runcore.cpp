@@ -183,9 +183,9 @@ QString unfinishedRunText(RunKind kind, const RunNoteEntry &entry)
                               "angekommen ist.")
             .arg(what);
     case RunKind::Conversion:
-        return QStringLiteral("Die Umsetzung „%1“ wurde nicht beendet: der Lauf wurde abgebrochen.\n"
-                              "Ein Teil der Datensätze kann schon umgesetzt sein, jeder ganz. Bitte starten Sie die "
-                              "Umsetzung noch einmal; was schon umgesetzt ist, bleibt, wie es ist.")
+        return QStringLiteral("Die Umsetzung „%1“ wurde nicht beendet: der Lauf wurde abgebrochen; ein Teil der "
+                              "Datensätze kann schon umgesetzt sein, jeder ganz.\n"
+                              "Starten Sie die Umsetzung noch einmal; was schon umgesetzt ist, bleibt, wie es ist.")
             .arg(what);
     case RunKind::Search:
         break;

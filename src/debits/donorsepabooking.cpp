@@ -193,7 +193,8 @@ void Booking::lockBatch()
         size_t to = from + 1;
         while (to < m_wanted.size() && m_wanted[to].record == m_wanted[to - 1].record + 1)
             ++to;
-        const std::vector<bool> run = m_donors.RLOCKRECORDS(m_wanted[from].record, static_cast<long long>(to - from));
+        const std::vector<bool> run =
+            data::lockRecords(m_donors, m_wanted[from].record, static_cast<long long>(to - from));
         std::copy(run.begin(), run.end(), m_locked.begin() + static_cast<std::ptrdiff_t>(from));
         from = to;
     }
