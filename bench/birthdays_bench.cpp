@@ -3,9 +3,10 @@
 // append of the rows it writes. The counter "ratio" is search / (scan + append), all three
 // measured in the same iteration on the same tables (goal: at most 2). Measured at 100,000
 // members; set QUENDEL_BENCH_LARGE=1 for 1,000,000 as well. The directories go at exit.
-// Beside it the birthday and the jubilee search as their windows run them: the window's
-// progress dialog on the offscreen platform, stepped once per member, against the same run
-// without a progress dialog (goal: "ratio" at most 1.3).
+// Beside it the birthday and the jubilee search as their windows run them: the run step's
+// progress dialog on the offscreen platform, stepped once per member through RunProgress,
+// against the same run without a progress dialog (goal: "ratio" at most 1.3, the median of
+// nine repetitions, each of which runs both).
 #include "benchsupport.h"
 #include "birthdays/birthdaysearch.h"
 #include "controls/registration.h"
@@ -15,7 +16,9 @@
 #include "data/records.h"
 #include "framework/editresources.h"
 #include "framework/progressdialog.h"
+#include "framework/progresssteps.h"
 #include "framework/registration.h"
+#include "framework/runstep.h"
 #include "framework/worktablerun.h"
 
 #include <QTemporaryDir>
@@ -129,9 +132,9 @@ BENCHMARK(BM_MemberBirthdaySearchVersusScanAndAppend)->Apply([](benchmark::inter
     b->Unit(benchmark::kMillisecond)->Iterations(3);
 });
 
-// How a search runs: as WorkTableView::run does it under the window's progress dialog,
-// stepped for every member; without a dialog and without a step; with a step that takes the
-// text and does nothing with it (what the search itself pays for its progress texts).
+// How a search runs: as the window's run step does it under its progress dialog, stepped for
+// every member; without a dialog and without a step; with a step that takes the text and
+// does nothing with it (what the search itself pays for its progress texts).
 enum class Progress { Dialog, None, TextOnly };
 
 // One search into GEBLIST, timed.
@@ -145,16 +148,13 @@ double searchSeconds(Progress how, const QString &caption, const Search &search,
     const auto t = benchsupport::Clock::now();
     dbf::Status s;
     if (how == Progress::Dialog) {
-        PROGRESSDIALOG progress(nullptr, caption, members.LASTREC());
-        progress.SHOW();
-        const birthdays::Step step = [&progress](const QString &text) {
-            if (text.isEmpty())
-                progress.ADVANCE();
-            else
-                progress.ADVANCE(text);
-        };
+        const long long total = members.LASTREC();
+        PROGRESSDIALOG dialog(nullptr, caption, framework::ProgressSteps::dialogTotal(total));
+        dialog.SHOW();
+        framework::RunProgress progress(dialog, total);
+        const birthdays::Step step = progress.callback();
         s = run.run(work, [&](DBSERVER &w) { return search(members, w, step, &rows); });
-        progress.ENDPROGRESS();
+        dialog.ENDPROGRESS();
     } else {
         birthdays::Step step;
         if (how == Progress::TextOnly)
@@ -177,10 +177,15 @@ void throughTheWindowsProgress(benchmark::State &state, const QString &caption, 
     useDataDirectory(uint32_t(state.range(0)));
     double withS = 0, withoutS = 0, textS = 0;
     long long rows = 0;
+    static long long round = 0;
     for (auto _ : state) {
+        // Every other repetition the dialog runs first, so neither side gains by its place.
+        const bool dialogFirst = round++ % 2 == 1;
+        double with = dialogFirst ? searchSeconds(Progress::Dialog, caption, search, rows) : 0;
         withoutS += searchSeconds(Progress::None, caption, search, rows);
         textS += searchSeconds(Progress::TextOnly, caption, search, rows);
-        const double with = searchSeconds(Progress::Dialog, caption, search, rows);
+        if (!dialogFirst)
+            with = searchSeconds(Progress::Dialog, caption, search, rows);
         withS += with;
         state.SetIterationTime(with);
     }
@@ -220,7 +225,7 @@ void windowSizes(benchmark::internal::Benchmark *b)
 {
     for (int64_t n : benchsupport::recordCounts())
         b->Arg(n);
-    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9);
 }
 BENCHMARK(BM_MemberBirthdaySearchThroughItsProgressDialog)->Apply(windowSizes);
 BENCHMARK(BM_JubileeSearchThroughItsProgressDialog)->Apply(windowSizes);

@@ -92,7 +92,8 @@ QStringList offeredYears(int currentYear)
 
 BirthdayWindow::BirthdayWindow(WINDOW *owner, DBSERVER *server, bool donors)
     : ListDialogOf(owner, server, "FESTERTEXT2"), m_donors(donors),
-      m_view(*this, [] { return std::make_shared<GEBLIST>(); })
+      m_view(
+          *this, [] { return std::make_shared<GEBLIST>(); }, framework::WorkTableView::Emptying::WhicheverWay)
 {
 }
 
@@ -189,8 +190,7 @@ void BirthdayWindow::LISTBOXSELECT(CONTROLEVENT &event)
 
 void BirthdayWindow::FRISCH()
 {
-    m_view.leave();
-    m_view.refresh();
+    m_view.discard();
 }
 
 std::optional<BirthdaySearch> BirthdayWindow::chosenSearch()
@@ -227,26 +227,30 @@ void BirthdayWindow::SUCHENBUTTON()
     const std::optional<BirthdaySearch> search = chosenSearch();
     if (!search)
         return;
-    m_SUCHENBUTTON->DISABLE();
     std::unique_ptr<DBSERVER> people;
     if (m_donors)
         people = std::make_unique<SPENDER>();
     else
         people = std::make_unique<MITGLIED>();
-    bool ok = false;
     if (!people->USED()) {
         ERRORBOX(this, people->ERRORMESSAGE()).SHOW();
-    } else {
-        const QString caption = m_donors ? QStringLiteral("Geburtstage der Spender suchen ")
-                                         : QStringLiteral("Geburtstage der Mitglied suchen ");
-        ok = m_view.run(caption, people->LASTREC(), [&](DBSERVER &work, const framework::WorkTableView::Step &step) {
-            return findBirthdays(*people, work, *search, step);
-        });
+        data::closeRead(*people);
+        return;
     }
+    framework::RunSpec spec;
+    spec.caption = QStringLiteral("Achtung");
+    spec.progressCaption = m_donors ? QStringLiteral("Geburtstage der Spender suchen ")
+                                    : QStringLiteral("Geburtstage der Mitglied suchen ");
+    spec.progressTotal = people->LASTREC();
+    spec.buttons = {m_SUCHENBUTTON};
+    m_view.prepare(spec, [&](DBSERVER &work, const framework::WorkTableView::Step &step) {
+        return findBirthdays(*people, work, *search, step);
+    });
+    const bool found = framework::runStep(*this, spec) == framework::RunEnd::Done;
     data::closeRead(*people);
-    if (ok)
+    m_view.refresh();
+    if (found)
         showPrintButtons(true);
-    m_SUCHENBUTTON->ENABLE();
 }
 
 void BirthdayWindow::PRINTBUTTON()
@@ -281,8 +285,6 @@ void BirthdayWindow::GEBZW3490()
 
 void BirthdayWindow::CLOSE(EVENT &event)
 {
-    m_view.leave();
-    m_view.close();
     if (WINDOW *owner = OWNER())
         owner->sendIfAnswered(rt::Symbol("DELETECHILDWINDOW"), {rt::Value(ref())});
     ListDialogOf::CLOSE(event);

@@ -38,9 +38,10 @@ public:
     void BUTTONCLICK(CONTROLEVENT &event) override;
     // A new month, year or club hides the print buttons and empties the list.
     void LISTBOXSELECT(CONTROLEVENT &event);
-    // Empties the work table (when this window holds it) and repaints the grid.
+    // Empties the work table and gives it back (when this window holds it).
     void FRISCH();
-    // Checks the choice (a message when a month or the year is missing), then searches.
+    // Checks the choice (a message when a month or the year is missing), then searches
+    // through the run step.
     void SUCHENBUTTON();
     // The list title of the choice, then the list.
     void PRINTBUTTON();
@@ -48,8 +49,8 @@ public:
     void ETIKETBUTTON();
     void GEBZW3490();
     void CANCELBUTTON() { ENDWINDOW(); }
-    // Empties the work table, gives it back, leaves the shell's registry and ends the
-    // modal state, by "&Zurück" and by the close box alike.
+    // Leaves the shell's registry and ends the modal state, by "&Zurück" and by the close
+    // box alike; the work table is emptied and given back by the view as the window closes.
     void CLOSE(EVENT &event) override;
 
     bool holdsWorkTable() const { return m_view.holdsTable(); }

@@ -119,8 +119,7 @@ void DTAJUBILAR::FRISCH()
 {
     m_ADRESSBUTTON->DISABLE();
     m_ETIKETBUTTON->DISABLE();
-    m_view.leave();
-    m_view.refresh();
+    m_view.discard();
 }
 
 void DTAJUBILAR::SUCHENBUTTON()
@@ -135,23 +134,27 @@ void DTAJUBILAR::SUCHENBUTTON()
         if (!in.search->club)
             return;
     }
-    m_SUCHENBUTTON->DISABLE();
     MITGLIED members;
-    bool ok = false;
     if (!members.USED()) {
         ERRORBOX(this, members.ERRORMESSAGE()).SHOW();
-    } else {
-        ok = m_view.run(QStringLiteral("Jubilare suchen "), members.LASTREC(),
-                        [&](DBSERVER &work, const framework::WorkTableView::Step &step) {
-                            return birthdays::findJubilees(members, work, *in.search, step);
-                        });
+        data::closeRead(members);
+        return;
     }
+    framework::RunSpec spec;
+    spec.caption = QStringLiteral("Achtung");
+    spec.progressCaption = QStringLiteral("Jubilare suchen ");
+    spec.progressTotal = members.LASTREC();
+    spec.buttons = {m_SUCHENBUTTON};
+    m_view.prepare(spec, [&](DBSERVER &work, const framework::WorkTableView::Step &step) {
+        return birthdays::findJubilees(members, work, *in.search, step);
+    });
+    const bool found = framework::runStep(*this, spec) == framework::RunEnd::Done;
     data::closeRead(members);
-    if (ok) {
+    m_view.refresh();
+    if (found) {
         m_ADRESSBUTTON->ENABLE();
         m_ETIKETBUTTON->ENABLE();
     }
-    m_SUCHENBUTTON->ENABLE();
 }
 
 void DTAJUBILAR::ADRESSBUTTON()
@@ -180,13 +183,12 @@ void DTAJUBILAR::RUNDZW3490()
 
 void DTAJUBILAR::PSHCANCEL()
 {
-    m_view.leave();
+    m_view.emptyOnClose();
     ENDWINDOW();
 }
 
 void DTAJUBILAR::CLOSE(EVENT &event)
 {
-    m_view.close();
     if (WINDOW *owner = OWNER())
         owner->sendIfAnswered(rt::Symbol("DELETECHILDWINDOW"), {rt::Value(ref())});
     ListDialogOf::CLOSE(event);

@@ -46,7 +46,7 @@ public:
     void MOGEBLIST4();
     void ETIKETBUTTON();
     void RUNDZW3490();
-    // Empties the work table, then ends the window.
+    // Ends the window; its closing empties the work table.
     void PSHCANCEL();
     void CLOSE(EVENT &event) override;
 

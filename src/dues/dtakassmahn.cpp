@@ -139,7 +139,7 @@ template <class Form> void DunningWindowOf<Form>::MAHNLISTE()
 
 template <class Form> void DunningWindowOf<Form>::PSHCANCEL()
 {
-    m_view.leave();
+    m_view.emptyOnClose();
     this->ENDWINDOW();
 }
 
@@ -153,12 +153,6 @@ template <class Form> void DunningWindowOf<Form>::LISTBOXSELECT(CONTROLEVENT &ev
         this->m_PSHSUCHEN->ENABLE();
         this->m_PSHCOUNT->DISABLE();
     }
-}
-
-template <class Form> void DunningWindowOf<Form>::CLOSE(EVENT &event)
-{
-    m_view.close();
-    framework::ListDialogOf<Form>::CLOSE(event);
 }
 
 DTAKASSMAHN::DTAKASSMAHN(WINDOW *owner, int, DBSERVER *server) : DunningWindowOf(owner, server)

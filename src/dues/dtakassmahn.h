@@ -34,7 +34,6 @@ public:
     void PSHCANCEL();
     // A new club or cashier arms the search again.
     void LISTBOXSELECT(CONTROLEVENT &event);
-    void CLOSE(EVENT &event) override;
 
     bool holdsWorkTable() const { return m_view.holdsTable(); }
 

@@ -115,12 +115,6 @@ void DTANICHTKASSIERT::BEITLIST04()
 
 void DTANICHTKASSIERT::PSHCANCEL()
 {
-    m_view.leave();
+    m_view.emptyOnClose();
     ENDWINDOW();
-}
-
-void DTANICHTKASSIERT::CLOSE(EVENT &event)
-{
-    m_view.close();
-    ListDialogOf::CLOSE(event);
 }

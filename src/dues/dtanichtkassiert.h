@@ -22,7 +22,6 @@ public:
     void PSHPRINT();
     void BEITLIST04();
     void PSHCANCEL();
-    void CLOSE(EVENT &event) override;
 
     bool holdsWorkTable() const { return m_view.holdsTable(); }
 

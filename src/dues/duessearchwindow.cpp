@@ -39,7 +39,11 @@ constexpr framework::BrowseColumn kColumns[] = {
 } // namespace
 
 DuesSearchWindow::DuesSearchWindow(DTAWINDOW &window, DuesSearchVariant variant, DuesSearchControls controls)
-    : m_window(window), m_variant(std::move(variant)), m_controls(controls), m_workLock(window)
+    : m_window(window), m_variant(std::move(variant)), m_controls(controls),
+      m_workLock(window, [this](data::WorkTableLock &) {
+          if (m_emptyOnClose)
+              deleteAllRows();
+      })
 {
 }
 
@@ -185,8 +189,7 @@ void DuesSearchWindow::CASHBUTTON()
 
 void DuesSearchWindow::CLOSEBUTTON()
 {
-    if (holdsWorkTable())
-        deleteAllRows();
+    m_emptyOnClose = true; // the lock's giving back empties the table first
     m_window.ENDWINDOW();
 }
 

@@ -99,6 +99,7 @@ private:
     DuesSearchVariant m_variant;
     DuesSearchControls m_controls;
     std::shared_ptr<BEITHILF> m_list;
+    bool m_emptyOnClose = false;                       // "Zurück": the rows go with the lock
     framework::HeldBy<data::WorkTableLock> m_workLock; // while the window is open
     bool m_settingUp = false;
 };

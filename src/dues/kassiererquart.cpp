@@ -174,12 +174,6 @@ void KASSIERERQUART::LISTBOXSELECT(CONTROLEVENT &event)
 
 void KASSIERERQUART::PSHCANCEL()
 {
-    m_view.leave();
+    m_view.emptyOnClose();
     ENDWINDOW();
-}
-
-void KASSIERERQUART::CLOSE(EVENT &event)
-{
-    m_view.close();
-    ListDialogOf::CLOSE(event);
 }

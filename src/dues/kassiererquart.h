@@ -32,7 +32,6 @@ public:
     void LISTBOXSELECT(CONTROLEVENT &event);
     // Empties the work table and closes.
     void PSHCANCEL();
-    void CLOSE(EVENT &event) override;
 
     bool holdsWorkTable() const { return m_view.holdsTable(); }
 

@@ -85,12 +85,6 @@ void QUARTETIKET::PSHPRINT()
 
 void QUARTETIKET::PSHCANCEL()
 {
-    m_view.leave();
+    m_view.emptyOnClose();
     ENDWINDOW();
-}
-
-void QUARTETIKET::CLOSE(EVENT &event)
-{
-    m_view.close();
-    ListDialogOf::CLOSE(event);
 }

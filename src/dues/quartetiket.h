@@ -19,7 +19,6 @@ public:
     void PSHSUCHEN();
     void PSHPRINT();
     void PSHCANCEL();
-    void CLOSE(EVENT &event) override;
 
     bool holdsWorkTable() const { return m_view.holdsTable(); }
 

@@ -25,8 +25,19 @@ ProgressSteps::ProgressSteps(PROGRESSDIALOG &dialog, long long total, long long 
 
 void ProgressSteps::step(const QString &text)
 {
-    if (m_count++ % m_stride == 0)
-        m_dialog.ADVANCE(text);
+    // A search names only every so many records: the others keep the line.
+    if (!text.isEmpty()) {
+        m_text = text;
+        m_textUnshown = true;
+    }
+    if (m_count++ % m_stride != 0)
+        return;
+    if (m_textUnshown) {
+        m_textUnshown = false;
+        m_dialog.ADVANCE(m_text);
+    } else {
+        m_dialog.ADVANCE();
+    }
 }
 
 } // namespace framework

@@ -1,6 +1,6 @@
 // A long run's progress in at most about a thousand steps of PROGRESSDIALOG (whose total
 // then stays a small number of steps). The run reports every record; the dialog moves on
-// the first of each stride and shows that record's text, so its bar fills as before.
+// the first of each stride and shows the latest text, so its bar fills as before.
 #pragma once
 
 #include <QString>
@@ -19,13 +19,16 @@ public:
 
     // REQUIRES: `dialog` was created with dialogTotal(total, maxSteps) and outlives this.
     ProgressSteps(PROGRESSDIALOG &dialog, long long total, long long maxSteps = 1000);
-    // One record done: the dialog advances with `text` on the first record of each stride.
+    // One record done: the dialog advances on the first record of each stride, with the
+    // latest text given since its last step (an empty text gives none: the line stays).
     void step(const QString &text);
 
 private:
     PROGRESSDIALOG &m_dialog;
     long long m_stride;
     long long m_count = 0;
+    QString m_text;
+    bool m_textUnshown = false;
 };
 
 } // namespace framework

@@ -10,8 +10,15 @@
 #include "lists/prngebzw3490.h"
 #include "platform/gui/textcontrols.h"
 
+#include "data/worktablelock.h"
+#include "framework/busyguard.h"
 #include "platform/gui/edits.h"
+#include "support/boxwatch.h"
+
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <functional>
 
 using namespace birthdaystest;
 using testsupport::findControl;
@@ -300,6 +307,82 @@ TEST_F(BirthdayWindowsTest, JubileeWindowSearchesPrintsAndEmptiesOnlyByZurueck)
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(other->subWindow()->isEnabled());
     other->ENDWINDOW();
+}
+
+// Each kind of window searches through the run step: no input while it runs, every box
+// over a free window, a table held elsewhere told and left alone; the member window empties
+// the table whichever way it closes, the jubilee window by "Zurück" only.
+TEST_F(BirthdayWindowsTest, SearchesRunThroughTheRunStepAndHoldTheTableUntilTheWindowCloses)
+{
+    fixture();
+    person(QStringLiteral("Zander"), {{"EINTR", date(2001, 5, 5)}, {"GEBDAT", date(1970, 2, 2)}});
+    const struct
+    {
+        const char *kind;
+        std::function<DATAWINDOW *()> open;
+        const char *zurueck;
+        bool frameCloseKeepsRows;
+    } windows[] = {
+        {"member birthdays",
+         [this]() -> DATAWINDOW * {
+             auto *w = open<MONATSKLIENTENWINDOW>("PSHMONATSKLIENTENWINDOW");
+             if (w)
+                 combo(*w, "CMBMON1")->CURRENTITEMNO(2);
+             return w;
+         },
+         "CANCELBUTTON", false},
+        {"jubilees", [this]() -> DATAWINDOW * { return open<DTAJUBILAR>("PSHDTAJUBILAR"); }, "PSHCANCEL", true},
+    };
+    for (const auto &kind : windows) {
+        SCOPED_TRACE(kind.kind);
+        DATAWINDOW *w = kind.open();
+        ASSERT_NE(w, nullptr);
+        {
+            framework::WorkTableRun elsewhere;
+            GEBLIST held;
+            ASSERT_TRUE(elsewhere.begin(held).isOk());
+            ScriptedReplies replies;
+            replies.boxContaining(QStringLiteral("GebList.dbf wird gerade"), BOXREPLYOK);
+            testsupport::BoxWatch watch(*w);
+            pressButton(*w, "SUCHENBUTTON");
+            EXPECT_EQ(watch.shown.size(), 1);
+            EXPECT_TRUE(watch.overBusyWindow.isEmpty()) << watch.overBusyWindow.join(u'|').toStdString();
+            static_cast<void>(elsewhere.leave(held));
+            EXPECT_TRUE(held.CLOSE());
+        }
+        bool blocked = false;
+        QTimer::singleShot(0, [&blocked, w] { blocked = gui::isLiveWindow(w) && framework::isBusy(w); });
+        {
+            testsupport::BoxWatch watch(*w);
+            pressButton(*w, "SUCHENBUTTON");
+            EXPECT_TRUE(watch.shown.isEmpty()) << watch.shown.join(u'|').toStdString();
+        }
+        EXPECT_TRUE(blocked) << "the window takes no input while the search runs";
+        EXPECT_FALSE(framework::isBusy(w));
+        EXPECT_FALSE(rows().empty());
+
+        w->subWindow()->close();
+        apptest::processEvents();
+        EXPECT_EQ(!rows().empty(), kind.frameCloseKeepsRows);
+        framework::WorkTableRun next;
+        GEBLIST work;
+        EXPECT_TRUE(next.begin(work).isOk()) << "a closed window gives the table back";
+        next.release();
+        EXPECT_TRUE(work.CLOSE());
+
+        w = kind.open();
+        ASSERT_NE(w, nullptr);
+        pressButton(*w, "SUCHENBUTTON");
+        EXPECT_FALSE(rows().empty());
+        pressButton(*w, kind.zurueck);
+        apptest::processEvents();
+        EXPECT_TRUE(rows().empty()) << "\"Zurück\" empties the table";
+        framework::WorkTableRun after;
+        GEBLIST again;
+        EXPECT_TRUE(after.begin(again).isOk());
+        after.release();
+        EXPECT_TRUE(again.CLOSE());
+    }
 }
 
 } // namespace

@@ -11,12 +11,18 @@
 #include "dues/dtanichtkassiert.h"
 #include "dues/kassiererquart.h"
 #include "dues/quartetiket.h"
+#include "framework/busyguard.h"
+#include "framework/worktablerun.h"
 #include "platform/dbf/dbfilespec.h"
 #include "platform/gui/edits.h"
 #include "support/apptest.h"
+#include "support/boxwatch.h"
 #include "support/printtesting.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 
 using apptest::text;
 using testsupport::findControl;
@@ -316,6 +322,87 @@ TEST_F(DuesListWindowsTest, QuarterDebitLabelsSearchAndPrint)
     testsupport::pressButton(*labels, "PSHCANCEL");
     apptest::processEvents();
     EXPECT_TRUE(liveNames<GEBLIST>().isEmpty());
+}
+
+// The list windows search through the run step and hold their work table until they
+// close: no input while the search runs, every box over a free window, the rows kept by a
+// close through the frame and emptied by "Zurück", the lock given back either way.
+TEST_F(DuesListWindowsTest, SearchesRunThroughTheRunStepAndHoldTheTableUntilTheWindowCloses)
+{
+    ledgerRow("Adler", "Nord", "ABC", "10.00");
+    addMember({{"NAME", text("Zander")},
+               {"VORNAME", text("Max")},
+               {"VEREIN", text("Nord")},
+               {"KASSIERER", text("ABC")},
+               {"BEITFRIS", text("M")},
+               {"ZAHLWEISE", text("4")},
+               {"BEITEURO", amount("5.00")},
+               {"EINTR", rt::Value(rt::Date::fromYmd(2010, 1, 1))},
+               {"BEZAHLT", text("CASH")}});
+    addMember({{"NAME", text("Berg")},
+               {"VORNAME", text("Ida")},
+               {"VEREIN", text("Nord")},
+               {"KASSIERER", text("BLA")},
+               {"BEITFRIS", text("M")},
+               {"ZAHLWEISE", text("4")},
+               {"BEITEURO", amount("5")}});
+    using Names = std::function<QStringList()>;
+    const struct
+    {
+        const char *kind;
+        std::function<DATAWINDOW *()> open;
+        const char *search;
+        Names names;
+        const char *file;
+    } windows[] = {
+        {"dunning", [this]() -> DATAWINDOW * { return open<DTAKASSMAHN>("PSHDTAKASSMAHN"); }, "PSHSUCHEN",
+         [] { return liveNames<BEITHILF>(); }, "Beithilf.dbf"},
+        {"cashier list", [this]() -> DATAWINDOW * { return open<KASSIERERQUART>("PSHKASSIERERQUART"); }, "PSHRECHNEN",
+         [] { return liveNames<MITHILF>(); }, "Mithilf.dbf"},
+        {"debit labels", [this]() -> DATAWINDOW * { return openDialogOfClass<QUARTETIKET>("QUARTETIKET"); },
+         "PSHSUCHEN", [] { return liveNames<GEBLIST>(); }, "GebList.dbf"},
+    };
+    for (const auto &kind : windows) {
+        SCOPED_TRACE(kind.kind);
+        const std::string path = dataPath(QString::fromLatin1(kind.file)).toStdString();
+        DATAWINDOW *w = kind.open();
+        ASSERT_TRUE(w);
+        {
+            // A table held elsewhere is told over a free window and left alone.
+            data::WorkTableLock elsewhere = std::move(data::WorkTableLock::acquire(path).value());
+            testsupport::ScriptedReplies r;
+            r.box(data::workTableInUseText(QString::fromLatin1(kind.file)), BOXREPLYOK);
+            testsupport::BoxWatch watch(*w);
+            testsupport::pressButton(*w, kind.search);
+            EXPECT_EQ(watch.shown.size(), 1);
+            EXPECT_TRUE(watch.overBusyWindow.isEmpty()) << watch.overBusyWindow.join(u'|').toStdString();
+        }
+        bool blocked = false;
+        QTimer::singleShot(0, [&blocked, w] { blocked = gui::isLiveWindow(w) && framework::isBusy(w); });
+        {
+            testsupport::BoxWatch watch(*w);
+            testsupport::pressButton(*w, kind.search);
+            EXPECT_TRUE(watch.shown.isEmpty()) << watch.shown.join(u'|').toStdString();
+        }
+        EXPECT_TRUE(blocked) << "the window takes no input while the search runs";
+        EXPECT_FALSE(framework::isBusy(w));
+        const QStringList found = kind.names();
+        EXPECT_FALSE(found.isEmpty());
+
+        w->subWindow()->close();
+        apptest::processEvents();
+        EXPECT_EQ(kind.names(), found) << "a close through the frame leaves the rows for the next run";
+        EXPECT_FALSE(data::WorkTableLock::heldElsewhere(path));
+
+        w = kind.open();
+        ASSERT_TRUE(w);
+        testsupport::pressButton(*w, kind.search);
+        EXPECT_EQ(kind.names(), found) << "the next search starts from an empty table";
+        testsupport::pressButton(*w, "PSHCANCEL");
+        apptest::processEvents();
+        EXPECT_TRUE(kind.names().isEmpty()) << "\"Zurück\" empties the table";
+        EXPECT_FALSE(data::WorkTableLock::heldElsewhere(path));
+    }
 }
 
 } // namespace

@@ -39,4 +39,27 @@ TEST_F(ProgressStepsTest, TheBarIsFullAfterTheLastRecord)
     }
 }
 
+// A search names only every so many records: a step without a text keeps the line, and
+// the dialog's next step shows the latest text given since its last one.
+TEST_F(ProgressStepsTest, AStepWithoutATextKeepsTheLatestText)
+{
+    const long long total = 5000; // a stride of 5
+    PROGRESSDIALOG p(nullptr, QStringLiteral("Mitglied "), framework::ProgressSteps::dialogTotal(total));
+    p.SHOW();
+    framework::ProgressSteps steps(p, total);
+    steps.step(QStringLiteral("Mitglied 0 wird überprüft"));
+    EXPECT_EQ(p.lineText(), QStringLiteral("Mitglied 0 wird überprüft"));
+    for (int i = 1; i < 5; ++i)
+        steps.step(i == 2 ? QStringLiteral("Mitglied 2 wird überprüft") : QString());
+    EXPECT_EQ(p.lineText(), QStringLiteral("Mitglied 0 wird überprüft")) << "no dialog step inside a stride";
+    steps.step(QString());
+    EXPECT_EQ(p.count(), 2);
+    EXPECT_EQ(p.lineText(), QStringLiteral("Mitglied 2 wird überprüft"));
+    for (int i = 6; i < 11; ++i)
+        steps.step(QString());
+    EXPECT_EQ(p.count(), 3);
+    EXPECT_EQ(p.lineText(), QStringLiteral("Mitglied 2 wird überprüft")) << "an empty text keeps the line";
+    p.ENDPROGRESS();
+}
+
 } // namespace
