@@ -149,6 +149,9 @@ QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const S
     rows.reserve(qsizetype(std::max(0LL, work.LASTREC())));
     RowTexts texts;
     QString firstName, creditorId, iban, bic, period; // the row before's
+    // A pass over the whole order: the mapping of a large table stays within its budget, so
+    // the walk does not keep the whole file resident beside a million rows.
+    work.WHOLEPASS(true);
     // A failed move ends the walk, so a damaged table cannot keep it going; it is told, or a
     // file would debit only the rows before it.
     bool moved = work.GOTOP();
@@ -168,6 +171,7 @@ QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const S
         if (step)
             step(d);
     }
+    work.WHOLEPASS(false);
     if (!moved && status)
         *status = data::failureOf(work, "BeitKass");
     return rows;
