@@ -83,13 +83,13 @@ TEST_F(SepaWorkTableTest, CreditorComesFromTheOrganisationRecord)
     EXPECT_EQ(creditorProblem(c), QString()); // trimmed, the widened BIC field passes
 }
 
-// The values read back share their storage: many rows over several blocks of text, each
-// value ending in the zero C strings need, and a row's values changed once the others are gone.
+// The values read back share their storage: every value of many rows as written, each ending
+// in the zero C strings need, and values changed once the others are gone.
 TEST_F(SepaWorkTableTest, ReadBackValuesStandOnTheirOwn)
 {
     BEITKASS work;
     ASSERT_TRUE(work.USED());
-    constexpr int kRows = 3000; // past a block of text
+    constexpr int kRows = 3000;
     {
         SepaWorkBatch batch(work);
         SepaWorkRecord record{validDebit(), money("60"), rt::Date::fromYmd(2016, 4, 1),
@@ -113,16 +113,24 @@ TEST_F(SepaWorkTableTest, ReadBackValuesStandOnTheirOwn)
         ASSERT_EQ(d.firstName, QStringLiteral("Hans"));
         ASSERT_EQ(d.name.utf16()[d.name.size()], 0) << "C strings of a value end with it";
     }
-    // One row kept, the others gone, its values changed: nothing else moves.
-    SepaDebit kept = rows[1234];
-    const SepaDebit neighbour = rows[1235];
-    rows.clear();
-    kept.name += QStringLiteral("-neu");
-    kept.mandateId.replace(0, 1, QLatin1Char('X'));
-    EXPECT_EQ(kept.name, QStringLiteral("Name-01234-neu"));
-    EXPECT_EQ(kept.mandateId, QStringLiteral("X-1234"));
-    EXPECT_EQ(neighbour.name, QStringLiteral("Name-01235"));
-    EXPECT_EQ(neighbour.mandateId, QStringLiteral("M-1235"));
+    QString alone = rows[2999].mandateId;
+    {
+        // One row kept, the others gone, its values changed: nothing else moves.
+        SepaDebit kept = rows[1234];
+        const SepaDebit neighbour = rows[1235];
+        rows.clear();
+        kept.name += QStringLiteral("-neu");
+        kept.mandateId.replace(0, 1, QLatin1Char('X'));
+        EXPECT_EQ(kept.name, QStringLiteral("Name-01234-neu"));
+        EXPECT_EQ(kept.mandateId, QStringLiteral("X-1234"));
+        EXPECT_EQ(neighbour.name, QStringLiteral("Name-01235"));
+        EXPECT_EQ(neighbour.mandateId, QStringLiteral("M-1235"));
+    }
+    // The last holder of its block grows over the values gone, and shrinks to a copy.
+    alone += QStringLiteral("-neu");
+    EXPECT_EQ(alone, QStringLiteral("M-2999-neu"));
+    alone.squeeze();
+    EXPECT_EQ(alone, QStringLiteral("M-2999-neu"));
     EXPECT_TRUE(work.CLOSE());
 }
 
