@@ -3,18 +3,24 @@
 // slower than a reader of its bytes. Reported per size: write_s, xmllint_s and their ratio
 // write_over_parse (goal: below 1).
 //
-// SepaFileStep runs the whole file step (counter, note, the file beside MITGLIED.INI and its
-// copy in the transfer directory) in a process of its own, for its peak resident memory
-// (peak_MB; rows_MB is what the debits alone held before the step), and times
-// `xmllint --noout` and `xmllint --noout --schema` over the file it wrote (xmllint_s,
-// schema_s; step_over_parse below 1 is the goal). The schema is looked for in
+// SepaFileStep runs the file step as a run does it, in a process of its own: the debits read
+// back from the work table BEITKASS (read_back_s; read_peak_MB is the peak resident memory of
+// the read, the table's pages the walk mapped and the bag's decoded pages included; rows_MB
+// the memory once they are read, the table closed and the freed heap given back), then the whole file step with them
+// (counter, note, the file beside MITGLIED.INI and its copy in the transfer directory; step_s, and peak_MB its peak
+// resident memory, the debits held included). It times
+// `xmllint --noout` and, at 100,000 debits, `xmllint --noout --schema` over the file it wrote
+// (xmllint_s, schema_s; step_over_parse below 1 is the goal). The schema check of 1,000,000
+// holds some 10 GB, more than a shared machine may have free. The schema is looked for in
 // QUENDEL_SEPA_SCHEMA_DIR, the project's test data and the shared fixtures beside the clone.
 #include "benchsupport.h"
 #include "sepabenchdata.h"
 
 #include "core/globalstore.h"
 #include "core/settingsfiles.h"
+#include "data/duestables.h"
 #include "debits/sepafile.h"
+#include "debits/sepaworktable.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +28,7 @@
 #include <QProcess>
 #include <QTimeZone>
 
+#include <malloc.h>
 #include <sstream>
 
 namespace {
@@ -84,23 +91,66 @@ void BM_Pain008WriteVsXmllint(benchmark::State &state)
     state.counters["write_over_parse"] = writeSeconds / parseSeconds;
 }
 
-// The resident memory of this process now, in kB.
-long residentKb()
+// The line `name` of this process's status now, in kB.
+long statusKb(const char *name)
 {
     long kb = 0;
     if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
         char line[256];
+        const size_t length = std::strlen(name);
         while (std::fgets(line, sizeof line, status))
-            if (std::strncmp(line, "VmRSS:", 6) == 0)
-                kb = std::strtol(line + 6, nullptr, 10);
+            if (std::strncmp(line, name, length) == 0)
+                kb = std::strtol(line + length, nullptr, 10);
         std::fclose(status);
     }
     return kb;
 }
 
-// The child's job "filestep <count> <dir>": the file step of `count` debits with <dir> as the
-// data directory (MITGLIED.INI beside the file, the transfer directory "uebergabe" in it).
-// Prints the step's seconds, the memory before it and the peak.
+// The resident memory of this process now, in kB.
+long residentKb()
+{
+    return statusKb("VmRSS:");
+}
+
+void fail(const std::string &what)
+{
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::abort();
+}
+
+// The work table of `count` debits in `directory` (the data directory), with its bag, as a
+// search leaves it. Aborts on failure.
+void writeWorkTable(const QString &directory, int64_t count)
+{
+    SETGLOBAL(rt::Symbol("DBF"), rt::Value(directory));
+    BEITKASS work;
+    if (!work.USED() || !work.CREATEINDEX(QStringLiteral("BeitKass"), QStringLiteral("BeitKass"),
+                                          QStringLiteral("Upper(Name)+Upper(Vorname)")))
+        fail("work table");
+    {
+        debits::SepaWorkBatch batch(work);
+        debits::SepaWorkRecord record;
+        record.collection = rt::Date::fromYmd(2016, 4, 1);
+        record.sequenceText = QStringLiteral("Folgelastschrift");
+        record.periodText = QStringLiteral("Jahresbeitrag 2016");
+        for (int64_t i = 0; i < count; ++i) {
+            record.debit = makeDebit(i);
+            record.euro = record.debit.amount;
+            if (dbf::Status added = batch.add(record); !added.isOk())
+                fail(added.toString());
+        }
+        if (dbf::Status flushed = batch.flush(); !flushed.isOk())
+            fail(flushed.toString());
+    }
+    if (!work.CLOSE())
+        fail("work table");
+    SETGLOBAL(rt::Symbol("DBF"), rt::Value(QString()));
+}
+
+// The child's job "filestep <count> <dir>": with <dir> as the data directory (its work table
+// written, MITGLIED.INI beside the file, the transfer directory "uebergabe" in it), the debits
+// read back and their file step. Prints the seconds of both, the memory once the debits are
+// read and the peak.
 int runFileStep(const std::string &job)
 {
     std::istringstream in(job);
@@ -118,8 +168,29 @@ int runFileStep(const std::string &job)
         return 1;
     f.close();
     MITGLIEDINI().INIT(ini);
-    const QList<debits::SepaDebit> rows = makeDebits(count);
-    std::printf("rows_kb=%ld\n", residentKb());
+    const auto readStart = benchsupport::Clock::now();
+    QList<debits::SepaDebit> rows;
+    {
+        BEITKASS work;
+        dbf::Status read;
+        rows = debits::readSepaDebits(work, {}, &read);
+        data::closeRead(work);
+        if (!read.isOk() || rows.size() != count) {
+            std::fprintf(stderr, "read back: %s\n", read.toString().c_str());
+            return 2;
+        }
+    }
+    const double readSeconds = benchsupport::secondsSince(readStart);
+    const long readPeak = statusKb("VmHWM:");
+    // The step's own peak from here, with the debits it is handed: the walk's pages of the
+    // table are the kernel's cache, and the bag's decoded pages, freed at the close, go back
+    // to the system rather than stay resident between the rows' memory.
+    malloc_trim(0);
+    std::printf("rows_kb=%ld\nread_s=%.6f\nread_hwm_kb=%ld\n", residentKb(), readSeconds, readPeak);
+    if (std::FILE *clear = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", clear);
+        std::fclose(clear);
+    }
     debits::SepaFileRequest request;
     const debits::Pain008Header h = header();
     request.collectionDate = h.collectionDate;
@@ -163,12 +234,13 @@ double counterOf(const std::string &output, const char *name)
 
 void BM_SepaFileStep(benchmark::State &state)
 {
-    const QString schema = schemaPath();
-    double step = 0, parse = 0, check = 0;
+    const QString schema = state.range(0) <= 100000 ? schemaPath() : QString();
+    double step = 0, readBack = 0, parse = 0, check = 0;
     bool checkKilled = false;
     benchsupport::ChildRun run;
     for (auto _ : state) {
         benchsupport::TempDir dir("sepastep");
+        writeWorkTable(QString::fromStdString(dir.path()) + QLatin1Char('/'), state.range(0));
         run = benchsupport::runChild("filestep " + std::to_string(state.range(0)) + ' ' + dir.path());
         if (!run.ok)
             return state.SkipWithError("the file step failed");
@@ -187,15 +259,20 @@ void BM_SepaFileStep(benchmark::State &state)
         }
         state.SetIterationTime(s);
         step += s;
+        readBack += counterOf(run.output, "read_s=");
         parse += p;
     }
     const double n = double(state.iterations());
     state.counters["peak_MB"] = run.peakMb;
     state.counters["rows_MB"] = counterOf(run.output, "rows_kb=") / 1024.0;
+    state.counters["read_peak_MB"] = counterOf(run.output, "read_hwm_kb=") / 1024.0;
+    state.counters["read_back_s"] = readBack / n;
     state.counters["step_s"] = step / n;
     state.counters["xmllint_s"] = parse / n;
     state.counters["step_over_parse"] = step / parse;
-    if (schema.isEmpty())
+    if (state.range(0) > 100000)
+        state.SetLabel("schema_s measured at 100,000 debits only");
+    else if (schema.isEmpty())
         state.SetLabel("no pain.008.003.02.xsd found: schema_s not measured");
     else if (checkKilled)
         state.SetLabel("xmllint --schema was killed (out of memory?): schema_s not measured");

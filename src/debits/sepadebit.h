@@ -28,20 +28,21 @@ bool sequenceFromText(const QString &text, SequenceType *out);
 // OOFF, FRST, RCUR, FNAL.
 QString sequenceCode(SequenceType type);
 
-// One debit: a row of the work table BEITKASS with the fields the document reads.
+// One debit: a row of the work table BEITKASS with the fields the document reads. The
+// fields stand widest first, so little of a row is padding: a run may keep a million.
 struct SepaDebit
 {
+    rt::Decimal amount;         // BEITOFFEN
     long long personNumber = 0; // LFD_NR_PER, to name the person in lists
+    rt::Date mandateDate;       // MANDATAB
+    rt::Date runDate;           // BEZDAT
     QString name;               // NAME, already transliterated by the search
     QString firstName;          // VORNAME
-    rt::Decimal amount;         // BEITOFFEN
     QString mandateId;          // MANDATSID
-    rt::Date mandateDate;       // MANDATAB
     QString creditorId;         // GLAEUID
     QString iban;               // IBAN
     QString bic;                // BIC
     QString period;             // BEITJAHR
-    rt::Date runDate;           // BEZDAT
 };
 
 // The organisation as the document names it (record WIR).

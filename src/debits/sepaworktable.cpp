@@ -16,6 +16,64 @@ namespace {
 using data::text;
 using data::value;
 
+// The text of the rows read back, in blocks shared by many values: each value is a QString
+// over a slice of its block, which counts its holders as the data of any QString does (it
+// goes with the last of them; a value changed is copied off first). A million debits then
+// cost their characters rather than an allocation of some 50 bytes for every field; a value
+// the row before had in the field is shared whole (the creditor, the period, often the BIC).
+// A block is 1 MB: large enough that the C library maps it apart from its heap as a rule,
+// small enough that a value kept after the others holds little.
+class RowTexts
+{
+public:
+    // `text` without its trailing blanks, as RTRIM gives it.
+    QString take(QStringView text);
+    // The same, but `*last` itself when it holds that text; it holds the value then.
+    QString shared(QStringView text, QString *last);
+
+private:
+    static constexpr qsizetype kBlockCharacters = qsizetype(512) << 10;
+    QString m_block;
+    qsizetype m_used = 0;
+};
+
+QStringView withoutTrailingBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+        text.chop(1);
+    return text;
+}
+
+QString RowTexts::take(QStringView text)
+{
+    text = withoutTrailingBlanks(text);
+    if (text.isEmpty())
+        return QString();
+    const qsizetype need = text.size() + 1; // and the zero that utf16() relies on
+    if (need > kBlockCharacters)
+        return text.toString();
+    if (m_block.isNull() || need > m_block.size() - m_used) {
+        m_block = QString(kBlockCharacters, Qt::Uninitialized);
+        m_used = 0;
+    }
+    // data_ptr() lends the block's data without a detach; the slice is the block's holder.
+    QString::DataPointer &block = m_block.data_ptr();
+    char16_t *at = block.data() + m_used;
+    std::copy(text.utf16(), text.utf16() + text.size(), at);
+    at[text.size()] = u'\0';
+    m_used += need;
+    block.d_ptr()->ref();
+    return QString(QString::DataPointer(block.d_ptr(), at, text.size()));
+}
+
+QString RowTexts::shared(QStringView text, QString *last)
+{
+    text = withoutTrailingBlanks(text);
+    if (*last != text)
+        *last = take(text);
+    return *last;
+}
+
 } // namespace
 
 std::vector<data::RowBatch::Put> workRecordFields(const SepaWorkRecord &r)
@@ -88,26 +146,32 @@ QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const S
         return rows;
     }
     static_cast<void>(work.SETORDER(rt::Value(1))); // without its bag: record order
+    rows.reserve(qsizetype(std::max(0LL, work.LASTREC())));
+    RowTexts texts;
+    QString firstName, creditorId, iban, bic, period; // the row before's
+    // A pass over the whole order: the mapping of a large table stays within its budget, so
+    // the walk does not keep the whole file resident beside a million rows.
+    work.WHOLEPASS(true);
     // A failed move ends the walk, so a damaged table cannot keep it going; it is told, or a
     // file would debit only the rows before it.
     bool moved = work.GOTOP();
     for (; moved && !work.EOF_(); moved = work.SKIP(1)) {
-        SepaDebit d;
+        SepaDebit &d = rows.emplace_back();
         d.personNumber = value(work, "LFD_NR_PER").toNumber().toLongLong();
-        d.name = rt::RTRIM(text(work, "NAME"));
-        d.firstName = rt::RTRIM(text(work, "VORNAME"));
+        d.name = texts.take(text(work, "NAME"));
+        d.firstName = texts.shared(text(work, "VORNAME"), &firstName);
         d.amount = value(work, "BEITOFFEN").toNumber();
-        d.mandateId = rt::RTRIM(text(work, "MANDATSID"));
+        d.mandateId = texts.take(text(work, "MANDATSID"));
         d.mandateDate = value(work, "MANDATAB").toDate();
-        d.creditorId = rt::RTRIM(text(work, "GLAEUID"));
-        d.iban = rt::RTRIM(text(work, "IBAN"));
-        d.bic = rt::RTRIM(text(work, "BIC"));
-        d.period = rt::RTRIM(text(work, "BEITJAHR"));
+        d.creditorId = texts.shared(text(work, "GLAEUID"), &creditorId);
+        d.iban = texts.shared(text(work, "IBAN"), &iban);
+        d.bic = texts.shared(text(work, "BIC"), &bic);
+        d.period = texts.shared(text(work, "BEITJAHR"), &period);
         d.runDate = value(work, "BEZDAT").toDate();
         if (step)
             step(d);
-        rows << d;
     }
+    work.WHOLEPASS(false);
     if (!moved && status)
         *status = data::failureOf(work, "BeitKass");
     return rows;

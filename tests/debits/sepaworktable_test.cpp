@@ -83,4 +83,55 @@ TEST_F(SepaWorkTableTest, CreditorComesFromTheOrganisationRecord)
     EXPECT_EQ(creditorProblem(c), QString()); // trimmed, the widened BIC field passes
 }
 
+// The values read back share their storage: every value of many rows as written, each ending
+// in the zero C strings need, and values changed once the others are gone.
+TEST_F(SepaWorkTableTest, ReadBackValuesStandOnTheirOwn)
+{
+    BEITKASS work;
+    ASSERT_TRUE(work.USED());
+    constexpr int kRows = 3000;
+    {
+        SepaWorkBatch batch(work);
+        SepaWorkRecord record{validDebit(), money("60"), rt::Date::fromYmd(2016, 4, 1),
+                              QStringLiteral("Folgelastschrift"), QStringLiteral("Jahresbeitrag 2016")};
+        for (int i = 0; i < kRows; ++i) {
+            record.debit.personNumber = i + 1;
+            record.debit.name = QStringLiteral("Name-%1").arg(i, 5, 10, QLatin1Char('0'));
+            record.debit.mandateId = QStringLiteral("M-%1").arg(i);
+            record.debit.bic = i % 2 ? QStringLiteral("COBADEFF") : QStringLiteral("BYLADEM1001");
+            ASSERT_TRUE(batch.add(record).isOk());
+        }
+        ASSERT_TRUE(batch.flush().isOk());
+    }
+    QList<SepaDebit> rows = readSepaDebits(work);
+    ASSERT_EQ(rows.size(), kRows);
+    for (int i = 0; i < kRows; ++i) {
+        const SepaDebit &d = rows[i];
+        ASSERT_EQ(d.name, QStringLiteral("Name-%1").arg(i, 5, 10, QLatin1Char('0')));
+        ASSERT_EQ(d.mandateId, QStringLiteral("M-%1").arg(i));
+        ASSERT_EQ(d.bic, i % 2 ? QStringLiteral("COBADEFF") : QStringLiteral("BYLADEM1001"));
+        ASSERT_EQ(d.firstName, QStringLiteral("Hans"));
+        ASSERT_EQ(d.name.utf16()[d.name.size()], 0) << "C strings of a value end with it";
+    }
+    QString alone = rows[2999].mandateId;
+    {
+        // One row kept, the others gone, its values changed: nothing else moves.
+        SepaDebit kept = rows[1234];
+        const SepaDebit neighbour = rows[1235];
+        rows.clear();
+        kept.name += QStringLiteral("-neu");
+        kept.mandateId.replace(0, 1, QLatin1Char('X'));
+        EXPECT_EQ(kept.name, QStringLiteral("Name-01234-neu"));
+        EXPECT_EQ(kept.mandateId, QStringLiteral("X-1234"));
+        EXPECT_EQ(neighbour.name, QStringLiteral("Name-01235"));
+        EXPECT_EQ(neighbour.mandateId, QStringLiteral("M-1235"));
+    }
+    // The last holder of its block grows over the values gone, and shrinks to a copy.
+    alone += QStringLiteral("-neu");
+    EXPECT_EQ(alone, QStringLiteral("M-2999-neu"));
+    alone.squeeze();
+    EXPECT_EQ(alone, QStringLiteral("M-2999-neu"));
+    EXPECT_TRUE(work.CLOSE());
+}
+
 } // namespace
