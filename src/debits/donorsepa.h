@@ -132,4 +132,10 @@ struct DonorSepaRecovery
 // REQUIRES: the caller holds the donation run lock, so the step is not running elsewhere.
 DonorSepaRecovery finishCutOffDonorSepaRun(DonorSepaRun run, const AskDelivered &ask = {});
 
+// Why no file of `number` may be written while a donor step cut off holds a file of that
+// number still to be decided on (it may have gone to the bank), or while a donor note that
+// may name it cannot be read; empty when none does. The file numbers of all SEPA runs are
+// one counter, so every file step asks before it writes.
+QString donorSepaNumberWaiting(int number);
+
 } // namespace debits

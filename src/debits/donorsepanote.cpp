@@ -179,3 +179,29 @@ std::optional<Journal> readJournal(const data::RunJournal &note, bool &damaged)
 }
 
 } // namespace debits::donorsepa
+
+namespace debits {
+
+QString donorSepaNumberWaiting(int number)
+{
+    for (const DonorSepaRun run : {DonorSepaRun::Monthly, DonorSepaRun::Quarterly}) {
+        const data::RunJournal note = donorsepa::journalOf(run);
+        bool damaged = false;
+        const std::optional<donorsepa::Journal> j = donorsepa::readJournal(note, damaged);
+        if (damaged)
+            return QStringLiteral("Die Notiz %1 eines Spendenlaufs ist beschädigt; ob sie eine SEPA-Datei mit der "
+                                  "Nummer %2 nennt, die schon an die Bank gegeben sein kann, ist nicht zu erkennen. "
+                                  "Öffnen Sie zuerst das Fenster des Spendenlaufs. Es wurde keine SEPA-Datei erstellt.")
+                .arg(QDir::toNativeSeparators(note.path()), fileNumberText(number));
+        if (j && j->hasFile && j->file.number == number) {
+            const QString file = j->file.path.isEmpty() ? sepaFileName(number) : j->file.path;
+            return QStringLiteral("Die SEPA-Datei %1 eines Spendenlaufs wurde vielleicht schon an die Bank gegeben. "
+                                  "Solange das im Fenster des Spendenlaufs nicht entschieden ist, wird keine "
+                                  "SEPA-Datei mit der Nummer %2 erstellt.")
+                .arg(QDir::toNativeSeparators(file), fileNumberText(number));
+        }
+    }
+    return {};
+}
+
+} // namespace debits

@@ -5,6 +5,7 @@
 #include "core/settingsfiles.h"
 #include "data/countertables.h"
 #include "data/records.h"
+#include "debits/donorsepa.h"
 #include "debits/filewrite.h"
 #include "framework/recordlock.h"
 #include "framework/tablewrite.h"
@@ -443,6 +444,11 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
             QStringLiteral("Die SEPA-Datei %1 wurde vielleicht schon an die Bank gegeben. Solange das nicht "
                            "entschieden ist, wird keine SEPA-Datei mit der Nummer %2 erstellt.")
                 .arg(native(QDir(outputDirectoryOf(request)).filePath(sepaFileName(*number))), fileNumberText(*number));
+        return result;
+    }
+    // The donor runs keep their own notes of the same counter's numbers.
+    if (const QString waiting = donorSepaNumberWaiting(*number); !waiting.isEmpty()) {
+        result.error = waiting;
         return result;
     }
 

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <map>
 
@@ -595,6 +596,50 @@ TEST_F(CutOffDonorSepaRunTest, AFileTheBankTookBeforeItsHandOverLineIsAskedAbout
               kDue + 1);
     EXPECT_EQ(sepaCounter(), 2);
     w->PSHCANCEL();
+}
+
+// The file numbers of the member and donor runs are one counter: while a donor file that
+// may have gone to the bank waits for its answer, the member run writes no file of its
+// number, even where the user would let it replace the file of that name.
+TEST_F(CutOffDonorSepaRunTest, AMemberFileWaitsForTheDonorFileOfItsNumber)
+{
+    ASSERT_NO_FATAL_FAILURE(cutOff("08.2026", "copied", 1));
+    const QString local = dataPath(QStringLiteral("dta00000.xml"));
+    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("uebergabe/dta00000.xml")))); // the bank took it
+    const QByteArray donorFile = debitstest::readAll(local);
+
+    debits::SepaFileRequest request;
+    request.collectionDate = rt::Date::fromYmd(2026, 9, 1);
+    request.created = QDateTime(QDate(2026, 8, 20), QTime(9, 0), QTimeZone(7200));
+    request.creditor = debitstest::validCreditor();
+    request.confirmReplace = [](const QString &) { return true; };
+    request.confirmReplaceLocal = [](const QString &) { return true; };
+    request.askDelivered = [](const debits::NotedSepaFile &, const QString &) {
+        return debits::DeliveryAnswer::Delivered; // the member run's own note has nothing
+    };
+    const debits::SepaFileResult refused = debits::createSepaFile(request, {debitstest::validDebit()});
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error.contains(
+        QStringLiteral("Die SEPA-Datei %1 eines Spendenlaufs wurde vielleicht schon an die Bank gegeben")
+            .arg(QDir::toNativeSeparators(local))))
+        << refused.error.toStdString();
+    EXPECT_EQ(debitstest::readAll(local), donorFile);
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("uebergabe/dta00000.xml"))));
+    EXPECT_EQ(sepaCounter(), 0);
+
+    // Once the donor run is told the file went to the bank, the member file gets the next number.
+    {
+        testsupport::ScriptedReplies r;
+        r.boxContaining(QStringLiteral("wurde vielleicht schon an die Bank gegeben"), BOXREPLYYES);
+        r.boxContaining(QStringLiteral("bleiben gebucht"), BOXREPLYOK);
+        auto *w = open<DTASEPSPENDMONAT>("PSHDTASEPSPENDMONAT");
+        ASSERT_NE(w, nullptr);
+        w->PSHCANCEL();
+    }
+    const debits::SepaFileResult written = debits::createSepaFile(request, {debitstest::validDebit()});
+    EXPECT_TRUE(written.ok()) << written.error.toStdString();
+    EXPECT_TRUE(written.path.endsWith(QStringLiteral("dta00001.xml"))) << written.path.toStdString();
+    EXPECT_EQ(debitstest::readAll(local), donorFile);
 }
 
 // A note damaged anywhere (a byte changed, dropped or added) is refused with a German message,
