@@ -2,7 +2,6 @@
 
 #include "data/records.h"
 #include "framework/tablewrite.h"
-#include "platform/dbf/dbfilespec.h"
 #include "platform/dbf/dbserver.h"
 #include "platform/gui/textbox.h"
 
@@ -121,9 +120,7 @@ bool takeWorkTable(WINDOW &window, data::WorkTableLock &lock, const std::string 
 
 std::string workTableFile(const DBSERVER *shown)
 {
-    if (shown && shown->FILESPEC())
-        return shown->FILESPEC()->FULLPATH().toStdString();
-    return {};
+    return shown ? data::pathOf(*shown) : std::string();
 }
 
 std::optional<QString> emptyThrough(DBSERVER &work)
