@@ -7,9 +7,8 @@
 #include "dues/duesfields.h"
 #include "dues/duespayment.h"
 #include "dues/quarterbooking.h"
-#include "framework/busyguard.h"
 #include "framework/opendialog.h"
-#include "framework/progressdialog.h"
+#include "framework/runstep.h"
 #include "framework/searchbrowser.h"
 #include "framework/worktablerun.h"
 #include "platform/grid/bdatacolumn.h"
@@ -35,6 +34,25 @@ constexpr framework::BrowseColumn kColumns[] = {
     {"BEZDAT", "Am", 80, "Beithilf", 1, 2, ""},           {"BEITJAHR", "Für", 80, "Beithilf", 1, 2, ""},
     {"ZAHLWEISE", "Zahlweise", 56, "Beithilf", 1, 2, ""},
 };
+
+void enable(CONTROL &control, bool on)
+{
+    if (on)
+        control.ENABLE();
+    else
+        control.DISABLE();
+}
+
+// The ledger's records, the steps of the search's progress.
+long long ledgerRecordCount()
+{
+    BEITRAG ledger;
+    if (!ledger.USED())
+        return 0; // the search tells why
+    const long long total = ledger.LASTREC();
+    data::closeRead(ledger);
+    return total;
+}
 
 } // namespace
 
@@ -129,51 +147,55 @@ void DuesSearchWindow::runSearch(const std::optional<QString> &club)
     if (!m_list)
         return;
     const std::optional<core::Period> quarter = parseQuarter(m_controls.quarter->TEXTVALUE());
-    if (!quarter) {
-        WARNINGBOX(&m_window, QStringLiteral("Achtung"), quarterInputProblem()).SHOW();
-        m_controls.quarter->SETFOCUS();
-        return;
+    const bool searchWasEnabled = m_controls.searchButton->ISENABLED();
+    const bool changeWasEnabled = m_controls.changeButton->ISENABLED();
+    framework::RunSpec spec;
+    spec.caption = QStringLiteral("Achtung");
+    spec.check = [&quarter]() -> QString { return quarter ? QString() : quarterInputProblem(); };
+    spec.claim = [this] { return takeWorkTable(); };
+    if (quarter) {
+        spec.progressCaption =
+            QStringLiteral(" Beiträge für ") + QString::fromStdString(quarter->text()) + QStringLiteral(" suchen ");
+        spec.progressTotal = ledgerRecordCount();
     }
-    if (!takeWorkTable())
-        return;
-    DuesSearch search{*quarter, comboText(*m_controls.cashiers), club, m_variant.openOnly};
-    m_controls.searchButton->DISABLE();
-    m_controls.changeButton->DISABLE();
-    m_controls.closeButton->DISABLE();
-
-    DuesSearchResult result;
-    {
-        framework::InputBlock busy(&m_window);
-        m_window.POINTER(std::make_shared<UHRCURSOR>());
+    spec.buttons = {m_controls.searchButton, m_controls.changeButton, m_controls.closeButton};
+    spec.service = [&](framework::RerunChoice, framework::RunProgress &progress) {
+        const DuesSearch search{*quarter, comboText(*m_controls.cashiers), club, m_variant.openOnly};
+        DuesSearchResult result;
         BEITRAG ledger;
         BEITHILF work;
-        if (!ledger.USED() || !work.USED()) {
+        if (!ledger.USED() || !work.USED())
             result.status = !ledger.USED() ? ledger.STATUS() : work.STATUS();
-        } else {
-            PROGRESSDIALOG progress(&m_window,
-                                    QStringLiteral(" Beiträge für ") + QString::fromStdString(quarter->text()) +
-                                        QStringLiteral(" suchen "),
-                                    ledger.LASTREC());
-            progress.SHOW();
-            result = collectDues(ledger, work, search, [&progress](const QString &text) { progress.ADVANCE(text); });
-            progress.ENDPROGRESS();
-        }
+        else
+            result = collectDues(ledger, work, search, progress.callback());
         data::closeRead(work); // the run committed or reported its rows
         data::closeRead(ledger);
-        m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
-    }
-    m_controls.closeButton->ENABLE();
-    if (!result.status.isOk()) {
+        framework::RunOutcome outcome;
+        if (!result.status.isOk())
+            outcome.failure = dbf::germanMessage(result.status);
+        return outcome;
+    };
+    switch (framework::runStep(m_window, spec)) {
+    case framework::RunEnd::Refused:
+    case framework::RunEnd::Declined:
+        // Nothing ran: the buttons stay as they were.
+        enable(*m_controls.searchButton, searchWasEnabled);
+        enable(*m_controls.changeButton, changeWasEnabled);
+        if (!quarter)
+            m_controls.quarter->SETFOCUS();
+        return;
+    case framework::RunEnd::Failed:
         // A list cut short would pass for the whole result.
-        ERRORBOX(&m_window, dbf::germanMessage(result.status)).SHOW();
         deleteAllRows(false);
-        m_controls.searchButton->ENABLE();
+        m_controls.changeButton->DISABLE();
         refreshGrid();
         return;
+    case framework::RunEnd::Done:
+        break;
     }
     static_cast<void>(m_list->GOTOP()); // the grid starts on the first row found
     refreshGrid();
-    m_controls.changeButton->ENABLE();
+    m_controls.searchButton->DISABLE();
 }
 
 void DuesSearchWindow::CASHBUTTON()

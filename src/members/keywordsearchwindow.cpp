@@ -5,7 +5,7 @@
 #include "data/records.h"
 #include "data/referencetables.h"
 #include "framework/listdialog.h"
-#include "framework/progressdialog.h"
+#include "framework/runstep.h"
 #include "framework/searchbrowser.h"
 #include "framework/worktablerun.h"
 #include "members/keywordsearch.h"
@@ -50,6 +50,17 @@ std::shared_ptr<::ICON> iconNamed(const QString &name)
 bool isBlank(const QString &text)
 {
     return rt::ALLTRIM(text).isEmpty();
+}
+
+// The member table's records, the steps of the search's progress.
+long long memberRecordCount()
+{
+    MITGLIED members;
+    if (!members.USED())
+        return 0; // the search tells why
+    const long long total = members.LASTREC();
+    data::closeRead(members);
+    return total;
 }
 
 } // namespace
@@ -193,44 +204,53 @@ void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
     for (const SINGLELINEEDIT *edit : m_controls.words)
         texts << edit->TEXTVALUE();
     const QStringList words = searchWords(texts);
-    if (club && isBlank(*club)) {
-        WARNINGBOX(&m_window, kBoxCaption, QStringLiteral("Bitte wählen Sie einen Verein aus.")).SHOW();
-        return;
-    }
-    if (!takeWorkTable())
-        return;
-    m_controls.searchButton->DISABLE();
-
-    SearchRunResult result;
-    {
+    const bool clubMissing = club && isBlank(*club);
+    const bool searchWasEnabled = m_controls.searchButton->ISENABLED();
+    framework::RunSpec spec;
+    spec.caption = kBoxCaption;
+    spec.check = [clubMissing]() -> QString {
+        return clubMissing ? QStringLiteral("Bitte wählen Sie einen Verein aus.") : QString();
+    };
+    spec.claim = [this] { return takeWorkTable(); };
+    spec.progressCaption = kSearchProgressCaption;
+    spec.progressTotal = clubMissing ? 0 : memberRecordCount();
+    spec.buttons = {m_controls.searchButton};
+    spec.service = [&](framework::RerunChoice, framework::RunProgress &progress) {
+        SearchRunResult result;
         MITGLIED membersTable;
         MITHILF work;
-        if (!membersTable.USED()) {
+        if (!membersTable.USED())
             result.status = membersTable.STATUS();
-        } else if (!work.USED()) {
+        else if (!work.USED())
             result.status = work.STATUS();
-        } else {
-            PROGRESSDIALOG progress(&m_window, kSearchProgressCaption, membersTable.LASTREC());
-            progress.SHOW();
+        else
             result = runKeywordSearch(membersTable, work, words, club,
-                                      [&progress](const QString &surname) { progress.ADVANCE(progressText(surname)); });
-            progress.ENDPROGRESS();
-        }
+                                      [&progress](const QString &surname) { progress.step(progressText(surname)); });
         // The run committed or reported its work; the member table was only read.
         data::closeRead(work);
         data::closeRead(membersTable);
-    }
-    m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
-    if (!result.status.isOk()) {
+        framework::RunOutcome outcome;
+        if (!result.status.isOk())
+            outcome.failure = dbf::germanMessage(result.status);
+        return outcome;
+    };
+    switch (framework::runStep(m_window, spec)) {
+    case framework::RunEnd::Refused:
+    case framework::RunEnd::Declined:
+        if (!searchWasEnabled) // nothing ran: the button stays as it was
+            m_controls.searchButton->DISABLE();
+        return;
+    case framework::RunEnd::Failed:
         // A list cut short would pass for the whole result: it goes, and the search may be
         // repeated.
-        showTableError(dbf::germanMessage(result.status));
         deleteAllRows(false);
-        m_controls.searchButton->ENABLE();
         m_controls.printButton->DISABLE();
         refreshGrid();
         return;
+    case framework::RunEnd::Done:
+        break;
     }
+    m_controls.searchButton->DISABLE();
     refreshGrid();
     m_controls.printButton->ENABLE();
 }
