@@ -16,6 +16,7 @@
 #include "platform/printing/recorder.h"
 #include "platform/runtime/date.h"
 #include "support/boxwatch.h"
+#include "support/closingwhilebusy.h"
 #include "support/printtesting.h"
 
 #include <QApplication>
@@ -43,30 +44,6 @@ rt::Value day(int y, int m, int d)
 {
     return rt::Value(rt::Date::fromYmd(y, m, d));
 }
-
-// While a step's progress takes events, notes whether the window was blocked and tries to
-// close it through its close box.
-class ClosingWhileBusy
-{
-public:
-    explicit ClosingWhileBusy(WINDOW &window) : m_window(window)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (!framework::isBusy(&m_window))
-                return;
-            ++busyTicks;
-            QCloseEvent close;
-            QApplication::sendEvent(m_window.widget(), &close);
-        });
-        m_timer.start();
-    }
-    int busyTicks = 0;
-
-private:
-    WINDOW &m_window;
-    QTimer m_timer;
-};
 
 class TransferTest : public admintest::AdminTest
 {
@@ -251,7 +228,7 @@ TEST_F(TransferTest, TheStepsBlockTheWindowAndTellOverAFreeOne)
     auto *w = openWindow<DTAFIBU2>("DTAFIBU2");
     ASSERT_NE(w, nullptr);
     {
-        ClosingWhileBusy closer(*w);
+        testsupport::ClosingWhileBusy closer(*w);
         press(*w, "PSHSUCHEN");
         EXPECT_GT(closer.busyTicks, 0);
     }
@@ -263,7 +240,7 @@ TEST_F(TransferTest, TheStepsBlockTheWindowAndTellOverAFreeOne)
         testsupport::ScriptedReplies r;
         r.boxContaining(QStringLiteral("kein Übergabeverzeichnis"), BOXREPLYOK);
         testsupport::BoxWatch watch(*w);
-        ClosingWhileBusy closer(*w);
+        testsupport::ClosingWhileBusy closer(*w);
         press(*w, "PSHDATEI");
         EXPECT_GT(closer.busyTicks, 0);
         EXPECT_EQ(watch.shown.size(), 1);

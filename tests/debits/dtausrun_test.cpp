@@ -5,6 +5,7 @@
 // emptied when a window is left.
 #include "debitstest.h"
 #include "support/boxwatch.h"
+#include "support/closingwhilebusy.h"
 
 #include "core/settingsfiles.h"
 #include "data/donortables.h"
@@ -52,30 +53,6 @@ QByteArray at(const QByteArray &record, int from, int to)
 {
     return record.mid(from - 1, to - from + 1);
 }
-
-// While a run's progress takes events, notes whether the window was blocked and tries to
-// close it through its close box.
-class ClosingWhileBusy
-{
-public:
-    explicit ClosingWhileBusy(WINDOW &window) : m_window(window)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (!framework::isBusy(&m_window))
-                return;
-            ++busyTicks;
-            QCloseEvent close;
-            QApplication::sendEvent(m_window.widget(), &close);
-        });
-        m_timer.start();
-    }
-    int busyTicks = 0;
-
-private:
-    WINDOW &m_window;
-    QTimer m_timer;
-};
 
 class DtausRunTest : public apptest::AppTest
 {
@@ -616,7 +593,7 @@ TEST_F(DtausRunTest, TheRunningWindowRefusesToClose)
         ScriptedReplies replies;
         replies.boxContaining(QStringLiteral("mit 1 Lastschrift über 15,00 EUR erstellt"), BOXREPLYOK);
         declinePrints(replies);
-        ClosingWhileBusy closer(*w);
+        testsupport::ClosingWhileBusy closer(*w);
         testsupport::pressButton(*w, QStringLiteral("PSHRECHNEN"));
         EXPECT_GT(closer.busyTicks, 0);
     }

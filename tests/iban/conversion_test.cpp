@@ -14,6 +14,7 @@
 #include "iban/dtaibanumsetz.h"
 #include "support/apptest.h"
 #include "support/boxwatch.h"
+#include "support/closingwhilebusy.h"
 #include "support/dbfreadrows.h"
 
 #include <QApplication>
@@ -31,30 +32,6 @@ std::string rows(const QStringList &list)
 {
     return list.join(QLatin1Char('\n')).toStdString();
 }
-
-// While a run's progress takes events, notes whether the window was blocked and tries to
-// close it through its close box.
-class ClosingWhileBusy
-{
-public:
-    explicit ClosingWhileBusy(WINDOW &window) : m_window(window)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (!framework::isBusy(&m_window))
-                return;
-            ++busyTicks;
-            QCloseEvent close;
-            QApplication::sendEvent(m_window.widget(), &close);
-        });
-        m_timer.start();
-    }
-    int busyTicks = 0;
-
-private:
-    WINDOW &m_window;
-    QTimer m_timer;
-};
 
 class ConversionTest : public apptest::AppTest
 {
@@ -242,7 +219,7 @@ TEST_F(ConversionTest, TheRunBlocksItsWindowAndReportsOverAFreeOne)
             QStringLiteral("Diese Mitglieder werden gerade bearbeitet und wurden nicht umgesetzt:\nBerger, Bea"),
             BOXREPLYOK);
         testsupport::BoxWatch watch(*w);
-        ClosingWhileBusy closer(*w);
+        testsupport::ClosingWhileBusy closer(*w);
         testsupport::pressButton(*w, QStringLiteral("PSHUMSETZ"));
         EXPECT_GT(closer.busyTicks, 0);
         EXPECT_EQ(watch.shown.size(), 2);
