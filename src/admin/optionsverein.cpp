@@ -3,19 +3,30 @@
 #include "admin/clubsfrommembers.h"
 #include "data/membertables.h"
 #include "data/records.h"
-#include "framework/busyguard.h"
-#include "framework/progressdialog.h"
-#include "platform/gui/textbox.h"
+#include "framework/runstep.h"
 #include "platform/gui/windowclasses.h"
 
 namespace {
+
 const bool kRegistered = gui::registerWindowClassOf<OPTIONSVEREIN>("OPTIONSVEREIN");
+
+const QString kCaption = QStringLiteral("Datei der Vereine aus Mitgliedsdaten erstellen");
+
+QString addedText(int added)
+{
+    if (added == 0)
+        return QStringLiteral("Es wurde kein neuer Verein angelegt.");
+    if (added == 1)
+        return QStringLiteral("Es wurde 1 Verein angelegt.");
+    return QStringLiteral("Es wurden %1 Vereine angelegt.").arg(added);
+}
+
 } // namespace
 
 OPTIONSVEREIN::OPTIONSVEREIN(WINDOW *owner, int controlId, DBSERVER *server, const rt::Value &)
     : form::OPTIONSVEREIN(owner, controlId)
 {
-    CAPTION(QStringLiteral("Datei der Vereine aus Mitgliedsdaten erstellen"));
+    CAPTION(kCaption);
     if (server)
         USE(server);
     SETMODAL(true);
@@ -40,25 +51,27 @@ void OPTIONSVEREIN::SETUP()
 
 void OPTIONSVEREIN::PSHSUCHEN()
 {
-    admin::ClubsFromMembersResult result;
+    // A run cut off leaves whole clubs only, and the next run adds the rest: no note.
+    framework::RunSpec spec;
+    spec.caption = kCaption;
+    spec.progressCaption = QStringLiteral("Vereine suchen ");
     {
-        framework::Hourglass busy(*this, m_PSHSUCHEN);
-        long long total = 0;
-        {
-            MITGLIED members;
-            total = members.USED() ? members.LASTREC() : 0;
-            data::closeRead(members); // only counted
-        }
-        PROGRESSDIALOG progress(this, QStringLiteral("Vereine suchen "), total);
-        progress.SHOW();
-        result = admin::clubsFromMembers([&](const QString &text) { progress.ADVANCE(text); });
-        progress.ENDPROGRESS();
+        MITGLIED members;
+        spec.progressTotal = members.USED() ? members.LASTREC() : 0;
+        data::closeRead(members); // only counted
     }
-    if (!result.written)
-        TEXTBOX(this, QStringLiteral("Datei der Vereine aus Mitgliedsdaten erstellen"),
-                QStringLiteral("Die Vereine wurden nicht vollständig angelegt.\n") + result.written.reason(),
-                BOXOK | BOXICONEXCLAMATION)
-            .SHOW();
+    spec.buttons = {m_PSHSUCHEN};
+    spec.service = [](framework::RerunChoice, framework::RunProgress &progress) {
+        framework::RunOutcome outcome;
+        const admin::ClubsFromMembersResult result = admin::clubsFromMembers(progress.callback());
+        if (!result.written)
+            outcome.failure =
+                QStringLiteral("Die Vereine wurden nicht vollständig angelegt.\n") + result.written.reason();
+        else
+            outcome.notes << addedText(result.added);
+        return outcome;
+    };
+    static_cast<void>(framework::runStep(*this, spec));
 }
 
 void OPTIONSVEREIN::PSHCANCEL()

@@ -13,7 +13,7 @@ public:
     const gui::HandlerTable &handlers() const override { return classHandlers(); }
 
     void SETUP();
-    // The run; a refused write is reported. The window stays open.
+    // The run; it tells how many clubs it added, or why it stopped. The window stays open.
     void PSHSUCHEN();
     void PSHCANCEL();
 };

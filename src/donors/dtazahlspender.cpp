@@ -7,9 +7,7 @@
 #include "donors/prnspenderliste01.h"
 #include "donors/unpaiddonors.h"
 #include "donors/yearlyreceipts.h"
-#include "framework/busyguard.h"
-#include "framework/progressdialog.h"
-#include "framework/progresssteps.h"
+#include "framework/runstep.h"
 #include "framework/searchbrowser.h"
 #include "framework/worktablerun.h"
 #include "platform/dbf/dbfilespec.h"
@@ -199,50 +197,52 @@ void DTAZAHLSPENDER::search(core::PeriodKind kind, bool oneClub)
 {
     if (!m_list)
         return;
-    QString problem;
-    const std::optional<core::Period> period = donors::checkSearchPeriod(kind, editOf(kind)->TEXTVALUE(), &problem);
-    if (!period) {
-        WARNINGBOX(this, kCaption, problem).SHOW();
-        return;
-    }
-    donors::UnpaidSearch request{*period, std::nullopt};
-    if (oneClub) {
-        request.club = clubChoice().club();
-        if (rt::ALLTRIM(*request.club).isEmpty()) {
-            WARNINGBOX(this, kCaption, QStringLiteral("Bitte wählen Sie einen Verein aus.")).SHOW();
-            return;
+    donors::UnpaidSearch request{core::Period{}, std::nullopt};
+    // A search fills only the work table this window holds: no run lock and no note.
+    framework::RunSpec spec;
+    spec.caption = kCaption;
+    spec.check = [&]() -> QString {
+        QString problem;
+        const std::optional<core::Period> period = donors::checkSearchPeriod(kind, editOf(kind)->TEXTVALUE(), &problem);
+        if (!period)
+            return problem;
+        request.period = *period;
+        if (oneClub) {
+            request.club = clubChoice().club();
+            if (rt::ALLTRIM(*request.club).isEmpty())
+                return QStringLiteral("Bitte wählen Sie einen Verein aus.");
         }
-    }
-    if (!takeWorkTable())
-        return;
-    refreshGrid();
-
-    dbf::Result<long long> found = dbf::Status();
-    {
-        framework::InputBlock busy(this);
+        return {};
+    };
+    spec.claim = [this] {
+        if (!takeWorkTable())
+            return false;
+        refreshGrid();
+        return true;
+    };
+    spec.progressCaption = QStringLiteral("Zahlungen für einen Spender überprüfen ");
+    // The bar's total is every donor record, while only the candidates advance it.
+    spec.progressTotal = donors::donorRecordCount();
+    spec.service = [&request](framework::RerunChoice, framework::RunProgress &progress) {
+        framework::RunOutcome outcome;
         SPENDERHILF work;
-        if (!work.USED()) {
-            found = work.STATUS();
-        } else {
-            // The bar's total is every donor record, while only the candidates advance it.
-            const long long total = donors::donorRecordCount();
-            PROGRESSDIALOG progress(this, QStringLiteral("Zahlungen für einen Spender überprüfen "),
-                                    framework::ProgressSteps::dialogTotal(total));
-            progress.SHOW();
-            framework::ProgressSteps steps(progress, total);
-            found = donors::findUnpaidDonors(request, work, [&steps](const QString &t) { steps.step(t); });
-            progress.ENDPROGRESS();
-        }
+        const dbf::Result<long long> found =
+            work.USED() ? donors::findUnpaidDonors(request, work, progress.callback()) : work.STATUS();
         data::closeRead(work); // committed per record or reported below
-    }
-    if (!found) {
+        if (!found)
+            outcome.failure = dbf::germanMessage(found.status());
+        return outcome;
+    };
+    const framework::RunEnd end = framework::runStep(*this, spec);
+    if (end == framework::RunEnd::Failed) {
         // A list cut short would pass for the whole result: it goes.
-        ERRORBOX(this, dbf::germanMessage(found.status())).SHOW();
         deleteAllRows(false);
         m_PSHPRINT->DISABLE();
         refreshGrid();
         return;
     }
+    if (end != framework::RunEnd::Done)
+        return;
     refreshGrid();
     static_cast<void>(m_list->GOTOP()); // the first donor by name; an empty list has none
     m_PSHPRINT->ENABLE();

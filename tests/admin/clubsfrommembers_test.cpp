@@ -24,7 +24,11 @@ TEST_F(ClubsTest, MissingClubsAreAddedOnce)
     auto *w = openDialogOfClass<OPTIONSVEREIN>("OPTIONSVEREIN", "SETUP");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->CAPTION(), QStringLiteral("Datei der Vereine aus Mitgliedsdaten erstellen"));
-    press(*w, "PSHSUCHEN");
+    {
+        testsupport::ScriptedReplies replies;
+        replies.box(QStringLiteral("Es wurden 2 Vereine angelegt."), BOXREPLYOK);
+        press(*w, "PSHSUCHEN");
+    }
     EXPECT_FALSE(w->isClosed());
     EXPECT_EQ(liveNames<VEREINE>(), (QStringList{QStringLiteral("Ortsverein Nord"), QStringLiteral("Ortsverein Süd"),
                                                  QStringLiteral("Ortsverein mit einem sehr lang")}));
