@@ -106,6 +106,11 @@ bool TransferWindow::claimWorkTable()
     return true;
 }
 
+void TransferWindow::showProblem(const QString &text)
+{
+    TEXTBOX(this, kCaption, text, BOXOK | BOXICONEXCLAMATION).SHOW();
+}
+
 void TransferWindow::ALLE()
 {
     framework::RunSpec spec;
@@ -119,6 +124,7 @@ void TransferWindow::ALLE()
         data::closeRead(*persons); // only counted
     }
     spec.buttons = {m_PSHSUCHEN, m_PSHCANCEL};
+    spec.showProblem = [this](const QString &text) { showProblem(text); };
     spec.service = [this](framework::RerunChoice, framework::RunProgress &progress) {
         framework::RunOutcome outcome;
         const framework::WriteResult filled = fillTransferTable(*m_work, m_kind, progress.callback());
@@ -156,6 +162,7 @@ void TransferWindow::PSHDATEI()
         data::closeRead(work); // only counted
     }
     spec.buttons = {m_PSHCANCEL, m_PSHDATEI, m_PSHLISTE};
+    spec.showProblem = [this](const QString &text) { showProblem(text); };
     spec.service = [this](framework::RerunChoice, framework::RunProgress &progress) {
         framework::RunOutcome outcome;
         BEITKASS work;

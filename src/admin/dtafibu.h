@@ -46,6 +46,8 @@ private:
     // Takes BeitKass for the window unless it holds it already; tells why not and answers
     // FALSE when another job holds it or it has no file.
     bool claimWorkTable();
+    // The window's own box of a problem: its caption, the exclamation mark.
+    void showProblem(const QString &text);
     const TransferKind &m_kind;
     std::unique_ptr<DBSERVER> m_work; // open while the lock is held
     // From the first search until the window closes, which empties the table.

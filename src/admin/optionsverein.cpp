@@ -4,6 +4,7 @@
 #include "data/membertables.h"
 #include "data/records.h"
 #include "framework/runstep.h"
+#include "platform/gui/textbox.h"
 #include "platform/gui/windowclasses.h"
 
 namespace {
@@ -11,15 +12,6 @@ namespace {
 const bool kRegistered = gui::registerWindowClassOf<OPTIONSVEREIN>("OPTIONSVEREIN");
 
 const QString kCaption = QStringLiteral("Datei der Vereine aus Mitgliedsdaten erstellen");
-
-QString addedText(int added)
-{
-    if (added == 0)
-        return QStringLiteral("Es wurde kein neuer Verein angelegt.");
-    if (added == 1)
-        return QStringLiteral("Es wurde 1 Verein angelegt.");
-    return QStringLiteral("Es wurden %1 Vereine angelegt.").arg(added);
-}
 
 } // namespace
 
@@ -61,14 +53,16 @@ void OPTIONSVEREIN::PSHSUCHEN()
         data::closeRead(members); // only counted
     }
     spec.buttons = {m_PSHSUCHEN};
+    spec.showProblem = [this](const QString &text) {
+        TEXTBOX(this, kCaption, text, BOXOK | BOXICONEXCLAMATION).SHOW();
+    };
+    // A run that went through tells nothing: the clubs are there.
     spec.service = [](framework::RerunChoice, framework::RunProgress &progress) {
         framework::RunOutcome outcome;
         const admin::ClubsFromMembersResult result = admin::clubsFromMembers(progress.callback());
         if (!result.written)
             outcome.failure =
                 QStringLiteral("Die Vereine wurden nicht vollständig angelegt.\n") + result.written.reason();
-        else
-            outcome.notes << addedText(result.added);
         return outcome;
     };
     static_cast<void>(framework::runStep(*this, spec));

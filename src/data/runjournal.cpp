@@ -1,11 +1,14 @@
 #include "data/runjournal.h"
 
+#include "core/filefailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace data {
@@ -158,10 +161,12 @@ QString RunJournal::write(const QStringList &lines) const
         const QByteArray text = line.toUtf8();
         all += text + " #" + checkMark(text) + '\n';
     }
+    errno = 0; // the reason below reads what the failing call left
     QSaveFile f(m_path);
     if (f.open(QIODevice::WriteOnly) && f.write(all) == all.size() && f.commit())
         return {};
-    return QStringLiteral("Die Notiz %1 kann nicht geschrieben werden: %2").arg(native(m_path), f.errorString());
+    return QStringLiteral("Die Notiz %1 kann nicht geschrieben werden: %2")
+        .arg(native(m_path), core::fileFailureReason(errno, f.error()));
 }
 
 QString RunJournal::add(const QStringList &lines) const

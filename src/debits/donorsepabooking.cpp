@@ -303,10 +303,12 @@ void writeBookedFile(const data::RunJournal &note, const SepaFileRequest &reques
         return;
     }
     // Delivered, perhaps only its next number not stored: the bank collects these debits,
-    // so their donations stay booked.
+    // so their donations stay booked. Without the number the note stays, so no other file
+    // takes that number and the next start moves the counter past it.
     if (out.file.ok() && reached)
         reached(DonorSepaStep::Counted);
-    done();
+    if (out.file.ok())
+        done();
     out.booked = static_cast<long long>(records.size());
     out.error = out.file.error;
 }

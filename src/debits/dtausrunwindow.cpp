@@ -161,6 +161,7 @@ DtausRunDesk::End DtausRunDesk::run(const DtausRunPlan &plan)
             static_cast<void>(framework::deleteAllRows(hilf));
             data::closeRead(hilf);
             outcome.failure = why;
+            outcome.leftNothing = true; // no file, no rows: nothing to tell at the next start
             return outcome;
         };
         const Advance advance = progress.callback();

@@ -2,6 +2,8 @@
 // when that fails, never the system's English text.
 #pragma once
 
+#include "core/filefailure.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QSaveFile>
@@ -9,9 +11,7 @@
 
 namespace debits {
 
-// The German reason why a file operation failed, one sentence with its full stop: from the
-// system's error number where it says more, else from the kind of the device's error.
-QString fileFailureReason(int systemError, QFileDevice::FileError error);
+using core::fileFailureReason;
 
 // Writes `bytes` to `path` through a temporary file renamed into place, so a failed write
 // leaves the file of that name as it was. Empty when done; otherwise "Die Datei … kann nicht

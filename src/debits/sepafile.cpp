@@ -518,9 +518,7 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
             return result;
         }
     } else if (const QString unwritten = fileNote().add({entry}); !unwritten.isEmpty()) {
-        result.error = QStringLiteral("Die Notiz der SEPA-Dateien kann nicht geschrieben werden: %1 Es wurde keine "
-                                      "SEPA-Datei erstellt.")
-                           .arg(unwritten);
+        result.error = unwritten + QStringLiteral(" Es wurde keine SEPA-Datei erstellt.");
         return result;
     }
     if (!local.commit()) {

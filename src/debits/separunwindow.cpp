@@ -186,8 +186,11 @@ void SepaRunWindow::PSHSUCHEN()
         m_selection = search(*m_work, input, progress.callback());
         const dbf::Status status = m_run.finish(*m_work, m_selection.status);
         if (!status.isOk()) {
-            // The table was emptied again: nothing half selected goes to the list or the file.
+            // The table was emptied again: nothing half selected goes to the list or the file,
+            // and a search that took the lock leaves nothing to hold.
             m_selection.appended = 0;
+            if (m_freshLock)
+                m_run.release();
             if (status.code() == dbf::Code::Locked)
                 outcome.warnings << framework::WorkTableRun::inUseText(*m_work);
             else
@@ -241,6 +244,7 @@ bool SepaRunWindow::claimWorkTable()
         ERRORBOX(this, work->ERRORMESSAGE()).SHOW();
         return false;
     }
+    m_freshLock = !m_run.held();
     const dbf::Status taken =
         m_run.inUseElsewhere(*work) ? dbf::Status(dbf::Code::Locked, "", "work table in use") : m_run.begin(*work);
     if (taken.code() == dbf::Code::Locked) {

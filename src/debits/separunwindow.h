@@ -109,6 +109,7 @@ private:
     std::shared_ptr<DBSERVER> m_work;
     // Declared after the table, so the lock goes before the table closes.
     framework::HeldBy<framework::WorkTableRun> m_run;
+    bool m_freshLock = false; // the last search took the lock (it goes again when the search fails)
     SepaSelection m_selection;
     QString m_nobodyFound; // nobodyFoundText of the last search that found nobody
     SepaFileResult m_file;

@@ -106,11 +106,22 @@ void tellUnfinishedRuns(WINDOW &window, const QString &caption, const QString &l
     }
     if (note->isEmpty() || data::WorkTableLock::heldElsewhere(lockPath.toStdString()))
         return;
-    for (const data::RunNoteEntry &entry : *note) {
-        INFOBOX(&window, caption, data::unfinishedRunText(kind, entry)).SHOW();
-        if (forgetTold)
+    QList<data::RunNoteEntry> told = *note;
+    if (forgetTold) {
+        // Taken off under the run lock and before any box waits for its answer, so a run
+        // another workstation begins meanwhile keeps its own line.
+        auto runLock = data::WorkTableLock::acquire(lockPath.toStdString());
+        if (!runLock)
+            return; // a run began meanwhile: it is not cut off
+        const dbf::Result<QList<data::RunNoteEntry>> now = data::readRunNote(lockPath, runName);
+        if (!now)
+            return;
+        told = *now;
+        for (const data::RunNoteEntry &entry : told)
             static_cast<void>(data::noteRun(lockPath, runName, entry.what, std::nullopt)); // left: told again
     }
+    for (const data::RunNoteEntry &entry : told)
+        INFOBOX(&window, caption, data::unfinishedRunText(kind, entry)).SHOW();
 }
 
 namespace {
@@ -135,6 +146,7 @@ RunOutcome runService(const RunSpec &spec, RerunChoice choice, RunProgress &prog
         all.warnings << one.warnings;
         if (!one.failure.isEmpty()) {
             all.failure = one.failure;
+            all.leftNothing = one.leftNothing;
             break;
         }
     }
@@ -219,7 +231,7 @@ LockedRun runLocked(WINDOW &window, const RunSpec &spec)
         dialog->ENDPROGRESS();
     if (!ran.outcome.failure.isEmpty())
         ran.end = RunEnd::Failed;
-    else
+    if (ran.end == RunEnd::Done || ran.outcome.leftNothing)
         static_cast<void>(core.finish()); // a note left over only repeats the hint
     return ran;
 }
@@ -235,13 +247,21 @@ RunEnd runStep(WINDOW &window, const RunSpec &spec)
         }
     }
     const LockedRun ran = runLocked(window, spec);
-    if (ran.end == RunEnd::Failed)
-        ERRORBOX(&window, ran.outcome.failure).SHOW();
+    if (ran.end == RunEnd::Failed) {
+        if (spec.showProblem)
+            spec.showProblem(ran.outcome.failure);
+        else
+            ERRORBOX(&window, ran.outcome.failure).SHOW();
+    }
     if (ran.end == RunEnd::Done)
         for (const QString &note : ran.outcome.notes)
             INFOBOX(&window, spec.caption, note).SHOW();
-    for (const QString &warning : ran.outcome.warnings)
-        WARNINGBOX(&window, QStringLiteral("Achtung"), warning).SHOW();
+    for (const QString &warning : ran.outcome.warnings) {
+        if (spec.showProblem)
+            spec.showProblem(warning);
+        else
+            WARNINGBOX(&window, QStringLiteral("Achtung"), warning).SHOW();
+    }
     return ran.end;
 }
 

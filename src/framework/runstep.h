@@ -75,6 +75,9 @@ struct RunOutcome
     QStringList notes;
     // Warned of after the run either way ("Achtung"): records it had to leave out.
     QStringList warnings;
+    // With a failure: the run took back all it began (a file refused before it was
+    // written, its rows emptied), so there is nothing to tell at the next start.
+    bool leftNothing = false;
 };
 
 // One step of a run of several on one button (a search, then the file of what it found).
@@ -126,6 +129,9 @@ struct RunSpec
     // dialog (a progressTotal of 0 adds up their totals); the first failure ends the run, and
     // the notes and warnings of every step that ran are told together.
     std::vector<RunPart> steps;
+    // Shows the failure and the warnings of a window whose boxes have their own caption and
+    // icon; null: ERRORBOX and "Achtung". Called over the free window, like the default boxes.
+    std::function<void(const QString &text)> showProblem;
 };
 
 enum class RunEnd {

@@ -24,11 +24,7 @@ TEST_F(ClubsTest, MissingClubsAreAddedOnce)
     auto *w = openDialogOfClass<OPTIONSVEREIN>("OPTIONSVEREIN", "SETUP");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->CAPTION(), QStringLiteral("Datei der Vereine aus Mitgliedsdaten erstellen"));
-    {
-        testsupport::ScriptedReplies replies;
-        replies.box(QStringLiteral("Es wurden 2 Vereine angelegt."), BOXREPLYOK);
-        press(*w, "PSHSUCHEN");
-    }
+    press(*w, "PSHSUCHEN"); // no message follows
     EXPECT_FALSE(w->isClosed());
     EXPECT_EQ(liveNames<VEREINE>(), (QStringList{QStringLiteral("Ortsverein Nord"), QStringLiteral("Ortsverein Süd"),
                                                  QStringLiteral("Ortsverein mit einem sehr lang")}));

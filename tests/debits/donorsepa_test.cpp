@@ -448,6 +448,9 @@ TEST_F(DonorSepaTest, AFileDeliveredWithoutItsNextNumberKeepsItsBookings)
     EXPECT_EQ(out.booked, 2);
     EXPECT_EQ(donations().size(), before + 2);
     EXPECT_EQ(search(DonorSepaRun::Monthly, "08.2026").selection.appended, 0);
+    // Its note stays until the counter is past it: no other run writes a file of its number.
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("SepaSpendeMonat.buchung"))));
+    EXPECT_FALSE(debits::donorSepaNumberWaiting(0).isEmpty());
 }
 
 } // namespace

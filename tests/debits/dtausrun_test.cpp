@@ -538,14 +538,18 @@ TEST_F(DtausRunTest, AFileThatIsRefusedLeavesNoRowsForTheList)
     EXPECT_EQ(liveCount<BEITHILF>(), 0);
     EXPECT_EQ(debits::handOverTotals().count, 2);
     w->ENDWINDOW();
-    // The run did not run through: the next start says so.
+    // A file refused before it was written leaves nothing half done: the next start is silent
+    // (it would otherwise tell the user to make anew a file that was never begun).
     {
         ScriptedReplies replies;
-        replies.box(framework::unfinishedRunText(QStringLiteral("08.2016"), data::RunKind::File), BOXREPLYOK);
         auto *again = openRun<MONATSPENDKASS>("MONATSPENDKASS");
         ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(replies.boxesShown().empty());
         again->ENDWINDOW();
     }
+    EXPECT_EQ(
+        framework::unfinishedRuns(data::tablePath<BEITHILF>(), debits::dtausRunName(debits::DonorRunKind::Monthly)),
+        QStringList());
 }
 
 // The question about an earlier file comes in the middle of the run: it, the refusal and

@@ -104,9 +104,12 @@ TEST_F(ProgressTest, StepsPerRecordRepaintAtMostEveryIntervalAndEndOnTheLastStep
     p.ADVANCE(QStringLiteral("Mitglied Ende wird überprüft"));
     EXPECT_EQ(p.lineText(), QStringLiteral("Mitglied Ende wird überprüft"));
     EXPECT_EQ(p.percentText(), QStringLiteral("%1 %").arg(std::min(100LL, (n + 1) * 100 / kRecords)));
+    // The end repaints only when the last step is not on the screen yet (a step after a long
+    // pause, as on a loaded machine, is shown at once).
     const int before = p.repaints();
+    const bool shownAlready = line->CAPTION() == QStringLiteral("Mitglied Ende wird überprüft");
     p.ENDPROGRESS();
-    EXPECT_EQ(p.repaints(), before + (line->CAPTION() == QStringLiteral("Mitglied Ende wird überprüft") ? 1 : 0));
+    EXPECT_EQ(p.repaints(), before + (shownAlready ? 0 : 1));
     EXPECT_EQ(line->CAPTION(), QStringLiteral("Mitglied Ende wird überprüft")) << "the end shows the last step";
 }
 

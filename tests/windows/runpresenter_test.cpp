@@ -96,8 +96,8 @@ TEST_P(RunPresenterTest, InputBlockedWhileRunningAndEveryBoxOverAFreeWindow)
 const RunCase kCases[] = {
     {"DonorsFound", Window::Donors, nullptr, 0, {}, 1, true},
     {"DonationsUnreadable", Window::Donors, "Spenden.dbf", 0, QStringLiteral("Die Datei Spenden.dbf"), 0, false},
-    {"ClubsCreated", Window::Clubs, nullptr, 2, QStringLiteral("Es wurden 2 Vereine angelegt."), 0, true},
-    {"NoNewClub", Window::Clubs, nullptr, 0, QStringLiteral("Es wurde kein neuer Verein angelegt."), 0, false},
+    {"ClubsCreated", Window::Clubs, nullptr, 2, {}, 0, true},
+    {"NoNewClub", Window::Clubs, nullptr, 0, {}, 0, false},
     {"ClubsUnwritable", Window::Clubs, "Vereine.dbf", 2,
      QStringLiteral("Die Vereine wurden nicht vollständig angelegt.\nDie Datei Vereine.dbf"), 0, false},
 };
