@@ -4,6 +4,7 @@
 #include "data/geblist.h"
 #include "data/membertables.h"
 #include "data/records.h"
+#include "framework/runstep.h"
 #include "platform/grid/bbrowser.h"
 #include "platform/grid/bdatacolumn.h"
 #include "platform/gui/textbox.h"
@@ -15,7 +16,7 @@ namespace lists {
 ReportWindow::ReportWindow(DTAWINDOW &window, ReportVariant variant, ReportControls controls)
     : m_window(window), m_variant(std::move(variant)), m_controls(controls),
       m_run(window, [this](framework::WorkTableRun &run) {
-          if (m_list && m_variant.emptiesOnClose)
+          if (m_list && (m_variant.emptiesOnClose || m_leaving))
               static_cast<void>(run.leave(*m_list)); // what cannot be deleted goes with the next run
       })
 {
@@ -60,15 +61,22 @@ bool ReportWindow::runFill(const std::function<dbf::Status(DBSERVER &work)> &fil
 {
     if (!m_list)
         return false;
-    if (m_run.inUseElsewhere(*m_list)) {
-        WARNINGBOX(&m_window, QStringLiteral("Achtung"), framework::WorkTableRun::inUseText(*m_list)).SHOW();
+    // No run lock and no note: the window holds its work table, and a run that fails leaves
+    // it empty. What the run found or why it failed is told below, once the grid shows it.
+    framework::RunSpec spec;
+    spec.caption = QStringLiteral("Achtung");
+    spec.check = [this]() -> QString {
+        return m_run.inUseElsewhere(*m_list) ? framework::WorkTableRun::inUseText(*m_list) : QString();
+    };
+    dbf::Status status;
+    spec.service = [&](framework::RerunChoice, framework::RunProgress &) {
+        m_list->SUSPENDNOTIFICATION();
+        status = m_run.run(*m_list, fill);
+        m_list->RESETNOTIFICATION();
+        return framework::RunOutcome{};
+    };
+    if (framework::runStep(m_window, spec) == framework::RunEnd::Refused)
         return false;
-    }
-    m_window.POINTER(std::make_shared<UHRCURSOR>());
-    m_list->SUSPENDNOTIFICATION();
-    const dbf::Status status = m_run.run(*m_list, fill);
-    m_list->RESETNOTIFICATION();
-    m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
     refreshGrid();
     if (!status.isOk()) {
         // The run left the table empty: the buttons no longer offer the earlier result.
@@ -109,12 +117,7 @@ void ReportWindow::printFilled(const std::function<void()> &print)
 
 void ReportWindow::CANCELBUTTON()
 {
-    if (m_list && holdsWorkTable()) {
-        m_window.POINTER(std::make_shared<UHRCURSOR>());
-        static_cast<void>(m_run.leave(*m_list)); // what cannot be deleted goes with the next run
-        m_window.POINTER(std::make_shared<::POINTER>(PointerKind::Arrow));
-        refreshGrid();
-    }
+    m_leaving = true; // the table goes with the lock as the window closes
     m_window.ENDWINDOW();
 }
 

@@ -88,7 +88,8 @@ private:
     std::unique_ptr<DTAWINDOW> m_subForm;
     // Held while the window is open; a variant that empties on close leaves the table then.
     framework::HeldBy<framework::WorkTableRun> m_run;
-    bool m_filled = false; // the last run of this window went through
+    bool m_filled = false;  // the last run of this window went through
+    bool m_leaving = false; // "Abbrechen": the rows go when the window closes, whatever the variant
 };
 
 // A report window on its generated form. Builds the form, applies caption, label and icon,
