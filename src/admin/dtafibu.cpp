@@ -157,10 +157,7 @@ void TransferWindow::PSHDATEI()
     spec.caption = kCaption;
     // The file is written whole or not at all, from rows the window holds: no lock, no note.
     spec.progressCaption = QStringLiteral("Übergabedatei wird erstellt ");
-    if (BEITKASS work; work.USED()) {
-        spec.progressTotal = work.LASTREC();
-        data::closeRead(work); // only counted
-    }
+    spec.progressTotal = data::recordCount<BEITKASS>();
     spec.buttons = {m_PSHCANCEL, m_PSHDATEI, m_PSHLISTE};
     spec.showProblem = [this](const QString &text) { showProblem(text); };
     spec.service = [this](framework::RerunChoice, framework::RunProgress &progress) {

@@ -47,11 +47,7 @@ void OPTIONSVEREIN::PSHSUCHEN()
     framework::RunSpec spec;
     spec.caption = kCaption;
     spec.progressCaption = QStringLiteral("Vereine suchen ");
-    {
-        MITGLIED members;
-        spec.progressTotal = members.USED() ? members.LASTREC() : 0;
-        data::closeRead(members); // only counted
-    }
+    spec.progressTotal = data::recordCount<MITGLIED>();
     spec.buttons = {m_PSHSUCHEN};
     spec.showProblem = [this](const QString &text) {
         TEXTBOX(this, kCaption, text, BOXOK | BOXICONEXCLAMATION).SHOW();

@@ -86,6 +86,15 @@ template <class Table> QString tablePath()
     closeRead(table);
     return path;
 }
+// The records of table class `Table` (the deleted ones too), as a run's progress counts them;
+// 0 for a table that does not open (the run itself then says why). Opened for the count only.
+template <class Table> long long recordCount()
+{
+    Table table;
+    const long long total = table.USED() ? table.LASTREC() : 0;
+    closeRead(table);
+    return total;
+}
 
 // --- whole rows in batches
 

@@ -43,17 +43,6 @@ void enable(CONTROL &control, bool on)
         control.DISABLE();
 }
 
-// The ledger's records, the steps of the search's progress.
-long long ledgerRecordCount()
-{
-    BEITRAG ledger;
-    if (!ledger.USED())
-        return 0; // the search tells why
-    const long long total = ledger.LASTREC();
-    data::closeRead(ledger);
-    return total;
-}
-
 } // namespace
 
 DuesSearchWindow::DuesSearchWindow(DTAWINDOW &window, DuesSearchVariant variant, DuesSearchControls controls)
@@ -156,7 +145,7 @@ void DuesSearchWindow::runSearch(const std::optional<QString> &club)
     if (quarter) {
         spec.progressCaption =
             QStringLiteral(" Beiträge für ") + QString::fromStdString(quarter->text()) + QStringLiteral(" suchen ");
-        spec.progressTotal = ledgerRecordCount();
+        spec.progressTotal = data::recordCount<BEITRAG>();
     }
     spec.buttons = {m_controls.searchButton, m_controls.changeButton, m_controls.closeButton};
     spec.service = [&](framework::RerunChoice, framework::RunProgress &progress) {

@@ -52,17 +52,6 @@ bool isBlank(const QString &text)
     return rt::ALLTRIM(text).isEmpty();
 }
 
-// The member table's records, the steps of the search's progress.
-long long memberRecordCount()
-{
-    MITGLIED members;
-    if (!members.USED())
-        return 0; // the search tells why
-    const long long total = members.LASTREC();
-    data::closeRead(members);
-    return total;
-}
-
 } // namespace
 
 KeywordSearchWindow::KeywordSearchWindow(DTAWINDOW &window, const KeywordSearchVariant &variant,
@@ -213,7 +202,7 @@ void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
     };
     spec.claim = [this] { return takeWorkTable(); };
     spec.progressCaption = kSearchProgressCaption;
-    spec.progressTotal = clubMissing ? 0 : memberRecordCount();
+    spec.progressTotal = clubMissing ? 0 : data::recordCount<MITGLIED>();
     spec.buttons = {m_controls.searchButton};
     spec.service = [&](framework::RerunChoice, framework::RunProgress &progress) {
         SearchRunResult result;
