@@ -35,14 +35,6 @@ constexpr framework::BrowseColumn kColumns[] = {
     {"ZAHLWEISE", "Zahlweise", 56, "Beithilf", 1, 2, ""},
 };
 
-void enable(CONTROL &control, bool on)
-{
-    if (on)
-        control.ENABLE();
-    else
-        control.DISABLE();
-}
-
 } // namespace
 
 DuesSearchWindow::DuesSearchWindow(DTAWINDOW &window, DuesSearchVariant variant, DuesSearchControls controls)
@@ -136,8 +128,6 @@ void DuesSearchWindow::runSearch(const std::optional<QString> &club)
     if (!m_list)
         return;
     const std::optional<core::Period> quarter = parseQuarter(m_controls.quarter->TEXTVALUE());
-    const bool searchWasEnabled = m_controls.searchButton->ISENABLED();
-    const bool changeWasEnabled = m_controls.changeButton->ISENABLED();
     framework::RunSpec spec;
     spec.caption = QStringLiteral("Achtung");
     spec.check = [&quarter]() -> QString { return quarter ? QString() : quarterInputProblem(); };
@@ -167,9 +157,7 @@ void DuesSearchWindow::runSearch(const std::optional<QString> &club)
     switch (framework::runStep(m_window, spec)) {
     case framework::RunEnd::Refused:
     case framework::RunEnd::Declined:
-        // Nothing ran: the buttons stay as they were.
-        enable(*m_controls.searchButton, searchWasEnabled);
-        enable(*m_controls.changeButton, changeWasEnabled);
+        // Nothing ran: the run step left the buttons as they were.
         if (!quarter)
             m_controls.quarter->SETFOCUS();
         return;

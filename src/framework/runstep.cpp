@@ -15,27 +15,33 @@ namespace framework {
 
 namespace {
 
-// Enables the step's buttons again on every way out.
+// Disables the step's buttons while it works. On every way out they are enabled again once
+// the service ran; when nothing ran they are as they were.
 class ButtonsOff
 {
 public:
     explicit ButtonsOff(const std::vector<CONTROL *> &buttons) : m_buttons(buttons)
     {
-        for (CONTROL *b : m_buttons)
+        for (CONTROL *b : m_buttons) {
+            m_wereEnabled.push_back(b && b->ISENABLED());
             if (b)
                 b->DISABLE();
+        }
     }
     ~ButtonsOff()
     {
-        for (CONTROL *b : m_buttons)
-            if (b)
-                b->ENABLE();
+        for (size_t i = 0; i < m_buttons.size(); ++i)
+            if (m_buttons[i] && (m_ran || m_wereEnabled[i]))
+                m_buttons[i]->ENABLE();
     }
     ButtonsOff(const ButtonsOff &) = delete;
     ButtonsOff &operator=(const ButtonsOff &) = delete;
+    void serviceRuns() { m_ran = true; }
 
 private:
     std::vector<CONTROL *> m_buttons;
+    std::vector<bool> m_wereEnabled;
+    bool m_ran = false;
 };
 
 } // namespace
@@ -214,6 +220,7 @@ LockedRun runLocked(WINDOW &window, const RunSpec &spec)
         return {};
     }
 
+    buttons.serviceRuns();
     InputBlock block(&window);
     Hourglass hourglass(window);
     std::optional<PROGRESSDIALOG> dialog;

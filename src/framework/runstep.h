@@ -118,7 +118,7 @@ struct RunSpec
     QString progressCaption;
     long long progressTotal = 0;
     // Disabled while the step works, enabled again when it ends (the window then sets them
-    // for after the run).
+    // for after the run); as they were when nothing ran (refused, declined, not claimed).
     std::vector<CONTROL *> buttons;
     // Called once the question is answered, before progress shows (hand-over variables).
     std::function<void()> beforeRun;

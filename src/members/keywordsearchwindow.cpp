@@ -194,7 +194,6 @@ void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
         texts << edit->TEXTVALUE();
     const QStringList words = searchWords(texts);
     const bool clubMissing = club && isBlank(*club);
-    const bool searchWasEnabled = m_controls.searchButton->ISENABLED();
     framework::RunSpec spec;
     spec.caption = kBoxCaption;
     spec.check = [clubMissing]() -> QString {
@@ -226,9 +225,7 @@ void KeywordSearchWindow::runSearch(const std::optional<QString> &club)
     switch (framework::runStep(m_window, spec)) {
     case framework::RunEnd::Refused:
     case framework::RunEnd::Declined:
-        if (!searchWasEnabled) // nothing ran: the button stays as it was
-            m_controls.searchButton->DISABLE();
-        return;
+        return; // nothing ran: the run step left the button as it was
     case framework::RunEnd::Failed:
         // A list cut short would pass for the whole result: it goes, and the search may be
         // repeated.
