@@ -3,16 +3,20 @@
 // slower than a reader of its bytes. Reported per size: write_s, xmllint_s and their ratio
 // write_over_parse (goal: below 1).
 //
-// SepaFileStep runs the file step as a run does it, in a process of its own: the debits read
-// back from the work table BEITKASS (read_back_s; read_peak_MB is the peak resident memory of
-// the read, the table's pages the walk mapped and the bag's decoded pages included; rows_MB
-// the memory once they are read, the table closed and the freed heap given back), then the whole file step with them
-// (counter, note, the file beside MITGLIED.INI and its copy in the transfer directory; step_s, and peak_MB its peak
-// resident memory, the debits held included). It times
-// `xmllint --noout` and, at 100,000 debits, `xmllint --noout --schema` over the file it wrote
-// (xmllint_s, schema_s; step_over_parse below 1 is the goal). The schema check of 1,000,000
-// holds some 10 GB, more than a shared machine may have free. The schema is looked for in
-// QUENDEL_SEPA_SCHEMA_DIR, the project's test data and the shared fixtures beside the clone.
+// SepaFileStep runs the member run's whole file step in a process of its own, from the work
+// table BEITKASS of debits that share no value with the row before: the rows walked where
+// they lie to check them (check_pass_s), then walked once more into the file (counter, note,
+// the file beside MITGLIED.INI and its copy in the transfer directory). step_s is all of it;
+// peak_MB the process's peak resident memory (VmHWM, nothing given back by hand), start_MB
+// what it held before the step (the application). SepaFileStepHeld takes the step the way
+// that holds every row: read back into a list first (read_back_s, read_peak_MB the peak once
+// read, the table's mapped pages included), then the file of the list, as the donor runs and
+// createSepaFile of a list do. Both time `xmllint --noout` and, at 100,000 debits,
+// `xmllint --noout --schema` over the file written (xmllint_s, schema_s; step_over_parse
+// below 1 is the goal; goals for peak_MB: below 60 MB at 100,000, 300 MB at 1,000,000). The
+// schema check of 1,000,000 holds some 10 GB, more than a shared machine may have free. The
+// schema is looked for in QUENDEL_SEPA_SCHEMA_DIR, the project's test data and the shared
+// fixtures beside the clone.
 #include "benchsupport.h"
 #include "sepabenchdata.h"
 
@@ -28,7 +32,6 @@
 #include <QProcess>
 #include <QTimeZone>
 
-#include <malloc.h>
 #include <sstream>
 
 namespace {
@@ -147,16 +150,75 @@ void writeWorkTable(const QString &directory, int64_t count)
     SETGLOBAL(rt::Symbol("DBF"), rt::Value(QString()));
 }
 
-// The child's job "filestep <count> <dir>": with <dir> as the data directory (its work table
-// written, MITGLIED.INI beside the file, the transfer directory "uebergabe" in it), the debits
-// read back and their file step. Prints the seconds of both, the memory once the debits are
-// read and the peak.
+// The request of the bench's file step, the file beside MITGLIED.INI in `data`.
+debits::SepaFileRequest fileRequest(const QString &data)
+{
+    debits::SepaFileRequest request;
+    const debits::Pain008Header h = header();
+    request.collectionDate = h.collectionDate;
+    request.created = h.created;
+    request.creditor = h.creditor;
+    request.outputDirectory = data;
+    return request;
+}
+
+// The file step as the run window took it before the rows were walked: every row read back
+// into a list, then the file of the list.
+debits::SepaFileResult heldFileStep(const QString &data, long long count, double *readSeconds, long *readPeakKb)
+{
+    const auto readStart = benchsupport::Clock::now();
+    QList<debits::SepaDebit> rows;
+    {
+        BEITKASS work;
+        dbf::Status read;
+        rows = debits::readSepaDebits(work, {}, &read);
+        data::closeRead(work);
+        if (!read.isOk() || rows.size() != count) {
+            debits::SepaFileResult failed;
+            failed.error = QStringLiteral("read back: ") + QString::fromStdString(read.toString());
+            return failed;
+        }
+    }
+    *readSeconds = benchsupport::secondsSince(readStart);
+    *readPeakKb = statusKb("VmHWM:");
+    return debits::createSepaFile(fileRequest(data), rows);
+}
+
+// The file step as the member run takes it: the rows walked where they lie, once to check
+// them (the organisation's id told once, as the run window does) and once into the file.
+debits::SepaFileResult walkedFileStep(const QString &data, double *checkSeconds)
+{
+    const auto checkStart = benchsupport::Clock::now();
+    BEITKASS work;
+    const debits::WorkTableDebits rows(work);
+    const debits::SepaFileRequest request = fileRequest(data);
+    QString passedId, wrongId;
+    const debits::CheckedWalk checked = debits::checkDebits(rows, request.version, [&](const debits::SepaDebit &d) {
+        if (wrongId.isEmpty() && d.creditorId != passedId) {
+            wrongId = debits::creditorIdProblem(d.creditorId, request.version);
+            passedId = d.creditorId;
+        }
+    });
+    *checkSeconds = benchsupport::secondsSince(checkStart);
+    debits::SepaFileResult r;
+    if (!checked.status.isOk() || !wrongId.isEmpty())
+        r.error = QStringLiteral("check: ") + QString::fromStdString(checked.status.toString()) + wrongId;
+    else
+        r = debits::createSepaFile(request, checked);
+    data::closeRead(work);
+    return r;
+}
+
+// The child's job "filestep <way> <count> <dir>": with <dir> as the data directory (its work
+// table written, MITGLIED.INI beside the file, the transfer directory "uebergabe" in it), the
+// whole file step from the work table on, the <way> "held" or "walked". Prints its seconds,
+// those of the read back when it is a step of its own, and the peak.
 int runFileStep(const std::string &job)
 {
     std::istringstream in(job);
-    std::string kind, dir;
+    std::string kind, way, dir;
     long long count = 0;
-    in >> kind >> count >> dir;
+    in >> kind >> way >> count >> dir;
     const QString data = QString::fromStdString(dir) + QLatin1Char('/');
     SETGLOBAL(rt::Symbol("DBF"), rt::Value(data));
     if (!QDir().mkpath(data + QStringLiteral("uebergabe")))
@@ -168,42 +230,22 @@ int runFileStep(const std::string &job)
         return 1;
     f.close();
     MITGLIEDINI().INIT(ini);
-    const auto readStart = benchsupport::Clock::now();
-    QList<debits::SepaDebit> rows;
-    {
-        BEITKASS work;
-        dbf::Status read;
-        rows = debits::readSepaDebits(work, {}, &read);
-        data::closeRead(work);
-        if (!read.isOk() || rows.size() != count) {
-            std::fprintf(stderr, "read back: %s\n", read.toString().c_str());
-            return 2;
-        }
-    }
-    const double readSeconds = benchsupport::secondsSince(readStart);
-    const long readPeak = statusKb("VmHWM:");
-    // The step's own peak from here, with the debits it is handed: the walk's pages of the
-    // table are the kernel's cache, and the bag's decoded pages, freed at the close, go back
-    // to the system rather than stay resident between the rows' memory.
-    malloc_trim(0);
-    std::printf("rows_kb=%ld\nread_s=%.6f\nread_hwm_kb=%ld\n", residentKb(), readSeconds, readPeak);
-    if (std::FILE *clear = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", clear);
-        std::fclose(clear);
-    }
-    debits::SepaFileRequest request;
-    const debits::Pain008Header h = header();
-    request.collectionDate = h.collectionDate;
-    request.created = h.created;
-    request.creditor = h.creditor;
-    request.outputDirectory = data;
+    // Memory the step itself did not take: the application, the libraries.
+    std::printf("start_kb=%ld\n", residentKb());
+    double readSeconds = -1;
+    long readPeakKb = -1;
     const auto start = benchsupport::Clock::now();
-    const debits::SepaFileResult r = debits::createSepaFile(request, rows);
+    const debits::SepaFileResult r =
+        way == "held" ? heldFileStep(data, count, &readSeconds, &readPeakKb) : walkedFileStep(data, &readSeconds);
     const double seconds = benchsupport::secondsSince(start);
-    if (!r.ok() || r.written != rows.size()) {
+    if (!r.ok() || r.written != count) {
         std::fprintf(stderr, "%s\n", qPrintable(r.error));
         return 2;
     }
+    if (way == "held")
+        std::printf("read_s=%.6f\nread_hwm_kb=%ld\n", readSeconds, readPeakKb);
+    else
+        std::printf("check_s=%.6f\n", readSeconds);
     std::printf("step_s=%.6f\npath=%s\n", seconds, qPrintable(r.path));
     benchsupport::reportPeakMemory();
     return 0;
@@ -232,7 +274,7 @@ double counterOf(const std::string &output, const char *name)
     return at == std::string::npos ? -1 : std::strtod(output.c_str() + at + std::strlen(name), nullptr);
 }
 
-void BM_SepaFileStep(benchmark::State &state)
+void BM_SepaFileStep(benchmark::State &state, const std::string &way)
 {
     const QString schema = state.range(0) <= 100000 ? schemaPath() : QString();
     double step = 0, readBack = 0, parse = 0, check = 0;
@@ -241,7 +283,7 @@ void BM_SepaFileStep(benchmark::State &state)
     for (auto _ : state) {
         benchsupport::TempDir dir("sepastep");
         writeWorkTable(QString::fromStdString(dir.path()) + QLatin1Char('/'), state.range(0));
-        run = benchsupport::runChild("filestep " + std::to_string(state.range(0)) + ' ' + dir.path());
+        run = benchsupport::runChild("filestep " + way + ' ' + std::to_string(state.range(0)) + ' ' + dir.path());
         if (!run.ok)
             return state.SkipWithError("the file step failed");
         const double s = counterOf(run.output, "step_s=");
@@ -259,14 +301,18 @@ void BM_SepaFileStep(benchmark::State &state)
         }
         state.SetIterationTime(s);
         step += s;
-        readBack += counterOf(run.output, "read_s=");
+        readBack += counterOf(run.output, way == "held" ? "read_s=" : "check_s=");
         parse += p;
     }
     const double n = double(state.iterations());
     state.counters["peak_MB"] = run.peakMb;
-    state.counters["rows_MB"] = counterOf(run.output, "rows_kb=") / 1024.0;
-    state.counters["read_peak_MB"] = counterOf(run.output, "read_hwm_kb=") / 1024.0;
-    state.counters["read_back_s"] = readBack / n;
+    state.counters["start_MB"] = counterOf(run.output, "start_kb=") / 1024.0;
+    if (way == "held") {
+        state.counters["read_peak_MB"] = counterOf(run.output, "read_hwm_kb=") / 1024.0;
+        state.counters["read_back_s"] = readBack / n;
+    } else {
+        state.counters["check_pass_s"] = readBack / n;
+    }
     state.counters["step_s"] = step / n;
     state.counters["xmllint_s"] = parse / n;
     state.counters["step_over_parse"] = step / parse;
@@ -296,9 +342,12 @@ int main(int argc, char **argv)
         for (int64_t count : benchsupport::recordCounts())
             b->Arg(count);
         b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-        auto *step = benchmark::RegisterBenchmark("SepaFileStep", BM_SepaFileStep);
-        for (int64_t count : benchsupport::recordCounts())
-            step->Arg(count);
-        step->ArgName("debits")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+        for (const char *way : {"walked", "held"}) {
+            auto *step = benchmark::RegisterBenchmark(std::string(way) == "held" ? "SepaFileStepHeld" : "SepaFileStep",
+                                                      BM_SepaFileStep, std::string(way));
+            for (int64_t count : benchsupport::recordCounts())
+                step->Arg(count);
+            step->ArgName("debits")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+        }
     });
 }

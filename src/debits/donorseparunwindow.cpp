@@ -132,11 +132,20 @@ SepaSelection DonorSepaRunWindow::search(DBSERVER &work, const SepaSearchInput &
     return m_donorSelection.selection;
 }
 
-SepaFileResult DonorSepaRunWindow::deliverFile(const SepaFileRequest &request, const QList<SepaDebit> &rows)
+SepaFileResult DonorSepaRunWindow::deliverFile(const SepaFileRequest &request, const WorkTableDebits &walked,
+                                               const CheckedWalk &)
 {
     SepaFileResult refusedAll;
     if (!m_searched) {
         refusedAll.error = QStringLiteral("Bitte suchen Sie die Daten zuerst.");
+        return refusedAll;
+    }
+    dbf::Status read;
+    const QList<SepaDebit> rows = readSepaDebits(walked.table(), {}, &read);
+    if (!read.isOk()) {
+        refusedAll.error = QStringLiteral("Die Lastschriften in BeitKass.dbf können nicht vollständig gelesen werden. "
+                                          "Es wurde keine SEPA-Datei erstellt.\n") +
+                           dbf::germanMessage(read);
         return refusedAll;
     }
     // One booking of donations at a time on every workstation, the booking window's too.

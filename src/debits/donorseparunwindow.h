@@ -39,8 +39,10 @@ protected:
     long long progressTotal() override;
     bool emptiesOnClose() const override { return true; }
     // Books the donations of the rows under the donation run lock, then writes the file;
-    // a file that fails takes the bookings back.
-    SepaFileResult deliverFile(const SepaFileRequest &request, const QList<SepaDebit> &rows) override;
+    // a file that fails takes the bookings back. The bookings need the rows held: they are
+    // read into a list.
+    SepaFileResult deliverFile(const SepaFileRequest &request, const WorkTableDebits &rows,
+                               const CheckedWalk &checked) override;
 
     // Finishes a file step of this run cut off (donorsepa.h) and tells what it did; nothing
     // while the donation run lock is held elsewhere.

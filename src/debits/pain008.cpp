@@ -99,6 +99,11 @@ QByteArray creationTime(const QDateTime &t)
     return text;
 }
 
+const char *rootTag(PainVersion version)
+{
+    return version == PainVersion::V24 ? "pain.008.001.01" : "CstmrDrctDbtInitn";
+}
+
 } // namespace
 
 QString fileNumberText(int number)
@@ -143,32 +148,34 @@ QByteArray amountText(const rt::Decimal &amount)
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
-bool writePain008(const Pain008Header &h, const QList<SepaDebit> &debits, const Pain008Sink &sink, qsizetype pieceSize)
+Pain008Writer::Pain008Writer(const Pain008Header &header, Pain008Sink sink, qsizetype pieceSize)
+    : m_header(header), m_sink(std::move(sink)), m_pieceSize(pieceSize)
 {
-    const bool v24 = h.version == PainVersion::V24;
-    const bool v25 = h.version == PainVersion::V25;
+    // One buffer, handed on and reused whenever it has grown past a piece.
+    m_doc.reserve(pieceSize + 4096);
+}
 
-    rt::Decimal sum;
-    for (const SepaDebit &d : debits)
-        sum += d.amount.rounded(2);
-    const QByteArray count = QByteArray::number(qsizetype(debits.size()));
+bool Pain008Writer::handOn()
+{
+    if (!m_sink(m_doc.constData(), m_doc.size()))
+        return false;
+    m_doc.resize(0); // keeps its capacity
+    return true;
+}
+
+void Pain008Writer::begin(long long debits, const rt::Decimal &sum)
+{
+    const Pain008Header &h = m_header;
+    const bool v24 = h.version == PainVersion::V24;
+    const QByteArray count = QByteArray::number(debits);
     const QByteArray ctrlSum = amountText(sum);
     const QByteArray bic = rt::ALLTRIM(h.creditor.bic).toUtf8();
     const QByteArray msgId =
         bic + fileNumberText(h.fileNumber).toLatin1() + h.created.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
     const QByteArray orgName = rt::UPPER(rt::ALLTRIM(h.creditor.name)).toUtf8();
     const QByteArray ns = painNamespace(h.version).toLatin1();
-
-    // One buffer, handed on and reused whenever it has grown past a piece.
-    QByteArray doc;
-    doc.reserve(pieceSize + 4096);
+    QByteArray &doc = m_doc;
     Lines l(doc);
-    const auto handOn = [&] {
-        if (!sink(doc.constData(), doc.size()))
-            return false;
-        doc.resize(0); // keeps its capacity
-        return true;
-    };
 
     // Header: the declaration has a blank before "?>" in 2.4 and 2.5/2.6 only.
     l.raw(h.version == PainVersion::V27 ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -177,8 +184,7 @@ bool writePain008(const Pain008Header &h, const QList<SepaDebit> &debits, const 
            "xsi:schemaLocation= \"" + ns + ' ' + painSchemaFile(h.version).toLatin1() + "\">\r\n";
 
     // Group header and payment information.
-    const char *root = v24 ? "pain.008.001.01" : "CstmrDrctDbtInitn";
-    l.open(2, root);
+    l.open(2, rootTag(h.version));
     l.open(4, "GrpHdr");
     l.leaf(6, "MsgId", msgId);
     l.leaf(6, "CreDtTm", creationTime(h.created));
@@ -221,67 +227,88 @@ bool writePain008(const Pain008Header &h, const QList<SepaDebit> &debits, const 
     l.close(8, "FinInstnId");
     l.close(6, "CdtrAgt");
     l.leaf(6, "ChrgBr", QByteArray("SLEV"));
+}
 
-    // One transaction per debit.
+bool Pain008Writer::add(const SepaDebit &d)
+{
+    const bool v24 = m_header.version == PainVersion::V24;
+    const bool v25 = m_header.version == PainVersion::V25;
     const char *other = v24 ? "OthrId" : "Othr";
-    for (const SepaDebit &d : debits) {
-        l.open(6, "DrctDbtTxInf");
-        l.open(8, "PmtId");
-        l.leaf(10, "EndToEndId", QByteArray("NOTPROVIDED"));
-        l.close(8, "PmtId");
-        l.pad(8);
-        doc += "<InstdAmt Ccy=\"EUR\">" + amountText(d.amount) + "</InstdAmt>\r\n";
-        l.open(8, "DrctDbtTx");
-        l.open(10, "MndtRltdInf");
-        l.leaf(12, "MndtId", rt::ALLTRIM(d.mandateId));
-        l.leaf(12, "DtOfSgntr", isoDate(d.mandateDate));
-        if (!v25)
-            l.leaf(12, "AmdmntInd", QByteArray("false"));
-        l.close(10, "MndtRltdInf");
-        l.open(10, "CdtrSchmeId");
-        l.open(12, "Id");
-        l.open(14, "PrvtId");
-        l.open(16, other);
-        l.leaf(18, "Id", rt::ALLTRIM(d.creditorId));
-        if (v24) {
-            l.leaf(18, "IdTp", QByteArray("SEPA"));
-        } else {
-            l.open(18, "SchmeNm");
-            l.leaf(18, "Prtry", QByteArray("SEPA"));
-            l.close(18, "SchmeNm");
-        }
-        l.close(16, other);
-        l.close(14, "PrvtId");
-        l.close(12, "Id");
-        l.close(10, "CdtrSchmeId");
-        l.close(8, "DrctDbtTx");
-        l.open(8, "DbtrAgt");
-        l.open(10, "FinInstnId");
-        l.leaf(12, "BIC", rt::ALLTRIM(d.bic));
-        l.close(10, "FinInstnId");
-        l.close(8, "DbtrAgt");
-        l.open(8, "Dbtr");
-        l.leaf(10, "Nm", rt::ALLTRIM(d.firstName) + QLatin1Char(' ') + rt::ALLTRIM(d.name));
-        l.close(8, "Dbtr");
-        l.open(v25 ? 10 : 8, "DbtrAcct");
-        l.open(10, "Id");
-        l.leaf(12, "IBAN", rt::ALLTRIM(d.iban));
-        l.close(10, "Id");
-        l.close(8, "DbtrAcct");
-        l.open(8, "RmtInf");
-        l.leaf(v25 ? 10 : 18, "Ustrd",
-               rt::ALLTRIM(d.period) + QLatin1Char(' ') + QString::fromStdString(d.runDate.toText()));
-        l.close(8, "RmtInf");
-        l.close(6, "DrctDbtTxInf");
-        if (doc.size() >= pieceSize && !handOn())
-            return false;
+    QByteArray &doc = m_doc;
+    Lines l(doc);
+    l.open(6, "DrctDbtTxInf");
+    l.open(8, "PmtId");
+    l.leaf(10, "EndToEndId", QByteArray("NOTPROVIDED"));
+    l.close(8, "PmtId");
+    l.pad(8);
+    doc += "<InstdAmt Ccy=\"EUR\">" + amountText(d.amount) + "</InstdAmt>\r\n";
+    l.open(8, "DrctDbtTx");
+    l.open(10, "MndtRltdInf");
+    l.leaf(12, "MndtId", rt::ALLTRIM(d.mandateId));
+    l.leaf(12, "DtOfSgntr", isoDate(d.mandateDate));
+    if (!v25)
+        l.leaf(12, "AmdmntInd", QByteArray("false"));
+    l.close(10, "MndtRltdInf");
+    l.open(10, "CdtrSchmeId");
+    l.open(12, "Id");
+    l.open(14, "PrvtId");
+    l.open(16, other);
+    l.leaf(18, "Id", rt::ALLTRIM(d.creditorId));
+    if (v24) {
+        l.leaf(18, "IdTp", QByteArray("SEPA"));
+    } else {
+        l.open(18, "SchmeNm");
+        l.leaf(18, "Prtry", QByteArray("SEPA"));
+        l.close(18, "SchmeNm");
     }
+    l.close(16, other);
+    l.close(14, "PrvtId");
+    l.close(12, "Id");
+    l.close(10, "CdtrSchmeId");
+    l.close(8, "DrctDbtTx");
+    l.open(8, "DbtrAgt");
+    l.open(10, "FinInstnId");
+    l.leaf(12, "BIC", rt::ALLTRIM(d.bic));
+    l.close(10, "FinInstnId");
+    l.close(8, "DbtrAgt");
+    l.open(8, "Dbtr");
+    l.leaf(10, "Nm", rt::ALLTRIM(d.firstName) + QLatin1Char(' ') + rt::ALLTRIM(d.name));
+    l.close(8, "Dbtr");
+    l.open(v25 ? 10 : 8, "DbtrAcct");
+    l.open(10, "Id");
+    l.leaf(12, "IBAN", rt::ALLTRIM(d.iban));
+    l.close(10, "Id");
+    l.close(8, "DbtrAcct");
+    l.open(8, "RmtInf");
+    l.leaf(v25 ? 10 : 18, "Ustrd",
+           rt::ALLTRIM(d.period) + QLatin1Char(' ') + QString::fromStdString(d.runDate.toText()));
+    l.close(8, "RmtInf");
+    l.close(6, "DrctDbtTxInf");
+    return doc.size() < m_pieceSize || handOn();
+}
 
+bool Pain008Writer::finish()
+{
+    const bool v24 = m_header.version == PainVersion::V24;
+    Lines l(m_doc);
     // Footer: 2.4 writes it without indentation.
     l.close(v24 ? 0 : 4, "PmtInf");
-    l.close(v24 ? 0 : 2, root);
+    l.close(v24 ? 0 : 2, rootTag(m_header.version));
     l.close(0, "Document", false);
     return handOn();
+}
+
+bool writePain008(const Pain008Header &h, const QList<SepaDebit> &debits, const Pain008Sink &sink, qsizetype pieceSize)
+{
+    rt::Decimal sum;
+    for (const SepaDebit &d : debits)
+        sum += d.amount.rounded(2);
+    Pain008Writer writer(h, sink, pieceSize);
+    writer.begin(debits.size(), sum);
+    for (const SepaDebit &d : debits)
+        if (!writer.add(d))
+            return false;
+    return writer.finish();
 }
 
 QByteArray pain008Document(const Pain008Header &header, const QList<SepaDebit> &debits)

@@ -44,6 +44,33 @@ using Pain008Sink = std::function<bool(const char *data, qsizetype size)>;
 // the document of a large run.
 inline constexpr qsizetype kPain008PieceSize = 256 * 1024;
 
+// The document handed to `sink` debit by debit, for a step that does not hold its debits
+// all at once: the header with the count and control sum given (the sum of the amounts
+// rounded to cents), each debit as it is added, the end. The same bytes as writePain008 of
+// the same debits, in the same pieces. add and finish answer false once the sink stopped the
+// writing.
+// REQUIRES: what writePain008 requires of the header and of each debit added, and that the
+// debits added are those `count` and `sum` of begin tell of (else the document is no valid
+// file).
+class Pain008Writer
+{
+public:
+    Pain008Writer(const Pain008Header &header, Pain008Sink sink, qsizetype pieceSize = kPain008PieceSize);
+    // The declaration to the last line before the first transaction.
+    void begin(long long count, const rt::Decimal &sum);
+    bool add(const SepaDebit &debit);
+    // The end of the document, and the rest handed on.
+    bool finish();
+
+private:
+    bool handOn();
+
+    Pain008Header m_header;
+    Pain008Sink m_sink;
+    qsizetype m_pieceSize;
+    QByteArray m_doc; // the piece being filled, reused
+};
+
 // The document handed to `sink` in pieces of about `pieceSize` bytes, from the declaration
 // to the last byte; NbOfTxs and CtrlSum count and sum exactly the debits given (a pass over
 // them before the header is written). False when the sink stopped it.

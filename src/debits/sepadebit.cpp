@@ -368,6 +368,53 @@ PassedDebits PassedDebits::part(const std::vector<bool> &keep) const
     return out;
 }
 
+namespace {
+
+void addText(data::CheckMarker &marker, const QString &text)
+{
+    // The length first: "ab" + "c" is not "a" + "bc".
+    const qsizetype size = text.size();
+    marker.add(reinterpret_cast<const char *>(&size), sizeof size);
+    marker.add(reinterpret_cast<const char *>(text.utf16()), size * qsizetype(sizeof(char16_t)));
+}
+
+} // namespace
+
+void DebitMarker::add(const SepaDebit &d)
+{
+    const __int128 mantissa = d.amount.mantissa();
+    const int32_t small[3] = {d.amount.scale(), d.mandateDate.julianDay(), d.runDate.julianDay()};
+    m_marker.add(reinterpret_cast<const char *>(&mantissa), sizeof mantissa);
+    m_marker.add(reinterpret_cast<const char *>(&d.personNumber), sizeof d.personNumber);
+    m_marker.add(reinterpret_cast<const char *>(small), sizeof small);
+    for (const QString *text : {&d.name, &d.firstName, &d.mandateId, &d.creditorId, &d.iban, &d.bic, &d.period})
+        addText(m_marker, *text);
+}
+
+CheckedWalk checkDebits(const DebitWalk &rows, PainVersion version, const std::function<void(const SepaDebit &)> &step)
+{
+    CheckedWalk out;
+    out.rows = &rows;
+    out.version = version;
+    DebitMarker marker;
+    out.status = rows.walk([&](const SepaDebit &d) {
+        if (step)
+            step(d);
+        marker.add(d);
+        if (QString reason = debitProblem(d, version); !reason.isEmpty()) {
+            out.refused.push_back({d, std::move(reason)});
+            out.refusedAt.push_back(out.handed);
+        } else {
+            out.sum += d.amount.rounded(2);
+            ++out.passed;
+        }
+        ++out.handed;
+        return true;
+    });
+    out.mark = marker.mark();
+    return out;
+}
+
 QString sepaSurname(const QString &name)
 {
     return spelledOut(name, true);

@@ -3,12 +3,15 @@
 // wrong account) out of the file. Plain values; the work table is read in sepaworktable.h.
 #pragma once
 
+#include "data/runjournal.h"
+#include "platform/dbf/status.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/decimal.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace debits {
@@ -107,6 +110,50 @@ struct CheckedDebits
 {
     QList<RefusedDebit> refused;
     PassedDebits passed;
+};
+
+// Debits read where they lie instead of held, for a run of more than a few: each walk reads
+// the same rows in the same order, unless their table was changed meanwhile.
+class DebitWalk
+{
+public:
+    virtual ~DebitWalk() = default;
+    // Hands each row to `visit` in order, until it answers false. The failure when the rows
+    // cannot be read to the end (or to where `visit` stopped).
+    virtual dbf::Status walk(const std::function<bool(const SepaDebit &)> &visit) const = 0;
+};
+
+// What a check pass over walked debits found: those left out with their reasons and their
+// places, the number and control sum of the others, and a mark of every row read, by which
+// a later walk knows the very rows again.
+struct CheckedWalk
+{
+    const DebitWalk *rows = nullptr;
+    PainVersion version = PainVersion::V27;
+    dbf::Status status;   // the walk's failure: then nothing else is whole
+    long long handed = 0; // rows walked
+    long long passed = 0;
+    rt::Decimal sum; // of the passed, each rounded to cents as the file has them
+    QList<RefusedDebit> refused;
+    std::vector<long long> refusedAt; // the place (from 0) of each refused row, rising
+    QByteArray mark;
+};
+
+// The check pass over `rows` (which outlive the result) for a file of `version`: one walk;
+// `step`, when given, hears of each row read.
+CheckedWalk checkDebits(const DebitWalk &rows, PainVersion version,
+                        const std::function<void(const SepaDebit &)> &step = {});
+
+// Takes the mark of walked rows row by row: a change of any field of any row, or a row more
+// or less, gives another mark.
+class DebitMarker
+{
+public:
+    void add(const SepaDebit &debit);
+    QByteArray mark() const { return m_marker.mark(); }
+
+private:
+    data::CheckMarker m_marker;
 };
 
 // The transliterations of the SEPA search: the surname with Ä Ö Ü ä ö ü spelled out and ß

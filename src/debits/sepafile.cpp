@@ -66,16 +66,98 @@ QString counterLockedText()
 
 namespace {
 
-// The checks of the header's data and the count and sum of debits checked for the header's
-// version; `accepted` is set to the rows to write unless `error` is set. `handed` is how many
-// debits the caller gave, `refused` those the checks left out.
-SepaFileResult preparePain008(const Pain008Header &header, const PassedDebits &passed, qsizetype handed,
-                              QList<RefusedDebit> refused, const QList<SepaDebit> *&accepted)
+// The debits of a file step, checked for the header's version: how many were handed and
+// which left out, the number and sum the headers carry, and how the rows get into the file.
+struct StepDebits
+{
+    qsizetype handed = 0;
+    long long count = 0;
+    rt::Decimal sum;
+    QList<RefusedDebit> refused;
+    // Adds the rows to the document begun. False when the sink stopped it, or with `problem`
+    // set (German) when the rows cannot be read as they were checked.
+    std::function<bool(Pain008Writer &writer, QString *problem)> add;
+};
+
+StepDebits heldDebits(const PassedDebits &passed, qsizetype handed, QList<RefusedDebit> refused)
+{
+    StepDebits out;
+    out.handed = handed;
+    out.refused = std::move(refused);
+    const QList<SepaDebit> rows = passed.rows(); // shared, not copied
+    out.count = rows.size();
+    for (const SepaDebit &d : rows)
+        out.sum += d.amount.rounded(2);
+    out.add = [rows](Pain008Writer &writer, QString *) {
+        for (const SepaDebit &d : rows)
+            if (!writer.add(d))
+                return false;
+        return true;
+    };
+    return out;
+}
+
+// The rows of a check pass, walked again into the file. The walk must meet the very rows
+// checked (the run holds its table, but nothing else keeps a writer off it): a row more or
+// less, or another mark, and the document is given up.
+StepDebits walkedDebits(const CheckedWalk &checked)
+{
+    StepDebits out;
+    out.handed = qsizetype(checked.handed);
+    out.count = checked.passed;
+    out.sum = checked.sum;
+    out.refused = checked.refused;
+    out.add = [&checked](Pain008Writer &writer, QString *problem) {
+        DebitMarker marker;
+        long long at = 0, passed = 0;
+        size_t nextRefused = 0;
+        bool stopped = false;
+        const dbf::Status walked = checked.rows->walk([&](const SepaDebit &d) {
+            marker.add(d);
+            const bool refused = nextRefused < checked.refusedAt.size() && checked.refusedAt[nextRefused] == at;
+            ++at;
+            if (refused) {
+                ++nextRefused;
+                return true;
+            }
+            // Beyond the count the headers carry the rows are no longer those checked.
+            if (++passed > checked.passed)
+                return false;
+            stopped = !writer.add(d);
+            return !stopped;
+        });
+        if (stopped)
+            return false;
+        if (!walked.isOk()) {
+            *problem = QStringLiteral("Die Lastschriften konnten beim Schreiben der SEPA-Datei nicht vollständig "
+                                      "gelesen werden. ") +
+                       dbf::germanMessage(walked);
+            return false;
+        }
+        if (at != checked.handed || passed != checked.passed || marker.mark() != checked.mark) {
+            *problem = QStringLiteral("Die Lastschriften wurden geändert, während die SEPA-Datei geschrieben wurde.");
+            return false;
+        }
+        return true;
+    };
+    return out;
+}
+
+// The document of `debits` into `sink`; false when the sink stopped it or `problem` is set.
+bool writeDocument(const Pain008Header &header, const StepDebits &debits, const Pain008Sink &sink, QString *problem)
+{
+    Pain008Writer writer(header, sink);
+    writer.begin(debits.count, debits.sum);
+    return debits.add(writer, problem) && writer.finish();
+}
+
+// The checks of the header's data and of there being debits to write: the result with the
+// count and sum of the debits, `error` set when no file may be written.
+SepaFileResult preparePain008(const Pain008Header &header, const StepDebits &debits)
 {
     SepaFileResult result;
     result.fileNumber = header.fileNumber;
-    result.refused = std::move(refused);
-    accepted = nullptr;
+    result.refused = debits.refused;
     if (QString problem = creditorProblem(header.creditor); !problem.isEmpty()) {
         result.error = problem + QStringLiteral(" Es wurde keine SEPA-Datei erstellt.");
         return result;
@@ -85,19 +167,16 @@ SepaFileResult preparePain008(const Pain008Header &header, const PassedDebits &p
                                       "SEPA-Datei erstellt.");
         return result;
     }
-    const QList<SepaDebit> &rows = passed.rows();
-    if (rows.isEmpty()) {
-        result.error = handed == 0 ? QStringLiteral("Es gibt keine Lastschriften. Es wurde keine SEPA-Datei "
-                                                    "erstellt.")
-                                   : QStringLiteral("Keine der %1 Lastschriften kann in die Datei geschrieben "
-                                                    "werden. Es wurde keine SEPA-Datei erstellt.")
-                                         .arg(handed);
+    if (debits.count == 0) {
+        result.error = debits.handed == 0 ? QStringLiteral("Es gibt keine Lastschriften. Es wurde keine SEPA-Datei "
+                                                           "erstellt.")
+                                          : QStringLiteral("Keine der %1 Lastschriften kann in die Datei geschrieben "
+                                                           "werden. Es wurde keine SEPA-Datei erstellt.")
+                                                .arg(debits.handed);
         return result;
     }
-    for (const SepaDebit &d : rows)
-        result.sum += d.amount.rounded(2);
-    result.written = int(rows.size());
-    accepted = &rows;
+    result.sum = debits.sum;
+    result.written = int(debits.count);
     return result;
 }
 
@@ -112,25 +191,27 @@ CheckedDebits checkedFor(const PassedDebits &passed, PainVersion version)
     return checkDebits(passed.rows(), version);
 }
 
-SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &passed, qsizetype handed,
-                        QList<RefusedDebit> refused);
+SepaFileResult fileStep(const SepaFileRequest &request, const StepDebits &debits);
 
 } // namespace
 
 SepaFileResult writePain008File(const QString &path, const Pain008Header &header, const QList<SepaDebit> &debits)
 {
     CheckedDebits checked = checkDebits(debits, header.version);
-    const QList<SepaDebit> *accepted = nullptr;
-    SepaFileResult result = preparePain008(header, checked.passed, debits.size(), std::move(checked.refused), accepted);
+    const StepDebits step = heldDebits(checked.passed, debits.size(), std::move(checked.refused));
+    SepaFileResult result = preparePain008(header, step);
     if (!result.ok())
         return result;
     FileInPlace file(path);
+    QString problem;
     const bool written =
         file.open() &&
-        writePain008(header, *accepted, [&](const char *data, qsizetype size) { return file.write(data, size); }) &&
+        writeDocument(
+            header, step, [&](const char *data, qsizetype size) { return file.write(data, size); }, &problem) &&
         file.commit();
     if (!written) {
-        result.error = file.failure();
+        result.error =
+            problem.isEmpty() ? file.failure() : problem + QStringLiteral(" Es wurde keine SEPA-Datei erstellt.");
         return result;
     }
     result.path = path;
@@ -140,13 +221,29 @@ SepaFileResult writePain008File(const QString &path, const Pain008Header &header
 SepaFileResult createSepaFile(const SepaFileRequest &request, const QList<SepaDebit> &debits)
 {
     CheckedDebits checked = checkDebits(debits, request.version);
-    return fileStep(request, checked.passed, debits.size(), std::move(checked.refused));
+    return fileStep(request, heldDebits(checked.passed, debits.size(), std::move(checked.refused)));
 }
 
 SepaFileResult createSepaFile(const SepaFileRequest &request, const PassedDebits &debits)
 {
     CheckedDebits checked = checkedFor(debits, request.version);
-    return fileStep(request, checked.passed, debits.rows().size(), std::move(checked.refused));
+    return fileStep(request, heldDebits(checked.passed, debits.rows().size(), std::move(checked.refused)));
+}
+
+SepaFileResult createSepaFile(const SepaFileRequest &request, const CheckedWalk &debits)
+{
+    std::optional<CheckedWalk> again;
+    if (debits.version != request.version && debits.rows && debits.status.isOk())
+        again = checkDebits(*debits.rows, request.version);
+    const CheckedWalk &checked = again ? *again : debits;
+    if (!checked.status.isOk() || !checked.rows) {
+        SepaFileResult unread;
+        unread.error = QStringLiteral("Die Lastschriften können nicht vollständig gelesen werden. Es wurde keine "
+                                      "SEPA-Datei erstellt.\n") +
+                       dbf::germanMessage(checked.status);
+        return unread;
+    }
+    return fileStep(request, walkedDebits(checked));
 }
 
 QByteArray sepaFileMark(const QByteArray &bytes)
@@ -391,8 +488,7 @@ bool numberInQuestion(int number)
            std::any_of(files.begin(), files.end(), [&](const NotedEntry &e) { return e.file.number == number; });
 }
 
-SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &passed, qsizetype handed,
-                        QList<RefusedDebit> refused)
+SepaFileResult fileStep(const SepaFileRequest &request, const StepDebits &debits)
 {
     SepaFileResult result;
     const QString transfer =
@@ -461,8 +557,7 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
     header.creditor = request.creditor;
     const QString name = sepaFileName(*number);
     const QString target = transfer + name;
-    const QList<SepaDebit> *accepted = nullptr;
-    result = preparePain008(header, passed, handed, std::move(refused), accepted);
+    result = preparePain008(header, debits);
     if (!result.ok())
         return result;
     const QString path = QDir(outputDirectoryOf(request)).filePath(name);
@@ -492,13 +587,20 @@ SepaFileResult fileStep(const SepaFileRequest &request, const PassedDebits &pass
     if (!sameFile)
         copy.emplace(target);
     SepaFileMarker marker;
+    QString problem;
     const bool written = local.open() && (!copy || copy->open()) &&
-                         writePain008(header, *accepted, [&](const char *data, qsizetype size) {
-                             marker.add(data, size);
-                             return local.write(data, size) && (!copy || copy->write(data, size));
-                         });
+                         writeDocument(
+                             header, debits,
+                             [&](const char *data, qsizetype size) {
+                                 marker.add(data, size);
+                                 return local.write(data, size) && (!copy || copy->write(data, size));
+                             },
+                             &problem);
     if (!written) {
-        result.error = (local.failure().isEmpty() ? copy->failure() : local.failure()) + kept;
+        if (!problem.isEmpty())
+            result.error = problem + kept;
+        else
+            result.error = (local.failure().isEmpty() ? copy->failure() : local.failure()) + kept;
         return result;
     }
 

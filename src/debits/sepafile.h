@@ -143,6 +143,12 @@ SepaFileResult createSepaFile(const SepaFileRequest &request, const QList<SepaDe
 // The same for debits checked already (a step that books before its file): they are checked
 // again only when they were checked for another version than the request's.
 SepaFileResult createSepaFile(const SepaFileRequest &request, const PassedDebits &debits);
+// The same for debits walked where they lie (the member run's work table): the check pass
+// gave the headers' count and sum, and the rows are walked once more into the file, so no
+// more than one of them is held. Rows that are not the ones checked when walked again (a
+// row more or less, a field changed), or that cannot be read again, end the step with
+// nothing written. Checked again first when checked for another version than the request's.
+SepaFileResult createSepaFile(const SepaFileRequest &request, const CheckedWalk &debits);
 
 // The number the next file gets (SepaNum.dbf is created with one record holding 0 when
 // missing); nothing with `error` set when the table cannot be read.

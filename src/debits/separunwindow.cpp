@@ -397,46 +397,44 @@ QString SepaRunWindow::collectAndDeliver(SepaFileRequest &request, framework::Ru
     BEITKASS work;
     if (!work.USED())
         return work.ERRORMESSAGE();
-    dbf::Status read;
-    const QList<SepaDebit> rows = readSepaDebits(
-        work,
-        [&](const SepaDebit &d) {
-            progress.step(QStringLiteral("Daten für Kunden ") + d.name + QStringLiteral(" übernehmen! "));
-        },
-        &read);
-    data::closeRead(work);
     m_file = {};
-    if (!read.isOk()) {
-        // A file of the rows before the failure would leave the others uncollected.
-        m_file.error = QStringLiteral("Die Lastschriften in BeitKass.dbf können nicht vollständig gelesen werden. "
-                                      "Es wurde keine SEPA-Datei erstellt.\n") +
-                       dbf::germanMessage(read);
-        return m_file.error;
-    }
-    if (rows.isEmpty() && !m_nobodyFound.isEmpty()) {
-        m_file.error = m_nobodyFound + QStringLiteral("\nEs wurde keine SEPA-Datei erstellt.");
-        return m_file.error;
-    }
+    // The rows stay in the table: walked once to check them, once more into the file.
+    const WorkTableDebits rows(work);
     // Every row carries the organisation's id: a wrong one is told once, not per person.
-    QString passedId;
-    for (const SepaDebit &d : rows) {
-        if (d.creditorId == passedId && !passedId.isEmpty())
-            continue;
-        if (QString wrongId = creditorIdProblem(d.creditorId, request.version); !wrongId.isEmpty()) {
-            m_file.error = wrongId + QStringLiteral(" Es wurde keine SEPA-Datei erstellt.");
-            return m_file.error;
-        }
+    QString passedId, wrongId;
+    const CheckedWalk checked = checkDebits(rows, request.version, [&](const SepaDebit &d) {
+        progress.step(QStringLiteral("Daten für Kunden ") + d.name + QStringLiteral(" übernehmen! "));
+        if (!wrongId.isEmpty() || (d.creditorId == passedId && !passedId.isEmpty()))
+            return;
+        wrongId = creditorIdProblem(d.creditorId, request.version);
         passedId = d.creditorId;
+    });
+    const auto refuse = [&](const QString &error) {
+        data::closeRead(work);
+        m_file.error = error;
+        return error;
+    };
+    if (!checked.status.isOk()) {
+        // A file of the rows before the failure would leave the others uncollected.
+        return refuse(QStringLiteral("Die Lastschriften in BeitKass.dbf können nicht vollständig gelesen werden. "
+                                     "Es wurde keine SEPA-Datei erstellt.\n") +
+                      dbf::germanMessage(checked.status));
     }
+    if (checked.handed == 0 && !m_nobodyFound.isEmpty())
+        return refuse(m_nobodyFound + QStringLiteral("\nEs wurde keine SEPA-Datei erstellt."));
+    if (!wrongId.isEmpty())
+        return refuse(wrongId + QStringLiteral(" Es wurde keine SEPA-Datei erstellt."));
     // The run-time's clock, so the time a test pins is the one the file names.
     request.created = QDateTime(rt::toQDate(rt::TODAY()), QTime::fromString(rt::TIME(), QStringLiteral("HH:mm:ss")));
-    m_file = deliverFile(request, rows);
+    m_file = deliverFile(request, rows, checked);
+    data::closeRead(work);
     return {};
 }
 
-SepaFileResult SepaRunWindow::deliverFile(const SepaFileRequest &request, const QList<SepaDebit> &rows)
+SepaFileResult SepaRunWindow::deliverFile(const SepaFileRequest &request, const WorkTableDebits &,
+                                          const CheckedWalk &checked)
 {
-    return createSepaFile(request, rows);
+    return createSepaFile(request, checked);
 }
 
 void SepaRunWindow::PSHCANCEL()

@@ -15,6 +15,7 @@
 
 #include "debits/sepafile.h"
 #include "debits/sepasearch.h"
+#include "debits/sepaworktable.h"
 #include "forms/dtasepalast_rz.h"
 #include "framework/heldresource.h"
 #include "framework/worktablerun.h"
@@ -76,9 +77,11 @@ protected:
     virtual QString nobodyFoundText(const SepaSearchInput &) const { return {}; }
     // Whether closing the window empties the work table (the donor runs do).
     virtual bool emptiesOnClose() const { return false; }
-    // The file step over the rows read back from the work table: createSepaFile. The donor
+    // The file step over the rows of the work table, checked for the request's version:
+    // createSepaFile of the checked walk, which walks them again into the file. The donor
     // runs book their donations with the file.
-    virtual SepaFileResult deliverFile(const SepaFileRequest &request, const QList<SepaDebit> &rows);
+    virtual SepaFileResult deliverFile(const SepaFileRequest &request, const WorkTableDebits &rows,
+                                       const CheckedWalk &checked);
 
     static QString caption();
     // MRECHNUM: the number the next file gets.
@@ -97,7 +100,7 @@ private:
     bool claimWorkTable();
     // The questions the file step asks on its way, each over the freed window.
     void fillQuestions(SepaFileRequest &request);
-    // The file step's service: reads the work table's rows (with progress), checks them and
+    // The file step's service: walks the work table's rows (with progress), checks them and
     // delivers the file into m_file. Answers the refusal before a file; empty when
     // deliverFile ran.
     QString collectAndDeliver(SepaFileRequest &request, framework::RunProgress &progress);

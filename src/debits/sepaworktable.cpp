@@ -135,27 +135,48 @@ dbf::Status SepaWorkBatch::flush()
     return first ? dbf::Status() : first.status();
 }
 
-QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const SepaDebit &)> &step, dbf::Status *status)
+namespace {
+
+// Walks the live rows of `work` in its first order, `atRow` at each until it answers false.
+dbf::Status walkRows(DBSERVER &work, const std::function<bool()> &atRow)
 {
-    QList<SepaDebit> rows;
-    if (status)
-        *status = dbf::Status();
-    if (!work.USED()) {
-        if (status)
-            *status = data::failureOf(work, "BeitKass");
-        return rows;
-    }
+    if (!work.USED())
+        return data::failureOf(work, "BeitKass");
     static_cast<void>(work.SETORDER(rt::Value(1))); // without its bag: record order
-    rows.reserve(qsizetype(std::max(0LL, work.LASTREC())));
-    RowTexts texts;
-    QString firstName, creditorId, iban, bic, period; // the row before's
     // A pass over the whole order: the mapping of a large table stays within its budget, so
-    // the walk does not keep the whole file resident beside a million rows.
+    // the walk does not keep the whole file resident beside the rows.
     work.WHOLEPASS(true);
     // A failed move ends the walk, so a damaged table cannot keep it going; it is told, or a
     // file would debit only the rows before it.
     bool moved = work.GOTOP();
-    for (; moved && !work.EOF_(); moved = work.SKIP(1)) {
+    for (; moved && !work.EOF_(); moved = work.SKIP(1))
+        if (!atRow())
+            break;
+    work.WHOLEPASS(false);
+    return moved ? dbf::Status() : data::failureOf(work, "BeitKass");
+}
+
+// The field's text without its trailing blanks, as RTRIM gives it.
+QString trimmed(DBSERVER &work, const char *name)
+{
+    QString t = text(work, name);
+    qsizetype size = t.size();
+    while (size > 0 && t[size - 1] == QLatin1Char(' '))
+        --size;
+    t.truncate(size);
+    return t;
+}
+
+} // namespace
+
+QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const SepaDebit &)> &step, dbf::Status *status)
+{
+    QList<SepaDebit> rows;
+    if (work.USED())
+        rows.reserve(qsizetype(std::max(0LL, work.LASTREC())));
+    RowTexts texts;
+    QString firstName, creditorId, iban, bic, period; // the row before's
+    const dbf::Status walked = walkRows(work, [&] {
         SepaDebit &d = rows.emplace_back();
         d.personNumber = value(work, "LFD_NR_PER").toNumber().toLongLong();
         d.name = texts.take(text(work, "NAME"));
@@ -170,11 +191,31 @@ QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const S
         d.runDate = value(work, "BEZDAT").toDate();
         if (step)
             step(d);
-    }
-    work.WHOLEPASS(false);
-    if (!moved && status)
-        *status = data::failureOf(work, "BeitKass");
+        return true;
+    });
+    if (status)
+        *status = walked;
     return rows;
+}
+
+dbf::Status WorkTableDebits::walk(const std::function<bool(const SepaDebit &)> &visit) const
+{
+    DBSERVER &work = m_work;
+    SepaDebit d; // one row at a time: its texts go with the next
+    return walkRows(work, [&] {
+        d.personNumber = value(work, "LFD_NR_PER").toNumber().toLongLong();
+        d.name = trimmed(work, "NAME");
+        d.firstName = trimmed(work, "VORNAME");
+        d.amount = value(work, "BEITOFFEN").toNumber();
+        d.mandateId = trimmed(work, "MANDATSID");
+        d.mandateDate = value(work, "MANDATAB").toDate();
+        d.creditorId = trimmed(work, "GLAEUID");
+        d.iban = trimmed(work, "IBAN");
+        d.bic = trimmed(work, "BIC");
+        d.period = trimmed(work, "BEITJAHR");
+        d.runDate = value(work, "BEZDAT").toDate();
+        return visit(d);
+    });
 }
 
 rt::Decimal DILEIMIN(const rt::Date &from, const rt::Date &to)

@@ -54,6 +54,20 @@ private:
 QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const SepaDebit &)> &step = {},
                                 dbf::Status *status = nullptr);
 
+// The same rows walked where they lie, one at a time, instead of held: the member run's file
+// step walks them twice (checkDebits, then the file) rather than keep a million.
+// REQUIRES: `work` outlives it.
+class WorkTableDebits : public DebitWalk
+{
+public:
+    explicit WorkTableDebits(DBSERVER &work) : m_work(work) {}
+    dbf::Status walk(const std::function<bool(const SepaDebit &)> &visit) const override;
+    DBSERVER &table() const { return m_work; }
+
+private:
+    DBSERVER &m_work;
+};
+
 // DILEIMIN: the sum of BEITOFFEN over the work records whose BEZDAT lies between `from`
 // and `to`, both included, read through a BEITKASS server of its own. Nothing in the
 // program asks for it.
