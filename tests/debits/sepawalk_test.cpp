@@ -222,4 +222,40 @@ TEST_F(SepaWalkTest, RowsChangedBetweenThePassesWriteNoFile)
     }
 }
 
+// Another program cuts the table short between the passes: the write pass cannot read the
+// rows checked, and says so.
+TEST_F(SepaWalkTest, ATableCutShortBetweenThePassesWritesNoFile)
+{
+    QList<SepaDebit> rows;
+    for (int i = 0; i < 3; ++i) {
+        SepaDebit d = validDebit();
+        d.name = QStringLiteral("Name%1").arg(i);
+        rows << d;
+    }
+    writeWorkTable(rows);
+    const int number = counter();
+    BEITKASS work;
+    const WorkTableDebits walked(work);
+    const CheckedWalk checked = checkDebits(walked, PainVersion::V27);
+    ASSERT_EQ(checked.passed, 3);
+    QFile file(m_dir.filePath(QStringLiteral("BeitKass.dbf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(12);
+    const auto byte = [&](int i) { return qint64(static_cast<unsigned char>(header.at(i))); };
+    ASSERT_TRUE(file.resize((byte(8) | byte(9) << 8) + (byte(10) | byte(11) << 8)));
+    file.close();
+
+    const SepaFileResult r = createSepaFile(request(PainVersion::V27), checked);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("Die Lastschriften konnten beim Schreiben der SEPA-Datei nicht "
+                                                  "vollständig gelesen werden.")))
+        << r.error.toStdString();
+    EXPECT_TRUE(r.error.endsWith(QStringLiteral(" Es wurde keine SEPA-Datei erstellt; die Nummer der SEPA-Datei "
+                                                "bleibt %1.")
+                                     .arg(fileNumberText(number))))
+        << r.error.toStdString();
+    EXPECT_EQ(filesWritten(), QStringList());
+    EXPECT_EQ(counter(), number);
+    data::closeRead(work);
+}
+
 } // namespace
