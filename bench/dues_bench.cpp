@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -134,8 +135,11 @@ double lockFloorSeconds(uint32_t count, uint32_t held)
 // budget, where the engine writes most marks by a call, which this loop does not do.
 std::optional<double> lockStoreFloorSeconds(uint32_t count, uint32_t held)
 {
+    const QString pristine = dataDirectory(count, "SOLL");
+    if (uint64_t(QFileInfo(pristine + QStringLiteral("Mitglied.dbf")).size()) > dbf::MappedView::kTouchBudgetBytes)
+        return std::nullopt;
     benchsupport::TempDir dir("storefloor");
-    copyMembers(dataDirectory(count, "SOLL"), QString::fromStdString(dir.path()) + QLatin1Char('/'));
+    copyMembers(pristine, QString::fromStdString(dir.path()) + QLatin1Char('/'));
     const std::string path = dir.path() + "/Mitglied.dbf";
     uint64_t header = 0, length = 0, mark = 0;
     {
@@ -156,10 +160,6 @@ std::optional<double> lockStoreFloorSeconds(uint32_t count, uint32_t held)
     if (fd < 0 || ::fstat(fd, &st) != 0)
         fail("store floor: open");
     const auto size = size_t(st.st_size);
-    if (uint64_t(size) > dbf::MappedView::kTouchBudgetBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
     void *mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (mapped == MAP_FAILED)
         fail("store floor: mmap");
