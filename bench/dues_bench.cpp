@@ -6,7 +6,8 @@
 // 1,000,000 when QUENDEL_BENCH_LARGE is set. The ledger starts empty and the marks as made
 // in every iteration; the temporary data directories go at the end. Beside them the lock
 // floor: what the kernel's record locks alone cost for as many members, so the marks'
-// share ("SOLL" less "CASH") is read against it in the same run.
+// share ("SOLL" less "CASH") is read against it in the same run; and the floor of the locks
+// with the marks' stores into the file's mapping, the part of a mark no booking can spare.
 #include "benchsupport.h"
 #include "core/globalstore.h"
 #include "data/duestables.h"
@@ -18,9 +19,12 @@
 #include "duesbenchdata.h"
 #include "framework/bagrebuild.h"
 #include "platform/dbf/engine/format.h"
+#include "platform/dbf/engine/mappedview.h"
+#include "platform/dbf/engine/table.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -28,11 +32,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <random>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -118,6 +126,88 @@ double lockFloorSeconds(uint32_t count, uint32_t held)
     return seconds;
 }
 
+// The floor with the mark's store: the lock floor's loop (128 held) over a copy of the "SOLL"
+// members' own file, where under each lock the member's mark is stored as the engine stores
+// it (8 bytes from BEZAHLT into a shared mapping of the file). Every record is read through
+// the mapping first, untimed, as the member pass reads it; so the loop pays what a mark adds
+// to the locks: the fault of the first store into each clean page (the kernel's page_mkwrite)
+// and the store itself. The seconds of the loop; none for a file larger than the view's
+// budget, where the engine writes most marks by a call, which this loop does not do.
+std::optional<double> lockStoreFloorSeconds(uint32_t count, uint32_t held)
+{
+    const QString pristine = dataDirectory(count, "SOLL");
+    if (uint64_t(QFileInfo(pristine + QStringLiteral("Mitglied.dbf")).size()) > dbf::MappedView::kTouchBudgetBytes)
+        return std::nullopt;
+    benchsupport::TempDir dir("storefloor");
+    copyMembers(pristine, QString::fromStdString(dir.path()) + QLatin1Char('/'));
+    const std::string path = dir.path() + "/Mitglied.dbf";
+    uint64_t header = 0, length = 0, mark = 0;
+    {
+        auto table = dbf::Table::open(path, {.shared = false, .readOnly = true});
+        if (!table)
+            fail("store floor: " + table.status().toString());
+        const int field = (*table)->fieldIndex("BEZAHLT");
+        if (field < 0 || (*table)->recordLength() < 8)
+            fail("store floor: no field BEZAHLT");
+        header = (*table)->headerLength();
+        length = (*table)->recordLength();
+        mark = std::min<uint64_t>((*table)->fields()[size_t(field)].offset, length - 8);
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct stat st
+    {
+    };
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        fail("store floor: open");
+    const auto size = size_t(st.st_size);
+    void *mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED)
+        fail("store floor: mmap");
+    auto *base = static_cast<char *>(mapped);
+    std::vector<uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 1u);
+    std::shuffle(order.begin(), order.end(), std::mt19937(4711));
+    uint64_t seen = 0;
+    for (uint32_t recno : order)
+        seen += static_cast<const volatile char *>(base)[header + (recno - 1) * length];
+    benchmark::DoNotOptimize(seen);
+    const auto lockAt = [&](uint64_t start, uint64_t span, short type) {
+        struct flock fl
+        {
+        };
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = off_t(start);
+        fl.l_len = off_t(span);
+        if (::fcntl(fd, F_OFD_SETLK, &fl) != 0)
+            fail("store floor: fcntl");
+    };
+    const auto started = benchsupport::Clock::now();
+    uint64_t lo = ~uint64_t(0), hi = 0;
+    uint32_t inBatch = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t at = dbf::format::foxRecordLock(order[i]);
+        lockAt(at, 1, F_WRLCK);
+        char *word = base + header + (order[i] - 1) * length + mark;
+        uint64_t bytes;
+        std::memcpy(&bytes, word, 8);
+        std::memcpy(&bytes, "CASH", 4);
+        *reinterpret_cast<volatile uint64_t *>(word) = bytes;
+        lo = std::min(lo, at);
+        hi = std::max(hi, at);
+        if (++inBatch == held || i + 1 == count) {
+            lockAt(lo, hi + 1 - lo, F_UNLCK);
+            lo = ~uint64_t(0);
+            hi = 0;
+            inBatch = 0;
+        }
+    }
+    const double seconds = benchsupport::secondsSince(started);
+    ::munmap(mapped, size);
+    ::close(fd);
+    return seconds;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -155,22 +245,28 @@ BENCHMARK(BM_QuarterBooking)
 
 // The marks' share of the booking against the lock floor, in one run: kPairs rounds, each
 // a "CASH" booking, a "SOLL" booking and the floor loop (128 held, the booking's batch of
-// pending marks, and 512, a batch of the ledger's size), one after the other, so a load on
-// the machine meets all of them alike.
+// pending marks, and 512, a batch of the ledger's size) and, where the engine stores the
+// marks into its view, the floor with the marks' stores (128 held), one after the other, so
+// a load on the machine meets all of them alike.
 // Counters: the medians of the seconds and of each round's ratio (SOLL - CASH) / floor.
 void BM_MarksAgainstLockFloor(benchmark::State &state)
 {
     constexpr int kPairs = 9;
     const uint32_t count = uint32_t(state.range(0));
-    std::vector<double> cash, marks, floor128, floor512, ratio128, ratio512;
+    std::vector<double> cash, marks, floor128, floor512, floorStore, ratio128, ratio512, ratioStore;
     for (auto _ : state) {
         for (int round = 0; round < kPairs; ++round) {
             cash.push_back(bookOnce(count, false).seconds);
             marks.push_back(bookOnce(count, true).seconds);
             floor128.push_back(lockFloorSeconds(count, 128));
             floor512.push_back(lockFloorSeconds(count, 512));
+            const std::optional<double> stored = lockStoreFloorSeconds(count, 128);
             ratio128.push_back((marks.back() - cash.back()) / floor128.back());
             ratio512.push_back((marks.back() - cash.back()) / floor512.back());
+            if (stored) {
+                floorStore.push_back(*stored);
+                ratioStore.push_back((marks.back() - cash.back()) / *stored);
+            }
         }
     }
     state.counters["cash_s"] = median(cash);
@@ -179,6 +275,10 @@ void BM_MarksAgainstLockFloor(benchmark::State &state)
     state.counters["floor512_s"] = median(floor512);
     state.counters["extra/floor128"] = median(ratio128);
     state.counters["extra/floor512"] = median(ratio512);
+    if (!floorStore.empty()) {
+        state.counters["floor128store_s"] = median(floorStore);
+        state.counters["extra/floor128store"] = median(ratioStore);
+    }
     state.counters["marks/cash"] = median(marks) / median(cash);
 }
 BENCHMARK(BM_MarksAgainstLockFloor)
