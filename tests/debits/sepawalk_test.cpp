@@ -172,6 +172,7 @@ TEST_F(SepaWalkTest, RowsChangedBetweenThePassesWriteNoFile)
          [](DBSERVER &t) {
              SepaDebit d = validDebit();
              d.name = QStringLiteral("Zuletzt");
+             d.mandateId.clear(); // refused: the rows to write and their sum stay
              return appendSepaWorkRecord(
                         t, {d, d.amount, rt::Date::fromYmd(2016, 4, 1), QStringLiteral("Folgelastschrift"), QString()})
                  .isOk();
@@ -184,7 +185,7 @@ TEST_F(SepaWalkTest, RowsChangedBetweenThePassesWriteNoFile)
                     put(t, 2, "BEITOFFEN", rt::Value(money("10.00")));
          }},
         {"a refused row mended", [&](DBSERVER &t) { return put(t, 3, "MANDATSID", rt::Value(QStringLiteral("M-9"))); }},
-        {"a row deleted", [](DBSERVER &t) { return t.GOTO(2) && t.DELETE() && framework::commitRecord(t); }},
+        {"a refused row deleted", [](DBSERVER &t) { return t.GOTO(3) && t.DELETE() && framework::commitRecord(t); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
