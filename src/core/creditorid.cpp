@@ -1,7 +1,5 @@
 #include "core/creditorid.h"
 
-#include <cstring>
-
 namespace banking {
 
 namespace {
@@ -20,10 +18,25 @@ bool isLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// The punctuation of the schemas' identifier characters.
+// The punctuation of the schemas' identifier characters. A switch, not a search of a
+// string: every debit of a run passes its identifier through here.
 bool isPunctuation(char c)
 {
-    return c != '\0' && std::strchr("+?/-:().,'", c) != nullptr;
+    switch (c) {
+    case '+':
+    case '?':
+    case '/':
+    case '-':
+    case ':':
+    case '(':
+    case ')':
+    case '.':
+    case ',':
+    case '\'':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // One letter or digit more of the number taken mod 97.
