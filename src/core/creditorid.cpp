@@ -1,6 +1,6 @@
 #include "core/creditorid.h"
 
-#include <cstring>
+#include <cstdint>
 
 namespace banking {
 
@@ -20,19 +20,38 @@ bool isLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// The punctuation of the schemas' identifier characters.
+// The punctuation of the schemas' identifier characters. A switch, not a search of a
+// string: every debit of a run passes its identifier through here.
 bool isPunctuation(char c)
 {
-    return c != '\0' && std::strchr("+?/-:().,'", c) != nullptr;
+    switch (c) {
+    case '+':
+    case '?':
+    case '/':
+    case '-':
+    case ':':
+    case '(':
+    case ')':
+    case '.':
+    case ',':
+    case '\'':
+        return true;
+    default:
+        return false;
+    }
 }
 
-// One letter or digit more of the number taken mod 97.
-void mod97Step(int &r, char c)
+// One letter or digit more of the number. The remainder mod 97 is taken only before the
+// number could overflow, not at every character: the run checks every debit's identifier.
+void mod97Step(uint64_t &n, char c)
 {
+    constexpr uint64_t kReduceFrom = uint64_t(1) << 56; // times 100 plus 35 still fits
+    if (n >= kReduceFrom)
+        n %= 97;
     if (isDigit(c))
-        r = (r * 10 + (c - '0')) % 97;
+        n = n * 10 + uint64_t(c - '0');
     else
-        r = (r * 100 + ((c | 0x20) - 'a' + 10)) % 97;
+        n = n * 100 + uint64_t((c | 0x20) - 'a' + 10);
 }
 
 } // namespace
@@ -41,19 +60,19 @@ std::optional<int> creditorIdCheckDigits(std::string_view id)
 {
     if (id.size() < kShortest || !isLetter(id[0]) || !isLetter(id[1]))
         return std::nullopt;
-    int r = 0;
+    uint64_t n = 0;
     for (char c : id.substr(kNationalStart)) {
         if (isPunctuation(c))
             continue;
         if (!isDigit(c) && !isLetter(c))
             return std::nullopt;
-        mod97Step(r, c);
+        mod97Step(n, c);
     }
-    mod97Step(r, id[0]);
-    mod97Step(r, id[1]);
-    mod97Step(r, '0');
-    mod97Step(r, '0');
-    return 98 - r;
+    mod97Step(n, id[0]);
+    mod97Step(n, id[1]);
+    mod97Step(n, '0');
+    mod97Step(n, '0');
+    return 98 - int(n % 97);
 }
 
 bool creditorIdValid(std::string_view id)

@@ -20,12 +20,16 @@ TEST(CreditorIdTest, CheckDigitsAndShape)
         {"FR72ZZZ123456", true, 72},
         {"ES50ZZZM23456789", true, 50},
         {"IT66ZZZA1B2C3D4E5F6G7H8", true, 66},
-        {"DE97ZZZ09999999999", false, 98},       // check digits one off
-        {"AT61ZZZ02134567890", false, 69},       // two digits of the national part swapped
-        {"DE98ABC09999999999", true, 98},        // the business code is not counted
-        {"de98zzz09999999999", true, 98},        // letters of any case
-        {"DE18ZZZ0999-999999", true, 18},        // punctuation is left out of the sum
-        {"DE98ZZZ0999 999999", false, 0},        // a blank is no identifier character
+        {"DE97ZZZ09999999999", false, 98},          // check digits one off
+        {"AT61ZZZ02134567890", false, 69},          // two digits of the national part swapped
+        {"DE98ABC09999999999", true, 98},           // the business code is not counted
+        {"de98zzz09999999999", true, 98},           // letters of any case
+        {"DE18ZZZ0999-999999", true, 18},           // punctuation is left out of the sum
+        {"DE98ZZZ0999 999999", false, 0},           // a blank is no identifier character
+        {"DE98ZZZ0+?/-:().,'9999999999", true, 98}, // every punctuation the schemas allow
+        {"DE98ZZZ0*9999999999", false, 0},          // but no other
+        {"DE98ZZZ0;9999999999", false, 0},
+        {"DE98ZZZ0_9999999999", false, 0},
         {"DE36ZZZ0", true, 36},                  // the shortest: one character of national part
         {"DE98ZZZ", false, 0},                   // no national part
         {"D198ZZZ09999999999", false, 0},        // the country is not two letters
