@@ -186,13 +186,13 @@ TEST_F(WholePassTest, AStoreIntoPagesGivenBackLandsInTheFile)
         ASSERT_TRUE(view.store8(at, "GESPEICH")) << at;
     }
     ASSERT_TRUE(view.map(fd, length, true));
-    for (uint64_t at = 1000; at + record <= length; at += 7 * MappedView::kTouchUnitBytes + 999) {
+    for (uint64_t at = 1000; at + record <= length; at += 10007) { // some a window, as a key order runs
         ASSERT_TRUE(view.mayReadAnywhere(at, record, true)) << at; // passes the budget: gives back
         ASSERT_TRUE(view.copy(at, got.data(), record));
         ASSERT_EQ(got, std::string(record, '.')) << at;
     }
     EXPECT_LE(residentBytesOf(file), kBudget + 2 * MappedView::kTouchUnitBytes);
-    offsets.push_back(1000 + 7 * MappedView::kTouchUnitBytes + 999 + 16);
+    offsets.push_back(1000 + 10007 + 16);
     for (uint64_t at : offsets) {
         ASSERT_TRUE(view.mayStore(at)) << at;
         ASSERT_TRUE(view.store8(at, "GESPEICH")) << at;

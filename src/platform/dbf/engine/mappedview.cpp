@@ -270,6 +270,8 @@ bool MappedView::map(int fd, uint64_t length, bool writable)
     m_releasedTo = 0;
     m_populateAsked = 0;
     m_scanFrom = std::numeric_limits<uint64_t>::max();
+    m_passReads = 0;
+    m_passScattered = false;
     return true;
 }
 
@@ -297,11 +299,17 @@ void MappedView::releaseBehind(uint64_t offset, bool readsOnce)
     m_releaseMark = offset + (readsOnce ? kPassStepBytes : kReleaseStepBytes);
 }
 
-void MappedView::giveBackAll()
+bool MappedView::giveBackAll(uint64_t windows)
 {
+    if (m_passReads < kPassReadsPerWindow * windows) {
+        m_passScattered = true;
+        return false;
+    }
+    m_passReads = 0;
     // Stores made through the view are not lost: the pages keep them, dirty, in the cache.
     static_cast<void>(::madvise(m_base, static_cast<size_t>(m_length), MADV_DONTNEED));
     m_lent.clear(m_length / kTouchUnitBytes + 1, m_touchBudget / kTouchUnitBytes);
+    return true;
 }
 
 void LentUnits::clear(uint64_t units, uint64_t budget)

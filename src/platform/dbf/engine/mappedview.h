@@ -120,16 +120,22 @@ public:
         if (n == 0)
             return true;
         const uint64_t first = offset / kTouchUnitBytes, last = (offset + n - 1) / kTouchUnitBytes;
-        if (!readsOnce)
+        if (!readsOnce || m_passScattered)
             return m_length <= m_touchBudget || m_lent.lend(first, last);
         const uint64_t budget = std::min(m_touchBudget, kPassTouchBudgetBytes);
+        ++m_passReads;
         if (m_length <= budget || m_lent.lend(first, last, budget / kTouchUnitBytes))
             return true;
-        giveBackAll();
+        if (!giveBackAll(budget / kTouchUnitBytes))
+            return m_length <= m_touchBudget || m_lent.lend(first, last);
         return m_lent.lend(first, last, budget / kTouchUnitBytes);
     }
     static const uint64_t kTouchBudgetBytes; // 100,000 members (78 MB) never reach it
     static constexpr uint64_t kPassTouchBudgetBytes = uint64_t(16) << 20;
+    // Fewer reads than this per window between two give-backs: the pass's order is scattered
+    // over the table, so nearly every read would fault its page in again; it keeps to the
+    // budget of other reads then.
+    static constexpr uint64_t kPassReadsPerWindow = 8;
     static constexpr uint64_t kTouchUnitBytes = 128 << 10;
     // A read that is not held to the budget (a walk that reads every record it passes) has
     // copied [offset, offset + n): its windows are mapped in this process anyway, so reads
@@ -171,7 +177,7 @@ private:
     struct Populator;
     void populateAhead(uint64_t offset);
     void releaseBehind(uint64_t offset, bool readsOnce);
-    void giveBackAll();
+    bool giveBackAll(uint64_t windows);
     void stopPopulator();
 
     void *m_base = nullptr;
@@ -185,7 +191,9 @@ private:
     LentUnits m_lent;           // the windows a read from anywhere (or a store) may use
     uint64_t m_touchBudget = 0; // set by map()
     bool m_writable = false;
-    LentUnits m_stored; // the regions beyond m_lent that may be stored to
+    LentUnits m_stored;           // the regions beyond m_lent that may be stored to
+    uint64_t m_passReads = 0;     // reads of a pass since the last give-back
+    bool m_passScattered = false; // set by giveBackAll
 };
 
 namespace faults {
