@@ -159,13 +159,14 @@ void DBSERVER::positionPhantom()
 // Walks from recno in the cursor's direction past records hidden by the deleted setting;
 // recno becomes 0 when none is left. False (with STATUS) on a read error. A pass over the
 // whole order (WHOLEPASS, a copy, a lock of the selection) says so: over a large table it
-// keeps to the mapping's budget.
+// keeps to the mapping's budget. WHOLEPASS reads each record once: the mapping keeps little
+// of the table resident.
 static bool visibleFrom(Table &table, dbf::Cursor &cursor, uint32_t &recno, std::string &buf, bool forward,
-                        Status &status, bool inRecordOrder = false, bool walk = false)
+                        Status &status, bool inRecordOrder = false, bool walk = false, bool readsOnce = false)
 {
     const bool hide = rt::settings().deletedHidden;
     while (recno != 0) {
-        Status st = table.readRecordMapped(recno, buf, inRecordOrder, walk && !inRecordOrder);
+        Status st = table.readRecordMapped(recno, buf, inRecordOrder, walk && !inRecordOrder, readsOnce);
         if (st.code() == Code::NotFound) { // the count was read again: past the end now
             if (Status why = cursor.pastTheEnd(recno); !why) {
                 status = why; // an index entry for no record: damage, never a silent end
@@ -292,7 +293,8 @@ bool DBSERVER::SKIP(long long n)
                 return false;
             }
             rec = *next;
-            if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status, m_cursor->sequential(), m_wholePass))
+            if (!visibleFrom(*m_table, *m_cursor, rec, buf, true, m_status, m_cursor->sequential(), m_wholePass,
+                             m_wholePass))
                 return false;
         }
         if (rec == 0)

@@ -266,25 +266,50 @@ bool MappedView::map(int fd, uint64_t length, bool writable)
     // The windows lent stay lent: a walk keeps using them at the speed of the mapping.
     m_lent.clear(length / kTouchUnitBytes + 1, m_touchBudget / kTouchUnitBytes);
     m_populateMark = length >= kPopulateMinBytes ? 0 : std::numeric_limits<uint64_t>::max();
-    m_releaseMark = length > kResidentMaxBytes ? kReleaseLagBytes : std::numeric_limits<uint64_t>::max();
+    m_releaseMark = kPassLagBytes; // scanReached asks only where a release is wanted
     m_releasedTo = 0;
     m_populateAsked = 0;
     m_scanFrom = std::numeric_limits<uint64_t>::max();
+    m_passReads = 0;
+    m_passScattered = false;
     return true;
 }
 
-void MappedView::releaseBehind(uint64_t offset)
+void MappedView::releaseBehind(uint64_t offset, bool readsOnce)
 {
     const uint64_t page = pageSize();
     if (offset < m_releasedTo)
         m_releasedTo = 0; // a scan from further back: what it leaves goes again
-    const uint64_t to = (offset - std::min(offset, kReleaseLagBytes)) / page * page;
+    // madvise on a shared file mapping drops only this process's entries: the kernel keeps
+    // the pages cached, and a later read or store through the view faults them in again.
+    const uint64_t lag = readsOnce ? kPassLagBytes : kReleaseLagBytes;
+    const uint64_t to = (offset - std::min(offset, lag)) / page * page;
     if (to > m_releasedTo) {
+        if (m_populator) { // a helper left behind by the scan must not map in again what goes now
+            std::lock_guard lock(m_populator->mutex);
+            if (m_populator->done < to) {
+                m_populator->runFrom = m_populator->done = to;
+                ++m_populator->restarts;
+            }
+        }
         static_cast<void>(::madvise(static_cast<char *>(m_base) + m_releasedTo, static_cast<size_t>(to - m_releasedTo),
                                     MADV_DONTNEED));
         m_releasedTo = to;
     }
-    m_releaseMark = offset + kReleaseStepBytes;
+    m_releaseMark = offset + (readsOnce ? kPassStepBytes : kReleaseStepBytes);
+}
+
+bool MappedView::giveBackAll(uint64_t windows)
+{
+    if (m_passReads < kPassReadsPerWindow * windows) {
+        m_passScattered = true;
+        return false;
+    }
+    m_passReads = 0;
+    // Stores made through the view are not lost: the pages keep them, dirty, in the cache.
+    static_cast<void>(::madvise(m_base, static_cast<size_t>(m_length), MADV_DONTNEED));
+    m_lent.clear(m_length / kTouchUnitBytes + 1, m_touchBudget / kTouchUnitBytes);
+    return true;
 }
 
 void LentUnits::clear(uint64_t units, uint64_t budget)
@@ -295,7 +320,7 @@ void LentUnits::clear(uint64_t units, uint64_t budget)
     m_lent = 0;
 }
 
-bool LentUnits::lend(uint64_t first, uint64_t last)
+bool LentUnits::lend(uint64_t first, uint64_t last, uint64_t cap)
 {
     if (m_bits.empty())
         m_bits.resize(static_cast<size_t>(m_units / 64 + 1));
@@ -304,7 +329,7 @@ bool LentUnits::lend(uint64_t first, uint64_t last)
         fresh += (m_bits[u / 64] >> (u % 64) & 1) == 0;
     if (fresh == 0)
         return true;
-    if (m_lent + fresh > m_budget)
+    if (m_lent + fresh > std::min(m_budget, cap))
         return false;
     for (uint64_t u = first; u <= last; ++u)
         m_bits[u / 64] |= uint64_t(1) << (u % 64);

@@ -8,6 +8,7 @@
 // writes the file then.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -24,8 +25,9 @@ public:
     // Forgets every unit lent: the view has `units` of them and lends at most `budget`.
     void clear(uint64_t units = 0, uint64_t budget = 0);
     // Lends units first..last (all of them or none); false when the fresh ones would pass the
-    // budget. REQUIRES: last < the units of the last clear().
-    bool lend(uint64_t first, uint64_t last);
+    // budget (or `cap` units lent, the lower of the two). REQUIRES: last < the units of the
+    // last clear().
+    bool lend(uint64_t first, uint64_t last, uint64_t cap = std::numeric_limits<uint64_t>::max());
     // Marks units first..last as lent without counting them against the budget: pages the
     // view holds anyway (read through it already).
     void hold(uint64_t first, uint64_t last)
@@ -83,17 +85,21 @@ public:
     // middle) asks anew.
     // In a view larger than kResidentMaxBytes the pages the scan has left kReleaseLagBytes
     // behind are given back (the kernel keeps them cached), so a scan of a large table does
-    // not keep the whole file resident in this process.
-    void scanReached(uint64_t offset)
+    // not keep the whole file resident in this process. A scan that reads each record once
+    // (readsOnce: a pass over the whole table) gives them back in a view of any size, from
+    // kPassLagBytes behind: it comes back to none of them.
+    void scanReached(uint64_t offset, bool readsOnce = false)
     {
         if (offset >= m_populateMark || offset + kPopulateStepBytes < m_populateAsked)
             populateAhead(offset);
-        if (offset >= m_releaseMark || offset < m_releasedTo)
-            releaseBehind(offset);
+        if ((readsOnce || m_length > kResidentMaxBytes) && (offset >= m_releaseMark || offset < m_releasedTo))
+            releaseBehind(offset, readsOnce);
     }
     static constexpr uint64_t kResidentMaxBytes = uint64_t(256) << 20;
     static constexpr uint64_t kReleaseLagBytes = 8 << 20;
     static constexpr uint64_t kReleaseStepBytes = 8 << 20;
+    static constexpr uint64_t kPassLagBytes = 2 << 20; // the read-ahead's and the helper's pages stay
+    static constexpr uint64_t kPassStepBytes = 1 << 20;
     static constexpr uint64_t kPopulateAheadBytes = 16 << 20;
     static constexpr uint64_t kPopulateStepBytes = 4 << 20;  // the farthest the scan moves before it asks again
     static constexpr uint64_t kPopulateChunkBytes = 1 << 20; // the helper's step; reset() waits for one
@@ -104,12 +110,32 @@ public:
     // would keep all of a large table resident: the view lends itself to the windows of up
     // to kTouchBudgetBytes (counted in kTouchUnitBytes, at least what one touch maps) and
     // false means: read the file. A view no larger than the budget always says yes.
-    bool mayReadAnywhere(uint64_t offset, size_t n)
+    // A pass over the whole order (readsOnce) reads every record once and comes back to
+    // none, so it always copies from the view: where its windows would pass
+    // kPassTouchBudgetBytes the view gives back every page it has mapped (the kernel keeps
+    // them cached; a touch maps them in again for far less than a read costs) and lends
+    // afresh, so the pass keeps no table of any size resident.
+    bool mayReadAnywhere(uint64_t offset, size_t n, bool readsOnce = false)
     {
-        return m_length <= m_touchBudget || n == 0 ||
-               m_lent.lend(offset / kTouchUnitBytes, (offset + n - 1) / kTouchUnitBytes);
+        if (n == 0)
+            return true;
+        const uint64_t first = offset / kTouchUnitBytes, last = (offset + n - 1) / kTouchUnitBytes;
+        if (!readsOnce || m_passScattered)
+            return m_length <= m_touchBudget || m_lent.lend(first, last);
+        const uint64_t budget = std::min(m_touchBudget, kPassTouchBudgetBytes);
+        ++m_passReads;
+        if (m_length <= budget || m_lent.lend(first, last, budget / kTouchUnitBytes))
+            return true;
+        if (!giveBackAll(budget / kTouchUnitBytes))
+            return m_length <= m_touchBudget || m_lent.lend(first, last);
+        return m_lent.lend(first, last, budget / kTouchUnitBytes);
     }
     static const uint64_t kTouchBudgetBytes; // 100,000 members (78 MB) never reach it
+    static constexpr uint64_t kPassTouchBudgetBytes = uint64_t(16) << 20;
+    // Fewer reads than this per window between two give-backs: the pass's order is scattered
+    // over the table, so nearly every read would fault its page in again; it keeps to the
+    // budget of other reads then.
+    static constexpr uint64_t kPassReadsPerWindow = 8;
     static constexpr uint64_t kTouchUnitBytes = 128 << 10;
     // A read that is not held to the budget (a walk that reads every record it passes) has
     // copied [offset, offset + n): its windows are mapped in this process anyway, so reads
@@ -150,7 +176,8 @@ public:
 private:
     struct Populator;
     void populateAhead(uint64_t offset);
-    void releaseBehind(uint64_t offset);
+    void releaseBehind(uint64_t offset, bool readsOnce);
+    bool giveBackAll(uint64_t windows);
     void stopPopulator();
 
     void *m_base = nullptr;
@@ -164,7 +191,9 @@ private:
     LentUnits m_lent;           // the windows a read from anywhere (or a store) may use
     uint64_t m_touchBudget = 0; // set by map()
     bool m_writable = false;
-    LentUnits m_stored; // the regions beyond m_lent that may be stored to
+    LentUnits m_stored;           // the regions beyond m_lent that may be stored to
+    uint64_t m_passReads = 0;     // reads of a pass since the last give-back
+    bool m_passScattered = false; // set by giveBackAll
 };
 
 namespace faults {

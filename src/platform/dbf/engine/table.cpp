@@ -723,7 +723,7 @@ Status Table::readRecord(uint32_t recno, std::string &out)
     return {};
 }
 
-Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder, bool inKeyOrder)
+Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder, bool inKeyOrder, bool readsOnce)
 {
     if (!m_dbf.isOpen())
         return checkOpen();
@@ -742,9 +742,9 @@ Status Table::readRecordMapped(uint32_t recno, std::string &out, bool inRecordOr
     // at least the next record), and the pages further ahead are mapped in meanwhile.
     if (inRecordOrder) {
         m_view.prefetch(offset + m_scanPrefetchAhead, m_recordLength);
-        m_view.scanReached(offset);
+        m_view.scanReached(offset, readsOnce);
     } else if (inKeyOrder &&
-               !m_view.mayReadAnywhere(offset, m_recordLength + 1)) { // with the next flag looked at below
+               !m_view.mayReadAnywhere(offset, m_recordLength + 1, readsOnce)) { // with the next flag looked at below
         return readRecord(recno, out); // keeps a walk in key order over a large table from mapping it all in
     } else if (!inKeyOrder) {
         m_view.held(offset, m_recordLength); // a walk that reads every record maps its pages anyway

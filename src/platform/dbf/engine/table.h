@@ -267,8 +267,11 @@ public:
     // Reads that decide a write use readRecord (readLockedRecord: this, where the mapping
     // shows every write at once).
     // Only where the mapping shows every write at once (File::mappingShowsWrites): on a
-    // network share it reads the file, as readRecord does.
-    Status readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder = false, bool inKeyOrder = false);
+    // network share it reads the file, as readRecord does. readsOnce: the walk reads each
+    // record once (a pass over the whole order), so the view keeps little of it resident
+    // (MappedView::scanReached, mayReadAnywhere).
+    Status readRecordMapped(uint32_t recno, std::string &out, bool inRecordOrder = false, bool inKeyOrder = false,
+                            bool readsOnce = false);
     // The bytes of the file the read mapping holds now (0 while no read came through it).
     uint64_t mappedReadBytes() const { return m_view.length(); }
     static constexpr uint64_t kScanPrefetchBytes = 3 * 1024;
