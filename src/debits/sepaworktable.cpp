@@ -142,7 +142,7 @@ dbf::Status walkRows(DBSERVER &work, const std::function<bool()> &atRow)
 {
     if (!work.USED())
         return data::failureOf(work, "BeitKass");
-    static_cast<void>(work.SETORDER(rt::Value(1))); // without its bag: record order
+    static_cast<void>(work.SETORDER(rt::Value(1))); // the first tag (name order); record order without the bag
     // A pass over the whole order: the mapping of a large table stays within its budget, so
     // the walk does not keep the whole file resident beside the rows.
     work.WHOLEPASS(true);
