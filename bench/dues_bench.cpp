@@ -82,19 +82,22 @@ Booked bookOnce(uint32_t count, bool needMark)
     return {benchsupport::secondsSince(started), result.rows, result.marked};
 }
 
-// The lock floor: `count` records locked in random order as the engine locks them
-// (F_OFD_SETLK on the FoxPro lock byte 0x7FFFFFFE - recno), `held` at a time, each such
-// batch let go by one release of the span it covers. The seconds of the loop.
-double lockFloorSeconds(uint32_t count, uint32_t held)
+// The records 1..count in the random order both floors lock them in.
+std::vector<uint32_t> floorOrder(uint32_t count)
 {
-    benchsupport::TempDir dir("lockfloor");
-    const std::string path = dir.path() + "/floor.dbf";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        fail("lock floor: open");
     std::vector<uint32_t> order(count);
     std::iota(order.begin(), order.end(), 1u);
     std::shuffle(order.begin(), order.end(), std::mt19937(4711));
+    return order;
+}
+
+// The floors' loop: the records of `order` locked on `fd` as the engine locks them
+// (F_OFD_SETLK on the FoxPro lock byte 0x7FFFFFFE - recno), `held` at a time, each such batch
+// let go by one release of the span it covers; `underLock(recno)` runs under each lock. The
+// seconds of the loop.
+template <class UnderLock>
+double lockLoopSeconds(int fd, const std::vector<uint32_t> &order, uint32_t held, const char *what, UnderLock underLock)
+{
     const auto lockAt = [&](uint64_t start, uint64_t length, short type) {
         struct flock fl
         {
@@ -104,24 +107,36 @@ double lockFloorSeconds(uint32_t count, uint32_t held)
         fl.l_start = off_t(start);
         fl.l_len = off_t(length);
         if (::fcntl(fd, F_OFD_SETLK, &fl) != 0)
-            fail("lock floor: fcntl");
+            fail(std::string(what) + ": fcntl");
     };
     const auto started = benchsupport::Clock::now();
     uint64_t lo = ~uint64_t(0), hi = 0;
     uint32_t inBatch = 0;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < order.size(); ++i) {
         const uint64_t at = dbf::format::foxRecordLock(order[i]);
         lockAt(at, 1, F_WRLCK);
+        underLock(order[i]);
         lo = std::min(lo, at);
         hi = std::max(hi, at);
-        if (++inBatch == held || i + 1 == count) {
+        if (++inBatch == held || i + 1 == order.size()) {
             lockAt(lo, hi + 1 - lo, F_UNLCK);
             lo = ~uint64_t(0);
             hi = 0;
             inBatch = 0;
         }
     }
-    const double seconds = benchsupport::secondsSince(started);
+    return benchsupport::secondsSince(started);
+}
+
+// The lock floor: `count` records locked in random order, `held` at a time, on an empty file.
+double lockFloorSeconds(uint32_t count, uint32_t held)
+{
+    benchsupport::TempDir dir("lockfloor");
+    const std::string path = dir.path() + "/floor.dbf";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fail("lock floor: open");
+    const double seconds = lockLoopSeconds(fd, floorOrder(count), held, "lock floor", [](uint32_t) {});
     ::close(fd);
     return seconds;
 }
@@ -164,45 +179,18 @@ std::optional<double> lockStoreFloorSeconds(uint32_t count, uint32_t held)
     if (mapped == MAP_FAILED)
         fail("store floor: mmap");
     auto *base = static_cast<char *>(mapped);
-    std::vector<uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 1u);
-    std::shuffle(order.begin(), order.end(), std::mt19937(4711));
+    const std::vector<uint32_t> order = floorOrder(count);
     uint64_t seen = 0;
     for (uint32_t recno : order)
         seen += static_cast<const volatile char *>(base)[header + (recno - 1) * length];
     benchmark::DoNotOptimize(seen);
-    const auto lockAt = [&](uint64_t start, uint64_t span, short type) {
-        struct flock fl
-        {
-        };
-        fl.l_type = type;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = off_t(start);
-        fl.l_len = off_t(span);
-        if (::fcntl(fd, F_OFD_SETLK, &fl) != 0)
-            fail("store floor: fcntl");
-    };
-    const auto started = benchsupport::Clock::now();
-    uint64_t lo = ~uint64_t(0), hi = 0;
-    uint32_t inBatch = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint64_t at = dbf::format::foxRecordLock(order[i]);
-        lockAt(at, 1, F_WRLCK);
-        char *word = base + header + (order[i] - 1) * length + mark;
+    const double seconds = lockLoopSeconds(fd, order, held, "store floor", [&](uint32_t recno) {
+        char *word = base + header + (recno - 1) * length + mark;
         uint64_t bytes;
         std::memcpy(&bytes, word, 8);
         std::memcpy(&bytes, "CASH", 4);
         *reinterpret_cast<volatile uint64_t *>(word) = bytes;
-        lo = std::min(lo, at);
-        hi = std::max(hi, at);
-        if (++inBatch == held || i + 1 == count) {
-            lockAt(lo, hi + 1 - lo, F_UNLCK);
-            lo = ~uint64_t(0);
-            hi = 0;
-            inBatch = 0;
-        }
-    }
-    const double seconds = benchsupport::secondsSince(started);
+    });
     ::munmap(mapped, size);
     ::close(fd);
     return seconds;
