@@ -110,10 +110,7 @@ QString DonorSepaRunWindow::progressCaption() const
 
 long long DonorSepaRunWindow::progressTotal()
 {
-    SPENDER donors;
-    const long long total = donors.USED() ? donors.LASTREC() : 0;
-    data::closeRead(donors);
-    return total;
+    return data::recordCount<SPENDER>();
 }
 
 SepaSelection DonorSepaRunWindow::search(DBSERVER &work, const SepaSearchInput &input, const SepaProgressStep &step)

@@ -47,10 +47,7 @@ QString DTASEPALAST::progressCaption() const
 
 long long DTASEPALAST::progressTotal()
 {
-    MITGLIED members;
-    const long long total = members.USED() ? members.LASTREC() : 0;
-    data::closeRead(members);
-    return total;
+    return data::recordCount<MITGLIED>();
 }
 
 debits::SepaSelection DTASEPALAST::search(DBSERVER &work, const debits::SepaSearchInput &input,

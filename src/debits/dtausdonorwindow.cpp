@@ -139,11 +139,7 @@ void DonorDtausWindow::run(bool oneClub)
         return {};
     };
     plan.progressCaption = QStringLiteral("Beitrag berechnen für Spender mit Banklast ");
-    {
-        SPENDER donors;
-        plan.progressTotal = donors.USED() ? donors.LASTREC() : 0;
-        data::closeRead(donors);
-    }
+    plan.progressTotal = data::recordCount<SPENDER>();
     plan.buttons = {m_PSHRECHNEN, m_PSHCANCEL};
     // A club no record bears falls back on the default originator, never on the last run's.
     plan.party = [&] { return oneClub ? clubParty(*request.club).value_or(defaultParty()) : organisationParty(); };

@@ -132,11 +132,7 @@ void MemberDtausRun::PSHRECHNEN()
         return {};
     };
     plan.progressCaption = QStringLiteral("Beitrag berechnen für Mitglieder mit Banklast ");
-    {
-        MITGLIED members;
-        plan.progressTotal = members.USED() ? members.LASTREC() : 0;
-        data::closeRead(members);
-    }
+    plan.progressTotal = data::recordCount<MITGLIED>();
     plan.buttons = {m_PSHRECHNEN, m_PSHCANCEL};
     plan.party = [&] { return clubParty(request.club).value_or(defaultParty()); };
     plan.select = [&](const Advance &advance) -> dbf::Result<DtausRows> {

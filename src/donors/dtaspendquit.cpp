@@ -3,6 +3,7 @@
 #include "core/globalstore.h"
 #include "core/messagetext.h"
 #include "data/donationtables.h"
+#include "data/donortables.h"
 #include "data/records.h"
 #include "donors/periodchoice.h"
 #include "donors/prnquittung.h"
@@ -135,7 +136,7 @@ void DTASPENDQUIT::runFor(bool oneClub)
     spec.countFailure = kNoReceipts;
     spec.progressCaption = QStringLiteral("Beträge suchen für Spender ");
     // The bar counts every donor record; a club's run ends before it is full.
-    spec.progressTotal = donors::donorRecordCount();
+    spec.progressTotal = data::recordCount<SPENDER>();
     spec.buttons = {m_PSHSUCHEN, m_PSHCANCEL};
     spec.service = [&](framework::RerunChoice choice, framework::RunProgress &progress) {
         // "Ja" gives the holders of a receipt a second one; the first run and "Nur fehlende"

@@ -222,7 +222,7 @@ void DTAZAHLSPENDER::search(core::PeriodKind kind, bool oneClub)
     };
     spec.progressCaption = QStringLiteral("Zahlungen für einen Spender überprüfen ");
     // The bar's total is every donor record, while only the candidates advance it.
-    spec.progressTotal = donors::donorRecordCount();
+    spec.progressTotal = data::recordCount<SPENDER>();
     spec.service = [&request](framework::RerunChoice, framework::RunProgress &progress) {
         framework::RunOutcome outcome;
         SPENDERHILF work;

@@ -383,14 +383,6 @@ QString yearlyRunReport(const YearlyRun &run, const YearlyRunResult &result)
     return lines.join(QLatin1Char('\n'));
 }
 
-long long donorRecordCount()
-{
-    SPENDER donorTable;
-    const long long n = donorTable.USED() ? donorTable.LASTREC() : 0;
-    data::closeRead(donorTable);
-    return n;
-}
-
 QString receiptProgressText(const QString &surname, const QString &firstName)
 {
     return QStringLiteral("Spender ") + rt::RTRIM(surname) + QStringLiteral(", ") + rt::RTRIM(firstName) +

@@ -155,9 +155,6 @@ struct SingleReceiptResult
 // year holds it or a higher one already; then the one after the highest.
 dbf::Result<SingleReceiptResult> issueSingleReceipt(DBSERVER &donor, ReceiptEntry entry, const QStringList &known = {});
 
-// The number of records of the donor table (the progress total); 0 when it cannot be read.
-long long donorRecordCount();
-
 // The progress text of a visited donor: "Spender " + surname + ", " + first name + " wird
 // überprüft".
 QString receiptProgressText(const QString &surname, const QString &firstName);
