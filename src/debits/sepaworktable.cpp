@@ -160,11 +160,32 @@ dbf::Status walkRows(DBSERVER &work, const std::function<bool()> &atRow)
 QString trimmed(DBSERVER &work, const char *name)
 {
     QString t = text(work, name);
-    qsizetype size = t.size();
-    while (size > 0 && t[size - 1] == QLatin1Char(' '))
-        --size;
-    t.truncate(size);
+    t.truncate(withoutTrailingBlanks(t).size());
     return t;
+}
+
+// The values of the row before in the fields that many rows share.
+struct RowBefore
+{
+    QString firstName, creditorId, iban, bic, period;
+};
+
+// The debit of the work record `work` stands on, into `d`. `textOf(field, last)` gives a
+// field's text without its trailing blanks; `last` is the row before's value of a field that
+// rows often share (null for the others).
+template <class TextOf> void readDebit(DBSERVER &work, SepaDebit &d, RowBefore &before, TextOf &&textOf)
+{
+    d.personNumber = value(work, "LFD_NR_PER").toNumber().toLongLong();
+    d.name = textOf("NAME", nullptr);
+    d.firstName = textOf("VORNAME", &before.firstName);
+    d.amount = value(work, "BEITOFFEN").toNumber();
+    d.mandateId = textOf("MANDATSID", nullptr);
+    d.mandateDate = value(work, "MANDATAB").toDate();
+    d.creditorId = textOf("GLAEUID", &before.creditorId);
+    d.iban = textOf("IBAN", &before.iban);
+    d.bic = textOf("BIC", &before.bic);
+    d.period = textOf("BEITJAHR", &before.period);
+    d.runDate = value(work, "BEZDAT").toDate();
 }
 
 } // namespace
@@ -175,20 +196,12 @@ QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const S
     if (work.USED())
         rows.reserve(qsizetype(std::max(0LL, work.LASTREC())));
     RowTexts texts;
-    QString firstName, creditorId, iban, bic, period; // the row before's
+    RowBefore before;
     const dbf::Status walked = walkRows(work, [&] {
         SepaDebit &d = rows.emplace_back();
-        d.personNumber = value(work, "LFD_NR_PER").toNumber().toLongLong();
-        d.name = texts.take(text(work, "NAME"));
-        d.firstName = texts.shared(text(work, "VORNAME"), &firstName);
-        d.amount = value(work, "BEITOFFEN").toNumber();
-        d.mandateId = texts.take(text(work, "MANDATSID"));
-        d.mandateDate = value(work, "MANDATAB").toDate();
-        d.creditorId = texts.shared(text(work, "GLAEUID"), &creditorId);
-        d.iban = texts.shared(text(work, "IBAN"), &iban);
-        d.bic = texts.shared(text(work, "BIC"), &bic);
-        d.period = texts.shared(text(work, "BEITJAHR"), &period);
-        d.runDate = value(work, "BEZDAT").toDate();
+        readDebit(work, d, before, [&](const char *field, QString *last) {
+            return last ? texts.shared(text(work, field), last) : texts.take(text(work, field));
+        });
         if (step)
             step(d);
         return true;
@@ -201,19 +214,10 @@ QList<SepaDebit> readSepaDebits(DBSERVER &work, const std::function<void(const S
 dbf::Status WorkTableDebits::walk(const std::function<bool(const SepaDebit &)> &visit) const
 {
     DBSERVER &work = m_work;
-    SepaDebit d; // one row at a time: its texts go with the next
+    SepaDebit d;      // one row at a time: its texts go with the next
+    RowBefore unused; // nothing is kept past its row
     return walkRows(work, [&] {
-        d.personNumber = value(work, "LFD_NR_PER").toNumber().toLongLong();
-        d.name = trimmed(work, "NAME");
-        d.firstName = trimmed(work, "VORNAME");
-        d.amount = value(work, "BEITOFFEN").toNumber();
-        d.mandateId = trimmed(work, "MANDATSID");
-        d.mandateDate = value(work, "MANDATAB").toDate();
-        d.creditorId = trimmed(work, "GLAEUID");
-        d.iban = trimmed(work, "IBAN");
-        d.bic = trimmed(work, "BIC");
-        d.period = trimmed(work, "BEITJAHR");
-        d.runDate = value(work, "BEZDAT").toDate();
+        readDebit(work, d, unused, [&](const char *field, QString *) { return trimmed(work, field); });
         return visit(d);
     });
 }
