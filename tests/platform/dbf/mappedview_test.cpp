@@ -176,30 +176,6 @@ TEST_F(MappedViewTest, AViewDroppedOrCutUnderItsHelperEndsItSafely)
     ::close(fd);
 }
 
-// A table of `count` records, NAME from `nameOf` and NUMMER the record number, appended in
-// batches; its header and record lengths into the last two.
-void makeTable(const std::string &file, uint16_t nameWidth, uint32_t count,
-               const std::function<std::string(uint32_t)> &nameOf, uint64_t &headerLength, uint64_t &recordLength)
-{
-    ASSERT_TRUE(dbf::Table::create(file, {{"NAME", 'C', nameWidth, 0}, {"NUMMER", 'N', 8, 0}}).isOk());
-    auto opened = dbf::Table::open(file);
-    ASSERT_TRUE(opened.isOk());
-    dbf::Table &t = **opened;
-    headerLength = t.headerLength();
-    recordLength = t.recordLength();
-    std::string batch;
-    for (uint32_t r = 1; r <= count; ++r) {
-        std::string rec = t.blankRecord();
-        ASSERT_TRUE(t.encode(0, nameOf(r), rec).isOk());
-        ASSERT_TRUE(t.encode(1, rt::Decimal(static_cast<long long>(r)), rec).isOk());
-        batch += rec;
-        if (r % dbf::Table::kMaxBatchRecords == 0 || r == count) {
-            ASSERT_TRUE(t.appendBatch(batch).isOk());
-            batch.clear();
-        }
-    }
-}
-
 // A table of several megabytes, scanned through the server while another program changes a
 // record ahead of the scan and then cuts the file inside a record: the scan shows the change
 // and ends before the cut record, as in a small table.

@@ -1,5 +1,6 @@
 // Small helpers of the engine tests: a temporary data directory, raw file edits, a
-// standard field list with every field type and another workstation's record locks.
+// standard field list with every field type, another workstation's record locks and a
+// table of numbered records.
 #pragma once
 
 #include "platform/dbf/engine/format.h"
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
@@ -102,5 +104,30 @@ private:
     }
     int m_fd;
 };
+
+// A table of `count` records, NAME from `nameOf` and NUMMER the record number, appended in
+// batches; its header and record lengths into the last two.
+inline void makeTable(const std::string &file, uint16_t nameWidth, uint32_t count,
+                      const std::function<std::string(uint32_t)> &nameOf, uint64_t &headerLength,
+                      uint64_t &recordLength)
+{
+    ASSERT_TRUE(dbf::Table::create(file, {{"NAME", 'C', nameWidth, 0}, {"NUMMER", 'N', 8, 0}}).isOk());
+    auto opened = dbf::Table::open(file);
+    ASSERT_TRUE(opened.isOk());
+    dbf::Table &t = **opened;
+    headerLength = t.headerLength();
+    recordLength = t.recordLength();
+    std::string batch;
+    for (uint32_t r = 1; r <= count; ++r) {
+        std::string rec = t.blankRecord();
+        ASSERT_TRUE(t.encode(0, nameOf(r), rec).isOk());
+        ASSERT_TRUE(t.encode(1, rt::Decimal(static_cast<long long>(r)), rec).isOk());
+        batch += rec;
+        if (r % dbf::Table::kMaxBatchRecords == 0 || r == count) {
+            ASSERT_TRUE(t.appendBatch(batch).isOk());
+            batch.clear();
+        }
+    }
+}
 
 } // namespace dbftest

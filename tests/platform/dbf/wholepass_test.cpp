@@ -53,23 +53,7 @@ protected:
     // A table of `count` records, NAME from nameOf and NUMMER the record number.
     void makeTable(const std::string &file, uint32_t count, const std::function<std::string(uint32_t)> &nameOf)
     {
-        ASSERT_TRUE(dbf::Table::create(file, {{"NAME", 'C', 40, 0}, {"NUMMER", 'N', 8, 0}}).isOk());
-        auto opened = dbf::Table::open(file);
-        ASSERT_TRUE(opened.isOk());
-        dbf::Table &t = **opened;
-        m_headerLength = t.headerLength();
-        m_recordLength = t.recordLength();
-        std::string batch;
-        for (uint32_t r = 1; r <= count; ++r) {
-            std::string rec = t.blankRecord();
-            ASSERT_TRUE(t.encode(0, nameOf(r), rec).isOk());
-            ASSERT_TRUE(t.encode(1, rt::Decimal(static_cast<long long>(r)), rec).isOk());
-            batch += rec;
-            if (r % dbf::Table::kMaxBatchRecords == 0 || r == count) {
-                ASSERT_TRUE(t.appendBatch(batch).isOk());
-                batch.clear();
-            }
-        }
+        dbftest::makeTable(file, 40, count, nameOf, m_headerLength, m_recordLength);
     }
     // Walks `server` from its top to its end; the number of records whose NUMMER and NAME
     // are not those of their record number into wrong.
